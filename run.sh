@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts QUELTAN (optionally with a file).
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+. ./scripts_common.sh
+queltan_install_missing
+queltan_build
+args=()
+for a in "$@"; do args+=("$(readlink -f "$a" 2>/dev/null || echo "$a")"); done
+exec "${BUILD_DIR:-build}/bin/queltan" "${args[@]}"

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes ShowMessage / AskQuestion show the toolkit's message boxes.
+void InstallMessageBoxReporter();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+# GUI tests run against a private Xvfb server started here.
+#   QUELTAN_ASAN=1 ./test.sh   builds in build-asan with AddressSanitizer
+#   ./test.sh -R Pattern       passes the arguments on to ctest
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+. ./scripts_common.sh
+queltan_install_missing
+if [ -n "${QUELTAN_ASAN:-}" ]; then
+    export BUILD_DIR="${BUILD_DIR:-build-asan}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+fi
+queltan_build
+dir="${BUILD_DIR:-build}"
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r line <&3; xvfb_pid="${line#pid }"
+read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$display"
+export NO_AT_BRIDGE=1
+# Tests never see the user's real configuration.
+export HOME="$(mktemp -d)"
+
+cd "$dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

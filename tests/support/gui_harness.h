@@ -1,0 +1,24 @@
+// Helpers for tests that build and drive real windows under the X server
+// that test.sh starts (Xvfb).
+#pragma once
+
+#include <functional>
+#include <string>
+
+class wxWindow;
+class wxDialog;
+
+// Sends a button-click event for control id inside window (as a user click).
+void ClickButton(wxWindow* window, int id);
+
+// Runs dialog modally; `drive` runs inside the dialog's loop (set controls,
+// click buttons). Returns ShowModal's result. If drive leaves the dialog
+// open, it is ended with wxID_CANCEL so the test never hangs.
+int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive);
+
+// Lets pending events run (paint, size, CallAfter).
+void PumpEvents();
+
+// Saves a PNG of window (drawn from the screen) to build/screenshots/name.png
+// and returns the path; look at it to see what a user sees.
+std::string SaveScreenshot(wxWindow* window, const std::string& name);

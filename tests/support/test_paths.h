@@ -1,0 +1,25 @@
+// Paths for tests: the source tree, the built program folder, and
+// temporary folders that are removed when the test ends.
+#pragma once
+
+#include <string>
+
+std::string SourcePath(const std::string& relative);   // under the repository
+std::string ProgramDir();                              // build/bin, with data beside it
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // Writes bytes to name and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
+std::string ReadWholeFile(const std::string& path);
