@@ -1,0 +1,69 @@
+#include "symmetry/state.h"
+
+#include <cstring>
+
+int jsymop = 0;
+int space_group_symbol_kind = 0;
+int volume_i_convention = 0;
+int space_group_number = 0;
+char space_group_number_text[kSpaceGroupNumberTextWidth] = {};
+char space_group_hm[kSpaceGroupSymbolWidth] = {};
+char space_group_hall[kSpaceGroupSymbolWidth] = {};
+int point_group_number = 0;
+char point_group_schoenflies[6] = {};
+char point_group_hm[6] = {};
+
+int acentric_group = 0;
+int inversion_off_origin = 0;
+int lattice_centring = 0;
+char lattice_letter[2] = {};
+int crystal_system = 0;
+int rhombohedral_axes = 0;
+int monoclinic_unique_axis = 0;
+
+int symop_capacity = kMaxSymops;
+SymmetryOperatorText symop_text[kMaxSymops] = {};
+int symop_text_count = 0;
+int parsed_symop_count = 0;
+int symop_count = 0;
+SymmetryMatrix symop_rotation[kMaxSymops] = {};
+double symop_translation[3][kMaxSymops] = {};
+int symops_parsed = 0;
+const char* space_group_error = nullptr;
+
+void ResetSymmetryState() {
+  jsymop = 0;
+  space_group_symbol_kind = 0;
+  volume_i_convention = 0;
+  space_group_number = 0;
+  std::memset(space_group_number_text, 0, sizeof space_group_number_text);
+  std::memset(space_group_hm, 0, sizeof space_group_hm);
+  std::memset(space_group_hall, 0, sizeof space_group_hall);
+  point_group_number = 0;
+  std::memset(point_group_schoenflies, 0, sizeof point_group_schoenflies);
+  std::memset(point_group_hm, 0, sizeof point_group_hm);
+  acentric_group = 0;
+  inversion_off_origin = 0;
+  lattice_centring = 0;
+  std::memset(lattice_letter, 0, sizeof lattice_letter);
+  crystal_system = 0;
+  rhombohedral_axes = 0;
+  monoclinic_unique_axis = 0;
+  symop_capacity = kMaxSymops;
+  std::memset(symop_text, 0, sizeof symop_text);
+  symop_text_count = 0;
+  parsed_symop_count = 0;
+  symop_count = 0;
+  std::memset(symop_rotation, 0, sizeof symop_rotation);
+  std::memset(symop_translation, 0, sizeof symop_translation);
+  symops_parsed = 0;
+  space_group_error = nullptr;
+}
+
+void ApplySymmetryOperator(int n, const double in[3], double out[3]) {
+  for (int r = 0; r < 3; ++r) {
+    double v = symop_translation[r][n];
+    for (int k = 0; k < 3; ++k) v += symop_rotation[n].m[k][r] * in[k];
+    out[r] = v;
+  }
+}

@@ -1,0 +1,77 @@
+// Crystal symmetry of the model: which kind of symmetry is in use, the space
+// group by number and symbols, its centring and centrosymmetry, and the
+// operators as texts (what the user sees and the data file stores) and as
+// matrices (what the calculation applies).
+//
+// Plain process-wide variables, one each. Character arrays hold
+// NUL-terminated 8-bit text; the width includes the terminator.
+//
+// Operator arrays are indexed from 0 in code: operator n (1-based, as the
+// user and the listings count) sits at index n-1.
+#pragma once
+
+constexpr int kMaxSymops = 192;            // room in the operator tables
+constexpr int kSymopTextWidth = 32;        // one operator text incl. terminator
+constexpr int kSpaceGroupSymbolWidth = 40; // H-M and Hall symbol fields
+constexpr int kSpaceGroupNumberTextWidth = 32;
+
+// One operator text, at most 31 characters, e.g. "-X,1/2+Y,1/2-Z; ".
+struct SymmetryOperatorText {
+  char text[kSymopTextWidth];
+};
+
+// Rotation part of one operator: m[k][r] is the coefficient of input
+// coordinate k in output coordinate r (the transpose of the matrix that the
+// operator text gives row by row).
+struct SymmetryMatrix {
+  double m[3][3];
+};
+
+// ---- option and symbols ----
+// 0 none chosen yet; 1 space group (11 treated as 1); 2 point group from the
+// built-in table; 3 Cartesian symmetry file; 4 custom operators; 5 none.
+extern int jsymop;
+extern int space_group_symbol_kind;  // 0 H-M, 1 Hall, 2 number
+extern int volume_i_convention;      // 1 convention "I", 0 convention "A"
+extern int space_group_number;       // 1-230, 0 when none
+extern char space_group_number_text[kSpaceGroupNumberTextWidth];  // "14:b1"
+extern char space_group_hm[kSpaceGroupSymbolWidth];    // "P_1_21/c_1"
+extern char space_group_hall[kSpaceGroupSymbolWidth];  // "-P 2ybc"
+// 1-32: C1 Ci Cs C2 C3 C4 C6 D2 D3 D4 D6 C2v C3v C4v C6v C2h C3h C4h C6h D2h
+// D3h D4h D6h D2d D3d S4 S6 T Th Td O Oh; 1 for Cartesian symmetry files.
+extern int point_group_number;
+extern char point_group_schoenflies[6];
+extern char point_group_hm[6];
+
+// ---- group properties ----
+extern int acentric_group;         // 1 no centre of inversion, 0 centrosymmetric
+extern int inversion_off_origin;   // 1 centre away from the origin (list is full)
+// 1 P, 2 A, 3 B, 4 C, 5 F, 6 I, 7 R; Hall lattices S and T give 8 and 9.
+extern int lattice_centring;
+extern char lattice_letter[2];
+// Crystal system of the cell: 1 triclinic, 2 monoclinic, 3 orthorhombic,
+// 4 rhombohedral, 5 tetragonal, 6 hexagonal, 7 cubic, 8 cubic a=b=c=1.
+extern int crystal_system;
+extern int rhombohedral_axes;      // 1 three equal angles other than 90 deg
+extern int monoclinic_unique_axis; // 0 b, 1 a, 2 c
+
+// ---- operators ----
+extern int symop_capacity;   // 192, set at start-up
+extern SymmetryOperatorText symop_text[kMaxSymops];
+extern int symop_text_count;
+extern int parsed_symop_count;  // operators from the texts, before inverted copies
+extern int symop_count;         // operators in use, inverted copies included
+extern SymmetryMatrix symop_rotation[kMaxSymops];
+// symop_translation[r][n]: translation of operator n+1 along axis r (0 a,
+// 1 b, 2 c) in fractions of the cell edge.
+extern double symop_translation[3][kMaxSymops];
+extern int symops_parsed;    // 1 matrices agree with the texts and flags
+// First message recorded by the space-group routines since the last clearing;
+// null when none.
+extern const char* space_group_error;
+
+// Start-up values: capacity 192, everything else zero.
+void ResetSymmetryState();
+
+// Applies operator index n (0-based) to fractional coordinates in[3].
+void ApplySymmetryOperator(int n, const double in[3], double out[3]);
