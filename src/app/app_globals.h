@@ -1,0 +1,103 @@
+// Process-wide state of the application shell: the current document, the
+// folders, window placement records, page set-up and the start-up constants.
+// Display-free; the windows and fonts are in app_gui_globals.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class wxConfigBase;
+
+// ---------------------------------------------------------------------------
+// Folders and the current document
+// ---------------------------------------------------------------------------
+
+extern std::string program_folder;       // folder of the executable, no trailing '/'
+extern std::string data_folder;          // folder of the last opened, imported or saved file
+extern std::string data_folder_string;   // its twin, default folder of the save dialogs
+extern std::string current_file_name;    // name shown in titles and prompts ("dummy.qnr" after New)
+extern std::string current_file_path;    // full path of the data file
+extern int data_state;                   // 0 no model, 1 model present, 2 calculated
+extern bool data_modified;               // the model changed since it was loaded or saved
+extern int results_valid;                // the calculation results belong to the current model
+
+// The configuration (a wxFileConfig named after the product), from start-up
+// to shut-down; null outside that time.
+extern wxConfigBase* config;
+
+// ---------------------------------------------------------------------------
+// Window placement: x, y, width, height, state
+// ---------------------------------------------------------------------------
+
+using WindowGeometry = int[5];
+
+extern WindowGeometry start_window_geometry;
+extern WindowGeometry main_window_geometry;
+extern WindowGeometry text_window_geometry;
+extern WindowGeometry listing_window_geometry;
+extern WindowGeometry mean_square_window_geometry;
+// Rows: 0 atoms window, 1 output window, 2 spectra window, 3 coordination
+// window, 4 kept only in the preferences.
+extern int window_geometry[5][5];
+
+struct WindowRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The corrected rectangle of a geometry record (the record is not changed):
+// x or y below 0 becomes 0, above 1000 becomes 20; a width below 100 or above
+// 4000 becomes default_width, a height below 100 or above 4000 default_height
+// (400 and 300 for the frames, 500 and 400 for text windows).
+WindowRect ClampWindowGeometry(const int* geometry, int default_width = 400, int default_height = 300);
+
+// ---------------------------------------------------------------------------
+// Page set-up
+// ---------------------------------------------------------------------------
+
+extern int paper_id;              // default 1
+extern double page_margins[4];    // inches: right, left, top, bottom (default 0.5)
+
+// ---------------------------------------------------------------------------
+// Control sizes (width, height in pixels)
+// ---------------------------------------------------------------------------
+
+struct ControlSize {
+    int width;
+    int height;
+};
+extern ControlSize default_control_size;   // (60, 20)
+extern ControlSize default_field_size;     // (-1, 20)
+extern ControlSize small_control_size;     // (40, 20)
+extern int control_height;                 // 20
+
+// ---------------------------------------------------------------------------
+// Settings used by the utilities
+// ---------------------------------------------------------------------------
+
+extern int beeps_enabled;                  // default 1
+extern int list_font_point_size;           // point size of the list font
+
+// ---------------------------------------------------------------------------
+// Start-up constants
+// ---------------------------------------------------------------------------
+
+extern double pi_constant;        // 3.1415926536
+extern double half_pi;
+extern double deg_to_rad;
+extern double radians_per_degree; // 3.1415927 / 180
+extern double two_pi;             // 6.2831854
+extern double sqrt_two;
+extern double sqrt_three;
+extern double sqrt_eight;
+extern double root_two;
+extern double small_tolerance;    // 2e-07
+extern double cm_per_inch;        // 2.54
+extern double cm_per_ev;          // 8064.544
+extern double cm_per_mev;         // cm_per_ev / 1000
+extern std::uint32_t grey_shade_colours[16];   // white (0) to black (15)
+
+// Sets the constants above to their start-up values.
+void InitConstants();

@@ -1,0 +1,33 @@
+#include "output/output_state.h"
+
+#include "view/structure_view.h"
+
+int output_device = kOutputScreen;
+int output_monochrome = 0;
+int output_in_progress = 0;
+double output_dots_per_inch = 96.0;
+double metafile_dash_length = 0.0;
+wxDC* current_dc = nullptr;
+wxDC* output_hdc = nullptr;
+double output_center_x = 0.0;
+double output_center_y = 0.0;
+int graph_kind = 0;
+RasterOutputSettings RasterSettings;
+MetafileOutputSettings MetafileSettings;
+
+SavedOutputState SaveOutputState()
+{
+    return {output_device, output_monochrome, output_in_progress, output_dots_per_inch,
+            metafile_dash_length, plot_centre_x, plot_centre_y};
+}
+
+void RestoreOutputState(const SavedOutputState& saved)
+{
+    output_device = saved.device;
+    output_monochrome = saved.monochrome;
+    output_in_progress = saved.in_progress;
+    output_dots_per_inch = saved.dots_per_inch;
+    metafile_dash_length = saved.dash_length;
+    plot_centre_x = saved.centre_x;
+    plot_centre_y = saved.centre_y;
+}

@@ -1,0 +1,54 @@
+// The state of the output in progress (screen, printer, PostScript, raster
+// and metafile output), read by the drawing code, the file chooser and the
+// text printout.
+#pragma once
+
+class wxDC;
+
+// The device the renderers draw for.
+enum OutputDevice {
+    kOutputScreen = 0,
+    kOutputPrinter = 1,
+    kOutputPostScript = 2,
+    kOutputPenPlotter = 3,
+    kOutputRaster = 4,
+    kOutputMetafile = 5,
+};
+
+extern int output_device;             // OutputDevice
+extern int output_monochrome;         // the current output is black and white
+extern int output_in_progress;        // 0 none, 1 printer or raster file, 2 PostScript
+extern double output_dots_per_inch;   // 96.0 at start-up
+extern double metafile_dash_length;   // dash period in device dots
+
+// The device context all plot code draws on, and the one of the current
+// output (a raster band), owned by the output code.
+extern wxDC* current_dc;
+extern wxDC* output_hdc;
+// Centre of the output frame in device dots.
+extern double output_center_x;
+extern double output_center_y;
+// The picture being output: 0 structure, 3 vibrational spectra.
+extern int graph_kind;
+
+struct RasterOutputSettings {
+    double dots_per_inch = 96.0;
+};
+struct MetafileOutputSettings {
+    double dots_per_inch = 96.0;
+};
+extern RasterOutputSettings RasterSettings;
+extern MetafileOutputSettings MetafileSettings;
+
+// A copy of the output state that a modal dialog may disturb through repaints.
+struct SavedOutputState {
+    int device;
+    int monochrome;
+    int in_progress;
+    double dots_per_inch;
+    double dash_length;
+    double centre_x;
+    double centre_y;
+};
+SavedOutputState SaveOutputState();
+void RestoreOutputState(const SavedOutputState& saved);

@@ -1,0 +1,14 @@
+// Minimal stand-in for the structure view until it is written: the view
+// state with its start values and a scale fit that keeps the scale as it is.
+#include "view/structure_view.h"
+
+double rotation_axis[3] = {0.0, 0.0, 1.0};
+double work_rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+double view_orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+double plot_centre_x = 0.0;
+double plot_centre_y = 0.0;
+double plot_scale = 1.0;
+int drawing_area_height = 0;
+AtomPlotSettings AtomPlotParams;
+
+void FitPlotScale(double, double, double*) {}
