@@ -1,0 +1,85 @@
+// The model's structure tables, force-field settings and resets.
+#include "model/tables.h"
+
+#include "app/report.h"
+#include "calc/results.h"
+#include "model/observed_spectra.h"
+#include "symmetry/species.h"
+
+GrowableTable<InputAtom> input_atoms;
+GrowableTable<AtomType> atom_types;
+
+int ub_fprime_model = 0;
+int ub_print_derived = 0;
+int saved_force_word = 0;
+int angle_force_units = 0;
+double data_file_version = 0.0;
+int badger_warning_shown = 0;
+int observed_frequency_count = 0;
+
+bool GrowArrayOrReport(bool grown, const char* name)
+{
+    if (!grown) ShowError(std::string("New allocation for ") + name + " failed");
+    return grown;
+}
+
+void FreeObservedData()
+{
+    input_atoms.Free();
+    observed_frequency_count = 0;
+    for (SpeciesRecord& species : species_table) {
+        species.mode_count = 0;
+        for (int c = 0; c < kIsotopeConfigurations; ++c) {
+            std::vector<ObservedWavenumber>().swap(species.fobs[c]);
+            species.fobs_count[c] = 0;
+            species.fobs_capacity[c] = 0;
+        }
+    }
+    FreeObservedSpectra();
+}
+
+void ClearModelForLoad()
+{
+    FreeObservedData();
+    FreeForceConstantSpecs();
+    FreeCalculationResults();
+}
+
+void PurgeUnusedAtomTypes()
+{
+    bool all_used = true;
+    for (AtomType& type : atom_types) {
+        type.in_use = 0;
+        for (const InputAtom& atom : input_atoms) {
+            if (atom.type == type.type_number) {
+                type.in_use = 1;
+                break;
+            }
+        }
+        if (!type.in_use) all_used = false;
+    }
+    if (all_used) return;
+    if (AskQuestion("Not all atom types in the list are used - do you want to delete the unused ones?", "",
+                    wxOK | wxCANCEL) == wxCANCEL)
+        return;
+    int i = 0;
+    while (i < atom_type_count) {
+        if (atom_types[i].in_use)
+            ++i;
+        else
+            atom_types.RemoveAt(i);   // the next record moved into place i
+    }
+}
+
+bool AtomTypeMatches(int type, int spec_type)
+{
+    if (spec_type < 0) return type % 100 == -spec_type;
+    return type == spec_type;
+}
+
+int FindAtomType(int type_number)
+{
+    for (int i = 0; i < atom_type_count; ++i)
+        if (atom_types[i].type_number == type_number) return i + 1;
+    return 0;
+}
