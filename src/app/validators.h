@@ -1,0 +1,36 @@
+// Reading numbers typed into dialog fields, and the messages that refuse
+// them. The field validators (validators_gui.h) are thin wrappers round
+// these rules, so the rules are tested without a display.
+#pragma once
+
+#include <string>
+
+// An int field holds decimal digits, with a minus sign allowed only in the
+// first place; anything else ("+5", "1-2", "12.0", " 5", "-") is refused,
+// and so is a number beyond the range of an int.
+bool ReadIntText(const std::string& text, int& value);
+
+// A float or double field is read as the formatted read does: leading white
+// space, then the longest number that can be read; whatever follows is
+// ignored ("2.5abc" reads 2.5). Text that starts with no number, and
+// infinities or not-a-number, are refused.
+bool ReadFloatText(const std::string& text, float& value);
+bool ReadDoubleText(const std::string& text, double& value);
+
+// "'%s' is invalid" with the field's text.
+std::string InvalidTextMessage(const std::string& text);
+
+// "Value of %d is lower than limit of %d" and its "higher" twin; the float
+// and double forms use "%g".
+std::string LowerLimitMessage(int value, int minimum);
+std::string HigherLimitMessage(int value, int maximum);
+std::string LowerLimitMessage(double value, double minimum);
+std::string HigherLimitMessage(double value, double maximum);
+
+// The text a field shows for a value: "%d" and "%g".
+std::string FormatFieldValue(int value);
+std::string FormatFieldValue(double value);
+
+// Message box captions of the int and of the float and double fields.
+extern const char* const kIntFieldCaption;    // "Error retrieving integer from input box"
+extern const char* const kNumberFieldCaption; // "Error retrieving number from input box"

@@ -1,0 +1,52 @@
+// The program's validators for numeric text fields: they show an int,
+// float or double variable in a text field, read it back, and refuse text
+// that is not a number or lies outside optional inclusive limits, with a
+// message box naming the value and the limit. Dialogs attach them through
+// the binders of Validialog and Valipanel (validialog_gui.h).
+#pragma once
+
+#include <wx/validate.h>
+
+#include <string>
+
+template <class T>
+class NumberFieldValidator : public wxValidator {
+public:
+    NumberFieldValidator(T* value, bool check_range, T minimum, T maximum)
+        : value_(value), check_range_(check_range), minimum_(minimum), maximum_(maximum)
+    {
+    }
+    NumberFieldValidator(const NumberFieldValidator& other)
+        : wxValidator(), value_(other.value_), last_read_(other.last_read_), check_range_(other.check_range_),
+          minimum_(other.minimum_), maximum_(other.maximum_)
+    {
+        Copy(other);
+    }
+
+    wxObject* Clone() const override { return new NumberFieldValidator(*this); }
+    bool Validate(wxWindow* parent) override;
+    bool TransferToWindow() override;
+    bool TransferFromWindow() override;
+
+    // The number of the last successful read.
+    T LastValue() const { return last_read_; }
+
+private:
+    // Reads the attached text field; `text` receives the field's text when
+    // the read got as far as looking at it.
+    bool ReadField(std::string& text);
+
+    T* value_;
+    T last_read_{};
+    bool check_range_;
+    T minimum_;
+    T maximum_;
+};
+
+using wxIntValidator = NumberFieldValidator<int>;
+using wxFltValidator = NumberFieldValidator<float>;
+using wxDblValidator = NumberFieldValidator<double>;
+
+extern template class NumberFieldValidator<int>;
+extern template class NumberFieldValidator<float>;
+extern template class NumberFieldValidator<double>;
