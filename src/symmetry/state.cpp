@@ -21,6 +21,10 @@ int crystal_system = 0;
 int rhombohedral_axes = 0;
 int monoclinic_unique_axis = 0;
 
+double cell_a = 0, cell_b = 0, cell_c = 0;
+double cell_alpha = 0, cell_beta = 0, cell_gamma = 0;
+int no_translation_a = 0, no_translation_b = 0, no_translation_c = 0;
+
 int symop_capacity = kMaxSymops;
 SymmetryOperatorText symop_text[kMaxSymops] = {};
 int symop_text_count = 0;

@@ -55,6 +55,12 @@ extern int crystal_system;
 extern int rhombohedral_axes;      // 1 three equal angles other than 90 deg
 extern int monoclinic_unique_axis; // 0 b, 1 a, 2 c
 
+// ---- unit cell (checked against the group by the space-group builder) ----
+extern double cell_a, cell_b, cell_c;              // Angstrom
+extern double cell_alpha, cell_beta, cell_gamma;   // radians
+// 1 = no lattice translation along that cell axis.
+extern int no_translation_a, no_translation_b, no_translation_c;
+
 // ---- operators ----
 extern int symop_capacity;   // 192, set at start-up
 extern SymmetryOperatorText symop_text[kMaxSymops];
