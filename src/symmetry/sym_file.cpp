@@ -1,0 +1,221 @@
+#include "symmetry/sym_file.h"
+
+#include "app/app_globals.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+std::string symmetry_file_name;
+int point_group_choice = 0;
+double cartesian_symop_matrices[192][3][3] = {};
+
+namespace {
+
+SymFileBrowser sym_file_browser = nullptr;
+
+struct FileCloser {
+    FILE* f;
+    ~FileCloser() {
+        if (f) std::fclose(f);
+    }
+};
+
+// Reads one species record; false when an item is missing or a limit of
+// the species record is exceeded.
+bool ReadSpecies(FILE* file, SpeciesRecord& s) {
+    std::string name;
+    int degeneracy = 0, functions = 0, terms = 0;
+    if (ScanFile(file, " %s %d %d %d ", &name, &degeneracy, &functions, &terms) < 4) return false;
+    if (name.size() > 7 || degeneracy < 1 || functions < 1 || functions > kMaxSpeciesFunctions || terms < 1 ||
+        terms > kMaxSpeciesTerms || functions > terms)
+        return false;
+    int rigid[6];
+    for (int& r : rigid)
+        if (ScanFile(file, " %d ", &r) < 1) return false;
+    int ex[kMaxSpeciesTerms], ey[kMaxSpeciesTerms], ez[kMaxSpeciesTerms];
+    for (int t = 0; t < terms; ++t) {
+        if (ScanFile(file, " %d %d %d ", &ex[t], &ey[t], &ez[t]) < 3) return false;
+        const int degree = ex[t] + ey[t] + ez[t];
+        if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || degree < 1 || degree > kMaxBasisDegree) return false;
+    }
+    double k[kMaxSpeciesTerms][kMaxSpeciesFunctions] = {};
+    for (int f = 0; f < functions; ++f)
+        for (int t = 0; t < terms; ++t)
+            if (ScanFile(file, " %lf ", &k[t][f]) < 1 || !std::isfinite(k[t][f])) return false;
+
+    s.name = name;
+    s.degeneracy = degeneracy;
+    s.function_count = functions;
+    s.term_count = terms;
+    for (int i = 0; i < 6; ++i) s.rigid_motions[i] = rigid[i] ? 1 : 0;
+    for (int t = 0; t < kMaxSpeciesTerms; ++t) {
+        s.exponent_x[t] = t < terms ? ex[t] : 0;
+        s.exponent_y[t] = t < terms ? ey[t] : 0;
+        s.exponent_z[t] = t < terms ? ez[t] : 0;
+        for (int f = 0; f < kMaxSpeciesFunctions; ++f) s.coefficients[t][f] = k[t][f];
+    }
+    s.table_row = 0;
+    return true;
+}
+
+}  // namespace
+
+void SetSymFileBrowser(SymFileBrowser browser) { sym_file_browser = browser; }
+
+namespace {
+
+// The body; surplus matrices beyond those counted are read past.
+bool ParseBody(FILE* file, int surplus) {
+    const int matrices = parsed_symop_count;
+    const int centric = acentric_group ? 0 : 1;
+    const int per_pass = species_per_pass;
+    if (!file || matrices < 1 || matrices > kMaxSymops) return false;
+    if (centric && 2 * matrices > kMaxSymops) {
+        ShowError("Too many symmetry matrices (" + std::to_string(matrices) +
+                  ") for a centrosymmetric group - at most 96");
+        return false;
+    }
+    if (per_pass < 1 || (1 + centric) * per_pass > kMaxSpecies) {
+        ShowError("Invalid number of species (" + std::to_string(per_pass) + ") in .sym file - at most " +
+                  std::to_string(kMaxSpecies) + " in all");
+        return false;
+    }
+
+    // Everything is read into local copies first: a broken body leaves the
+    // model's symmetry as it was.
+    std::vector<double> m(static_cast<size_t>(matrices) * 9);
+    for (double& v : m)
+        if (ScanFile(file, "%lf ", &v) < 1 || !std::isfinite(v)) return false;
+    for (int i = 0; i < 9 * surplus; ++i) {
+        double v;
+        if (ScanFile(file, "%lf ", &v) < 1) return false;
+    }
+    int ir[3][2], raman[6][2];
+    for (auto& pair : ir)
+        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return false;
+    for (auto& pair : raman)
+        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return false;
+
+    const int records = (1 + centric) * per_pass;
+    std::vector<SpeciesRecord> read(static_cast<size_t>(records));
+    int complete = 0;
+    while (complete < records && ReadSpecies(file, read[complete])) ++complete;
+    int kept_per_pass = per_pass;
+    if (complete < records) {
+        ShowError("Invalid species data in .sym file");
+        kept_per_pass = complete / (1 + centric);
+    }
+
+    // The group is read: it replaces the symmetry of the model.
+    symop_count = matrices;
+    for (int i = 0; i < matrices; ++i) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const double v = m[static_cast<size_t>(i) * 9 + 3 * r + c];
+                cartesian_symop_matrices[i][r][c] = v;
+                symop_rotation[i].m[r][c] = v;
+            }
+        for (int axis = 0; axis < 3; ++axis) symop_translation[axis][i] = 0.0;
+    }
+    if (centric) {
+        for (int i = 0; i < matrices; ++i) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    cartesian_symop_matrices[i + matrices][r][c] = -cartesian_symop_matrices[i][r][c];
+                    symop_rotation[i + matrices].m[r][c] = -symop_rotation[i].m[r][c];
+                }
+            for (int axis = 0; axis < 3; ++axis) symop_translation[axis][i + matrices] = 0.0;
+        }
+        symop_count = 2 * matrices;
+    }
+    point_group_number = 1;
+    space_group_hm[0] = '\0';
+    space_group_hall[0] = '\0';
+    point_group_hm[0] = '\0';
+    space_group_number_text[0] = '\0';
+    space_group_number = 0;
+    symop_text_count = 0;
+    std::memcpy(cartesian_ir_activity, ir, sizeof ir);
+    std::memcpy(cartesian_raman_activity, raman, sizeof raman);
+
+    // The g species kept, then the u species of the same numbers.
+    species_per_pass = kept_per_pass;
+    species_count = (1 + centric) * kept_per_pass;
+    max_species_functions = 1;
+    for (int pass = 0; pass <= centric; ++pass)
+        for (int k = 0; k < kept_per_pass; ++k) {
+            SpeciesRecord& target = species_table[pass * kept_per_pass + k + 1];
+            const SpeciesRecord& source = read[static_cast<size_t>(pass * per_pass + k)];
+            target.table_row = 0;
+            target.degeneracy = source.degeneracy;
+            target.name = source.name;
+            target.function_count = source.function_count;
+            target.term_count = source.term_count;
+            std::memcpy(target.rigid_motions, source.rigid_motions, sizeof target.rigid_motions);
+            std::memcpy(target.exponent_x, source.exponent_x, sizeof target.exponent_x);
+            std::memcpy(target.exponent_y, source.exponent_y, sizeof target.exponent_y);
+            std::memcpy(target.exponent_z, source.exponent_z, sizeof target.exponent_z);
+            std::memcpy(target.coefficients, source.coefficients, sizeof target.coefficients);
+            if (source.function_count > max_species_functions) max_species_functions = source.function_count;
+        }
+    return true;
+}
+
+}  // namespace
+
+bool ParseSymFileBody(FILE* file) { return ParseBody(file, 0); }
+
+int ReadSymFile() {
+    std::string path = point_group_choice >= 57 ? symmetry_file_name
+                                                : program_folder + "/SYM/" + symmetry_file_name;
+    FILE* file = nullptr;
+    for (;;) {
+        file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        if (file) break;
+        if (AskQuestion("Error opening Cartesian symmetry file - browse to find file?", "", wxOK | wxCANCEL) != wxOK)
+            return 0;
+        path = sym_file_browser ? sym_file_browser() : std::string();
+        if (path.empty()) return 0;
+    }
+    FileCloser closer{file};
+
+    char name[6] = "";
+    int acentric = 0, matrices = 0, per_pass = 0;
+    if (ScanFile(file, "%s %d %d %d ", name, &acentric, &matrices, &per_pass) < 4 || matrices < 1 ||
+        per_pass < 1 || (acentric != 0 && acentric != 1)) {
+        ShowError("Error reading Cartesian symmetry file");
+        return 0;
+    }
+    int surplus = 0;
+    if (matrices > kMaxSymops) {
+        ShowError("Too many symmetry matrices (" + std::to_string(matrices) + ") - only " +
+                  std::to_string(kMaxSymops) + " will be read");
+        surplus = matrices - kMaxSymops;
+        matrices = kMaxSymops;
+    }
+
+    // The body reads the counts from the globals; they are put back when the
+    // body is refused.
+    const int saved_acentric = acentric_group, saved_matrices = parsed_symop_count,
+              saved_per_pass = species_per_pass, saved_count = species_count;
+    acentric_group = acentric;
+    parsed_symop_count = matrices;
+    species_per_pass = per_pass;
+    species_count = (2 - acentric) * per_pass;
+    const bool ok = ParseBody(file, surplus);
+    if (!ok) {
+        acentric_group = saved_acentric;
+        parsed_symop_count = saved_matrices;
+        species_per_pass = saved_per_pass;
+        species_count = saved_count;
+        ShowError("Error reading Cartesian symmetry file");
+        return 0;
+    }
+    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name);
+    return 1;
+}

@@ -1,0 +1,39 @@
+// Cartesian symmetry files (.sym): a point group given by its Cartesian
+// operation matrices, the IR and Raman activity of its species, and each
+// species' degeneracy, rigid motions and polynomial basis functions.
+// The same body follows the "CFTT" record of the data file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The file chosen in the point-group dialog: a bare name inside the SYM
+// folder of the program folder, or (point_group_choice >= 57) a full path.
+extern std::string symmetry_file_name;
+extern int point_group_choice;
+
+// Cartesian matrix of every operator: [op][r-1][c-1] is m(r, c), the
+// nine numbers of a .sym matrix in the order read (row by row). Filled by
+// ReadSymFile for Cartesian symmetry and by the atom generation otherwise.
+extern double cartesian_symop_matrices[192][3][3];
+
+// Highest total degree of a basis term that the expansion handles.
+constexpr int kMaxBasisDegree = 8;
+
+// Lets the user browse for a .sym file after the named one could not be
+// opened; returns the chosen path, empty when none. The GUI installs the
+// file chooser; without one nothing is chosen.
+using SymFileBrowser = std::string (*)();
+void SetSymFileBrowser(SymFileBrowser browser);
+
+// Reads the file named by symmetry_file_name. Returns 1 when the file was
+// read and its group is in use, 0 when none was read (nothing changed).
+int ReadSymFile();
+
+// Reads the body (matrices, activity pairs, species) from file positioned
+// after the header or the "CFTT" counts; needs parsed_symop_count,
+// species_per_pass and acentric_group. Returns false when the matrices or
+// activity pairs cannot be read or the counts do not fit (nothing changed);
+// true when the body was read, also after a species error (reported, the
+// species read so far kept).
+bool ParseSymFileBody(FILE* file);
