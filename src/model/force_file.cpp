@@ -1,0 +1,560 @@
+// The force-constant block and force files.
+#include "model/force_file.h"
+
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A tuple count beyond this is no real force field: the line is damaged.
+constexpr int kMaxTupleCount = 1000000;
+
+// The records that companion lines apply to (indices into their tables).
+int last_bond_read = -1;
+int last_manual_bond_read = -1;
+int last_ub_bond_read = -1;
+
+bool IsKey(const std::string& line, const char* key)
+{
+    return line.compare(0, 4, key) == 0;
+}
+
+// The next record of table, grown by request when full; the slot is cleared
+// so that fields missing from a short line read as zero. Null after the
+// allocation failure was reported.
+template <class Spec>
+Spec* NextRecord(GrowableTable<Spec>& table, int request, const char* name)
+{
+    if (table.count < 0) table.count = 0;
+    if (table.full() && !GrowArray(table, request, name)) return nullptr;
+    Spec& slot = table[table.count];
+    slot = Spec{};
+    return &slot;
+}
+
+// Reads n sub-lines into list: each a number (ignored) and the tuple's
+// values, then extra_count reals that the first sub-line gives to the record
+// (older layouts). 0 done, 1 allocation failure (reported), -1 unreadable.
+template <class Tuple>
+int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
+               std::vector<double*> extras = {})
+{
+    constexpr int kValues = static_cast<int>(std::tuple_size<Tuple>::value);
+    if (n < 0 || n > kMaxTupleCount) return -1;
+    if (n >= list.capacity() && !GrowArray(list, n + kTupleGrowth, name)) return 1;
+    std::string format = "%d";
+    for (int k = 0; k < kValues; ++k) format += " %d";
+    for (size_t e = 0; e < extras.size(); ++e) format += " %lf";
+    for (int i = 0; i < n; ++i) {
+        std::string sub;
+        if (!ReadTextLine(sub, file)) return -1;
+        int number = 0;
+        Tuple tuple = list[i];
+        std::vector<double> values(extras.size());
+        for (size_t e = 0; e < extras.size(); ++e) values[e] = *extras[e];
+        std::vector<ScanTarget> targets;
+        targets.emplace_back(&number);
+        for (int k = 0; k < kValues; ++k) targets.emplace_back(&tuple[static_cast<size_t>(k)]);
+        for (double& v : values) targets.emplace_back(&v);
+        ScanStringTargets(sub, format, targets.data(), targets.size());
+        list[i] = tuple;
+        if (i == 0)
+            for (size_t e = 0; e < extras.size(); ++e) *extras[e] = values[e];
+    }
+    list.count = n;
+    return 0;
+}
+
+void SetDistanceDefaults(int& mode, int& exponent, double& d0)
+{
+    mode = 0;
+    exponent = kDefaultDistanceExponent;
+    d0 = kDefaultDistanceD0;
+}
+
+// Older files name Badger's rule by modes 1 and 2.
+void ConvertBadgerMode(int& mode)
+{
+    if (mode != 1 && mode != 2) return;
+    mode = kBadgerMode;
+    if (!badger_warning_shown) {
+        badger_warning_shown = 1;
+        ShowWarning("Badger's rule for bonds has changed - results may be different");
+    }
+}
+
+// Angle types of files before 0.905: 1 in plane, 2 perpendicular.
+void ConvertAngleType(int& type)
+{
+    if (!DataFileVersionBelow(0.905)) return;
+    if (type == 1)
+        type = 0;
+    else if (type == 2)
+        type = 1;
+}
+
+int ReadBond(FILE* file, const std::string& line, bool old_layout)
+{
+    BondSpec* s = NextRecord(bond_specs, bond_spec_count + 10, "input bonds");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    std::vector<double*> extras;
+    if (old_layout) {
+        ScanString(line, "%s %d %d %d %d %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+                   &s->polarizability);
+        extras = {&s->d_min, &s->d_max};
+    } else {
+        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                   &s->force, &s->polarizability, &s->d_min, &s->d_max, &s->hidden);
+    }
+    if (int rc = ReadTuples(file, s->pairs, n, "bond specs", extras)) return rc;
+    SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
+    last_bond_read = bond_spec_count++;
+    return 0;
+}
+
+int ReadManualBond(FILE* file, const std::string& line)
+{
+    ManualBondSpec* s = NextRecord(manual_bond_specs, manual_bond_spec_count + 10, "input bonds");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    ScanString(line, "%s %d %d %d %d %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+               &s->polarizability, &s->hidden);
+    if (int rc = ReadTuples(file, s->pairs, n, "bond specs")) return rc;
+    SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
+    last_manual_bond_read = manual_bond_spec_count++;
+    return 0;
+}
+
+// "BBDG" / "BBGM": the distance factor of the last bond read; ignored when
+// no bond of its kind has been read in this block.
+template <class Spec>
+void ReadBondCompanion(const std::string& line, GrowableTable<Spec>& table, int last)
+{
+    if (last < 0 || last >= table.count) return;
+    Spec& s = table[last];
+    std::string key;
+    int number = 0;
+    ScanString(line, "%s %d %d %d %lf", &key, &number, &s.distance_mode, &s.distance_exponent, &s.distance_d0);
+    ConvertBadgerMode(s.distance_mode);
+}
+
+int ReadAngle(FILE* file, const std::string& line, bool old_layout)
+{
+    AngleSpec* s = NextRecord(angle_specs, 0, "input angles");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    std::vector<double*> extras;
+    if (old_layout) {
+        ScanString(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
+                   &s->force);
+        extras = {&s->d_max1, &s->d_max2, &s->angle_min, &s->angle_max};
+    } else {
+        ScanString(line, "%s %d %d %d %d %d %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                   &s->angle_type, &s->force, &s->d_max1, &s->d_max2, &s->angle_min, &s->angle_max);
+        ConvertAngleType(s->angle_type);
+    }
+    if (int rc = ReadTuples(file, s->triples, n, "angle specs", extras)) return rc;
+    ++angle_spec_count;
+    return 0;
+}
+
+int ReadManualAngle(FILE* file, const std::string& line)
+{
+    ManualAngleSpec* s = NextRecord(manual_angle_specs, 0, "input angles");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    ScanString(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
+               &s->force);
+    ConvertAngleType(s->angle_type);
+    if (int rc = ReadTuples(file, s->triples, n, "angle specs")) return rc;
+    ++manual_angle_spec_count;
+    return 0;
+}
+
+int ReadTau(FILE* file, const std::string& line, bool old_layout)
+{
+    TauSpec* s = NextRecord(tau_specs, 20, "tau forces");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    std::vector<double*> extras;
+    if (old_layout) {
+        ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+        extras = {&s->d_max12, &s->d_max23, &s->d_max34, &s->tau_min, &s->tau_max};
+    } else {
+        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                   &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->tau_min, &s->tau_max);
+    }
+    if (int rc = ReadTuples(file, s->quads, n, "tau specs", extras)) return rc;
+    ++tau_spec_count;
+    return 0;
+}
+
+int ReadManualTau(FILE* file, const std::string& line)
+{
+    ManualTauSpec* s = NextRecord(manual_tau_specs, 20, "manual tau forces");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+    if (int rc = ReadTuples(file, s->quads, n, "manual tau specs")) return rc;
+    ++manual_tau_spec_count;
+    return 0;
+}
+
+int ReadPsi(FILE* file, const std::string& line, bool old_layout)
+{
+    PsiSpec* s = NextRecord(psi_specs, 20, "input psi angles");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    std::vector<double*> extras;
+    if (old_layout) {
+        ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+        extras = {&s->d_max12, &s->d_max23, &s->d_max34, &s->psi_min, &s->psi_max};
+    } else {
+        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed,
+                   &s->fcon, &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->psi_min, &s->psi_max,
+                   &s->one_only);
+    }
+    if (int rc = ReadTuples(file, s->quads, n, "psi specs", extras)) return rc;
+    ++psi_spec_count;
+    return 0;
+}
+
+int ReadManualPsi(FILE* file, const std::string& line)
+{
+    ManualPsiSpec* s = NextRecord(manual_psi_specs, 20, "input manual psi angles");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    ScanString(line, "%s %d %d %d %d %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+               &s->one_only);
+    if (int rc = ReadTuples(file, s->quads, n, "manual psi specs")) return rc;
+    ++manual_psi_spec_count;
+    return 0;
+}
+
+int ReadInteraction(FILE* file, const std::string& line, bool old_layout)
+{
+    InteractionSpec* s = NextRecord(interaction_specs, 10, "automatic interactions");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    std::vector<double*> extras;
+    if (!old_layout) {
+        ScanString(line, "%s %d %d %d %d %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->interaction_type,
+                   &s->force, &s->angle_min, &s->angle_max);
+    } else {
+        if (DataFileVersionBelow(0.903))
+            ScanString(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force);
+        else
+            ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->interaction_type,
+                       &s->force);
+        extras = {&s->angle_min, &s->angle_max};
+    }
+    if (int rc = ReadTuples(file, s->entries, n, "automatic interaction specs", extras)) return rc;
+    ++interaction_spec_count;
+    return 0;
+}
+
+// "INTM": the pairs follow as free-format integers, whatever their lines.
+int ReadManualInteraction(FILE* file, const std::string& line)
+{
+    ManualInteractionSpec* s = NextRecord(manual_interaction_specs, 0, "manual interactions");
+    if (!s) return 1;
+    std::string key;
+    int number = 0, n = 0;
+    ScanString(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force);
+    if (n < 0) return -1;
+    for (int i = 0; i < n; ++i) {
+        int a = 0, b = 0;
+        if (ScanFile(file, "%d %d", &a, &b) < 2) return -1;
+        if (i < kMaxManualInteractionPairs) s->pairs[static_cast<size_t>(i)] = {a, b};
+    }
+    if (n > kMaxManualInteractionPairs) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Manual interaction %d has %d coordinate pairs - only the first %d are kept", number, n,
+                      kMaxManualInteractionPairs);
+        ShowWarning(text);
+        n = kMaxManualInteractionPairs;
+    }
+    s->pair_count = n;
+    ++manual_interaction_spec_count;
+    return 0;
+}
+
+int ReadUbPolyhedron(const std::string& line)
+{
+    UbPolyhedron* s = NextRecord(ub_polyhedra, 10, "U-B polyhedra");
+    if (!s) return 1;
+    std::string key;
+    int number = 0;
+    int* l = s->ligand_types.data();
+    ScanString(line, "%s %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %d %d %d %d %lf", &key, &number,
+               &s->centre_type, &s->coordination_number, &s->ligand_type_count, &s->kappa_lsq_fixed, &s->kappa,
+               &l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &l[6], &l[7], &l[8], &l[9], &l[10], &l[11],
+               &s->max_distance);
+    // The count indexes ligand_types.
+    if (s->ligand_type_count < 0) s->ligand_type_count = 0;
+    if (s->ligand_type_count > kMaxUbLigandTypes) s->ligand_type_count = kMaxUbLigandTypes;
+    ++ub_polyhedron_count;
+    return 0;
+}
+
+int ReadUbBond(const std::string& line)
+{
+    UbBond* s = NextRecord(ub_bonds, 10, "U-B bonds");
+    if (!s) return 1;
+    std::string key;
+    int number = 0;
+    ScanString(line, "%s %d %d %d %d %d %lf %lf %lf %lf", &key, &number, &s->type1, &s->type2, &s->f_lsq_fixed,
+               &s->fprime_lsq_fixed, &s->d_max, &s->d_min, &s->f, &s->fprime);
+    SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
+    last_ub_bond_read = ub_bond_count++;
+    return 0;
+}
+
+void ReadUbBondCompanion(const std::string& line)
+{
+    if (last_ub_bond_read < 0 || last_ub_bond_read >= ub_bond_count) return;
+    UbBond& s = ub_bonds[last_ub_bond_read];
+    std::string key;
+    int number = 0;
+    ScanString(line, "%s %d %d %d %lf", &key, &number, &s.distance_mode, &s.distance_exponent, &s.distance_d0);
+}
+
+// Writes the n tuples of list, each as the indent, lead and its values.
+template <class Tuple>
+void WriteTuples(FILE* file, const GrowableTable<Tuple>& list, int spec_number, bool number_by_tuple)
+{
+    for (int i = 0; i < list.count; ++i) {
+        std::fprintf(file, "    %d", number_by_tuple ? i + 1 : spec_number);
+        for (int v : list[i]) std::fprintf(file, " %d", v);
+        std::fprintf(file, " \n");
+    }
+}
+
+class FileCloser {
+public:
+    explicit FileCloser(FILE* f) : f_(f) {}
+    ~FileCloser() { if (f_) std::fclose(f_); }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+private:
+    FILE* f_;
+};
+
+}  // namespace
+
+double CurrentFileVersion()
+{
+    return static_cast<double>(0.905f);
+}
+
+bool DataFileVersionBelow(double threshold)
+{
+    return data_file_version < static_cast<double>(static_cast<float>(threshold));
+}
+
+void BeginForceRecordBlock()
+{
+    last_bond_read = -1;
+    last_manual_bond_read = -1;
+    last_ub_bond_read = -1;
+}
+
+int ReadForceRecord(FILE* file, const std::string& line)
+{
+    std::string key;
+    if (IsKey(line, "FFLG")) {
+        ScanString(line, "%s %d %d %d %d", &key, &ub_fprime_model, &ub_print_derived, &saved_force_word,
+                   &angle_force_units);
+        return 0;
+    }
+    if (IsKey(line, "UBTY")) return ReadUbPolyhedron(line);
+    if (IsKey(line, "UBBO")) return ReadUbBond(line);
+    if (IsKey(line, "UBDG")) {
+        ReadUbBondCompanion(line);
+        return 0;
+    }
+    if (IsKey(line, "INTM")) return ReadManualInteraction(file, line);
+
+    const bool old_layout = DataFileVersionBelow(0.904);
+    if (IsKey(line, "BOND")) return ReadBond(file, line, old_layout);
+    if (IsKey(line, "ANGL")) return ReadAngle(file, line, old_layout);
+    if (IsKey(line, "TAUC")) return ReadTau(file, line, old_layout);
+    if (IsKey(line, "PSIC")) return ReadPsi(file, line, old_layout);
+    if (IsKey(line, "INTC")) return ReadInteraction(file, line, old_layout);
+    if (old_layout) return 0;
+
+    if (IsKey(line, "BBDG")) {
+        ReadBondCompanion(line, bond_specs, last_bond_read);
+        return 0;
+    }
+    if (IsKey(line, "BNDM")) return ReadManualBond(file, line);
+    if (IsKey(line, "BBGM")) {
+        ReadBondCompanion(line, manual_bond_specs, last_manual_bond_read);
+        return 0;
+    }
+    if (IsKey(line, "ANGM")) return ReadManualAngle(file, line);
+    if (IsKey(line, "TAUM")) return ReadManualTau(file, line);
+    if (IsKey(line, "PSIM")) return ReadManualPsi(file, line);
+    return 0;
+}
+
+void WriteForceRecords(FILE* file)
+{
+    std::fprintf(file, "FFLG %d %d %d %d \n", ub_fprime_model, ub_print_derived, saved_force_word,
+                 angle_force_units);
+    for (int i = 0; i < bond_spec_count; ++i) {
+        const BondSpec& s = bond_specs[i];
+        std::fprintf(file, "BOND %d %d %d %d %f %f %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon,
+                     s.force, s.polarizability, s.d_min, s.d_max, s.hidden);
+        WriteTuples(file, s.pairs, i + 1, true);
+        std::fprintf(file, "BBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+    }
+    for (int i = 0; i < manual_bond_spec_count; ++i) {
+        const ManualBondSpec& s = manual_bond_specs[i];
+        std::fprintf(file, "BNDM %d %d %d %d %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon, s.force,
+                     s.polarizability, s.hidden);
+        WriteTuples(file, s.pairs, i + 1, true);
+        std::fprintf(file, "BBGM %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+    }
+    for (int i = 0; i < angle_spec_count; ++i) {
+        const AngleSpec& s = angle_specs[i];
+        std::fprintf(file, "ANGL %d %d %d %d %d %f %f %f %f %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon,
+                     s.angle_type, s.force, s.d_max1, s.d_max2, s.angle_min, s.angle_max);
+        WriteTuples(file, s.triples, i + 1, false);
+    }
+    for (int i = 0; i < manual_angle_spec_count; ++i) {
+        const ManualAngleSpec& s = manual_angle_specs[i];
+        std::fprintf(file, "ANGM %d %d %d %d %d %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon, s.angle_type,
+                     s.force);
+        WriteTuples(file, s.triples, i + 1, false);
+    }
+    for (int i = 0; i < tau_spec_count; ++i) {
+        const TauSpec& s = tau_specs[i];
+        std::fprintf(file, "TAUC %d %d %d %d %f %f %f %f %f %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
+                     s.force, s.d_max12, s.d_max23, s.d_max34, s.tau_min, s.tau_max);
+        WriteTuples(file, s.quads, i + 1, false);
+    }
+    for (int i = 0; i < manual_tau_spec_count; ++i) {
+        const ManualTauSpec& s = manual_tau_specs[i];
+        std::fprintf(file, "TAUM %d %d %d %d %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force);
+        WriteTuples(file, s.quads, i + 1, false);
+    }
+    for (int i = 0; i < psi_spec_count; ++i) {
+        const PsiSpec& s = psi_specs[i];
+        std::fprintf(file, "PSIC %d %d %d %d %f %f %f %f %f %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
+                     s.force, s.d_max12, s.d_max23, s.d_max34, s.psi_min, s.psi_max, s.one_only);
+        WriteTuples(file, s.quads, i + 1, false);
+    }
+    for (int i = 0; i < manual_psi_spec_count; ++i) {
+        const ManualPsiSpec& s = manual_psi_specs[i];
+        std::fprintf(file, "PSIM %d %d %d %d %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force,
+                     s.one_only);
+        WriteTuples(file, s.quads, i + 1, false);
+    }
+    if (ub_polyhedron_count > 0) {
+        for (int i = 0; i < ub_polyhedron_count; ++i) {
+            const UbPolyhedron& s = ub_polyhedra[i];
+            std::fprintf(file, "UBTY %d %d %d %d %d %f ", i + 1, s.centre_type, s.coordination_number,
+                         s.ligand_type_count, s.kappa_lsq_fixed, s.kappa);
+            for (int t : s.ligand_types) std::fprintf(file, "%d ", t);
+            std::fprintf(file, "%f \n", s.max_distance);
+        }
+        for (int i = 0; i < ub_bond_count; ++i) {
+            const UbBond& s = ub_bonds[i];
+            std::fprintf(file, "UBBO %d %d %d %d %d %f %f %f %f\n", i + 1, s.type1, s.type2, s.f_lsq_fixed,
+                         s.fprime_lsq_fixed, s.d_max, s.d_min, s.f, s.fprime);
+            std::fprintf(file, "UBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+        }
+    }
+    for (int i = 0; i < interaction_spec_count; ++i) {
+        const InteractionSpec& s = interaction_specs[i];
+        std::fprintf(file, "INTC %d %d %d %d %f %f %f\n", i + 1, s.entries.count, s.lsq_fixed, s.interaction_type,
+                     s.force, s.angle_min, s.angle_max);
+        WriteTuples(file, s.entries, i + 1, false);
+    }
+    for (int i = 0; i < manual_interaction_spec_count; ++i) {
+        const ManualInteractionSpec& s = manual_interaction_specs[i];
+        int n = s.pair_count;
+        if (n < 0) n = 0;
+        if (n > kMaxManualInteractionPairs) n = kMaxManualInteractionPairs;
+        std::fprintf(file, "INTM %d %d %d %f", i + 1, n, s.lsq_fixed, s.force);
+        std::fprintf(file, "\n   ");
+        for (int k = 0; k < n; ++k) {
+            std::fprintf(file, "%d %d  ", s.pairs[static_cast<size_t>(k)][0], s.pairs[static_cast<size_t>(k)][1]);
+            if ((k + 1) % 10 == 0) std::fprintf(file, "\n   ");
+        }
+        std::fprintf(file, "\n");
+    }
+}
+
+bool WriteForceFileNamed(const std::string& path)
+{
+    // Written beside the target and renamed over it, so that a failed write
+    // leaves the old file whole.
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    data_file_version = CurrentFileVersion();
+    std::fprintf(file, "VERS %f \n", data_file_version);
+    WriteForceRecords(file);
+    const bool written = !std::ferror(file);
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        ShowError("Failed to write force file " + path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadForceFileNamed(const std::string& path)
+{
+    badger_warning_shown = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    FileCloser closer(file);
+    const int answer = AskQuestion("Delete old forces?", "", wxYES_NO | wxCANCEL);
+    if (answer == wxCANCEL) return false;
+    if (answer == wxYES) {
+        // The tables keep their memory; the records are overwritten.
+        bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
+        tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
+        ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
+    }
+    BeginForceRecordBlock();
+    std::string line;
+    while (ReadTextLine(line, file)) {
+        if (IsKey(line, "VERS")) {
+            std::string key;
+            ScanString(line, "%s %lf", &key, &data_file_version);
+            continue;
+        }
+        ReadForceRecord(file, line);
+    }
+    CountForceConstants();
+    AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
+    return true;
+}

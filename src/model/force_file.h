@@ -1,0 +1,42 @@
+// The force-constant block ("FFLG" to "INTM" with their sub-lines), which
+// stands inside the data file and alone in force files (.frc), and the two
+// force-file commands.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The current file version, stored as its single-precision value
+// ("VERS 0.905000").
+double CurrentFileVersion();
+// True when data_file_version is below the single-precision value of
+// threshold (0.903, 0.904, 0.905 ...): the file has an older layout.
+bool DataFileVersionBelow(double threshold);
+
+// Writes the force block of the current tables to an open text file.
+void WriteForceRecords(FILE* file);
+
+// Starts reading a new block: companion lines ("BBDG", "BBGM", "UBDG") then
+// apply only to records read after this call. Every reader of a file calls
+// it before the first ReadForceRecord.
+void BeginForceRecordBlock();
+
+// line holds a main line already read from file; stores the record into its
+// table (with its sub-lines read from file). Returns 0 when done, also for a
+// line that is no force record (ignored); 1 after a reported allocation
+// failure; -1 when a sub-line cannot be read or a count is impossible (the
+// record is then not stored).
+int ReadForceRecord(FILE* file, const std::string& line);
+
+// Writes "VERS" and the force block to path. False after a reported failure.
+bool WriteForceFileNamed(const std::string& path);
+
+// Reads the force file at path after asking "Delete old forces?" (Yes
+// replaces the specifications, No appends to them, Cancel reads nothing),
+// then sizes the force-constant vector. False when nothing was read.
+bool ReadForceFileNamed(const std::string& path);
+
+// The commands "Write a Force File" and "Read a Force File" (with the file
+// chooser).
+void WriteForceFile();
+void ReadForceFile();
