@@ -346,9 +346,9 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
                 x = h[en][en];
                 h[na][na] = y + t;
                 cnt[na] = its;
-                cnt[en] = -its;
                 if (q >= 0.0) {
                     // Real pair.
+                    cnt[en] = its;
                     zz = p + std::copysign(zz, p);
                     wr[na] = x + zz;
                     wr[en] = wr[na];
@@ -382,6 +382,7 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
                     }
                 } else {
                     // Complex pair.
+                    cnt[en] = -its;
                     wr[na] = x + p;
                     wr[en] = x + p;
                     wi[na] = zz;
