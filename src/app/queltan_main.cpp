@@ -1,18 +1,11 @@
-// Program entry point.
-#include "app/message_box_gui.h"
+// Program entry point: the arguments are kept as the system gave them
+// (bytes), then the toolkit runs the application.
+#include "app/queltan_app.h"
 
-#include <wx/app.h>
-#include <wx/frame.h>
+wxIMPLEMENT_APP_NO_MAIN(RealApp);
 
-class QueltanApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        InstallMessageBoxReporter();
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "QUELTAN Startup Window");
-        frame->Show();
-        return true;
-    }
-};
-
-wxIMPLEMENT_APP(QueltanApp);
+int main(int argc, char** argv)
+{
+    SetRawArguments(argc, argv);
+    return wxEntry(argc, argv);
+}

@@ -14,6 +14,7 @@ double output_center_y = 0.0;
 int graph_kind = 0;
 RasterOutputSettings RasterSettings;
 MetafileOutputSettings MetafileSettings;
+int raster_band_line_count = 0;
 
 SavedOutputState SaveOutputState()
 {

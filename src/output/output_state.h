@@ -52,3 +52,6 @@ struct SavedOutputState {
 };
 SavedOutputState SaveOutputState();
 void RestoreOutputState(const SavedOutputState& saved);
+
+// Lines of the current raster band (set by the raster writer).
+extern int raster_band_line_count;

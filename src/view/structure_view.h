@@ -27,3 +27,6 @@ void FitPlotScale(double centre_x, double centre_y, double* scale);
 // Draws the structure of the current model on current_dc (device 0) or for
 // PostScript (device 2), optionally filling the background.
 void DrawStructure(int fill_background, int device);
+
+// The dialog "Atom Plot Parameters" (stores its own results on OK).
+void ShowAtomPlotParametersDialog();

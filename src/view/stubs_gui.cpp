@@ -3,3 +3,4 @@
 #include "view/structure_view.h"
 
 void DrawStructure(int, int) {}
+void ShowAtomPlotParametersDialog() {}

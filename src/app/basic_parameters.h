@@ -1,0 +1,4 @@
+// The Basic Operating Parameters dialog.
+#pragma once
+
+void ShowBasicParametersDialog();

@@ -1,0 +1,268 @@
+#include "app/init_frame.h"
+
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/basic_parameters.h"
+#include "app/document_commands.h"
+#include "app/help_client.h"
+#include "app/import_formats.h"
+#include "app/output_hooks.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "app/utilities_gui.h"
+#include "calc/calculation_driver.h"
+#include "import/import_dispatch.h"
+#include "platform/window_placement.h"
+#include "spectra/spectra_plot.h"
+#include "view/structure_view.h"
+
+#include <wx/button.h>
+#include <wx/cmndata.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <cmath>
+
+namespace {
+wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
+
+// A one-line label at a fixed place; when the text is wider than width the
+// label's font is made smaller until it fits (the layout has fixed places,
+// and the toolkit's fonts here are larger than the ones it was made for).
+void AddLabel(wxWindow* parent, const wxString& text, const wxPoint& pos, int width)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, wxString(), pos, wxDefaultSize, wxST_NO_AUTORESIZE);
+    wxFont font = parent->GetFont();
+    for (int size = font.GetPointSize(); size >= 6; --size) {
+        font.SetPointSize(size);
+        label->SetFont(font);
+        if (label->GetTextExtent(text).GetWidth() <= width)
+            break;
+    }
+    label->SetLabel(text);
+    label->SetSize(wxSize(width, 20));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Panel
+// ---------------------------------------------------------------------------
+
+InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                     const wxString& name)
+    : wxPanel(parent, id, pos, size, style, name)
+{
+    const int left = 14;
+    const wxSize button(80, 20);
+    AddLabel(this, "No data present - select option below", wxPoint(left, 6), 260);
+    new wxButton(this, ID_START_NEW_BUTTON, "New", wxPoint(left, 30), button);
+    AddLabel(this, "Enter a new data set", wxPoint(104, 30), 116);
+    new wxButton(this, ID_START_OPEN_BUTTON, "Open", wxPoint(left, 58), button);
+    AddLabel(this, "Open an old data file", wxPoint(104, 58), 116);
+    new wxButton(this, ID_START_IMPORT_BUTTON, "Import", wxPoint(left, 86), button);
+    if (import_button_label.empty())
+        import_button_label = "Import a structure file";
+    AddLabel(this, FromBytes(import_button_label), wxPoint(104, 86), 116);
+    wxArrayString labels;
+    for (int i = 0; i < import_list_count && i < kImportListCount; ++i)
+        labels.Add(FromBytes(import_list_labels[i]));
+    import_choice = new wxChoice(this, ID_START_IMPORT_CHOICE, wxPoint(222, 86), wxSize(120, -1), labels);
+    if (import_list_choice >= 0 && import_list_choice < static_cast<int>(labels.size()))
+        import_choice->SetSelection(import_list_choice);
+    new wxButton(this, ID_START_QUIT_BUTTON, "Quit", wxPoint(left, 114), button);
+    AddLabel(this, FromBytes("Exit " + product_name), wxPoint(104, 114), 120);
+    new wxButton(this, ID_START_HELP_BUTTON, "Help", wxPoint(left, 142), button);
+
+    // The picture beside the program; a missing or unreadable one leaves
+    // the area empty.
+    std::string picture = ProgramFilePath("DEFAULT.PNG");
+    if (wxFileName::FileExists(FromBytes(picture))) {
+        wxLogNull quiet;
+        wxImage image;
+        if (image.LoadFile(FromBytes(picture), wxBITMAP_TYPE_PNG) && image.IsOk())
+            new wxStaticBitmap(this, wxID_ANY, wxBitmap(image), wxPoint(10, 180));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------
+
+InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size)
+    : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame")
+{
+    SetStandardFrameIcon(this);
+
+    file_menu = new wxMenu;
+    file_menu->Append(ID_START_NEW_MENU, "&New\tCtrl+N", FromBytes("Enter data for a new " + product_name + " file"));
+    file_menu->Append(ID_START_OPEN_MENU, "&Open\tCtrl+O");
+    file_menu->AppendSeparator();
+    recent_menu = new wxMenu;
+    file_menu->AppendSubMenu(recent_menu, "&Open Recent File")->SetId(ID_OPEN_RECENT_MENU);
+    file_history.UseMenu(recent_menu);
+    file_history.AddFilesToMenu(recent_menu);
+    file_menu->AppendSeparator();
+    file_menu->Append(ID_IMPORT_FILE_MENU, "&Import File...", "Import a data file");
+    file_menu->AppendSeparator();
+    file_menu->Append(ID_PAGE_SETUP_MENU, "&Page Set&up...");
+    file_menu->AppendSeparator();
+    file_menu->Append(ID_START_EXIT_MENU, "E&xit\tCtrl+X");
+
+    parameter_menu = BuildParameterMenu();
+
+    help_menu = new wxMenu;
+    help_menu->Append(ID_HELP_TOPICS, FromBytes("&" + product_name + " Help Topics...\tCtrl+H"), "Show Help Topics");
+    help_menu->AppendSeparator();
+    help_menu->Append(ID_ABOUT, FromBytes("&About " + product_name + "...\tCtrl+A"), "Show About dialog");
+
+    menu_bar = new wxMenuBar;
+    menu_bar->Append(file_menu, "&File");
+    menu_bar->Append(parameter_menu, "&Settings");
+    menu_bar->Append(help_menu, "&Help");
+    SetMenuBar(menu_bar);
+
+    Bind(wxEVT_BUTTON, &InitFrame::OnHelpButton, this, ID_START_HELP_BUTTON);
+    Bind(wxEVT_MENU, &InitFrame::OnNew, this, ID_START_NEW_MENU);
+    Bind(wxEVT_MENU, &InitFrame::OnExit, this, ID_START_EXIT_MENU);
+    Bind(wxEVT_MENU, &InitFrame::OnOpen, this, ID_START_OPEN_MENU);
+    Bind(wxEVT_MENU, &ShowAboutBox, ID_ABOUT);
+    Bind(wxEVT_MENU, &InitFrame::OnHelpContents, this, ID_HELP_TOPICS);
+    Bind(wxEVT_CLOSE_WINDOW, &InitFrame::OnClose, this);
+    Bind(wxEVT_BUTTON, &InitFrame::OnExit, this, ID_START_QUIT_BUTTON);
+    Bind(wxEVT_MENU, &OnImportFile, ID_IMPORT_FILE_MENU);
+    Bind(wxEVT_MENU, &OnPageSetup, ID_PAGE_SETUP_MENU);
+    Bind(wxEVT_MENU, &OnOpenRecentFile, ID_RECENT_FILE_FIRST, ID_RECENT_FILE_LAST);
+    Bind(wxEVT_MENU, &InitFrame::OnParameterMenu, this, ID_PARAMETER_MENU_FIRST, ID_PARAMETER_MENU_LAST);
+    Bind(wxEVT_BUTTON, &InitFrame::OnNew, this, ID_START_NEW_BUTTON);
+    Bind(wxEVT_BUTTON, &InitFrame::OnOpen, this, ID_START_OPEN_BUTTON);
+    Bind(wxEVT_BUTTON, &InitFrame::OnImportListed, this, ID_START_IMPORT_BUTTON);
+
+    TrackNormalPlacement(this);
+}
+
+void InitFrame::OnHelpButton(wxCommandEvent&) { ShowHelpPage("index.htm"); }
+void InitFrame::OnHelpContents(wxCommandEvent&) { ShowHelpPage("index.htm"); }
+void InitFrame::OnNew(wxCommandEvent&) { NewDataSet(); }
+void InitFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
+void InitFrame::OnExit(wxCommandEvent&) { Close(true); }
+
+void InitFrame::OnParameterMenu(wxCommandEvent& event) { DispatchParameterMenu(event.GetId() - ID_PARAMETER_MENU_FIRST); }
+
+void InitFrame::OnImportListed(wxCommandEvent&)
+{
+    if (!panel || !panel->import_choice)
+        return;
+    int selection = panel->import_choice->GetSelection();
+    int format_id = ImportListFormatId(selection);
+    if (format_id < 0)
+        return;   // nothing chosen: nothing to import
+    import_list_choice = selection;
+    ImportChosenFormat(format_id);
+}
+
+void InitFrame::OnClose(wxCloseEvent& event)
+{
+    if (KeepStartWindowOpen() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    NormalPlacement placement;
+    if (GetNormalPlacement(this, placement)) {
+        start_window_geometry[0] = placement.left;
+        start_window_geometry[1] = placement.top;
+        start_window_geometry[2] = placement.right - placement.left;
+        start_window_geometry[3] = placement.bottom - placement.top;
+        start_window_geometry[4] = 0;
+    }
+    OnStartWindowClosing();
+    file_history.RemoveMenu(recent_menu);
+    Destroy();
+    if (init_frame == this)
+        init_frame = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Shared handlers
+// ---------------------------------------------------------------------------
+
+void ShowAboutBox(wxCommandEvent&)
+{
+    GetReporter()->Report(version_text, "About " + product_name, wxOK | wxICON_INFORMATION);
+}
+
+int MarginInchesToMillimetres(double inches)
+{
+    double mm = inches * 25.4;
+    return static_cast<int>(mm < 0 ? std::ceil(mm - 0.5) : std::floor(mm + 0.5));
+}
+
+double MarginMillimetresToInches(int millimetres) { return millimetres / 25.4; }
+
+void OnPageSetup(wxCommandEvent& event)
+{
+    wxPrintData print_data;
+    wxPageSetupDialogData setup(print_data);
+    setup.SetMarginTopLeft(wxPoint(MarginInchesToMillimetres(page_margins[1]), MarginInchesToMillimetres(page_margins[2])));
+    setup.SetMarginBottomRight(
+        wxPoint(MarginInchesToMillimetres(page_margins[0]), MarginInchesToMillimetres(page_margins[3])));
+    setup.SetPaperId(static_cast<wxPaperSize>(paper_id));
+    setup.GetPrintData().SetPaperId(static_cast<wxPaperSize>(paper_id));
+    setup.SetPaperSize(wxSize(216, 280));
+    wxWindow* parent = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxPageSetupDialog dialog(parent ? wxGetTopLevelParent(parent) : nullptr, &setup);
+    dialog.ShowModal();
+    // Whatever closed the dialog, its values are taken back.
+    wxPageSetupDialogData& result = dialog.GetPageSetupDialogData();
+    paper_id = static_cast<int>(result.GetPrintData().GetPaperId());
+    page_margins[1] = MarginMillimetresToInches(result.GetMarginTopLeft().x);
+    page_margins[2] = MarginMillimetresToInches(result.GetMarginTopLeft().y);
+    page_margins[0] = MarginMillimetresToInches(result.GetMarginBottomRight().x);
+    page_margins[3] = MarginMillimetresToInches(result.GetMarginBottomRight().y);
+}
+
+void OnOpenRecentFile(wxCommandEvent& event) { OpenRecentFile(event.GetId()); }
+
+void OnImportFile(wxCommandEvent&)
+{
+    int format_id = RunImportChooser();
+    if (format_id >= 0)
+        ImportChosenFormat(format_id);
+}
+
+void ImportChosenFormat(int format_id) { ImportFileOfFormat(format_id); }
+
+wxMenu* BuildParameterMenu()
+{
+    auto* menu = new wxMenu;
+    menu->Append(24567, "&Basic Parameters...");
+    menu->Append(24568, "&Listing...");
+    menu->Append(24569, "&Atom Plot Parameters...");
+    menu->Append(24570, "&Spectra Parameters...");
+    return menu;
+}
+
+void BuildWindowMenu(wxMenu* menu)
+{
+    menu->Append(18898, "&Control Window...");
+    menu->Append(18893, "&Output Window...");
+    menu->Append(18896, "&Atoms Plot Window...");
+    menu->Append(18894, "&Spectrum Plot Window...");
+    menu->Append(18895, "&Bonds & Angles Window...");
+    menu->Append(18897, "&Interactions Window...");
+}
+
+void DispatchParameterMenu(int n)
+{
+    switch (n) {
+    case 0: ShowBasicParametersDialog(); break;
+    case 1: ShowListingOptionsDialog(); break;
+    case 2: ShowAtomPlotParametersDialog(); break;
+    case 3: ShowSpectraParametersDialog(); break;
+    default: ShowMessage("Menu option out of range", "Error"); break;
+    }
+}

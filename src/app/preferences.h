@@ -1,0 +1,16 @@
+// The preferences in the configuration groups "scrptr/" and "defaults/" and
+// in the preference files SCRPTR and DEFAULTS of the program folder.
+#pragma once
+
+// Configuration groups: the readers return false when the group's marker key
+// is missing; the writers return false after a failure they have reported.
+bool WriteScrptrConfig();
+bool ReadScrptrConfig();
+bool WriteDefaultsConfig();
+bool ReadDefaultsConfig();
+
+// The preference files.
+void WriteScrptrFile();
+void ReadScrptrFile();
+void WriteDefaultsFile();
+void ReadDefaultsFile();

@@ -1,0 +1,40 @@
+// The application object: start-up (configuration, locale, program folder,
+// built-in tables, preferences, help client, recent files, fonts, the start
+// window and a file named on the command line) and shut-down.
+#pragma once
+
+#include <wx/app.h>
+
+#include <string>
+#include <vector>
+
+class MyApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+    ~MyApp() override;
+};
+
+class RealApp : public MyApp {
+public:
+    ~RealApp() override = default;
+};
+
+wxDECLARE_APP(RealApp);
+
+// The program's arguments as the system gave them (bytes, not converted).
+void SetRawArguments(int argc, char** argv);
+
+// Start-up steps 1 to 18 with arguments[0] the program path. config_file
+// names the configuration file (empty: the toolkit's place). Returns false
+// when the program is to end at once.
+bool StartUp(const std::vector<std::string>& arguments, const std::string& config_file = std::string());
+
+// Step 18: the file named on the command line (arguments after the program
+// path): a data file is opened, a listing shown, anything else imported by
+// its extension.
+void OpenCommandLineFile(const std::vector<std::string>& arguments);
+
+// Shut-down after the start window is gone: help client, "scrptr/" group,
+// recent files, configuration flushed and deleted.
+void ShutDown();

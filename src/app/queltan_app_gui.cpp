@@ -1,0 +1,201 @@
+#include "app/queltan_app.h"
+
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/defaults.h"
+#include "app/document_commands.h"
+#include "app/help_client.h"
+#include "app/import_formats.h"
+#include "app/init_frame.h"
+#include "app/message_box_gui.h"
+#include "app/output_hooks.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "app/text_window_stub.h"
+#include "app/utilities.h"
+#include "app/utilities_gui.h"
+#include "calc/calculation_driver.h"
+#include "import/import_dispatch.h"
+#include "platform/program_path.h"
+
+#include <wx/confbase.h>
+#include <wx/image.h>
+
+#include <clocale>
+#include <unistd.h>
+
+InitFrame* init_frame = nullptr;
+wxFrame* startup_text_frame = nullptr;
+bool startup_text_frame_open = false;
+wxFileHistory file_history(9, ID_RECENT_FILE_FIRST);
+wxFont list_font;
+wxFont text_font;
+
+namespace {
+
+std::vector<std::string> raw_arguments;
+
+wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (buffer.size() > (1u << 20))
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+void SetRawArguments(int argc, char** argv)
+{
+    raw_arguments.clear();
+    for (int i = 0; i < argc; ++i)
+        raw_arguments.emplace_back(argv[i] ? argv[i] : "");
+}
+
+bool StartUp(const std::vector<std::string>& arguments, const std::string& config_file)
+{
+    // 1. The configuration, named after the product.
+    config = CreateConfiguration(config_file);
+    // 2. Every number read or written uses a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    // 3. Control sizes.
+    default_control_size = {60, 20};
+    default_field_size = {-1, 20};
+    small_control_size = {40, 20};
+    control_height = 20;
+    // 4.
+    help_client = nullptr;
+    if (ShouldQuitAtStartup())
+        return false;
+    // 5. The program folder: where the executable really is.
+    program_folder = ExecutableFolder();
+    if (program_folder.empty())
+        program_folder = CurrentFolder();
+    // 6.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    // 7. Page set-up.
+    paper_id = 1;
+    for (double& margin : page_margins)
+        margin = 0.5;
+    // 8. Tables, identity, defaults and preferences.
+    InitImportTablesAndConstants();
+    InitProgramIdentity(&CreateCursors);
+    // 9.
+    data_state = 0;
+    // 10.
+    if (wxTheApp) {
+        wxTheApp->SetVendorName("PellamSystems");
+        wxTheApp->SetAppName(FromBytes(product_name));
+    }
+    // 11.
+    if (chdir(program_folder.c_str()) != 0) {
+        // The folder came from the running executable; if it cannot be
+        // entered the program still runs from where it was started.
+    }
+    // 12. The help client connects when help is first asked for.
+    help_client = new wxHelpConnection("helpview", "/tmp/" + product_name + "-helpview", product_name + " Help",
+                                       "html/" + help_project_name);
+    // 13.
+    file_history.Load(*config);
+    // 14.
+    data_modified = false;
+    // 15. Fonts.
+    list_font = *wxNORMAL_FONT;
+    list_font.SetFamily(wxFONTFAMILY_MODERN);
+    list_font.SetStyle(wxFONTSTYLE_NORMAL);
+    list_font.SetWeight(wxFONTWEIGHT_NORMAL);
+    list_font.SetFaceName("Courier New");
+    list_font.SetPointSize(list_font_point_size > 0 ? list_font_point_size : 10);
+    text_font = *wxNORMAL_FONT;
+    text_font.SetStyle(wxFONTSTYLE_NORMAL);
+    if (!text_font_settings.face.empty())
+        text_font.SetFaceName(FromBytes(text_font_settings.face));
+    // A negative size is a character height; the font takes its magnitude.
+    int text_size = text_font_settings.point_size < 0 ? -text_font_settings.point_size : text_font_settings.point_size;
+    if (text_size > 0)
+        text_font.SetPointSize(text_size);
+    // 16. and 17. The start window at its corrected stored place.
+    WindowRect r = ClampWindowGeometry(start_window_geometry);
+    init_frame = new InitFrame(nullptr, FromBytes(product_name + " Startup Window"), wxPoint(r.x, r.y),
+                               wxSize(r.width, r.height));
+    init_frame->panel = new InitPanel(init_frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), wxTAB_TRAVERSAL,
+                                      "StartUp");
+    init_frame->SetPosition(wxPoint(r.x, r.y));
+    init_frame->SetSize(wxSize(r.width, r.height));
+    init_frame->Show();
+    // 18.
+    OpenCommandLineFile(arguments);
+    return true;
+}
+
+void OpenCommandLineFile(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 2)
+        return;
+    std::string name = JoinCommandLine(arguments);
+    if (!CheckPathLength(name, "Command line"))
+        return;
+    TrimBlanks(name, false, true);
+    switch (ClassifyCommandLineFile(name)) {
+    case CommandLineAction::None:
+        return;
+    case CommandLineAction::OpenDataFile:
+        current_file_name = FileNamePart(name);
+        if (OpenDataFileByName(name)) {
+            current_file_path = name;
+            file_history.AddFileToHistory(FromBytes(current_file_path));
+            RebuildMainWindow();
+        }
+        return;
+    case CommandLineAction::ShowListing: {
+        std::string title = product_name + " Text File: " + FileNamePart(name);
+        startup_text_frame =
+            OpenTextWindow(text_window_geometry, &startup_text_frame_open, name, init_frame, title);
+        return;
+    }
+    case CommandLineAction::Import:
+        if (ImportFileByExtension(CommandLineExtension(name), name)) {
+            file_history.AddFileToHistory(FromBytes(current_file_path));
+            data_state = 1;
+            RebuildMainWindow();
+        }
+        return;
+    }
+}
+
+void ShutDown()
+{
+    delete help_client;
+    help_client = nullptr;
+    WriteScrptrConfig();
+    if (config) {
+        file_history.Save(*config);
+        config->Flush();
+        delete config;
+        config = nullptr;
+    }
+}
+
+bool MyApp::OnInit()
+{
+    InstallMessageBoxReporter();
+    std::vector<std::string> arguments = raw_arguments;
+    if (arguments.empty())
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i].utf8_string());
+    return StartUp(arguments);
+}
+
+int MyApp::OnExit()
+{
+    ShutDown();
+    return 0;
+}
+
+MyApp::~MyApp() { ResetModel(); }

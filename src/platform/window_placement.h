@@ -1,0 +1,25 @@
+// Window placement: the restored (normal) rectangle of a top-level window,
+// also while it is maximised or iconised. GTK has no call that reports it,
+// so the last rectangle the window had while it was neither maximised nor
+// iconised is kept from its move and size events.
+#pragma once
+
+class wxTopLevelWindow;
+
+struct NormalPlacement {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Starts keeping the normal rectangle of window (until it is destroyed).
+void TrackNormalPlacement(wxTopLevelWindow* window);
+
+// The normal rectangle of window; false when the window is not tracked
+// and its current rectangle is not a normal one.
+bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement);
+
+// Records rect as the window's normal rectangle when it is neither
+// maximised nor iconised (what the event handlers do; also for tests).
+void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised);

@@ -1,0 +1,93 @@
+#include "platform/window_placement.h"
+
+#include <wx/toplevel.h>
+
+#include <map>
+
+namespace {
+
+// The last normal rectangle and the one before it: GTK may report the size
+// of a maximised window before it reports the maximised state, and the
+// maximise event then takes that rectangle back.
+struct Tracked {
+    NormalPlacement current;
+    NormalPlacement previous;
+};
+
+std::map<wxTopLevelWindow*, Tracked>& Placements()
+{
+    static std::map<wxTopLevelWindow*, Tracked> placements;
+    return placements;
+}
+
+bool Same(const NormalPlacement& a, const NormalPlacement& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+NormalPlacement FromRect(const wxRect& r)
+{
+    NormalPlacement p;
+    p.left = r.GetLeft();
+    p.top = r.GetTop();
+    p.right = r.GetLeft() + r.GetWidth();
+    p.bottom = r.GetTop() + r.GetHeight();
+    return p;
+}
+
+bool IsNormal(wxTopLevelWindow* w) { return !w->IsMaximized() && !w->IsIconized() && !w->IsFullScreen(); }
+
+} // namespace
+
+void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
+{
+    if (maximised_or_iconised)
+        return;
+    NormalPlacement now = FromRect(window->GetRect());
+    auto it = Placements().find(window);
+    if (it == Placements().end()) {
+        Placements()[window] = Tracked{now, now};
+    } else if (!Same(it->second.current, now)) {
+        it->second.previous = it->second.current;
+        it->second.current = now;
+    }
+}
+
+void TrackNormalPlacement(wxTopLevelWindow* window)
+{
+    if (!window)
+        return;
+    NoteWindowPlacement(window, !IsNormal(window));
+    auto note = [window](wxEvent& event) {
+        NoteWindowPlacement(window, !IsNormal(window));
+        event.Skip();
+    };
+    window->Bind(wxEVT_SIZE, [note](wxSizeEvent& e) { note(e); });
+    window->Bind(wxEVT_MOVE, [note](wxMoveEvent& e) { note(e); });
+    window->Bind(wxEVT_MAXIMIZE, [window](wxMaximizeEvent& e) {
+        auto it = Placements().find(window);
+        if (it != Placements().end() && Same(it->second.current, FromRect(window->GetRect())))
+            it->second.current = it->second.previous;
+        e.Skip();
+    });
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == window)
+            Placements().erase(window);
+        e.Skip();
+    });
+}
+
+bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
+{
+    if (!window)
+        return false;
+    auto it = Placements().find(window);
+    if (it != Placements().end()) {
+        placement = it->second.current;
+        return true;
+    }
+    if (!IsNormal(window))
+        return false;
+    placement = FromRect(window->GetRect());
+    return true;
+}
