@@ -521,7 +521,7 @@ int ParseHall(const char* hall, SgInfo* sg, bool write_state) {
         if (count == 3) return SetSgError("Error: Too much origin shift values");
         values[count++] = static_cast<int>(v);
         p = end;
-        if (*p != ' ' && *p != '\t' && *p != ')' && *p != '_')
+        if (*p != '\0' && *p != ' ' && *p != '\t' && *p != ')' && *p != '_')
           return SetSgError("Error: Illegal origin shift value");
       }
       if (count < 3) return SetSgError("Error: Missing origin shift values");

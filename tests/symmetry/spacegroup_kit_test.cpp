@@ -1,0 +1,318 @@
+// The space-group kit: Hall symbols, completion, classification, the table
+// of 530 settings (checked against spglib) and the lookup of symbols.
+#include "symmetry/spacegroup_kit.h"
+#include "symmetry/state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+#ifdef QUELTAN_HAVE_SPGLIB
+#include <spglib.h>
+#endif
+
+namespace {
+
+using OpKey = std::array<int, 12>;
+
+OpKey KeyOf(const int* r, const int* t) {
+  OpKey k;
+  std::copy(r, r + 9, k.begin());
+  for (int i = 0; i < 3; ++i) k[9 + i] = ((t[i] % 12) + 12) % 12;
+  return k;
+}
+
+std::set<OpKey> OpSet(const SgInfo& sg) {
+  std::set<OpKey> s;
+  for (const auto& op : ExpandSgInfo(sg)) s.insert(KeyOf(op.r, op.t));
+  return s;
+}
+
+std::string Squeeze(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ' ' || s[i] == '_') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a);
+}
+
+bool Build(const char* hall, SgInfo* sg) {
+  ResetSgInfo(sg);
+  ClearSgError();
+  if (ParseHallSymbol(hall, sg) < 0) return false;
+  return CompleteSgInfo(sg) == 0;
+}
+
+}  // namespace
+
+TEST(SpaceGroupTable, HasTheStandardSettingsInOrder) {
+  int previous = 0;
+  std::set<std::string> seen;
+  for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
+    const auto& e = kSpaceGroupSettings[i];
+    EXPECT_GE(e.number, previous) << i;
+    EXPECT_LE(e.number - previous, 1) << i;
+    previous = e.number;
+    EXPECT_TRUE(e.hall[0] == ' ' || e.hall[0] == '-') << e.hall;
+    seen.insert(std::to_string(e.number) + ":" + e.code);
+  }
+  EXPECT_EQ(previous, 230);
+  EXPECT_EQ(seen.size(), 530u);  // number and code name each setting once
+}
+
+TEST(SpaceGroupKit, EverySettingCompletesAndFindsItsOwnEntry) {
+  for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
+    const auto& e = kSpaceGroupSettings[i];
+    SgInfo sg;
+    ASSERT_TRUE(Build(e.hall, &sg)) << e.hall << ": " << (space_group_error ? space_group_error : "");
+    ASSERT_NE(sg.tab_entry, nullptr) << e.hall;
+    // Identical groups are listed twice only for origin choice 1 of Ccca.
+    if (sg.tab_entry != &e) {
+      EXPECT_EQ(std::string(sg.tab_entry->hall), e.hall);
+    }
+    EXPECT_EQ(sg.hall_symbol, e.hall);
+    // Again with the entry given beforehand, as the builder does.
+    SgInfo again;
+    ResetSgInfo(&again);
+    again.tab_entry = &e;
+    ClearSgError();
+    ASSERT_GE(ParseHallSymbol(e.hall, &again), 0);
+    ASSERT_EQ(CompleteSgInfo(&again), 0) << e.hall << (space_group_error ? space_group_error : "");
+    EXPECT_EQ(again.tab_entry, &e);
+    EXPECT_EQ(again.point_group, point_group_number);
+  }
+}
+
+#ifdef QUELTAN_HAVE_SPGLIB
+TEST(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
+  static int rotations[192][3][3];
+  static double translations[192][3];
+  for (int hall_number = 1; hall_number <= kSpaceGroupSettingCount; ++hall_number) {
+    const auto& e = kSpaceGroupSettings[hall_number - 1];
+    SpglibSpacegroupType type = spg_get_spacegroup_type(hall_number);
+    SCOPED_TRACE(std::to_string(hall_number) + " " + e.hall);
+    EXPECT_EQ(Trim(e.hall), std::string(type.hall_symbol));
+    EXPECT_EQ(e.number, type.number);
+    EXPECT_EQ(std::string(e.code), std::string(type.choice));
+    // spglib writes one setting of Ccca with the older symbol Bbcb, the
+    // other origin choice of the same setting with Bbeb.
+    std::string theirs = Squeeze(type.international);
+    if (theirs != "Bbcb") {
+      EXPECT_EQ(Squeeze(e.labels), theirs);
+    }
+
+    SgInfo sg;
+    ASSERT_TRUE(Build(e.hall, &sg));
+    int n = spg_get_symmetry_from_database(rotations, translations, hall_number);
+    std::set<OpKey> expected;
+    for (int k = 0; k < n; ++k) {
+      int t[3];
+      for (int i = 0; i < 3; ++i) t[i] = static_cast<int>(std::lround(translations[k][i] * 12));
+      expected.insert(KeyOf(&rotations[k][0][0], t));
+    }
+    EXPECT_EQ(SgOrder(sg), n);
+    EXPECT_EQ(OpSet(sg), expected);
+  }
+}
+#endif
+
+TEST(SpaceGroupKit, CompletesP21cFromItsHallSymbol) {
+  SgInfo sg;
+  point_group_number = -5;
+  ASSERT_TRUE(Build("-P 2ybc", &sg));
+  EXPECT_NE(sg.centric, 0);
+  EXPECT_EQ(sg.inversion_off_origin, 0);
+  ASSERT_EQ(sg.list.size(), 2u);
+  EXPECT_STREQ(RTMx2XYZ(&sg.list[0], 1, 12, 0, 1, 0, ",", nullptr, 0), "X,Y,Z");
+  EXPECT_STREQ(RTMx2XYZ(&sg.list[1], 1, 12, 0, 1, 0, ",", nullptr, 0), "-X,1/2+Y,1/2-Z");
+  EXPECT_EQ(sg.xtal_system, 2);
+  EXPECT_EQ(sg.unique_ref_axis, 'y');
+  ASSERT_NE(sg.tab_entry, nullptr);
+  EXPECT_EQ(sg.tab_entry->number, 14);
+  EXPECT_STREQ(sg.tab_entry->code, "b1");
+  EXPECT_EQ(point_group_number, 16);  // C2h
+}
+
+TEST(SpaceGroupKit, StoresTheLatticeLetterWhileParsing) {
+  SgInfo sg;
+  lattice_centring = 0;
+  ASSERT_TRUE(Build("-C 2yc", &sg));
+  EXPECT_STREQ(lattice_letter, "C");
+  EXPECT_EQ(lattice_centring, 4);
+
+  lattice_centring = 4;
+  ResetSgInfo(&sg);
+  ClearSgError();
+  EXPECT_LT(ParseHallSymbol("x 2", &sg), 0);
+  EXPECT_STREQ(lattice_letter, "X");
+  EXPECT_EQ(lattice_centring, 4);
+  ASSERT_NE(space_group_error, nullptr);
+  EXPECT_STREQ(space_group_error, "Error: Illegal lattice code");
+  // A second message does not replace the first.
+  SetSgError("Error: Illegal 5-fold rotation");
+  EXPECT_STREQ(space_group_error, "Error: Illegal lattice code");
+}
+
+TEST(SpaceGroupKit, ReportsBadHallSymbols) {
+  struct Case {
+    const char* hall;
+    const char* message;
+  } cases[] = {
+      {"", "Error: Lattice type not specified"},
+      {"-", "Error: Lattice type not specified"},
+      {"Q 2", "Error: Illegal lattice code"},
+      {"P 5", "Error: Illegal 5-fold rotation"},
+      {"P 2 3", "Error: Illegal generator or need explicit axis symbol"},
+      {"P 2 2 2", "Error: Illegal generator or need explicit axis symbol"},
+      {"P 2 2\"1", "Error: Illegal character in Hall symbol"},
+      {"P 4 2 (0 0", "Error: Missing origin shift values"},
+      {"P 4 2 (0 0)", "Error: Missing origin shift values"},
+      {"P 4 2 (0 x 0)", "Error: Illegal origin shift value"},
+      {"P 4 2 (0 0 0 1)", "Error: Too much origin shift values"},
+      {"P 2k", "Error: Illegal character in Hall symbol"},
+      {"P 2 -1 -1a", "Error: Illegal lattice translation"},
+  };
+  for (const auto& c : cases) {
+    SgInfo sg;
+    EXPECT_FALSE(Build(c.hall, &sg)) << c.hall;
+    ASSERT_NE(space_group_error, nullptr) << c.hall;
+    EXPECT_STREQ(space_group_error, c.message) << c.hall;
+  }
+}
+
+TEST(SpaceGroupKit, PureTranslationsChangeTheLattice) {
+  SgInfo sg;
+  ResetSgInfo(&sg);
+  ClearSgError();
+  SeitzMx c = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {6, 6, 0}};
+  ASSERT_EQ(Add2ListSeitzMx(&sg, c), 0);
+  EXPECT_EQ(sg.lattice_code, 'C');
+  SeitzMx a = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 6, 6}};
+  ASSERT_EQ(Add2ListSeitzMx(&sg, a), 0);
+  EXPECT_EQ(sg.lattice_code, 'F');
+
+  ResetSgInfo(&sg);
+  ClearSgError();
+  SeitzMx bad = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0}};
+  EXPECT_EQ(Add2ListSeitzMx(&sg, bad), -1);
+  EXPECT_STREQ(space_group_error, "Error: Illegal lattice translation");
+  EXPECT_EQ(sg.lattice_code, 'P');
+}
+
+TEST(SpaceGroupKit, ListsIdentityInversionThenPowersBehindEachOperator) {
+  SgInfo sg;
+  ASSERT_TRUE(Build(" P 4", &sg));
+  ASSERT_EQ(sg.list.size(), 4u);
+  auto text = [&](int i) { return std::string(RTMx2XYZ(&sg.list[i], 1, 12, 0, 1, 0, ",", nullptr, 0)); };
+  EXPECT_EQ(text(0), "X,Y,Z");
+  // A four-fold, its square and its cube.
+  SgInfo p4;
+  ASSERT_TRUE(Build(" P 4", &p4));
+  EXPECT_EQ(std::abs(p4.rot_info[1].order), 4);
+  EXPECT_EQ(text(2), "-X,-Y,Z");
+  EXPECT_EQ(std::abs(p4.rot_info[3].order), 4);
+
+  // Inversion off the origin (origin choice 1): the inversion comes second.
+  SgInfo pnnn;
+  ASSERT_TRUE(Build(" P 2 2 -1n", &pnnn));
+  EXPECT_EQ(pnnn.centric, 0);
+  EXPECT_EQ(pnnn.inversion_off_origin, 1);
+  ASSERT_EQ(pnnn.list.size(), 8u);
+  EXPECT_STREQ(RTMx2XYZ(&pnnn.list[1], 1, 12, 0, 1, 0, ",", nullptr, 0), "1/2-X,1/2-Y,1/2-Z");
+
+  // -P 4: centre at the origin, the improper copies are left out.
+  SgInfo m4;
+  ASSERT_TRUE(Build("-P 4", &m4));
+  EXPECT_NE(m4.centric, 0);
+  EXPECT_EQ(m4.list.size(), 4u);
+  for (const auto& info : m4.rot_info) EXPECT_GT(info.order, 0);
+}
+
+TEST(SpaceGroupKit, AppliesTheOriginShift) {
+  // P 61 2 2 with its origin shift: one two-fold gets 5/6 along z.
+  SgInfo sg;
+  ASSERT_TRUE(Build(" P 61 2 (0 0 -1)", &sg));
+  bool found = false;
+  for (const auto& op : sg.list)
+    if (std::string(RTMx2XYZ(&op, 1, 12, 0, 1, 0, ",", nullptr, 0)) == "-Y,-X,5/6-Z") found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST(SpaceGroupKit, NamesAValidGroupWithoutEntryByItsSymbol) {
+  SgInfo sg;
+  ASSERT_TRUE(Build(" P 2 (1 0 0)", &sg));
+  EXPECT_EQ(sg.tab_entry, nullptr);
+  EXPECT_EQ(sg.hall_symbol, " P 2 (1 0 0)");
+}
+
+TEST(SpaceGroupLookup, FindsSettingsBySymbolNumberAndCode) {
+  struct Case {
+    const char* symbol;
+    const char* convention;
+    const char* expected;  // "number:code", or "" for none
+  } cases[] = {
+      {"14", "A", "14:b1"},
+      {"14", "I", "14:c3"},
+      {"3", "I", "3:c"},
+      {"3", "A", "3:b"},
+      {"48", "A", "48:2"},
+      {"Pnnn", "A", "48:2"},
+      {"P n n n :1", "A", "48:1"},
+      {"PnnnS", "A", "48:1"},
+      {"P21/c", "A", "14:b1"},
+      {"P21/c", "I", "14:c3"},
+      {"P_1_21/c_1", "I", "14:b1"},
+      {"p 1 21/n 1", "A", "14:b2"},
+      {"C2h^5", "A", "14:b1"},
+      {"c2h^5", "I", "14:c3"},
+      {"C3i^2", "A", "148:H"},
+      {"Oh^10", "A", "230:"},
+      {"R3", "A", "146:H"},
+      {"R3", "I", "146:R"},
+      {"R 3 :R", "A", "146:R"},
+      {"R3R", "A", "146:R"},
+      {"R-3m:h", "I", "166:H"},
+      {"P-1", "A", "2:"},
+      {"Pb1", "A", "2:"},
+      {"P1-", "A", "2:"},
+      {"Pm3m", "A", "221:"},
+      {"Pm-3m", "A", "221:"},
+      {"Ia3d", "A", "230:"},
+      {"P-4b2", "A", "117:"},
+      {"P4bar2b", "A", ""},
+      {"C2", "I", "5:c2"},
+      {"B2", "A", "5:c2"},
+      {"P21/b", "I", "14:c3"},
+      {"Cc", "I", "9:-c1"},
+      {"C 2/c", "I", "15:-c1"},
+      {"Pmcb:2", "A", ""},
+      {"Pncb:1", "A", "50:1cab"},
+      {"50:1cab", "A", "50:1cab"},
+      {"62:cab", "A", "62:cab"},
+      {"62:cba", "A", "62:-cba"},
+      {"9:b-", "A", ""},
+      {"14:3", "I", "14:c3"},
+      {"68:1ba-c", "A", "68:1ba-c"},
+      {"231", "A", ""},
+      {"0", "A", ""},
+      {"P12345678901234567890", "A", ""},
+      {"14:b1234", "A", ""},
+      {"Xyz", "A", ""},
+  };
+  for (const auto& c : cases) {
+    const SpaceGroupSetting* e = LookupSpaceGroupSymbol(c.symbol, c.convention);
+    std::string got = e ? std::to_string(e->number) + ":" + e->code : "";
+    EXPECT_EQ(got, c.expected) << c.symbol << " with " << c.convention;
+  }
+}
