@@ -1,0 +1,95 @@
+#include "symmetry/symmetry_analysis.h"
+
+#include "app/report.h"
+#include "symmetry/state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+int max_species_coordinate_count = 1;
+char species_short_labels[kMaxSpecies + 1][5] = {};
+
+std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,
+                             const std::string& ir) {
+    char count[48];
+    if (degeneracy > 1)
+        std::snprintf(count, sizeof count, "%d(x%d) Modes.  ", n, degeneracy);
+    else
+        std::snprintf(count, sizeof count, "%d Modes. ", n);
+    return "\n  *** Species " + name + " -- " + count + "Activity Raman: " + raman + "  Activity IR: " + ir + "\n";
+}
+
+namespace {
+
+// Little-endian, as the solver reads it back.
+void WriteInt32(FILE* file, std::int32_t value) {
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xff);
+    std::fwrite(bytes, 1, 4, file);
+}
+
+void WriteDoubles(FILE* file, const double* values, size_t count) {
+    std::uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    if (first == 1) {
+        std::fwrite(values, sizeof(double), count, file);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &values[i], 8);
+        unsigned char bytes[8];
+        for (int b = 0; b < 8; ++b) bytes[b] = static_cast<unsigned char>((bits >> (8 * b)) & 0xff);
+        std::fwrite(bytes, 1, 8, file);
+    }
+}
+
+}  // namespace
+
+void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
+    const bool cartesian = jsymop == 3;
+    for (;;) {
+        for (int k = 1; k <= species_per_pass; ++k) {
+            current_species = parity_pass * species_per_pass + k;
+            species_loop_index = k;
+            if (current_species < 1 || current_species > kMaxSpecies) break;
+            SpeciesRecord& species = species_table[current_species];
+            if (species.skip) continue;
+            current_species_row = species.table_row;
+            current_species_degeneracy = species.degeneracy;
+            current_species_name = species.name;
+            std::snprintf(species_short_labels[current_species], sizeof species_short_labels[0], "%.4s",
+                          species.name.c_str());
+
+            BuildSymmetryCoordinates(settings.listing);
+            const int n = species_coordinate_count;
+            species.mode_count = n;
+            if (n > max_species_coordinate_count) max_species_coordinate_count = n;
+
+            const int configs = std::min(std::max(settings.isotope_config_count, 0), kIsotopeConfigurations);
+            for (int c = 0; c < configs; ++c) {
+                if (species.fobs_capacity[c] < n || species.fobs[c].empty()) {
+                    if (!GrowObservedList(species, c, n + 6)) ShowError("New allocation for fobs(pmode) failed");
+                }
+            }
+
+            if (settings.scratch_file) {
+                WriteInt32(settings.scratch_file, n);
+                WriteDoubles(settings.scratch_file, symmetry_block.data(),
+                             static_cast<size_t>(n) * static_cast<size_t>(cartesian_coordinate_count));
+            }
+
+            if (settings.symmetry_only && settings.listing.file) {
+                std::string ir, raman;
+                GetSpeciesActivity(ir, raman, current_species);
+                std::fputs(SymmetryOnlyLine(species.name, n, species.degeneracy, raman, ir).c_str(),
+                           settings.listing.file);
+            }
+        }
+        if (acentric_group || parity_pass == 1) break;
+        if (!cartesian) std::memcpy(species_parity_suffix, "uuuu", 5);
+        parity_pass = 1;
+    }
+}

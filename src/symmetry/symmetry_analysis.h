@@ -1,0 +1,30 @@
+// The symmetry-analysis pass of a calculation: symmetry coordinates of every
+// calculated species, appended to the scratch file that the solver reads.
+#pragma once
+
+#include "symmetry/species.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <cstdio>
+#include <string>
+
+// What the calculation driver hands to the pass.
+struct SymmetryAnalysisSettings {
+    FILE* scratch_file = nullptr;     // "QLTSCR", open for binary writing
+    SymmetryListing listing;          // the listing and its two switches
+    int symmetry_only = 0;            // list mode counts and activities
+    int isotope_config_count = 1;     // observed lists grown per configuration
+};
+
+// Largest number of symmetry coordinates of the pass (the driver sets 1 first).
+extern int max_species_coordinate_count;
+// Four-character label per species number; entry 0 holds the point-group symbol.
+extern char species_short_labels[kMaxSpecies + 1][5];
+
+// Runs the pass over both parity passes. Preconditions: parity_pass 0 and
+// species_parity_suffix set, the atoms and operator matrices ready.
+void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
+
+// The symmetry-only listing line of a species with n coordinates.
+std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,
+                             const std::string& ir);
