@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -351,15 +352,17 @@ void TrimBlanks(char* text, bool leading, bool trailing, bool all, std::size_t s
         return;
     if (size == 0)
         size = 64;
-    std::size_t length = 0;
-    while (length < size && text[length] != '\0')
-        ++length;
-    std::string copy(text, length);
-    TrimBlanks(copy, leading, trailing, all);
+    std::size_t full = std::strlen(text);
+    std::size_t length = full < size ? full : size;
+    // Only the examined part is trimmed; what lies beyond it moves left with
+    // the removed characters, and trailing blanks count only when the end of
+    // the text lies inside the examined part.
+    std::string examined(text, length);
+    std::string rest(text + length, full - length);
+    TrimBlanks(examined, leading, trailing && rest.empty(), all);
+    std::string result = examined + rest;
     // The text only shrinks, so it fits where it was.
-    std::copy(copy.begin(), copy.end(), text);
-    if (copy.size() < length)
-        text[copy.size()] = '\0';
+    std::memcpy(text, result.c_str(), result.size() + 1);
 }
 
 std::string ProgramFilePath(const std::string& name) { return program_folder + "/" + name; }
