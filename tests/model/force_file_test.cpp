@@ -1,0 +1,494 @@
+#include "model_fixture.h"
+
+#include "model/force_file.h"
+#include "support/test_paths.h"
+
+#include <cstdio>
+
+namespace {
+
+class ForceFileTest : public ModelTest {
+protected:
+    std::string Write(const std::string& bytes) { return folder_.Write("forces.frc", bytes); }
+    std::string WriteNamed()
+    {
+        const std::string path = folder_.File("written.frc");
+        EXPECT_TRUE(WriteForceFileNamed(path));
+        return ReadWholeFile(path);
+    }
+    TempDir folder_;
+};
+
+template <class Spec>
+Spec& Add(GrowableTable<Spec>& table)
+{
+    if (table.full()) {
+        EXPECT_TRUE(GrowArray(table, 0));
+    }
+    return table[table.count++];
+}
+
+template <class Tuple>
+void SetTuples(GrowableTable<Tuple>& list, std::initializer_list<Tuple> tuples)
+{
+    EXPECT_TRUE(GrowArray(list, static_cast<int>(tuples.size()) + 6));
+    for (const Tuple& t : tuples) list[list.count++] = t;
+}
+
+// One record of every kind, with values that survive six decimals.
+void BuildModelWithEveryRecordKind()
+{
+    ub_fprime_model = 1;
+    ub_print_derived = 1;
+    saved_force_word = 7;
+    angle_force_units = 1;
+
+    BondSpec& bond = Add(bond_specs);
+    SetTuples(bond.pairs, {{8, 14}, {-8, 1}, {26, 16}});
+    bond.force = 5.25, bond.polarizability = 0.125, bond.d_min = 1.1, bond.d_max = 1.9;
+    bond.lsq_fixed = 1, bond.fcon = 1, bond.hidden = 1;
+    bond.distance_mode = 3, bond.distance_exponent = 7, bond.distance_d0 = 1.25;
+
+    ManualBondSpec& mbond = Add(manual_bond_specs);
+    SetTuples(mbond.pairs, {{1, 2}, {3, 4}});
+    mbond.force = 4.5, mbond.polarizability = -0.5, mbond.lsq_fixed = 0, mbond.fcon = 2, mbond.hidden = 0;
+    mbond.distance_mode = 0, mbond.distance_exponent = 9, mbond.distance_d0 = 1.5;
+
+    AngleSpec& angle = Add(angle_specs);
+    SetTuples(angle.triples, {{14, 8, 8}, {6, 1, 1}});
+    angle.force = 0.75, angle.d_max1 = 1.8, angle.d_max2 = 2.1, angle.angle_min = 90.0, angle.angle_max = 180.0;
+    angle.lsq_fixed = 0, angle.fcon = 3, angle.angle_type = 2;
+
+    ManualAngleSpec& mangle = Add(manual_angle_specs);
+    SetTuples(mangle.triples, {{2, 1, 3}});
+    mangle.force = 0.5, mangle.lsq_fixed = 1, mangle.fcon = 4, mangle.angle_type = 1;
+
+    TauSpec& tau = Add(tau_specs);
+    SetTuples(tau.quads, {{1, 6, 6, 1}});
+    tau.force = 0.0625, tau.d_max12 = 1.2, tau.d_max23 = 1.6, tau.d_max34 = 1.2, tau.tau_min = -180.0,
+    tau.tau_max = 180.0, tau.lsq_fixed = 1, tau.fcon = 5;
+
+    ManualTauSpec& mtau = Add(manual_tau_specs);
+    SetTuples(mtau.quads, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    mtau.force = 0.03125, mtau.lsq_fixed = 0, mtau.fcon = 6;
+
+    PsiSpec& psi = Add(psi_specs);
+    SetTuples(psi.quads, {{8, 7, 1, 1}});
+    psi.force = 0.25, psi.d_max12 = 1.3, psi.d_max23 = 1.1, psi.d_max34 = 1.1, psi.psi_min = -5.0,
+    psi.psi_max = 5.0, psi.lsq_fixed = 1, psi.fcon = 7, psi.one_only = 1;
+
+    ManualPsiSpec& mpsi = Add(manual_psi_specs);
+    SetTuples(mpsi.quads, {{4, 3, 2, 1}});
+    mpsi.force = 0.375, mpsi.lsq_fixed = 1, mpsi.fcon = 8, mpsi.one_only = 1;
+
+    UbPolyhedron& poly = Add(ub_polyhedra);
+    poly.centre_type = 14, poly.coordination_number = 4, poly.ligand_type_count = 2;
+    poly.ligand_types = {8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12};
+    poly.kappa_lsq_fixed = 1, poly.kappa = 0.0125, poly.max_distance = 2.5;
+
+    UbBond& ub = Add(ub_bonds);
+    ub.type1 = 8, ub.type2 = 9, ub.f_lsq_fixed = 0, ub.fprime_lsq_fixed = 1;
+    ub.d_max = 3.0, ub.d_min = 2.0, ub.f = 0.5, ub.fprime = -0.05;
+    ub.distance_mode = 2, ub.distance_exponent = 6, ub.distance_d0 = 2.75;
+
+    InteractionSpec& inter = Add(interaction_specs);
+    SetTuples(inter.entries, {{0, 1, 1, 8, 14}, {0, 1, 3, 8, 8}});
+    inter.force = -0.125, inter.angle_min = 10.0, inter.angle_max = 170.0, inter.lsq_fixed = 0;
+    inter.interaction_type = 2;
+
+    ManualInteractionSpec& minter = Add(manual_interaction_specs);
+    minter.pair_count = 25;
+    for (int k = 0; k < 25; ++k) minter.pairs[static_cast<size_t>(k)] = {k + 1, 100 + k};
+    minter.lsq_fixed = 1, minter.force = 0.0875;
+}
+
+void ExpectModelWithEveryRecordKind()
+{
+    EXPECT_EQ(ub_fprime_model, 1);
+    EXPECT_EQ(ub_print_derived, 1);
+    EXPECT_EQ(saved_force_word, 7);
+    EXPECT_EQ(angle_force_units, 1);
+    ASSERT_EQ(bond_spec_count, 1);
+    const BondSpec& bond = bond_specs[0];
+    ASSERT_EQ(bond.pairs.count, 3);
+    EXPECT_EQ(bond.pairs[1], (AtomPair{-8, 1}));
+    EXPECT_EQ(bond.pairs[2], (AtomPair{26, 16}));
+    EXPECT_EQ(bond.force, 5.25);
+    EXPECT_EQ(bond.polarizability, 0.125);
+    EXPECT_EQ(bond.d_min, 1.1);
+    EXPECT_EQ(bond.d_max, 1.9);
+    EXPECT_EQ(bond.lsq_fixed, 1);
+    EXPECT_EQ(bond.fcon, 1);
+    EXPECT_EQ(bond.hidden, 1);
+    EXPECT_EQ(bond.distance_mode, 3);
+    EXPECT_EQ(bond.distance_exponent, 7);
+    EXPECT_EQ(bond.distance_d0, 1.25);
+    ASSERT_EQ(manual_bond_spec_count, 1);
+    EXPECT_EQ(manual_bond_specs[0].pairs[1], (AtomPair{3, 4}));
+    EXPECT_EQ(manual_bond_specs[0].polarizability, -0.5);
+    EXPECT_EQ(manual_bond_specs[0].distance_exponent, 9);
+    ASSERT_EQ(angle_spec_count, 1);
+    EXPECT_EQ(angle_specs[0].triples[1], (AtomTriple{6, 1, 1}));
+    EXPECT_EQ(angle_specs[0].angle_type, 2);
+    EXPECT_EQ(angle_specs[0].d_max2, 2.1);
+    EXPECT_EQ(angle_specs[0].angle_max, 180.0);
+    ASSERT_EQ(manual_angle_spec_count, 1);
+    EXPECT_EQ(manual_angle_specs[0].triples[0], (AtomTriple{2, 1, 3}));
+    EXPECT_EQ(manual_angle_specs[0].angle_type, 1);
+    ASSERT_EQ(tau_spec_count, 1);
+    EXPECT_EQ(tau_specs[0].quads[0], (AtomQuad{1, 6, 6, 1}));
+    EXPECT_EQ(tau_specs[0].tau_min, -180.0);
+    EXPECT_EQ(tau_specs[0].force, 0.0625);
+    ASSERT_EQ(manual_tau_spec_count, 1);
+    EXPECT_EQ(manual_tau_specs[0].quads[1], (AtomQuad{5, 6, 7, 8}));
+    ASSERT_EQ(psi_spec_count, 1);
+    EXPECT_EQ(psi_specs[0].one_only, 1);
+    EXPECT_EQ(psi_specs[0].psi_max, 5.0);
+    ASSERT_EQ(manual_psi_spec_count, 1);
+    EXPECT_EQ(manual_psi_specs[0].one_only, 1);
+    EXPECT_EQ(manual_psi_specs[0].force, 0.375);
+    ASSERT_EQ(ub_polyhedron_count, 1);
+    EXPECT_EQ(ub_polyhedra[0].ligand_types[1], 9);
+    EXPECT_EQ(ub_polyhedra[0].ligand_types[11], 12);
+    EXPECT_EQ(ub_polyhedra[0].kappa, 0.0125);
+    EXPECT_EQ(ub_polyhedra[0].max_distance, 2.5);
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].fprime, -0.05);
+    EXPECT_EQ(ub_bonds[0].fprime_lsq_fixed, 1);
+    EXPECT_EQ(ub_bonds[0].distance_mode, 2);   // not converted
+    EXPECT_EQ(ub_bonds[0].distance_d0, 2.75);
+    ASSERT_EQ(interaction_spec_count, 1);
+    EXPECT_EQ(interaction_specs[0].entries[1], (InteractionEntry{0, 1, 3, 8, 8}));
+    EXPECT_EQ(interaction_specs[0].interaction_type, 2);
+    ASSERT_EQ(manual_interaction_spec_count, 1);
+    EXPECT_EQ(manual_interaction_specs[0].pair_count, 25);
+    EXPECT_EQ(manual_interaction_specs[0].pairs[24], (AtomPair{25, 124}));
+    EXPECT_EQ(manual_interaction_specs[0].force, 0.0875);
+}
+
+TEST_F(ForceFileTest, EveryRecordKindSurvivesAWriteAndReadAndWritesTheSameText)
+{
+    BuildModelWithEveryRecordKind();
+    const std::string first = WriteNamed();
+    EXPECT_EQ(first.compare(0, 15, "VERS 0.905000 \n"), 0);
+    for (const char* key : {"FFLG", "BOND", "BBDG", "BNDM", "BBGM", "ANGL", "ANGM", "TAUC", "TAUM", "PSIC", "PSIM",
+                            "UBTY", "UBBO", "UBDG", "INTC", "INTM"})
+        EXPECT_NE(first.find(std::string("\n") + key + " "), std::string::npos) << key;
+
+    FreeForceConstantSpecs();
+    ub_fprime_model = ub_print_derived = saved_force_word = angle_force_units = 0;
+    data_file_version = 0.0;
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(folder_.File("written.frc")));
+    ExpectModelWithEveryRecordKind();
+    EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();   // the question only
+    EXPECT_EQ(WriteNamed(), first);
+}
+
+TEST_F(ForceFileTest, WriterLayoutNumbersSubLinesAndBreaksPairLines)
+{
+    BondSpec& bond = Add(bond_specs);
+    SetTuples(bond.pairs, {{8, 14}, {8, 8}, {1, 8}});
+    bond.force = 5.0, bond.d_max = 2.0, bond.distance_exponent = 9, bond.distance_d0 = 1.5;
+    Add(bond_specs).distance_exponent = 9;
+    AngleSpec& angle = Add(angle_specs);
+    SetTuples(angle.triples, {{14, 8, 8}, {8, 14, 14}});
+    Add(angle_specs);
+    SetTuples(angle_specs[1].triples, {{1, 2, 3}});
+    UbBond& ub = Add(ub_bonds);   // no polyhedra: not written
+    ub.f = 1.0;
+    ManualInteractionSpec& ten = Add(manual_interaction_specs);
+    ten.pair_count = 10;
+    for (int k = 0; k < 10; ++k) ten.pairs[static_cast<size_t>(k)] = {k, k};
+    ten.force = 0.5;
+
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    WriteForceRecords(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(file);
+
+    const std::string expected =
+        "FFLG 0 0 0 0 \n"
+        "BOND 1 3 0 0 5.000000 0.000000 0.000000 2.000000 0\n"
+        "    1 8 14 \n"
+        "    2 8 8 \n"
+        "    3 1 8 \n"
+        "BBDG 1 0 9 1.500000\n"
+        "BOND 2 0 0 0 0.000000 0.000000 0.000000 0.000000 0\n"
+        "BBDG 2 0 9 0.000000\n"
+        "ANGL 1 2 0 0 0 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+        "    1 14 8 8 \n"
+        "    1 8 14 14 \n"
+        "ANGL 2 1 0 0 0 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+        "    2 1 2 3 \n"
+        "INTM 1 10 0 0.500000\n"
+        "   0 0  1 1  2 2  3 3  4 4  5 5  6 6  7 7  8 8  9 9  \n"
+        "   \n";
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(ForceFileTest, ManualInteractionPairsStandTenToALine)
+{
+    BuildModelWithEveryRecordKind();
+    const std::string text = WriteNamed();
+    const size_t at = text.find("INTM 1 25 1 0.087500\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string lines[3];
+    size_t pos = text.find('\n', at) + 1;
+    for (std::string& line : lines) {
+        const size_t end = text.find('\n', pos);
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+    }
+    EXPECT_EQ(lines[0].rfind("   1 100  2 101  ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("   11 110  ", 0), 0u);
+    EXPECT_EQ(lines[2], "   21 120  22 121  23 122  24 123  25 124  ");
+    EXPECT_EQ(pos, text.size());
+}
+
+TEST_F(ForceFileTest, VersionThresholdsSelectTheLayout)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        int angle_type;
+        double d_max1;
+        int interaction_type;
+        double angle_max;
+        int manual_bonds;
+    };
+    const std::string current_angle = "ANGL 1 1 0 1 2 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n";
+    const std::string old_angle = "ANGL 1 1 0 1 2 0.5\n    1 6 1 1 1.7 2.3 95.0 125.0\n";
+    const std::string manual_bond = "BNDM 1 1 0 0 1.0 0.0 0\n    1 1 2 \n";
+    const std::vector<Case> cases = {
+        {"current", "VERS 0.905000 \n" + current_angle + "INTC 1 1 0 1 0.3 5.0 175.0\n    1 0 1 2 6 6 \n" +
+                        manual_bond,
+         2, 1.8, 1, 175.0, 1},
+        {"0.9045 renumbers angle types", "VERS 0.9045\n" + current_angle + manual_bond, 1, 1.8, 0, 0.0, 1},
+        {"0.904 is not below 0.904", "VERS 0.904000\n" + current_angle + manual_bond, 1, 1.8, 0, 0.0, 1},
+        {"0.9035 older layout", "VERS 0.9035\n" + old_angle + "INTC 1 1 0 2 0.3\n    1 0 1 2 6 6 7.0 170.0\n" +
+                                    manual_bond,
+         2, 1.7, 2, 170.0, 0},
+        {"0.9 older interactions", "VERS 0.9\n" + old_angle + "INTC 1 1 0 0.3\n    1 0 1 2 6 6 7.0 160.0\n" +
+                                       manual_bond,
+         2, 1.7, 0, 160.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeForceConstantSpecs();
+        recorder.Answer(wxYES);
+        ASSERT_TRUE(ReadForceFileNamed(Write(c.file)));
+        ASSERT_EQ(angle_spec_count, 1);
+        EXPECT_EQ(angle_specs[0].angle_type, c.angle_type);
+        EXPECT_EQ(angle_specs[0].d_max1, c.d_max1);
+        EXPECT_EQ(angle_specs[0].triples[0], (AtomTriple{6, 1, 1}));
+        EXPECT_EQ(manual_bond_spec_count, c.manual_bonds);
+        if (c.angle_max > 0.0) {
+            ASSERT_EQ(interaction_spec_count, 1);
+            EXPECT_EQ(interaction_specs[0].interaction_type, c.interaction_type);
+            EXPECT_EQ(interaction_specs[0].angle_max, c.angle_max);
+            EXPECT_DOUBLE_EQ(interaction_specs[0].force, 0.3);
+            EXPECT_EQ(interaction_specs[0].entries[0], (InteractionEntry{0, 1, 2, 6, 6}));
+        }
+    }
+    EXPECT_TRUE(DataFileVersionBelow(0.901));   // the last file was 0.9
+}
+
+TEST_F(ForceFileTest, OlderBondRecordTakesItsLimitsFromTheFirstPair)
+{
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.9\n"
+                                         "BOND 1 2 1 3 4.5 0.2\n"
+                                         "    1 8 14 1.4 1.8\n"
+                                         "    2 8 8 1.0 9.0\n"
+                                         "BBDG 1 2 5 1.0\n"
+                                         "TAUC 1 1 0 0 0.1\n"
+                                         "    1 1 6 6 1 1.1 1.5 1.2 -90.0 90.0\n"
+                                         "PSIC 1 1 0 0 0.2\n"
+                                         "    1 8 7 1 1 1.3 1.4 1.5 -10.0 10.0\n")));
+    ASSERT_EQ(bond_spec_count, 1);
+    const BondSpec& b = bond_specs[0];
+    EXPECT_EQ(b.pairs.count, 2);
+    EXPECT_EQ(b.pairs[1], (AtomPair{8, 8}));
+    EXPECT_EQ(b.d_min, 1.4);
+    EXPECT_EQ(b.d_max, 1.8);
+    EXPECT_EQ(b.lsq_fixed, 1);
+    EXPECT_EQ(b.fcon, 3);
+    EXPECT_EQ(b.force, 4.5);
+    EXPECT_EQ(b.distance_mode, 0);   // "BBDG" is not read in this layout
+    EXPECT_EQ(b.distance_exponent, 9);
+    EXPECT_EQ(b.distance_d0, 1.5);
+    EXPECT_FALSE(recorder.Saw("Badger"));
+    ASSERT_EQ(tau_spec_count, 1);
+    EXPECT_EQ(tau_specs[0].d_max34, 1.2);
+    EXPECT_EQ(tau_specs[0].tau_min, -90.0);
+    ASSERT_EQ(psi_spec_count, 1);
+    EXPECT_EQ(psi_specs[0].psi_max, 10.0);
+    EXPECT_EQ(psi_specs[0].quads[0], (AtomQuad{8, 7, 1, 1}));
+}
+
+TEST_F(ForceFileTest, BadgerWarningComesOncePerFile)
+{
+    const std::string file = "VERS 0.905\n"
+                             "BOND 1 1 0 0 5.0 0.0 1.0 2.0 0\n    1 8 14 \n"
+                             "BBDG 1 2 9 1.5\n"
+                             "BNDM 1 1 0 0 5.0 0.0 0\n    1 1 2 \n"
+                             "BBGM 1 1 9 1.5\n"
+                             "BOND 2 1 0 0 5.0 0.0 1.0 2.0 0\n    1 8 8 \n"
+                             "BBDG 2 0 9 1.5\n";
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(Write(file)));
+    EXPECT_EQ(bond_specs[0].distance_mode, 3);
+    EXPECT_EQ(manual_bond_specs[0].distance_mode, 3);
+    EXPECT_EQ(bond_specs[1].distance_mode, 0);
+    EXPECT_EQ(recorder.Count("Badger's rule for bonds has changed - results may be different"), 1);
+    for (const auto& e : recorder.entries)
+        if (e.text.find("Badger") != std::string::npos) {
+            EXPECT_EQ(e.caption, "Warning");
+        }
+
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(Write(file)));   // a new file warns again
+    EXPECT_EQ(recorder.Count("Badger's rule"), 2);
+}
+
+TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeeps)
+{
+    const std::string file = "VERS 0.905\nBOND 1 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n"
+                             "INTM 1 1 0 0.25\n   5 6  \n";
+    struct Case {
+        int answer;
+        bool read;
+        int bonds;
+        double last_force;
+        int manual_interactions;
+    };
+    const Case cases[] = {{wxYES, true, 1, 7.0, 1}, {wxNO, true, 3, 7.0, 1}, {wxCANCEL, false, 2, 2.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FreeForceConstantSpecs();
+        for (double force : {1.0, 2.0}) {
+            BondSpec& b = Add(bond_specs);
+            SetTuples(b.pairs, {{1, 1}, {2, 2}});
+            b.force = force;
+        }
+        recorder.Clear();
+        recorder.Answer(c.answer);
+        EXPECT_EQ(ReadForceFileNamed(Write(file)), c.read);
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_EQ(recorder.entries[0].text, "Delete old forces?");
+        EXPECT_EQ(recorder.entries[0].caption, "");
+        EXPECT_EQ(recorder.entries[0].style, wxYES_NO | wxCANCEL);
+        ASSERT_EQ(bond_spec_count, c.bonds);
+        EXPECT_EQ(bond_specs[c.bonds - 1].force, c.last_force);
+        EXPECT_EQ(manual_interaction_spec_count, c.manual_interactions);
+        if (c.read) {
+            // The record read into a reused place holds only what the file gave.
+            EXPECT_EQ(bond_specs[c.bonds - 1].pairs.count, 1);
+            EXPECT_EQ(bond_specs[c.bonds - 1].pairs[0], (AtomPair{6, 6}));
+            EXPECT_EQ(fcon_vector_capacity, valence_fcon_count + 10);
+            EXPECT_EQ(fcon_descriptor_capacity, fcon_count + 20);
+            EXPECT_EQ(fcon_count, c.bonds + 1);
+        }
+    }
+}
+
+TEST_F(ForceFileTest, MissingFileIsReportedWithoutQuestion)
+{
+    EXPECT_FALSE(ReadForceFileNamed(folder_.File("none.frc")));
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].text, "File open failed");
+    EXPECT_EQ(recorder.entries[0].caption, "Error");
+    EXPECT_FALSE(WriteForceFileNamed(folder_.File("no/such/folder/x.frc")));
+    EXPECT_EQ(recorder.Count("File open failed"), 2);
+}
+
+TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)
+{
+    std::string many_pairs = "INTM 1 105 0 0.5\n   ";
+    for (int k = 1; k <= 105; ++k) many_pairs += std::to_string(k) + " " + std::to_string(k + 1) + "  ";
+    many_pairs += "\n";
+    const std::string file = "VERS 0.905\n"
+                             "BBDG 1 2 9 1.5\n"                      // no bond before it: ignored
+                             "BBGM 1 2 9 1.5\n"
+                             "UBDG 1 2 9 1.5\n"
+                             "BOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\n"     // negative count: not stored
+                             "BOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\n"   // impossible count
+                             "INTM 1 -1 0 0.5\n" +
+                             many_pairs +
+                             "UBTY 1 14 4 40 0 0.1 8 8 8 8 8 8 8 8 8 8 8 8 2.0 \n"
+                             "random text line\n"
+                             "\n"
+                             "XYZW 1 2 3\n"
+                             "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n"
+                             "TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n    1 1 6 6 1 \n";   // sub-lines missing
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(Write(file)));
+    EXPECT_EQ(bond_spec_count, 0);
+    EXPECT_EQ(ub_bond_count, 0);
+    ASSERT_EQ(manual_interaction_spec_count, 1);
+    EXPECT_EQ(manual_interaction_specs[0].pair_count, 100);
+    EXPECT_EQ(manual_interaction_specs[0].pairs[99], (AtomPair{100, 101}));
+    EXPECT_TRUE(recorder.Saw("only the first 100 are kept"));
+    ASSERT_EQ(ub_polyhedron_count, 1);
+    EXPECT_EQ(ub_polyhedra[0].ligand_type_count, kMaxUbLigandTypes);
+    EXPECT_EQ(angle_spec_count, 1);   // reading goes on after the damage
+    EXPECT_EQ(tau_spec_count, 0);
+}
+
+TEST_F(ForceFileTest, CompanionLineAppliesOnlyToARecordOfThisBlock)
+{
+    BondSpec& old = Add(bond_specs);
+    old.distance_exponent = 9;
+    recorder.Answer(wxNO);
+    ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.905\nBBDG 1 2 4 2.0\n")));
+    EXPECT_EQ(bond_specs[0].distance_mode, 0);
+    EXPECT_EQ(bond_specs[0].distance_exponent, 9);
+    EXPECT_FALSE(recorder.Saw("Badger"));
+}
+
+TEST_F(ForceFileTest, AllocationFailuresNameTheTableOrTheTupleList)
+{
+    const struct {
+        int successes;
+        const char* message;
+    } cases[] = {
+        {0, "New allocation for input bonds failed"},
+        {1, "New allocation for bond specs failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FreeForceConstantSpecs();
+        recorder.Clear();
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fputs("    1 8 14 \n", file);
+        std::rewind(file);
+        InjectGrowArrayFailure(c.successes);
+        EXPECT_EQ(ReadForceRecord(file, "BOND 1 1 0 0 5.0 0.0 1.0 2.0 0\n"), 1);
+        std::fclose(file);
+        EXPECT_EQ(bond_spec_count, 0);
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_EQ(recorder.entries[0].text, c.message);
+    }
+}
+
+TEST_F(ForceFileTest, ReadForceRecordReturnCodes)
+{
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    data_file_version = CurrentFileVersion();
+    BeginForceRecordBlock();
+    EXPECT_EQ(ReadForceRecord(file, "NOTA force record\n"), 0);
+    EXPECT_EQ(ReadForceRecord(file, "PSIM 1 1 0 0 0.5 1\n"), -1);   // its sub-line is missing
+    EXPECT_EQ(manual_psi_spec_count, 0);
+    EXPECT_EQ(ReadForceRecord(file, "PSIM 1 0 0 0 0.5 1\n"), 0);
+    EXPECT_EQ(manual_psi_spec_count, 1);
+    EXPECT_EQ(manual_psi_specs[0].one_only, 1);
+    std::fclose(file);
+}
+
+}  // namespace
