@@ -2,9 +2,6 @@
 #include "model/tables.h"
 
 #include "app/report.h"
-#include "calc/results.h"
-#include "model/observed_spectra.h"
-#include "symmetry/species.h"
 
 GrowableTable<InputAtom> input_atoms;
 GrowableTable<AtomType> atom_types;
@@ -21,28 +18,6 @@ bool GrowArrayOrReport(bool grown, const char* name)
 {
     if (!grown) ShowError(std::string("New allocation for ") + name + " failed");
     return grown;
-}
-
-void FreeObservedData()
-{
-    input_atoms.Free();
-    observed_frequency_count = 0;
-    for (SpeciesRecord& species : species_table) {
-        species.mode_count = 0;
-        for (int c = 0; c < kIsotopeConfigurations; ++c) {
-            std::vector<ObservedWavenumber>().swap(species.fobs[c]);
-            species.fobs_count[c] = 0;
-            species.fobs_capacity[c] = 0;
-        }
-    }
-    FreeObservedSpectra();
-}
-
-void ClearModelForLoad()
-{
-    FreeObservedData();
-    FreeForceConstantSpecs();
-    FreeCalculationResults();
 }
 
 void PurgeUnusedAtomTypes()

@@ -1,0 +1,335 @@
+#include "calc/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ForceConstantVectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        FreeForceConstantSpecs();
+        ub_fprime_model = 0;
+    }
+};
+
+template <class Spec>
+Spec& Add(GrowableTable<Spec>& table)
+{
+    if (table.full()) {
+        EXPECT_TRUE(GrowArray(table, 0));
+    }
+    return table[table.count++];
+}
+
+template <class Tuple>
+void SetTuples(GrowableTable<Tuple>& list, std::initializer_list<Tuple> tuples)
+{
+    EXPECT_TRUE(GrowArray(list, static_cast<int>(tuples.size()) + 6));
+    for (const Tuple& t : tuples) list[list.count++] = t;
+}
+
+void AddBond(double force, AtomPair pair, int lsq = 0)
+{
+    BondSpec& b = Add(bond_specs);
+    SetTuples(b.pairs, {pair});
+    b.force = force;
+    b.lsq_fixed = lsq;
+}
+
+TEST_F(ForceConstantVectorTest, ValenceConstantsComeFirstAndInteractionsHaveDescriptorsOnly)
+{
+    AddBond(5.0, {8, 14});
+    AddBond(4.0, {8, 8});
+    AngleSpec& a = Add(angle_specs);
+    SetTuples(a.triples, {{14, 8, 14}});
+    InteractionSpec& i = Add(interaction_specs);
+    SetTuples(i.entries, {{0, 1, 2, 8, 14}});
+
+    BuildForceConstantVector();
+    EXPECT_EQ(valence_fcon_count, 3);
+    EXPECT_EQ(fcon_count, 4);
+    EXPECT_EQ(bond_specs[0].fcon, 1);
+    EXPECT_EQ(bond_specs[1].fcon, 2);
+    EXPECT_EQ(angle_specs[0].fcon, 3);
+    EXPECT_EQ(fcon_descriptors[4].name, "Interaction    1   2   8  14");
+    EXPECT_EQ(fcon_vector_capacity, 23);   // grown to the count + 20
+    EXPECT_EQ(fcon_descriptor_capacity, 24);
+    EXPECT_GE(static_cast<int>(fcon_vector.size()), fcon_vector_capacity + 1);
+}
+
+TEST_F(ForceConstantVectorTest, EveryKindIsNumberedInOrderAndNamedByItsFirstTuple)
+{
+    // Added in reverse order: the numbering follows the kinds, not the order
+    // of entry.
+    ManualInteractionSpec& mi = Add(manual_interaction_specs);
+    mi.pairs[0] = {12, 34};
+    mi.pair_count = 1;
+    mi.lsq_fixed = 1;
+    InteractionSpec& in = Add(interaction_specs);
+    SetTuples(in.entries, {{0, 3, 4, 26, 16}, {0, 9, 9, 9, 9}});
+    ManualPsiSpec& mp = Add(manual_psi_specs);
+    SetTuples(mp.quads, {{5, 6, 7, 8}});
+    PsiSpec& p = Add(psi_specs);
+    SetTuples(p.quads, {{-8, 7, 1, 1}});
+    ManualTauSpec& mt = Add(manual_tau_specs);
+    SetTuples(mt.quads, {{1, 2, 3, 4}});
+    TauSpec& t = Add(tau_specs);
+    SetTuples(t.quads, {{1, 6, 6, 1}, {2, 2, 2, 2}});
+    ManualAngleSpec& ma = Add(manual_angle_specs);
+    SetTuples(ma.triples, {{2, 1, 3}});
+    AngleSpec& a = Add(angle_specs);
+    SetTuples(a.triples, {{14, 8, 108}});
+    ManualBondSpec& mb = Add(manual_bond_specs);
+    SetTuples(mb.pairs, {{101, 1000}});
+    AddBond(1.0, {8, 14});
+
+    struct Expected {
+        int number;
+        const char* name;
+    };
+    const Expected expected[] = {
+        {1, "Bond           8  14   0   0"},  {2, "BondM        101 1000   0   0"},
+        {3, "Angle         14   8 108   0"},  {4, "AngleM         2   1   3   0"},
+        {5, "Tau            1   6   6   1"},  {6, "TauM           1   2   3   4"},
+        {7, "Psi           -8   7   1   1"},  {8, "PsiM           5   6   7   8"},
+        {9, "Interaction    3   4  26  16"},  {10, "Inter- Man.   12  34   0   0"},
+    };
+    // Force values by kind so that each entry can be traced to its record.
+    bond_specs[0].force = 1.0, manual_bond_specs[0].force = 2.0, angle_specs[0].force = 3.0;
+    manual_angle_specs[0].force = 4.0, tau_specs[0].force = 5.0, manual_tau_specs[0].force = 6.0;
+    psi_specs[0].force = 7.0, manual_psi_specs[0].force = 8.0;
+    tau_specs[0].lsq_fixed = 1;
+
+    BuildForceConstantVector();
+    ASSERT_EQ(valence_fcon_count, 8);
+    ASSERT_EQ(fcon_count, 10);
+    for (const Expected& e : expected) {
+        EXPECT_EQ(fcon_descriptors[e.number].name, e.name) << e.number;
+        if (e.number <= 8) {
+            EXPECT_EQ(fcon_vector[e.number].value, e.number);
+        }
+    }
+    const int fcons[] = {bond_specs[0].fcon, manual_bond_specs[0].fcon, angle_specs[0].fcon,
+                         manual_angle_specs[0].fcon, tau_specs[0].fcon, manual_tau_specs[0].fcon,
+                         psi_specs[0].fcon, manual_psi_specs[0].fcon};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(fcons[k], k + 1);
+    EXPECT_EQ(fcon_descriptors[5].refine, 1);
+    EXPECT_EQ(fcon_descriptors[6].refine, 0);
+    EXPECT_EQ(fcon_descriptors[10].refine, 1);
+}
+
+TEST_F(ForceConstantVectorTest, NamesHaveAThirteenCharacterKindField)
+{
+    AddBond(5.0, {8, 14});
+    BuildForceConstantVector();
+    // "Bond", eleven blanks, "8", two blanks, "14", three blanks, "0", three blanks, "0".
+    EXPECT_EQ(fcon_descriptors[1].name, "Bond" + std::string(11, ' ') + "8" + std::string(2, ' ') + "14" +
+                                            std::string(3, ' ') + "0" + std::string(3, ' ') + "0");
+    AngleSpec& empty = Add(angle_specs);   // no tuple yet: zeros
+    (void)empty;
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_descriptors[2].name, "Angle          0   0   0   0");
+}
+
+struct UbCase {
+    int model;
+    std::vector<int> coordinations;     // of the polyhedra, in table order
+    std::vector<int> kappa_polyhedra;   // polyhedron of kappa 1, 2, ...
+    int valence;
+};
+
+class UreyBradleyNumbering : public ForceConstantVectorTest, public ::testing::WithParamInterface<UbCase> {};
+
+TEST_P(UreyBradleyNumbering, FThenFPrimeForModelOneThenKappas)
+{
+    const UbCase& c = GetParam();
+    ub_fprime_model = c.model;
+    for (int k = 0; k < 5; ++k) AddBond(1.0 + k, {k + 1, k + 1});   // five valence constants first
+    for (int b = 0; b < 2; ++b) {
+        UbBond& ub = Add(ub_bonds);
+        ub.type1 = 8 + b;
+        ub.type2 = 9;
+        ub.f = 0.5 + b;
+        ub.fprime = -0.1 * (b + 1);
+        ub.f_lsq_fixed = b;
+        ub.fprime_lsq_fixed = 1 - b;
+    }
+    for (size_t p = 0; p < c.coordinations.size(); ++p) {
+        UbPolyhedron& poly = Add(ub_polyhedra);
+        poly.coordination_number = c.coordinations[p];
+        poly.centre_type = 14;
+        poly.ligand_types[0] = 8;
+        poly.kappa = 0.01 * (static_cast<double>(p) + 1);
+        poly.kappa_lsq_fixed = static_cast<int>(p % 2);
+    }
+    Add(interaction_specs);
+
+    BuildForceConstantVector();
+    const int kappas = static_cast<int>(c.kappa_polyhedra.size());
+    EXPECT_EQ(ub_fcon_start, 5);
+    EXPECT_EQ(ub_fprime_start, 7);
+    EXPECT_EQ(ub_kappa_count, kappas);
+    EXPECT_EQ(valence_fcon_count, c.valence);
+    EXPECT_EQ(fcon_count, c.valence + 1);
+
+    for (int b = 0; b < 2; ++b) {
+        const int f = 6 + b;   // f entries follow the five valence constants
+        EXPECT_EQ(fcon_vector[f].value, 0.5 + b);
+        EXPECT_EQ(fcon_vector[f].second, -0.1 * (b + 1));
+        EXPECT_EQ(fcon_descriptors[f].refine, b);
+        EXPECT_EQ(fcon_descriptors[f].name, "U-B Bond f   " + std::string(b == 0 ? "  8" : "  9") + "   9   0   0");
+        if (c.model == 1) {
+            const int fp = 8 + b;
+            EXPECT_EQ(fcon_vector[fp].value, -0.1 * (b + 1));
+            EXPECT_EQ(fcon_descriptors[fp].refine, 1 - b);
+            EXPECT_EQ(fcon_descriptors[fp].name.substr(0, 13), "U-B Bond f'  ");
+        }
+    }
+    const int first_kappa = c.model == 1 ? 10 : 8;
+    for (int k = 1; k <= kappas; ++k) {
+        const int p = c.kappa_polyhedra[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(KappaPolyhedron(k), p);
+        EXPECT_EQ(KappaNumberOfPolyhedron(p), k);
+        const int e = first_kappa + k - 1;
+        EXPECT_DOUBLE_EQ(fcon_vector[e].value, 0.01 * p);
+        EXPECT_EQ(fcon_descriptors[e].refine, (p - 1) % 2);
+        char name[64];
+        std::snprintf(name, sizeof name, "U-B kappa    %3d %3d  14   8", p, c.coordinations[static_cast<size_t>(p - 1)]);
+        EXPECT_EQ(fcon_descriptors[e].name, name);
+    }
+    EXPECT_EQ(fcon_descriptors[c.valence + 1].name.substr(0, 11), "Interaction");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, UreyBradleyNumbering,
+    ::testing::Values(UbCase{1, {4, 6}, {1, 2}, 5 + 2 + 2 + 2},      // f 6,7; f' 8,9; kappas 10,11
+                      UbCase{0, {3, 4, 6}, {1, 2, 3}, 5 + 2 + 3},    // model 0: every polyhedron
+                      UbCase{1, {3, 4, 6}, {2, 3}, 5 + 2 + 2 + 2},   // a CN-3 polyhedron in front
+                      UbCase{2, {5, 6, 2, 4}, {2, 4}, 5 + 2 + 2},
+                      UbCase{2, {3}, {}, 5 + 2}));
+
+TEST_F(ForceConstantVectorTest, PolyhedraWithoutUreyBradleyBondsCarryNoKappa)
+{
+    AddBond(1.0, {1, 1});
+    UbPolyhedron& poly = Add(ub_polyhedra);
+    poly.coordination_number = 4;
+    BuildForceConstantVector();
+    EXPECT_EQ(ub_kappa_count, 0);
+    EXPECT_EQ(valence_fcon_count, 1);
+    EXPECT_EQ(KappaPolyhedron(1), 0);
+}
+
+// A small Urey-Bradley model, built into the vector, whose entries the tests
+// then change as a refinement would.
+void BuildRefinableModel(int model)
+{
+    ub_fprime_model = model;
+    AddBond(5.0, {8, 14}, 1);
+    bond_specs[0].polarizability = 0.5;
+    PsiSpec& p = Add(psi_specs);
+    SetTuples(p.quads, {{1, 2, 3, 4}});
+    p.force = 0.2;
+    UbBond& ub = Add(ub_bonds);
+    ub.f = 0.5, ub.fprime = -0.05, ub.f_lsq_fixed = 1, ub.fprime_lsq_fixed = 1;
+    UbPolyhedron& poly = Add(ub_polyhedra);
+    poly.coordination_number = 4, poly.kappa = 0.01, poly.kappa_lsq_fixed = 1;
+    InteractionSpec& in = Add(interaction_specs);
+    in.force = 0.3, in.lsq_fixed = 1;
+    BuildForceConstantVector();
+    for (int n = 1; n <= valence_fcon_count; ++n) {
+        fcon_vector[n].value += 10.0 * n;
+        fcon_vector[n].second += 100.0 * n;
+    }
+    for (int n = 1; n <= fcon_count; ++n) fcon_descriptors[n].refine = 0;
+}
+
+TEST_F(ForceConstantVectorTest, StoreWithoutFlagsCopiesValuesOnly)
+{
+    BuildRefinableModel(1);   // bond 1, psi 2, f 3, f' 4, kappa 5, interaction 6
+    ASSERT_EQ(valence_fcon_count, 5);
+    StoreForceConstantVector(0);
+    EXPECT_EQ(bond_specs[0].force, 15.0);
+    EXPECT_EQ(bond_specs[0].polarizability, 100.5);
+    EXPECT_DOUBLE_EQ(psi_specs[0].force, 20.2);
+    EXPECT_EQ(ub_bonds[0].f, 30.5);
+    EXPECT_EQ(ub_bonds[0].fprime, 299.95);   // f' travels in the f entry's second value
+    EXPECT_EQ(ub_polyhedra[0].kappa, 0.01);  // kappas only with flags
+    EXPECT_EQ(interaction_specs[0].force, 0.3);
+    EXPECT_EQ(bond_specs[0].lsq_fixed, 1);
+    EXPECT_EQ(ub_bonds[0].f_lsq_fixed, 1);
+    EXPECT_EQ(ub_bonds[0].fprime_lsq_fixed, 1);
+    EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 1);
+    EXPECT_EQ(interaction_specs[0].lsq_fixed, 1);
+}
+
+TEST_F(ForceConstantVectorTest, StoreWithFlagsAlsoCopiesLeastSquaresWordsFPrimeAndKappas)
+{
+    struct Case {
+        int model;
+        double fprime;           // model 1: from the f' entry
+        int fprime_lsq_fixed;    // only model 1 has an f' entry
+        int kappa_entry;
+    };
+    const Case cases[] = {{1, -0.05 + 40.0, 0, 5}, {0, -0.05 + 300.0, 1, 4}, {2, -0.05 + 300.0, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Reset();
+        BuildRefinableModel(c.model);
+        fcon_descriptors[1].refine = 7;
+        StoreForceConstantVector(1);
+        EXPECT_EQ(bond_specs[0].lsq_fixed, 7);
+        EXPECT_EQ(psi_specs[0].lsq_fixed, 0);
+        EXPECT_EQ(ub_bonds[0].f, 30.5);
+        EXPECT_DOUBLE_EQ(ub_bonds[0].fprime, c.fprime);
+        EXPECT_EQ(ub_bonds[0].f_lsq_fixed, 0);
+        EXPECT_EQ(ub_bonds[0].fprime_lsq_fixed, c.fprime_lsq_fixed);
+        EXPECT_DOUBLE_EQ(ub_polyhedra[0].kappa, 0.01 + 10.0 * c.kappa_entry);
+        EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 0);
+        EXPECT_EQ(interaction_specs[0].force, 0.3);
+        EXPECT_EQ(interaction_specs[0].lsq_fixed, 1);
+    }
+}
+
+TEST_F(ForceConstantVectorTest, BuildThenStoreLeavesTheSpecificationsAsTheyWere)
+{
+    BuildRefinableModel(1);
+    Reset();
+    BuildRefinableModel(1);
+    // Undo the refinement's changes: a fresh build of unchanged tables.
+    BuildForceConstantVector();
+    StoreForceConstantVector(1);
+    EXPECT_EQ(bond_specs[0].force, 5.0);
+    EXPECT_EQ(bond_specs[0].polarizability, 0.5);
+    EXPECT_EQ(bond_specs[0].lsq_fixed, 1);
+    EXPECT_EQ(ub_bonds[0].fprime, -0.05);
+    EXPECT_EQ(ub_polyhedra[0].kappa, 0.01);
+}
+
+TEST_F(ForceConstantVectorTest, StorageIsKeptWhileItSufficesAndFreedWithTheSpecifications)
+{
+    AddBond(1.0, {1, 1});
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_vector_capacity, 21);
+    for (int k = 0; k < 20; ++k) AddBond(1.0, {1, 1});
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_vector_capacity, 21);   // 21 constants still fit
+    AddBond(1.0, {1, 1});
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_vector_capacity, 42);
+    EXPECT_EQ(bond_specs[21].fcon, 22);
+    FreeForceConstantSpecs();
+    EXPECT_EQ(fcon_vector_capacity, 0);
+    EXPECT_EQ(fcon_descriptor_capacity, 0);
+    EXPECT_EQ(valence_fcon_count, 0);
+    EXPECT_EQ(fcon_count, 0);
+}
+
+}  // namespace
