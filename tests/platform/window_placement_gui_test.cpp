@@ -1,0 +1,50 @@
+#include "platform/window_placement.h"
+#include "support/gui_harness.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+namespace {
+bool Equal(const NormalPlacement& p, int left, int top, int right, int bottom)
+{
+    return p.left == left && p.top == top && p.right == right && p.bottom == bottom;
+}
+} // namespace
+
+TEST(WindowPlacement, KeepsTheLastNormalRectangle)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxPoint(40, 50), wxSize(300, 200));
+    frame->Show();
+    PumpEvents();
+    TrackNormalPlacement(frame);
+    NormalPlacement p;
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 40, 50, 340, 250)) << p.left << " " << p.top << " " << p.right << " " << p.bottom;
+
+    // Moves and sizes of a normal window are followed.
+    frame->SetSize(wxRect(60, 70, 320, 240));
+    PumpEvents();
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 60, 70, 380, 310));
+
+    // A rectangle taken while the window is maximised or iconised is not
+    // a normal one and leaves the record as it was.
+    frame->SetSize(wxRect(0, 0, 1000, 800));
+    NoteWindowPlacement(frame, true);
+    frame->SetSize(wxRect(60, 70, 320, 240));
+    PumpEvents();
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 60, 70, 380, 310));
+
+    // A size reported before the maximised state: the maximise event takes
+    // it back.
+    frame->SetSize(wxRect(0, 0, 1000, 800));
+    PumpEvents();
+    wxMaximizeEvent maximise(frame->GetId());
+    maximise.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(maximise);
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 60, 70, 380, 310));
+    frame->Destroy();
+    PumpEvents();
+}
