@@ -18,7 +18,7 @@ extern int point_group_choice;
 extern double cartesian_symop_matrices[192][3][3];
 
 // Highest total degree of a basis term that the expansion handles.
-constexpr int kMaxBasisDegree = 8;
+constexpr int kMaxBasisDegree = 10;
 
 // Lets the user browse for a .sym file after the named one could not be
 // opened; returns the chosen path, empty when none. The GUI installs the

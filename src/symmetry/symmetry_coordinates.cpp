@@ -121,10 +121,10 @@ bool BuiltInBasis(int type, SpeciesBasis& basis) {
 
 namespace {
 
-constexpr int kMaxPower = 8;              // highest power a term may reach
+constexpr int kMaxPower = kMaxBasisDegree;   // highest power a term may reach
 constexpr int kCube = kMaxPower + 1;
 
-// A polynomial in x, y, z with powers 0..8, dense.
+// A polynomial in x, y, z with powers 0..kMaxPower, dense.
 struct Cube {
     double c[kCube][kCube][kCube];
     void Clear() { std::memset(c, 0, sizeof c); }
@@ -133,7 +133,7 @@ struct Cube {
 // m(r, c) with r, c counted from 1, of operator index op (0-based).
 inline double M(int op, int r, int c) { return cartesian_symop_matrices[op][r - 1][c - 1]; }
 
-// Multiplies p by the linear form a x + b y + c z (powers stay within 8).
+// Multiplies p by the linear form a x + b y + c z (powers stay within kMaxPower).
 void MultiplyLinear(Cube& p, Cube& scratch, double a, double b, double c) {
     scratch.Clear();
     for (int i = 0; i < kCube; ++i)
