@@ -37,6 +37,6 @@ TEST(HallDat, ColumnsHoldNumberSymbolAndHallSymbol) {
   }
   EXPECT_EQ(i, kSpaceGroupSettingCount);
   // The full symbol of the setting, with blanks between its parts.
-  EXPECT_EQ(HallDatLine(81).substr(14, 13), "P 1 21/c 1   ");
-  EXPECT_EQ(HallDatLine(86).substr(14, 13), "P 1 1 21/b   ");
+  EXPECT_EQ(HallDatLine(80).substr(14, 13), "P 1 21/c 1   ");
+  EXPECT_EQ(HallDatLine(85).substr(14, 13), "P 1 1 21/b   ");
 }
