@@ -304,7 +304,7 @@ bool AssignSpaceGroup(int kind) {
     std::size_t width = kind == 2 ? sizeof space_group_number_text : sizeof space_group_hm;
     std::size_t len = strnlen(source, width);
     // A symbol that fills its field cannot also take ":R"; it is refused.
-    fits = len < width && len < kSpaceGroupSymbolWidth - 3;
+    fits = len < width && len + 2 <= kSpaceGroupSymbolWidth - 1;
     std::string copy(source, len);
     CopyBounded(space_group_hall, sizeof space_group_hall, copy);
     build_kind = kind == 2 ? 2 : 0;

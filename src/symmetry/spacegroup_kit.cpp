@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -215,7 +216,7 @@ RotMxInfo GetRotMxInfo(const SeitzMx& op) {
       break;
     }
   int g = 0;
-  for (int v : axis) g = std::abs(v) > 0 ? (g == 0 ? std::abs(v) : std::__gcd(g, std::abs(v))) : g;
+  for (int v : axis) g = std::abs(v) > 0 ? (g == 0 ? std::abs(v) : std::gcd(g, std::abs(v))) : g;
   if (g > 1)
     for (int& v : axis) v /= g;
   for (int v : axis)
@@ -788,7 +789,7 @@ std::string FormatFraction(int numerator, int denominator) {
     numerator = -numerator;
     denominator = -denominator;
   }
-  int g = std::__gcd(std::abs(numerator), denominator);
+  int g = std::gcd(std::abs(numerator), denominator);
   if (g > 1) {
     numerator /= g;
     denominator /= g;
