@@ -280,7 +280,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
     const bool list_reps = out && !listing.skip_species_representations;
     const bool list_coords = out && !listing.skip_symmetry_coordinates;
     if (list_reps || list_coords) {
-        std::fprintf(out, "\n Species %-5.5s Degeneracy: %d, %d  Functions %d Terms   Trans, Rot.: %d %d %d %d %d %d\n",
+        std::fprintf(out, "\n Species %-.5s Degeneracy: %d, %d  Functions %d Terms   Trans, Rot.: %d %d %d %d %d %d\n",
                      current_species_name.c_str(), current_species_degeneracy, nf, nt, rigid[0], rigid[1],
                      rigid[2], rigid[3], rigid[4], rigid[5]);
     }

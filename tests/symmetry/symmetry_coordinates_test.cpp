@@ -240,3 +240,185 @@ TEST(BuiltInBasis, FunctionsAndTerms) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The analysis pass and its scratch file
+// ---------------------------------------------------------------------------
+
+#include "symmetry/symmetry_analysis.h"
+#include "../support/test_paths.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct Record {
+    int n;
+    std::vector<double> rows;
+};
+
+// Reads the scratch file back as the solver does: int32 n, then n x 3N doubles.
+std::vector<Record> ReadScratch(const std::string& bytes, int dim) {
+    std::vector<Record> out;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        EXPECT_LE(pos + 4, bytes.size());
+        std::int32_t n = 0;
+        for (int b = 0; b < 4; ++b) n |= static_cast<std::int32_t>(static_cast<unsigned char>(bytes[pos + b])) << (8 * b);
+        pos += 4;
+        Record r{n, std::vector<double>(static_cast<size_t>(n) * dim)};
+        const size_t size = r.rows.size() * sizeof(double);
+        EXPECT_LE(pos + size, bytes.size());
+        if (pos + size > bytes.size()) break;
+        std::memcpy(r.rows.data(), bytes.data() + pos, size);
+        pos += size;
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string ReadFileText(FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string s;
+    for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
+    return s;
+}
+
+class SymmetryAnalysisTest : public SymmetryCoordinatesTest {
+protected:
+    void Run(SymmetryAnalysisSettings settings) {
+        parity_pass = 0;
+        std::memcpy(species_parity_suffix, acentric_group ? "    " : "gggg", 5);
+        max_species_coordinate_count = 1;
+        hexagonal_point_group = (point_group_number % 2 == 1 && point_group_number >= 5 && point_group_number <= 27) ? 1 : 0;
+        for (int k = 1; k <= kMaxSpecies; ++k) {
+            for (auto& list : species_table[k].fobs) list.clear();
+            for (int& c : species_table[k].fobs_capacity) c = 0;
+        }
+        RunSymmetryAnalysis(settings);
+    }
+};
+
+TEST_F(SymmetryAnalysisTest, ScratchFileSkipsSwitchedOffSpecies) {
+    UseGroup(20, {{0.4, 0.7, 1.1}, {0, 0, 0.66}});
+    for (int k = 1; k <= species_count; ++k) species_table[k].skip = 0;
+    species_table[2].skip = 1;   // B1g
+    TempDir dir;
+    FILE* scratch = std::fopen(dir.File("QLTSCR").c_str(), "w+b");
+    ASSERT_NE(scratch, nullptr);
+    SymmetryAnalysisSettings settings;
+    settings.scratch_file = scratch;
+    settings.isotope_config_count = 2;
+    Run(settings);
+    const auto records = ReadScratch(ReadFileText(scratch), cartesian_coordinate_count);
+    std::fclose(scratch);
+    species_table[2].skip = 0;
+
+    const int expected_species[] = {1, 3, 4, 5, 6, 7, 8};   // Ag B2g B3g Au B1u B2u B3u
+    ASSERT_EQ(records.size(), 7u);
+    int largest = 1;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const SpeciesRecord& s = species_table[expected_species[i]];
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(records[i].n, s.mode_count);
+        largest = std::max(largest, s.mode_count);
+        // The rows read back are orthonormal.
+        const int dim = cartesian_coordinate_count;
+        for (int a = 0; a < records[i].n; ++a)
+            for (int b = 0; b < records[i].n; ++b) {
+                double d = 0;
+                for (int e = 0; e < dim; ++e) d += records[i].rows[a * dim + e] * records[i].rows[b * dim + e];
+                EXPECT_NEAR(d, a == b ? 1.0 : 0.0, 1e-9);
+            }
+        // Room for the observed wavenumbers of both configurations.
+        EXPECT_EQ(s.fobs_capacity[0], s.mode_count + 6);
+        EXPECT_EQ(s.fobs_capacity[1], s.mode_count + 6);
+        EXPECT_EQ(s.fobs_capacity[2], 0);
+    }
+    EXPECT_EQ(max_species_coordinate_count, largest);
+    EXPECT_STREQ(species_parity_suffix, "uuuu");
+    EXPECT_STREQ(species_short_labels[5], "  Au");
+    // 8 atoms in general positions and 2 on the z axis: 24 internal
+    // motions; B1g (switched off) would hold 3 of the general orbit less Rz.
+    int total = 0;
+    for (int k = 1; k <= species_count; ++k) total += k == 2 ? 0 : species_table[k].mode_count;
+    EXPECT_EQ(total, 3 * primary_atom_count - 6 - 2);
+}
+
+TEST_F(SymmetryAnalysisTest, EmptySpeciesWritesOnlyItsCount) {
+    UseGroup(12, {{0, 0, 0.1173}, {0, 0.7572, -0.4692}});
+    for (int k = 1; k <= species_count; ++k) species_table[k].skip = 0;
+    TempDir dir;
+    FILE* scratch = std::fopen(dir.File("QLTSCR").c_str(), "w+b");
+    ASSERT_NE(scratch, nullptr);
+    SymmetryAnalysisSettings settings;
+    settings.scratch_file = scratch;
+    Run(settings);
+    const std::string bytes = ReadFileText(scratch);
+    std::fclose(scratch);
+    // A1 2, A2 0, B1 0, B2 1 rows of 9 doubles.
+    EXPECT_EQ(bytes.size(), 4 * 4 + (2 + 1) * 9 * sizeof(double));
+    const auto records = ReadScratch(bytes, 9);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].n, 2);
+    EXPECT_EQ(records[1].n, 0);
+    EXPECT_EQ(records[2].n, 0);
+    EXPECT_EQ(records[3].n, 1);
+    EXPECT_EQ(species_table[2].mode_count, 0);
+    EXPECT_STREQ(species_parity_suffix, "    ");
+}
+
+TEST_F(SymmetryAnalysisTest, SymmetryOnlyListing) {
+    EXPECT_EQ(SymmetryOnlyLine("  E ", 4, 2, "xx-yy, xy, xz, yz", "x, y"),
+              "\n  *** Species   E  -- 4(x2) Modes.  Activity Raman: xx-yy, xy, xz, yz  Activity IR: x, y\n");
+    EXPECT_EQ(SymmetryOnlyLine(" A1 ", 3, 1, "xx+yy, zz", "z"),
+              "\n  *** Species  A1  -- 3 Modes. Activity Raman: xx+yy, zz  Activity IR: z\n");
+
+    // Ammonia: A1 2, A2 0, E 2 (one partner each).
+    UseGroup(13, {{0, 0, 0.38}, {0, 0.94, 0}});
+    for (int k = 1; k <= species_count; ++k) species_table[k].skip = 0;
+    FILE* listing = std::tmpfile();
+    ASSERT_NE(listing, nullptr);
+    SymmetryAnalysisSettings settings;
+    settings.listing.file = listing;
+    settings.symmetry_only = 1;
+    Run(settings);
+    const std::string text = ReadFileText(listing);
+    std::fclose(listing);
+    EXPECT_NE(text.find("\n  *** Species  A1  -- 2 Modes. Activity Raman: xx+yy, zz  Activity IR: z\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  *** Species  A2  -- 0 Modes. Activity Raman:   Activity IR: \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  *** Species   E  -- 2(x2) Modes.  Activity Raman: xx-yy, xy, xz, yz  Activity IR: x, y\n"),
+              std::string::npos) << text;
+    // The two switches are on: nothing else was listed.
+    EXPECT_EQ(text.find("Symmetry Coordinates"), std::string::npos);
+}
+
+TEST_F(SymmetryAnalysisTest, CoordinateListing) {
+    UseGroup(12, {{0, 0, 0.1173}, {0, 0.7572, -0.4692}});
+    FILE* listing = std::tmpfile();
+    ASSERT_NE(listing, nullptr);
+    SymmetryListing l;
+    l.file = listing;
+    l.skip_species_representations = 0;
+    l.skip_symmetry_coordinates = 0;
+    parity_pass = 0;
+    current_species = 1;
+    species_loop_index = 1;
+    current_species_name = species_table[1].name;
+    current_species_degeneracy = 1;
+    hexagonal_point_group = 0;
+    BuildSymmetryCoordinates(l);
+    const std::string text = ReadFileText(listing);
+    std::fclose(listing);
+    EXPECT_NE(text.find("\n Species  A1  Degeneracy: 1, 1  Functions 1 Terms   Trans, Rot.: 0 0 1 0 0 0\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Exponents:     0   0   1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n Coefficient Matrix: \n   1.000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("      1    1.00000e+00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n Symmetry Coordinates\nR-Element   1  1  Atom     1 Z\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  4.000 Z   1 A1    *\n"), std::string::npos) << text;
+}
+
+}  // namespace
