@@ -33,9 +33,20 @@ extern int graph_kind;
 
 struct RasterOutputSettings {
     double dots_per_inch = 96.0;
+    int bits_per_pixel = 2;
+    int file_type = 1;
+    double frame_across = 3.0;   // inches
+    double frame_down = 3.0;
 };
 struct MetafileOutputSettings {
     double dots_per_inch = 96.0;
+    double frame_across = 3.0;   // inches
+    double frame_down = 3.0;
+    int black_and_white = 0;
+    int background = 1;
+    int anisotropic = 1;
+    int to_clipboard = 0;
+    int type = 1;
 };
 extern RasterOutputSettings RasterSettings;
 extern MetafileOutputSettings MetafileSettings;

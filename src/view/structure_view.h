@@ -16,10 +16,8 @@ extern double plot_centre_y;
 extern double plot_scale;
 extern int drawing_area_height;
 
-struct AtomPlotSettings {
-    int background_rgb[3] = {255, 255, 255};   // red, green, blue (0-255)
-};
-extern AtomPlotSettings AtomPlotParams;
+// AtomPlotParams, the settings of the picture.
+#include "view/atom_plot_params.h"
 
 // Sets *scale so that the structure fits the drawing area around the centre.
 void FitPlotScale(double centre_x, double centre_y, double* scale);

@@ -1,0 +1,4 @@
+#include "model/model_settings.h"
+
+std::string model_title;
+int saved_symmetry_word = 0;

@@ -1,0 +1,60 @@
+#include "spectra/spectra_params.h"
+
+#include "app/app_globals.h"
+#include "calc/calc_settings.h"
+
+#include <cmath>
+
+SpectraPlotSettings SpectraPlotParams;
+int ped_curve_fcons[kPedCurves][kMaxPedFcons] = {{1}, {2}, {3}, {4}};
+int ped_curve_fcon_counts[kPedCurves] = {1, 1, 1, 1};
+int ped_fcons_changed = 1;
+int show_ped_curves = 0;
+
+int ir_curve = 1, raman_curve = 1, nrvs_curve = 0, nrvs_curve_index = 0;
+int ir_curve_component = 1, raman_curve_component = 1;
+int ir_curve_species = 0, raman_curve_species = 0;
+int saved_spectra_word = 0;
+double saved_spectra_value = 20.0;
+int print_range = 1;
+double displacement_scale = 0.1;
+
+NrvsSettings NrvsParameters;
+int saved_nrvs_word = 2;
+double saved_nrvs_value = 1.0;
+double nrvs_normalization_factor = 1.0;
+int nrvs_data_flag = 0;
+int nrvs_enabled = 0;
+double nrvs_low_frequency = 0.0;
+double nrvs_high_frequency = 500.0;
+double saved_orientation_angles[2] = {0.0, 0.0};
+int observed_read_orientation = 1;
+int nrvs_data_scaled = 0;
+int nrvs_nonstandard_orientation = 0;
+NrvsOrientation nrvs_orientations[3][4];
+
+IxsSettings IxsParameters;
+int ixs_enabled = 0;
+int ixs_calculated = 0;
+
+ObservedReadOptions ObservedReadSettings;
+SpectralTextOptions SpectralTextSettings;
+
+void UpdateOrientationFactors()
+{
+    static const double axes[4][2] = {{0.0, 0.0}, {90.0, 0.0}, {90.0, 90.0}, {0.0, 90.0}};
+    int config = current_isotope_config;
+    if (config < 0 || config > 2) config = 0;
+    nrvs_nonstandard_orientation = 0;
+    for (int row = 1; row < 4; ++row) {
+        NrvsOrientation& o = nrvs_orientations[config][row];
+        if (std::fabs(o.theta - axes[row][0]) > 0.002 || std::fabs(o.phi - axes[row][1]) > 0.002)
+            nrvs_nonstandard_orientation = 1;
+        const double s_theta = std::sin(o.theta * deg_to_rad), c_theta = std::cos(o.theta * deg_to_rad);
+        const double s_phi = std::sin(o.phi * deg_to_rad), c_phi = std::cos(o.phi * deg_to_rad);
+        o.sin2_theta = s_theta * s_theta;
+        o.cos2_theta = c_theta * c_theta;
+        o.sin2_phi = s_phi * s_phi;
+        o.cos2_phi = c_phi * c_phi;
+    }
+}
