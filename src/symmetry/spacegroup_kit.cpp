@@ -260,8 +260,11 @@ bool OpLess(const SeitzMx& a, const SeitzMx& b) {
   if (oa != ob) return oa > ob;
   if ((ia.order < 0) != (ib.order < 0)) return ia.order > 0;
   if (ia.dir_code != ib.dir_code) return ia.dir_code < ib.dir_code;
-  // Along the cell axes: z before x before y is not asked for; keep a
-  // plain, stable order by direction (x, y, z for the cell axes).
+  // Cell axes in the order of the tables of International Tables: c, b, a.
+  if (ia.dir_code == 0 && ia.ref_axis != ib.ref_axis) {
+    auto axis_rank = [](int axis) { return axis == 'z' ? 0 : axis == 'y' ? 1 : 2; };
+    return axis_rank(ia.ref_axis) < axis_rank(ib.ref_axis);
+  }
   int da[3] = {-ia.axis[0], -ia.axis[1], -ia.axis[2]};
   int db[3] = {-ib.axis[0], -ib.axis[1], -ib.axis[2]};
   if (!std::equal(da, da + 3, db)) return std::lexicographical_compare(da, da + 3, db, db + 3);
