@@ -1103,6 +1103,9 @@ const SpaceGroupSetting* ChooseSetting(const std::vector<int>& candidates, const
   if (!code.empty()) {
     for (int i : candidates)
       if (code == kSpaceGroupSettings[i].code) return entry(i);
+    // A unique axis alone means cell choice 1 of that axis.
+    for (int i : candidates)
+      if (code + "1" == kSpaceGroupSettings[i].code) return entry(i);
     if (code.size() == 1 && std::isdigit(static_cast<unsigned char>(code[0]))) {
       // An origin choice of a setting named by its symbol ("1cab" for "1").
       for (int i : candidates)
