@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -15,6 +16,162 @@ const double kMachEps = 2.220446049250313e-16;
 // Columns whose squared length is at most this are not reflected (2^-45).
 const double kOrthesTolerance = 2.842170943040401e-14;
 const int kMaxIterations = 50;
+
+// Two doubles processed together; the arithmetic of each lane is exactly
+// the scalar arithmetic, so results do not depend on the vector width.
+typedef double v2d __attribute__((vector_size(16)));
+
+inline v2d Load2(const double* p)
+{
+    v2d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store2(double* p, v2d v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline v2d Splat(double s)
+{
+    return v2d{s, s};
+}
+
+// One reflection of a double QR step: size 3 (rows or columns k..k+2),
+// size 2 (the last step, k..k+1) or 0 (nothing to do).
+struct Reflection {
+    int size;
+    double x, y, zz, q, r;
+};
+
+// Applies reflection f from the left to rows k.. of h, columns j0..j1.
+void ReflectRows(double** h, int k, const Reflection& f, int j0, int j1)
+{
+    double* r0 = h[k];
+    double* r1 = h[k + 1];
+    const v2d vx = Splat(f.x), vy = Splat(f.y), vq = Splat(f.q);
+    int j = j0;
+    if (f.size == 3) {
+        double* r2 = h[k + 2];
+        const v2d vz = Splat(f.zz), vr = Splat(f.r);
+        for (; j + 1 <= j1; j += 2) {
+            const v2d a0 = Load2(r0 + j), a1 = Load2(r1 + j), a2 = Load2(r2 + j);
+            const v2d p = a0 + vq * a1 + vr * a2;
+            Store2(r0 + j, a0 - p * vx);
+            Store2(r1 + j, a1 - p * vy);
+            Store2(r2 + j, a2 - p * vz);
+        }
+        for (; j <= j1; ++j) {
+            const double p = r0[j] + f.q * r1[j] + f.r * r2[j];
+            r0[j] -= p * f.x;
+            r1[j] -= p * f.y;
+            r2[j] -= p * f.zz;
+        }
+    } else if (f.size == 2) {
+        for (; j + 1 <= j1; j += 2) {
+            const v2d a0 = Load2(r0 + j), a1 = Load2(r1 + j);
+            const v2d p = a0 + vq * a1;
+            Store2(r0 + j, a0 - p * vx);
+            Store2(r1 + j, a1 - p * vy);
+        }
+        for (; j <= j1; ++j) {
+            const double p = r0[j] + f.q * r1[j];
+            r0[j] -= p * f.x;
+            r1[j] -= p * f.y;
+        }
+    }
+}
+
+// Applies reflection f from the right to columns k.. of rows i0..i1 of h.
+void ReflectColumns(double** h, int k, const Reflection& f, int i0, int i1)
+{
+    if (f.size == 3) {
+        for (int i = i0; i <= i1; ++i) {
+            double* row = h[i] + k;
+            const double p = f.x * row[0] + f.y * row[1] + f.zz * row[2];
+            row[0] -= p;
+            row[1] -= p * f.q;
+            row[2] -= p * f.r;
+        }
+    } else if (f.size == 2) {
+        for (int i = i0; i <= i1; ++i) {
+            double* row = h[i] + k;
+            const double p = f.x * row[0] + f.y * row[1];
+            row[0] -= p;
+            row[1] -= p * f.q;
+        }
+    }
+}
+
+// Applies the reflections of a whole QR sweep, steps k0 .. k0+count-1 (the
+// last one the two-element step), from the right to rows i0..i1 of m.
+// Nothing else touches these rows during the sweep, so each row can take
+// all its reflections in one pass, its three active elements kept in
+// registers; kPairs pairs of rows go together so the dependent chains of
+// one row overlap with those of the others.
+template <int kPairs>
+void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int count)
+{
+    double* ra[kPairs];
+    double* rb[kPairs];
+    v2d a0[kPairs], a1[kPairs];
+    for (int b = 0; b < kPairs; ++b) {
+        ra[b] = m[i + 2 * b];
+        rb[b] = m[i + 2 * b + 1];
+        a0[b] = v2d{ra[b][k0], rb[b][k0]};
+        a1[b] = v2d{ra[b][k0 + 1], rb[b][k0 + 1]};
+    }
+    const int last = k0 + count - 1;
+    for (int k = k0; k < last; ++k) {
+        const Reflection& f = refl[k - k0];
+        if (f.size == 3) {
+            const v2d vx = Splat(f.x), vy = Splat(f.y), vz = Splat(f.zz), vq = Splat(f.q),
+                      vr = Splat(f.r);
+            for (int b = 0; b < kPairs; ++b) {
+                v2d a2 = v2d{ra[b][k + 2], rb[b][k + 2]};
+                const v2d p = vx * a0[b] + vy * a1[b] + vz * a2;
+                const v2d done = a0[b] - p;
+                ra[b][k] = done[0];
+                rb[b][k] = done[1];
+                a0[b] = a1[b] - p * vq;
+                a1[b] = a2 - p * vr;
+            }
+        } else {
+            for (int b = 0; b < kPairs; ++b) {
+                ra[b][k] = a0[b][0];
+                rb[b][k] = a0[b][1];
+                a0[b] = a1[b];
+                a1[b] = v2d{ra[b][k + 2], rb[b][k + 2]};
+            }
+        }
+    }
+    const Reflection& f = refl[count - 1];
+    const v2d vx = Splat(f.x), vy = Splat(f.y), vq = Splat(f.q);
+    for (int b = 0; b < kPairs; ++b) {
+        if (f.size == 2) {
+            const v2d p = vx * a0[b] + vy * a1[b];
+            a0[b] = a0[b] - p;
+            a1[b] = a1[b] - p * vq;
+        }
+        ra[b][last] = a0[b][0];
+        rb[b][last] = a0[b][1];
+        ra[b][last + 1] = a1[b][0];
+        rb[b][last + 1] = a1[b][1];
+    }
+}
+
+void ReflectRowsOfSweep(double** m, int i0, int i1, int k0, const Reflection* refl, int count)
+{
+    int i = i0;
+    for (; i + 7 <= i1; i += 8)
+        ReflectRowBlock<4>(m, i, k0, refl, count);
+    for (; i + 1 <= i1; i += 2)
+        ReflectRowBlock<1>(m, i, k0, refl, count);
+    for (; i <= i1; ++i)
+        for (int t = 0; t < count; ++t)
+            ReflectColumns(m, k0 + t, refl[t], i, i);
+}
 
 }  // namespace
 
@@ -172,8 +329,129 @@ int BalanceMatrix(int n, double** a, double* scale, int* low, int* high, int rad
     return 0;
 }
 
+namespace {
+
+// The multipliers of one elimination step: column idx[t] of every row is
+// added y[t] times into column m, in increasing t.
+struct Multipliers {
+    const int* idx;
+    const double* y;
+    int count;
+};
+
+// acc[r] += y[t] * rows[r][idx[t]] for t in [t0, t1), the G rows together
+// (G is 1 or 4; separate sums so that they stay in registers).
+template <int G>
+inline void AddMultiples(double* acc, double* const* rows, const Multipliers& mul, int t0, int t1);
+
+template <>
+inline void AddMultiples<1>(double* acc, double* const* rows, const Multipliers& mul, int t0, int t1)
+{
+    double s0 = acc[0];
+    const double* r0 = rows[0];
+    for (int t = t0; t < t1; ++t)
+        s0 += mul.y[t] * r0[mul.idx[t]];
+    acc[0] = s0;
+}
+
+template <>
+inline void AddMultiples<4>(double* acc, double* const* rows, const Multipliers& mul, int t0, int t1)
+{
+    double s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
+    const double *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+    for (int t = t0; t < t1; ++t) {
+        const int c = mul.idx[t];
+        const double yt = mul.y[t];
+        s0 += yt * r0[c];
+        s1 += yt * r1[c];
+        s2 += yt * r2[c];
+        s3 += yt * r3[c];
+    }
+    acc[0] = s0;
+    acc[1] = s1;
+    acc[2] = s2;
+    acc[3] = s3;
+}
+
+// Rows j..j+G-1, all above the pivot row m: only column m changes.
+template <int G>
+void EliminateAbove(double** a, int j, int m, const Multipliers& mul)
+{
+    double acc[G];
+    double* rows[G];
+    for (int r = 0; r < G; ++r) {
+        rows[r] = a[j + r];
+        acc[r] = rows[r][m];
+    }
+    AddMultiples<G>(acc, rows, mul, 0, mul.count);
+    for (int r = 0; r < G; ++r)
+        rows[r][m] = acc[r];
+}
+
+// Rows j0..j0+G-1 below the pivot row m. Each row j takes the column
+// additions of the rows before it with its old values, then its own
+// subtraction of y_j times the pivot row (before[t] is the pivot row's
+// column-m element at that moment), then the remaining additions with its
+// new values: the order of the step done one multiplier at a time.
+template <int G>
+void EliminateBelow(double** a, int j0, int m, int n, const Multipliers& mul, const double* before,
+                    int* tfirst)
+{
+    double acc[G];
+    double* rows[G];
+    for (int r = 0; r < G; ++r) {
+        rows[r] = a[j0 + r];
+        acc[r] = rows[r][m];
+    }
+    int ta = *tfirst;
+    while (ta < mul.count && mul.idx[ta] < j0)
+        ++ta;
+    *tfirst = ta;
+    int tb = ta;
+    while (tb < mul.count && mul.idx[tb] < j0 + G)
+        ++tb;
+
+    AddMultiples<G>(acc, rows, mul, 0, ta);
+    const double* pivot = a[m];
+    int t = ta;
+    for (int r = 0; r < G; ++r) {
+        const int j = j0 + r;
+        double* row = rows[r];
+        int tj = t;
+        while (tj < tb && mul.idx[tj] < j)
+            ++tj;
+        AddMultiples<1>(&acc[r], &row, mul, ta, tj);
+        if (tj < tb && mul.idx[tj] == j) {
+            const double y = mul.y[tj];
+            acc[r] = acc[r] - y * before[tj];
+            const v2d vy = Splat(y);
+            int c = m + 1;
+            for (; c + 1 < n; c += 2)
+                Store2(row + c, Load2(row + c) - vy * Load2(pivot + c));
+            for (; c < n; ++c)
+                row[c] -= y * pivot[c];
+        }
+        AddMultiples<1>(&acc[r], &row, mul, tj, tb);
+        t = tj;
+    }
+    AddMultiples<G>(acc, rows, mul, tb, mul.count);
+    for (int r = 0; r < G; ++r)
+        rows[r][m] = acc[r];
+}
+
+}  // namespace
+
 int ReduceHessenbergElementary(int n, int low, int high, double** a, int* perm)
 {
+    std::vector<int> idx;
+    std::vector<double> y, before;
+    try {
+        idx.resize(n);
+        y.resize(n);
+        before.resize(n);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
     for (int m = low + 1; m <= high - 1; ++m) {
         const int mm1 = m - 1;
         double x = 0.0;
@@ -193,17 +471,37 @@ int ReduceHessenbergElementary(int n, int low, int high, double** a, int* perm)
         }
         if (x == 0.0)
             continue;
+        // For each row ii below m with a non-zero multiplier, row ii loses
+        // y times row m and column m gains y times column ii. Column m-1
+        // is not touched by either, so the multipliers come first.
+        Multipliers mul{idx.data(), y.data(), 0};
         for (int ii = m + 1; ii <= high; ++ii) {
-            double y = a[ii][mm1];
-            if (y == 0.0)
+            if (a[ii][mm1] == 0.0)
                 continue;
-            y /= x;
-            a[ii][mm1] = y;
-            for (int j = m; j < n; ++j)
-                a[ii][j] -= y * a[m][j];
-            for (int j = 0; j <= high; ++j)
-                a[j][m] += y * a[j][ii];
+            a[ii][mm1] /= x;
+            idx[mul.count] = ii;
+            y[mul.count] = a[ii][mm1];
+            ++mul.count;
         }
+        if (mul.count == 0)
+            continue;
+        // Row m's own column-m element, as each subtraction sees it.
+        double* pivot = a[m];
+        for (int t = 0; t < mul.count; ++t) {
+            before[t] = pivot[m];
+            pivot[m] += y[t] * pivot[idx[t]];
+        }
+        int j = 0;
+        for (; j + 3 < m; j += 4)
+            EliminateAbove<4>(a, j, m, mul);
+        for (; j < m; ++j)
+            EliminateAbove<1>(a, j, m, mul);
+        int tfirst = 0;
+        j = m + 1;
+        for (; j + 3 <= high; j += 4)
+            EliminateBelow<4>(a, j, m, n, mul, before.data(), &tfirst);
+        for (; j <= high; ++j)
+            EliminateBelow<1>(a, j, m, n, mul, before.data(), &tfirst);
     }
     return 0;
 }
@@ -297,8 +595,11 @@ int AccumulateOrthogonal(int n, int low, int high, double** a, double* ort, doub
     return 0;
 }
 
-int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, double* wi,
-                 double** z, int* cnt)
+namespace {
+
+// HessenbergQr with its work storage: refl holds n reflections.
+int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, double* wi,
+                    double** z, int* cnt, Reflection* refl)
 {
     // Eigenvalues isolated by balancing.
     for (int i = 0; i < n; ++i) {
@@ -436,9 +737,14 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
 
             // Double QR step on rows l..en and columns m..en. With vectors the
             // whole matrix is transformed, otherwise only the active block.
+            // Rows above m and the rows of z are touched by nothing but the
+            // column reflections, so those are applied after the sweep.
             const int row_end = vec ? n - 1 : en;
             const int col_start = vec ? 0 : l;
+            const int count = na - m + 1;
             for (int k = m; k <= na; ++k) {
+                Reflection& f = refl[k - m];
+                f.size = 0;
                 const bool notlast = k != na;
                 if (k != m) {
                     p = h[k][k - 1];
@@ -462,54 +768,34 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
                 zz = r / s;
                 q /= p;
                 r /= p;
-                const int iend = std::min(en, k + 3);
-                if (notlast) {
-                    for (int j = k; j <= row_end; ++j) {
-                        p = h[k][j] + q * h[k + 1][j] + r * h[k + 2][j];
-                        h[k][j] -= p * x;
-                        h[k + 1][j] -= p * y;
-                        h[k + 2][j] -= p * zz;
-                    }
-                    for (int i = col_start; i <= iend; ++i) {
-                        p = x * h[i][k] + y * h[i][k + 1] + zz * h[i][k + 2];
-                        h[i][k] -= p;
-                        h[i][k + 1] -= p * q;
-                        h[i][k + 2] -= p * r;
-                    }
-                    if (vec) {
-                        for (int i = low; i <= high; ++i) {
-                            p = x * z[i][k] + y * z[i][k + 1] + zz * z[i][k + 2];
-                            z[i][k] -= p;
-                            z[i][k + 1] -= p * q;
-                            z[i][k + 2] -= p * r;
-                        }
-                    }
-                } else {
-                    for (int j = k; j <= row_end; ++j) {
-                        p = h[k][j] + q * h[k + 1][j];
-                        h[k][j] -= p * x;
-                        h[k + 1][j] -= p * y;
-                    }
-                    for (int i = col_start; i <= iend; ++i) {
-                        p = x * h[i][k] + y * h[i][k + 1];
-                        h[i][k] -= p;
-                        h[i][k + 1] -= p * q;
-                    }
-                    if (vec) {
-                        for (int i = low; i <= high; ++i) {
-                            p = x * z[i][k] + y * z[i][k + 1];
-                            z[i][k] -= p;
-                            z[i][k + 1] -= p * q;
-                        }
-                    }
-                }
+                f = Reflection{notlast ? 3 : 2, x, y, zz, q, r};
+                ReflectRows(h, k, f, k, row_end);
+                ReflectColumns(h, k, f, m, std::min(en, k + 3));
             }
+            if (col_start < m)
+                ReflectRowsOfSweep(h, col_start, m - 1, m, refl, count);
+            if (vec)
+                ReflectRowsOfSweep(z, low, high, m, refl, count);
         }
     }
 
     if (vec && HessenbergEigenvectors(n, low, high, h, wr, wi, z) != 0)
         return 99;
     return 0;
+}
+
+}  // namespace
+
+int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, double* wi,
+                 double** z, int* cnt)
+{
+    std::vector<Reflection> refl;
+    try {
+        refl.resize(std::max(n, 1));
+    } catch (const std::bad_alloc&) {
+        return 99;
+    }
+    return RunHessenbergQr(vec, n, low, high, h, wr, wi, z, cnt, refl.data());
 }
 
 int HessenbergEigenvectors(int n, int low, int high, double** h, const double* wr,
@@ -722,8 +1008,10 @@ int feigen(int vec, int ortho, int ev_norm, int n, double** a, double** z, doubl
 
     std::vector<double> scale;
     std::vector<double> ort;
+    std::vector<Reflection> refl;
     try {
         scale.assign(n, 0.0);
+        refl.resize(n);
     } catch (const std::bad_alloc&) {
         return kFeigenNoMemory;
     }
@@ -750,7 +1038,7 @@ int feigen(int vec, int ortho, int ev_norm, int n, double** a, double** z, doubl
         if (rc)
             return 300 + rc;
     }
-    rc = HessenbergQr(vec, n, low, high, a, wr, wi, z, cnt);
+    rc = RunHessenbergQr(vec, n, low, high, a, wr, wi, z, cnt, refl.data());
     if (rc)
         return 400 + rc;
     if (!vec)
