@@ -319,3 +319,24 @@ TEST(SpaceGroupLookup, FindsSettingsBySymbolNumberAndCode) {
     EXPECT_EQ(got, c.expected) << c.symbol << " with " << c.convention;
   }
 }
+
+TEST(SpaceGroupLookup, EverySettingIsFoundByNumberAndCodeAndByItsSymbols) {
+  for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
+    const auto& e = kSpaceGroupSettings[i];
+    std::string number = std::to_string(e.number) + (e.code[0] ? std::string(":") + e.code : "");
+    EXPECT_EQ(LookupSpaceGroupSymbol(number.c_str(), "A"), &e) << number;
+    EXPECT_EQ(LookupSpaceGroupSymbol(number.c_str(), "I"), &e) << number;
+    // Each H-M form, with the code, names a setting of the same group.
+    std::string labels = e.labels;
+    for (size_t start = 0;;) {
+      size_t eq = labels.find(" = ", start);
+      std::string form = labels.substr(start, eq == std::string::npos ? std::string::npos : eq - start);
+      std::string symbol = form + (e.code[0] ? std::string(":") + e.code : "");
+      const SpaceGroupSetting* found = LookupSpaceGroupSymbol(symbol.c_str(), "A");
+      ASSERT_NE(found, nullptr) << symbol;
+      EXPECT_EQ(found->number, e.number) << symbol;
+      if (eq == std::string::npos) break;
+      start = eq + 3;
+    }
+  }
+}
