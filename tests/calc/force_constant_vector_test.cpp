@@ -298,12 +298,61 @@ TEST_F(ForceConstantVectorTest, StoreWithFlagsAlsoCopiesLeastSquaresWordsFPrimeA
     }
 }
 
+// Calls visit(table, tuple list member) for the eight valence kinds in
+// numbering order.
+template <class Visit>
+void ForEachValenceTable(Visit&& visit)
+{
+    visit(bond_specs, &BondSpec::pairs);
+    visit(manual_bond_specs, &ManualBondSpec::pairs);
+    visit(angle_specs, &AngleSpec::triples);
+    visit(manual_angle_specs, &ManualAngleSpec::triples);
+    visit(tau_specs, &TauSpec::quads);
+    visit(manual_tau_specs, &ManualTauSpec::quads);
+    visit(psi_specs, &PsiSpec::quads);
+    visit(manual_psi_specs, &ManualPsiSpec::quads);
+}
+
+TEST_F(ForceConstantVectorTest, StoreReachesEveryValenceKindWithAndWithoutFlags)
+{
+    for (int with_flags : {0, 1}) {
+        SCOPED_TRACE(with_flags);
+        Reset();
+        // Two specifications of every kind, forces 1..16 in numbering order.
+        int n = 0;
+        ForEachValenceTable([&n](auto& table, auto tuples) {
+            for (int k = 0; k < 2; ++k) {
+                auto& spec = Add(table);
+                SetTuples(spec.*tuples, {{}});
+                spec.force = ++n;
+                spec.lsq_fixed = 1;
+            }
+        });
+        BuildForceConstantVector();
+        ASSERT_EQ(valence_fcon_count, 16);
+        for (int e = 1; e <= 16; ++e) {
+            EXPECT_EQ(fcon_vector[e].value, e);
+            fcon_vector[e].value = 100.0 + e;
+            fcon_descriptors[e].refine = e % 2;
+        }
+        StoreForceConstantVector(with_flags);
+        n = 0;
+        ForEachValenceTable([&n, with_flags](auto& table, auto) {
+            for (const auto& spec : table) {
+                ++n;
+                EXPECT_EQ(spec.fcon, n);
+                EXPECT_EQ(spec.force, 100.0 + n);
+                EXPECT_EQ(spec.lsq_fixed, with_flags ? n % 2 : 1);
+            }
+        });
+        EXPECT_EQ(n, 16);
+    }
+}
+
 TEST_F(ForceConstantVectorTest, BuildThenStoreLeavesTheSpecificationsAsTheyWere)
 {
     BuildRefinableModel(1);
-    Reset();
-    BuildRefinableModel(1);
-    // Undo the refinement's changes: a fresh build of unchanged tables.
+    // A fresh build of the unchanged tables drops the refinement's values.
     BuildForceConstantVector();
     StoreForceConstantVector(1);
     EXPECT_EQ(bond_specs[0].force, 5.0);
