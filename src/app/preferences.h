@@ -2,6 +2,8 @@
 // in the preference files SCRPTR and DEFAULTS of the program folder.
 #pragma once
 
+#include <string>
+
 // Configuration groups: the readers return false when the group's marker key
 // is missing; the writers return false after a failure they have reported.
 bool WriteScrptrConfig();
@@ -14,3 +16,7 @@ void WriteScrptrFile();
 void ReadScrptrFile();
 void WriteDefaultsFile();
 void ReadDefaultsFile();
+
+// Removes every SHELX keyword without a letter or digit (the later ones move
+// down); done before every write of the keyword list.
+void CompactShelxKeywords();

@@ -2,6 +2,7 @@
 // siesta_fixed_orientation is in symmetry/crystal_system.h).
 #pragma once
 
-// 3 x 3 by the order of the file ("SIE2" to "SIE5" of the data file).
-extern double siesta_cell_vectors[9];
-extern double siesta_cell_inverse[9];
+// The cell vectors as rows and their inverse ("SIE2" to "SIE5" of the data
+// file hold the nine elements of each in storage order).
+extern double siesta_cell_vectors[3][3];
+extern double siesta_cell_inverse[3][3];
