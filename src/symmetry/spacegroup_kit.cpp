@@ -551,6 +551,7 @@ int ParseHall(const char* hall, SgInfo* sg, bool write_state) {
     std::string letters;
     for (; *p && *p != ' ' && *p != '\t' && *p != '_'; ++p) {
       char c = *p;
+      if (c == 'X' || c == 'Y' || c == 'Z') c = static_cast<char>(c - 'X' + 'x');
       if (std::isdigit(static_cast<unsigned char>(c))) {
         if (screw != 0 || axis != 0 || !letters.empty() || c == '0' || (c - '0') >= order)
           return SetSgError("Error: Illegal character in Hall symbol");

@@ -191,6 +191,16 @@ TEST(SpaceGroupKit, ReportsBadHallSymbols) {
   }
 }
 
+TEST(SpaceGroupKit, ReadsHallSymbolsWithoutRegardToCase) {
+  SgInfo sg;
+  ASSERT_TRUE(Build("-p 2YBC", &sg));
+  ASSERT_NE(sg.tab_entry, nullptr);
+  EXPECT_STREQ(sg.tab_entry->hall, "-P 2ybc");
+  ASSERT_TRUE(Build("  f  4d 2 3  -1D ", &sg));
+  ASSERT_NE(sg.tab_entry, nullptr);
+  EXPECT_STREQ(sg.tab_entry->hall, " F 4d 2 3 -1d");
+}
+
 TEST(SpaceGroupKit, PureTranslationsChangeTheLattice) {
   SgInfo sg;
   ResetSgInfo(&sg);
