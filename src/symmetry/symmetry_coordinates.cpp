@@ -457,9 +457,12 @@ void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& 
     }
     for (int i = 1; i < count; ++i) {
         double* ri = row(i);
-        // Classical Gram-Schmidt against the earlier rows, taken twice so that
-        // the rows stay orthogonal to working precision.
+        // Classical Gram-Schmidt against the earlier rows; taken again when
+        // the row lost most of its length, so that the rows stay orthogonal
+        // to working precision.
+        const double before = dot(ri, ri);
         for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1 && dot(ri, ri) > 0.25 * before) break;
             std::copy(ri, ri + dim, work);
             for (int j = 0; j < i; ++j) coefficient[j] = live[j] ? dot(work, row(j)) : 0.0;
             for (int j = 0; j < i; ++j) {
