@@ -4,6 +4,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry_test_groups.h"
+#include "../support/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,56 @@ TEST_F(SymmetryAnalysisTest, CoordinateListing) {
     EXPECT_NE(text.find("      1    1.00000e+00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n Symmetry Coordinates\nR-Element   1  1  Atom     1 Z\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  4.000 Z   1 A1    *\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Operators the monomial method cannot follow are named in the listing.
+TEST_F(SymmetryCoordinatesTest, MonomialMethodReportsOperatorsItCannotFollow) {
+    UseGroup(12, {{0, 0, 0.1173}, {0, 0.7572, -0.4692}});
+    // Operator 2 loses z (zero third column); operator 3 sends x onto y.
+    std::memset(cartesian_symop_matrices[1], 0, sizeof cartesian_symop_matrices[1]);
+    cartesian_symop_matrices[1][0][0] = cartesian_symop_matrices[1][1][1] = 1.0;
+    std::memset(cartesian_symop_matrices[2], 0, sizeof cartesian_symop_matrices[2]);
+    cartesian_symop_matrices[2][1][0] = cartesian_symop_matrices[2][0][1] = cartesian_symop_matrices[2][2][2] = 1.0;
+    FILE* listing = std::tmpfile();
+    ASSERT_NE(listing, nullptr);
+    SymmetryListing l;
+    l.file = listing;
+    l.skip_species_representations = 0;
+    hexagonal_point_group = 0;
+    parity_pass = 0;
+    for (int k : {1, 3}) {   // A1 (z) and B1 (x)
+        current_species = k;
+        species_loop_index = k;
+        current_species_name = species_table[k].name;
+        BuildSymmetryCoordinates(l);
+    }
+    const std::string text = ReadFileText(listing);
+    std::fclose(listing);
+    EXPECT_NE(text.find("  *** ZERO ROW IN MATRIX:    2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  *** BAD TERM   1 IN MATRIX   3\n"), std::string::npos) << text;
+}
+
+TEST_F(SymmetryCoordinatesTest, SingularBasisIsReported) {
+    UseGroup(1, {{0, 0, 0}, {1, 0.3, 0.2}, {0.1, 1.2, -0.3}});
+    jsymop = 3;
+    SpeciesRecord& s = species_table[1];
+    s.function_count = 2;
+    s.term_count = 2;
+    s.exponent_x[0] = 1, s.exponent_y[0] = 0, s.exponent_z[0] = 0;
+    s.exponent_x[1] = 0, s.exponent_y[1] = 1, s.exponent_z[1] = 0;
+    s.coefficients[0][0] = 1, s.coefficients[1][0] = 1;   // x + y twice
+    s.coefficients[0][1] = 1, s.coefficients[1][1] = 1;
+    ReportRecorder rec;
+    current_species = 1;
+    species_loop_index = 1;
+    BuildSymmetryCoordinates();
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.entries[0].text, "Determinant = zero");
+    EXPECT_EQ(rec.entries[0].caption, "Error");
 }
 
 }  // namespace
