@@ -116,6 +116,7 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
     double* ra[kPairs];
     double* rb[kPairs];
     v2d a0[kPairs], a1[kPairs];
+#pragma GCC unroll 8
     for (int b = 0; b < kPairs; ++b) {
         ra[b] = m[i + 2 * b];
         rb[b] = m[i + 2 * b + 1];
@@ -128,6 +129,7 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
         if (f.size == 3) {
             const v2d vx = Splat(f.x), vy = Splat(f.y), vz = Splat(f.zz), vq = Splat(f.q),
                       vr = Splat(f.r);
+#pragma GCC unroll 8
             for (int b = 0; b < kPairs; ++b) {
                 v2d a2 = v2d{ra[b][k + 2], rb[b][k + 2]};
                 const v2d p = vx * a0[b] + vy * a1[b] + vz * a2;
@@ -138,6 +140,7 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
                 a1[b] = a2 - p * vr;
             }
         } else {
+#pragma GCC unroll 8
             for (int b = 0; b < kPairs; ++b) {
                 ra[b][k] = a0[b][0];
                 rb[b][k] = a0[b][1];
@@ -148,6 +151,7 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
     }
     const Reflection& f = refl[count - 1];
     const v2d vx = Splat(f.x), vy = Splat(f.y), vq = Splat(f.q);
+#pragma GCC unroll 8
     for (int b = 0; b < kPairs; ++b) {
         if (f.size == 2) {
             const v2d p = vx * a0[b] + vy * a1[b];
@@ -161,6 +165,7 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
     }
 }
 
+// Rows i0..i1 of m take all the reflections of the sweep.
 void ReflectRowsOfSweep(double** m, int i0, int i1, int k0, const Reflection* refl, int count)
 {
     int i = i0;
@@ -171,6 +176,24 @@ void ReflectRowsOfSweep(double** m, int i0, int i1, int k0, const Reflection* re
     for (; i <= i1; ++i)
         for (int t = 0; t < count; ++t)
             ReflectColumns(m, k0 + t, refl[t], i, i);
+}
+
+// Rows i0..i1 of the active block, row i taking the reflections of steps
+// max(i, k0) .. k0+count-1: a row of the block is finished with by the
+// left-hand reflections once the sweep has passed it.
+void ReflectStaggeredRows(double** h, int i0, int i1, int k0, const Reflection* refl, int count)
+{
+    const int last = k0 + count - 1;
+    int i = i0;
+    for (; i + 7 <= i1 && i + 7 <= last; i += 8) {
+        for (int r = 0; r < 7; ++r)
+            for (int k = std::max(i + r, k0); k < i + 7; ++k)
+                ReflectColumns(h, k, refl[k - k0], i + r, i + r);
+        ReflectRowBlock<4>(h, i, i + 7, refl + (i + 7 - k0), last - (i + 7) + 1);
+    }
+    for (; i <= i1; ++i)
+        for (int k = std::max(i, k0); k <= last; ++k)
+            ReflectColumns(h, k, refl[k - k0], i, i);
 }
 
 }  // namespace
@@ -737,8 +760,10 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
 
             // Double QR step on rows l..en and columns m..en. With vectors the
             // whole matrix is transformed, otherwise only the active block.
-            // Rows above m and the rows of z are touched by nothing but the
-            // column reflections, so those are applied after the sweep.
+            // Each row of h takes its right-hand reflections in order, but
+            // only those of rows k+1..k+3 must be applied at once: the rows up
+            // to k are touched by nothing else for the rest of the sweep, nor
+            // are the rows of z, so they take theirs after the sweep.
             const int row_end = vec ? n - 1 : en;
             const int col_start = vec ? 0 : l;
             const int count = na - m + 1;
@@ -770,10 +795,11 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                 r /= p;
                 f = Reflection{notlast ? 3 : 2, x, y, zz, q, r};
                 ReflectRows(h, k, f, k, row_end);
-                ReflectColumns(h, k, f, m, std::min(en, k + 3));
+                ReflectColumns(h, k, f, k + 1, std::min(en, k + 3));
             }
             if (col_start < m)
                 ReflectRowsOfSweep(h, col_start, m - 1, m, refl, count);
+            ReflectStaggeredRows(h, m, na, m, refl, count);
             if (vec)
                 ReflectRowsOfSweep(z, low, high, m, refl, count);
         }
@@ -797,6 +823,43 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
     }
     return RunHessenbergQr(vec, n, low, high, h, wr, wi, z, cnt, refl.data());
 }
+
+namespace {
+
+// Rows i..i+G-1 of z, columns low..n-1, become z times the upper triangle of
+// h (rows low..high): z(i, j) = sum over k = low..min(j, high) of
+// z(i, k) h(k, j), each sum taken in increasing k. sums has room for G n.
+template <int G>
+void MultiplyRows(double** z, int i, int low, int high, int n, double** h, double* sums)
+{
+    double* acc[G];
+    for (int g = 0; g < G; ++g) {
+        acc[g] = sums + static_cast<size_t>(g) * n;
+        std::fill(acc[g] + low, acc[g] + n, 0.0);
+    }
+    for (int k = low; k <= high; ++k) {
+        const double* hk = h[k];
+        v2d zk[G];
+        double zs[G];
+        for (int g = 0; g < G; ++g) {
+            zs[g] = z[i + g][k];
+            zk[g] = Splat(zs[g]);
+        }
+        int j = k;
+        for (; j + 1 < n; j += 2) {
+            const v2d v = Load2(hk + j);
+            for (int g = 0; g < G; ++g)
+                Store2(acc[g] + j, Load2(acc[g] + j) + zk[g] * v);
+        }
+        for (; j < n; ++j)
+            for (int g = 0; g < G; ++g)
+                acc[g][j] += zs[g] * hk[j];
+    }
+    for (int g = 0; g < G; ++g)
+        std::copy(acc[g] + low, acc[g] + n, z[i + g] + low);
+}
+
+}  // namespace
 
 int HessenbergEigenvectors(int n, int low, int high, double** h, const double* wr,
                            const double* wi, double** z)
@@ -908,16 +971,20 @@ int HessenbergEigenvectors(int n, int low, int high, double** h, const double* w
             z[i][j] = h[i][j];
     }
 
-    // Multiply by the transformation to give the vectors of the full matrix.
-    for (int j = n - 1; j >= low; --j) {
-        const int m = std::min(j, high);
-        for (int i = low; i <= high; ++i) {
-            zz = 0.0;
-            for (int k = low; k <= m; ++k)
-                zz += z[i][k] * h[k][j];
-            z[i][j] = zz;
-        }
+    // Multiply by the transformation to give the vectors of the full matrix:
+    // z(i, j) = sum over k = low..min(j, high) of z(i, k) h(k, j), summed in
+    // increasing k. Four rows of z at a time run along the rows of h.
+    std::vector<double> sums;
+    try {
+        sums.resize(4 * static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return 1;
     }
+    int i = low;
+    for (; i + 3 <= high; i += 4)
+        MultiplyRows<4>(z, i, low, high, n, h, sums.data());
+    for (; i <= high; ++i)
+        MultiplyRows<1>(z, i, low, high, n, h, sums.data());
     return 0;
 }
 
