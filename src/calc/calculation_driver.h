@@ -1,12 +1,48 @@
-// What the rest of the program uses of the calculation driver.
+// The calculation driver: the one entry point of every calculation, and the
+// release routines of the calculation's data.
 #pragma once
+
+#include "calc/calc_progress.h"   // SetBusyState and the progress step
+
+#include <string>
+
+// Runs one calculation of the loaded model. listing_path receives the path
+// of the listing (the data file's path with ".qnd"). Returns true when the
+// run went through to its end; false when it was refused (another run is in
+// progress), stopped by the user, or failed (the user has been told). Only a
+// run that returns true marks its results valid.
+bool RunCalculation(std::string& listing_path);
+
+// True while a calculation runs. The progress step lets the toolkit handle
+// events in the middle of a run: commands that start a run or change the
+// model must check this (the Calculate command disables the other windows
+// for the time of the run).
+bool IsCalculationRunning();
+
+// The stages of a run that come after the atoms (internal coordinates and
+// the solver drivers). Each returns false when the run is to stop (Esc
+// confirmed or a failure already reported). Unset stages are passed over.
+struct CalculationStages {
+    bool (*locate_internal_coordinates)() = nullptr;   // LocateInternalCoordinates
+    bool (*calculate_and_refine)() = nullptr;          // CalculateAndRefine
+    bool (*refine_force_constants)() = nullptr;        // RefineForceConstants
+    bool (*refine_cartesian_scale)() = nullptr;        // RefineCartesianScale
+};
+extern CalculationStages calculation_stages;
+
+// Set by the run.
+extern int trigonal_hexagonal_group;
+// Cartesian primitive cell vectors, one vector per column (L^T P).
+extern double primitive_cell_vectors[3][3];
+
+// Checks of the Calculate command before a run: least squares on a
+// Cartesian force matrix, and least squares without observations. Shows the
+// reason and returns false when the run must not start.
+bool CheckCalculationPreconditions();
 
 // The full reset at program end: observed data, force-constant
 // specifications and calculation results are freed.
 void ResetModel();
-
-// Called around a piece of work (1 when it starts, 0 when it ends).
-void SetBusyState(int busy);
 
 // The dialog "Listings in Printed Output" (stores its own results on OK).
 void ShowListingOptionsDialog();

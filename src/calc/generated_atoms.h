@@ -1,9 +1,17 @@
 // The atoms of a calculation: every distinct image of every input atom under
 // the symmetry operators (the primary atoms), followed by the secondary atoms
-// that the internal coordinates reach into neighbouring cells.
+// that the internal coordinates reach into neighbouring cells; and the
+// geometry of the run (lattice matrix, primitive translations, Cartesian
+// operator matrices) fixed while the atoms are generated.
+//
+// Matrices are [row][column]. Coordinates are row vectors: an operator maps
+// u to u R + t, Cartesian coordinates are u L with the rows of L the
+// Cartesian vectors of a, b and c.
 #pragma once
 
 #include "model/growable_table.h"
+
+#include <cstdio>
 
 // One generated atom. Numbers are 1-based in listings and in
 // InputAtom::images; record g sits at index g - 1.
@@ -17,11 +25,50 @@ struct GeneratedAtom {
     char label[8];           // the input atom's label
 };
 
+// genat.count = primary plus secondary atoms.
 extern GrowableTable<GeneratedAtom> genat;
-// Primary atom of every secondary atom.
+// Primary atom (1-based) of every secondary atom.
 extern GrowableTable<int> iprim;
 // Number of primary atoms (the first records of genat).
 extern int primary_atom_count;
+// Atoms of the NRVS-active type among the primary atoms.
+extern int nrvs_active_atom_count;
 // Per Cartesian axis after the pre-calculation rotation: 1 = no lattice
 // translation along it, 0 = periodic.
 extern int rotated_translation_axes[3];
+
+// ---- geometry of the run ---------------------------------------------------------
+extern double lattice_orientation[3][3];   // L (rows a, b, c after the rotations)
+extern double fractional_matrix[3][3];     // L^-1
+// Column i = primitive translation vector i in fractional coordinates, and
+// its inverse.
+extern double primitive_translations[3][3];
+extern double primitive_translations_inverse[3][3];
+// Per operator: the Cartesian matrix K^-1 R K (row-vector convention) lives
+// in cartesian_symop_matrices (symmetry/sym_file.h); on hexagonal axes the
+// operator on those axes H0^-1 R H0:
+extern double hexagonal_symop_matrices[192][3][3];
+
+// Flags of the run, set by the driver before the generation.
+extern int isolated_molecule;   // no lattice translation along any axis
+extern int hexagonal_axes;      // trigonal/hexagonal group on gamma = 90 axes
+
+// ---- supercell export ---------------------------------------------------------------
+extern int unit_cell_atom_count;
+extern int fc_first_atom, fc_last_atom;
+
+// Generates the primary atoms from the input atoms (see the .cpp). With
+// listing non-zero it writes its listing blocks into listing (when not null)
+// and the primitive-translation rows into motion (when not null). Returns
+// the lattice matrix. False when the generation could not finish (no room
+// for the atoms, or an input atom of unknown type); the atoms made so far
+// stay.
+bool GenerateAtoms(int listing, double lattice[3][3], FILE* listing_out = nullptr, FILE* motion_out = nullptr);
+
+// Expands the primary atoms into the supercell of the supercell export.
+bool AllocGeneratedAtomBuffer();
+
+// The lattice matrix of a cell (lengths, angles in radians): c along z, b
+// in the y-z plane.
+void CellLatticeMatrix(double a, double b, double c, double alpha, double beta, double gamma,
+                       double lattice[3][3]);

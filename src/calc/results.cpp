@@ -1,7 +1,151 @@
 // Per-calculation work and result arrays.
 #include "calc/results.h"
 
+#include "calc/calc_settings.h"
+#include "calc/listing_options.h"
+#include "calc/run_settings.h"
+#include "calc/generated_atoms.h"
+#include "calc/result_files.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <algorithm>
+#include <new>
+
+int max_modes = 0;
+int cartesian_matrix_size = 0;
+std::vector<double> fcon_species_energy;
+std::vector<double> fcon_mode_derivatives;
+std::vector<double> lsq_derivative_sums;
+std::vector<double> lsq_normal_rhs;
+std::vector<double> lsq_normal_matrix;
+std::vector<double> mode_displacements;
+std::vector<double> cartesian_force_matrix;
+std::vector<double> work_vector;
+std::vector<int> mode_species;
+std::vector<char> mode_species_labels;
+std::vector<double> mode_observed_frequencies[kMaxIsotopeConfigs];
+std::vector<double> mode_frequencies[kMaxIsotopeConfigs];
+std::vector<double> ir_intensities[kMaxIsotopeConfigs];
+std::vector<double> raman_intensities[kMaxIsotopeConfigs];
+std::vector<double> depolarization_ratios[kMaxIsotopeConfigs];
+std::vector<int> mode_order[kMaxIsotopeConfigs];
+std::vector<double> ped_group_energies[kMaxIsotopeConfigs];
+std::vector<double> raman_tensors[kMaxIsotopeConfigs];
+std::vector<double> dipole_derivatives[kMaxIsotopeConfigs];
+std::vector<double> nrvs_factors[kMaxIsotopeConfigs];
+int mode_counts[kMaxIsotopeConfigs] = {0, 0, 0};
+std::vector<std::vector<double>> isotope_mode_displacements;
+std::vector<int> isotope_mode_match;
+int isotope_arrays_allocated = 0;
+std::vector<int> pivot_rows;
+std::vector<int> pivot_cols;
+std::vector<double> square_work_matrix;
+std::vector<double> f_block, g_block, species_frequencies;
+std::vector<std::int64_t> mode_record_positions;
+std::vector<double> mode_vectors;
+int selected_mode = 1;
+std::vector<int> distinct_type_numbers;
+
+namespace {
+template <class T>
+void Release(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
+}  // namespace
+
 void FreeCalculationResults()
 {
-    // The calculation's arrays join here as the driver gains them.
+    CloseModesFile();
+    Release(mode_record_positions);
+    Release(mode_vectors);
+    Release(mode_displacements);
+    Release(cartesian_force_matrix);
+    Release(symmetry_block);
+    Release(mode_species_labels);
+    Release(work_vector);
+    Release(mode_species);
+    for (int c = 0; c < kMaxIsotopeConfigs; ++c) {
+        Release(mode_observed_frequencies[c]);
+        Release(mode_frequencies[c]);
+        Release(ir_intensities[c]);
+        Release(raman_intensities[c]);
+        Release(depolarization_ratios[c]);
+        Release(nrvs_factors[c]);
+        Release(mode_order[c]);
+        Release(raman_tensors[c]);
+        Release(dipole_derivatives[c]);
+        Release(ped_group_energies[c]);
+        mode_counts[c] = 0;
+    }
+    Release(isotope_mode_displacements);
+    Release(isotope_mode_match);
+    isotope_arrays_allocated = 0;
+    max_modes = 0;
+    cartesian_matrix_size = 0;
+    iprim.Free();
+    Release(pivot_rows);
+    Release(pivot_cols);
+    Release(square_work_matrix);
+    genat.Free();
+    primary_atom_count = 0;
+    Release(fcon_mode_derivatives);
+    Release(lsq_derivative_sums);
+    Release(lsq_normal_rhs);
+    Release(lsq_normal_matrix);
+    Release(fcon_species_energy);
+    Release(f_block);
+    Release(g_block);
+    Release(species_frequencies);
+}
+
+bool AllocateModeArrays(int n)
+{
+    try {
+        max_modes = 3 * n + 3;
+        const size_t m = static_cast<size_t>(max_modes);
+        mode_displacements.assign(static_cast<size_t>(3 * n), 0.0);
+        cartesian_matrix_size = max_modes * (max_modes + 1) / 2 + 1;
+        cartesian_force_matrix.assign(static_cast<size_t>(cartesian_matrix_size), 0.0);
+        work_vector.assign(m, 0.0);
+        mode_species.assign(m, 0);
+        mode_species_labels.assign(6 * m, '\0');
+        for (int c = 0; c < isotope_config_count && c < kMaxIsotopeConfigs; ++c) {
+            mode_observed_frequencies[c].assign(m, 0.0);
+            mode_frequencies[c].assign(m, 0.0);
+            ir_intensities[c].assign(m, 0.0);
+            raman_intensities[c].assign(m, 0.0);
+            depolarization_ratios[c].assign(m, 0.0);
+            mode_order[c].assign(m, 0);
+            if (show_ped_curves) ped_group_energies[c].assign(4 * m, 0.0);
+            raman_tensors[c].assign(6 * m, 0.0);
+            dipole_derivatives[c].assign(3 * m, 0.0);
+            if (nrvs_enabled) nrvs_factors[c].assign(4 * m, 0.0);
+        }
+        // Room for the isotope matching whenever there is more than one
+        // configuration, so that no later step finds it missing.
+        if (isotope_config_count > 1) {
+            isotope_mode_displacements.assign(m, std::vector<double>(static_cast<size_t>(3 * n), 0.0));
+            isotope_mode_match.assign(m, 0);
+            isotope_arrays_allocated = 1;
+        }
+        pivot_rows.assign(m, 0);
+        pivot_cols.assign(m, 0);
+        square_work_matrix.assign(m * m, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool IsTypeNumberInRange(int type)
+{
+    if (type >= 0)
+        return std::find(distinct_type_numbers.begin(), distinct_type_numbers.end(), type) !=
+               distinct_type_numbers.end();
+    for (int e : distinct_type_numbers)
+        if (e % 100 == -type) return true;
+    return false;
 }

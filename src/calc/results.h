@@ -1,7 +1,71 @@
 // Per-calculation work and result arrays (freed at the start of every run
-// and whenever the model is replaced).
+// and whenever the model is replaced). A run allocates them after the atoms
+// are generated; the solver fills them; the result windows read them while
+// results_valid is set.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kMaxIsotopeConfigs = 3;
+
+// ---- sizes --------------------------------------------------------------------------
+extern int max_modes;               // 3N + 3
+extern int cartesian_matrix_size;   // max_modes (max_modes + 1) / 2 + 1
+
+// ---- force-constant work (fcon_count entries, or its square) ----------------------
+extern std::vector<double> fcon_species_energy;
+extern std::vector<double> fcon_mode_derivatives;
+extern std::vector<double> lsq_derivative_sums;
+extern std::vector<double> lsq_normal_rhs;
+extern std::vector<double> lsq_normal_matrix;
+
+// ---- per mode ---------------------------------------------------------------------------
+extern std::vector<double> mode_displacements;        // 3N
+extern std::vector<double> cartesian_force_matrix;    // packed lower triangle
+extern std::vector<double> work_vector;
+extern std::vector<int> mode_species;
+extern std::vector<char> mode_species_labels;         // 6 characters per mode
+extern std::vector<double> mode_observed_frequencies[kMaxIsotopeConfigs];
+extern std::vector<double> mode_frequencies[kMaxIsotopeConfigs];
+extern std::vector<double> ir_intensities[kMaxIsotopeConfigs];
+extern std::vector<double> raman_intensities[kMaxIsotopeConfigs];
+extern std::vector<double> depolarization_ratios[kMaxIsotopeConfigs];
+extern std::vector<int> mode_order[kMaxIsotopeConfigs];
+extern std::vector<double> ped_group_energies[kMaxIsotopeConfigs];   // 4 per mode
+extern std::vector<double> raman_tensors[kMaxIsotopeConfigs];        // 6 per mode
+extern std::vector<double> dipole_derivatives[kMaxIsotopeConfigs];   // 3 per mode
+extern std::vector<double> nrvs_factors[kMaxIsotopeConfigs];         // 4 per mode
+extern int mode_counts[kMaxIsotopeConfigs];                          // modes registered
+extern std::vector<std::vector<double>> isotope_mode_displacements;  // per mode, 3N
+extern std::vector<int> isotope_mode_match;
+extern int isotope_arrays_allocated;
+extern std::vector<int> pivot_rows;
+extern std::vector<int> pivot_cols;
+extern std::vector<double> square_work_matrix;        // M x M
+extern std::vector<double> f_block, g_block, species_frequencies;
+
+// ---- modes file and structure view -----------------------------------------------------
+// File offset of every mode record of the modes file; the solver allocates it
+// (not in symmetry-only or frequencies-only runs).
+extern std::vector<std::int64_t> mode_record_positions;
+// dx, dy, dz, length per generated atom of the selected mode.
+extern std::vector<double> mode_vectors;
+extern int selected_mode;
+
+// Distinct atom-type numbers of the input atoms, in order of first occurrence.
+extern std::vector<int> distinct_type_numbers;
+inline int distinct_type_count() { return static_cast<int>(distinct_type_numbers.size()); }
 
 // Closes the modes file and frees every per-calculation array; a second call
 // does nothing more.
 void FreeCalculationResults();
+
+// Allocates the per-mode arrays for n primary atoms (max_modes = 3n + 3).
+// False when memory is exhausted (nothing usable is then allocated).
+bool AllocateModeArrays(int n);
+
+// For type >= 0: some input atom has this type number. For type < 0: some
+// input atom's type number mod 100 equals -type. Valid after a run filled
+// distinct_type_numbers.
+bool IsTypeNumberInRange(int type);

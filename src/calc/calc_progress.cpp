@@ -1,0 +1,39 @@
+#include "calc/calc_progress.h"
+
+#include "app/report.h"
+
+#include <cstdio>
+
+char progress_line1[kProgressLineWidth];
+char progress_line2[kProgressLineWidth];
+char progress_line3[kProgressLineWidth];
+CalculationProgress* progress_window = nullptr;
+
+namespace {
+constexpr int kEscapeKey = 27;
+}
+
+void SetProgressLine3(const char* text)
+{
+    std::snprintf(progress_line3, sizeof progress_line3, "%s", text);
+    ProgressStep();
+}
+
+bool ProgressStep()
+{
+    if (!progress_window) return true;
+    const bool shown = progress_window->RefreshStatus();
+    progress_window->YieldToEvents();
+    return shown;
+}
+
+bool CheckCalculationHalt()
+{
+    if (!progress_window) return false;
+    if (progress_window->TakeKeyPress() != kEscapeKey) return false;
+    return AskQuestion("Calculation halted - OK to continue, CANCEL to abort", "", wxOK | wxCANCEL) == wxCANCEL;
+}
+
+void SetBusyState(int) {}
+void BeginBusyState() { SetBusyState(1); }
+void EndBusyState() { SetBusyState(0); }

@@ -1,0 +1,44 @@
+// How a running calculation shows its progress and learns that the user
+// wants it to stop. The calculation writes the three status lines and calls
+// ProgressStep; it polls CheckCalculationHalt between steps. The progress
+// window implements CalculationProgress (tests install a scripted one); the
+// calculation never knows whether a window is behind it.
+#pragma once
+
+constexpr int kProgressLineWidth = 128;
+extern char progress_line1[kProgressLineWidth];
+extern char progress_line2[kProgressLineWidth];
+extern char progress_line3[kProgressLineWidth];
+
+class CalculationProgress {
+public:
+    virtual ~CalculationProgress() = default;
+    // Shows the three status lines. False, without showing them, when the
+    // Cancel button was pressed since the last call (the press is consumed).
+    virtual bool RefreshStatus() = 0;
+    // Lets the toolkit handle its pending events once (paint, button clicks).
+    virtual void YieldToEvents() {}
+    // Removes the oldest key press that arrived during the run and returns
+    // its key code (27 for Esc); 0 when none is pending.
+    virtual int TakeKeyPress() { return 0; }
+};
+
+// The progress of the running calculation; null when it has none (then every
+// progress step and halt poll is skipped).
+extern CalculationProgress* progress_window;
+
+// Writes line 3 (lines 1 and 2 untouched) and makes the step.
+void SetProgressLine3(const char* text);
+// Shows the status lines and yields once. Returns what RefreshStatus
+// returned (true without a progress window).
+bool ProgressStep();
+
+// Takes one pending key press. Esc asks "Calculation halted - OK to continue,
+// CANCEL to abort" and returns true (abort) when the answer is Cancel; any
+// other key is dropped and gives false.
+bool CheckCalculationHalt();
+
+// Empty hooks around long work (1 starts, 0 ends).
+void SetBusyState(int busy);
+void BeginBusyState();
+void EndBusyState();

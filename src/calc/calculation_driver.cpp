@@ -1,0 +1,281 @@
+// The calculation driver.
+#include "calc/calculation_driver.h"
+
+#include "app/app_globals.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/listing_options.h"
+#include "calc/run_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "calc/listing_echo.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/operators.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "symmetry/symmetry_analysis.h"
+#include "symmetry/symmetry_coordinates.h"
+#include "view/structure_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+CalculationStages calculation_stages;
+int trigonal_hexagonal_group = 0;
+double primitive_cell_vectors[3][3] = {};
+
+namespace {
+
+bool calculation_running = false;
+
+// Entries 1..32 by point-group number: rows of the symmetry block per input
+// atom coordinate.
+const int kPointGroupBlockFactor[33] = {0, 1, 1, 1, 1, 2, 2, 2, 1, 2, 2, 2, 1, 2, 2, 2, 1,
+                                        2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
+
+// Clears the running flag however the run ends.
+struct RunningGuard {
+    RunningGuard() { calculation_running = true; }
+    ~RunningGuard() { calculation_running = false; }
+};
+
+void CloseTextFile(FILE*& file)
+{
+    if (file) std::fclose(file);
+    file = nullptr;
+}
+
+FILE* OpenOrReport(const std::string& path, const char* mode, const char* failure)
+{
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) ShowMessage(failure, "Error");
+    return file;
+}
+
+void FillDistinctTypeNumbers()
+{
+    distinct_type_numbers.clear();
+    for (int n = 0; n < input_atom_count; ++n) {
+        const int t = input_atoms[n].type;
+        if (std::find(distinct_type_numbers.begin(), distinct_type_numbers.end(), t) == distinct_type_numbers.end())
+            distinct_type_numbers.push_back(t);
+    }
+}
+
+bool AllocateForceConstantWork()
+{
+    try {
+        const size_t f = static_cast<size_t>(fcon_count > 0 ? fcon_count : 0);
+        fcon_species_energy.assign(f, 0.0);
+        fcon_mode_derivatives.assign(f, 0.0);
+        lsq_derivative_sums.assign(f, 0.0);
+        lsq_normal_rhs.assign(f, 0.0);
+        lsq_normal_matrix.assign(f * f, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool AllocateSymmetryBlock()
+{
+    const int k = jsymop == 3 ? max_species_functions
+                              : (point_group_number >= 1 && point_group_number <= 32
+                                     ? kPointGroupBlockFactor[point_group_number]
+                                     : 1);
+    try {
+        symmetry_block.assign(static_cast<size_t>(k * 3 * input_atom_count + 6) * static_cast<size_t>(max_modes), 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The part of the run between opening and closing the files. False when the
+// run stops early.
+bool RunStages(double lattice[3][3])
+{
+    FILE* const list = listing_file;
+
+    if (cartesian_force_mode && list) {
+        std::fprintf(list, "\nUsing Cartesian force matrix in file %s\n", cartesian_force_file.c_str());
+        std::fprintf(list, "\nInitial scale factor: %10.5f\n", cartesian_scale_factor);
+    }
+    if (!ListingOptions.skip_input_data && list) {
+        std::fprintf(list, "%s", kListingSeparator);
+        std::fprintf(list, " Use lattice vectors: %4d%4d%4d\n\n", no_translation_a, no_translation_b, no_translation_c);
+    }
+
+    trigonal_hexagonal_group =
+        ((point_group_number >= 5 && point_group_number <= 27) || jsymop == 3) && point_group_number % 2 == 1 ? 1 : 0;
+    hexagonal_point_group = trigonal_hexagonal_group;
+    std::snprintf(species_short_labels[0], sizeof species_short_labels[0], "%.4s", point_group_schoenflies);
+
+    if (symmetry_only) {
+        write_spectrum_plot = 0;
+        write_modes_text = 0;
+    }
+    const std::string data_path = current_file_path;
+    std::string base = data_path;
+    if (write_spectrum_plot) {
+        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "w", "Spectrum plot output file open failed");
+        WriteSpectrumPlotOpening(spectrum_plot_file, data_path);
+    }
+    if (write_modes_text) {
+        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "w", "Modes output file open failed");
+        WriteMotionFileOpening(modes_text_file, data_path);
+    }
+
+    EchoCellAndSymmetry(list);
+    if (jsymop != 3 && !ParseSymmetryOperators()) return false;
+
+    const bool generated = GenerateAtoms(1, lattice, list, modes_text_file);
+    data_state = 2;
+    if (!generated) return false;
+    EchoGeneratedAtoms(list);
+    if (supercell_export_mode && !AllocGeneratedAtomBuffer()) return false;
+
+    if (!AllocateModeArrays(primary_atom_count) || !AllocateSymmetryBlock()) {
+        ShowMessage("Not enough memory for the calculation arrays", "Error");
+        return false;
+    }
+
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k) s += lattice[k][j] * primitive_translations[k][i];
+            primitive_cell_vectors[j][i] = s;
+        }
+    EchoPrimitiveCellVectors(list, primitive_cell_vectors);
+
+    // From here on the primary atoms are Cartesian, in the rotated frame.
+    for (int n = 0; n < primary_atom_count; ++n) {
+        GeneratedAtom& g = genat[n];
+        double x[3];
+        for (int j = 0; j < 3; ++j) {
+            x[j] = 0.0;
+            for (int k = 0; k < 3; ++k) x[j] += lattice[k][j] * g.coordinates[k];
+        }
+        std::memcpy(g.coordinates, x, sizeof x);
+    }
+
+    EchoForceConstantSpecs(list);
+    FillDistinctTypeNumbers();
+    if (ListTypeNumbersOutOfRange(list))
+        ShowMessage("Some force constant specification had type numbers out of bounds - see output", "Error");
+
+    if (CheckCalculationHalt()) return false;
+
+    if (calc_type < 2 && !conversion_mode) SetProgressLine3("Now finding bonds and angles");
+    if (calculation_stages.locate_internal_coordinates && !calculation_stages.locate_internal_coordinates())
+        return false;
+
+    bool solved = true;
+    if (calc_type > 1 && !symmetry_only && !cartesian_force_mode) {
+        if (calculation_stages.refine_force_constants) solved = calculation_stages.refine_force_constants();
+    } else if (refine_scale_factor) {
+        if (calculation_stages.refine_cartesian_scale) solved = calculation_stages.refine_cartesian_scale();
+    } else {
+        if (calculation_stages.calculate_and_refine) solved = calculation_stages.calculate_and_refine();
+    }
+    if (solved && calc_type != 0) StoreForceConstantVector(0);
+    return solved;
+}
+
+}  // namespace
+
+bool IsCalculationRunning() { return calculation_running; }
+
+bool RunCalculation(std::string& listing_path)
+{
+    // The progress step yields to the event loop: a second run started from
+    // there would free the arrays under the first one.
+    if (calculation_running) return false;
+    RunningGuard running;
+
+    SetBusyState(1);
+    if (!conversion_mode) {
+        progress_line1[0] = '\0';
+        progress_line2[0] = '\0';
+        SetProgressLine3("Now setting up calculation");
+    }
+    FreeCalculationResults();
+    isolated_molecule = no_translation_a && no_translation_b && no_translation_c ? 1 : 0;
+    results_valid = 0;
+    modes_file_named_after_data = write_modes_text ? 1 : 0;
+
+    SetupSpeciesList();
+    SetIdentity3x3(view_orientation);
+    BuildForceConstantVector();
+    selected_mode = 1;
+    hexagonal_axes = CheckTrigonalAxes();
+
+    bool ok = AllocateForceConstantWork();
+    if (!ok) ShowMessage("Not enough memory for the calculation arrays", "Error");
+
+    std::string path = current_file_path;
+    modes_file_open = 0;
+    if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
+        std::string copy = path;
+        modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
+        if (!modes_file) modes_file = std::fopen(modes_file_path.c_str(), "w+b");
+        if (modes_file) modes_file_open = 1;
+        else ShowMessage("File for displacements (.mds) - open failed", "Error");
+    }
+
+    listing_path = ReplaceFileExtension(path, ".qnd");
+    if (ok) {
+        listing_file = OpenOrReport(listing_path, "w", "Output file open failed");
+        // Without its listing the run has nowhere to report: it ends here.
+        ok = listing_file != nullptr;
+    }
+    if (ok) {
+        WriteListingHeader(listing_file, current_file_path);
+        double lattice[3][3];
+        ok = RunStages(lattice);
+    }
+
+    WriteListingTrailer(listing_file);
+    CloseTextFile(spectrum_plot_file);
+    CloseTextFile(listing_file);
+    CloseTextFile(modes_text_file);
+
+    if (ok && !mode_record_positions.empty()) {
+        if (modes_file_open && !RewriteModesHeaderAndLoadFirstMode()) {
+            ShowMessage("File for displacements (.mds) - write failed", "Error");
+            ok = false;
+        }
+        if (ok) results_valid = 1;
+    }
+    SetBusyState(0);
+    return ok;
+}
+
+bool CheckCalculationPreconditions()
+{
+    if (calc_type > 0 && cartesian_force_mode != 0 && !refine_scale_factor) {
+        ShowMessage("Cannot do least-squares on Cartesian forces. Go to Settings in Cartesian forces group to change "
+                    "settings or refine scale factor.",
+                    "Message");
+        return false;
+    }
+    if ((calc_type == 1 || calc_type == 2) && observed_frequency_count == 0) {
+        ShowMessage("No observed frequencies - cannot do least-squares", "Warning");
+        return false;
+    }
+    return true;
+}
+
+void ResetModel()
+{
+    FreeObservedData();
+    FreeForceConstantSpecs();
+    FreeCalculationResults();
+}

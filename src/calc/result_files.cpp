@@ -1,0 +1,198 @@
+// Result files: listing header and trailer, the binary modes file, and the
+// opening lines of the spectrum-plot and motion files.
+#include "calc/result_files.h"
+
+#include "app/import_formats.h"
+#include "app/utilities.h"
+#include "calc/calc_settings.h"
+#include "calc/listing_options.h"
+#include "calc/run_settings.h"
+#include "calc/generated_atoms.h"
+#include "calc/results.h"
+#include "symmetry/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+FILE* listing_file = nullptr;
+FILE* modes_file = nullptr;
+FILE* spectrum_plot_file = nullptr;
+FILE* modes_text_file = nullptr;
+int modes_file_open = 0;
+int modes_file_named_after_data = 0;
+std::string modes_file_path;
+
+namespace {
+
+constexpr int kTitleBytes = 80;
+constexpr int kRecordBytes = 48;
+constexpr double kLowFrequency = 0.1;
+
+// Little-endian packing, whatever the machine.
+void PutInt32(std::vector<unsigned char>& out, std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
+}
+void PutInt64(std::vector<unsigned char>& out, std::int64_t v)
+{
+    const auto u = static_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
+}
+void PutDouble(std::vector<unsigned char>& out, double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    PutInt64(out, static_cast<std::int64_t>(u));
+}
+double GetDouble(const unsigned char* p)
+{
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = (u << 8) | p[i];
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+bool WriteBytes(const std::vector<unsigned char>& bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), modes_file) == bytes.size();
+}
+
+int SecondaryAtomCount() { return genat.count > primary_atom_count ? genat.count - primary_atom_count : 0; }
+
+}  // namespace
+
+std::string VersionDateLine()
+{
+    std::string time_text, date_text;
+    GetDateTimeStrings(time_text, date_text);
+    char line[512];
+    std::snprintf(line, sizeof line, "%s %s  Date: %9s  Time: %9s", version_text.c_str(), release_date_text.c_str(),
+                  date_text.c_str(), time_text.c_str());
+    return line;
+}
+
+void WriteListingHeader(FILE* file, const std::string& data_path)
+{
+    if (!file) return;
+    std::fprintf(file, "%s", VersionDateLine().c_str());
+    std::fprintf(file, "\nFile: %s\n", data_path.c_str());
+    std::fprintf(file, "\nTitle: %-s\n", model_title.c_str());
+}
+
+void WriteListingTrailer(FILE* file)
+{
+    if (!file) return;
+    std::fprintf(file, "\n%s", VersionDateLine().c_str());
+}
+
+void WriteSpectrumPlotOpening(FILE* file, const std::string& data_path)
+{
+    if (!file) return;
+    std::fprintf(file, "%s  File: %s\n", VersionDateLine().c_str(), data_path.c_str());
+    std::fprintf(file, "%-s\n", model_title.c_str());
+}
+
+void WriteMotionFileOpening(FILE* file, const std::string& data_path)
+{
+    if (!file) return;
+    if (lattice_letter[0] == '\0') {
+        lattice_letter[0] = 'P';
+        lattice_letter[1] = '\0';
+    }
+    std::fprintf(file, "QLTWIN1\n");
+    std::fprintf(file, "%s\n", VersionDateLine().c_str());
+    std::fprintf(file, "File: %s\n", data_path.c_str());
+    std::fprintf(file, "%-s\n", model_title.c_str());
+    const double to_degrees = 180.0 / 3.14159265358979323846;
+    std::fprintf(file, " %s %f %f %f %f %f %f\n", lattice_letter, cell_a, cell_b, cell_c, cell_alpha * to_degrees,
+                 cell_beta * to_degrees, cell_gamma * to_degrees);
+}
+
+void CloseModesFile()
+{
+    if (modes_file_open) {
+        if (modes_file) std::fclose(modes_file);
+        modes_file = nullptr;
+        modes_file_open = 0;
+    }
+}
+
+bool WriteModesFileHeader(int mode_count)
+{
+    if (!modes_file_open || !modes_file) return false;
+    std::vector<unsigned char> bytes;
+    char title[kTitleBytes];
+    std::memset(title, 0, sizeof title);
+    std::memcpy(title, model_title.data(), std::min<size_t>(model_title.size(), kTitleBytes));
+    bytes.insert(bytes.end(), title, title + kTitleBytes);
+    const int secondary = SecondaryAtomCount();
+    PutInt32(bytes, primary_atom_count);
+    PutInt32(bytes, secondary);
+    PutInt32(bytes, mode_count);
+    for (int s = 0; s < secondary; ++s) PutInt32(bytes, s < iprim.capacity() ? iprim[s] : 0);
+    for (int m = 0; m < mode_count; ++m)
+        PutInt64(bytes, m < static_cast<int>(mode_record_positions.size()) ? mode_record_positions[static_cast<size_t>(m)]
+                                                                            : 0);
+    if (std::fseek(modes_file, static_cast<long>(mds_header_position), SEEK_SET) != 0) return false;
+    return WriteBytes(bytes) && std::fflush(modes_file) == 0;
+}
+
+bool WriteModeRecord(const std::string& species, char parity, double frequency, double ir, double raman,
+                     double depolarization, const double* displacements)
+{
+    if (!modes_file_open || !modes_file) return false;
+    if (std::fseek(modes_file, 0, SEEK_END) != 0) return false;
+    const long offset = std::ftell(modes_file);
+    if (offset < 0) return false;
+    std::vector<unsigned char> bytes;
+    unsigned char label[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 3; ++i) label[i] = i < species.size() ? static_cast<unsigned char>(species[i]) : ' ';
+    label[3] = static_cast<unsigned char>(parity);
+    bytes.insert(bytes.end(), label, label + 8);
+    PutDouble(bytes, frequency);
+    PutDouble(bytes, ir);
+    PutDouble(bytes, raman);
+    PutDouble(bytes, depolarization);
+    PutInt64(bytes, offset);
+    const bool moving = frequency > kLowFrequency;
+    for (int i = 0; i < primary_atom_count; ++i) {
+        double d[3] = {0.0, 0.0, 0.0};
+        if (moving && displacements)
+            for (int c = 0; c < 3; ++c) d[c] = displacements[3 * i + c];
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        PutDouble(bytes, d[0]);
+        PutDouble(bytes, d[1]);
+        PutDouble(bytes, d[2]);
+        PutDouble(bytes, length);
+    }
+    if (!WriteBytes(bytes)) return false;
+    mode_record_positions.push_back(offset);
+    return true;
+}
+
+bool RewriteModesHeaderAndLoadFirstMode()
+{
+    if (!modes_file_open || !modes_file) return false;
+    if (!WriteModesFileHeader(mode_counts[0])) return false;
+    const int n = primary_atom_count;
+    const int secondary = SecondaryAtomCount();
+    mode_vectors.assign(static_cast<size_t>(4 * (n + secondary)), 0.0);
+    if (mode_record_positions.empty()) return true;
+    std::vector<unsigned char> block(static_cast<size_t>(32 * n));
+    if (std::fseek(modes_file, static_cast<long>(mode_record_positions[0] + kRecordBytes), SEEK_SET) != 0) return false;
+    if (n > 0 && std::fread(block.data(), 1, block.size(), modes_file) != block.size()) return false;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 4; ++k)
+            mode_vectors[static_cast<size_t>(4 * i + k)] = GetDouble(&block[static_cast<size_t>(32 * i + 8 * k)]);
+    for (int s = 0; s < secondary; ++s) {
+        const int p = s < iprim.capacity() ? iprim[s] : 0;
+        if (p < 1 || p > n) continue;
+        for (int k = 0; k < 4; ++k)
+            mode_vectors[static_cast<size_t>(4 * (n + s) + k)] = mode_vectors[static_cast<size_t>(4 * (p - 1) + k)];
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+// The result files of a calculation, named after the data file: the listing
+// (.qnd, text), the binary modes file (.mds), the spectrum-plot file (.spc,
+// text) and the motion file (.mot, text).
+//
+// Modes file (little-endian, no padding): header at offset 0 = 80 bytes of
+// the title, int32 N (primary atoms), int32 S (secondary atoms), int32 M
+// (modes), int32 primary atom of each secondary atom, int64 file offset of
+// each mode record; then per mode a 48-byte record (8-byte species label,
+// double frequency, IR intensity, Raman intensity, depolarisation ratio,
+// int64 offset of the record itself) followed by N blocks of four doubles
+// (dx, dy, dz, length).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+extern FILE* listing_file;
+extern FILE* modes_file;
+extern FILE* spectrum_plot_file;
+extern FILE* modes_text_file;
+extern int modes_file_open;
+extern int modes_file_named_after_data;
+extern std::string modes_file_path;
+constexpr std::int64_t mds_header_position = 0;
+
+// "%s %s  Date: %9s  Time: %9s" with the version, release date, date, time.
+std::string VersionDateLine();
+
+// The listing header (version line, file, title) and the trailer.
+void WriteListingHeader(FILE* file, const std::string& data_path);
+void WriteListingTrailer(FILE* file);
+
+// Opening lines of the spectrum-plot and motion files.
+void WriteSpectrumPlotOpening(FILE* file, const std::string& data_path);
+void WriteMotionFileOpening(FILE* file, const std::string& data_path);
+
+// Closes the modes file when it is open.
+void CloseModesFile();
+
+// Writes the modes-file header at its position with mode_count modes: the
+// record offsets are mode_record_positions, padded with zeros to mode_count.
+// False on a write error or without an open modes file.
+bool WriteModesFileHeader(int mode_count);
+
+// Appends one mode record at the end of the modes file and registers its
+// offset in mode_record_positions. species is the species name (its first
+// three characters are kept), parity 'g', 'u' or ' '. displacements holds
+// dx, dy, dz of each primary atom; all four values of an atom are written as
+// 0 when frequency is not above 0.1.
+bool WriteModeRecord(const std::string& species, char parity, double frequency, double ir, double raman,
+                     double depolarization, const double* displacements);
+
+// The end of a run: rewrites the header with the final mode count (mode
+// counts of the main configuration) and reads the first mode into
+// mode_vectors (secondary atoms copy their primary atom). False when the
+// file could not be read back.
+bool RewriteModesHeaderAndLoadFirstMode();

@@ -1,0 +1,22 @@
+// Values a calculation reads that belong to other parts of the model and
+// have no other home yet (the rotation of the translation flags, the
+// supercell export). The calculation and refinement options are in
+// calc_settings.h, the listing sections in listing_options.h, the title in
+// model/model_settings.h, the NRVS and energy-curve switches in
+// spectra/spectra_params.h, the fixed-orientation cell in
+// import/siesta_settings.h.
+#pragma once
+
+#include "import/siesta_settings.h"
+#include "model/model_settings.h"
+#include "spectra/spectra_params.h"
+
+// The translation flags are turned with the pre-calculation rotations
+// unless this is set.
+extern int rotate_translation_flags;
+
+// Supercell force-file export: the run expands the cell by these many cells
+// on each side and saves the translation flags before it sets them.
+extern int supercell_export_mode;
+extern int supercell_added_a, supercell_added_b, supercell_added_c;
+extern int saved_no_translation[3];

@@ -1,0 +1,146 @@
+// A clean model and calculation state for each calculation test: empty
+// tables, P1 symmetry, default run settings, and the program folder and data
+// file inside a temporary folder.
+#pragma once
+
+#include "app/app_globals.h"
+#include "app/import_formats.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/calculation_driver.h"
+#include "calc/generated_atoms.h"
+#include "calc/listing_options.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "calc/run_settings.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/operators.h"
+#include "symmetry/spacegroup_builder.h"
+#include "symmetry/state.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+class CalcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_program_folder_ = program_folder;
+        saved_file_path_ = current_file_path;
+        InitConstants();
+        FreeCalculationResults();
+        FreeObservedData();
+        FreeForceConstantSpecs();
+        atom_types.Free();
+        ResetSymmetryState();
+        calc_type = symmetry_only = frequencies_only = conversion_mode = 0;
+        cartesian_force_mode = refine_scale_factor = 0;
+        supercell_export_mode = 0;
+        write_spectrum_plot = write_modes_text = 0;
+        nrvs_enabled = show_ped_curves = 0;
+        isotope_config_count = 1;
+        ListingOptions = ListingFlags();
+        rotate_translation_flags = 0;
+        siesta_fixed_orientation = 0;
+        for (double& a : pre_rotation_angles) a = 0.0;
+        hexagonal_axes = 0;
+        calculation_stages = CalculationStages();
+        progress_window = nullptr;
+        model_title = "Test model";
+        program_folder = dir.path();
+        current_file_path = dir.File("model.qnr");
+        SetP1();
+        SetCell(5, 6, 7, 90, 90, 90);
+        SetMolecule(false);
+    }
+    void TearDown() override
+    {
+        FreeCalculationResults();
+        FreeObservedData();
+        FreeForceConstantSpecs();
+        atom_types.Free();
+        calculation_stages = CalculationStages();
+        progress_window = nullptr;
+        program_folder = saved_program_folder_;
+        current_file_path = saved_file_path_;
+    }
+
+    static void SetCell(double a, double b, double c, double alpha, double beta, double gamma)
+    {
+        cell_a = a;
+        cell_b = b;
+        cell_c = c;
+        cell_alpha = alpha * deg_to_rad;
+        cell_beta = beta * deg_to_rad;
+        cell_gamma = gamma * deg_to_rad;
+    }
+    static void SetMolecule(bool molecule)
+    {
+        no_translation_a = no_translation_b = no_translation_c = molecule ? 1 : 0;
+        isolated_molecule = molecule ? 1 : 0;
+    }
+    static void SetP1()
+    {
+        jsymop = 1;
+        std::strcpy(symop_text[0].text, "X,Y,Z");
+        symop_text_count = 1;
+        acentric_group = 1;
+        inversion_off_origin = 0;
+        lattice_centring = 1;
+        std::strcpy(lattice_letter, "P");
+        point_group_number = 1;
+        std::strcpy(point_group_schoenflies, "C1");
+        std::strcpy(point_group_hm, "1");
+        std::strcpy(space_group_hm, "P1");
+    }
+    // Builds a space group from its symbol and parses its operators.
+    static bool UseSpaceGroup(const char* symbol)
+    {
+        char buffer[kSpaceGroupSymbolWidth];
+        std::snprintf(buffer, sizeof buffer, "%s", symbol);
+        jsymop = 1;
+        if (BuildSpaceGroup(buffer, 0, 1) != 0) return false;
+        return ParseSymmetryOperators();
+    }
+    static void AddType(int type_number, double mass)
+    {
+        if (atom_types.full()) GrowArray(atom_types, atom_types.count + 20);
+        AtomType& t = atom_types[atom_types.count++];
+        t = AtomType{};
+        t.type_number = type_number;
+        t.mass = mass;
+    }
+    static void AddAtom(const char* label, int type, double x, double y, double z)
+    {
+        if (input_atoms.full()) GrowArray(input_atoms, input_atoms.count + 20);
+        InputAtom& a = input_atoms[input_atoms.count++];
+        a = InputAtom{};
+        a.label = label;
+        a.type = type;
+        a.x = x;
+        a.y = y;
+        a.z = z;
+    }
+    // Primitive-cell coordinates of generated atom i (fractional stage).
+    static void PrimitiveCoordinates(int i, double z[3])
+    {
+        for (int j = 0; j < 3; ++j) {
+            z[j] = 0.0;
+            for (int k = 0; k < 3; ++k) z[j] += primitive_translations_inverse[j][k] * genat[i].fractional[k];
+        }
+    }
+
+    ReportRecorder recorder;
+    TempDir dir;
+
+private:
+    std::string saved_program_folder_;
+    std::string saved_file_path_;
+};
