@@ -1,0 +1,529 @@
+// The program's start-up and start window, driven under the X server: the
+// window, its choice, the command line, stored placement, the Import button,
+// the parameter menu, shut-down, the hooks that draw and the file chooser.
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/document_commands.h"
+#include "app/file_chooser.h"
+#include "app/import_formats.h"
+#include "app/init_frame.h"
+#include "app/output_hooks.h"
+#include "app/queltan_app.h"
+#include "output/output_state.h"
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "view/structure_view.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+#include <wx/toplevel.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<wxTopLevelWindow*> ShownTopLevelWindows()
+{
+    std::vector<wxTopLevelWindow*> shown;
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* tlw = wxDynamicCast(w, wxTopLevelWindow);
+        if (tlw && tlw->IsShown() && !tlw->IsBeingDeleted())
+            shown.push_back(tlw);
+    }
+    return shown;
+}
+
+// Gives a newly shown window time to be mapped and painted.
+void WaitUntilDrawn(wxWindow* window)
+{
+    window->Raise();
+    window->Refresh();
+    // A short event loop of its own, as the program's main loop would run.
+    wxEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(400);
+    loop.Run();
+    window->Update();
+}
+
+std::string Bytes(const wxString& s) { return std::string(s.To8BitData().data()); }
+
+// One run of the program from start-up to shut-down, with a temporary
+// configuration file (never the user's).
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
+        config_file_ = dir_.File("queltan.conf");
+        while (file_history.GetCount() > 0)
+            file_history.RemoveFileFromHistory(0);
+        current_file_name.clear();
+        current_file_path.clear();
+        last_import_format_requested = -1;
+        import_list_choice = 0;
+    }
+
+    void TearDown() override
+    {
+        Finish();
+        if (chdir(start_folder_) != 0)
+            ADD_FAILURE() << "cannot return to " << start_folder_;
+    }
+
+    // Starts the program; the start-up's own messages (preferences not
+    // found on a first run) are not part of what a test looks at.
+    void Start()
+    {
+        {
+            ReportRecorder startup_messages;
+            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
+        }
+        ASSERT_NE(init_frame, nullptr);
+        PumpEvents();
+    }
+
+    // Start-up with a file on the command line (its last step).
+    void StartWith(std::vector<std::string> more_arguments)
+    {
+        Start();
+        std::vector<std::string> arguments{ProgramDir() + "/app_gui_tests"};
+        arguments.insert(arguments.end(), more_arguments.begin(), more_arguments.end());
+        OpenCommandLineFile(arguments);
+        PumpEvents();
+    }
+
+    // Closes the start window (and its children) and shuts down.
+    void Finish()
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        if (init_frame)
+            init_frame->Close(true);
+        PumpEvents();
+        ReportRecorder shutdown_messages;
+        ShutDown();
+    }
+
+    std::string ConfigText() { return ReadWholeFile(config_file_); }
+
+    TempDir dir_;
+    std::string config_file_;
+    char start_folder_[4096] = {};
+    bool finished_ = false;
+};
+
+} // namespace
+
+TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
+{
+    ReportRecorder rec;
+    Start();
+    std::vector<wxTopLevelWindow*> shown = ShownTopLevelWindows();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], init_frame);
+    EXPECT_EQ(init_frame->GetTitle(), "QUELTAN Startup Window");
+    ASSERT_NE(init_frame->panel, nullptr);
+    EXPECT_EQ(init_frame->panel->GetName(), "StartUp");
+    wxChoice* choice = init_frame->panel->import_choice;
+    ASSERT_NE(choice, nullptr);
+    ASSERT_EQ(choice->GetCount(), 24u);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(Bytes(choice->GetString(i)), import_list_labels[i]);
+    EXPECT_EQ(choice->GetString(0), "Free-Form .INP");
+    EXPECT_EQ(choice->GetString(23), "SIESTA .XV");
+    EXPECT_EQ(choice->GetSelection(), 0);
+    for (int id : {ID_START_NEW_BUTTON, ID_START_OPEN_BUTTON, ID_START_IMPORT_BUTTON, ID_START_QUIT_BUTTON,
+                   ID_START_HELP_BUTTON})
+        EXPECT_NE(init_frame->FindWindow(id), nullptr) << id;
+    wxMenuBar* bar = init_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Settings");
+    EXPECT_NE(bar->FindItem(ID_OPEN_RECENT_MENU), nullptr);
+    EXPECT_NE(bar->FindItem(ID_ABOUT), nullptr);
+    // The default placement of a first run.
+    EXPECT_EQ(init_frame->GetPosition(), wxPoint(30, 30));
+    EXPECT_EQ(init_frame->GetSize(), wxSize(500, 400));
+    WaitUntilDrawn(init_frame);
+    SaveScreenshot(init_frame, "start_window");
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+
+    // Closing the start window ends the run: the preference group and the
+    // recent files are written even though nothing changed.
+    data_folder = dir_.path();
+    Finish();
+    EXPECT_EQ(init_frame, nullptr);
+    std::string text = ConfigText();
+    EXPECT_NE(text.find("[scrptr]"), std::string::npos) << text;
+    EXPECT_NE(text.find("beginningscrptr=present"), std::string::npos);
+    EXPECT_NE(text.find("line15=30 30 500 400 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("file1="), std::string::npos);
+    EXPECT_EQ(config, nullptr);
+}
+
+TEST_F(ProgramRun, StoredGeometryIsCorrectedBeforeUse)
+{
+    dir_.Write("queltan.conf", "[scrptr]\nbeginningscrptr=present\nline15=-5 2000 50 5000 0\n");
+    Start();
+    EXPECT_EQ(init_frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(init_frame->GetSize(), wxSize(400, 300));
+    // The record itself is kept until the window closes.
+    EXPECT_EQ(start_window_geometry[0], -5);
+    EXPECT_EQ(start_window_geometry[3], 5000);
+    init_frame->SetSize(wxRect(60, 70, 420, 330));
+    PumpEvents();
+    data_folder = dir_.path();
+    Finish();
+    EXPECT_EQ(start_window_geometry[0], 60);
+    EXPECT_EQ(start_window_geometry[1], 70);
+    EXPECT_EQ(start_window_geometry[2], 420);
+    EXPECT_EQ(start_window_geometry[3], 330);
+    EXPECT_EQ(start_window_geometry[4], 0);
+    EXPECT_NE(ConfigText().find("line15=60 70 420 330 0"), std::string::npos) << ConfigText();
+}
+
+TEST_F(ProgramRun, ListingOnTheCommandLineOpensATextWindow)
+{
+    for (const char* name : {"run1.qnd", "RUN2.QnD"}) {
+        std::string path = dir_.Write(name, "Listing line 1\nline 2\n");
+        ReportRecorder rec;
+        finished_ = false;
+        StartWith({path});
+        ASSERT_NE(startup_text_frame, nullptr);
+        EXPECT_TRUE(startup_text_frame_open);
+        EXPECT_EQ(Bytes(startup_text_frame->GetTitle()), std::string("QUELTAN Text File: ") + name);
+        EXPECT_EQ(startup_text_frame->GetParent(), init_frame);
+        EXPECT_EQ(ShownTopLevelWindows().size(), 2u);
+        EXPECT_EQ(data_state, 0);   // no model
+        if (std::string(name) == "run1.qnd")
+        {
+            WaitUntilDrawn(startup_text_frame);
+            SaveScreenshot(startup_text_frame, "startup_text_window");
+        }
+        Finish();
+        EXPECT_FALSE(startup_text_frame_open);
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    }
+}
+
+TEST_F(ProgramRun, DataFilePathSplitAtABlankIsJoined)
+{
+    ASSERT_EQ(mkdir(dir_.File("My Files").c_str(), 0755), 0);
+    std::string path = dir_.Write("My Files/x.QnR", "QUELTAN test\nVERS 0.905000 \n");
+    ReportRecorder rec;
+    StartWith({dir_.File("My"), "Files/x.QnR"});
+    EXPECT_EQ(current_file_name, "x.QnR");
+    EXPECT_EQ(current_file_path, path);
+    ASSERT_GE(file_history.GetCount(), 1u);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), path);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    Finish();
+    EXPECT_NE(ConfigText().find("x.QnR"), std::string::npos);
+}
+
+TEST_F(ProgramRun, MissingDataFileLeavesTheStartWindowAlone)
+{
+    ReportRecorder rec;
+    StartWith({dir_.File("gone.qnr")});
+    EXPECT_TRUE(rec.Saw("File open failed"));
+    EXPECT_EQ(file_history.GetCount(), 0u);
+    EXPECT_EQ(current_file_path, "");
+    EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
+}
+
+TEST_F(ProgramRun, UnknownExtensionDoesNothingSilently)
+{
+    std::string path = dir_.Write("notes.zzz", "text");
+    ReportRecorder rec;
+    StartWith({path});
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
+    EXPECT_EQ(data_state, 0);
+    EXPECT_EQ(file_history.GetCount(), 0u);
+}
+
+TEST_F(ProgramRun, OverlongCommandLineIsRefusedWithAMessage)
+{
+    ReportRecorder rec;
+    StartWith({std::string(5000, 'a') + ".qnd"});
+    EXPECT_TRUE(rec.Saw("too long"));
+    EXPECT_EQ(startup_text_frame_open, false);
+    EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
+}
+
+TEST_F(ProgramRun, ImportButtonUsesTheFormatIdOfTheChosenPosition)
+{
+    Start();
+    wxChoice* choice = init_frame->panel->import_choice;
+    struct Case {
+        int position;
+        int id;
+    } cases[] = {{22, 24}, {9, 19}, {18, 21}, {23, 26}, {0, 0}};
+    for (const Case& c : cases) {
+        choice->SetSelection(c.position);
+        ClickButton(init_frame, ID_START_IMPORT_BUTTON);
+        EXPECT_EQ(last_import_format_requested, c.id) << c.position;
+        EXPECT_EQ(import_list_choice, c.position);
+    }
+    // No selection: nothing is imported and the stored choice stays.
+    last_import_format_requested = -1;
+    choice->SetSelection(wxNOT_FOUND);
+    ClickButton(init_frame, ID_START_IMPORT_BUTTON);
+    EXPECT_EQ(last_import_format_requested, -1);
+    EXPECT_EQ(import_list_choice, 0);
+}
+
+TEST_F(ProgramRun, StoredImportChoiceOutsideTheListIsClamped)
+{
+    dir_.Write("queltan.conf", "[scrptr]\nbeginningscrptr=present\nline14= 0 0 0 57\n");
+    Start();
+    EXPECT_EQ(import_list_choice, 23);
+    EXPECT_EQ(init_frame->panel->import_choice->GetSelection(), 23);
+    ClickButton(init_frame, ID_START_IMPORT_BUTTON);
+    EXPECT_EQ(last_import_format_requested, 26);
+}
+
+TEST_F(ProgramRun, ParameterMenuOutOfRange)
+{
+    Start();
+    ReportRecorder rec;
+    for (int id : {24571, 24575}) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        init_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    ASSERT_EQ(rec.Count("Menu option out of range"), 2) << rec.All();
+    EXPECT_EQ(rec.entries[0].caption, "Error");
+    rec.Clear();
+    DispatchParameterMenu(-1);
+    DispatchParameterMenu(4);
+    EXPECT_EQ(rec.Count("Menu option out of range"), 2);
+}
+
+TEST_F(ProgramRun, ExitMenuClosesTheStartWindow)
+{
+    Start();
+    wxCommandEvent event(wxEVT_MENU, ID_START_EXIT_MENU);
+    init_frame->GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+    EXPECT_EQ(init_frame, nullptr);
+    EXPECT_TRUE(ShownTopLevelWindows().empty());
+}
+
+TEST(PageSetup, MarginsRoundToWholeMillimetres)
+{
+    struct Case {
+        double inches;
+        int mm;
+    } cases[] = {{0.5, 13}, {1.0, 25}, {0.0, 0}, {0.98425, 25}, {-0.5, -13}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MarginInchesToMillimetres(c.inches), c.mm) << c.inches;
+    EXPECT_NEAR(MarginMillimetresToInches(MarginInchesToMillimetres(0.5)), 0.511811, 1e-6);
+}
+
+TEST(WindowMenu, SixItemsInOrder)
+{
+    wxMenu menu;
+    BuildWindowMenu(&menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 6u);
+    int ids[6] = {18898, 18893, 18896, 18894, 18895, 18897};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(menu.FindItemByPosition(i)->GetId(), ids[i]);
+    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabel(), "&Bonds & Angles Window...");
+}
+
+namespace {
+
+// The colour of one pixel of a bitmap.
+wxColour PixelOf(const wxBitmap& bitmap, int x, int y)
+{
+    wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+} // namespace
+
+TEST(OutputHooks, BackgroundOfMetafileAndRasterPictures)
+{
+    AtomPlotParams.background_rgb[0] = 10;
+    AtomPlotParams.background_rgb[1] = 120;
+    AtomPlotParams.background_rgb[2] = 200;
+    struct Case {
+        int monochrome;
+        wxColour expected;
+    } cases[] = {{1, *wxWHITE}, {0, wxColour(10, 120, 200)}};
+    for (const Case& c : cases) {
+        output_monochrome = c.monochrome;
+        {
+            wxBitmap bitmap(40, 30);
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            DrawMetafileImage(0, &dc, 40, 30);
+            EXPECT_EQ(current_dc, nullptr);   // the caller's context is not kept
+            dc.SelectObject(wxNullBitmap);
+            EXPECT_EQ(PixelOf(bitmap, 20, 15), c.expected) << "metafile, monochrome " << c.monochrome;
+            EXPECT_DOUBLE_EQ(plot_centre_x, 20.0);
+            EXPECT_EQ(drawing_area_height, 30);
+        }
+        {
+            wxBitmap bitmap(40, 30);
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            output_hdc = &dc;
+            output_center_x = 5;
+            output_center_y = 6;
+            raster_band_line_count = 30;
+            DrawRasterImage(0, 30, 40, 0);
+            output_hdc = nullptr;
+            dc.SelectObject(wxNullBitmap);
+            EXPECT_EQ(PixelOf(bitmap, 39, 29), c.expected) << "raster, monochrome " << c.monochrome;
+            EXPECT_DOUBLE_EQ(plot_centre_x, 5.0);
+            EXPECT_EQ(drawing_area_height, 30);
+        }
+        // Spectra are always on white.
+        {
+            wxBitmap bitmap(40, 30);
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            DrawMetafileImage(3, &dc, 40, 30);
+            dc.SelectObject(wxNullBitmap);
+            EXPECT_EQ(PixelOf(bitmap, 20, 15), *wxWHITE);
+        }
+    }
+    output_monochrome = 0;
+}
+
+TEST(OutputHooks, PrintedPageDependsOnTheGraphKind)
+{
+    struct Case {
+        int kind;
+        wxColour centre;
+    } cases[] = {{3, *wxWHITE}, {5, *wxBLACK}, {0, *wxBLACK}};   // the structure stand-in draws nothing
+    for (const Case& c : cases) {
+        wxBitmap bitmap(40, 30);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        current_dc = &dc;
+        graph_kind = c.kind;
+        DrawPrintPage(40, 30);
+        current_dc = nullptr;
+        dc.SelectObject(wxNullBitmap);
+        EXPECT_EQ(PixelOf(bitmap, 20, 15), c.centre) << "graph kind " << c.kind;
+        EXPECT_DOUBLE_EQ(plot_centre_y, 15.0);
+    }
+    graph_kind = 0;
+}
+
+namespace {
+
+// Answers a file dialog with path after letting the test look at it (and
+// disturb the output state as a repaint would).
+class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
+public:
+    FileDialogAnswer(const wxString& path, std::function<void(wxFileDialog*)> look, int id = wxID_OK)
+        : path_(path), look_(std::move(look)), id_(id)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        look_(dialog);
+        dialog->SetPath(path_);
+        // GTK's chooser takes the path in its own time.
+        for (int i = 0; id_ == wxID_OK && i < 100 && dialog->GetPath() != path_; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return id_;
+    }
+
+private:
+    wxString path_;
+    std::function<void(wxFileDialog*)> look_;
+    int id_;
+};
+
+void DisturbOutputState()
+{
+    output_device = kOutputScreen;
+    output_dots_per_inch = 96;
+    plot_centre_x = 1;
+}
+
+} // namespace
+
+TEST(FileChooser, WriteProposesUntitledAndRestoresTheOutputState)
+{
+    TempDir dir;
+    data_folder_string = dir.path();
+    output_device = kOutputRaster;
+    output_dots_per_inch = 300;
+    plot_centre_x = 123;
+    std::string path;
+    wxString wildcard, name;
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseWrite, "Write a Picture", "bmp", "Windows bitmap files", path),
+                  FileDialogAnswer(wxString::FromUTF8(dir.File("pic.bmp")), [&](wxFileDialog* d) {
+                      wildcard = d->GetWildcard();
+                      name = d->GetFilename();
+                      DisturbOutputState();
+                  }));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, dir.File("pic.bmp"));
+    EXPECT_EQ(wildcard, "Windows bitmap files (*.bmp)|*.bmp;*.BMP");
+    EXPECT_EQ(name, "untitled.bmp");
+    EXPECT_EQ(output_device, kOutputRaster);
+    EXPECT_DOUBLE_EQ(output_dots_per_inch, 300);
+    EXPECT_DOUBLE_EQ(plot_centre_x, 123);
+    output_device = kOutputScreen;
+    output_dots_per_inch = 96;
+}
+
+TEST(FileChooser, ReadStartsInTheSamplesFolderTheFirstTime)
+{
+    TempDir dir;
+    char start[4096];
+    ASSERT_TRUE(getcwd(start, sizeof start));
+    std::string saved = program_folder;
+    program_folder = dir.path();
+    ASSERT_EQ(mkdir(dir.File("samples").c_str(), 0755), 0);
+    data_folder.clear();
+    data_folder_string.clear();
+    std::string path = "stale";
+    wxString folder;
+    bool chosen = true;
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseRead, "Read a Force File", "frc", "Force Files", path),
+                  FileDialogAnswer(
+                      wxString::FromUTF8(dir.File("samples/none.frc")),
+                      [&](wxFileDialog* d) { folder = d->GetDirectory(); }, wxID_CANCEL));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(path, "");   // cleared before the dialog
+    EXPECT_EQ(data_folder, dir.File("samples"));
+    EXPECT_EQ(data_folder_string, dir.File("samples"));
+    EXPECT_EQ(folder.utf8_string(), dir.File("samples"));
+
+    // A confirmed choice gives its path.
+    dir.Write("samples/new.frc", "FFLG\n");
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseRead, "Read a Force File", "frc", "Force Files", path),
+                  FileDialogAnswer(wxString::FromUTF8(dir.File("samples/new.frc")), [](wxFileDialog*) {}));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, dir.File("samples/new.frc"));
+    ASSERT_EQ(chdir(start), 0);
+    program_folder = saved;
+    data_folder.clear();
+    data_folder_string.clear();
+}
