@@ -337,6 +337,18 @@ TEST_F(SymFileTest, ShippedFilesDescribeTheirGroups) {
         PlaceModel(half, acentric_group == 0, {{0, 0, 0}, {0.71, 0.33, 0.52}, {-0.2, 0.9, 0.41}});
         ASSERT_EQ(primary_atom_count, 2 * g.order + 1);
         hexagonal_point_group = 1;
+
+        // Representations multiply like the group (the icosahedral T2 and G
+        // give only their first partner in full: their first column counts).
+        parity_pass = 0;
+        for (int k = 1; k <= species_per_pass; ++k) {
+            current_species = k;
+            species_loop_index = k;
+            const std::string& name = species_table[k].name;
+            if (std::string(g.file)[0] == 'I' && (name[0] == 'G' || name.rfind("T2", 0) == 0)) continue;
+            EXPECT_LT(RepresentationDefect(), 2e-4) << name;
+        }
+
         int total = 0;
         for (int pass = 0; pass <= (acentric_group ? 0 : 1); ++pass) {
             parity_pass = pass;

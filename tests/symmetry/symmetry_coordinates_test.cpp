@@ -453,6 +453,22 @@ TEST_F(SymmetryCoordinatesTest, MonomialMethodReportsOperatorsItCannotFollow) {
     EXPECT_NE(text.find("  *** BAD TERM   1 IN MATRIX   3\n"), std::string::npos) << text;
 }
 
+// The representation matrices of every species of the 32 groups multiply
+// like the operators they stand for.
+TEST_F(SymmetryCoordinatesTest, RepresentationsMultiplyLikeTheGroup) {
+    for (int pg = 1; pg <= 32; ++pg) {
+        UseGroup(pg, {{0, 0, 0}});
+        hexagonal_point_group = IsHexagonal(pg) ? 1 : 0;
+        parity_pass = 0;
+        for (int k = 1; k <= species_per_pass; ++k) {
+            SCOPED_TRACE(testing::Message() << "point group " << pg << " species " << species_table[k].name);
+            current_species = k;
+            species_loop_index = k;
+            EXPECT_LT(RepresentationDefect(), 2e-4);
+        }
+    }
+}
+
 TEST_F(SymmetryCoordinatesTest, SingularBasisIsReported) {
     UseGroup(1, {{0, 0, 0}, {1, 0.3, 0.2}, {0.1, 1.2, -0.3}});
     jsymop = 3;

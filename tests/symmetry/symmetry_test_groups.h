@@ -11,6 +11,7 @@
 #include "symmetry/sym_file.h"
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 
 using Mat3 = std::array<std::array<double, 3>, 3>;
@@ -148,4 +149,88 @@ inline void PlaceModel(const std::vector<Mat3>& ops, bool centric, const std::ve
         std::snprintf(ga.label, sizeof ga.label, "A%d", static_cast<int>(g % 1000) + 1);
     }
     primary_atom_count = static_cast<int>(atoms.size());
+}
+
+// ---------------------------------------------------------------------------
+// Representation matrices, as the coordinate listing shows them
+// ---------------------------------------------------------------------------
+
+#include "symmetry/species.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <sstream>
+#include <string>
+
+// Builds the current species with the representations listed and reads them
+// back: reps[op][row][column], for the operators of the acentric half.
+inline std::vector<std::vector<std::vector<double>>> ListedRepresentations(int& functions) {
+    FILE* f = std::tmpfile();
+    SymmetryListing l;
+    l.file = f;
+    l.skip_species_representations = 0;
+    BuildSymmetryCoordinates(l);
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(f);
+    const SpeciesRecord& s = species_table[current_species];
+    const int b = s.function_count;
+    functions = b;
+    std::vector<std::vector<std::vector<double>>> reps(
+        parsed_symop_count, std::vector<std::vector<double>>(b, std::vector<double>(b, 0.0)));
+    const size_t at = text.find(" Representations ");
+    if (at == std::string::npos) {
+        functions = 0;
+        return {};
+    }
+    std::istringstream in(text.substr(at));
+    std::string line;
+    std::getline(in, line);
+    std::vector<int> seen(parsed_symop_count, 0);
+    while (std::getline(in, line)) {
+        if (line.find("Symmetry Coordinates") != std::string::npos) break;
+        std::istringstream ls(line);
+        int op = 0;
+        if (!(ls >> op) || op < 1 || op > parsed_symop_count) continue;
+        const int column = seen[op - 1]++;
+        for (int row = 0; row < b && column < b; ++row) ls >> reps[op - 1][row][column];
+    }
+    return reps;
+}
+
+// Largest |G(a b) - G(a) G(b)| over all pairs of operators of the acentric
+// half (the listing has five significant digits).
+inline double RepresentationDefect() {
+    int b = 0;
+    const auto reps = ListedRepresentations(b);
+    if (b <= 0) return 1e9;   // nothing listed
+    const int p = parsed_symop_count;
+    auto index_of = [&](const double m[3][3]) {
+        for (int k = 0; k < p; ++k) {
+            double d = 0;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) d += std::fabs(cartesian_symop_matrices[k][r][c] - m[r][c]);
+            if (d < 1e-6) return k;
+        }
+        return -1;
+    };
+    double worst = 0.0;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j) {
+            double prod[3][3] = {};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < 3; ++k)
+                        prod[r][c] += cartesian_symop_matrices[i][r][k] * cartesian_symop_matrices[j][k][c];
+            const int k = index_of(prod);
+            if (k < 0) return 1e9;   // not closed
+            for (int r = 0; r < b; ++r)
+                for (int c = 0; c < b; ++c) {
+                    double v = 0;
+                    for (int m = 0; m < b; ++m) v += reps[i][r][m] * reps[j][m][c];
+                    worst = std::max(worst, std::fabs(v - reps[k][r][c]));
+                }
+        }
+    return worst;
 }
