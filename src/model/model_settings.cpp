@@ -2,3 +2,4 @@
 
 std::string model_title;
 int saved_symmetry_word = 0;
+int charged_type_count = 0;

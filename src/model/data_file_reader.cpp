@@ -1,0 +1,639 @@
+// The data-file reader, with the older layouts it accepts and the steps that
+// complete a load.
+#include "model/data_file.h"
+
+#include "app/app_globals.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/listing_options.h"
+#include "calc/results.h"
+#include "import/siesta_settings.h"
+#include "model/force_file.h"
+#include "model/model_settings.h"
+#include "model/observed_spectra.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "symmetry/sym_file.h"
+#include "view/atom_plot_params.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kNrvs = 2;
+constexpr int kLongestLine = 254;
+// Prepared point counts larger than this are refused (a damaged count would
+// otherwise overflow or exhaust memory).
+constexpr int kMaxPreparedPoints = 10000000;
+
+// Point-group choices of files before 0.90199, by their old 1-based choice.
+const int kOldPointGroupChoice[33] = {0,  1,  2,  4,  3,  6,  5,  7,  8,  10, 35, 13, 11, 15, 16, 22, 18,
+                                      19, 17, 9,  20, 29, 12, 31, 32, 30, 14, 33, 49, 50, 51, 52, 53};
+// Point-group choice (1-based) of each point group 1-32.
+const int kChoiceOfPointGroup[33] = {0,  1,  2,  3,  4,  10, 16, 29, 7,  13, 19, 32, 5,  11, 17, 30, 6,
+                                     12, 18, 31, 8,  14, 20, 33, 9,  15, 22, 35, 49, 50, 51, 52, 53};
+
+struct FileCloser {
+    FILE* f;
+    ~FileCloser()
+    {
+        if (f) std::fclose(f);
+    }
+};
+
+// What one load keeps besides the model.
+struct LoadState {
+    FILE* file = nullptr;
+    std::string line;
+    bool version_seen = false;
+    int prepared[kSpectrumConfigs][kSpectrumKinds] = {};   // points to allocate at the next point
+    int nrvo_index[kSpectrumConfigs] = {};
+    bool nrvs_allocated[kSpectrumConfigs] = {};
+    double nrvs_energy_factor = 1.0;
+};
+
+// A record that cannot be read: "File read error: " and the start of the line.
+bool ReadError(const LoadState& s)
+{
+    ShowError("File read error: " + s.line.substr(0, 20));
+    return false;
+}
+
+std::string Keyword(const std::string& line) { return line.substr(0, 4); }
+
+int Digit(const std::string& line)
+{
+    return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
+}
+
+// The text after the keyword from column `from` (0-based), cut to `limit`
+// characters before trimming.
+std::string TextAfter(const std::string& line, std::size_t from, std::size_t limit, bool leading)
+{
+    std::string text = line.size() > from ? line.substr(from, limit) : std::string();
+    TrimBlanks(text, leading, true);
+    return text;
+}
+
+void CopyText(char* destination, std::size_t size, const std::string& text)
+{
+    std::snprintf(destination, size, "%s", text.c_str());
+}
+
+// Appends an observed wavenumber to species number (1-16), configuration c.
+void AppendObserved(int species, int c, double value, int flag, int growth)
+{
+    SpeciesRecord& sp = species_table[species];
+    if (sp.fobs_count[c] >= sp.fobs_capacity[c] || sp.fobs_count[c] >= static_cast<int>(sp.fobs[c].size())) {
+        if (!GrowObservedList(sp, c, sp.fobs_count[c] + growth)) {
+            ShowError("New allocation for fobs(pmode) failed");
+            return;
+        }
+    }
+    ObservedWavenumber& w = sp.fobs[c][sp.fobs_count[c]++];
+    w.observed = value;
+    w.calculated = 0.0;
+    w.refine = flag;
+    ++observed_frequency_count;
+}
+
+// One observed point of curve 0 of (config, kind): (re)allocates the curve
+// with its abscissae first when it is smaller than the prepared size.
+void StorePoint(LoadState& s, int config, int kind, double x, double y, bool clear_prepared)
+{
+    int& prepared = s.prepared[config][kind];
+    if (observed_spectrum_capacities[config][kind][0] < prepared) {
+        if (!AllocObservedSpectrum(config, kind, 0, prepared, true)) {
+            ShowError("New allocation for observed spectrum failed");
+            prepared = 0;
+            return;
+        }
+    }
+    if (clear_prepared) prepared = 0;
+    int& count = observed_ordinate_counts[config][kind][0];
+    if (count >= observed_spectrum_capacities[config][kind][0] || count >= observed_abscissa_capacities[config][kind])
+        return;   // beyond the prepared size: not kept
+    observed_abscissae[config][kind][count] = x;
+    observed_ordinates[config][kind][0][count] = y;
+    ++count;
+    observed_abscissa_counts[config][kind] = count;
+}
+
+// ---------------------------------------------------------------------------
+// Presets
+// ---------------------------------------------------------------------------
+
+void Preset(LoadState& s)
+{
+    badger_warning_shown = 0;
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        for (int k = 0; k < kSpectrumKinds; ++k) s.prepared[c][k] = 0;
+        s.prepared[c][kNrvs] = 600;
+        s.nrvo_index[c] = 0;
+        s.nrvs_allocated[c] = false;
+    }
+    cartesian_scale_factor = 1.0;
+    cartesian_force_file.clear();
+    ixs_enabled = 0;
+    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
+    symop_text_count = 0;
+    input_atom_count = 0;
+    inversion_off_origin = 0;
+    bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
+    tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
+    ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
+    atom_type_count = 0;
+    observed_frequency_count = 0;
+    ub_print_derived = 0;
+    siesta_fixed_orientation = 0;
+    isotope_config_count = 1;
+    current_isotope_config = 0;
+    isotope_arrays_allocated = 0;
+    for (SpeciesRecord& sp : species_table) {
+        sp.cumulative_modes = 0;
+        sp.mode_count = 0;
+        for (int& n : sp.fobs_count) n = 0;
+    }
+    for (int c = 1; c < 3; ++c) {
+        isotope_calculate[c] = 0;
+        isotope_substitution_count[c] = 0;
+        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+            isotope_types[c][k] = 0;
+            isotope_masses[c][k] = 0.0;
+        }
+    }
+    SpectraPlotParams.ped_mode = 0;
+    show_ped_curves = 0;
+    for (int k = 0; k < kPedCurves; ++k) {
+        ped_curve_fcon_counts[k] = 1;
+        ped_curve_fcons[k][0] = k + 1;
+    }
+    ped_fcons_changed = 1;
+    NrvsParameters.active_atom_type = 26;
+    saved_force_word = 0;
+    nrvs_normalization_factor = 1.0;
+    nrvs_data_scaled = 0;
+    s.nrvs_energy_factor = cm_per_ev / 8040.0;
+    s.version_seen = false;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+// Reads one record line; false after a reported read error.
+bool ReadRecord(LoadState& s)
+{
+    const std::string& line = s.line;
+    const std::string key = Keyword(line);
+    std::string kw;
+    AtomPlotSettings& a = AtomPlotParams;
+    SpectraPlotSettings& sp = SpectraPlotParams;
+    auto need = [&](int got, int minimum) { return got >= minimum || ReadError(s); };
+
+    if (key == "VERS") {
+        ScanString(line, "%s %lf", &kw, &data_file_version);
+        s.version_seen = true;
+    } else if (key == "FLG1") {
+        if (!need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &symmetry_only, &show_output_window,
+                             &write_spectrum_plot, &write_modes_text, &spectra_plot_enabled, &calc_type,
+                             &cartesian_force_mode, &energy_per_cell, &displacement_display, &a.show_unit_cell,
+                             &saved_flag_word),
+                  2))
+            return false;
+        energy_per_cell = 1;
+    } else if (key == "FLG2") {
+        int ignored = 0, group = point_group_number, centring = lattice_centring;
+        std::string letter;
+        const int got = ScanString(line, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
+                                   &ub_fprime_model, &species_count, &observed_frequency_count, &group, &centring,
+                                   &letter);
+        if (!need(got, 2)) return false;
+        if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
+        point_group_number = group;
+        lattice_centring = centring < 1 ? 1 : centring;
+        if (got >= 9) CopyText(lattice_letter, sizeof lattice_letter, letter);
+        if (jsymop != 3) SetPointGroupSymbols();
+        species_count = 0;
+        observed_frequency_count = 0;
+    } else if (key == "FLG3") {
+        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &a.show_title, &a.label_mode,
+                               &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
+                               &a.background_rgb[1], &a.background_rgb[2], &ub_print_derived, &saved_force_word),
+                    2);
+    } else if (key == "FLG4") {
+        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &angle_force_units, &a.cell_shade,
+                               &a.cell_rgb[0], &a.cell_rgb[1], &a.cell_rgb[2], &atoms_plot_enabled, &frequencies_only,
+                               &a.vector_rgb[0], &a.vector_rgb[1], &a.vector_rgb[2]),
+                    2);
+    } else if (key == "PFLG") {
+        ListingOptions.skip_svectors = ListingOptions.skip_correlations = ListingOptions.skip_fcon_contributions = 1;
+        ListingOptions.skip_mode_basic_data = 0;
+        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &ListingFlag(0), &ListingFlag(1),
+                               &ListingFlag(2), &ListingFlag(3), &ListingFlag(4), &ListingFlag(5), &ListingFlag(6),
+                               &ListingFlag(7), &ListingFlag(8), &ListingFlag(9), &ListingFlag(10)),
+                    2);
+    } else if (key == "CON1") {
+        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.ir_line_width,
+                               &sp.raman_line_width, &sp.ir_min_transmission, &displacement_scale, &sp.raman_factor_a,
+                               &sp.raman_factor_b, &sp.ir_max_intensity, &sp.raman_max_intensity),
+                    2);
+    } else if (key == "CON2") {
+        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf", &kw, &sp.horizontal_scale, &sp.min_wavenumber,
+                               &sp.max_wavenumber, &lsq_step_factor, &lsq_end_criterion, &saved_spectra_value),
+                    2);
+    } else if (key == "CON3") {
+        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.drawing_line_width, &a.rim_width,
+                               &a.bond_width, &a.vector_width, &arrow_scale, &a.atom_radius, &a.cell_width),
+                    2);
+    } else if (key == "ORIE") {
+        if (!need(ScanString(line, "%s %lf %lf", &kw, &saved_orientation_angles[0], &saved_orientation_angles[1]), 3))
+            return false;
+        UpdateOrientationFactors();
+    } else if (key == "SYM1") {
+        int reserved = 0, choice = point_group_choice;
+        const int got = ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d %d", &kw, &jsymop, &reserved,
+                                   &rhombohedral_axes, &space_group_number, &crystal_system, &monoclinic_unique_axis,
+                                   &saved_symmetry_word, &choice, &space_group_symbol_kind, &volume_i_convention,
+                                   &acentric_group, &inversion_off_origin);
+        if (!need(got, 2)) return false;
+        if (got >= 9 && DataFileVersionBelow(0.90199)) {
+            if (choice < 1 || choice > 32) return ReadError(s);
+            choice = kOldPointGroupChoice[choice];
+        }
+        point_group_choice = choice;
+    } else if (key == "SSTR") {
+        std::string first, second, third;
+        const int got = ScanString(line, "%s %s %s %s", &kw, &first, &second, &third);
+        if (!need(got, 2)) return false;
+        if (jsymop == 2 || jsymop == 3) CopyText(point_group_schoenflies, sizeof point_group_schoenflies, first);
+        if (got >= 4) CopyText(space_group_number_text, sizeof space_group_number_text, third);
+    } else if (key == "INTN") {
+        CopyText(space_group_hm, sizeof space_group_hm, TextAfter(line, 4, 40, true));
+    } else if (key == "HALL") {
+        CopyText(space_group_hall, sizeof space_group_hall, TextAfter(line, 4, 40, true));
+    } else if (key == "OPER") {
+        std::string text = line.size() > 4 ? line.substr(4, 76) : std::string();
+        TrimBlanks(text, false, false, true);
+        if (symop_text_count >= kMaxSymops || text.size() >= static_cast<std::size_t>(kSymopTextWidth))
+            return ReadError(s);
+        CopyText(symop_text[symop_text_count].text, kSymopTextWidth, text);
+        ++symop_text_count;
+    } else if (key == "CELL") {
+        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf", &kw, &cell_a, &cell_b, &cell_c, &cell_alpha,
+                               &cell_beta, &cell_gamma),
+                    2);
+    } else if (key == "LATT") {
+        return need(ScanString(line, "%s %d %d %d", &kw, &no_translation_a, &no_translation_b, &no_translation_c), 2);
+    } else if (key == "ROTA") {
+        return need(ScanString(line, "%s %lf %lf %lf", &kw, &pre_rotation_angles[0], &pre_rotation_angles[1],
+                               &pre_rotation_angles[2]),
+                    2);
+    } else if (key == "FCAR") {
+        cartesian_force_file = TextAfter(line, 4, 252, true);
+    } else if (key == "FFAC") {
+        ScanString(line, "%s %lf", &kw, &cartesian_scale_factor);
+    } else if (key == "ATOM") {
+        InputAtom atom{};
+        int number = 0;
+        std::string label;
+        if (!need(ScanString(line, "%s %d %s %d %lf %lf %lf", &kw, &number, &label, &atom.type, &atom.x, &atom.y,
+                             &atom.z),
+                  2))
+            return false;
+        if (label.size() > static_cast<std::size_t>(kMaxAtomLabel)) label.resize(kMaxAtomLabel);
+        atom.label = label;
+        if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return true;   // line skipped
+        input_atoms[input_atom_count++] = atom;
+    } else if (key == "ATTY") {
+        AtomType t{};
+        int number = 0;
+        int got;
+        if (DataFileVersionBelow(0.901)) {
+            got = ScanString(line, "%s %d %d %d %d %d %d %d %lf %lf %lf", &kw, &number, &t.use_charge, &t.in_use,
+                             &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius);
+            t.type_number = atom_type_count + 1;
+        } else {
+            got = ScanString(line, "%s %d %d %d %d %d %d %d %lf %lf %lf %d", &kw, &number, &t.use_charge, &t.in_use,
+                             &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius, &t.type_number);
+        }
+        if (!need(got, 2)) return false;
+        if (atom_types.full() && !GrowArray(atom_types, 0, "atom types")) return true;   // line skipped
+        atom_types[atom_type_count++] = t;
+    } else if (key == "SPFL") {
+        if (species_count >= kMaxSpecies) return ReadError(s);
+        SpeciesRecord& r = species_table[species_count + 1];
+        if (!need(ScanString(line, "%s %d %d %d", &kw, &r.skip, &r.cumulative_modes, &r.mode_count), 2)) return false;
+        ++species_count;
+    } else if (key == "ATFT" || key == "SPFT") {
+        PlotFont& font = key == "ATFT" ? a.label_font : sp.font;
+        PlotFont read = font;
+        if (ScanString(line, "%s %d %d %d %d %d %d", &kw, &read.point_size, &read.device_height, &read.weight,
+                       &read.italic, &read.underline, &read.strike_out) != 7)
+            return ReadError(s);
+        std::string face;
+        if (!ReadTextLine(face, s.file)) return ReadError(s);
+        read.face = TextAfter(face, 0, kPlotFontFaceLength, true);
+        font = read;
+    } else if ((key.compare(0, 3, "OBS") == 0 && Digit(line) >= 0) || key == "IOBS") {
+        const int c = key == "IOBS" ? 0 : Digit(line);
+        int species = 0, flag = 1;
+        double value = 0.0;
+        if (!need(ScanString(line, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
+        if (species < 1 || species > kMaxSpecies || c > 2) return true;   // skipped
+        AppendObserved(species, c, value, flag, 50);
+    } else if (key == "FOBS") {
+        double value = 0.0;
+        if (!need(ScanString(line, "%s %lf", &kw, &value), 2)) return false;
+        if (species_count < 1) return true;   // no species to hold it
+        const int last = species_count < kMaxSpecies ? species_count : kMaxSpecies;
+        int target = last;
+        for (int k = 1; k < last; ++k)
+            if (species_table[k + 1].cumulative_modes >= observed_frequency_count + 1) {
+                target = k;
+                break;
+            }
+        AppendObserved(target, 0, value, 1, 6);
+    } else if (key == "LSQC") {
+        return need(ScanString(line, "%s %d %lf %lf", &kw, &lsq_negative_increment, &lsq_increment,
+                               &lsq_freq_end_criterion),
+                    3);
+    } else if (key == "NRPR") {
+        return need(ScanString(line, "%s %d %d %lf %lf %lf %d %d", &kw, &NrvsParameters.line_shape, &nrvs_data_flag,
+                               &NrvsParameters.width, &saved_nrvs_value, &NrvsParameters.gaussian_fraction,
+                               &NrvsParameters.active_atom_type, &nrvs_data_scaled),
+                    5);
+    } else if (key == "NRP2") {
+        if (!need(ScanString(line, "%s %d %d %d %lf %lf %lf %lf %lf %lf", &kw, &NrvsParameters.normalization,
+                             &saved_nrvs_word, &lsq_use_frequencies, &saved_nrvs_tolerance, &lsq_nrvs_end_criterion,
+                             &lsq_freq_deviation_factor, &nrvs_low_frequency, &nrvs_high_frequency,
+                             &nrvs_normalization_factor),
+                  9))
+            return false;
+        nrvs_orientations[0][0].fixed_scale = nrvs_normalization_factor;
+        if (NrvsParameters.normalization > 2) NrvsParameters.normalization = 2;
+    } else if (key == "NRP3") {
+        if (!need(ScanString(line, "%s %d %lf %d %lf %lf %lf", &kw, &lsq_do_errors, &lsq_correlation_step_factor,
+                             &lsq_do_correlations, &lsq_error_relative_change, &lsq_change_limit,
+                             &lsq_nrvs_deviation_factor),
+                  3))
+            return false;
+        lsq_do_errors = lsq_do_correlations = 0;
+    } else if (key == "SPCV") {
+        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &ir_curve_component, &ir_curve_species,
+                               &ir_curve, &raman_curve_component, &raman_curve_species, &raman_curve,
+                               &saved_spectra_word, &nrvs_curve_index, &nrvs_curve, &nrvs_enabled),
+                    7);
+    } else if (key == "SIE1") {
+        return need(ScanString(line, "%s %d", &kw, &siesta_fixed_orientation), 2);
+    } else if (key == "SIE2" || key == "SIE3" || key == "SIE4" || key == "SIE5") {
+        double* m = key == "SIE2" || key == "SIE3" ? &siesta_cell_vectors[0][0] : &siesta_cell_inverse[0][0];
+        if (key == "SIE2" || key == "SIE4")
+            return need(ScanString(line, "%s %lf %lf %lf %lf %lf", &kw, &m[0], &m[1], &m[2], &m[3], &m[4]), 6);
+        return need(ScanString(line, "%s %lf %lf %lf %lf", &kw, &m[5], &m[6], &m[7], &m[8]), 5);
+    } else if (key == "IRNO" || key == "RANO" || key == "IXNO") {
+        const int kind = key == "IRNO" ? 0 : key == "RANO" ? 1 : 3;
+        int n = 0;
+        if (!need(ScanString(line, "%s %d", &kw, &n), 2)) return false;
+        if (n < 0 || n > kMaxPreparedPoints) return ReadError(s);
+        s.prepared[0][kind] = n + 20;
+        observed_maxima[0][kind][0] = 0.0;
+    } else if (key == "IRNM" || key == "RANM" || key == "IXNM") {
+        const int kind = key == "IRNM" ? 0 : key == "RANM" ? 1 : 3;
+        observed_file_names[0][kind][0] = TextAfter(line, 5, std::string::npos, false);
+    } else if (key == "IROB" || key == "RAOB" || key == "IXOB") {
+        const int kind = key == "IROB" ? 0 : key == "RAOB" ? 1 : 3;
+        double x = 0.0, y = 0.0;
+        if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        StorePoint(s, 0, kind, x, y, true);
+        if (y > observed_maxima[0][kind][0]) observed_maxima[0][kind][0] = y;
+    } else if (key == "NRNO" || (key.compare(0, 3, "NRO") == 0 && Digit(line) >= 0)) {
+        const int c = key == "NRNO" ? 0 : Digit(line);
+        int n = 0;
+        if (!need(ScanString(line, "%s %d", &kw, &n), 2)) return false;
+        if (c > 2 || n < 0 || n > kMaxPreparedPoints) return ReadError(s);
+        s.prepared[c][kNrvs] = n + (key == "NRNO" ? 100 : 400);
+    } else if (key == "NRNM" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0)) {
+        const int c = key == "NRNM" ? 0 : Digit(line);
+        if (c > 2) return ReadError(s);
+        observed_file_names[c][kNrvs][0] = TextAfter(line, 5, std::string::npos, false);
+    } else if (key == "NRVS" || (key.compare(0, 3, "NRS") == 0 && Digit(line) >= 0)) {
+        const int c = key == "NRVS" ? 0 : Digit(line);
+        double x = 0.0, y = 0.0;
+        if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        if (c > 2) return ReadError(s);
+        if (nrvs_data_scaled == 0) x *= s.nrvs_energy_factor;
+        StorePoint(s, c, kNrvs, x, y, false);
+    } else if (key == "NRVD") {
+        int c = 0, j = 0, refine = 0, curve_points = 0, points = 0;
+        double fixed = 0.0, theta = 0.0, phi = 0.0;
+        std::string name;
+        const int got = ScanString(line, "%s %d %d %lf %lf %lf %d %d %d %s", &kw, &c, &j, &fixed, &theta, &phi,
+                                   &refine, &curve_points, &points, &name);
+        if (!need(got, 8)) return false;
+        if (c < 1 || c > 3 || j < 1 || j > 4 || curve_points > kMaxPreparedPoints || points > kMaxPreparedPoints ||
+            (got >= 9 && points < 0))
+            return ReadError(s);
+        --c;
+        --j;
+        if (got >= 9) observed_abscissa_counts[c][kNrvs] = points;
+        NrvsOrientation& o = nrvs_orientations[c][j];
+        o.fixed_scale = fixed;
+        o.theta = theta;
+        o.phi = phi;
+        o.refine = refine;
+        if (got >= 10) observed_file_names[c][kNrvs][j] = name;
+        if (curve_points > 0) {
+            const bool first = !s.nrvs_allocated[c];
+            const int size = (first ? observed_abscissa_counts[c][kNrvs] : curve_points) + 20;
+            if (!AllocObservedSpectrum(c, kNrvs, j, size, first)) {
+                ShowError("New allocation for observed spectrum failed");
+                return true;
+            }
+            s.nrvs_allocated[c] = true;
+            observed_ordinate_counts[c][kNrvs][j] =
+                curve_points < observed_spectrum_capacities[c][kNrvs][j] ? curve_points
+                                                                         : observed_spectrum_capacities[c][kNrvs][j];
+        }
+    } else if (key == "NRVO") {
+        int c = 0;
+        double x = 0.0, y[4] = {};
+        if (!need(ScanString(line, "%s %d %lf %lf %lf %lf %lf", &kw, &c, &x, &y[0], &y[1], &y[2], &y[3]), 7))
+            return false;
+        if (c < 1 || c > 3) return ReadError(s);
+        --c;
+        const int index = s.nrvo_index[c];
+        if (index < observed_abscissa_capacities[c][kNrvs]) observed_abscissae[c][kNrvs][index] = x;
+        for (int j = 0; j < kSpectrumCurves; ++j)
+            if (index < observed_spectrum_capacities[c][kNrvs][j]) observed_ordinates[c][kNrvs][j][index] = y[j];
+        ++s.nrvo_index[c];
+    } else if (key == "CFTT") {
+        symmetry_file_name = TextAfter(line, 4, 252, true);
+        jsymop = 3;
+        const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
+                  saved_species = species_count;
+        bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
+        if (ok) {
+            species_count = (2 - acentric_group) * species_per_pass;
+            point_group_hm[0] = '\0';
+            ok = ParseSymFileBody(s.file);
+        }
+        if (ok) {
+            symops_parsed = 1;
+        } else {
+            // Counts that the body refused must not stay in use.
+            parsed_symop_count = saved_matrices;
+            species_per_pass = saved_per_pass;
+            species_count = saved_species;
+            ShowError("Error reading Cartesian symmetry matrices");
+            CopyText(space_group_hall, sizeof space_group_hall, "P1");
+            CopyText(space_group_number_text, sizeof space_group_number_text, "1");
+            space_group_number = 1;
+            point_group_choice = 0;
+        }
+    } else if (key == "FCPM") {
+        return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
+    } else if (key == "FCUR") {
+        int k = 0;
+        if (!need(ScanString(line, "%s %d", &kw, &k), 2)) return false;
+        if (k < 1 || k > kPedCurves) return ReadError(s);
+        int& count = ped_curve_fcon_counts[k - 1];
+        count = 0;
+        std::string rest = line.size() > 6 ? line.substr(6) : std::string();
+        const char* p = rest.c_str();
+        while (*p) {
+            while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+            if (!*p) break;
+            const char* start = p;
+            while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
+            const long value = std::strtol(std::string(start, p).c_str(), nullptr, 10);
+            if (value > 0 && count < kMaxPedFcons) ped_curve_fcons[k - 1][count++] = static_cast<int>(value);
+        }
+    } else if (key == "IXS1") {
+        IxsSettings& x = IxsParameters;
+        if (!need(ScanString(line, "%s %d %d %d %d %d %d %d", &kw, &ixs_enabled, &ixs_calculated, &x.zone_h,
+                             &x.zone_k, &x.zone_l, &x.use_indices, &x.line_shape),
+                  7))
+            return false;
+        ixs_enabled = 0;
+    } else if (key == "IXS2") {
+        IxsSettings& x = IxsParameters;
+        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &x.width_at_0, &x.base,
+                               &x.two_theta, &x.temperature, &x.tfac, &x.index_h, &x.index_k, &x.index_l,
+                               &x.width_at_1000, &x.gaussian_fraction),
+                    9);
+    } else if (key.compare(0, 3, "ISO") == 0 && Digit(line) >= 0) {
+        const int c = Digit(line);
+        if (c < 1 || c > 2) return ReadError(s);
+        int calculate = 0, count = 0, types[4] = {};
+        double masses[4] = {};
+        if (!need(ScanString(line, "%s %d %d %d %lf %d %lf %d %lf %d %lf", &kw, &calculate, &count, &types[0],
+                             &masses[0], &types[1], &masses[1], &types[2], &masses[2], &types[3], &masses[3]),
+                  11))
+            return false;
+        isotope_calculate[c] = calculate;
+        isotope_substitution_count[c] = count;
+        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+            isotope_types[c][k] = types[k];
+            isotope_masses[c][k] = masses[k];
+        }
+    } else if (key == "THRM") {
+        return need(ScanString(line, "%s %d %lf %lf %lf", &kw, &MeanSquareParams.atom, &MeanSquareParams.temperature,
+                               &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance),
+                    5);
+    } else {
+        ReadForceRecord(s.file, line);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Finish
+// ---------------------------------------------------------------------------
+
+void RescaleOldNrvsAreas()
+{
+    IntegrateObservedSpectra();
+    for (int c = 0; c < isotope_config_count && c < kSpectrumConfigs; ++c) {
+        if (observed_ordinate_counts[c][kNrvs][0] <= 0) continue;
+        const double area = observed_nrvs_areas[c][0];
+        // A curve without positive area cannot be brought to area 3.
+        if (area <= 0.0 || (area >= 2.7 && area <= 3.3)) continue;
+        std::vector<double>& y = observed_ordinates[c][kNrvs][0];
+        for (double& value : y) value *= 3.0 / area;
+    }
+}
+
+} // namespace
+
+bool ReadDataFile(const std::string& path)
+{
+    LoadState s;
+    Preset(s);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    FileCloser closer{file};
+    s.file = file;
+
+    if (!ReadTextLine(s.line, file)) {
+        s.line.clear();
+        return ReadError(s);
+    }
+    model_title = TextAfter(s.line, 0, 252, true);
+
+    BeginForceRecordBlock();
+    while (ReadTextLine(s.line, file)) {
+        if (s.line.size() > kLongestLine + 1) s.line = s.line.substr(0, kLongestLine) + '\n';
+        if (!ReadRecord(s)) return false;
+    }
+    if (std::ferror(file)) return ReadError(s);
+
+    // 1-4: settings that every load leaves the same way.
+    energy_per_cell = 1;
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        int& count = observed_abscissa_counts[c][kNrvs];
+        if (s.nrvo_index[c] > count) count = s.nrvo_index[c];
+        if (count > observed_abscissa_capacities[c][kNrvs]) count = observed_abscissa_capacities[c][kNrvs];
+    }
+    for (int c = 1; c < 3; ++c)
+        for (int j = 0; j < kSpectrumCurves; ++j) nrvs_orientations[c][j] = nrvs_orientations[0][j];
+    isotope_config_count = 1;
+    if (isotope_calculate[1]) {
+        isotope_config_count = 2;
+        if (isotope_calculate[2]) isotope_config_count = 3;
+    }
+    // 5: the point-group choice of the dialog from the point group.
+    if (jsymop == 2 && point_group_number >= 1 && point_group_number <= kPointGroupCount)
+        point_group_choice = kChoiceOfPointGroup[point_group_number] - 1;
+    // 6: a file without version record is no data file.
+    if (!s.version_seen) {
+        ShowError("Not a valid .QNR file");
+        return false;
+    }
+    // 7: NRVS data on the old energy scale get their areas normalised.
+    if (nrvs_data_scaled == 0) RescaleOldNrvsAreas();
+    // 8-11.
+    current_isotope_config = 0;
+    isotope_configs_defined = 1 + (isotope_substitution_count[1] > 0) + (isotope_substitution_count[2] > 0);
+    CountForceConstants();
+    NormalizePlotFont(SpectraPlotParams.font, false);
+    NormalizePlotFont(AtomPlotParams.label_font, false);
+    AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
+    // 12-14.
+    DetermineCrystalSystem();
+    SuggestSettingRotation();
+    SetupSpeciesList();
+    if (jsymop != 3) symops_parsed = 0;
+    BuildForceConstantVector();
+    return true;
+}
