@@ -86,6 +86,12 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     // 8. Tables, identity, defaults and preferences.
     InitImportTablesAndConstants();
     InitProgramIdentity(&CreateCursors);
+    // Until a file is opened the data folder is where the file chooser would
+    // start anyway; an empty one could not be stored at exit.
+    if (data_folder.empty()) {
+        data_folder = program_folder + "/samples";
+        data_folder_string = data_folder;
+    }
     // 9.
     data_state = 0;
     // 10.
