@@ -139,6 +139,19 @@ bool RunStages(double lattice[3][3])
     const bool generated = GenerateAtoms(1, lattice, list, modes_text_file);
     data_state = 2;
     if (!generated) return false;
+    // Displacements are divided by masses (or their roots): a mass that is
+    // not positive cannot take part in a run.
+    for (int n = 0; n < primary_atom_count; ++n) {
+        const AtomType& type = atom_types[genat[n].type_index - 1];
+        if (!(type.mass > 0.0)) {
+            char text[160];
+            std::snprintf(text, sizeof text, "Atom type %d has a mass of %g - every atom needs a positive mass",
+                          type.type_number, type.mass);
+            ShowMessage(text, "Error");
+            if (list) std::fprintf(list, "\n ** %s\n", text);
+            return false;
+        }
+    }
     EchoGeneratedAtoms(list);
     if (supercell_export_mode && !AllocGeneratedAtomBuffer()) return false;
 

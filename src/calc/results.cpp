@@ -6,9 +6,11 @@
 #include "calc/run_settings.h"
 #include "calc/generated_atoms.h"
 #include "calc/result_files.h"
+#include "model/tables.h"
 #include "symmetry/symmetry_coordinates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 int max_modes = 0;
@@ -138,6 +140,20 @@ bool AllocateModeArrays(int n)
         return false;
     }
     return true;
+}
+
+double DisplacementDivisor(int atom)
+{
+    if (atom < 1 || atom > primary_atom_count) return 1.0;
+    const int index = genat[atom - 1].type_index;
+    if (index < 1 || index > atom_type_count) return 1.0;
+    const double mass = atom_types[index - 1].mass;
+    if (!(mass > 0.0)) return 1.0;   // refused before any run gets here
+    switch (displacement_display) {
+    case 0: return mass;
+    case 1: return std::sqrt(mass);
+    default: return 1.0;
+    }
 }
 
 bool IsTypeNumberInRange(int type)

@@ -65,6 +65,13 @@ void FreeCalculationResults();
 // False when memory is exhausted (nothing usable is then allocated).
 bool AllocateModeArrays(int n);
 
+// What the Cartesian displacement of primary atom atom (1-based) is divided
+// by when a mode is scaled: by displacement_display 0 its mass, 1 the square
+// root of its mass, 2 one. The atom type's real mass is used, not a value
+// truncated to a whole number, so a light mass below 1 amu divides as it is;
+// a run refuses masses that are not positive before any mode is scaled.
+double DisplacementDivisor(int atom);
+
 // For type >= 0: some input atom has this type number. For type < 0: some
 // input atom's type number mod 100 equals -type. Valid after a run filled
 // distinct_type_numbers.

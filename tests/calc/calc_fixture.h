@@ -54,6 +54,8 @@ protected:
         calculation_stages = CalculationStages();
         progress_window = nullptr;
         model_title = "Test model";
+        version_text = "QUELTAN V0.905 ";
+        release_date_text = "(12/12/2026)";
         program_folder = dir.path();
         current_file_path = dir.File("model.qnr");
         SetP1();
