@@ -75,6 +75,10 @@ protected:
     void TearDown() override
     {
         Finish();
+        // The fonts are application objects that outlive a run; later tests
+        // expect them as they were before start-up.
+        list_font = wxNullFont;
+        text_font = wxNullFont;
         if (chdir(start_folder_) != 0)
             ADD_FAILURE() << "cannot return to " << start_folder_;
     }
