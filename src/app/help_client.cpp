@@ -113,7 +113,8 @@ std::vector<std::string> wxHelpConnection::ViewerArguments() const
 {
     std::string program = viewer_;
     if (program.find('/') == std::string::npos) {
-        wxScopedCharBuffer cwd = wxGetCwd().To8BitData();
+        const wxString folder = wxGetCwd();
+        wxScopedCharBuffer cwd = folder.To8BitData();
         program = std::string(cwd.data(), cwd.length()) + "/" + program;
     }
     return {program, service_, title_, book_};

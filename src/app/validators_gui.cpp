@@ -28,7 +28,9 @@ bool NumberFieldValidator<T>::ReadField(std::string& text)
     auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
     if (!field || !field->IsEnabled())
         return false;
-    wxScopedCharBuffer bytes = field->GetValue().To8BitData();
+    // The 8-bit buffer lives inside the string: keep the string alive.
+    const wxString value = field->GetValue();
+    wxScopedCharBuffer bytes = value.To8BitData();
     text.assign(bytes.data(), bytes.length());
     T v{};
     if (!ReadNumber(text, v))

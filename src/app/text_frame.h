@@ -1,0 +1,82 @@
+// TextFrame: the window of text files (calculation listing, coordination
+// and mean-square listings, a listing named on the command line). One
+// editable text field loaded from a file, saved to it or under a new name,
+// printed page by page, with a font of its own and the edit commands. The
+// caller owns the geometry record (x, y, width, height, state) and the open
+// flag, which is true while the window exists.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <string>
+
+class wxTextCtrl;
+
+// Menu ids of the text window.
+enum {
+    ID_TEXT_CLOSE = 18449,
+    ID_TEXT_SAVE = 18450,
+    ID_TEXT_SAVE_AS = 18451,
+    ID_TEXT_PRINT = 18444,
+    ID_TEXT_PAGE_SETUP = 18441,
+    ID_TEXT_CUT = 18445,
+    ID_TEXT_COPY = 18446,
+    ID_TEXT_PASTE = 18447,
+    ID_TEXT_SELECT_ALL = 18448,
+    ID_TEXT_FONT = 18455,
+    ID_TEXT_HELP = 18439,
+    ID_TEXT_ABOUT = 24561,
+};
+
+class TextFrame : public wxFrame {
+public:
+    TextFrame(int* geometry, bool* open_flag, const std::string& path, wxWindow* parent, wxWindowID id,
+              const wxString& title);
+    ~TextFrame() override;
+
+    // Loads another file into the window and makes it the window's path.
+    void LoadFile(const std::string& path);
+    // Writes the text to the window's path; false when it cannot.
+    bool SaveText();
+
+    const std::string& Path() const { return path_; }
+    wxTextCtrl* TextField() const { return text_; }
+
+    void OnCloseCommand(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnFont(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnUpdateCut(wxUpdateUIEvent& event);
+    void OnUpdateCopy(wxUpdateUIEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+private:
+    void BuildMenus();
+
+    wxTextCtrl* text_ = nullptr;
+    std::string path_;
+    int placement_[5] = {0, 0, 0, 0, 0};
+    int* geometry_;
+    bool* open_flag_;
+};
+
+// The file selector of Save As, replaceable so that tests can answer it.
+struct SaveFileRequest {
+    wxString title;
+    wxString folder;
+    wxString name;
+    wxString extension;
+    wxString wildcard;
+    long flags;
+};
+using SaveFileSelector = std::function<wxString(const SaveFileRequest&, wxWindow* parent)>;
+// Installs selector (an empty one restores the toolkit's file selector).
+void SetTextSaveSelector(SaveFileSelector selector);

@@ -1,0 +1,44 @@
+// TextPrintout: prints a text file with the toolkit's printing framework,
+// page by page, with "Page %d" centred at the foot of each page. The paper
+// is paper_id, the margins page_margins, the font text_font_settings.
+#pragma once
+
+#include <wx/print.h>
+
+#include <string>
+#include <vector>
+
+class TextPrintout : public wxPrintout {
+public:
+    explicit TextPrintout(const std::string& path);
+
+    bool OnBeginDocument(int start_page, int end_page) override;
+    void OnEndDocument() override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* min_page, int* max_page, int* selection_from, int* selection_to) override;
+
+    int LinesPerPage() const { return lines_per_page_; }
+
+private:
+    bool PrintPageText(wxDC& dc, int page);
+    // The next line of the file; false at its end. `last` is set when the
+    // line returned is the file's last one.
+    bool NextLine(std::string& line, bool& last);
+    bool OpenFile();
+
+    std::vector<std::string> file_;
+    bool file_open_ = false;
+    size_t next_line_ = 0;
+    std::string path_;
+    bool first_line_pending_ = true;
+    bool more_pages_ = true;
+    int lines_per_page_ = 1;
+    int line_total_ = 1;
+    int lines_done_ = 0;
+    int left_margin_ = 0;
+    int top_margin_ = 0;
+    int bottom_margin_ = 0;
+    int page_width_ = 0;
+    int usable_height_ = 0;
+};

@@ -1,0 +1,133 @@
+// Bases of the program's dialogs (Validialog) and of the Control window
+// (Valipanel): bindings of controls to variables with validation, and for
+// dialogs creation from a resource key that also names the help page, the
+// modal run with OK as the default button, the Help button, and the sized
+// labels and list boxes of the list dialogs.
+//
+// A dialog is written as a run function:
+//
+//   bool Cexample::Run(wxWindow* parent)
+//   {
+//       count_ = example_count;                        // settings -> members
+//       if (!Create(parent, "Example", "HIDD_EXAMPLE"))
+//           return false;
+//       auto* top = new wxBoxSizer(wxVERTICAL);
+//       auto* row = new wxBoxSizer(wxHORIZONTAL);
+//       AddLabelledField(this, row, 8001, "Count:");
+//       top->Add(row);
+//       top->Add(CreateButtonRow(this, {wxID_OK, wxID_CANCEL, kHelpButtonId}), 0, wxALIGN_RIGHT);
+//       SetSizerAndFit(top);
+//       BindInt(8001, &count_, true, 1, 100);          // controls <-> members
+//       if (RunModal() != wxID_OK)
+//           return false;
+//       example_count = count_;                        // members -> settings
+//       return true;
+//   }
+//
+// Values go to the controls when the modal run starts; OK validates every
+// bound control (those inside static boxes too) and reads them back, and
+// the dialog stays open while one refuses; Cancel transfers nothing. Bound
+// variables must outlive the window: make them members of the dialog.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/panel.h>
+
+#include <initializer_list>
+#include <string>
+
+class wxButton;
+class wxSizer;
+class wxStaticText;
+class wxTextCtrl;
+
+// Standard control ids: OK is wxID_OK (5100) and Cancel wxID_CANCEL (5101).
+constexpr int kHelpButtonId = 18435;
+
+// The binders shared by the dialog and the panel base. Each looks the
+// control up by id among the window's descendants and does nothing when
+// there is none; binding an id again replaces the earlier validator.
+template <class Window>
+class ValidatedBindings : public Window {
+public:
+    using Window::Window;
+
+    // Text field <-> string, no character filter (the panel admits only
+    // 7-bit ASCII).
+    void BindText(int id, wxString* value);
+    void BindText(int id, std::string* value);
+    // Text field <-> number, refused when not a number or, with
+    // check_range, outside [minimum, maximum].
+    void BindDouble(int id, double* value, bool check_range = false, double minimum = 0, double maximum = 0);
+    void BindFloat(int id, float* value, bool check_range = false, float minimum = 0, float maximum = 0);
+    void BindInt(int id, int* value, bool check_range = false, int minimum = 0, int maximum = 0);
+    // Radio box or choice <-> index of the selected item; the item is
+    // selected at once (the panel's choice binder leaves the choice alone).
+    void BindRadioBox(int id, int* value);
+    void BindChoice(int id, int* value);
+    // Check box <-> bool, spin control <-> int; set at once.
+    void BindCheckBox(int id, bool* value);
+    void BindSpinCtrl(int id, int* value);
+
+    // Sets the label (or text) of the control with that id, if there is one.
+    void SetControlLabel(int id, const wxString& text);
+
+protected:
+    bool ascii_text_only_ = false;
+    bool select_choice_when_bound_ = true;
+};
+
+extern template class ValidatedBindings<wxDialog>;
+extern template class ValidatedBindings<wxPanel>;
+
+class Validialog : public ValidatedBindings<wxDialog> {
+public:
+    Validialog() = default;
+
+    // Creates the window at (30, 30) and takes the help page from the
+    // resource key ("STR_X" and "HIDD_X" give "hidd_x.htm"); false when the
+    // toolkit refuses the window.
+    bool Create(wxWindow* parent, const wxString& title, const std::string& resource_key);
+
+    // Runs modally with the OK button (if any) as the default button;
+    // returns the id that ended the run (wxID_OK, wxID_CANCEL).
+    int RunModal();
+
+    // Shows the dialog's help page (the Help button, id 18435).
+    void OnHelp(wxCommandEvent& event);
+
+    // A static text sized to "x " + text + "    x" in the list font.
+    wxStaticText* CreateSizedLabel(wxWindow* parent, int id, const wxString& text);
+    // A label above a single-selection list box of the label's width and
+    // the given height, in a horizontal sizer (the list dialogs' columns).
+    wxSizer* CreateLabelledListBox(wxWindow* parent, int label_id, int list_id, const wxString& label,
+                                   int list_height);
+
+    const std::string& HelpPage() const { return help_page_; }
+    int LabelWidth() const { return label_width_; }
+    const wxString& LabelText() const { return label_text_; }
+
+private:
+    std::string help_page_;
+    int label_width_ = 0;
+    wxString label_text_;
+};
+
+class Valipanel : public ValidatedBindings<wxPanel> {
+public:
+    Valipanel(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+              const wxString& name = wxPanelNameStr);
+};
+
+// Layout helpers for building dialogs.
+
+// A push button of default_control_size (60 by 20) added to sizer with a
+// border of 2 on all sides, centred.
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, int id, const wxString& label);
+// A row of the standard buttons in the order given: wxID_OK "OK",
+// wxID_CANCEL "Cancel", kHelpButtonId "Help".
+wxSizer* CreateButtonRow(wxWindow* parent, std::initializer_list<int> ids);
+// A label (left out when empty) and a text field of the given width, added
+// to sizer, each vertically centred with a border of 5.
+wxTextCtrl* AddLabelledField(wxWindow* parent, wxSizer* sizer, int id, const wxString& label, int width = 60);
