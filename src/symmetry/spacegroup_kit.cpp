@@ -1066,10 +1066,20 @@ std::vector<std::string> LabelForms(const char* labels) {
   return forms;
 }
 
+// The H-M forms of every table entry, without separators, made once.
+const std::vector<std::vector<std::string>>& AllLabelForms() {
+  static const std::vector<std::vector<std::string>> forms = [] {
+    std::vector<std::vector<std::string>> f;
+    for (int i = 0; i < kSpaceGroupSettingCount; ++i) f.push_back(LabelForms(kSpaceGroupSettings[i].labels));
+    return f;
+  }();
+  return forms;
+}
+
 std::vector<int> MatchSymbol(const std::string& sym, bool full_only) {
   std::vector<int> found;
   for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
-    std::vector<std::string> forms = LabelForms(kSpaceGroupSettings[i].labels);
+    const std::vector<std::string>& forms = AllLabelForms()[i];
     bool cubic = kSpaceGroupSettings[i].number > 194;
     for (size_t f = full_only ? 1 : 0; f < forms.size() && f < 2; ++f)
       if (MatchHM(forms[f], 0, sym, 0, cubic)) {
@@ -1095,7 +1105,7 @@ std::string NormaliseCode(std::string code) {
   return code;
 }
 
-bool HasThirdForm(int i) { return LabelForms(kSpaceGroupSettings[i].labels).size() > 2; }
+bool HasThirdForm(int i) { return AllLabelForms()[i].size() > 2; }
 
 const SpaceGroupSetting* ChooseSetting(const std::vector<int>& candidates, const std::string& code,
                                        bool convention_i) {
