@@ -24,13 +24,6 @@
 #include <clocale>
 #include <unistd.h>
 
-InitFrame* init_frame = nullptr;
-wxFrame* startup_text_frame = nullptr;
-bool startup_text_frame_open = false;
-wxFileHistory file_history(9, ID_RECENT_FILE_FIRST);
-wxFont list_font;
-wxFont text_font;
-
 namespace {
 
 std::vector<std::string> raw_arguments;
