@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -164,10 +165,16 @@ int SetupSpaceGroup(SgInfo* sg, const char* symbol, int kind, int convention) {
     if (entry == nullptr) return SetSgError("Space-group symbol not found in Int. Tables list");
     hall = entry->hall;
   }
-  ResetSgInfo(sg);
-  sg->tab_entry = entry;
-  if (ParseHallSymbol(hall, sg) < 0 || space_group_error != nullptr) return -1;
-  return CompleteSgInfo(sg);
+  try {
+    ResetSgInfo(sg);
+    sg->list.reserve(kSgListCapacity);
+    sg->rot_info.reserve(kSgListCapacity);
+    sg->tab_entry = entry;
+    if (ParseHallSymbol(hall, sg) < 0 || space_group_error != nullptr) return -1;
+    return CompleteSgInfo(sg);
+  } catch (const std::bad_alloc&) {
+    return SetSgError("Not enough core");
+  }
 }
 
 bool CheckCentricOrigin(const SgInfo& sg) {
