@@ -11,7 +11,7 @@
 #include "app/output_hooks.h"
 #include "app/preferences.h"
 #include "app/startup.h"
-#include "app/text_window_stub.h"
+#include "app/text_frame.h"
 #include "app/utilities.h"
 #include "app/utilities_gui.h"
 #include "calc/calculation_driver.h"
@@ -154,8 +154,8 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
         return;
     case CommandLineAction::ShowListing: {
         std::string title = product_name + " Text File: " + FileNamePart(name);
-        startup_text_frame =
-            OpenTextWindow(text_window_geometry, &startup_text_frame_open, name, init_frame, title);
+        startup_text_frame = new TextFrame(text_window_geometry, &startup_text_frame_open, name, init_frame, wxID_ANY,
+                                           wxString::From8BitData(title.c_str(), title.size()));
         return;
     }
     case CommandLineAction::Import:
