@@ -196,6 +196,37 @@ void ReflectStaggeredRows(double** h, int i0, int i1, int k0, const Reflection* 
             ReflectColumns(h, k, refl[k - k0], i, i);
 }
 
+// The reflections of the last few sweeps, waiting to be applied to z. The
+// iteration only ever writes z, so each row of z can take several sweeps in
+// one pass while it is in cache; the queue is emptied before z is read.
+const int kQueuedSweeps = 8;
+
+struct SweepQueue {
+    Reflection* store;  // room for kQueuedSweeps sweeps of n reflections
+    int n;
+    int count;
+    int first[kQueuedSweeps];
+    int length[kQueuedSweeps];
+
+    Reflection* Slot(int s) const { return store + static_cast<size_t>(s) * n; }
+};
+
+void FlushSweeps(SweepQueue& q, double** z, int i0, int i1)
+{
+    int i = i0;
+    for (; i + 7 <= i1; i += 8)
+        for (int s = 0; s < q.count; ++s)
+            ReflectRowBlock<4>(z, i, q.first[s], q.Slot(s), q.length[s]);
+    for (; i + 1 <= i1; i += 2)
+        for (int s = 0; s < q.count; ++s)
+            ReflectRowBlock<1>(z, i, q.first[s], q.Slot(s), q.length[s]);
+    for (; i <= i1; ++i)
+        for (int s = 0; s < q.count; ++s)
+            for (int t = 0; t < q.length[s]; ++t)
+                ReflectColumns(z, q.first[s] + t, q.Slot(s)[t], i, i);
+    q.count = 0;
+}
+
 }  // namespace
 
 double Hypot(double a, double b)
@@ -320,8 +351,10 @@ int BalanceMatrix(int n, double** a, double* scale, int* low, int* high, int rad
                 r += std::fabs(a[i][j]);
             }
             // A row or column whose only off-diagonal elements lie outside
-            // k..l (or underflowed) cannot be balanced.
-            if (c == 0.0 || r == 0.0)
+            // k..l (or underflowed) cannot be balanced; one holding an
+            // infinity or a NaN must not be tried (the loops below would
+            // never end), the QR iteration then reports the failure.
+            if (c == 0.0 || r == 0.0 || !std::isfinite(c) || !std::isfinite(r))
                 continue;
             double g = r / rdx;
             double f = 1.0;
@@ -620,10 +653,12 @@ int AccumulateOrthogonal(int n, int low, int high, double** a, double* ort, doub
 
 namespace {
 
-// HessenbergQr with its work storage: refl holds n reflections.
+// HessenbergQr with its work storage: store holds kQueuedSweeps x n
+// reflections.
 int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, double* wi,
-                    double** z, int* cnt, Reflection* refl)
+                    double** z, int* cnt, Reflection* store)
 {
+    SweepQueue queue{store, n, 0, {}, {}};
     // Eigenvalues isolated by balancing.
     for (int i = 0; i < n; ++i) {
         if (i >= low && i <= high)
@@ -681,6 +716,7 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                     wi[na] = 0.0;
                     wi[en] = 0.0;
                     if (vec) {
+                        FlushSweeps(queue, z, low, high);
                         x = h[en][na];
                         s = std::fabs(x) + std::fabs(zz);
                         p = x / s;
@@ -716,6 +752,8 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                 break;
             }
             if (its == kMaxIterations) {
+                if (vec)
+                    FlushSweeps(queue, z, low, high);
                 cnt[en] = kMaxIterations + 1;
                 ShowMessage("More than 50 iterations in feigen", "Error");
                 return en;
@@ -767,6 +805,7 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
             const int row_end = vec ? n - 1 : en;
             const int col_start = vec ? 0 : l;
             const int count = na - m + 1;
+            Reflection* refl = queue.Slot(queue.count);
             for (int k = m; k <= na; ++k) {
                 Reflection& f = refl[k - m];
                 f.size = 0;
@@ -800,10 +839,16 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
             if (col_start < m)
                 ReflectRowsOfSweep(h, col_start, m - 1, m, refl, count);
             ReflectStaggeredRows(h, m, na, m, refl, count);
-            if (vec)
-                ReflectRowsOfSweep(z, low, high, m, refl, count);
+            if (vec) {
+                queue.first[queue.count] = m;
+                queue.length[queue.count] = count;
+                if (++queue.count == kQueuedSweeps)
+                    FlushSweeps(queue, z, low, high);
+            }
         }
     }
+    if (vec)
+        FlushSweeps(queue, z, low, high);
 
     if (vec && HessenbergEigenvectors(n, low, high, h, wr, wi, z) != 0)
         return 99;
@@ -817,7 +862,7 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
 {
     std::vector<Reflection> refl;
     try {
-        refl.resize(std::max(n, 1));
+        refl.resize(static_cast<size_t>(kQueuedSweeps) * std::max(n, 1));
     } catch (const std::bad_alloc&) {
         return 99;
     }
@@ -1078,7 +1123,7 @@ int feigen(int vec, int ortho, int ev_norm, int n, double** a, double** z, doubl
     std::vector<Reflection> refl;
     try {
         scale.assign(n, 0.0);
-        refl.resize(n);
+        refl.resize(static_cast<size_t>(kQueuedSweeps) * n);
     } catch (const std::bad_alloc&) {
         return kFeigenNoMemory;
     }

@@ -65,7 +65,9 @@ bool JacobiEigen(double* a, double* z, int* n_in, int* mode)
                 for (int l = 1; l < n; ++l) {
                     for (int m = l + 1; m <= n; ++m) {
                         const double alm = a[Packed(l, m)];
-                        if (std::fabs(alm) < threshold)
+                        // Written so that a NaN is never rotated (it would be
+                        // again on every sweep).
+                        if (!(std::fabs(alm) >= threshold))
                             continue;
                         rotated = true;
                         const double all = a[Packed(l, l)];

@@ -582,3 +582,22 @@ TEST(Feigen, NonConvergenceIsReportedWithItsRow)
     EXPECT_EQ(recorder.entries[0].text, "More than 50 iterations in feigen");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
 }
+
+TEST(Feigen, NonFiniteInputEndsWithoutHanging)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    for (double bad : {nan, inf, -inf}) {
+        for (int at : {0, 4, 5}) {
+            Matrix a = Matrix::From({{1, 2, 0}, {3, 4, 5}, {0, 6, 7}});
+            a.data[at] = bad;
+            ReportRecorder recorder;
+            const Solution s = Solve(a, 1, 0, 0);
+            // Either a failure or an eigenvalue that shows the bad input.
+            bool shown = s.rc >= 400;
+            for (int i = 0; i < 3 && s.rc == 0; ++i)
+                shown = shown || !std::isfinite(s.wr[i]) || !std::isfinite(s.wi[i]);
+            EXPECT_TRUE(shown) << bad << " at " << at << " rc " << s.rc;
+        }
+    }
+}

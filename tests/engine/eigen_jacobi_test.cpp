@@ -232,3 +232,11 @@ TEST(JacobiScaled, GeneralisedProblemMatchesDsygv)
         }
     }
 }
+
+TEST(JacobiEigen, NanDiagonalEndsTheSweeps)
+{
+    std::vector<double> a = {1, 0.5, std::nan(""), 0.25, 0.125, 3};
+    std::vector<double> z(9);
+    int n = 3, mode = 0;
+    EXPECT_TRUE(JacobiEigen(a.data(), z.data(), &n, &mode));
+}
