@@ -149,6 +149,7 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
         if (OpenDataFileByName(name)) {
             current_file_path = name;
             file_history.AddFileToHistory(FromBytes(current_file_path));
+            data_state = 1;   // a model is present, as after File > Open
             RebuildMainWindow();
         }
         return;

@@ -1,25 +1,15 @@
-// Minimal stand-in until the data-file reader is written.
-#include "app/app_globals.h"
-#include "app/defaults.h"
+// Open by name of the document commands, ahead of the rest of them.
 #include "app/document_commands.h"
-#include "app/import_formats.h"
-#include "app/preferences.h"
-#include "app/report.h"
-#include "app/utilities.h"
+
+#include "calc/calc_settings.h"
+#include "model/data_file.h"
 #include "model/tables.h"
-
-#include <wx/confbase.h>
-
-#include <cstdio>
 
 bool OpenDataFileByName(const std::string& path)
 {
     ClearModelForLoad();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ShowMessage("File open failed", "Error");
-        return false;
-    }
-    std::fclose(file);
-    return true;   // no data-file reader yet: the model stays empty
+    if (!ReadDataFile(path))
+        return false;   // the reader has reported; what was cleared stays cleared
+    calc_type = 0;
+    return true;
 }

@@ -230,6 +230,7 @@ TEST_F(ProgramRun, DataFilePathSplitAtABlankIsJoined)
     EXPECT_EQ(current_file_path, path);
     ASSERT_GE(file_history.GetCount(), 1u);
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), path);
+    EXPECT_EQ(data_state, 1);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     Finish();
     EXPECT_NE(ConfigText().find("x.QnR"), std::string::npos);
@@ -242,6 +243,7 @@ TEST_F(ProgramRun, MissingDataFileLeavesTheStartWindowAlone)
     EXPECT_TRUE(rec.Saw("File open failed"));
     EXPECT_EQ(file_history.GetCount(), 0u);
     EXPECT_EQ(current_file_path, "");
+    EXPECT_EQ(data_state, 0);
     EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
 }
 
