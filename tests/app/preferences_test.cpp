@@ -1,0 +1,512 @@
+// The preferences: every record of the two configuration groups and the two
+// files carries its globals there and back; the keyword list, the partial
+// and damaged records and the failures behave as the program promises.
+#include "app/app_globals.h"
+#include "app/defaults.h"
+#include "app/import_formats.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "calc/calc_settings.h"
+#include "output/output_settings.h"
+#include "spectra/spectra_params.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "view/atom_plot_params.h"
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Store { kScrptrFile = 1, kScrptrGroup = 2, kDefaultsFile = 4, kDefaultsGroup = 8 };
+constexpr int kScrptr = kScrptrFile | kScrptrGroup;
+constexpr int kDefaults = kDefaultsFile | kDefaultsGroup;
+
+// One global of the preferences and the stores that keep it.
+struct Global {
+    std::string name;
+    int* i = nullptr;
+    double* d = nullptr;
+    std::string* s = nullptr;
+    int stores = 0;
+    std::size_t width = 0;   // longest text the store keeps (0: any)
+};
+
+void AddInts(std::vector<Global>& list, const std::string& name, int* values, int n, int stores)
+{
+    for (int k = 0; k < n; ++k) list.push_back({name + "[" + std::to_string(k) + "]", &values[k], nullptr, nullptr, stores});
+}
+void AddFont(std::vector<Global>& list, const std::string& name, PlotFont& f, int stores)
+{
+    int* fields[6] = {&f.point_size, &f.device_height, &f.weight, &f.italic, &f.underline, &f.strike_out};
+    for (int k = 0; k < 6; ++k) list.push_back({name + ".int" + std::to_string(k), fields[k], nullptr, nullptr, stores});
+    list.push_back({name + ".face", nullptr, nullptr, &f.face, stores});
+}
+#define INT(x, st) list.push_back({#x, &(x), nullptr, nullptr, st})
+#define DBL(x, st) list.push_back({#x, nullptr, &(x), nullptr, st})
+#define STR(x, st, w) list.push_back({#x, nullptr, nullptr, &(x), st, w})
+
+// The globals of both files and groups, record by record.
+std::vector<Global> PreferenceGlobals()
+{
+    std::vector<Global> list;
+    AtomPlotSettings& a = AtomPlotParams;
+    SpectraPlotSettings& sp = SpectraPlotParams;
+    // SCRPTR
+    STR(data_folder, kScrptr, 0);
+    INT(CoordinationParams.do_angles, kScrptr); INT(CoordinationParams.which_atoms, kScrptr);
+    INT(CoordinationParams.use_radii, kScrptr); INT(PrintSettings.use_frame, kScrptr);
+    INT(PrintSettings.spare_flag, kScrptr); INT(PrintSettings.colour, kScrptr); INT(OutputSettings.frame_units, kScrptr);
+    INT(MetafileSettings.black_and_white, kScrptr); INT(MetafileSettings.background, kScrptr);
+    INT(MetafileSettings.anisotropic, kScrptr);
+    INT(MetafileSettings.to_clipboard, kScrptr); INT(MetafileSettings.type, kScrptr);
+    INT(OutputSettings.memory_limit_kb, kScrptr); INT(RasterSettings.bits_per_pixel, kScrptr);
+    INT(RasterSettings.file_type, kScrptr); INT(draw_black_and_white, kScrptrFile); INT(auto_rotation_axis, kScrptr);
+    DBL(CoordinationParams.central_ligand_limit, kScrptr); DBL(CoordinationParams.ligand_ligand_limit, kScrptr);
+    DBL(CoordinationParams.angle_distance_limit, kScrptr); DBL(CoordinationParams.radii_factor, kScrptr);
+    DBL(output_dots_per_inch, kScrptr); DBL(PrintSettings.frame_across, kScrptr); DBL(PrintSettings.frame_down, kScrptr);
+    DBL(PrintSettings.frame_offset_across, kScrptr); DBL(PrintSettings.frame_offset_down, kScrptr);
+    DBL(RasterSettings.dots_per_inch, kScrptr);
+    DBL(MetafileSettings.frame_across, kScrptr); DBL(MetafileSettings.frame_down, kScrptr);
+    DBL(RasterSettings.frame_across, kScrptr); DBL(RasterSettings.frame_down, kScrptr);
+    DBL(auto_rotation_step, kScrptr); DBL(rotation_angle, kScrptr); DBL(MetafileSettings.dots_per_inch, kScrptr);
+    for (int k = 0; k < 24; ++k)
+        list.push_back({"extension" + std::to_string(k), nullptr, nullptr, &import_format_extensions[k], kScrptr, 4});
+    STR(atom_file_fields, kScrptr, 0);
+    DBL(a.window_fraction, kScrptr); DBL(initial_rotation_angle, kScrptr); DBL(default_max_bond_length, kScrptr);
+    INT(sound_enabled, kScrptr); INT(mode_sort_order, kScrptr);
+    STR(sound_file, kScrptr, 0);
+    AddFont(list, "spare_font_settings", spare_font_settings, kScrptr);
+    INT(preference_spare_value, kScrptr); INT(basic_hidden_option1, kScrptr); INT(basic_hidden_option2, kScrptr);
+    AddInts(list, "start_window_geometry", start_window_geometry, 5, kScrptr);
+    AddInts(list, "main_window_geometry", main_window_geometry, 5, kScrptr);
+    for (int row = 0; row < 5; ++row)
+        AddInts(list, "window_geometry" + std::to_string(row), window_geometry[row], 5, kScrptr);
+    AddFont(list, "text_font_settings", text_font_settings, kScrptr);
+    INT(paper_id, kScrptr);
+    for (int k = 0; k < 4; ++k) list.push_back({"page_margins" + std::to_string(k), nullptr, &page_margins[k], nullptr, kScrptr});
+    AddInts(list, "text_window_geometry", text_window_geometry, 5, kScrptr);
+    AddInts(list, "listing_window_geometry", listing_window_geometry, 5, kScrptr);
+    INT(PostScriptSettings.destination, kScrptr); INT(PostScriptSettings.portrait, kScrptr);
+    INT(PrintSettings.portrait, kScrptr); INT(PostScriptSettings.use_frame, kScrptr);
+    INT(PostScriptSettings.black_and_white, kScrptr); INT(PostScriptSettings.custom_transfer, kScrptr);
+    STR(PostScriptSettings.port, kScrptr, 4);
+    DBL(dash_length, kScrptr); DBL(dash_ratio, kScrptr); DBL(PostScriptSettings.frame_across, kScrptr);
+    DBL(PostScriptSettings.frame_down, kScrptr); DBL(PostScriptSettings.frame_offset_across, kScrptr);
+    DBL(PostScriptSettings.frame_offset_down, kScrptr);
+    DBL(PostScriptSettings.page_width, kScrptr); DBL(PostScriptSettings.page_height, kScrptr);
+    DBL(PostScriptSettings.margin_across, kScrptr); DBL(PostScriptSettings.margin_down, kScrptr);
+    DBL(PostScriptSettings.dots_per_inch, kScrptr); DBL(length_unit_factor, kScrptr);
+    for (int k = 0; k < 8; ++k)
+        list.push_back({"transfer" + std::to_string(k), nullptr, &PostScriptSettings.transfer[k], nullptr, kScrptr});
+    INT(NrvsParameters.use_dashes, kScrptr); INT(NrvsParameters.bars_only, kScrptr); DBL(NrvsParameters.bar_scale, kScrptr);
+    INT(SpectralTextSettings.units, kScrptr); DBL(SpectralTextSettings.interval, kScrptr);
+    DBL(SpectralTextSettings.low_limit, kScrptr); DBL(SpectralTextSettings.high_limit, kScrptr);
+    INT(SpectralTextSettings.bars, kScrptr); INT(sp.ir_resonance_up, kScrptr); INT(SpectralTextSettings.normalized, kScrptr);
+    INT(nrvs_enabled, kScrptrGroup); INT(sp.horizontal_units, kScrptrGroup);
+    INT(ObservedReadSettings.ir_resonance_down, kScrptr); INT(ObservedReadSettings.units, kScrptr);
+    INT(ObservedReadSettings.baseline, kScrptr); INT(ObservedReadSettings.column, kScrptr);
+    INT(ObservedReadSettings.kind, kScrptr); DBL(ObservedReadSettings.baseline_value, kScrptr);
+    INT(SpectralTextSettings.kind, kScrptr);
+    INT(lsq_do_errors, kScrptrGroup); INT(lsq_do_correlations, kScrptrGroup);
+    DBL(lsq_correlation_step_factor, kScrptrGroup); DBL(lsq_error_relative_change, kScrptrGroup);
+    DBL(lsq_change_limit, kScrptrGroup); DBL(lsq_nrvs_deviation_factor, kScrptrGroup);
+    INT(list_font_point_size, kScrptrGroup);
+    AddInts(list, "mean_square_window_geometry", mean_square_window_geometry, 5, kScrptr);
+    // DEFAULTS
+    INT(a.label_mode, kDefaults); INT(a.label_max_chars, kDefaults); INT(a.show_title, kDefaults);
+    INT(sp.print_species, kDefaults); INT(sp.print_title, kDefaults); INT(show_output_window, kDefaults);
+    INT(a.secondary_atoms, kDefaults); INT(spectra_plot_enabled, kDefaults); INT(atoms_plot_enabled, kDefaults);
+    AddInts(list, "background_rgb", a.background_rgb, 3, kDefaults);
+    INT(a.label_background, kDefaults); INT(a.cell_shade, kDefaults); INT(frequencies_only, kDefaults);
+    AddInts(list, "cell_rgb", a.cell_rgb, 3, kDefaults);
+    DBL(lsq_step_factor, kDefaults); DBL(lsq_end_criterion, kDefaults); DBL(sp.ir_line_width, kDefaults);
+    DBL(sp.raman_line_width, kDefaults); DBL(sp.ir_min_transmission, kDefaults); DBL(displacement_scale, kDefaults);
+    DBL(sp.raman_factor_a, kDefaults); DBL(sp.raman_factor_b, kDefaults); DBL(sp.ir_max_intensity, kDefaults);
+    DBL(sp.raman_max_intensity, kDefaults);
+    DBL(sp.horizontal_scale, kDefaults); DBL(sp.min_wavenumber, kDefaults); DBL(sp.max_wavenumber, kDefaults);
+    DBL(sp.drawing_line_width, kDefaults); DBL(a.atom_radius, kDefaults); DBL(a.rim_width, kDefaults);
+    DBL(a.bond_width, kDefaults); DBL(a.vector_width, kDefaults); DBL(a.cell_width, kDefaults);
+    DBL(saved_spectra_value, kDefaults);
+    AddFont(list, "label_font", a.label_font, kDefaults);
+    AddFont(list, "spectra_font", sp.font, kDefaults);
+    AddInts(list, "vector_rgb", a.vector_rgb, 3, kDefaults);
+    INT(NrvsParameters.line_shape, kDefaults); INT(nrvs_data_flag, kDefaults); DBL(NrvsParameters.width, kDefaults);
+    DBL(saved_nrvs_value, kDefaults); DBL(NrvsParameters.gaussian_fraction, kDefaults);
+    INT(lsq_negative_increment, kDefaults); DBL(lsq_increment, kDefaults); DBL(lsq_freq_end_criterion, kDefaults);
+    INT(NrvsParameters.normalization, kDefaults); INT(saved_nrvs_word, kDefaults); INT(lsq_use_frequencies, kDefaults);
+    DBL(saved_nrvs_tolerance, kDefaults); DBL(lsq_nrvs_end_criterion, kDefaults);
+    DBL(lsq_freq_deviation_factor, kDefaults); DBL(nrvs_low_frequency, kDefaults); DBL(nrvs_high_frequency, kDefaults);
+    DBL(nrvs_normalization_factor, kDefaults);
+    INT(MeanSquareParams.atom, kDefaultsFile); DBL(MeanSquareParams.temperature, kDefaultsFile);
+    DBL(MeanSquareParams.min_frequency, kDefaultsFile); DBL(MeanSquareParams.max_distance, kDefaultsFile);
+    return list;
+}
+
+// Distinct values per global: seed 0 and seed 1 differ everywhere; every
+// value survives "%f" and "%g".
+void SetAll(const std::vector<Global>& list, int seed)
+{
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const Global& g = list[k];
+        const int n = static_cast<int>(k) + 1000 * seed;
+        if (g.i) *g.i = 100 + n;
+        if (g.d) *g.d = 1.5 + 0.25 * n;
+        if (g.s) *g.s = g.width ? "e" + std::to_string(n % 1000) : "text " + std::to_string(n);
+    }
+    import_list_choice = seed ? 3 : 17;
+}
+
+void ExpectAll(const std::vector<Global>& list, int store, int seed)
+{
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const Global& g = list[k];
+        if (!(g.stores & store)) continue;
+        const int n = static_cast<int>(k) + 1000 * seed;
+        if (g.i) {
+            EXPECT_EQ(*g.i, 100 + n) << g.name;
+        }
+        if (g.d) {
+            EXPECT_DOUBLE_EQ(*g.d, 1.5 + 0.25 * n) << g.name;
+        }
+        if (g.s) {
+            EXPECT_EQ(*g.s, g.width ? "e" + std::to_string(n % 1000) : "text " + std::to_string(n)) << g.name;
+        }
+    }
+    if (store & kScrptr) {
+        EXPECT_EQ(import_list_choice, seed ? 3 : 17);
+    }
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_folder_ = program_folder;
+        saved_config_ = config;
+        program_folder = folder_.path();
+        config_.reset(CreateConfiguration(folder_.File("config.ini")));
+        config = config_.get();
+        std::memset(shelx_keywords, 0, sizeof shelx_keywords);
+        for (int k = 0; k < kDefaultShelxKeywordCount; ++k)
+            std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
+        shelx_keyword_count = kDefaultShelxKeywordCount;
+    }
+    void TearDown() override
+    {
+        config = saved_config_;
+        program_folder = saved_folder_;
+        InitImportTablesAndConstants();
+    }
+    std::string Value(const char* key)
+    {
+        wxString text;
+        EXPECT_TRUE(config->Read(key, &text)) << key;
+        return std::string(text.To8BitData().data());
+    }
+
+    ReportRecorder recorder;
+    TempDir folder_;
+    std::unique_ptr<wxConfigBase> config_;
+
+private:
+    std::string saved_folder_;
+    wxConfigBase* saved_config_ = nullptr;
+};
+
+TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)
+{
+    const std::vector<Global> list = PreferenceGlobals();
+    struct Case {
+        const char* what;
+        int store;
+        void (*write)();
+        void (*read)();
+    };
+    const Case cases[] = {
+        {"scrptr/ group", kScrptrGroup, [] { ASSERT_TRUE(WriteScrptrConfig()); }, [] { ASSERT_TRUE(ReadScrptrConfig()); }},
+        {"defaults/ group", kDefaultsGroup, [] { ASSERT_TRUE(WriteDefaultsConfig()); },
+         [] { ASSERT_TRUE(ReadDefaultsConfig()); }},
+        {"SCRPTR file", kScrptrFile, WriteScrptrFile, ReadScrptrFile},
+        {"DEFAULTS file", kDefaultsFile, WriteDefaultsFile, ReadDefaultsFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAll(list, 0);
+        c.write();
+        SetAll(list, 1);
+        c.read();
+        ExpectAll(list, c.store, 0);
+        // What the store does not keep is left alone.
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (!(list[k].stores & c.store) && list[k].i && list[k].i != &draw_black_and_white) {
+                EXPECT_EQ(*list[k].i, 100 + static_cast<int>(k) + 1000) << list[k].name;
+            }
+        }
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    }
+    // The group reader always switches black-and-white drawing off.
+    draw_black_and_white = 1;
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_EQ(draw_black_and_white, 0);
+}
+
+TEST_F(PreferencesTest, FileLayoutOfTheRecords)
+{
+    InitImportTablesAndConstants();
+    paper_id = 1;
+    for (double& m : page_margins) m = 0.5;
+    data_folder = "/home/user/my models";
+    WriteScrptrFile();
+    const std::string text = ReadWholeFile(folder_.File("SCRPTR"));
+    EXPECT_EQ(text.rfind("/home/user/my models\nint1 ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n1 0.500000 0.500000 0.500000 0.500000 \n"), std::string::npos);
+    EXPECT_NE(text.find("\n .inp .fdt "), std::string::npos);
+    // Six lines of ten keywords and one of seven.
+    EXPECT_NE(text.find("\n ZERR SFAC DISP UNIT L.S. ACTA OMIT ANIS WGHT DFIX\n EXTI "), std::string::npos);
+    EXPECT_NE(text.find("\n DEFS FACE EMPI HOPE DMAT SKIP $H\n"), std::string::npos);
+
+    WriteDefaultsFile();
+    const std::string defaults = ReadWholeFile(folder_.File("DEFAULTS"));
+    int lines = 0;
+    for (char c : defaults) lines += c == '\n';
+    EXPECT_EQ(lines, 13);
+    EXPECT_NE(defaults.find("\nTHRM "), std::string::npos);
+}
+
+TEST_F(PreferencesTest, KeywordKeysHoldTenKeywordsEach)
+{
+    ASSERT_TRUE(WriteScrptrConfig());
+    for (int n = 1; n <= 7; ++n) EXPECT_TRUE(config->HasEntry(wxString::Format("scrptr/line07_%d", n))) << n;
+    EXPECT_FALSE(config->HasEntry("scrptr/line07_8"));
+    EXPECT_EQ(Value("scrptr/line07_1"), " ZERR SFAC DISP UNIT L.S. ACTA OMIT ANIS WGHT DFIX");
+    EXPECT_EQ(Value("scrptr/line07_7"), " DEFS FACE EMPI HOPE DMAT SKIP $H");
+
+    // Seventy keywords: seven full keys, no eighth.
+    config->DeleteAll();
+    for (int k = 67; k < 70; ++k) std::snprintf(shelx_keywords[k], 5, "K%d", k);
+    shelx_keyword_count = 70;
+    ASSERT_TRUE(WriteScrptrConfig());
+    EXPECT_EQ(Value("scrptr/line07_7"), " DEFS FACE EMPI HOPE DMAT SKIP $H K67 K68 K69");
+    EXPECT_FALSE(config->HasEntry("scrptr/line07_8"));
+
+    // Read back: the words as they are; a missing key leaves its slots alone.
+    config->DeleteEntry("scrptr/line07_2");
+    std::strcpy(shelx_keywords[10], "OLD");
+    std::strcpy(shelx_keywords[0], "XXXX");
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_STREQ(shelx_keywords[0], "ZERR");
+    EXPECT_STREQ(shelx_keywords[10], "OLD");
+    EXPECT_STREQ(shelx_keywords[20], "REM");
+    EXPECT_STREQ(shelx_keywords[69], "K69");
+}
+
+TEST_F(PreferencesTest, BlankKeywordsAreRemovedBeforeWriting)
+{
+    std::strcpy(shelx_keywords[3], "");
+    std::strcpy(shelx_keywords[4], "  ");
+    ASSERT_TRUE(WriteScrptrConfig());
+    EXPECT_EQ(shelx_keyword_count, 65);
+    EXPECT_EQ(Value("scrptr/line07_1"), " ZERR SFAC DISP ACTA OMIT ANIS WGHT DFIX EXTI CONF");
+    EXPECT_STREQ(shelx_keywords[64], "$H");
+    // Punctuation with letters is a keyword.
+    std::strcpy(shelx_keywords[0], "L.S.");
+    CompactShelxKeywords();
+    EXPECT_EQ(shelx_keyword_count, 65);
+
+    // With sixty keywords the file has exactly six keyword lines.
+    shelx_keyword_count = 60;
+    atom_file_fields = "lab coo";
+    WriteScrptrFile();
+    const std::string text = ReadWholeFile(folder_.File("SCRPTR"));
+    std::vector<std::string> lines;
+    for (std::size_t p = 0; p < text.size();) {
+        const std::size_t e = text.find('\n', p);
+        lines.push_back(text.substr(p, e - p));
+        p = e + 1;
+    }
+    ASSERT_GE(lines.size(), 13u);
+    EXPECT_EQ(lines[6].rfind(" L.S. ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[11].rfind(" ", 0), 0u);
+    EXPECT_EQ(lines[12], "lab coo ");
+}
+
+TEST_F(PreferencesTest, FileKeywordsArePaddedToFourCharactersAndBounded)
+{
+    WriteScrptrFile();
+    std::string text = ReadWholeFile(folder_.File("SCRPTR"));
+    // A word longer than a slot and a count beyond the table.
+    text.replace(text.find(" ZERR "), 6, " ZERRORS ");
+    const std::size_t count = text.find(" 67 \n");
+    ASSERT_NE(count, std::string::npos);
+    text.replace(count, 5, " 67 \n");
+    folder_.Write("SCRPTR", text);
+    std::memset(shelx_keywords, 0, sizeof shelx_keywords);
+    ReadScrptrFile();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_STREQ(shelx_keywords[0], "ZERR");
+    EXPECT_STREQ(shelx_keywords[20], "REM ");
+    EXPECT_STREQ(shelx_keywords[66], "$H  ");
+    EXPECT_STREQ(shelx_keywords[4], "L.S.");
+
+    // A count of 500 reads at most the 100 slots (and then runs out of words).
+    text.replace(text.find(" 67 \n"), 5, " 500 \n");
+    folder_.Write("SCRPTR", text);
+    ReadScrptrFile();
+    EXPECT_EQ(shelx_keyword_count, 100);
+    EXPECT_TRUE(recorder.Saw("Error reading SCRPTR file, line: ")) << recorder.All();
+    // The group reader bounds the count too.
+    config->Write("scrptr/beginningscrptr", "present");
+    config->Write("scrptr/line03", "0 1 4000 2 1 0 2 12345 ");
+    ReadScrptrConfig();
+    EXPECT_EQ(shelx_keyword_count, 100);
+}
+
+TEST_F(PreferencesTest, CrLfFilesReadLikeLfFiles)
+{
+    const std::vector<Global> list = PreferenceGlobals();
+    SetAll(list, 0);
+    WriteScrptrFile();
+    WriteDefaultsFile();
+    for (const char* name : {"SCRPTR", "DEFAULTS"}) {
+        std::string text = ReadWholeFile(folder_.File(name)), crlf;
+        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        folder_.Write(name, crlf);
+    }
+    SetAll(list, 1);
+    ReadScrptrFile();
+    ReadDefaultsFile();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    ExpectAll(list, kScrptrFile, 0);
+    ExpectAll(list, kDefaultsFile, 0);
+}
+
+TEST_F(PreferencesTest, PartialAndMissingGroupValues)
+{
+    config->Write("scrptr/line01", "/somewhere");
+    data_folder = "unchanged";
+    EXPECT_FALSE(ReadScrptrConfig());   // no marker: nothing is read
+    EXPECT_EQ(data_folder, "unchanged");
+    EXPECT_FALSE(ReadDefaultsConfig());
+
+    config->Write("scrptr/beginningscrptr", "present");
+    nrvs_enabled = 5;
+    SpectraPlotParams.horizontal_units = 6;
+    config->Write("scrptr/line33", "1 2.5 3.5 4.5 1 1 1");   // a file record's seven values
+    const std::string saved_extension = import_format_extensions[3];
+    config->Write("scrptr/line06", " a b c d e f g h i j k l m n o p");   // sixteen words
+    spare_font_settings.face = "Kept Face";
+    spare_font_settings.weight = 40;
+    config->Write("scrptr/line12", "12 3 70 1");   // four of six: the style is not taken
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_EQ(SpectralTextSettings.units, 1);
+    EXPECT_DOUBLE_EQ(SpectralTextSettings.high_limit, 4.5);
+    EXPECT_EQ(SpectralTextSettings.normalized, 1);
+    EXPECT_EQ(nrvs_enabled, 5);
+    EXPECT_EQ(SpectraPlotParams.horizontal_units, 6);
+    EXPECT_EQ(import_format_extensions[3], saved_extension);
+    EXPECT_EQ(spare_font_settings.face, "Kept Face");
+    EXPECT_EQ(spare_font_settings.point_size, 12);
+    EXPECT_EQ(spare_font_settings.device_height, 3);
+    EXPECT_EQ(spare_font_settings.weight, 40);
+    EXPECT_EQ(data_folder, "/somewhere");
+    EXPECT_EQ(data_folder_string, "/somewhere");
+
+    // An import choice outside the list cannot be kept.
+    config->Write("scrptr/line14", " 0 1 1 99");
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_GE(import_list_choice, 0);
+    EXPECT_LT(import_list_choice, kImportListCount);
+}
+
+TEST_F(PreferencesTest, EmptyDataFolderIsWrittenAsAnEmptyValue)
+{
+    data_folder.clear();
+    spare_font_settings.face.clear();
+    ASSERT_TRUE(WriteScrptrConfig());
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_EQ(Value("scrptr/line01"), "");
+    EXPECT_EQ(Value("scrptr/line13"), "");
+    EXPECT_TRUE(config->HasEntry("scrptr/line37"));
+    data_folder = "x";
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_EQ(data_folder, "");
+}
+
+TEST_F(PreferencesTest, DefaultsFileReadErrors)
+{
+    const std::vector<Global> list = PreferenceGlobals();
+    SetAll(list, 0);
+    WriteDefaultsFile();
+    std::string text = ReadWholeFile(folder_.File("DEFAULTS"));
+    // Record 12 without its last value is read silently.
+    const std::size_t nrp2 = text.find("NRP2 ");
+    const std::size_t end = text.find('\n', nrp2);
+    const std::size_t last = text.rfind(' ', end);
+    std::string shortened = text.substr(0, last) + text.substr(end);
+    folder_.Write("DEFAULTS", shortened);
+    SetAll(list, 1);
+    const double kept = nrvs_normalization_factor;
+    ReadDefaultsFile();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_DOUBLE_EQ(nrvs_normalization_factor, kept);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (list[k].name == "nrvs_high_frequency") {
+            EXPECT_DOUBLE_EQ(nrvs_high_frequency, 1.5 + 0.25 * static_cast<double>(k));
+        }
+        if (list[k].name == "MeanSquareParams.atom") {
+            EXPECT_EQ(MeanSquareParams.atom, 100 + static_cast<int>(k));   // record 13 read as usual
+        }
+    }
+
+    // A damaged record: message with its tag, and the file written anew.
+    std::string damaged = text;
+    damaged.replace(damaged.find("flt1 ") + 5, 1, "x");
+    folder_.Write("DEFAULTS", damaged);
+    ReadDefaultsFile();
+    EXPECT_TRUE(recorder.Saw("Error reading DEFAULTS file, line: flt1 ")) << recorder.All();
+    const std::string rewritten = ReadWholeFile(folder_.File("DEFAULTS"));
+    int lines = 0;
+    for (char c : rewritten) lines += c == '\n';
+    EXPECT_EQ(lines, 13);
+    EXPECT_EQ(rewritten.rfind("int1 ", 0), 0u);
+}
+
+TEST_F(PreferencesTest, MissingAndEmptyFiles)
+{
+    ReadScrptrFile();
+    ReadDefaultsFile();
+    EXPECT_TRUE(recorder.Saw("Failed to open SCRPTR file"));
+    EXPECT_TRUE(recorder.Saw("Failed to open DEFAULTS file for read"));
+    recorder.Clear();
+    folder_.Write("SCRPTR", "");
+    ReadScrptrFile();
+    EXPECT_TRUE(recorder.Saw("Error reading SCRPTR file, line: zero ")) << recorder.All();
+    recorder.Clear();
+    program_folder = folder_.File("no such folder");
+    WriteDefaultsFile();
+    WriteScrptrFile();
+    EXPECT_TRUE(recorder.Saw("Failed to open DEFAULTS file for write"));
+    EXPECT_TRUE(recorder.Saw("Failed to open SCRPTR file"));
+}
+
+TEST_F(PreferencesTest, ScrptrTagOtherThanInt1IsAccepted)
+{
+    const std::vector<Global> list = PreferenceGlobals();
+    SetAll(list, 0);
+    WriteScrptrFile();
+    std::string text = ReadWholeFile(folder_.File("SCRPTR"));
+    text.replace(text.find("int1 "), 5, "word ");
+    folder_.Write("SCRPTR", text);
+    SetAll(list, 1);
+    ReadScrptrFile();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    ExpectAll(list, kScrptrFile, 0);
+}
+
+} // namespace
