@@ -49,10 +49,11 @@ void TextPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from
     *max_page = 99;
     *selection_from = 1;
     *selection_to = 99;
+    // The line height is measured as the pages are printed: in points, in
+    // the printer font of the text windows' settings.
     int line_height = 12;
     if (wxDC* dc = GetDC()) {
-        MakePrinterFont(text_font_settings.point_size);
-        dc->SetFont(text_printer_font);
+        SelectPrinterFont(*dc);
         wxCoord w = 0;
         wxCoord h = 0;
         dc->GetTextExtent("QXkmmjj", &w, &h);
@@ -66,10 +67,13 @@ void TextPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from
     lines_per_page_ = TextLinesPerPage(page_height, page_margins[2], page_margins[3], line_height);
 
     file_open_ = false;
-    if (!OpenFile())
+    if (!OpenFile() && !open_failure_reported_) {
         ShowMessage("Printing - file open failed: " + path_, "Error");
+        open_failure_reported_ = true;
+    }
     line_total_ = static_cast<int>(file_.size()) + 1;
     int pages = TextPageCount(line_total_, lines_per_page_);
+    page_count_ = pages;
     *max_page = pages;
     *selection_to = pages;
 }
@@ -122,22 +126,27 @@ bool TextPrintout::OnPrintPage(int page)
         ShowMessage("Failed to get printer DC", "Error");
         return false;
     }
+    SelectPrinterFont(*dc);
+    // The page is printed whether or not more follow; HasPage ends the run
+    // (a false answer here would cancel the whole job on some back ends).
+    PrintPageText(*dc, page);
+    return true;
+}
+
+void TextPrintout::SelectPrinterFont(wxDC& dc)
+{
     // Work in points with the origin at the page's top left.
-    dc->SetMapMode(wxMM_POINTS);
-    dc->SetUserScale(1.0, 1.0);
-    dc->SetDeviceOrigin(0, 0);
+    dc.SetMapMode(wxMM_POINTS);
+    dc.SetUserScale(1.0, 1.0);
+    dc.SetDeviceOrigin(0, 0);
     int dpi = static_cast<int>(output_dots_per_inch);
     if (dpi < 1)
         dpi = 96;
     MakePrinterFont(RoundPoints(text_font_settings.point_size * 72.0 / dpi));
     if (text_printer_font.IsOk())
-        dc->SetFont(text_printer_font);
+        dc.SetFont(text_printer_font);
     else
         ShowWarning("Printer font selection failed");
-    // The page is printed whether or not more follow; HasPage ends the run
-    // (a false answer here would cancel the whole job on some back ends).
-    PrintPageText(*dc, page);
-    return true;
 }
 
 bool TextPrintout::NextLine(std::string& line, bool& last)

@@ -18,10 +18,14 @@ public:
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* min_page, int* max_page, int* selection_from, int* selection_to) override;
 
+    // The estimate of the last page count: lines per page and pages.
     int LinesPerPage() const { return lines_per_page_; }
+    int PageCount() const { return page_count_; }
 
 private:
     bool PrintPageText(wxDC& dc, int page);
+    // Maps dc in points and selects the printer font into it.
+    void SelectPrinterFont(wxDC& dc);
     // The next line of the file; false at its end. `last` is set when the
     // line returned is the file's last one.
     bool NextLine(std::string& line, bool& last);
@@ -29,11 +33,13 @@ private:
 
     std::vector<std::string> file_;
     bool file_open_ = false;
+    bool open_failure_reported_ = false;
     size_t next_line_ = 0;
     std::string path_;
     bool first_line_pending_ = true;
     bool more_pages_ = true;
     int lines_per_page_ = 1;
+    int page_count_ = 1;
     int line_total_ = 1;
     int lines_done_ = 0;
     int left_margin_ = 0;
