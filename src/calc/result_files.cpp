@@ -9,6 +9,8 @@
 #include "calc/run_settings.h"
 #include "calc/generated_atoms.h"
 #include "calc/results.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
 #include "symmetry/state.h"
 
 #include <algorithm>
@@ -110,6 +112,106 @@ void WriteMotionFileOpening(FILE* file, const std::string& data_path)
     const double to_degrees = 180.0 / 3.14159265358979323846;
     std::fprintf(file, " %s %f %f %f %f %f %f\n", lattice_letter, cell_a, cell_b, cell_c, cell_alpha * to_degrees,
                  cell_beta * to_degrees, cell_gamma * to_degrees);
+}
+
+namespace {
+
+// Prints count entries of value with format, per_first on the first line
+// and per_line on the others, and ends the last line.
+void PrintRun(FILE* f, const char* format, int value, int count, int per_first, int per_line)
+{
+    int on_line = 0, limit = per_first;
+    for (int i = 0; i < count; ++i) {
+        std::fprintf(f, format, value);
+        if (++on_line == limit || i == count - 1) {
+            std::fprintf(f, "\n");
+            on_line = 0;
+            limit = per_line;
+        }
+    }
+}
+
+}  // namespace
+
+void WriteResultHeaders(const std::vector<LocatedBondRow>& bonds, const double centroid[3])
+{
+    if (SpectraPlotParams.raman_factor_a == 0.0 && SpectraPlotParams.raman_factor_b == 0.0) {
+        SpectraPlotParams.raman_factor_a = 45.0;
+        SpectraPlotParams.raman_factor_b = 0.3;
+    }
+    if (SpectraPlotParams.raman_line_width == 0.0) SpectraPlotParams.raman_line_width = 10.0;
+    if (SpectraPlotParams.ir_line_width == 0.0) SpectraPlotParams.ir_line_width = 25.0;
+    if (SpectraPlotParams.ir_min_transmission == 0.0) SpectraPlotParams.ir_min_transmission = 1.0;
+    if (displacement_scale == 0.0) displacement_scale = 1.0;
+    for (auto& observed : mode_observed_frequencies) std::fill(observed.begin(), observed.end(), 0.0);
+
+    const int n = primary_atom_count;
+    const int secondary = SecondaryAtomCount();
+    const int bond_count = static_cast<int>(bonds.size());
+    const int vibrations = 3 * n - 3;
+
+    if (listing_file && !conversion_mode) {
+        FILE* f = listing_file;
+        std::fprintf(f, "\n------------------------------------ \n\n  Atomic Displacement Parameters\n\n");
+        std::fprintf(f, energy_per_cell ? "  Normalize energy to molecule or unit cell \n"
+                                        : "  Normalize energy to 100 atoms \n");
+        std::fprintf(f, "  Atomic displacement factor: %7.2f \n", displacement_scale);
+        static const char* const kDisplays[3] = {"  Displacements are actual atomic motions\n",
+                                                 "  Displacements are mass-weighted normal coordinates\n",
+                                                 "  Displacements are raw eigenvectors\n"};
+        if (displacement_display >= 0 && displacement_display <= 2) std::fprintf(f, "%s", kDisplays[displacement_display]);
+    }
+
+    if (write_spectrum_plot && spectrum_plot_file) {
+        FILE* f = spectrum_plot_file;
+        std::fprintf(f, "%5d%5d%5d%5d%5d%5d%5d%5d\n", secondary, bond_count, vibrations, 0, 0, 0, 0, 0);
+        for (const LegacyPairList& list : legacy_pair_lists) {
+            std::fprintf(f, "%5d%5d\n", list.leading, static_cast<int>(list.pairs.size()));
+            for (const auto& pair : list.pairs) std::fprintf(f, "%5d%5d", pair[0], pair[1]);
+            std::fprintf(f, "\n");
+        }
+        const SpectraPlotSettings& p = SpectraPlotParams;
+        std::fprintf(f, "%12.3e%12.3e%12.3e%12.3e%12.3e%12.3e\n", p.ir_line_width, p.raman_line_width,
+                     p.ir_min_transmission, p.horizontal_scale, 0.0, 0.0);
+        std::fprintf(f, "%12.3e%12.3e%12.3e%12.3e%12.3e%12.3e\n", p.min_wavenumber, p.max_wavenumber,
+                     p.ir_max_intensity, p.raman_max_intensity, 0.0, 0.0);
+    }
+
+    if (write_modes_text && modes_text_file) {
+        FILE* f = modes_text_file;
+        std::fprintf(f, "%5d%5d%5d%5d%5d%5d%5d%5d%5d\n", n, secondary, bond_count, vibrations, 0, 0, 0, 0, 0);
+        std::fprintf(f, "%8.3f%8.3f\n", 0.5, 100.0);
+        PrintRun(f, "%3d", 1, vibrations, 24, 24);
+        std::fprintf(f, "%4d", atom_type_count);
+        if (atom_type_count == 0) std::fprintf(f, "\n");
+        PrintRun(f, "%3d", 4, atom_type_count, 23, 24);
+        std::fprintf(f, "%4d", bond_spec_count);
+        if (bond_spec_count == 0) std::fprintf(f, "\n");
+        PrintRun(f, "%3d", 1, bond_spec_count, 23, 24);
+        std::fprintf(f, "0\n");
+        std::fprintf(f, "0    0.00 0    0.00 0    0.00 0    0.00 0    0.00 0    0.00\n");
+        std::fprintf(f, "%5d %5d %5d\n", no_translation_a, no_translation_b, no_translation_c);
+        for (int j = 0; j < 3; ++j)
+            std::fprintf(f, "%13.5e %13.5e %13.5e\n", lattice_orientation[0][j], lattice_orientation[1][j],
+                         lattice_orientation[2][j]);
+        for (int s = 0; s < secondary; ++s) {
+            std::fprintf(f, "%5d", s < iprim.capacity() ? iprim[s] : 0);
+            if ((s + 1) % 12 == 0 || s == secondary - 1) std::fprintf(f, "\n");
+        }
+        for (int q = 0; q < n + secondary; ++q) {
+            const GeneratedAtom& g = genat[q];
+            double x[3];
+            for (int j = 0; j < 3; ++j) {
+                x[j] = 0.0;
+                for (int k = 0; k < 3; ++k) x[j] += (g.coordinates[k] + centroid[k]) * fractional_matrix[k][j];
+            }
+            std::fprintf(f, "%5d%5d%14.5f%14.5f%14.5f  %-6s\n", q + 1, g.type_number, x[0], x[1], x[2], g.label);
+        }
+        for (int q = 0; q < bond_count; ++q) {
+            const LocatedBondRow& b = bonds[static_cast<size_t>(q)];
+            std::fprintf(f, "%5d%5d%5d%5d%5d\n", q + 1, b.fcon, b.atoms[0], b.atoms[1], b.atoms[2]);
+        }
+    }
 }
 
 void CloseModesFile()

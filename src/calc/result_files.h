@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern FILE* listing_file;
 extern FILE* modes_file;
@@ -34,6 +35,20 @@ void WriteListingTrailer(FILE* file);
 // Opening lines of the spectrum-plot and motion files.
 void WriteSpectrumPlotOpening(FILE* file, const std::string& data_path);
 void WriteMotionFileOpening(FILE* file, const std::string& data_path);
+
+// One located bond coordinate as the motion file lists it.
+struct LocatedBondRow {
+    int fcon;
+    int atoms[3];   // its first three atom numbers
+};
+
+// Once per run, after the internal coordinates are located and before the
+// first solution: sets the plot and displacement defaults, clears the
+// observed wavenumbers of the modes, and writes the displacement block of
+// the listing and the header blocks of the spectrum-plot and motion files
+// (those that are open). bonds are the located bond coordinates; centroid
+// is the shift that took the atoms to their centre of mass.
+void WriteResultHeaders(const std::vector<LocatedBondRow>& bonds, const double centroid[3]);
 
 // Closes the modes file when it is open.
 void CloseModesFile();

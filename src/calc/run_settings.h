@@ -11,6 +11,17 @@
 #include "model/model_settings.h"
 #include "spectra/spectra_params.h"
 
+#include <array>
+#include <vector>
+
+// The two integer-pair lists of an older input deck, written into the
+// spectrum-plot header; empty for models from other sources.
+struct LegacyPairList {
+    int leading = 0;
+    std::vector<std::array<int, 2>> pairs;
+};
+extern LegacyPairList legacy_pair_lists[2];
+
 // The translation flags are turned with the pre-calculation rotations
 // unless this is set.
 extern int rotate_translation_flags;
