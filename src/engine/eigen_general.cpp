@@ -165,19 +165,6 @@ void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int coun
     }
 }
 
-// Rows i0..i1 of m take all the reflections of the sweep.
-void ReflectRowsOfSweep(double** m, int i0, int i1, int k0, const Reflection* refl, int count)
-{
-    int i = i0;
-    for (; i + 7 <= i1; i += 8)
-        ReflectRowBlock<4>(m, i, k0, refl, count);
-    for (; i + 1 <= i1; i += 2)
-        ReflectRowBlock<1>(m, i, k0, refl, count);
-    for (; i <= i1; ++i)
-        for (int t = 0; t < count; ++t)
-            ReflectColumns(m, k0 + t, refl[t], i, i);
-}
-
 // Rows i0..i1 of the active block, row i taking the reflections of steps
 // max(i, k0) .. k0+count-1: a row of the block is finished with by the
 // left-hand reflections once the sweep has passed it.
@@ -225,6 +212,13 @@ void FlushSweeps(SweepQueue& q, double** z, int i0, int i1)
             for (int t = 0; t < q.length[s]; ++t)
                 ReflectColumns(z, q.first[s] + t, q.Slot(s)[t], i, i);
     q.count = 0;
+}
+
+// Rows i0..i1 of m take all the reflections of one sweep at once.
+void ReflectRowsOfSweep(double** m, int i0, int i1, int k0, Reflection* refl, int count)
+{
+    SweepQueue one{refl, 0, 1, {k0}, {count}};
+    FlushSweeps(one, m, i0, i1);
 }
 
 }  // namespace
