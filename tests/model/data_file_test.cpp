@@ -1,0 +1,211 @@
+// The data file: a model that fills every record kind is saved and read
+// back field by field; a second save is the same file; the version line;
+// failed saves leave the old file.
+#include "model/data_file_fixture.h"
+
+#include "calc/force_constant_vector.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string Line(const std::string& text, int n)
+{
+    std::size_t p = 0;
+    for (int k = 1; k < n; ++k) p = text.find('\n', p) + 1;
+    return text.substr(p, text.find('\n', p) - p);
+}
+
+TEST_F(DataFileTest, EveryRecordKindComesBack)
+{
+    FillEveryRecord();
+    BuildForceConstantVector();   // the numbers a load gives the specifications
+    ASSERT_TRUE(WriteDataFile(Path("every.qnr")));
+    // After the save: it marks the NRVS data as scaled and writes blanks in
+    // NRVS names as underscores, in the model too.
+    const auto before = DumpModel();
+    const std::string first = ReadWholeFile(Path("every.qnr"));
+    EXPECT_EQ(Line(first, 1), "Every record kind: Fe(O)Cl test");
+    EXPECT_EQ(Line(first, 2), "VERS 0.905000 ");
+    EXPECT_EQ(nrvs_data_scaled, 1);
+
+    ClearModelForLoad();
+    ResetSymmetryState();
+    InitDefaults();
+    ClearModelForLoad();
+    recorder.Clear();
+    ASSERT_TRUE(ReadDataFile(Path("every.qnr"))) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    const auto after = DumpModel();
+
+    for (const auto& [name, value] : before) {
+        if (ResetByReader(name)) continue;
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        EXPECT_EQ(found->second, value) << name;
+    }
+    for (const auto& [name, value] : after)
+        EXPECT_TRUE(before.count(name) || ResetByReader(name)) << "new field " << name << " = " << value;
+
+    // Derived by the load.
+    EXPECT_EQ(isotope_config_count, 3);
+    EXPECT_EQ(isotope_configs_defined, 3);
+    EXPECT_EQ(crystal_system, 3);   // orthorhombic cell
+    for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(nrvs_orientations[2][j].theta, nrvs_orientations[0][j].theta);
+
+    ASSERT_TRUE(WriteDataFile(Path("second.qnr")));
+    EXPECT_EQ(ReadWholeFile(Path("second.qnr")), first);
+}
+
+TEST_F(DataFileTest, LoadFinishesTheModel)
+{
+    FillEveryRecord();
+    lsq_do_errors = lsq_do_correlations = 1;
+    ixs_enabled = 1;
+    energy_per_cell = 0;
+    ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
+    // The state a previous model may have left behind.
+    species_count = 0;
+    current_isotope_config = 2;
+    symops_parsed = 1;
+    fcon_count = valence_fcon_count = 0;
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("m.qnr"))) << recorder.All();
+    EXPECT_EQ(energy_per_cell, 1);
+    EXPECT_EQ(lsq_do_errors, 0);
+    EXPECT_EQ(lsq_do_correlations, 0);
+    EXPECT_EQ(ixs_enabled, 0);
+    EXPECT_EQ(current_isotope_config, 0);
+    EXPECT_EQ(symops_parsed, 0);
+    EXPECT_EQ(last_picked_atom, -1);
+    // Species of D2h, crystal system, and the force-constant vector.
+    EXPECT_EQ(species_count, 8);
+    EXPECT_NE(species_table[1].name.find("Ag"), std::string::npos) << species_table[1].name;
+    EXPECT_EQ(crystal_system, 3);
+    EXPECT_EQ(valence_fcon_count, 8 + 1 + 1 + 1);   // 8 valence, U-B f, f' (model 1) and kappa
+    EXPECT_EQ(fcon_count, valence_fcon_count + 2);
+    EXPECT_GE(fcon_vector_capacity, valence_fcon_count);
+    EXPECT_DOUBLE_EQ(fcon_vector[1].value, 2.5);
+    EXPECT_EQ(bond_specs[0].fcon, 1);
+    EXPECT_EQ(psi_specs[0].fcon, 7);
+}
+
+TEST_F(DataFileTest, TextsThatNeedCare)
+{
+    FillEveryRecord();
+    space_group_number_text[0] = '\0';
+    std::strcpy(point_group_hm, "  ");
+    input_atoms[0].label.clear();
+    observed_file_names[0][2][0] = "my nrvs data.dat";
+    ASSERT_TRUE(WriteDataFile(Path("t.qnr")));
+    const std::string text = ReadWholeFile(Path("t.qnr"));
+    EXPECT_NE(text.find("\nSSTR D2h * *\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nATOM 1 X      26 0.000000 0.000000 0.000000\n"), std::string::npos);
+    EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");   // the stored name too
+    EXPECT_NE(text.find(" my_nrvs_data.dat\n"), std::string::npos);
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("t.qnr")));
+    EXPECT_STREQ(space_group_number_text, "*");
+    EXPECT_EQ(input_atoms[0].label, "X");
+    EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");
+    EXPECT_EQ(cartesian_force_file, "my forces/model 1.car");
+    // A cell angle of 90 degrees comes back with six decimals.
+    EXPECT_DOUBLE_EQ(cell_alpha, 1.570796);
+}
+
+TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
+{
+    // A Cartesian symmetry file (C2v as a .sym body) in the model.
+    FillEveryRecord();
+    const std::string sym =
+        "4 2\n"
+        "1 0 0  0 1 0  0 0 1\n-1 0 0  0 -1 0  0 0 1\n1 0 0  0 -1 0  0 0 1\n-1 0 0  0 1 0  0 0 1\n"
+        " 1 3  2 1  3 2\n 1 1  1 2  1 3  4 4  3 5  2 6\n"
+        " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
+        " B1 1 2 2\n 1 0 0 0 1 0\n 1 0 0 1 0 2\n 1.0 0.0\n 0.0 1.0\n";
+    // The body parser reads after the counts: write it to a file and parse.
+    folder_.Write("c2v_body.txt", sym.substr(sym.find('\n') + 1));
+    FILE* body = std::fopen(Path("c2v_body.txt").c_str(), "rb");
+    ASSERT_NE(body, nullptr);
+    jsymop = 3;
+    acentric_group = 1;
+    parsed_symop_count = 4;
+    species_per_pass = 2;
+    species_count = 2;
+    ASSERT_TRUE(ParseSymFileBody(body));
+    std::fclose(body);
+    symmetry_file_name = "my c2v.sym";
+    for (int k = 1; k <= 2; ++k) species_table[k].skip = k - 1;
+    // Observed values only for species that exist.
+    for (int k = 3; k <= kMaxSpecies; ++k)
+        for (int c = 0; c < 3; ++c) species_table[k].fobs_count[c] = 0;
+    observed_frequency_count = 3;
+    ped_curve_fcon_counts[0] = 1;
+    DetermineCrystalSystem();
+    BuildForceConstantVector();
+    ASSERT_TRUE(WriteDataFile(Path("cart.qnr")));
+    const auto before = DumpModel();
+    const std::string first = ReadWholeFile(Path("cart.qnr"));
+    EXPECT_NE(first.find("\nCFTT my c2v.sym\n4 2\n"), std::string::npos);
+
+    ResetSymmetryState();
+    species_table[1] = SpeciesRecord{};
+    species_table[2] = SpeciesRecord{};
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("cart.qnr"))) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_EQ(jsymop, 3);
+    EXPECT_EQ(symops_parsed, 1);
+    EXPECT_EQ(symmetry_file_name, "my c2v.sym");
+    EXPECT_EQ(parsed_symop_count, 4);
+    EXPECT_EQ(species_count, 2);
+    EXPECT_DOUBLE_EQ(symop_rotation[1].m[0][0], -1.0);
+    EXPECT_DOUBLE_EQ(symop_rotation[2].m[1][1], -1.0);
+    EXPECT_EQ(cartesian_ir_activity[1][0], 2);
+    EXPECT_EQ(cartesian_raman_activity[5][1], 6);
+    EXPECT_EQ(species_table[2].name, "B1");
+    EXPECT_EQ(species_table[2].term_count, 2);
+    EXPECT_EQ(species_table[2].exponent_z[1], 2);
+    EXPECT_DOUBLE_EQ(species_table[2].coefficients[1][1], 1.0);
+    EXPECT_EQ(species_table[2].skip, 1);
+    const auto after = DumpModel();
+    for (const char* name : {"species1.name", "species2.skip", "species2.mode_count", "species_count"})
+        EXPECT_EQ(after.at(name), before.at(name)) << name;
+    ASSERT_TRUE(WriteDataFile(Path("cart2.qnr")));
+    EXPECT_EQ(ReadWholeFile(Path("cart2.qnr")), first);
+}
+
+TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
+{
+    FillEveryRecord();
+    const std::string path = Path("keep.qnr");
+    folder_.Write("keep.qnr", "old contents\n");
+    // A folder that cannot be written: the save fails and says so.
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
+    const bool writable_anyway = ::access(Path("probe").c_str(), F_OK) == 0 || ::geteuid() == 0;
+    const bool saved = WriteDataFile(path);
+    ::chmod(folder_.path().c_str(), 0755);
+    if (!writable_anyway) {
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(recorder.Saw("File open failed"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), saved ? ReadWholeFile(path) : std::string("old contents\n"));
+
+    // A full device: the write fails at the end, the old file stays.
+    recorder.Clear();
+    if (::access("/dev/full", W_OK) == 0) {
+        const std::string link = Path("full.qnr");
+        folder_.Write("full.qnr", "old\n");
+        // The temporary file beside the target is the full device.
+        ASSERT_EQ(::symlink("/dev/full", (link + ".tmp~").c_str()), 0);
+        EXPECT_FALSE(WriteDataFile(link));
+        EXPECT_TRUE(recorder.Saw("Failed to write data file")) << recorder.All();
+        EXPECT_EQ(ReadWholeFile(link), "old\n");
+    }
+    // No stray temporary file after a good save.
+    recorder.Clear();
+    ASSERT_TRUE(WriteDataFile(Path("good.qnr")));
+    EXPECT_FALSE(std::filesystem::exists(Path("good.qnr.tmp~")));
+}
+
+} // namespace
