@@ -13,6 +13,7 @@
 #include "calc/listing_echo.h"
 #include "calc/result_files.h"
 #include "calc/results.h"
+#include "calc/symmetry_pass.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/crystal_system.h"
@@ -196,7 +197,8 @@ bool RunStages(double lattice[3][3])
     } else if (refine_scale_factor) {
         if (calculation_stages.refine_cartesian_scale) solved = calculation_stages.refine_cartesian_scale();
     } else {
-        if (calculation_stages.calculate_and_refine) solved = calculation_stages.calculate_and_refine();
+        solved = calculation_stages.calculate_and_refine ? calculation_stages.calculate_and_refine()
+                                                         : RunSymmetryFrame();
     }
     if (solved && calc_type != 0) StoreForceConstantVector(0);
     return solved;
@@ -255,6 +257,7 @@ bool RunCalculation(std::string& listing_path)
         ok = RunStages(lattice);
     }
 
+    CloseSymmetryScratchFile();
     WriteListingTrailer(listing_file);
     CloseTextFile(spectrum_plot_file);
     CloseTextFile(listing_file);

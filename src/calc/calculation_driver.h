@@ -21,7 +21,9 @@ bool IsCalculationRunning();
 
 // The stages of a run that come after the atoms (internal coordinates and
 // the solver drivers). Each returns false when the run is to stop (Esc
-// confirmed or a failure already reported). Unset stages are passed over.
+// confirmed or a failure already reported). Unset stages are passed over,
+// except that a run without calculate_and_refine still writes the result
+// headers and runs the symmetry analysis (RunSymmetryFrame).
 struct CalculationStages {
     bool (*locate_internal_coordinates)() = nullptr;   // LocateInternalCoordinates
     bool (*calculate_and_refine)() = nullptr;          // CalculateAndRefine

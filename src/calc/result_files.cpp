@@ -203,7 +203,8 @@ void WriteResultHeaders(const std::vector<LocatedBondRow>& bonds, const double c
             double x[3];
             for (int j = 0; j < 3; ++j) {
                 x[j] = 0.0;
-                for (int k = 0; k < 3; ++k) x[j] += (g.coordinates[k] + centroid[k]) * fractional_matrix[k][j];
+                for (int k = 0; k < 3; ++k)
+                    x[j] += (g.coordinates[k] + (centroid ? centroid[k] : 0.0)) * fractional_matrix[k][j];
             }
             std::fprintf(f, "%5d%5d%14.5f%14.5f%14.5f  %-6s\n", q + 1, g.type_number, x[0], x[1], x[2], g.label);
         }

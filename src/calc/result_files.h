@@ -47,7 +47,7 @@ struct LocatedBondRow {
 // observed wavenumbers of the modes, and writes the displacement block of
 // the listing and the header blocks of the spectrum-plot and motion files
 // (those that are open). bonds are the located bond coordinates; centroid
-// is the shift that took the atoms to their centre of mass.
+// is the shift that took the atoms to their centre of mass (null: none).
 void WriteResultHeaders(const std::vector<LocatedBondRow>& bonds, const double centroid[3]);
 
 // Closes the modes file when it is open.

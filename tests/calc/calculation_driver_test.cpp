@@ -228,7 +228,8 @@ TEST_F(DriverTest, MotionAndPlotFilesStartWithTheirOpeningLines)
     const std::string spc = ReadWholeFile(dir.File("model.spc"));
     size_t end = 0;
     EXPECT_TRUE(VersionLineAt(spc, 0, end));
-    EXPECT_EQ(spc.substr(end), "  File: " + current_file_path + "\n" + model_title + "\n");
+    const std::string opening = "  File: " + current_file_path + "\n" + model_title + "\n";
+    EXPECT_EQ(spc.substr(end, opening.size()), opening);
 }
 
 TEST_F(DriverTest, EscThenCancelStopsBeforeTheCoordinatesAndStillWritesTheTrailer)
@@ -495,4 +496,28 @@ TEST_F(DriverTest, MassesMustBePositive)
     displacement_display = 2;
     EXPECT_DOUBLE_EQ(DisplacementDivisor(2), 1.0);
     displacement_display = 0;
+}
+
+TEST_F(DriverTest, SymmetryOnlyRunWritesTheScratchFileAndSpeciesLines)
+{
+    symmetry_only = 1;
+    const std::string listing = Run(true);
+    EXPECT_NE(listing.find("\n------------------------------------\n\n Symmetry Analysis\n"), std::string::npos);
+    // Two atoms in a P1 crystal: 3N - 3 vibrations in the one species.
+    EXPECT_NE(listing.find(" -- 3 Modes. "), std::string::npos) << listing;
+    const std::string scratch = ReadWholeFile(dir.File("QLTSCR"));
+    ASSERT_EQ(scratch.size(), 4u + 3u * 6u * 8u);
+    EXPECT_EQ(I32(scratch, 0), 3);
+    // Orthonormal rows, orthogonal to the rigid translations.
+    for (int r = 0; r < 3; ++r) {
+        double norm = 0.0, tx = 0.0;
+        for (int c = 0; c < 6; ++c) {
+            const double v = F64(scratch, 4 + 8 * static_cast<size_t>(6 * r + c));
+            norm += v * v;
+            if (c % 3 == 0) tx += v;
+        }
+        EXPECT_NEAR(norm, 1.0, 1e-12);
+        EXPECT_NEAR(tx, 0.0, 1e-12);
+    }
+    EXPECT_FALSE(Exists(dir.File("untitled.mds")));
 }
