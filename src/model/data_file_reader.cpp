@@ -151,6 +151,7 @@ void Preset(LoadState& s)
     ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
     atom_type_count = 0;
     observed_frequency_count = 0;
+    species_count = 0;   // rebuilt by the species records
     ub_print_derived = 0;
     siesta_fixed_orientation = 0;
     isotope_config_count = 1;

@@ -1,0 +1,267 @@
+// The data-file reader: failures and their messages, older layouts, the
+// conversions of old NRVS data, and records whose numbers lie outside the
+// model's tables.
+#include "model/data_file_fixture.h"
+
+#include "calc/force_constant_vector.h"
+
+#include <cmath>
+
+namespace {
+
+class DataFileReaderTest : public DataFileTest {
+protected:
+    bool Load(const std::string& text)
+    {
+        recorder.Clear();
+        ClearModelForLoad();
+        return ReadDataFile(folder_.Write("in.qnr", text));
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& e : recorder.entries) texts.push_back(e.caption + ": " + e.text);
+        return texts;
+    }
+};
+
+const char* const kHead = "A title\nVERS 0.905000 \n";
+
+TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty file", "", "Error: File read error: "},
+        {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL\n"},
+        {"short LSQC", std::string(kHead) + "LSQC 1\n", "Error: File read error: LSQC 1\n"},
+        {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n", "Error: File read error: ORIE 12.5 abc def gh"},
+        {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n", "Error: File read error: ATFT 1 2 3 4 5\n"},
+        {"ISO short", std::string(kHead) + "ISO1 1 2 26 57.5 8 18 0 0 0\n", "Error: File read error: ISO1 1 2 26 57.5 8 1"},
+        {"NRP2 short", std::string(kHead) + "NRP2 1 3 1 0.02 0.002 2 10 \n", "Error: File read error: NRP2 1 3 1 0.02 0.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Load(c.text)) << c.name;
+        ASSERT_EQ(Messages().size(), 1u) << c.name << "\n" << recorder.All();
+        EXPECT_EQ(Messages()[0], c.message) << c.name;
+    }
+    EXPECT_FALSE(ReadDataFile(Path("missing.qnr")));
+    EXPECT_TRUE(recorder.Saw("File open failed"));
+}
+
+TEST_F(DataFileReaderTest, FileWithoutVersionIsReadThenRefused)
+{
+    EXPECT_FALSE(Load("Not a data file\nATOM 1 C1 6 0.5 0.25 0.0\nsome text\n"));
+    ASSERT_EQ(Messages().size(), 1u) << recorder.All();
+    EXPECT_EQ(Messages()[0], "Error: Not a valid .QNR file");
+    EXPECT_EQ(input_atom_count, 1);   // what was read stays
+    EXPECT_EQ(model_title, "Not a data file");
+}
+
+TEST_F(DataFileReaderTest, OlderAndShorterRecords)
+{
+    ASSERT_TRUE(Load(std::string(kHead) +
+                     "PFLG 0 1 0 1 0 1 0\n"
+                     "\n"
+                     "ZZZZ an unknown record\n"
+                     "SYM1 2 0 0 0 0 0 0 4\n"
+                     "SPFL 0 0 3\nSPFL 0 3 1\nSPFL 0 4 2\n"
+                     "OBS0 2 1595.0\n"
+                     "OBS1 17 100.0 1\n"
+                     "OBS2 1 3657.0 0\n"
+                     "IOBS 3 3756.0 0\n"
+                     "ATOM 7 LongLabel 8 0 0 0\n"))
+        << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    const int expected_flags[11] = {0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0};
+    for (int k = 0; k < kListingFlagCount; ++k) EXPECT_EQ(ListingFlag(k), expected_flags[k]) << k;
+    EXPECT_EQ(jsymop, 2);
+    ASSERT_EQ(species_table[2].fobs_count[0], 1);
+    EXPECT_EQ(species_table[2].fobs[0][0].refine, 1);   // no flag: refined
+    EXPECT_DOUBLE_EQ(species_table[2].fobs[0][0].observed, 1595.0);
+    EXPECT_EQ(species_table[1].fobs_count[2], 1);
+    EXPECT_EQ(species_table[3].fobs_count[0], 1);
+    EXPECT_EQ(observed_frequency_count, 3);   // species 17 skipped
+    EXPECT_EQ(input_atoms[0].label, "LongLa");
+    EXPECT_EQ(energy_per_cell, 1);
+}
+
+TEST_F(DataFileReaderTest, VersionThresholds)
+{
+    // Before 0.901 an atom type has no type number: its position is its number.
+    ASSERT_TRUE(Load("Old\nVERS 0.900000 \n"
+                     "ATTY 1 1 1 0 255 255 255 1.008000 0.0 0.3\n"
+                     "ATTY 2 1 1 0 255 0 0 15.999 0.0 0.7\n"
+                     "SYM1 2 0 0 0 0 0 0 12 0 0 1 0\n"))
+        << recorder.All();
+    ASSERT_EQ(atom_type_count, 2);
+    EXPECT_EQ(atom_types[0].type_number, 1);
+    EXPECT_EQ(atom_types[1].type_number, 2);
+    EXPECT_DOUBLE_EQ(atom_types[1].mass, 15.999);
+    // The old point-group choice 12 becomes 11; option 2 then takes the
+    // choice of the point group (none given: point group 0 keeps it).
+    EXPECT_EQ(point_group_choice, 11);
+
+    // From 0.90199 on the choice is stored as it is, and from 0.901 the type number is read.
+    ASSERT_TRUE(Load("New\nVERS 0.902000 \nATTY 1 1 1 0 255 255 255 1.008 0.0 0.3 42\nSYM1 1 0 0 0 0 0 0 12\n"));
+    EXPECT_EQ(atom_types[0].type_number, 42);
+    EXPECT_EQ(point_group_choice, 12);
+
+    // A 0.905 file: option 2 derives the choice from the point group (C2v).
+    ASSERT_TRUE(Load(std::string(kHead) + "FLG2 0 0 0 0 0 12 1 P \nSYM1 2 0 0 0 0 0 0 99\n"));
+    EXPECT_EQ(point_group_choice, 4);
+    EXPECT_STREQ(point_group_schoenflies, "C2v");
+}
+
+TEST_F(DataFileReaderTest, ObservedWavenumbersWithoutSpeciesFollowTheModeCounts)
+{
+    ASSERT_TRUE(Load("Old\nVERS 0.900000 \nSPFL 0 0 2\nSPFL 0 2 1\nSPFL 0 3 1\n"
+                     "FOBS 100\nFOBS 200\nFOBS 300\nFOBS 400\nFOBS 500\n"))
+        << recorder.All();
+    EXPECT_EQ(species_table[1].fobs_count[0], 2);
+    EXPECT_EQ(species_table[2].fobs_count[0], 1);
+    EXPECT_EQ(species_table[3].fobs_count[0], 2);
+    EXPECT_DOUBLE_EQ(species_table[3].fobs[0][1].observed, 500.0);
+    EXPECT_EQ(species_table[3].fobs[0][1].refine, 1);
+}
+
+// Trapezoid area of an average NRVS curve of configuration c.
+double Area(int c)
+{
+    double area = 0.0;
+    const auto& x = observed_abscissae[c][2];
+    const auto& y = observed_ordinates[c][2][0];
+    for (int k = 1; k < observed_ordinate_counts[c][2][0]; ++k) area += (x[k] - x[k - 1]) * (y[k] + y[k - 1]) / 2.0;
+    return area;
+}
+
+TEST_F(DataFileReaderTest, OldNrvsDataAreConvertedAndNormalised)
+{
+    const double factor = 8064.544 / 8040.0;
+    // Configuration 1: area 1 * 2 / 2 * 2 = 2 (times the energy factor) -> scaled to 3.
+    // Configuration 2 (old form with digit): area 3.1 / factor -> left alone.
+    ASSERT_TRUE(Load("Old NRVS\nVERS 0.900000 \n"
+                     "NRPR 0 1 6.0 1.0 1.0 26\n"
+                     "NRNO 3\nNRNM first file.dat  \n"
+                     "NRVS 0 0\nNRVS 1 1\nNRVS 2 1\nNRVS 3 0\n"
+                     "ISO1 1 1 26 57 0 0 0 0 0 0\n"
+                     "NRO1 2\nNRM1 second.dat\n"
+                     "NRS1 0 0\nNRS1 1 1.55\nNRS1 2 1.55\nNRS1 3 0\n"))
+        << recorder.All();
+    EXPECT_EQ(nrvs_data_scaled, 0);
+    ASSERT_EQ(observed_ordinate_counts[0][2][0], 4);
+    EXPECT_DOUBLE_EQ(observed_abscissae[0][2][3], 3.0 * factor);
+    EXPECT_NEAR(Area(0), 3.0, 1e-12);
+    EXPECT_EQ(observed_file_names[0][2][0], "first file.dat");
+    EXPECT_EQ(isotope_config_count, 2);
+    EXPECT_NEAR(Area(1), 3.1 * factor, 1e-12);   // inside 2.7 - 3.3: unchanged
+    EXPECT_DOUBLE_EQ(observed_ordinates[1][2][0][1], 1.55);
+    EXPECT_EQ(observed_file_names[1][2][0], "second.dat");
+
+    // A curve without area is left as it is (no division by zero).
+    ASSERT_TRUE(Load("Zero\nVERS 0.900000 \nNRVS 0 0\nNRVS 1 0\nNRVS 2 0\n")) << recorder.All();
+    ASSERT_EQ(observed_ordinate_counts[0][2][0], 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(observed_ordinates[0][2][0][k], 0.0);
+    // A negative area does not flip the curve either.
+    ASSERT_TRUE(Load("Negative\nVERS 0.900000 \nNRVS 0 -1\nNRVS 1 -1\n")) << recorder.All();
+    EXPECT_DOUBLE_EQ(observed_ordinates[0][2][0][0], -1.0);
+
+    // Data on the current scale (NRPR with its seventh field) are not touched.
+    ASSERT_TRUE(Load(std::string(kHead) + "NRPR 0 1 6.0 1.0 1.0 26 1\nNRVS 0 0\nNRVS 1 1\nNRVS 2 0\n"));
+    EXPECT_DOUBLE_EQ(observed_abscissae[0][2][2], 2.0);
+    EXPECT_NEAR(Area(0), 1.0, 1e-12);
+}
+
+TEST_F(DataFileReaderTest, OutOfRangeNumbersAreRefused)
+{
+    std::string many_operators;
+    for (int k = 0; k < kMaxSymops + 1; ++k) many_operators += "OPER X,Y,Z;\n";
+    std::string many_species;
+    for (int k = 0; k < kMaxSpecies + 1; ++k) many_species += "SPFL 0 0 1\n";
+    struct Case {
+        const char* name;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"193 operators", many_operators},
+        {"operator text too long", "OPER X+1/2+1/2+1/2,Y+1/2+1/2+1/2,Z+1/2;\n"},
+        {"17 species", many_species},
+        {"PED curve 5", "FCUR 5 1 2\n"},
+        {"PED curve 0", "FCUR 0 1\n"},
+        {"isotope configuration 3", "ISO3 1 1 26 57 0 0 0 0 0 0\n"},
+        {"isotope configuration 0", "ISO0 1 1 26 57 0 0 0 0 0 0\n"},
+        {"NRVS configuration 4", "NRVD 4 1 1 0 0 0 3 3 name\n"},
+        {"NRVS curve 5", "NRVD 1 5 1 0 0 0 3 3 name\n"},
+        {"NRVS point configuration 0", "NRVO 0 1 1 1 1 1\n"},
+        {"old NRVS configuration 3", "NRO3 10\n"},
+        {"old NRVS point configuration 5", "NRS5 1 1\n"},
+        {"negative point count", "IRNO -5\n"},
+        {"huge point count", "RANO 2000000000\n"},
+        {"point group 40", "FLG2 0 0 0 0 0 40 1 P \n"},
+        {"lattice centring 12", "FLG2 0 0 0 0 0 1 12 P \n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Load(std::string(kHead) + c.record)) << c.name;
+        ASSERT_EQ(Messages().size(), 1u) << c.name << "\n" << recorder.All();
+        EXPECT_EQ(Messages()[0].rfind("Error: File read error: ", 0), 0u) << c.name << ": " << Messages()[0];
+    }
+    // The first 192 operators were stored, nothing beyond the table.
+    EXPECT_FALSE(Load(std::string(kHead) + many_operators));
+    EXPECT_EQ(symop_text_count, kMaxSymops);
+    // An old point-group choice outside the table.
+    EXPECT_FALSE(Load("Old\nVERS 0.900000 \nSYM1 2 0 0 0 0 0 0 40\n"));
+    EXPECT_TRUE(recorder.Saw("File read error: SYM1"));
+}
+
+TEST_F(DataFileReaderTest, TablesGrowForLongLists)
+{
+    // More atom types than the start-up table holds.
+    std::string text = kHead;
+    for (int k = 1; k <= 130; ++k) text += "ATTY " + std::to_string(k) + " 1 1 0 1 2 3 1.5 0 0.5 " + std::to_string(k) + "\n";
+    // More observed points than an IR count announced: only those kept.
+    text += "IRNO 1\nIROB 100 1\nIROB 200 2\n";
+    for (int k = 0; k < 30; ++k) text += "IROB " + std::to_string(300 + k) + " 3\n";
+    ASSERT_TRUE(Load(text)) << recorder.All();
+    EXPECT_EQ(atom_type_count, 130);
+    EXPECT_EQ(atom_types[129].type_number, 130);
+    EXPECT_EQ(observed_ordinate_counts[0][0][0], 21);
+    EXPECT_EQ(observed_abscissa_counts[0][0], 21);
+    EXPECT_DOUBLE_EQ(observed_maxima[0][0][0], 3.0);
+}
+
+TEST_F(DataFileReaderTest, BrokenCartesianSymmetryBlock)
+{
+    parsed_symop_count = 2;
+    species_per_pass = 1;
+    ASSERT_TRUE(Load(std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\nCFTT broken.sym\n500 2\n1 0 0\n"));
+    EXPECT_TRUE(recorder.Saw("Error reading Cartesian symmetry matrices")) << recorder.All();
+    EXPECT_STREQ(space_group_hall, "P1");
+    EXPECT_STREQ(space_group_number_text, "1");
+    EXPECT_EQ(space_group_number, 1);
+    EXPECT_EQ(point_group_choice, 0);
+    // The refused counts are not left in use.
+    EXPECT_EQ(parsed_symop_count, 2);
+    EXPECT_EQ(species_per_pass, 1);
+}
+
+TEST_F(DataFileReaderTest, CrLfFileReadsLikeTheSavedOne)
+{
+    FillEveryRecord();
+    BuildForceConstantVector();
+    ASSERT_TRUE(WriteDataFile(Path("lf.qnr")));
+    const auto before = DumpModel();
+    std::string crlf;
+    for (char c : ReadWholeFile(Path("lf.qnr"))) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_TRUE(Load(crlf)) << recorder.All();
+    const auto after = DumpModel();
+    for (const auto& [name, value] : before) {
+        if (!ResetByReader(name)) {
+            EXPECT_EQ(after.at(name), value) << name;
+        }
+    }
+}
+
+} // namespace
