@@ -270,6 +270,9 @@ bool RunCalculation(std::string& listing_path)
         }
         if (ok) results_valid = 1;
     }
+    // A run that stopped or failed leaves nothing half made behind for the
+    // result windows: its arrays and its modes file go.
+    if (!ok) FreeCalculationResults();
     SetBusyState(0);
     return ok;
 }

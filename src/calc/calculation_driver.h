@@ -10,7 +10,8 @@
 // of the listing (the data file's path with ".qnd"). Returns true when the
 // run went through to its end; false when it was refused (another run is in
 // progress), stopped by the user, or failed (the user has been told). Only a
-// run that returns true marks its results valid.
+// run that returns true with modes marks its results valid (results_valid);
+// a run that stops or fails frees its arrays and closes its modes file.
 bool RunCalculation(std::string& listing_path);
 
 // True while a calculation runs. The progress step lets the toolkit handle

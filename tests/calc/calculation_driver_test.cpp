@@ -251,6 +251,13 @@ TEST_F(DriverTest, EscThenCancelStopsBeforeTheCoordinatesAndStillWritesTheTraile
     EXPECT_EQ(results_valid, 0);
     EXPECT_FALSE(IsCalculationRunning());
     EXPECT_EQ(progress.lines.front(), "Now setting up calculation");
+    // Nothing of the stopped run is left behind.
+    EXPECT_EQ(genat.count, 0);
+    EXPECT_EQ(primary_atom_count, 0);
+    EXPECT_EQ(max_modes, 0);
+    EXPECT_TRUE(mode_frequencies[0].empty());
+    EXPECT_EQ(modes_file_open, 0);
+    EXPECT_EQ(modes_file, nullptr);
 }
 
 TEST_F(DriverTest, EscThenOkAndOtherKeysLetTheRunGoOn)
