@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sysopt.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace helpview {
@@ -84,6 +85,12 @@ public:
             wxMessageBox("Cannot open the help book " + book.GetFullPath(), title, wxOK | wxICON_ERROR);
             return false;
         }
+        // The program stops the viewer with SIGTERM: leave through the
+        // normal exit, which removes the socket file.
+        SetSignalHandler(SIGTERM, [](int) {
+            if (wxTheApp)
+                wxTheApp->ExitMainLoop();
+        });
         server_ = new HelpServer(this);
         if (!server_->Create(service)) {
             std::fprintf(stderr, "helpview: cannot serve %s\n", static_cast<const char*>(service.utf8_str()));
