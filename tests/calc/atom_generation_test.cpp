@@ -262,3 +262,55 @@ TEST_F(AtomGenerationTest, RealStructuresGiveTheirWyckoffMultiplicities)
         EXPECT_EQ(recorder.Count("Redundant"), 0);
     }
 }
+
+// A trigonal group on orthogonal axes of a molecule works in the hexagonal
+// frame: the three images of an atom lie 120 degrees apart about z.
+TEST_F(AtomGenerationTest, TrigonalGroupOnOrthogonalAxesUsesTheHexagonalFrame)
+{
+    SetCell(1, 1, 1, 90, 90, 90);
+    SetMolecule(true);
+    AddType(1, 1.008);
+    recorder.SetDefaultAnswer(wxNO);
+    ASSERT_TRUE(UseSpaceGroup("P 3"));
+    hexagonal_axes = CheckTrigonalAxes();
+    ASSERT_EQ(hexagonal_axes, 1);
+    AddAtom("H", 1, 1.2, 0.0, 0.4);
+    Mat l;
+    ASSERT_TRUE(Generate(l));
+    ASSERT_EQ(primary_atom_count, 3);
+    for (int i = 0; i < 3; ++i) {
+        const double* p = genat[i].coordinates;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 1.2, 1e-6);
+        EXPECT_NEAR(p[2], 0.4, 1e-12);
+        const double* q = genat[(i + 1) % 3].coordinates;
+        EXPECT_NEAR((p[0] * q[0] + p[1] * q[1]) / (1.2 * 1.2), -0.5, 1e-6);
+    }
+}
+
+TEST_F(AtomGenerationTest, SupercellBufferRepeatsTheCell)
+{
+    AddType(6, 12.011);
+    AddAtom("C1", 6, 0.1, 0.2, 0.3);
+    AddAtom("C2", 6, 0.6, 0.2, 0.3);
+    ASSERT_TRUE(UseSpaceGroup("P 1"));
+    no_translation_c = 1;
+    supercell_added_a = 1;
+    supercell_added_b = 2;
+    supercell_added_c = 1;   // no translation along c: one layer
+    Mat l;
+    ASSERT_TRUE(Generate(l));
+    ASSERT_TRUE(AllocGeneratedAtomBuffer());
+    EXPECT_EQ(unit_cell_atom_count, 2);
+    EXPECT_EQ(primary_atom_count, 2 * 3 * 5);
+    // Cells run a outermost: (-1,-2), (-1,-1), ... ; the home cell is the 8th.
+    EXPECT_EQ(fc_first_atom, 2 * 7);
+    EXPECT_EQ(fc_last_atom, 2 * 7 + 1);
+    EXPECT_NEAR(genat[0].coordinates[0], 0.1 - 1.0, 1e-12);
+    EXPECT_NEAR(genat[0].coordinates[1], 0.2 - 2.0, 1e-12);
+    EXPECT_NEAR(genat[fc_first_atom].coordinates[0], 0.1, 1e-12);
+    EXPECT_NEAR(genat[fc_last_atom].coordinates[0], 0.6, 1e-12);
+    EXPECT_EQ(saved_no_translation[0], 0);
+    EXPECT_EQ(saved_no_translation[2], 1);
+    EXPECT_EQ(no_translation_a + no_translation_b + no_translation_c, 3);
+    supercell_added_a = supercell_added_b = supercell_added_c = 1;
+}
