@@ -45,22 +45,47 @@ struct Reflection {
     double x, y, zz, q, r;
 };
 
-// Applies reflection f from the left to rows k.. of h, columns j0..j1.
-void ReflectRows(double** h, int k, const Reflection& f, int j0, int j1)
+// The two kernels that take most of the time are written once for a vector
+// V of W doubles and built for two widths: SSE2 (every x86-64) and, where
+// the processor has it, AVX2. Neither uses fused multiply-adds, so every
+// lane computes exactly what the scalar code computes and the results do not
+// depend on the processor. The kernels take no vector arguments (those
+// would change the calling convention between the two builds).
+#define EIGEN_KERNEL __attribute__((always_inline)) inline
+
+template <class V>
+EIGEN_KERNEL void LoadV(V& v, const double* p)
 {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class V>
+EIGEN_KERNEL void StoreV(double* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Applies reflection f from the left to rows k.. of h, columns j0..j1.
+template <class V>
+EIGEN_KERNEL void ReflectRowsT(double** h, int k, const Reflection& f, int j0, int j1)
+{
+    constexpr int W = sizeof(V) / sizeof(double);
     double* r0 = h[k];
     double* r1 = h[k + 1];
-    const v2d vx = Splat(f.x), vy = Splat(f.y), vq = Splat(f.q);
+    const V vx = V{} + f.x, vy = V{} + f.y, vq = V{} + f.q;
     int j = j0;
     if (f.size == 3) {
         double* r2 = h[k + 2];
-        const v2d vz = Splat(f.zz), vr = Splat(f.r);
-        for (; j + 1 <= j1; j += 2) {
-            const v2d a0 = Load2(r0 + j), a1 = Load2(r1 + j), a2 = Load2(r2 + j);
-            const v2d p = a0 + vq * a1 + vr * a2;
-            Store2(r0 + j, a0 - p * vx);
-            Store2(r1 + j, a1 - p * vy);
-            Store2(r2 + j, a2 - p * vz);
+        const V vz = V{} + f.zz, vr = V{} + f.r;
+        for (; j + W - 1 <= j1; j += W) {
+            V a0, a1, a2;
+            LoadV(a0, r0 + j);
+            LoadV(a1, r1 + j);
+            LoadV(a2, r2 + j);
+            const V p = a0 + vq * a1 + vr * a2;
+            StoreV(r0 + j, V(a0 - p * vx));
+            StoreV(r1 + j, V(a1 - p * vy));
+            StoreV(r2 + j, V(a2 - p * vz));
         }
         for (; j <= j1; ++j) {
             const double p = r0[j] + f.q * r1[j] + f.r * r2[j];
@@ -69,11 +94,13 @@ void ReflectRows(double** h, int k, const Reflection& f, int j0, int j1)
             r2[j] -= p * f.zz;
         }
     } else if (f.size == 2) {
-        for (; j + 1 <= j1; j += 2) {
-            const v2d a0 = Load2(r0 + j), a1 = Load2(r1 + j);
-            const v2d p = a0 + vq * a1;
-            Store2(r0 + j, a0 - p * vx);
-            Store2(r1 + j, a1 - p * vy);
+        for (; j + W - 1 <= j1; j += W) {
+            V a0, a1;
+            LoadV(a0, r0 + j);
+            LoadV(a1, r1 + j);
+            const V p = a0 + vq * a1;
+            StoreV(r0 + j, V(a0 - p * vx));
+            StoreV(r1 + j, V(a1 - p * vy));
         }
         for (; j <= j1; ++j) {
             const double p = r0[j] + f.q * r1[j];
@@ -105,64 +132,124 @@ void ReflectColumns(double** h, int k, const Reflection& f, int i0, int i1)
 }
 
 // Applies the reflections of a whole QR sweep, steps k0 .. k0+count-1 (the
-// last one the two-element step), from the right to rows i0..i1 of m.
-// Nothing else touches these rows during the sweep, so each row can take
-// all its reflections in one pass, its three active elements kept in
-// registers; kPairs pairs of rows go together so the dependent chains of
-// one row overlap with those of the others.
-template <int kPairs>
-void ReflectRowBlock(double** m, int i, int k0, const Reflection* refl, int count)
+// last one the two-element step), from the right to kGroups x W rows of m
+// from row i on. Nothing else touches these rows during the sweep, so each
+// row can take all its reflections in one pass, its three active elements
+// kept in registers (a lane per row); the groups go together so that the
+// dependent chain of one row overlaps with those of the others.
+template <class V, int kGroups>
+EIGEN_KERNEL void ReflectRowBlockT(double** m, int i, int k0, const Reflection* refl, int count)
 {
-    double* ra[kPairs];
-    double* rb[kPairs];
-    v2d a0[kPairs], a1[kPairs];
+    constexpr int W = sizeof(V) / sizeof(double);
+    double* rows[kGroups][W];
+    V a0[kGroups], a1[kGroups];
 #pragma GCC unroll 8
-    for (int b = 0; b < kPairs; ++b) {
-        ra[b] = m[i + 2 * b];
-        rb[b] = m[i + 2 * b + 1];
-        a0[b] = v2d{ra[b][k0], rb[b][k0]};
-        a1[b] = v2d{ra[b][k0 + 1], rb[b][k0 + 1]};
+    for (int g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            rows[g][w] = m[i + g * W + w];
+            a0[g][w] = rows[g][w][k0];
+            a1[g][w] = rows[g][w][k0 + 1];
+        }
     }
     const int last = k0 + count - 1;
     for (int k = k0; k < last; ++k) {
         const Reflection& f = refl[k - k0];
         if (f.size == 3) {
-            const v2d vx = Splat(f.x), vy = Splat(f.y), vz = Splat(f.zz), vq = Splat(f.q),
-                      vr = Splat(f.r);
+            const V vx = V{} + f.x, vy = V{} + f.y, vz = V{} + f.zz, vq = V{} + f.q, vr = V{} + f.r;
 #pragma GCC unroll 8
-            for (int b = 0; b < kPairs; ++b) {
-                v2d a2 = v2d{ra[b][k + 2], rb[b][k + 2]};
-                const v2d p = vx * a0[b] + vy * a1[b] + vz * a2;
-                const v2d done = a0[b] - p;
-                ra[b][k] = done[0];
-                rb[b][k] = done[1];
-                a0[b] = a1[b] - p * vq;
-                a1[b] = a2 - p * vr;
+            for (int g = 0; g < kGroups; ++g) {
+                V a2;
+#pragma GCC unroll 8
+                for (int w = 0; w < W; ++w)
+                    a2[w] = rows[g][w][k + 2];
+                const V p = vx * a0[g] + vy * a1[g] + vz * a2;
+                const V done = a0[g] - p;
+#pragma GCC unroll 8
+                for (int w = 0; w < W; ++w)
+                    rows[g][w][k] = done[w];
+                a0[g] = a1[g] - p * vq;
+                a1[g] = a2 - p * vr;
             }
         } else {
 #pragma GCC unroll 8
-            for (int b = 0; b < kPairs; ++b) {
-                ra[b][k] = a0[b][0];
-                rb[b][k] = a0[b][1];
-                a0[b] = a1[b];
-                a1[b] = v2d{ra[b][k + 2], rb[b][k + 2]};
+            for (int g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 8
+                for (int w = 0; w < W; ++w) {
+                    rows[g][w][k] = a0[g][w];
+                    a0[g][w] = a1[g][w];
+                    a1[g][w] = rows[g][w][k + 2];
+                }
             }
         }
     }
     const Reflection& f = refl[count - 1];
-    const v2d vx = Splat(f.x), vy = Splat(f.y), vq = Splat(f.q);
+    const V vx = V{} + f.x, vy = V{} + f.y, vq = V{} + f.q;
 #pragma GCC unroll 8
-    for (int b = 0; b < kPairs; ++b) {
+    for (int g = 0; g < kGroups; ++g) {
         if (f.size == 2) {
-            const v2d p = vx * a0[b] + vy * a1[b];
-            a0[b] = a0[b] - p;
-            a1[b] = a1[b] - p * vq;
+            const V p = vx * a0[g] + vy * a1[g];
+            a0[g] = a0[g] - p;
+            a1[g] = a1[g] - p * vq;
         }
-        ra[b][last] = a0[b][0];
-        rb[b][last] = a0[b][1];
-        ra[b][last + 1] = a1[b][0];
-        rb[b][last + 1] = a1[b][1];
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            rows[g][w][last] = a0[g][w];
+            rows[g][w][last + 1] = a1[g][w];
+        }
     }
+}
+
+// The kernels as the solver calls them: reflect rows, and reflect a block
+// of kBlockRows rows of a sweep.
+const int kBlockRows = 8;
+
+struct QrKernels {
+    void (*reflect_rows)(double** h, int k, const Reflection& f, int j0, int j1);
+    void (*reflect_block)(double** m, int i, int k0, const Reflection* refl, int count);
+};
+
+void ReflectRowsSse2(double** h, int k, const Reflection& f, int j0, int j1)
+{
+    ReflectRowsT<v2d>(h, k, f, j0, j1);
+}
+
+void ReflectBlockSse2(double** m, int i, int k0, const Reflection* refl, int count)
+{
+    ReflectRowBlockT<v2d, kBlockRows / 2>(m, i, k0, refl, count);
+}
+
+void ReflectPair(double** m, int i, int k0, const Reflection* refl, int count)
+{
+    ReflectRowBlockT<v2d, 1>(m, i, k0, refl, count);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+typedef double v4d __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void ReflectRowsAvx2(double** h, int k, const Reflection& f, int j0,
+                                                      int j1)
+{
+    ReflectRowsT<v4d>(h, k, f, j0, j1);
+}
+
+__attribute__((target("avx2"))) void ReflectBlockAvx2(double** m, int i, int k0,
+                                                       const Reflection* refl, int count)
+{
+    ReflectRowBlockT<v4d, kBlockRows / 4>(m, i, k0, refl, count);
+}
+#endif
+
+const QrKernels& Kernels()
+{
+    static const QrKernels kernels = [] {
+#if defined(__GNUC__) && defined(__x86_64__)
+        if (__builtin_cpu_supports("avx2"))
+            return QrKernels{ReflectRowsAvx2, ReflectBlockAvx2};
+#endif
+        return QrKernels{ReflectRowsSse2, ReflectBlockSse2};
+    }();
+    return kernels;
 }
 
 // Rows i0..i1 of the active block, row i taking the reflections of steps
@@ -172,11 +259,13 @@ void ReflectStaggeredRows(double** h, int i0, int i1, int k0, const Reflection* 
 {
     const int last = k0 + count - 1;
     int i = i0;
-    for (; i + 7 <= i1 && i + 7 <= last; i += 8) {
-        for (int r = 0; r < 7; ++r)
-            for (int k = std::max(i + r, k0); k < i + 7; ++k)
+    const int b = kBlockRows - 1;
+    for (; i + b <= i1 && i + b <= last; i += kBlockRows) {
+        // Bring the rows of the block to the same step, then go together.
+        for (int r = 0; r < b; ++r)
+            for (int k = std::max(i + r, k0); k < i + b; ++k)
                 ReflectColumns(h, k, refl[k - k0], i + r, i + r);
-        ReflectRowBlock<4>(h, i, i + 7, refl + (i + 7 - k0), last - (i + 7) + 1);
+        Kernels().reflect_block(h, i, i + b, refl + (i + b - k0), last - (i + b) + 1);
     }
     for (; i <= i1; ++i)
         for (int k = std::max(i, k0); k <= last; ++k)
@@ -201,12 +290,12 @@ struct SweepQueue {
 void FlushSweeps(SweepQueue& q, double** z, int i0, int i1)
 {
     int i = i0;
-    for (; i + 7 <= i1; i += 8)
+    for (; i + kBlockRows - 1 <= i1; i += kBlockRows)
         for (int s = 0; s < q.count; ++s)
-            ReflectRowBlock<4>(z, i, q.first[s], q.Slot(s), q.length[s]);
+            Kernels().reflect_block(z, i, q.first[s], q.Slot(s), q.length[s]);
     for (; i + 1 <= i1; i += 2)
         for (int s = 0; s < q.count; ++s)
-            ReflectRowBlock<1>(z, i, q.first[s], q.Slot(s), q.length[s]);
+            ReflectPair(z, i, q.first[s], q.Slot(s), q.length[s]);
     for (; i <= i1; ++i)
         for (int s = 0; s < q.count; ++s)
             for (int t = 0; t < q.length[s]; ++t)
@@ -653,6 +742,7 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                     double** z, int* cnt, Reflection* store)
 {
     SweepQueue queue{store, n, 0, {}, {}};
+    const QrKernels& kernels = Kernels();
     // Eigenvalues isolated by balancing.
     for (int i = 0; i < n; ++i) {
         if (i >= low && i <= high)
@@ -827,7 +917,7 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                 q /= p;
                 r /= p;
                 f = Reflection{notlast ? 3 : 2, x, y, zz, q, r};
-                ReflectRows(h, k, f, k, row_end);
+                kernels.reflect_rows(h, k, f, k, row_end);
                 ReflectColumns(h, k, f, k + 1, std::min(en, k + 3));
             }
             if (col_start < m)
