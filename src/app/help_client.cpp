@@ -4,6 +4,7 @@
 #include "app/report.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/process.h>
 #include <wx/utils.h>
@@ -137,6 +138,10 @@ bool wxHelpConnection::Connect()
         if (!connected_) {
             // The viewer is started without a shell, from an argument vector.
             std::vector<std::string> args = ViewerArguments();
+            // A viewer that cannot be run is known now, not after the
+            // retries: the request is dropped without a message.
+            if (!wxFileName::IsFileExecutable(wxString::From8BitData(args[0].c_str())))
+                return false;
             std::vector<const char*> argv;
             for (const std::string& a : args)
                 argv.push_back(a.c_str());

@@ -248,6 +248,19 @@ TEST(HelpClient, ConnectsAgainAfterTheViewerEndedTheConversation)
                    "disconnect\n");
 }
 
+TEST(HelpClient, ViewerThatCannotBeStartedDropsTheRequestSilently)
+{
+    TempDir dir;
+    ReportRecorder rec;
+    wxHelpConnection client(dir.File("no-viewer"), dir.File("help"), "QUELTAN Help", "html/Queltan.hhp");
+    client.SetRetryInterval(1);
+    EXPECT_FALSE(client.Connect());
+    client.ShowPage("index.htm");
+    EXPECT_EQ(client.ViewerProcessId(), 0);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
 TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
 {
     TempDir dir;
