@@ -135,9 +135,15 @@ bool TextPrintout::OnPrintPage(int page)
 
 void TextPrintout::SelectPrinterFont(wxDC& dc)
 {
-    // Work in points with the origin at the page's top left.
-    dc.SetMapMode(wxMM_POINTS);
-    dc.SetUserScale(1.0, 1.0);
+    // Work in points (72 per inch of the printer) with the origin at the
+    // page's top left.
+    // (the context's own resolution: the printout's printer resolution is
+    // not always the one the context draws in).
+    wxSize ppi = dc.GetPPI();
+    int ppi_x = ppi.x < 50 ? 72 : ppi.x;
+    int ppi_y = ppi.y < 50 ? 72 : ppi.y;
+    dc.SetMapMode(wxMM_TEXT);
+    dc.SetUserScale(ppi_x / 72.0, ppi_y / 72.0);
     dc.SetDeviceOrigin(0, 0);
     int dpi = static_cast<int>(output_dots_per_inch);
     if (dpi < 1)

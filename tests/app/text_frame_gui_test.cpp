@@ -13,7 +13,7 @@
 #include <wx/print.h>
 #include <wx/textctrl.h>
 
-#include <regex>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -190,6 +190,10 @@ TEST(TextPrintout, PagesHoldEveryLineOnceWithTheirNumbers)
         TextPrintout printout(path);
         std::string ps = PrintToPostScript(printout, dir.File(std::string(c.name) + ".ps"));
         ASSERT_FALSE(ps.empty()) << c.name;
+        // Kept beside the screenshots, to look at (ghostscript renders it).
+        std::ofstream(std::string(QUELTAN_BIN_DIR) + "/../screenshots/text_printout_" + c.name + ".ps",
+                      std::ios::binary)
+            << ps;
         int pages = CountOf(ps, "%%Page:");
         // A letter page with half-inch margins holds some tens of lines.
         EXPECT_GT(printout.LinesPerPage(), 30);
