@@ -1,19 +1,105 @@
 // The commands that replace the current model: New, Open, Open Recent File,
 // Import, open by name, and the rebuild of the main window.
+//
+// A command that replaces the model replaces it only when the new one was
+// read: a cancelled or failed Open, Open Recent File or Import leaves the
+// user's model, the current file and the title as they were.
 #pragma once
 
+#include <functional>
 #include <string>
 
+class wxWindow;
+
+// ---- the commands (GUI) --------------------------------------------------------
 void NewDataSet();
 void OpenDataFile();
-// Reads a data file without dialogs; false when it could not be read.
-bool OpenDataFileByName(const std::string& path);
 // Opens entry (id - 5051) of the recent-file list.
 void OpenRecentFile(int id);
 // Import with a known format id.
 void ImportFileOfFormat(int format_id);
 // Creates the main window or brings it up to date.
 void RebuildMainWindow();
+// The Open dialog and the read; true when a file was chosen and read (the
+// current-file variables then name it).
+bool ChooseAndReadDataFile();
+// The save question before a command replaces or closes the model: false
+// when the command must stop (Cancel, or Yes and the save did not happen).
+bool AskSaveChangesBeforeReplace();
+
+// The editors that New walks through, run with the start window as parent.
+// Each is filled in by the code of its editor; until then it does nothing
+// (and the atom editor counts as confirmed).
+struct NewDataSetEditors {
+    std::function<void(wxWindow*)> title_axes;          // Ctitleaxes
+    std::function<void(wxWindow*)> symmetry;            // RunSymmetryDialogs
+    std::function<bool(wxWindow*)> input_atoms;         // XAtoms: true on OK
+    std::function<void(wxWindow*)> atom_types;          // XTypes
+    std::function<void(wxWindow*)> bonds;               // XBonds
+    std::function<void(wxWindow*)> angles;              // XAngles
+    std::function<void(wxWindow*)> tau_angles;          // XTau
+    std::function<void(wxWindow*)> psi_angles;          // Xpsi
+    std::function<void(wxWindow*)> urey_bradley;        // Cub
+    std::function<void(wxWindow*)> automatic_interactions;   // Xinteraut
+    std::function<void(wxWindow*)> manual_interactions;      // Xinterman
+};
+extern NewDataSetEditors new_data_set_editors;
 
 // The format id the import command was last asked for (-1: none yet).
 extern int last_import_format_requested;
+
+// ---- the model side (no display) ---------------------------------------------
+// Reads a data file without dialogs (the caller names the document); false
+// when it could not be read. On false the model is the one that was there
+// before (see ReadModelFile for results_dropped).
+bool OpenDataFileByName(const std::string& path, bool* results_dropped = nullptr);
+
+// Reads a data file (.qnr) or a legacy input deck (.qnv, any case) into the
+// model. On success the current-file variables name the document (a deck
+// becomes the data file beside it, with ".qnr", and counts as modified),
+// data_modified is cleared for a data file, energy_per_cell is 1 and
+// results_valid 0. On failure the model is restored and nothing else
+// changes; results_dropped tells whether the previous calculation results
+// were given up on the way (the result windows must then close).
+bool ReadModelFile(const std::string& path, bool* results_dropped = nullptr);
+
+// The document after New has no file yet: Save asks for a name.
+extern bool document_untitled;
+
+// Sets current_file_path to path, current_file_name to its name part and
+// data_folder / data_folder_string to its folder.
+void SetCurrentDocument(const std::string& path);
+
+// True for a path whose extension is ".qnv" in any case.
+bool IsLegacyDeckPath(const std::string& path);
+// The data-file path of a legacy deck: the deck's path with ".qnr".
+std::string DataFilePathOfDeck(const std::string& deck_path);
+
+// The reader of legacy decks; tests and the deck reader replace it. The
+// stand-in refuses every deck.
+extern bool (*legacy_deck_reader)(const std::string& path);
+
+// Step 2-3 of New: the model settings and the species start over (P1, unit
+// cell, no title, no force constants counted, no observed wavenumbers).
+void ResetModelForNew();
+
+// A copy of the whole model, taken before a command empties it and put back
+// when the command fails. The copy is the model's own data file, written to
+// a temporary file, plus the few values the reader sets for every load.
+class ModelBackup {
+public:
+    ModelBackup();
+    ~ModelBackup();
+    ModelBackup(const ModelBackup&) = delete;
+    ModelBackup& operator=(const ModelBackup&) = delete;
+
+    bool Taken() const { return !path_.empty(); }
+    // Puts the copy back silently. The calculation results are not part of
+    // the copy: afterwards they are freed and results_valid is 0.
+    void Restore();
+
+private:
+    std::string path_;
+    struct Values;
+    Values* values_ = nullptr;
+};

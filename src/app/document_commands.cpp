@@ -1,0 +1,267 @@
+// The model side of the document commands: reading a model file without
+// losing the one the user had, the document's names, and the reset of New.
+#include "app/document_commands.h"
+
+#include "app/app_globals.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/results.h"
+#include "calc/run_settings.h"
+#include "model/data_file.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "view/atom_plot_params.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+bool document_untitled = false;
+
+namespace {
+
+// Answers every question with its negative button and shows nothing: the
+// backup is written and read back behind the user's back.
+class SilentReporter : public Reporter {
+public:
+    SilentReporter() : previous_(SetReporter(this)) {}
+    ~SilentReporter() override { SetReporter(previous_); }
+    int Report(const std::string&, const std::string&, long style) override
+    {
+        if (style & wxCANCEL)
+            return wxCANCEL;
+        if (style & wxYES_NO)
+            return wxNO;
+        return wxOK;
+    }
+
+private:
+    Reporter* previous_;
+};
+
+bool RefuseLegacyDeck(const std::string& path)
+{
+    ShowError("Legacy input decks cannot be read yet: " + path);
+    return false;
+}
+
+bool FileOpens(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+bool (*legacy_deck_reader)(const std::string& path) = RefuseLegacyDeck;
+
+// ---------------------------------------------------------------------------
+// Backup of the model
+// ---------------------------------------------------------------------------
+
+struct ModelBackup::Values {
+    // The specifications are copied exactly (the file does not keep every
+    // field of them).
+    ForceSpecSnapshot force_specs = ForceSpecSnapshot::Take();
+    // What the reader sets for every load.
+    int energy_per_cell = ::energy_per_cell;
+    int lsq_do_errors = ::lsq_do_errors;
+    int lsq_do_correlations = ::lsq_do_correlations;
+    int ixs_enabled = ::ixs_enabled;
+    double data_file_version = ::data_file_version;
+    int last_picked[3] = {last_picked_atom, second_last_picked_atom, third_last_picked_atom};
+    int data_state = ::data_state;
+};
+
+ModelBackup::ModelBackup()
+{
+    char name[] = "/tmp/queltan-model-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0)
+        return;
+    close(fd);
+    SilentReporter quiet;
+    values_ = new Values;
+    if (WriteDataFile(name))
+        path_ = name;
+    else
+        std::remove(name);
+}
+
+ModelBackup::~ModelBackup()
+{
+    if (!path_.empty())
+        std::remove(path_.c_str());
+    delete values_;
+}
+
+void ModelBackup::Restore()
+{
+    if (path_.empty())
+        return;
+    {
+        SilentReporter quiet;
+        ClearModelForLoad();
+        ReadDataFile(path_);
+    }
+    values_->force_specs.Restore();
+    CountForceConstants();
+    BuildForceConstantVector();
+    energy_per_cell = values_->energy_per_cell;
+    lsq_do_errors = values_->lsq_do_errors;
+    lsq_do_correlations = values_->lsq_do_correlations;
+    ixs_enabled = values_->ixs_enabled;
+    data_file_version = values_->data_file_version;
+    last_picked_atom = values_->last_picked[0];
+    second_last_picked_atom = values_->last_picked[1];
+    third_last_picked_atom = values_->last_picked[2];
+    results_valid = 0;
+    data_state = values_->data_state > 1 ? 1 : values_->data_state;
+}
+
+// ---------------------------------------------------------------------------
+// Names of the document
+// ---------------------------------------------------------------------------
+
+void SetCurrentDocument(const std::string& path)
+{
+    current_file_path = path;
+    current_file_name = FileNamePart(path);
+    data_folder_string = FolderPart(path);
+    data_folder = data_folder_string;
+    document_untitled = false;
+}
+
+bool IsLegacyDeckPath(const std::string& path)
+{
+    std::string name = FileNamePart(path);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".qnv";
+}
+
+std::string DataFilePathOfDeck(const std::string& deck_path)
+{
+    std::string path = deck_path;
+    return ReplaceFileExtension(path, ".qnr");
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reads path into the emptied model with the reader its extension calls
+// for; on failure the model is put back as it was.
+bool ReadKeepingModel(const std::string& path, bool deck, bool* results_dropped)
+{
+    if (results_dropped)
+        *results_dropped = false;
+    // A file that does not open costs nothing: the model is not touched.
+    if (!FileOpens(path)) {
+        ShowError("File open failed");
+        return false;
+    }
+    ModelBackup backup;
+    ClearModelForLoad();
+    bool read = deck ? legacy_deck_reader(path) : ReadDataFile(path);
+    if (!read) {
+        backup.Restore();
+        if (results_dropped)
+            *results_dropped = true;
+    }
+    return read;
+}
+
+} // namespace
+
+bool ReadModelFile(const std::string& path, bool* results_dropped)
+{
+    bool deck = IsLegacyDeckPath(path);
+    if (!ReadKeepingModel(path, deck, results_dropped))
+        return false;
+    if (deck) {
+        // The deck stays as the user wrote it: the model becomes the data
+        // file beside it, not yet written.
+        SetCurrentDocument(DataFilePathOfDeck(path));
+        data_modified = true;
+    } else {
+        SetCurrentDocument(path);
+        data_modified = false;
+    }
+    energy_per_cell = 1;
+    results_valid = 0;
+    return true;
+}
+
+bool OpenDataFileByName(const std::string& path, bool* results_dropped)
+{
+    if (!ReadKeepingModel(path, false, results_dropped))
+        return false;
+    calc_type = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// New
+// ---------------------------------------------------------------------------
+
+void ResetModelForNew()
+{
+    fcon_count = 0;
+    valence_fcon_count = 0;
+    cell_a = cell_b = cell_c = 1.0;
+    cell_alpha = cell_beta = cell_gamma = 90.0 * deg_to_rad;
+    no_translation_a = no_translation_b = no_translation_c = 1;
+    model_title.clear();
+    for (double& angle : pre_rotation_angles)
+        angle = 0;
+    for (int& count : ped_curve_fcon_counts)
+        count = 0;
+    show_ped_curves = 0;
+    ped_fcons_changed = 1;
+    siesta_fixed_orientation = 0;
+    supercell_export_mode = 0;
+    supercell_added_a = supercell_added_b = supercell_added_c = 1;
+    cartesian_force_mode = 0;
+    cartesian_force_file.clear();
+    std::snprintf(space_group_hm, sizeof space_group_hm, "%s", "P1");
+    std::snprintf(point_group_hm, sizeof point_group_hm, "%s", "1");
+    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", "C1");
+    lattice_centring = 1;
+    std::snprintf(lattice_letter, sizeof lattice_letter, "%s", "P");
+    acentric_group = 1;
+    std::memset(symop_text[0].text, 0, sizeof symop_text[0].text);
+    std::snprintf(symop_text[0].text, sizeof symop_text[0].text, "%s", "X,Y,Z;");
+    symop_text_count = 1;
+    symops_parsed = 0;
+    point_group_number = 1;
+    jsymop = 0;
+    species_count = 0;
+    calc_type = 0;
+    for (SpeciesRecord& species : species_table) {
+        species.mode_count = 0;
+        for (int c = 0; c < kIsotopeConfigurations; ++c) {
+            std::vector<ObservedWavenumber>().swap(species.fobs[c]);
+            species.fobs_count[c] = 0;
+            species.fobs_capacity[c] = 0;
+        }
+    }
+}

@@ -1,0 +1,237 @@
+// The document commands: New, Open, Open Recent File, Import, and the
+// rebuild of the main window.
+#include "app/document_commands.h"
+
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/file_chooser.h"
+#include "app/import_formats.h"
+#include "app/init_frame.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/results.h"
+#include "import/import_dispatch.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/operators.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+
+int last_import_format_requested = -1;
+
+NewDataSetEditors new_data_set_editors;
+
+namespace {
+wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
+std::string ToBytes(const wxString& s)
+{
+    wxCharBuffer bytes = s.To8BitData();
+    return bytes.data() ? std::string(bytes.data()) : std::string();
+}
+
+void Run(const std::function<void(wxWindow*)>& editor)
+{
+    if (editor)
+        editor(init_frame);
+}
+
+// The atoms and spectra windows show results: they close when the results
+// are given up.
+void CloseResultWindows()
+{
+    if (atoms_frame) {
+        atoms_frame->Destroy();
+        atoms_frame = nullptr;
+    }
+    if (spec_frame) {
+        spec_frame->Destroy();
+        spec_frame = nullptr;
+    }
+}
+
+// The folder of a new document: the data folder, else the program folder.
+std::string NewDocumentFolder()
+{
+    if (!data_folder_string.empty())
+        return data_folder_string;
+    return program_folder;
+}
+} // namespace
+
+bool AskSaveChangesBeforeReplace()
+{
+    if (!main_frame || !data_modified)
+        return true;
+    int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
+    if (answer == wxCANCEL)
+        return false;
+    if (answer == wxYES)
+        return main_frame->SaveDataFile();
+    return true;
+}
+
+bool ChooseAndReadDataFile()
+{
+    std::string path;
+    if (!ChooseFile(kChooseRead, "Open a " + product_name + " Data File", "qnr", product_name + " data files", path))
+        return false;
+    bool results_dropped = false;
+    bool read = ReadModelFile(path, &results_dropped);
+    if (results_dropped)
+        CloseResultWindows();
+    return read;
+}
+
+void OpenDataFile()
+{
+    if (!AskSaveChangesBeforeReplace())
+        return;
+    if (!ChooseAndReadDataFile())
+        return;
+    file_history.AddFileToHistory(FromBytes(current_file_path));
+    data_state = 1;
+    calc_type = 0;
+    RebuildMainWindow();
+}
+
+void OpenRecentFile(int id)
+{
+    if (!AskSaveChangesBeforeReplace())
+        return;
+    int i = id - ID_RECENT_FILE_FIRST;
+    if (i < 0 || i >= static_cast<int>(file_history.GetCount()))
+        return;
+    std::string path = ToBytes(file_history.GetHistoryFile(i));
+    if (path.empty())
+        return;
+    bool results_dropped = false;
+    bool read = OpenDataFileByName(path, &results_dropped);
+    if (results_dropped)
+        CloseResultWindows();
+    if (!read)
+        return;   // the reader has reported; the entry stays in the list
+    SetCurrentDocument(path);
+    data_modified = true;
+    results_valid = 0;
+    data_state = 1;
+    RebuildMainWindow();
+}
+
+void ImportFileOfFormat(int format_id)
+{
+    last_import_format_requested = format_id;
+    if (!AskSaveChangesBeforeReplace())
+        return;
+    // The importer asks for the file itself: Cancel or a failed read puts
+    // the model back.
+    ModelBackup backup;
+    FreeObservedData();
+    int saved_cartesian_mode = cartesian_force_mode;
+    std::string saved_cartesian_file = cartesian_force_file;
+    cartesian_force_mode = 0;
+    cartesian_force_file.clear();
+    if (!ImportStructureFile(format_id)) {
+        if (backup.Taken()) {
+            backup.Restore();
+            CloseResultWindows();
+        }
+        cartesian_force_mode = saved_cartesian_mode;
+        cartesian_force_file = saved_cartesian_file;
+        return;
+    }
+    std::string path = import_file_name;
+    std::string new_path = ReplaceFileExtension(path, ".qnr");
+    FreeCalculationResults();
+    if (jsymop == 4 && space_group_hm[0] == '\0')
+        DeriveSpaceGroupFromOperators();
+    SetPointGroupSymbols();
+    DetermineCrystalSystem();
+    SuggestSettingRotation();
+    data_modified = true;
+    SetCurrentDocument(new_path);
+    file_history.AddFileToHistory(FromBytes(current_file_path));
+    results_valid = 0;
+    data_state = 1;
+    RebuildMainWindow();
+}
+
+void NewDataSet()
+{
+    if (!AskSaveChangesBeforeReplace())
+        return;
+    ResetModelForNew();
+    Run(new_data_set_editors.title_axes);
+    Run(new_data_set_editors.symmetry);
+    DetermineCrystalSystem();
+    SuggestSettingRotation();
+    for (SpeciesRecord& species : species_table)
+        species.skip = 0;
+    FreeObservedData();
+    // The atom editor comes back until the user confirms it.
+    if (new_data_set_editors.input_atoms)
+        while (!new_data_set_editors.input_atoms(init_frame)) {
+        }
+    Run(new_data_set_editors.atom_types);
+
+    if (bond_spec_count >= 1 || angle_spec_count >= 1 || tau_spec_count >= 1 || psi_spec_count >= 1 ||
+        ub_bond_count >= 1 || ub_polyhedron_count >= 1 || interaction_spec_count >= 1 ||
+        manual_interaction_spec_count >= 1) {
+        if (AskQuestion("Do you want to delete existing forces?", "", wxOK | wxCANCEL) == wxOK)
+            FreeForceConstantSpecs();
+    }
+    if (AskQuestion("Do you want to step through the force dialogs?", "", wxYES_NO) == wxYES) {
+        auto offer = [](int count, const char* question, const std::function<void(wxWindow*)>& editor) {
+            if (count < 1 && AskQuestion(question, "", wxYES_NO) == wxYES)
+                Run(editor);
+        };
+        offer(bond_spec_count, "There are no bonds present - do you want to add some? ", new_data_set_editors.bonds);
+        offer(angle_spec_count, "There are no angles present - do you want to add some? ",
+              new_data_set_editors.angles);
+        offer(tau_spec_count, "There are no Tau angles present - do you want to add some? ",
+              new_data_set_editors.tau_angles);
+        offer(psi_spec_count, "There are no Psi angles present - do you want to add some? ",
+              new_data_set_editors.psi_angles);
+        offer(ub_bond_fcon_count, "There are no Urey-Bradley forces present - do you want to add some? ",
+              new_data_set_editors.urey_bradley);
+        CountForceConstants();
+        offer(interaction_spec_count, "There are no automatic interactions present - do you want to add some? ",
+              new_data_set_editors.automatic_interactions);
+        offer(manual_interaction_spec_count, "There are no manual interactions present - do you want to add some? ",
+              new_data_set_editors.manual_interactions);
+        fcon_count = valence_fcon_count + interaction_spec_count + manual_interaction_spec_count;
+    }
+    FreeCalculationResults();
+    results_valid = 0;
+    // The new model has no file yet: results are named after "dummy.qnr" in
+    // the data folder, and Save asks where to write it.
+    current_file_name = "dummy.qnr";
+    current_file_path = NewDocumentFolder() + "/" + current_file_name;
+    document_untitled = true;
+    data_modified = true;
+    data_state = 1;
+    RebuildMainWindow();
+}
+
+void RebuildMainWindow()
+{
+    wxString title = FromBytes(product_name + " [" + current_file_name + "]");
+    if (main_frame) {
+        CloseResultWindows();
+        main_frame->SetTitle(title);
+        main_frame->ReplaceControlPanel(1000);
+    } else {
+        WindowRect r = ClampWindowGeometry(main_window_geometry);
+        main_frame = new MainFrame(init_frame, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
+    }
+    wxWindow* label = main_frame->control_panel ? main_frame->control_panel->FindWindow(ID_PANEL_FILE_NAME) : nullptr;
+    if (!label && init_frame)
+        label = init_frame->FindWindow(ID_PANEL_FILE_NAME);
+    if (label)
+        label->SetLabel(FromBytes(current_file_path));
+    main_frame->Show();
+}

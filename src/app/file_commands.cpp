@@ -1,0 +1,100 @@
+#include "app/file_commands.h"
+
+#include "app/app_globals.h"
+#include "app/defaults.h"
+#include "app/import_formats.h"
+#include "app/preferences.h"
+#include "app/report.h"
+#include "app/utilities.h"
+#include "calc/results.h"
+#include "symmetry/symmetry_coordinates.h"
+
+void (*list_amplitude_distances)(FILE* file) = nullptr;
+void (*list_mean_square_distance_changes)(FILE* file) = nullptr;
+bool (*run_mean_square_dialog)(wxWindow* parent) = nullptr;
+
+bool HasCartesianForceMatrix()
+{
+    long n = cartesian_coordinate_count;
+    return n > 0 && cartesian_force_matrix.size() >= static_cast<std::size_t>(n * (n + 1) / 2);
+}
+
+bool WriteCartesianForceFile(const std::string& path)
+{
+    if (!HasCartesianForceMatrix()) {
+        ShowError("No Cartesian force matrix - calculate or read a Cartesian force file first");
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    const int n = cartesian_coordinate_count;
+    std::size_t k = 0;
+    bool good = true;
+    for (int row = 1; row <= n && good; ++row) {
+        for (int column = 0; column < row; ++column)
+            good = good && std::fprintf(file, " %14.6e", cartesian_force_matrix[k++]) > 0;
+        good = good && std::fputc('\n', file) != EOF;
+    }
+    if (std::fclose(file) != 0)
+        good = false;
+    if (!good)
+        ShowError("File write failed: " + path);
+    return good;
+}
+
+std::string MeanSquareListingPath() { return ProgramFilePath("MNSQ.QND"); }
+
+bool WriteMeanSquareListing(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    std::string time_text, date_text;
+    GetDateTimeStrings(time_text, date_text);
+    std::fprintf(file, "%s %s  Date: %9s  Time: %9s", version_text.c_str(), release_date_text.c_str(),
+                 date_text.c_str(), time_text.c_str());
+    std::fprintf(file, "\nFile: %s\n", current_file_path.c_str());
+    if (list_amplitude_distances)
+        list_amplitude_distances(file);
+    if (list_mean_square_distance_changes)
+        list_mean_square_distance_changes(file);
+    if (std::fclose(file) != 0) {
+        ShowError("File write failed: " + path);
+        return false;
+    }
+    return true;
+}
+
+void ReadDefaultSettings()
+{
+    if (ReadDefaultsConfig())
+        return;
+    ReadDefaultsFile();
+    WriteDefaultsConfig();
+}
+
+void SaveDefaultSettings()
+{
+    if (!WriteDefaultsConfig())
+        WriteDefaultsFile();
+}
+
+void SaveSettingsArchive()
+{
+    WriteDefaultsFile();
+    WriteScrptrFile();
+}
+
+void ReadSettingsArchive()
+{
+    ReadDefaultsFile();
+    ReadScrptrFile();
+    NormalizePlotFont(postscript_font, true);
+    NormalizePlotFont(spare_font_settings, true);
+    NormalizePlotFont(text_font_settings, false);
+}

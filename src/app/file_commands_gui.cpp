@@ -1,0 +1,202 @@
+// The main window's file, listing and settings-file commands.
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/document_commands.h"
+#include "app/file_chooser.h"
+#include "app/file_commands.h"
+#include "app/help_client.h"
+#include "app/help_dialog.h"
+#include "app/import_formats.h"
+#include "app/init_frame.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/report.h"
+#include "app/text_frame.h"
+#include "app/utilities.h"
+#include "calc/calc_settings.h"
+#include "model/data_file.h"
+#include "spectra/spectra_params.h"
+
+#include <wx/filedlg.h>
+
+namespace {
+wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
+std::string ToBytes(const wxString& s)
+{
+    wxCharBuffer bytes = s.To8BitData();
+    return bytes.data() ? std::string(bytes.data()) : std::string();
+}
+
+wxString MainTitle() { return FromBytes(product_name + " [" + current_file_name + "]"); }
+
+// Asks through the confirmation dialog with the help page of the settings
+// files; true on OK.
+bool ConfirmSettingsFileCommand(const char* question)
+{
+    Chelpdialog dialog;
+    return dialog.Run(nullptr, question, "STR_SETTINGSFILES");
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Save
+// ---------------------------------------------------------------------------
+
+bool MainFrame::SaveDataFile()
+{
+    if (current_file_path.empty() || document_untitled)
+        return SaveDataFileAs();
+    if (control_panel)
+        control_panel->StoreSettings();
+    if (!WriteDataFile(current_file_path))
+        return false;   // the writer has reported; the model still counts as unsaved
+    data_modified = false;
+    return true;
+}
+
+bool MainFrame::SaveDataFileAs()
+{
+    if (control_panel)
+        control_panel->StoreSettings();
+    wxString chosen = wxFileSelector("Save a " + FromBytes(product_name) + " Data File", FromBytes(data_folder_string),
+                                     FromBytes(current_file_name), "qnr",
+                                     FromBytes(ChooserWildcard(kChooseWrite, "qnr", product_name + " data files")),
+                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+    if (chosen.empty())
+        return false;
+    std::string path = ToBytes(chosen);
+    if (!CheckPathLength(path, "Save a " + product_name + " Data File"))
+        return false;
+    // The document takes the new name only once it is written there.
+    if (!WriteDataFile(path))
+        return false;
+    SetCurrentDocument(path);
+    if (wxWindow* label = control_panel ? control_panel->FindWindow(ID_PANEL_FILE_NAME) : nullptr)
+        label->SetLabel(FromBytes(current_file_path));
+    SetTitle(MainTitle());
+    data_modified = false;
+    file_history.AddFileToHistory(FromBytes(current_file_path));
+    return true;
+}
+
+void MainFrame::OnSave(wxCommandEvent&) { SaveDataFile(); }
+void MainFrame::OnSaveAs(wxCommandEvent&) { SaveDataFileAs(); }
+
+// ---------------------------------------------------------------------------
+// New, Open, Close, Exit
+// ---------------------------------------------------------------------------
+
+void MainFrame::OnNew(wxCommandEvent&)
+{
+    NewDataSet();
+    if (main_frame && main_frame->control_panel)
+        main_frame->control_panel->LoadSettings();
+}
+
+void MainFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
+
+void MainFrame::OnCloseFile(wxCommandEvent&)
+{
+    if (control_panel)
+        control_panel->StoreSettings();
+    if (data_modified) {
+        int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
+        if (answer == wxCANCEL)
+            return;
+        if (answer == wxYES && !SaveDataFile())
+            return;   // not saved: the model stays open
+    }
+    int state = data_state;
+    data_state = 0;
+    if (!Close(false))
+        data_state = state;   // the close was refused: the model is still there
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    if (AskQuestion("Are you sure you want to quit " + product_name + "? ", "", wxYES_NO) != wxYES)
+        return;
+    if (init_frame) {
+        wxCommandEvent exit(wxEVT_BUTTON, ID_START_QUIT_BUTTON);
+        init_frame->OnExit(exit);
+    } else {
+        Destroy();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cartesian force file, mean squares, help
+// ---------------------------------------------------------------------------
+
+void MainFrame::OnWriteCartesianFile(wxCommandEvent&)
+{
+    // Nothing to write: say so before asking for a file.
+    if (!HasCartesianForceMatrix()) {
+        WriteCartesianForceFile(std::string());
+        return;
+    }
+    std::string path;
+    if (!ChooseFile(kChooseWrite, "Write a Cartesian Force File", "car", "Cartesian Force Files", path))
+        return;
+    WriteCartesianForceFile(path);
+}
+
+void MainFrame::OnMeanSquares(wxCommandEvent&) { ListMeanSquares(); }
+
+void MainFrame::ListMeanSquares()
+{
+    if (results_valid == 0) {
+        ShowError("No modes file - you must calculate");
+        return;
+    }
+    if (run_mean_square_dialog && !run_mean_square_dialog(this))
+        return;
+    if (displacement_display != 0 || displacement_scale != 1.0) {
+        if (AskQuestion("Motion scaling factor must be 1.0 and actual atomic motions must be used.  Reset the values?",
+                        "Query", wxOK | wxCANCEL) != wxOK)
+            return;
+        displacement_display = 0;
+        displacement_scale = 1.0;
+    }
+    energy_per_cell = 1;
+    std::string path = MeanSquareListingPath();
+    if (!WriteMeanSquareListing(path))
+        return;
+    if (mean_square_window_open && mean_square_window) {
+        mean_square_window->LoadFile(path);
+        return;
+    }
+    mean_square_window = new TextFrame(mean_square_window_geometry, &mean_square_window_open, path, this, wxID_ANY,
+                                       "Mean-square Calculations (File: MNSQ.qnd)");
+    mean_square_window->Show();
+}
+
+void MainFrame::OnHelpContents(wxCommandEvent&) { ShowHelpPage("hidd_formvw.htm"); }
+
+// ---------------------------------------------------------------------------
+// Settings files
+// ---------------------------------------------------------------------------
+
+void MainFrame::OnReadDefaults(wxCommandEvent&)
+{
+    if (ConfirmSettingsFileCommand("Read default display parameters?"))
+        ReadDefaultSettings();
+}
+
+void MainFrame::OnSaveDefaults(wxCommandEvent&)
+{
+    if (ConfirmSettingsFileCommand("Save current display parameters as defaults?"))
+        SaveDefaultSettings();
+}
+
+void MainFrame::OnSaveArchive(wxCommandEvent&)
+{
+    if (ConfirmSettingsFileCommand("Write archive values to SCRPTR and DEFAULTS files?"))
+        SaveSettingsArchive();
+}
+
+void MainFrame::OnReadArchive(wxCommandEvent&)
+{
+    if (ConfirmSettingsFileCommand("Read archive values from SCRPTR and DEFAULTS files?"))
+        ReadSettingsArchive();
+}
