@@ -18,12 +18,16 @@ struct ObservedWavenumber {
     double observed = 0.0;    // cm-1
     double calculated = 0.0;  // cm-1
     int refine = 0;           // 1 = used in the least-squares refinement
+    int mode_index = 0;       // 0-based index of the calculated mode matched to it
 };
 
 // One symmetry species (irreducible representation) of the model.
 struct SpeciesRecord {
     int table_row = 0;          // row of the species-row table (built-in species)
     int degeneracy = 0;
+    // Degeneracy used for listings and intensities when it differs from the
+    // table's; 0 = the same as degeneracy (see SecondDegeneracy).
+    int second_degeneracy = 0;
     int skip = 0;               // 1 = not calculated
     int mode_count = 0;         // symmetry coordinates found by the analysis
     int cumulative_modes = 0;   // places observed wavenumbers of older records
@@ -42,6 +46,12 @@ struct SpeciesRecord {
     // coefficients[t][f]: coefficient of term t in basis function f.
     double coefficients[kMaxSpeciesTerms][kMaxSpeciesFunctions] = {};
 };
+
+// The degeneracy a species' modes are listed and weighted with.
+inline int SecondDegeneracy(const SpeciesRecord& species)
+{
+    return species.second_degeneracy > 0 ? species.second_degeneracy : species.degeneracy;
+}
 
 // Grows the observed list of isotope configuration config (0-2) to at least
 // needed entries (new entries zero). Returns false when it cannot.

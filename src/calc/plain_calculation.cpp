@@ -1,0 +1,77 @@
+// The plain calculation: one solution with the full output.
+#include "calc/plain_calculation.h"
+
+#include "app/report.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "calc/symmetry_pass.h"
+#include "engine/internal_coordinates.h"
+#include "engine/species_blocks.h"
+#include "symmetry/symmetry_analysis.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <new>
+#include <vector>
+
+PlainCalculationSteps plain_calculation_steps;
+
+bool AllocateSolverWork(int largest_block)
+{
+    const std::size_t n = static_cast<std::size_t>(largest_block < 1 ? 1 : largest_block);
+    try {
+        f_block.assign(n * n, 0.0);
+        g_block.assign(n * n, 0.0);
+        species_frequencies.assign(n, 0.0);
+        if (square_work_matrix.size() < n * n) square_work_matrix.assign(n * n, 0.0);
+        mode_record_positions.clear();
+        if (!symmetry_only && !frequencies_only)
+            mode_record_positions.assign(static_cast<std::size_t>(cartesian_coordinate_count), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool CalculateAndRefine()
+{
+    print_results = 1;
+    if (!symmetry_only) {
+        std::vector<LocatedBondRow> bonds;
+        bonds.reserve(static_cast<std::size_t>(located_bond_count > 0 ? located_bond_count : 0));
+        for (int k = 1; k <= located_bond_count && k <= located_coordinate_count; ++k) {
+            const InternalCoordinate& q = totco[k - 1];
+            bonds.push_back(LocatedBondRow{q.fcon, {q.atom_slots[0], q.atom_slots[1], q.atom_slots[2]}});
+        }
+        WriteResultHeaders(bonds, atom_centroid);
+    }
+    current_mode = 0;
+    if (!RunSymmetryAnalysisPass()) return false;
+    if (symmetry_only && !conversion_mode) return true;
+
+    if (!AllocateSolverWork(max_species_coordinate_count)) {
+        CloseSymmetryScratchFile();
+        ShowMessage("Not enough memory for the calculation arrays", "Error");
+        return false;
+    }
+    lsq_converged = 0;
+    if ((cartesian_force_mode || conversion_mode > 0) && plain_calculation_steps.read_cartesian_force_file &&
+        !plain_calculation_steps.read_cartesian_force_file()) {
+        CloseSymmetryScratchFile();
+        return false;
+    }
+    if (calc_type != 0 && plain_calculation_steps.gauss_newton_refinement)
+        return plain_calculation_steps.gauss_newton_refinement();
+
+    if (CheckCalculationHalt()) {
+        CloseSymmetryScratchFile();
+        return false;
+    }
+    if (!SolveSpecies(false)) return false;
+    if (plain_calculation_steps.list_ranked_contributions) plain_calculation_steps.list_ranked_contributions();
+    if (plain_calculation_steps.list_frequencies) plain_calculation_steps.list_frequencies();
+    return true;
+}

@@ -1,0 +1,373 @@
+// The secular equation of one species and the per-mode results.
+#include "engine/secular_equation.h"
+
+#include "app/defaults.h"
+#include "app/report.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/generated_atoms.h"
+#include "calc/listing_options.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "calc/run_settings.h"
+#include "engine/eigen_general.h"
+#include "engine/species_blocks.h"
+#include "model/tables.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+double mode_potential_energy = 0.0;
+double mode_quantum_energy = 0.0;
+ModeSteps mode_steps;
+
+namespace {
+
+constexpr double kNoMatch = 9.999e22;
+constexpr int kModeBlock = 8;   // modes whose displacements are formed together
+
+std::vector<double> raw_displacements;   // n x 3N, row v = mode v before scaling
+
+}  // namespace
+
+double EigenvalueToWavenumber(double lambda)
+{
+    return kWavenumberFactor * std::sqrt(lambda < 0.0 ? 0.0 : lambda);
+}
+
+int SortedEigenSolution(int n, double* e, double* values, double* vectors)
+{
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<double> wr(static_cast<std::size_t>(n), 0.0), wi(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> z(nn, 0.0);
+    bool zero = true;
+    for (std::size_t i = 0; i < nn && zero; ++i) zero = e[i] == 0.0;
+    if (zero) {
+        // Nothing to solve: every eigenvalue is 0 and every vector an
+        // eigenvector (a species without force constants yet).
+        for (int i = 0; i < n; ++i) z[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + i] = 1.0;
+    } else {
+        std::vector<double*> rows(static_cast<std::size_t>(n)), zrows(static_cast<std::size_t>(n));
+        std::vector<int> cnt(static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            rows[static_cast<std::size_t>(i)] = e + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+            zrows[static_cast<std::size_t>(i)] = z.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+        }
+        const int result = feigen(1, 0, 0, n, rows.data(), zrows.data(), wr.data(), wi.data(), cnt.data());
+        if (result != 0) return result;
+    }
+    // Insertion in the solver's order: before the first sorted value that
+    // is strictly smaller, so equal values keep their order.
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        auto at = order.begin();
+        while (at != order.end() && !(wr[static_cast<std::size_t>(*at)] < wr[static_cast<std::size_t>(j)])) ++at;
+        order.insert(at, j);
+    }
+    for (int j = 0; j < n; ++j) {
+        const int from = order[static_cast<std::size_t>(j)];
+        values[j] = wr[static_cast<std::size_t>(from)];
+        for (int i = 0; i < n; ++i)
+            vectors[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + j] =
+                z[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + from];
+    }
+    return 0;
+}
+
+namespace {
+
+// raw_displacements row v = (sum over u of U(u, p) L(u, v)) / d(p) for the
+// modes first..last-1, the sum running over u in order.
+void FormRawDisplacements(int n, int m, const double* divisors, int first, int last)
+{
+    const double* u = symmetry_block.data();
+    const double* l = square_work_matrix.data();
+    const std::size_t mm = static_cast<std::size_t>(m);
+    for (int v0 = first; v0 < last; v0 += kModeBlock) {
+        const int count = std::min(kModeBlock, last - v0);
+        double* x[kModeBlock];
+        for (int k = 0; k < count; ++k) {
+            x[k] = raw_displacements.data() + static_cast<std::size_t>(v0 + k) * mm;
+            std::fill(x[k], x[k] + m, 0.0);
+        }
+        for (int r = 0; r < n; ++r) {
+            const double* __restrict ur = u + static_cast<std::size_t>(r) * mm;
+            const double* coeff = l + static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + v0;
+            for (int k = 0; k < count; ++k) {
+                const double c = coeff[k];
+                if (c == 0.0) continue;
+                double* __restrict xk = x[k];
+                for (int p = 0; p < m; ++p) xk[p] += ur[p] * c;
+            }
+        }
+        for (int k = 0; k < count; ++k)
+            for (int p = 0; p < m; ++p) x[k][p] /= divisors[p];
+    }
+}
+
+double QuantumEnergy(double w)
+{
+    double q = w * kQuantumEnergy;
+    if (!energy_per_cell) q = q * primary_atom_count / 100.0;
+    return q;
+}
+
+// Listing of the displacements: two atoms to a line.
+void ListDisplacements(FILE* f, const double* x)
+{
+    std::fprintf(f, " Atomic Displacements: ");
+    for (int a = 0; a < primary_atom_count; ++a) {
+        if (a % 2 == 0) std::fprintf(f, "\n    ");
+        std::fprintf(f, "%11.2E%11.2E%11.2E/ ", x[3 * a], x[3 * a + 1], x[3 * a + 2]);
+    }
+    std::fprintf(f, "\n");
+}
+
+// Rows of the motion file: the mode line, then per atom the displacement on
+// the crystal axes and its length.
+void WriteMotionRows(FILE* f, int m, const char* label, double w, double ir, double raman, double dp,
+                     const double* x)
+{
+    char cut[5];
+    std::snprintf(cut, sizeof cut, "%.4s", label);
+    std::fprintf(f, "%4d%-4s%4d%13.5E%13.5E%13.5E%13.5E\n", m, cut, mode_species[static_cast<std::size_t>(m - 1)], w,
+                 ir, raman, dp);
+    for (int a = 0; a < primary_atom_count; ++a) {
+        const double* d = x + 3 * a;
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int i = 0; i < 3; ++i) s += fractional_matrix[i][j] * d[i];
+            std::fprintf(f, " %13.4E", s);
+        }
+        std::fprintf(f, " %13.4E\n", std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    }
+}
+
+}  // namespace
+
+bool SolveSecularEquation()
+{
+    const int n = species_coordinate_count;
+    const int m3 = cartesian_coordinate_count;
+    const int c = current_isotope_config;
+    if (n < 1) return true;
+    if (CheckCalculationHalt()) return false;
+    if (calc_type < 2) SetProgressLine3("Solving secular equation");
+
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<double> e(nn);
+    RowDotProducts(f_block.data(), n, g_block.data(), n, n, e.data(), false);   // G is symmetric
+    if (species_frequencies.size() < static_cast<std::size_t>(n)) species_frequencies.resize(static_cast<std::size_t>(n));
+    if (square_work_matrix.size() < nn) square_work_matrix.resize(nn);
+    const int result = SortedEigenSolution(n, e.data(), species_frequencies.data(), square_work_matrix.data());
+    if (result != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "feigen failed - error no. %d", result);
+        ShowMessage(text, "Error");
+        return false;
+    }
+    std::vector<double>().swap(e);
+
+    if (CheckCalculationHalt()) return false;
+    if (calc_type < 2) SetProgressLine3("Calculating atomic motions");
+
+    std::fill(fcon_species_energy.begin(), fcon_species_energy.end(), 0.0);
+    const int first_mode = current_mode + 1;
+    SpeciesRecord& species = species_table[current_species];
+    std::vector<ObservedWavenumber>& observed = species.fobs[c];
+    const int observed_entries = std::min(species.fobs_count[c], static_cast<int>(observed.size()));
+    const bool all_skipped = frequencies_only || (calc_type == 2 && !print_results && !lsq_converged);
+    const bool any_motion = !all_skipped || calc_type == 3;
+
+    // Displacements of every mode before scaling, formed together so that
+    // the symmetry coordinates are read once per block of modes.
+    std::vector<double> divisors(static_cast<std::size_t>(m3), 1.0);
+    for (int p = 0; p < m3; ++p) divisors[static_cast<std::size_t>(p)] = DisplacementDivisor(p / 3 + 1);
+    if (any_motion) {
+        raw_displacements.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m3));
+        FormRawDisplacements(n, m3, divisors.data(), 0, n);
+    }
+
+    const double sc = displacement_scale;
+    const int per_config_size = static_cast<int>(mode_frequencies[c].size());
+    for (int v = 1; v <= n; ++v) {
+        double best = kNoMatch;
+        if (!(current_species_table_degeneracy == current_species_degeneracy || v % 2 == 1)) continue;
+        if (CheckCalculationHalt()) return false;
+        bool skip = all_skipped;
+        if (calc_type == 3) skip = false;
+        if (mode_steps.begin_mode) mode_steps.begin_mode();
+
+        double lambda = species_frequencies[static_cast<std::size_t>(v - 1)];
+        if (lambda < 0.0) lambda = 0.0;
+        const double w = kWavenumberFactor * std::sqrt(lambda);
+        species_frequencies[static_cast<std::size_t>(v - 1)] = w;
+        const double q = QuantumEnergy(w);
+        mode_quantum_energy = q;
+
+        const bool has_entry = observed_entries >= v;
+        bool counted_low = false;
+        if (w < kLowWavenumber && has_entry && observed[static_cast<std::size_t>(v - 1)].refine > 0) {
+            skip = true;
+            if (observed_frequency_count != 0) {
+                const double o = observed[static_cast<std::size_t>(v - 1)].observed;
+                if (o != 0.0) {
+                    // Counted here with the calculated value 0, and only here.
+                    counted_low = true;
+                    ++freq_observation_count;
+                    ++freq_observation_count_by_config[c];
+                    freq_sum_deviation += o;
+                    freq_sum_relative_deviation += 1.0;
+                    freq_sum_sq_deviation += o * o;
+                    freq_sq_deviation_by_config[c] += o * o;
+                }
+                if (print_results && listing_file)
+                    std::fprintf(listing_file, "\n ####  EIGENVALUE %d GIVES FREQUENCY LESS THAN 0.1\n", v);
+            }
+        }
+
+        std::fill(mode_displacements.begin(), mode_displacements.end(), 0.0);
+        double total_energy = 0.0;
+        if (!skip) {
+            double* x = mode_displacements.data();
+            const double* raw = raw_displacements.data() + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3);
+            std::copy(raw, raw + m3, x);
+            const double energy = DisplacementEnergy(x);
+            // No energy (no motion, or none that the force field feels): the
+            // mode has no amplitude, as a mode of wavenumber 0 has none.
+            const double s = energy > 0.0 ? std::sqrt(q / energy) : 0.0;
+            const double factor = s * sc;
+            for (int p = 0; p < m3; ++p) x[p] *= factor;
+            if (isotope_config_count > 1 && c == 0 &&
+                current_mode < static_cast<int>(isotope_mode_displacements.size()))
+                isotope_mode_displacements[static_cast<std::size_t>(current_mode)].assign(x, x + m3);
+            if (mode_steps.displacement_sums) mode_steps.displacement_sums(x);
+            if (isotope_config_count > 1 && c > 0 && current_mode < static_cast<int>(isotope_mode_match.size())) {
+                for (int p = 0; p < mode_counts[0] && p < static_cast<int>(isotope_mode_displacements.size()); ++p) {
+                    const std::vector<double>& y = isotope_mode_displacements[static_cast<std::size_t>(p)];
+                    if (static_cast<int>(y.size()) < m3) continue;
+                    for (int sigma = -1; sigma <= 1; sigma += 2) {
+                        double d = 0.0;
+                        for (int k = 0; k < m3; ++k) {
+                            const double t = sigma * x[k] - y[static_cast<std::size_t>(k)];
+                            d += t * t;
+                        }
+                        if (d < best) {
+                            best = d;
+                            isotope_mode_match[static_cast<std::size_t>(current_mode)] = p;
+                        }
+                    }
+                }
+            }
+            if (mode_steps.nrvs_fractions) mode_steps.nrvs_fractions();
+            mode_potential_energy = 0.0;
+            if (mode_steps.bond_step) mode_steps.bond_step();
+            if (cartesian_force_mode == 0 && mode_steps.coordinate_changes) mode_steps.coordinate_changes();
+            total_energy = mode_potential_energy;
+            mode_potential_energy *= 0.5;
+        }
+
+        if (current_mode >= max_modes || current_mode >= per_config_size) {
+            ShowMessage("Too many total modes - fatal error", "Error");
+            return false;
+        }
+        const int mode = ++current_mode;
+        const std::size_t mi = static_cast<std::size_t>(mode - 1);
+        char* label = &mode_species_labels[6 * mi];
+        std::memset(label, 0, 6);
+        for (int k = 0; k < 3; ++k)
+            label[k] = k < static_cast<int>(current_species_name.size()) ? current_species_name[static_cast<std::size_t>(k)] : ' ';
+        label[3] = species_parity_suffix[3];
+        if (static_cast<int>(observed.size()) >= v) observed[static_cast<std::size_t>(v - 1)].mode_index = mode - 1;
+        mode_frequencies[c][mi] = w;
+        if (has_entry) observed[static_cast<std::size_t>(v - 1)].calculated = w;
+
+        std::vector<int>& order = mode_order[c];
+        if (mode == 1) {
+            order[0] = 1;
+        } else {
+            const int start = mode_sort_order == 1 ? 1 : first_mode;
+            int at = mode;
+            for (int i = start; i <= mode - 1; ++i) {
+                if (mode_frequencies[c][static_cast<std::size_t>(order[static_cast<std::size_t>(i - 1)] - 1)] <= w) {
+                    at = i;
+                    break;
+                }
+            }
+            for (int i = mode; i > at; --i) order[static_cast<std::size_t>(i - 1)] = order[static_cast<std::size_t>(i - 2)];
+            order[static_cast<std::size_t>(at - 1)] = mode;
+        }
+
+        if (observed_frequency_count != 0)
+            mode_observed_frequencies[c][mi] =
+                has_entry && observed[static_cast<std::size_t>(v - 1)].refine >= 1 ? observed[static_cast<std::size_t>(v - 1)].observed : 0.0;
+        mode_species[mi] = current_species;
+        const double o = mode_observed_frequencies[c][mi];
+        if (o >= 1.0 && !counted_low) {
+            ++freq_observation_count;
+            ++freq_observation_count_by_config[c];
+            const double dev = std::fabs(o - w);
+            freq_sum_deviation += dev;
+            freq_sum_relative_deviation += dev / o;
+            freq_sum_sq_deviation += dev * dev;
+            freq_sq_deviation_by_config[c] += dev * dev;
+            if (w > 0.0) freq_ratio_sum += o / w;   // no ratio to a zero wavenumber
+        }
+
+        double ir = 0.0, raman = 0.0, dp = 0.75;
+        if (skip) {
+            ir_intensities[c][mi] = 0.0;
+            raman_intensities[c][mi] = 0.0;
+            depolarization_ratios[c][mi] = 0.75;
+            if (nrvs_enabled && nrvs_factors[c].size() >= 4 * (mi + 1))
+                std::fill(nrvs_factors[c].begin() + static_cast<std::ptrdiff_t>(4 * mi),
+                          nrvs_factors[c].begin() + static_cast<std::ptrdiff_t>(4 * mi + 4), 0.0);
+            continue;
+        }
+        if (mode_steps.intensities) mode_steps.intensities(mode, ir, raman, dp);
+        ir_intensities[c][mi] = ir;
+        raman_intensities[c][mi] = raman;
+        depolarization_ratios[c][mi] = dp;
+        if (calc_type != 0 && o >= 1.0 && mode_steps.gauss_newton_sums) mode_steps.gauss_newton_sums(o);
+
+        const double* x = mode_displacements.data();
+        if (!symmetry_only && print_results && modes_file_open) {
+            if (mode_record_positions.size() > mi) mode_record_positions.resize(mi);
+            else mode_record_positions.resize(mi, 0);
+            WriteModeRecord(current_species_name, species_parity_suffix[3], w, ir, raman, dp, x);
+        }
+        if (print_results && !ListingOptions.skip_mode_basic_data) {
+            if (listing_file) {
+                FILE* f = listing_file;
+                std::fprintf(f, "\n#### %3d%8.1f (%6.1f)  IR-INT:%10.2E  R-INT:%10.2E  DP:%10.2E\n", mode, w, o, ir,
+                             raman, dp);
+                if (nrvs_enabled && mode_steps.list_nrvs_line) mode_steps.list_nrvs_line(mode);
+                if (calc_type != 0) {
+                    double unit = kQuantumEnergy;
+                    if (!energy_per_cell) unit = unit * primary_atom_count / 100.0;
+                    std::fprintf(f, " *** Freq Recalculated from Atomic Motions: %8.1f\n\n",
+                                 mode_potential_energy / (sc * sc) / unit);
+                }
+                if (mode_steps.list_group_lines) mode_steps.list_group_lines(mode, total_energy);
+                if (mode_steps.list_tensor_and_dipole) mode_steps.list_tensor_and_dipole(mode);
+                if (!ListingOptions.skip_mode_details) {
+                    if (mode_steps.list_coordinate_changes) mode_steps.list_coordinate_changes(mode);
+                    ListDisplacements(f, x);
+                }
+            }
+            if (write_modes_text && modes_text_file)
+                WriteMotionRows(modes_text_file, mode, label, w, ir, raman, dp, x);
+        }
+        if (mode_steps.ped_curve_energies) mode_steps.ped_curve_energies(mode, total_energy);
+    }
+    if (mode_steps.species_summary) mode_steps.species_summary(first_mode);
+    return true;
+}

@@ -1,0 +1,498 @@
+// The species loop of one solution: masses per isotope configuration, the
+// force matrix, the F and G blocks of every species, the secular equation.
+#include "engine/species_blocks.h"
+
+#include "app/report.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "calc/listing_options.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "calc/run_settings.h"
+#include "calc/symmetry_pass.h"
+#include "engine/cartesian_force_matrix.h"
+#include "engine/secular_equation.h"
+#include "model/tables.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "symmetry/symmetry_analysis.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+int current_mode = 0;
+int current_species_table_degeneracy = 0;
+int print_results = 1;
+int lsq_converged = 0;
+int lsq_refine_target = 0;
+
+double freq_ratio_sum = 0.0;
+double freq_sum_deviation = 0.0;
+double freq_sum_relative_deviation = 0.0;
+double freq_sum_sq_deviation = 0.0;
+int freq_observation_count = 0;
+double freq_sq_deviation_by_config[3] = {0.0, 0.0, 0.0};
+int freq_observation_count_by_config[3] = {0, 0, 0};
+double nrvs_sq_deviation_total = 0.0;
+int nrvs_observation_count = 0;
+double nrvs_sq_deviation_by_component[3][4] = {};
+int nrvs_observation_count_by_component[3][4] = {};
+double nrvs_factor_sums[4] = {0.0, 0.0, 0.0, 0.0};
+double lsq_energy_target_sum = 0.0;
+int lsq_energy_observation_count = 0;
+
+SparseForceRows force_matrix_rows;
+SolveSpeciesSteps solve_species_steps;
+
+// ---- sparse rows of the force matrix --------------------------------------------------
+
+void BuildSparseForceRows(int m)
+{
+    SparseForceRows& r = force_matrix_rows;
+    r.order = m;
+    const double* fc = cartesian_force_matrix.data();
+    const std::size_t packed = static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2;
+    if (cartesian_force_matrix.size() < packed) {
+        r.order = 0;
+        r.full_start.assign(1, 0);
+        r.lower_start.assign(1, 0);
+        return;
+    }
+    // Lower triangle, row u holds columns v <= u (packed storage is already
+    // row by row).
+    r.lower_start.assign(static_cast<std::size_t>(m) + 1, 0);
+    r.lower_column.clear();
+    r.lower_value.clear();
+    std::vector<std::size_t> count(static_cast<std::size_t>(m), 0);
+    for (int u = 0; u < m; ++u) {
+        const double* row = fc + static_cast<std::size_t>(u) * static_cast<std::size_t>(u + 1) / 2;
+        for (int v = 0; v <= u; ++v) {
+            if (row[v] == 0.0) continue;
+            r.lower_column.push_back(v);
+            r.lower_value.push_back(row[v]);
+            ++count[static_cast<std::size_t>(u)];
+            if (v != u) ++count[static_cast<std::size_t>(v)];
+        }
+        r.lower_start[static_cast<std::size_t>(u) + 1] = r.lower_column.size();
+    }
+    // Full rows in ascending column order: row p = lower row p (columns
+    // below p, then p) followed by the column p of the rows below.
+    r.full_start.assign(static_cast<std::size_t>(m) + 1, 0);
+    for (int p = 0; p < m; ++p) r.full_start[static_cast<std::size_t>(p) + 1] = r.full_start[static_cast<std::size_t>(p)] + count[static_cast<std::size_t>(p)];
+    r.full_column.resize(r.full_start[static_cast<std::size_t>(m)]);
+    r.full_value.resize(r.full_start[static_cast<std::size_t>(m)]);
+    std::vector<std::size_t> fill(r.full_start.begin(), r.full_start.end() - 1);
+    for (int u = 0; u < m; ++u) {
+        for (std::size_t e = r.lower_start[static_cast<std::size_t>(u)]; e < r.lower_start[static_cast<std::size_t>(u) + 1]; ++e) {
+            const int v = r.lower_column[e];
+            const double value = r.lower_value[e];
+            // Element (u, v) of row u: rows are visited in ascending u, so
+            // for row u the columns v <= u arrive in order first ...
+            std::size_t& a = fill[static_cast<std::size_t>(u)];
+            r.full_column[a] = v;
+            r.full_value[a] = value;
+            ++a;
+            // ... and row v (< u) receives column u after its own lower part.
+            if (v != u) {
+                std::size_t& b = fill[static_cast<std::size_t>(v)];
+                r.full_column[b] = u;
+                r.full_value[b] = value;
+                ++b;
+            }
+        }
+    }
+}
+
+double DisplacementEnergy(const double* x)
+{
+    const SparseForceRows& r = force_matrix_rows;
+    double v = 0.0;
+    for (int k = 0; k < r.order; ++k) {
+        const double xk = x[k];
+        if (std::fabs(xk) < 1e-14) continue;
+        for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < r.lower_start[static_cast<std::size_t>(k) + 1]; ++e) {
+            const int l = r.lower_column[e];
+            const double xl = x[l];
+            if (std::fabs(xl) < 1e-14) continue;
+            const double t = r.lower_value[e] * xk * xl;
+            v += l == k ? t : 2.0 * t;
+        }
+    }
+    return 0.5 * v;
+}
+
+// ---- products of rows ----------------------------------------------------------------
+
+namespace {
+
+// out[i][j] for i in [i0, i1), j in [j0, j1) (j <= i when lower).
+void DotTile(const double* x, const double* y, int len, double* out, int stride, int i0, int i1, int j0, int j1,
+             bool lower)
+{
+    int i = i0;
+    for (; i + 1 < i1; i += 2) {
+        const double* __restrict a0 = x + static_cast<std::size_t>(i) * static_cast<std::size_t>(len);
+        const double* __restrict a1 = a0 + len;
+        const int jend = lower ? std::min(j1, i + 2) : j1;
+        int j = j0;
+        for (; j + 3 < jend; j += 4) {
+            const double* __restrict b0 = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
+            const double* __restrict b1 = b0 + len;
+            const double* __restrict b2 = b1 + len;
+            const double* __restrict b3 = b2 + len;
+            double s00 = 0, s01 = 0, s02 = 0, s03 = 0, s10 = 0, s11 = 0, s12 = 0, s13 = 0;
+            for (int p = 0; p < len; ++p) {
+                const double u0 = a0[p], u1 = a1[p];
+                const double v0 = b0[p], v1 = b1[p], v2 = b2[p], v3 = b3[p];
+                s00 += u0 * v0;
+                s01 += u0 * v1;
+                s02 += u0 * v2;
+                s03 += u0 * v3;
+                s10 += u1 * v0;
+                s11 += u1 * v1;
+                s12 += u1 * v2;
+                s13 += u1 * v3;
+            }
+            double* o0 = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j;
+            double* o1 = o0 + stride;
+            o0[0] = s00;
+            o0[1] = s01;
+            o0[2] = s02;
+            o0[3] = s03;
+            o1[0] = s10;
+            o1[1] = s11;
+            o1[2] = s12;
+            o1[3] = s13;
+        }
+        for (; j < jend; ++j) {
+            const double* b = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
+            double s0 = 0, s1 = 0;
+            for (int p = 0; p < len; ++p) {
+                s0 += a0[p] * b[p];
+                s1 += a1[p] * b[p];
+            }
+            out[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j] = s0;
+            out[static_cast<std::size_t>(i + 1) * static_cast<std::size_t>(stride) + j] = s1;
+        }
+    }
+    for (; i < i1; ++i) {
+        const double* a = x + static_cast<std::size_t>(i) * static_cast<std::size_t>(len);
+        const int jend = lower ? std::min(j1, i + 1) : j1;
+        for (int j = j0; j < jend; ++j) {
+            const double* b = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
+            double s = 0;
+            for (int p = 0; p < len; ++p) s += a[p] * b[p];
+            out[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j] = s;
+        }
+    }
+}
+
+constexpr int kTile = 32;
+
+}  // namespace
+
+void RowDotProducts(const double* x, int nx, const double* y, int ny, int len, double* out, bool lower)
+{
+    for (int i0 = 0; i0 < nx; i0 += kTile) {
+        const int i1 = std::min(nx, i0 + kTile);
+        const int jmax = lower ? i1 : ny;
+        for (int j0 = 0; j0 < jmax; j0 += kTile) {
+            const int j1 = std::min(jmax, j0 + kTile);
+            DotTile(x, y, len, out, ny, i0, i1, j0, j1, lower);
+        }
+    }
+    if (lower) {
+        // A 2-row step may compute the element just above the diagonal of
+        // its first row; the mirror overwrites it with the same value.
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < i; ++j)
+                out[static_cast<std::size_t>(j) * static_cast<std::size_t>(ny) + i] =
+                    out[static_cast<std::size_t>(i) * static_cast<std::size_t>(ny) + j];
+    }
+}
+
+// ---- F and G -------------------------------------------------------------------------
+
+namespace {
+std::vector<double> u_times_fc;     // n x 3N
+std::vector<double> u_over_mass;    // n x 3N
+}  // namespace
+
+void FormSpeciesBlocks(int n, const double* masses)
+{
+    const int m = cartesian_coordinate_count;
+    const std::size_t mm = static_cast<std::size_t>(m);
+    const std::size_t rows = static_cast<std::size_t>(n) * mm;
+    u_times_fc.assign(rows, 0.0);
+    u_over_mass.resize(rows);
+    const double* u = symmetry_block.data();
+    const SparseForceRows& fc = force_matrix_rows;
+    for (int s = 0; s < n; ++s) {
+        const double* us = u + static_cast<std::size_t>(s) * mm;
+        double* a = u_times_fc.data() + static_cast<std::size_t>(s) * mm;
+        double* b = u_over_mass.data() + static_cast<std::size_t>(s) * mm;
+        for (int p = 0; p < m; ++p) {
+            const double c = us[p];
+            b[p] = c / masses[p];
+            if (c == 0.0 || p >= fc.order) continue;
+            for (std::size_t e = fc.full_start[static_cast<std::size_t>(p)]; e < fc.full_start[static_cast<std::size_t>(p) + 1]; ++e)
+                a[fc.full_column[e]] += c * fc.full_value[e];
+        }
+    }
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    if (f_block.size() < nn) f_block.resize(nn);
+    if (g_block.size() < nn) g_block.resize(nn);
+    RowDotProducts(u_times_fc.data(), n, u, n, m, f_block.data(), true);
+    RowDotProducts(u_over_mass.data(), n, u, n, m, g_block.data(), true);
+}
+
+// ---- the solve -----------------------------------------------------------------------
+
+namespace {
+
+bool HostIsLittleEndian()
+{
+    const std::uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// One block of the scratch file: int32 n, then n x 3N doubles, little-endian.
+bool ReadSymmetryBlock(FILE* file, int m, int& n)
+{
+    unsigned char bytes[4];
+    if (std::fread(bytes, 1, 4, file) != 4) return false;
+    const std::uint32_t raw = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                              static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    n = static_cast<int>(static_cast<std::int32_t>(raw));
+    if (n < 0 || n > m) return false;
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
+    if (symmetry_block.size() < count) symmetry_block.resize(count);
+    if (count == 0) return true;
+    if (std::fread(symmetry_block.data(), sizeof(double), count, file) != count) return false;
+    if (!HostIsLittleEndian()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char* b = reinterpret_cast<unsigned char*>(&symmetry_block[i]);
+            std::reverse(b, b + 8);
+        }
+    }
+    return true;
+}
+
+void ZeroDeviationSums()
+{
+    freq_ratio_sum = freq_sum_deviation = freq_sum_relative_deviation = freq_sum_sq_deviation = 0.0;
+    freq_observation_count = 0;
+    nrvs_sq_deviation_total = 0.0;
+    nrvs_observation_count = 0;
+    for (int c = 0; c < 3; ++c) {
+        freq_sq_deviation_by_config[c] = 0.0;
+        freq_observation_count_by_config[c] = 0;
+        for (int k = 0; k < 4; ++k) {
+            nrvs_sq_deviation_by_component[c][k] = 0.0;
+            nrvs_observation_count_by_component[c][k] = 0;
+        }
+    }
+}
+
+// Mass on each Cartesian coordinate of the primary atoms.
+void CoordinateMasses(std::vector<double>& masses)
+{
+    const int n = primary_atom_count;
+    masses.assign(static_cast<std::size_t>(3 * n), 1.0);
+    for (int a = 0; a < n; ++a) {
+        const int index = genat[a].type_index;
+        const double mass = index >= 1 && index <= atom_type_count ? atom_types[index - 1].mass : 1.0;
+        for (int c = 0; c < 3; ++c) masses[static_cast<std::size_t>(3 * a + c)] = mass;
+    }
+}
+
+// Species header of the listing.
+void ListSpeciesHeader(const SpeciesRecord& species, int n)
+{
+    if (!listing_file) return;
+    std::string ir, raman;
+    GetSpeciesActivity(ir, raman, current_species);
+    const int second = SecondDegeneracy(species);
+    if (current_species_degeneracy < 2) {
+        std::fprintf(listing_file, "  *** Species %s -- %d Modes. Activity Raman: %s  Activity IR: %s\n",
+                     species.name.c_str(), n, raman.c_str(), ir.c_str());
+    } else {
+        const int shown = second != species.degeneracy && second > 0 ? n / second : n;
+        std::fprintf(listing_file, "  *** Species %s -- %d(x%d) Modes.  Activity Raman: %s  Activity IR: %s\n",
+                     species.name.c_str(), shown, second, raman.c_str(), ir.c_str());
+    }
+}
+
+}  // namespace
+
+bool SolveSpecies(bool nrvs_fit)
+{
+    ZeroDeviationSums();
+    const int saved_print = print_results;
+    const int m = cartesian_coordinate_count;
+    const int configs = calc_type == 1 || (calc_type == 3 && lsq_refine_target == 1)
+                            ? 1
+                            : std::max(1, std::min(isotope_config_count, kMaxIsotopeConfigs));
+    std::vector<double> saved_masses;
+    std::vector<double> masses;
+
+    for (int c = 0; c < configs; ++c) {
+        current_isotope_config = c;
+        freq_sq_deviation_by_config[c] = 0.0;
+        freq_observation_count_by_config[c] = 0;
+        for (int k = 0; k < 4; ++k) {
+            nrvs_sq_deviation_by_component[c][k] = 0.0;
+            nrvs_observation_count_by_component[c][k] = 0;
+        }
+        const bool substituted = c > 0;
+        if (substituted) {
+            if (!isotope_calculate[c]) continue;
+            print_results = 0;
+            saved_masses.resize(static_cast<std::size_t>(atom_type_count));
+            for (int t = 0; t < atom_type_count; ++t) saved_masses[static_cast<std::size_t>(t)] = atom_types[t].mass;
+            const int subs = std::min(std::max(isotope_substitution_count[c], 0), kIsotopeSubstitutions);
+            for (int t = 0; t < atom_type_count; ++t)
+                for (int k = 0; k < subs; ++k)
+                    if (isotope_types[c][k] >= 1 && isotope_types[c][k] == atom_types[t].type_number)
+                        atom_types[t].mass = isotope_masses[c][k];
+        }
+        const auto restore_masses = [&]() {
+            if (!substituted || (calc_type == 3 && lsq_refine_target == 1)) return;
+            for (int t = 0; t < atom_type_count && t < static_cast<int>(saved_masses.size()); ++t)
+                atom_types[t].mass = saved_masses[static_cast<std::size_t>(t)];
+        };
+
+        if (cartesian_force_mode == 0) BuildCartesianForceMatrix();
+        if (supercell_export_mode) {
+            restore_masses();
+            current_isotope_config = 0;
+            print_results = saved_print;
+            return true;
+        }
+        if (conversion_mode > 0) {
+            if (solve_species_steps.list_derived_internal_constants) solve_species_steps.list_derived_internal_constants();
+            restore_masses();
+            current_isotope_config = 0;
+            print_results = saved_print;
+            return false;
+        }
+        BuildSparseForceRows(m);
+        CoordinateMasses(masses);
+        // A mass that is not positive is refused before the run; guard the
+        // division all the same.
+        for (double& w : masses)
+            if (!(w > 0.0)) w = 1.0;
+
+        current_mode = 0;
+        parity_pass = 0;
+        std::memcpy(species_parity_suffix, acentric_group || jsymop == 3 ? "    " : "gggg", 5);
+        if (calc_type == 1) {
+            lsq_energy_target_sum = 0.0;
+            lsq_energy_observation_count = 0;
+            const std::size_t f = static_cast<std::size_t>(std::max(fcon_count, 0));
+            std::fill(lsq_derivative_sums.begin(), lsq_derivative_sums.begin() + static_cast<std::ptrdiff_t>(std::min(f, lsq_derivative_sums.size())), 0.0);
+            std::fill(lsq_normal_rhs.begin(), lsq_normal_rhs.begin() + static_cast<std::ptrdiff_t>(std::min(f, lsq_normal_rhs.size())), 0.0);
+            std::fill(lsq_normal_matrix.begin(), lsq_normal_matrix.begin() + static_cast<std::ptrdiff_t>(std::min(f * f, lsq_normal_matrix.size())), 0.0);
+        }
+        FILE* scratch = symmetry_scratch_file;
+        if (!scratch || std::fseek(scratch, 0, SEEK_SET) != 0) {
+            ShowMessage("Scratch file read failed", "Error");
+            restore_masses();
+            current_isotope_config = 0;
+            print_results = saved_print;
+            return false;
+        }
+        if (!symmetry_only && !frequencies_only && print_results) {
+            mode_counts[c] = m;
+            WriteModesFileHeader(m);
+        }
+        for (double& s : nrvs_factor_sums) s = 0.0;
+
+        const auto stop = [&]() {
+            restore_masses();
+            current_isotope_config = 0;
+            print_results = saved_print;
+            return false;
+        };
+
+        for (;;) {
+            for (species_loop_index = 1; species_loop_index <= species_per_pass; ++species_loop_index) {
+                current_species = parity_pass * species_per_pass + species_loop_index;
+                if (current_species < 1 || current_species > kMaxSpecies) break;
+                if (CheckCalculationHalt()) {
+                    CloseSymmetryScratchFile();
+                    return stop();
+                }
+                if (calc_type < 2) {
+                    std::snprintf(progress_line2, sizeof progress_line2, "Doing species %d of %d", current_species,
+                                  (2 - acentric_group) * species_per_pass);
+                    SetProgressLine3("Now setting up equations");
+                }
+                SpeciesRecord& species = species_table[current_species];
+                if (species.skip) continue;
+                current_species_row = species.table_row;
+                current_species_table_degeneracy = species.degeneracy;
+                current_species_degeneracy = SecondDegeneracy(species);
+                current_species_name = species.name;
+                std::snprintf(species_short_labels[current_species], sizeof species_short_labels[0], "%.4s",
+                              species.name.c_str());
+                if (print_results && listing_file)
+                    std::fprintf(listing_file, "\n ********************************************\n\n");
+                int n = 0;
+                if (!ReadSymmetryBlock(scratch, m, n)) {
+                    ShowMessage("Scratch file read failed", "Error");
+                    CloseSymmetryScratchFile();
+                    return stop();
+                }
+                species_coordinate_count = n;
+                if (print_results) ListSpeciesHeader(species, n);
+                if (!symmetry_only && n > 0) {
+                    FormSpeciesBlocks(n, masses.data());
+                    if (!SolveSecularEquation()) {
+                        CloseSymmetryScratchFile();
+                        return stop();
+                    }
+                }
+            }
+            mode_counts[c] = current_mode;
+            if (acentric_group == 1 || parity_pass == 1) break;
+            if (jsymop != 3) std::memcpy(species_parity_suffix, "uuuu", 5);
+            parity_pass = 1;
+        }
+        if (nrvs_fit) {
+            if (solve_species_steps.broaden_nrvs) solve_species_steps.broaden_nrvs();
+            if (solve_species_steps.accumulate_nrvs_residual) solve_species_steps.accumulate_nrvs_residual(c);
+        }
+        restore_masses();
+    }
+    current_isotope_config = 0;
+
+    if (nrvs_fit) {
+        if (nrvs_observation_count < 1) {
+            ShowMessage("No observed NRVS values found for the selected configuration - aborting the calculation.",
+                        "Message");
+            if (listing_file)
+                std::fprintf(listing_file,
+                             "\n*** Calculation aborted - no observed NRVS values found for the selected configuration\n\n");
+            print_results = saved_print;
+            return false;
+        }
+        nrvs_sq_deviation_total /= nrvs_observation_count;
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 4; ++k)
+                if (nrvs_observation_count_by_component[c][k] > 0)
+                    nrvs_sq_deviation_by_component[c][k] /= nrvs_observation_count_by_component[c][k];
+    }
+    print_results = saved_print;
+    return true;
+}

@@ -1,0 +1,90 @@
+// One complete solution of the vibrational problem for the current force
+// constants: for every isotope configuration that is calculated, the
+// configuration's masses go into the atom types, the Cartesian force matrix
+// is rebuilt, and species by species (in one or two parity passes) the
+// species' symmetry coordinates U are read back from the scratch file, the
+// blocks F = U Fc U' and G = U M^-1 U' are formed and the secular equation
+// of the block is solved.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// ---- state of the solve -------------------------------------------------------------
+extern int current_mode;        // modes registered in the configuration being solved
+// Degeneracy of the current species as its table gives it; the degeneracy
+// used for listings and intensities is current_species_degeneracy.
+extern int current_species_table_degeneracy;
+// Results are written (listing, modes file): set for a plain calculation and
+// for the final pass of a refinement, cleared while configurations 2 and 3
+// are solved.
+extern int print_results;
+// Set by a refinement once it has converged.
+extern int lsq_converged;
+// What a stepping refinement on NRVS intensities fits: 0 the isotope
+// configurations, 1 the orientations (only the main configuration is solved).
+extern int lsq_refine_target;
+
+// ---- deviation sums of one solve (observed against calculated wavenumbers) ----------
+extern double freq_ratio_sum;
+extern double freq_sum_deviation;
+extern double freq_sum_relative_deviation;
+extern double freq_sum_sq_deviation;
+extern int freq_observation_count;
+extern double freq_sq_deviation_by_config[3];
+extern int freq_observation_count_by_config[3];
+extern double nrvs_sq_deviation_total;
+extern int nrvs_observation_count;
+extern double nrvs_sq_deviation_by_component[3][4];   // average, x, y, z
+extern int nrvs_observation_count_by_component[3][4];
+extern double nrvs_factor_sums[4];
+// Gauss-Newton sums (the refinement driver owns their use).
+extern double lsq_energy_target_sum;
+extern int lsq_energy_observation_count;
+
+// The force matrix as sparse rows, made from cartesian_force_matrix once per
+// configuration: full rows of the symmetric matrix (for U Fc) and the lower
+// triangle row by row (for the energy of a displacement). Zero elements are
+// left out.
+struct SparseForceRows {
+    int order = 0;
+    std::vector<std::size_t> full_start;   // order + 1 offsets
+    std::vector<int> full_column;          // 0-based
+    std::vector<double> full_value;
+    std::vector<std::size_t> lower_start;
+    std::vector<int> lower_column;
+    std::vector<double> lower_value;
+};
+extern SparseForceRows force_matrix_rows;
+// Makes force_matrix_rows from the packed matrix of order m.
+void BuildSparseForceRows(int m);
+// Half of x' Fc x, components below 1e-14 in size left out.
+double DisplacementEnergy(const double* x);
+
+// out(i, j) = X_i . Y_j (rows of length len, row-major; out is nx x ny,
+// row stride ny). With lower set X and Y have the same rows count and only
+// j <= i is computed, then mirrored. Each product sums its terms in
+// ascending order, as a plain loop would.
+void RowDotProducts(const double* x, int nx, const double* y, int ny, int len, double* out, bool lower);
+
+// F and G of the block U of n rows (symmetry_block) into f_block and
+// g_block, both full n x n row-major; masses[p] is the mass on Cartesian
+// coordinate p (0-based).
+void FormSpeciesBlocks(int n, const double* masses);
+
+// Steps of the solve that other parts of the program install: the NRVS
+// broadening of the calculated spectrum and the residual of configuration c
+// (spectra), and the listing of the internal constants derived from a
+// Cartesian matrix (conversion mode).
+struct SolveSpeciesSteps {
+    void (*broaden_nrvs)() = nullptr;                   // BroadenNrvsSpectrum
+    void (*accumulate_nrvs_residual)(int c) = nullptr;  // AccumulateNrvsResidual
+    void (*list_derived_internal_constants)() = nullptr;
+};
+extern SolveSpeciesSteps solve_species_steps;
+
+// One solution. nrvs_fit: the caller refines against observed NRVS spectra.
+// True when every configuration was solved (and in supercell export right
+// after the force matrix); false on Esc, on a failed secular equation, in
+// conversion mode, and for an NRVS fit without observations.
+bool SolveSpecies(bool nrvs_fit);
