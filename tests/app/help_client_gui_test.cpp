@@ -1,5 +1,6 @@
 #include "app/app_globals.h"
 #include "app/help_client.h"
+#include "app/help_dialog.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
@@ -83,6 +84,21 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
 
     ShowHelpPage("index.htm");
     ScreenPicture("helpview_index");
+
+    // The Help button of a dialog shows the dialog's page while the
+    // question stays open.
+    {
+        Chelpdialog question;
+        bool still_open = false;
+        question.CallAfter([&] {
+            ClickButton(&question, kHelpButtonId);
+            ScreenPicture("helpview_with_question");
+            still_open = question.IsModal();
+            ClickButton(&question, wxID_OK);
+        });
+        EXPECT_TRUE(question.Run(nullptr, "Save current display parameters as defaults?", "STR_SETTINGSFILES"));
+        EXPECT_TRUE(still_open);
+    }
     // A page the book lacks shows the contents.
     ShowHelpPage("hidd_no_such_page.htm");
     EXPECT_EQ(client->ViewerProcessId(), pid) << "the same viewer serves every page";
