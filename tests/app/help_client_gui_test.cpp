@@ -73,7 +73,6 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     program_folder = ProgramDir();
 
     auto* client = new wxHelpConnection("helpview", service, "QUELTAN Help", "html/Queltan.hhp");
-    client->SetRetryInterval(200);
     help_client = client;
     ShowHelpPage("hidd_settingsfiles.htm");
     EXPECT_TRUE(client->IsConnected()) << rec.All();
