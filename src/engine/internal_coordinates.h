@@ -100,11 +100,12 @@ bool AtomTypeMatches(int a, int b);
 // failed growth out is left unchanged and false is returned.
 bool FindSecondaryAtom(const double x[3], int& out, int p);
 
-// Phases (each appends to totco in the order of its specifications).
-bool LocateBonds();            // automatic; false when genat cannot grow
-bool LocateManualBonds();
+// Phases (each appends to totco in the order of its specifications; false
+// when a table could not grow, after its message).
+bool LocateBonds();              // bonds by atom type
+bool LocateManualBonds();        // bonds by atom number
 void ComputeBondFactors(int k);  // Badger factor of bond record k (1-based)
-bool LocateAngles();
+bool LocateAutomaticAngles();    // angles by atom type (header and rows listed)
 bool LocateManualAngles();
 bool LocateTauAngles();
 bool LocateManualTauAngles();
