@@ -103,7 +103,7 @@ InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     file_menu->Append(ID_START_OPEN_MENU, "&Open\tCtrl+O");
     file_menu->AppendSeparator();
     recent_menu = new wxMenu;
-    file_menu->AppendSubMenu(recent_menu, "&Open Recent File")->SetId(ID_OPEN_RECENT_MENU);
+    file_menu->Append(ID_OPEN_RECENT_MENU, "&Open Recent File", recent_menu);
     file_history.UseMenu(recent_menu);
     file_history.AddFilesToMenu(recent_menu);
     file_menu->AppendSeparator();
