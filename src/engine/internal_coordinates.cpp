@@ -405,12 +405,6 @@ void ScaleRows(InternalCoordinate& c, int rows, double factor)
 
 // ---- public ----------------------------------------------------------------------------------
 
-bool AtomTypeMatches(int a, int b)
-{
-    if (b >= 0) return a == b;
-    return a % 100 == -b;
-}
-
 bool FindSecondaryAtom(const double x[3], int& out, int p)
 {
     const int found = FindOrAddSecondaryAtom(x, p, 0.0002);

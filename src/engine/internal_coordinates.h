@@ -14,6 +14,7 @@
 #pragma once
 
 #include "model/growable_table.h"
+#include "model/tables.h"
 
 #include <vector>
 
@@ -91,9 +92,8 @@ int CoordinateAtomCount(int k);
 // primary atoms. False when the run must stop.
 bool LocateInternalCoordinates();
 
-// a is the atom's type number, b the specification's: b >= 0 matches a == b;
-// b < 0 matches a % 100 == -b.
-bool AtomTypeMatches(int a, int b);
+// The atom-type match rule of every phase, AtomTypeMatches(atom type,
+// specification type), is in model/tables.h.
 
 // Sets out to the secondary atom at x (each coordinate within 0.0002), or to
 // a new secondary atom copied from primary atom p and placed at x. On a
