@@ -165,6 +165,18 @@ bool SolveSecularEquation()
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     std::vector<double> e(nn);
     RowDotProducts(f_block.data(), n, g_block.data(), n, n, e.data(), false);   // G is symmetric
+    for (std::size_t i = 0; i < nn; ++i) {
+        if (std::isfinite(e[i])) continue;
+        // An infinite or undefined force constant or mass poisons every
+        // mode of the species: say so instead of listing meaningless modes.
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "Species %s: the force field or the masses give numbers that are not finite - calculation stopped",
+                      current_species_name.c_str());
+        ShowMessage(text, "Error");
+        if (listing_file) std::fprintf(listing_file, "\n ** %s\n", text);
+        return false;
+    }
     if (species_frequencies.size() < static_cast<std::size_t>(n)) species_frequencies.resize(static_cast<std::size_t>(n));
     if (square_work_matrix.size() < nn) square_work_matrix.resize(nn);
     const int result = SortedEigenSolution(n, e.data(), species_frequencies.data(), square_work_matrix.data());
