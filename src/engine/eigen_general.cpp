@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "app/report.h"
@@ -65,6 +66,32 @@ EIGEN_KERNEL void StoreV(double* p, const V& v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// v = s in every lane (exactly, -0.0 included).
+template <class V>
+EIGEN_KERNEL void SplatV(V& v, double s)
+{
+    if constexpr (std::is_same<V, double>::value) {
+        v = s;
+    } else {
+        for (size_t w = 0; w < sizeof(V) / sizeof(double); ++w)
+            v[w] = s;
+    }
+}
+
+// The five coefficients of a reflection in every lane.
+template <class V>
+struct Coefficients {
+    V x, y, zz, q, r;
+    EIGEN_KERNEL explicit Coefficients(const Reflection& f)
+    {
+        SplatV(x, f.x);
+        SplatV(y, f.y);
+        SplatV(zz, f.zz);
+        SplatV(q, f.q);
+        SplatV(r, f.r);
+    }
+};
+
 // Applies reflection f from the left to rows k.. of h, columns j0..j1.
 template <class V>
 EIGEN_KERNEL void ReflectRowsT(double** h, int k, const Reflection& f, int j0, int j1)
@@ -72,11 +99,11 @@ EIGEN_KERNEL void ReflectRowsT(double** h, int k, const Reflection& f, int j0, i
     constexpr int W = sizeof(V) / sizeof(double);
     double* r0 = h[k];
     double* r1 = h[k + 1];
-    const V vx = V{} + f.x, vy = V{} + f.y, vq = V{} + f.q;
+    const Coefficients<V> c(f);
+    const V &vx = c.x, &vy = c.y, &vq = c.q, &vz = c.zz, &vr = c.r;
     int j = j0;
     if (f.size == 3) {
         double* r2 = h[k + 2];
-        const V vz = V{} + f.zz, vr = V{} + f.r;
         for (; j + W - 1 <= j1; j += W) {
             V a0, a1, a2;
             LoadV(a0, r0 + j);
@@ -156,7 +183,8 @@ EIGEN_KERNEL void ReflectRowBlockT(double** m, int i, int k0, const Reflection* 
     for (int k = k0; k < last; ++k) {
         const Reflection& f = refl[k - k0];
         if (f.size == 3) {
-            const V vx = V{} + f.x, vy = V{} + f.y, vz = V{} + f.zz, vq = V{} + f.q, vr = V{} + f.r;
+            const Coefficients<V> c(f);
+            const V &vx = c.x, &vy = c.y, &vz = c.zz, &vq = c.q, &vr = c.r;
 #pragma GCC unroll 8
             for (int g = 0; g < kGroups; ++g) {
                 V a2;
@@ -184,7 +212,8 @@ EIGEN_KERNEL void ReflectRowBlockT(double** m, int i, int k0, const Reflection* 
         }
     }
     const Reflection& f = refl[count - 1];
-    const V vx = V{} + f.x, vy = V{} + f.y, vq = V{} + f.q;
+    const Coefficients<V> c(f);
+    const V &vx = c.x, &vy = c.y, &vq = c.q;
 #pragma GCC unroll 8
     for (int g = 0; g < kGroups; ++g) {
         if (f.size == 2) {
@@ -200,6 +229,122 @@ EIGEN_KERNEL void ReflectRowBlockT(double** m, int i, int k0, const Reflection* 
     }
 }
 
+// The same reflections on z held transposed: col points at column k0 of z
+// (a row of the transposed store, contiguous over the rows of z) at the
+// first of kGroups x W consecutive rows of z; the next column is stride
+// further on. Loads and stores are whole vectors here.
+template <class V, int kGroups>
+EIGEN_KERNEL void ReflectTransposedT(double* col, size_t stride, const Reflection* refl, int count)
+{
+    constexpr int W = sizeof(V) / sizeof(double);
+    V a0[kGroups], a1[kGroups];
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+        LoadV(a0[g], col + g * W);
+        LoadV(a1[g], col + stride + g * W);
+    }
+    const int last = count - 1;
+    for (int t = 0; t < last; ++t) {
+        const Reflection& f = refl[t];
+        double* c0 = col + t * stride;
+        const double* c2 = c0 + 2 * stride;
+        if (f.size == 3) {
+            const Coefficients<V> c(f);
+#pragma GCC unroll 8
+            for (int g = 0; g < kGroups; ++g) {
+                V a2;
+                LoadV(a2, c2 + g * W);
+                const V p = c.x * a0[g] + c.y * a1[g] + c.zz * a2;
+                StoreV(c0 + g * W, V(a0[g] - p));
+                a0[g] = a1[g] - p * c.q;
+                a1[g] = a2 - p * c.r;
+            }
+        } else {
+#pragma GCC unroll 8
+            for (int g = 0; g < kGroups; ++g) {
+                StoreV(c0 + g * W, a0[g]);
+                a0[g] = a1[g];
+                LoadV(a1[g], c2 + g * W);
+            }
+        }
+    }
+    const Reflection& f = refl[last];
+    double* c0 = col + last * stride;
+    if (f.size == 2) {
+        const Coefficients<V> c(f);
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g) {
+            const V p = c.x * a0[g] + c.y * a1[g];
+            a0[g] = a0[g] - p;
+            a1[g] = a1[g] - p * c.q;
+        }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+        StoreV(c0 + g * W, a0[g]);
+        StoreV(c0 + stride + g * W, a1[g]);
+    }
+}
+
+// Columns j0..j0+J-1 of the back-transformation for kGroups x W rows of z
+// from lane i of the transposed store t (column k of z at t + k * stride):
+// out(i, j) = sum over k = low..min(j, high) of z(i, k) x(k, j), summed in
+// increasing k from 0, as the plain triple loop sums it. The results go to
+// rows lane + zrow0 of z.
+template <class V, int kGroups, int J>
+EIGEN_KERNEL void MultiplyPanelT(const double* t, size_t stride, int i, double** x, int low, int high,
+                                 int j0, double** z, int zrow0)
+{
+    constexpr int W = sizeof(V) / sizeof(double);
+    V acc[J][kGroups];
+#pragma GCC unroll 8
+    for (int jj = 0; jj < J; ++jj)
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g)
+            SplatV(acc[jj][g], 0.0);
+    const int kall = std::min(j0, high);  // up to here every column takes the term
+    for (int k = low; k <= kall; ++k) {
+        const double* tk = t + static_cast<size_t>(k - low) * stride + i;
+        const double* xk = x[k] + j0;
+        V zv[kGroups];
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroups; ++g)
+            LoadV(zv[g], tk + g * W);
+#pragma GCC unroll 8
+        for (int jj = 0; jj < J; ++jj) {
+            V xb;
+            SplatV(xb, xk[jj]);
+#pragma GCC unroll 8
+            for (int g = 0; g < kGroups; ++g)
+                acc[jj][g] = acc[jj][g] + zv[g] * xb;
+        }
+    }
+    const int kend = std::min(j0 + J - 1, high);
+    for (int k = kall + 1; k <= kend; ++k) {
+        const double* tk = t + static_cast<size_t>(k - low) * stride + i;
+        V zv[kGroups];
+        for (int g = 0; g < kGroups; ++g)
+            LoadV(zv[g], tk + g * W);
+        for (int jj = k - j0; jj < J; ++jj) {
+            V xb;
+            SplatV(xb, x[k][j0 + jj]);
+            for (int g = 0; g < kGroups; ++g)
+                acc[jj][g] = acc[jj][g] + zv[g] * xb;
+        }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < kGroups; ++g) {
+        double out[J][W];
+        for (int jj = 0; jj < J; ++jj)
+            StoreV(out[jj], acc[jj][g]);
+        for (int w = 0; w < W; ++w) {
+            double* row = z[zrow0 + i + g * W + w] + j0;
+            for (int jj = 0; jj < J; ++jj)
+                row[jj] = out[jj][w];
+        }
+    }
+}
+
 // The kernels as the solver calls them: reflect rows, and reflect a block
 // of kBlockRows rows of a sweep.
 const int kBlockRows = 8;
@@ -207,7 +352,18 @@ const int kBlockRows = 8;
 struct QrKernels {
     void (*reflect_rows)(double** h, int k, const Reflection& f, int j0, int j1);
     void (*reflect_block)(double** m, int i, int k0, const Reflection* refl, int count);
+    void (*reflect_transposed)(double* col, size_t stride, const Reflection* refl, int count);
+    int transposed_lanes;
+    // Back-transformation panels: panel_lanes rows by kPanelColumns columns,
+    // and by one column.
+    void (*multiply_panel)(const double* t, size_t stride, int i, double** x, int low, int high,
+                           int j0, double** z, int zrow0);
+    void (*multiply_column)(const double* t, size_t stride, int i, double** x, int low, int high,
+                            int j0, double** z, int zrow0);
+    int panel_lanes;
 };
+
+const int kPanelColumns = 4;
 
 void ReflectRowsSse2(double** h, int k, const Reflection& f, int j0, int j1)
 {
@@ -224,6 +380,40 @@ void ReflectPair(double** m, int i, int k0, const Reflection* refl, int count)
     ReflectRowBlockT<v2d, 1>(m, i, k0, refl, count);
 }
 
+void ReflectTransposedSse2(double* col, size_t stride, const Reflection* refl, int count)
+{
+    ReflectTransposedT<v2d, 4>(col, stride, refl, count);
+}
+
+void ReflectTransposedOne(double* col, size_t stride, const Reflection* refl, int count)
+{
+    ReflectTransposedT<double, 1>(col, stride, refl, count);
+}
+
+void MultiplyPanelSse2(const double* t, size_t stride, int i, double** x, int low, int high, int j0,
+                       double** z, int zrow0)
+{
+    MultiplyPanelT<v2d, 2, kPanelColumns>(t, stride, i, x, low, high, j0, z, zrow0);
+}
+
+void MultiplyColumnSse2(const double* t, size_t stride, int i, double** x, int low, int high, int j0,
+                        double** z, int zrow0)
+{
+    MultiplyPanelT<v2d, 2, 1>(t, stride, i, x, low, high, j0, z, zrow0);
+}
+
+void MultiplyPanelOne(const double* t, size_t stride, int i, double** x, int low, int high, int j0,
+                      double** z, int zrow0)
+{
+    MultiplyPanelT<double, 1, kPanelColumns>(t, stride, i, x, low, high, j0, z, zrow0);
+}
+
+void MultiplyColumnOne(const double* t, size_t stride, int i, double** x, int low, int high, int j0,
+                       double** z, int zrow0)
+{
+    MultiplyPanelT<double, 1, 1>(t, stride, i, x, low, high, j0, z, zrow0);
+}
+
 #if defined(__GNUC__) && defined(__x86_64__)
 typedef double v4d __attribute__((vector_size(32)));
 
@@ -238,6 +428,26 @@ __attribute__((target("avx2"))) void ReflectBlockAvx2(double** m, int i, int k0,
 {
     ReflectRowBlockT<v4d, kBlockRows / 4>(m, i, k0, refl, count);
 }
+
+__attribute__((target("avx2"))) void ReflectTransposedAvx2(double* col, size_t stride,
+                                                            const Reflection* refl, int count)
+{
+    ReflectTransposedT<v4d, 4>(col, stride, refl, count);
+}
+
+__attribute__((target("avx2"))) void MultiplyPanelAvx2(const double* t, size_t stride, int i,
+                                                        double** x, int low, int high, int j0,
+                                                        double** z, int zrow0)
+{
+    MultiplyPanelT<v4d, 2, kPanelColumns>(t, stride, i, x, low, high, j0, z, zrow0);
+}
+
+__attribute__((target("avx2"))) void MultiplyColumnAvx2(const double* t, size_t stride, int i,
+                                                         double** x, int low, int high, int j0,
+                                                         double** z, int zrow0)
+{
+    MultiplyPanelT<v4d, 2, 1>(t, stride, i, x, low, high, j0, z, zrow0);
+}
 #endif
 
 const QrKernels& Kernels()
@@ -245,9 +455,11 @@ const QrKernels& Kernels()
     static const QrKernels kernels = [] {
 #if defined(__GNUC__) && defined(__x86_64__)
         if (__builtin_cpu_supports("avx2"))
-            return QrKernels{ReflectRowsAvx2, ReflectBlockAvx2};
+            return QrKernels{ReflectRowsAvx2,   ReflectBlockAvx2,   ReflectTransposedAvx2, 16,
+                             MultiplyPanelAvx2, MultiplyColumnAvx2, 8};
 #endif
-        return QrKernels{ReflectRowsSse2, ReflectBlockSse2};
+        return QrKernels{ReflectRowsSse2,   ReflectBlockSse2,   ReflectTransposedSse2, 8,
+                         MultiplyPanelSse2, MultiplyColumnSse2, 4};
     }();
     return kernels;
 }
@@ -287,19 +499,70 @@ struct SweepQueue {
     Reflection* Slot(int s) const { return store + static_cast<size_t>(s) * n; }
 };
 
-void FlushSweeps(SweepQueue& q, double** z, int i0, int i1)
+// Applies the queued sweeps to rows i0..i1 of m (row-major).
+void FlushSweeps(SweepQueue& q, double** m, int i0, int i1)
 {
     int i = i0;
     for (; i + kBlockRows - 1 <= i1; i += kBlockRows)
         for (int s = 0; s < q.count; ++s)
-            Kernels().reflect_block(z, i, q.first[s], q.Slot(s), q.length[s]);
+            Kernels().reflect_block(m, i, q.first[s], q.Slot(s), q.length[s]);
     for (; i + 1 <= i1; i += 2)
         for (int s = 0; s < q.count; ++s)
-            ReflectPair(z, i, q.first[s], q.Slot(s), q.length[s]);
+            ReflectPair(m, i, q.first[s], q.Slot(s), q.length[s]);
     for (; i <= i1; ++i)
         for (int s = 0; s < q.count; ++s)
             for (int t = 0; t < q.length[s]; ++t)
-                ReflectColumns(z, q.first[s] + t, q.Slot(s)[t], i, i);
+                ReflectColumns(m, q.first[s] + t, q.Slot(s)[t], i, i);
+    q.count = 0;
+}
+
+// Rows and columns low..high of z held transposed while the QR iteration
+// runs: column c of z is row c - low of the store, contiguous over the rows
+// of z, so the reflections of a sweep load and store whole vectors.
+struct TransposedZ {
+    double* store;  // room for (high - low + 1)^2 doubles
+    int low;
+    int size;       // high - low + 1
+
+    double* Column(int c) const { return store + static_cast<size_t>(c - low) * size; }
+
+    void Load(double** z) const
+    {
+        for (int i = 0; i < size; ++i)
+            for (int c = 0; c < size; ++c)
+                store[static_cast<size_t>(c) * size + i] = z[low + i][low + c];
+    }
+
+    void Save(double** z) const
+    {
+        for (int i = 0; i < size; ++i)
+            for (int c = 0; c < size; ++c)
+                z[low + i][low + c] = store[static_cast<size_t>(c) * size + i];
+    }
+};
+
+int FindEigenvectors(int n, int low, int high, double** h, const double* wr, const double* wi,
+                     double** z, const TransposedZ& tz);
+
+// Applies the queued sweeps to the transposed z, a strip of rows of z at a
+// time so that the strip stays in cache from one sweep to the next.
+void FlushSweeps(SweepQueue& q, const TransposedZ& z)
+{
+    const QrKernels& kernels = Kernels();
+    const int lanes = kernels.transposed_lanes;
+    const size_t stride = z.size;
+    const int strip = 4 * lanes;
+    for (int i0 = 0; i0 < z.size; i0 += strip) {
+        const int i1 = std::min(z.size, i0 + strip);
+        for (int s = 0; s < q.count; ++s) {
+            double* col = z.Column(q.first[s]);
+            int i = i0;
+            for (; i + lanes <= i1; i += lanes)
+                kernels.reflect_transposed(col + i, stride, q.Slot(s), q.length[s]);
+            for (; i < i1; ++i)
+                ReflectTransposedOne(col + i, stride, q.Slot(s), q.length[s]);
+        }
+    }
     q.count = 0;
 }
 
@@ -737,11 +1000,14 @@ int AccumulateOrthogonal(int n, int low, int high, double** a, double* ort, doub
 namespace {
 
 // HessenbergQr with its work storage: store holds kQueuedSweeps x n
-// reflections.
+// reflections, zt (with vectors) (high - low + 1)^2 doubles.
 int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, double* wi,
-                    double** z, int* cnt, Reflection* store)
+                    double** z, int* cnt, Reflection* store, double* zt)
 {
     SweepQueue queue{store, n, 0, {}, {}};
+    const TransposedZ tz{zt, low, high - low + 1};
+    if (vec)
+        tz.Load(z);
     const QrKernels& kernels = Kernels();
     // Eigenvalues isolated by balancing.
     for (int i = 0; i < n; ++i) {
@@ -800,7 +1066,7 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                     wi[na] = 0.0;
                     wi[en] = 0.0;
                     if (vec) {
-                        FlushSweeps(queue, z, low, high);
+                        FlushSweeps(queue, tz);
                         x = h[en][na];
                         s = std::fabs(x) + std::fabs(zz);
                         p = x / s;
@@ -818,10 +1084,12 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                             h[i][na] = q * zz + p * h[i][en];
                             h[i][en] = q * h[i][en] - p * zz;
                         }
-                        for (int i = low; i <= high; ++i) {
-                            zz = z[i][na];
-                            z[i][na] = q * zz + p * z[i][en];
-                            z[i][en] = q * z[i][en] - p * zz;
+                        double* zna = tz.Column(na);
+                        double* zen = tz.Column(en);
+                        for (int i = 0; i < tz.size; ++i) {
+                            zz = zna[i];
+                            zna[i] = q * zz + p * zen[i];
+                            zen[i] = q * zen[i] - p * zz;
                         }
                     }
                 } else {
@@ -836,8 +1104,10 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                 break;
             }
             if (its == kMaxIterations) {
-                if (vec)
-                    FlushSweeps(queue, z, low, high);
+                if (vec) {
+                    FlushSweeps(queue, tz);
+                    tz.Save(z);
+                }
                 cnt[en] = kMaxIterations + 1;
                 ShowMessage("More than 50 iterations in feigen", "Error");
                 return en;
@@ -927,15 +1197,15 @@ int RunHessenbergQr(int vec, int n, int low, int high, double** h, double* wr, d
                 queue.first[queue.count] = m;
                 queue.length[queue.count] = count;
                 if (++queue.count == kQueuedSweeps)
-                    FlushSweeps(queue, z, low, high);
+                    FlushSweeps(queue, tz);
             }
         }
     }
-    if (vec)
-        FlushSweeps(queue, z, low, high);
-
-    if (vec && HessenbergEigenvectors(n, low, high, h, wr, wi, z) != 0)
-        return 99;
+    if (vec) {
+        FlushSweeps(queue, tz);
+        if (FindEigenvectors(n, low, high, h, wr, wi, z, tz) != 0)
+            return 99;
+    }
     return 0;
 }
 
@@ -945,53 +1215,23 @@ int HessenbergQr(int vec, int n, int low, int high, double** h, double* wr, doub
                  double** z, int* cnt)
 {
     std::vector<Reflection> refl;
+    std::vector<double> zt;
     try {
         refl.resize(static_cast<size_t>(kQueuedSweeps) * std::max(n, 1));
+        if (vec)
+            zt.resize(static_cast<size_t>(high - low + 1) * (high - low + 1));
     } catch (const std::bad_alloc&) {
         return 99;
     }
-    return RunHessenbergQr(vec, n, low, high, h, wr, wi, z, cnt, refl.data());
+    return RunHessenbergQr(vec, n, low, high, h, wr, wi, z, cnt, refl.data(), zt.data());
 }
 
 namespace {
 
-// Rows i..i+G-1 of z, columns low..n-1, become z times the upper triangle of
-// h (rows low..high): z(i, j) = sum over k = low..min(j, high) of
-// z(i, k) h(k, j), each sum taken in increasing k. sums has room for G n.
-template <int G>
-void MultiplyRows(double** z, int i, int low, int high, int n, double** h, double* sums)
-{
-    double* acc[G];
-    for (int g = 0; g < G; ++g) {
-        acc[g] = sums + static_cast<size_t>(g) * n;
-        std::fill(acc[g] + low, acc[g] + n, 0.0);
-    }
-    for (int k = low; k <= high; ++k) {
-        const double* hk = h[k];
-        v2d zk[G];
-        double zs[G];
-        for (int g = 0; g < G; ++g) {
-            zs[g] = z[i + g][k];
-            zk[g] = Splat(zs[g]);
-        }
-        int j = k;
-        for (; j + 1 < n; j += 2) {
-            const v2d v = Load2(hk + j);
-            for (int g = 0; g < G; ++g)
-                Store2(acc[g] + j, Load2(acc[g] + j) + zk[g] * v);
-        }
-        for (; j < n; ++j)
-            for (int g = 0; g < G; ++g)
-                acc[g][j] += zs[g] * hk[j];
-    }
-    for (int g = 0; g < G; ++g)
-        std::copy(acc[g] + low, acc[g] + n, z[i + g] + low);
-}
-
-}  // namespace
-
-int HessenbergEigenvectors(int n, int low, int high, double** h, const double* wr,
-                           const double* wi, double** z)
+// HessenbergEigenvectors with rows and columns low..high of the
+// transformation held transposed in tz (z holds the rest).
+int FindEigenvectors(int n, int low, int high, double** h, const double* wr, const double* wi,
+                     double** z, const TransposedZ& tz)
 {
     double norm = 0.0;
     for (int i = 0; i < n; ++i)
@@ -999,8 +1239,10 @@ int HessenbergEigenvectors(int n, int low, int high, double** h, const double* w
             norm += std::fabs(h[i][j]);
     // A zero quasi-triangular matrix: every unit vector is an eigenvector of
     // it, so the accumulated transformation already holds the eigenvectors.
-    if (norm == 0.0)
+    if (norm == 0.0) {
+        tz.Save(z);
         return 0;
+    }
 
     double p, q, r = 0.0, s = 0.0, t, w, x, y, zz = 0.0;
     for (int en = n - 1; en >= 0; --en) {
@@ -1102,19 +1344,45 @@ int HessenbergEigenvectors(int n, int low, int high, double** h, const double* w
 
     // Multiply by the transformation to give the vectors of the full matrix:
     // z(i, j) = sum over k = low..min(j, high) of z(i, k) h(k, j), summed in
-    // increasing k. Four rows of z at a time run along the rows of h.
-    std::vector<double> sums;
+    // increasing k, for rows low..high and columns low..n-1, in panels.
+    const QrKernels& kernels = Kernels();
+    const int lanes = kernels.panel_lanes;
+    const size_t stride = tz.size;
+    for (int j0 = low; j0 < n; j0 += kPanelColumns) {
+        const bool whole = j0 + kPanelColumns <= n;
+        int i = 0;
+        for (; i + lanes <= tz.size; i += lanes) {
+            if (whole)
+                kernels.multiply_panel(tz.store, stride, i, h, low, high, j0, z, low);
+            else
+                for (int j = j0; j < n; ++j)
+                    kernels.multiply_column(tz.store, stride, i, h, low, high, j, z, low);
+        }
+        for (; i < tz.size; ++i) {
+            if (whole)
+                MultiplyPanelOne(tz.store, stride, i, h, low, high, j0, z, low);
+            else
+                for (int j = j0; j < n; ++j)
+                    MultiplyColumnOne(tz.store, stride, i, h, low, high, j, z, low);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int HessenbergEigenvectors(int n, int low, int high, double** h, const double* wr,
+                           const double* wi, double** z)
+{
+    std::vector<double> zt;
     try {
-        sums.resize(4 * static_cast<size_t>(n));
+        zt.resize(static_cast<size_t>(high - low + 1) * (high - low + 1));
     } catch (const std::bad_alloc&) {
         return 1;
     }
-    int i = low;
-    for (; i + 3 <= high; i += 4)
-        MultiplyRows<4>(z, i, low, high, n, h, sums.data());
-    for (; i <= high; ++i)
-        MultiplyRows<1>(z, i, low, high, n, h, sums.data());
-    return 0;
+    const TransposedZ tz{zt.data(), low, high - low + 1};
+    tz.Load(z);
+    return FindEigenvectors(n, low, high, h, wr, wi, z, tz);
 }
 
 int BalanceBack(int n, int low, int high, const double* scale, double** z)
@@ -1205,9 +1473,12 @@ int feigen(int vec, int ortho, int ev_norm, int n, double** a, double** z, doubl
     std::vector<double> scale;
     std::vector<double> ort;
     std::vector<Reflection> refl;
+    std::vector<double> zt;
     try {
         scale.assign(n, 0.0);
         refl.resize(static_cast<size_t>(kQueuedSweeps) * n);
+        if (vec)
+            zt.resize(static_cast<size_t>(n) * n);
     } catch (const std::bad_alloc&) {
         return kFeigenNoMemory;
     }
@@ -1234,7 +1505,7 @@ int feigen(int vec, int ortho, int ev_norm, int n, double** a, double** z, doubl
         if (rc)
             return 300 + rc;
     }
-    rc = RunHessenbergQr(vec, n, low, high, a, wr, wi, z, cnt, refl.data());
+    rc = RunHessenbergQr(vec, n, low, high, a, wr, wi, z, cnt, refl.data(), zt.data());
     if (rc)
         return 400 + rc;
     if (!vec)
