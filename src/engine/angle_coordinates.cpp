@@ -188,8 +188,8 @@ struct AngleSearch {
 };
 AngleSearch search;
 
-// Adds the legs' atoms to the record: slot 2 + leg the primary atom, slot 4 +
-// leg the atom as bonded. False when genat could not grow.
+// Adds leg 1 or 2 to the record: slot 1 + leg holds the primary atom, slot
+// 3 + leg the atom as bonded. False when genat could not grow.
 bool SetLeg(int k, int leg, int atom, int translation, const double* position)
 {
     int bonded = atom;
@@ -197,8 +197,8 @@ bool SetLeg(int k, int leg, int atom, int translation, const double* position)
         bonded = FindOrAddSecondaryAtom(position, atom, kImageTolerance);
         if (!bonded) return false;
     }
-    totco[k - 1].atom_slots[1 + leg] = atom;
-    totco[k - 1].atom_slots[3 + leg] = bonded;
+    totco[k - 1].atom_slots[leg] = atom;
+    totco[k - 1].atom_slots[2 + leg] = bonded;
     return true;
 }
 

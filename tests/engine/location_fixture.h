@@ -122,6 +122,7 @@ protected:
         SetMolecule();
     }
 
+public:
     // A fresh state inside a table-driven test.
     void Reset()
     {
