@@ -1,0 +1,348 @@
+// Changes of the internal coordinates in one mode and their energy terms.
+#include "engine/coordinate_changes.h"
+
+#include "app/app_globals.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "engine/intensities.h"
+#include "engine/internal_coordinates.h"
+#include "engine/secular_equation.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+CoordinateChangeSteps coordinate_change_steps;
+
+namespace {
+
+constexpr double kLinearChange = 1e-8;   // smallest change the linear-angle rule looks at
+constexpr double kLinearAngle = 175.0;   // degrees
+
+struct Vec3 {
+    double v[3];
+    double& operator[](int i) { return v[i]; }
+    double operator[](int i) const { return v[i]; }
+};
+
+Vec3 Minus(const Vec3& a, const Vec3& b) { return {{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+Vec3 Plus(const Vec3& a, const Vec3& b) { return {{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
+double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return {{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}};
+}
+double Norm(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+// a / |a|; a zero vector stays zero.
+Vec3 Unit(const Vec3& a)
+{
+    const double l = Norm(a);
+    return l > 0.0 ? Vec3{{a[0] / l, a[1] / l, a[2] / l}} : a;
+}
+
+bool IsPrimary(int a) { return a >= 1 && a <= primary_atom_count && 3 * a <= static_cast<int>(mode_displacements.size()); }
+bool IsGenerated(int a) { return a >= 1 && a <= genat.count; }
+
+Vec3 Pos(int a)
+{
+    const double* x = genat[a - 1].coordinates;
+    return {{x[0], x[1], x[2]}};
+}
+Vec3 Disp(int a)
+{
+    const double* d = mode_displacements.data() + 3 * (a - 1);
+    return {{d[0], d[1], d[2]}};
+}
+
+// The position of atom `at` moved by the displacement of primary atom `by`.
+Vec3 Moved(int at, int by) { return Plus(Pos(at), Disp(by)); }
+
+// Slots (1-based) of a coordinate that must name primary and generated
+// atoms; false for a record that does not.
+bool SlotsValid(const InternalCoordinate& c, std::initializer_list<int> primary, std::initializer_list<int> generated)
+{
+    for (int s : primary)
+        if (!IsPrimary(c.atom_slots[s - 1])) return false;
+    for (int s : generated)
+        if (!IsGenerated(c.atom_slots[s - 1])) return false;
+    return true;
+}
+
+// Force-constant numbers of the valence kinds, first..last (1-based).
+struct FconRange {
+    int first, last;
+    bool Has(int k) const { return k >= first && k <= last; }
+};
+
+FconRange ValenceRange(int offset, int count) { return {offset + 1, offset + count}; }
+FconRange BondFcons() { return ValenceRange(0, bond_spec_count + manual_bond_spec_count); }
+FconRange AngleFcons()
+{
+    return ValenceRange(bond_spec_count + manual_bond_spec_count, angle_spec_count + manual_angle_spec_count);
+}
+FconRange TauFcons()
+{
+    return ValenceRange(bond_spec_count + manual_bond_spec_count + angle_spec_count + manual_angle_spec_count,
+                        tau_spec_count + manual_tau_spec_count);
+}
+FconRange PsiFcons()
+{
+    return ValenceRange(bond_spec_count + manual_bond_spec_count + angle_spec_count + manual_angle_spec_count +
+                            tau_spec_count + manual_tau_spec_count,
+                        psi_spec_count + manual_psi_spec_count);
+}
+
+bool HasEntry(int k) { return k >= 1 && k <= valence_fcon_count && k < static_cast<int>(fcon_vector.size()); }
+
+void ZeroSums(const FconRange& r)
+{
+    for (int k = r.first; k <= r.last; ++k) {
+        if (!HasEntry(k)) continue;
+        ForceConstantEntry& e = fcon_vector[static_cast<std::size_t>(k)];
+        e.mode_energy = e.mode_abs_change = e.mode_net_change = 0.0;
+    }
+}
+
+void AddDerivative(int k, double e)
+{
+    if (calc_type != 0 && k >= 1 && k <= static_cast<int>(fcon_mode_derivatives.size()))
+        fcon_mode_derivatives[static_cast<std::size_t>(k - 1)] += e;
+}
+
+// Change of angle coordinate D (1-based), degrees.
+double AngleChange(int d)
+{
+    const InternalCoordinate& c = totco[d - 1];
+    const int centre = c.atom_slots[0], leg1 = c.atom_slots[1], leg2 = c.atom_slots[2];
+    const Vec3 origin = Moved(centre, centre);
+    const Vec3 u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
+    const Vec3 u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
+    double p1[3], p2[3];
+    CrossProduct(u1.v, p1, d);
+    CrossProduct(u2.v, p2, d);
+    const Vec3 a{{p1[0], p1[1], p1[2]}}, b{{p2[0], p2[1], p2[2]}};
+    const double norms = Dot(a, a) * Dot(b, b);
+    // A leg with no part in the plane of the angle gives no angle to measure.
+    if (!(norms > 0.0)) return 0.0;
+    const double cosine = std::clamp(Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
+    const double angle = std::acos(cosine) / deg_to_rad;
+    double change = angle - c.value;
+    if (std::fabs(change) > kLinearChange && (angle > kLinearAngle || std::fabs(c.value) > kLinearAngle)) {
+        const Vec3 s0{{c.svec[0][0], c.svec[0][1], c.svec[0][2]}};
+        if (Dot(Plus(u1, u2), s0) < 0.0) change = -change;
+    }
+    return change;
+}
+
+// Change wrapped into [-180, 180].
+double Wrapped(double change)
+{
+    if (change > 180.0) return change - 360.0;
+    if (change < -180.0) return change + 360.0;
+    return change;
+}
+
+double TauChange(const InternalCoordinate& c)
+{
+    const int* s = c.atom_slots;
+    const Vec3 b1 = Unit(Minus(Moved(s[5], s[1]), Moved(s[4], s[0])));
+    const Vec3 b2 = Unit(Minus(Moved(s[6], s[2]), Moved(s[5], s[1])));
+    const Vec3 b3 = Unit(Minus(Moved(s[7], s[3]), Moved(s[6], s[2])));
+    const Vec3 n1 = Cross(b1, b2), n2 = Cross(b2, b3);
+    const double norms = Norm(n1) * Norm(n2);
+    if (!(norms > 0.0)) return 0.0;   // a straight chain has no torsion to measure
+    const double cosine = std::clamp(Dot(n1, n2) / norms, -1.0, 1.0);
+    double tau = std::acos(cosine) / deg_to_rad;
+    if (Dot(Cross(n1, b2), n2) > 0.0) tau = -tau;
+    return Wrapped(tau - c.value);
+}
+
+double PsiChange(const InternalCoordinate& c)
+{
+    const int* s = c.atom_slots;
+    const Vec3 centre = Moved(s[5], s[1]);
+    const Vec3 u1 = Unit(Minus(Moved(s[4], s[0]), centre));
+    const Vec3 u2 = Unit(Minus(Moved(s[6], s[2]), centre));
+    const Vec3 u3 = Unit(Minus(Moved(s[7], s[3]), centre));
+    const Vec3 n = Cross(u2, u3);
+    const double cosine = std::clamp(Dot(u2, u3), -1.0, 1.0);
+    const double sine = std::sqrt(1.0 - cosine * cosine);
+    if (!(sine > 0.0)) return 0.0;   // the plane's two bonds in one line: no plane
+    const double sin_psi = std::clamp(Dot(n, u1) / sine, -1.0, 1.0);
+    return Wrapped(std::asin(sin_psi) / deg_to_rad - c.value);
+}
+
+// Torsions and bond-plane angles: same sums, different measure.
+template <class Measure>
+void TorsionLikeChanges(const FconRange& fcons, int first, int last, Measure measure)
+{
+    ZeroSums(fcons);
+    for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
+        InternalCoordinate& c = totco[d - 1];
+        if (!fcons.Has(c.fcon) || !HasEntry(c.fcon)) continue;
+        if (!SlotsValid(c, {1, 2, 3, 4}, {5, 6, 7, 8})) continue;
+        const double change = measure(c);
+        c.mode_change = change;
+        fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
+        AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
+    }
+}
+
+void AngleChanges()
+{
+    const FconRange fcons = AngleFcons();
+    ZeroSums(fcons);
+    const int last = std::min(located_angle_end, located_coordinate_count);
+    for (int d = std::max(located_angle_start, 1); d <= last;) {
+        InternalCoordinate& c = totco[d - 1];
+        if (fcons.Has(c.fcon) && HasEntry(c.fcon) && SlotsValid(c, {1, 2, 3}, {4, 5})) {
+            const double change = AngleChange(d);
+            c.mode_change = change;
+            fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
+            AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
+        }
+        ++d;
+        // A coordinate with a negative value right after another one is
+        // passed over.
+        if (d <= last && totco[d - 1].value < 0.0) ++d;
+    }
+}
+
+void InteractionChanges()
+{
+    for (int i = 0; i < interaction_spec_count; ++i) interaction_specs[i].mode_energy = 0.0;
+    for (int i = 0; i < manual_interaction_spec_count; ++i) manual_interaction_specs[i].mode_energy = 0.0;
+    for (int p = 0; p < interaction_pair_count; ++p) {
+        const InteractionPair& pair = kint[p];
+        const int c1 = pair.coord1, c2 = pair.coord2;
+        if (c1 < 1 || c1 > located_coordinate_count || c2 < 1 || c2 > located_coordinate_count) continue;
+        const InternalCoordinate& q1 = totco[c1 - 1];
+        const InternalCoordinate& q2 = totco[c2 - 1];
+        const double m1 = q1.mode_change * (c1 > located_bond_count ? deg_to_rad : 1.0);
+        const double m2 = q2.mode_change * (c2 > located_bond_count ? deg_to_rad : 1.0);
+        double g = 2.0 * m1 * m2;
+        if (angle_force_units == 1) g *= q1.scale * q2.scale;
+        if (pair.code < 10000) {
+            const int r = pair.code;
+            if (r < 1 || r > interaction_spec_count) continue;
+            InteractionSpec& s = interaction_specs[r - 1];
+            s.mode_energy += s.force * g;
+            mode_potential_energy += s.force * g;
+            AddDerivative(valence_fcon_count + r, g);
+        } else {
+            const int r = pair.code - 10000;
+            if (r < 1 || r > manual_interaction_spec_count) continue;
+            ManualInteractionSpec& s = manual_interaction_specs[r - 1];
+            s.mode_energy += s.force * g;
+            mode_potential_energy += s.force * g;
+            AddDerivative(valence_fcon_count + interaction_spec_count + r, g);
+        }
+    }
+}
+
+// One line of the coordinate listing: label, then the changes of
+// coordinates first..last, eight to a line.
+void ListChanges(FILE* f, const char* label, int first, int last)
+{
+    std::fprintf(f, "%s", label);
+    int column = 0;
+    for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
+        if (column % 8 == 0) std::fprintf(f, "\n    ");
+        std::fprintf(f, "%11.2E", totco[d - 1].mode_change);
+        ++column;
+    }
+    std::fprintf(f, "\n");
+}
+
+}  // namespace
+
+void AddEnergyTerm(int k, double e)
+{
+    if (!HasEntry(k)) return;
+    ForceConstantEntry& entry = fcon_vector[static_cast<std::size_t>(k)];
+    entry.mode_energy += entry.value * e;
+    mode_potential_energy += entry.value * e;
+    AddDerivative(k, e);
+}
+
+double AngleEnergyTerm(double change, int c)
+{
+    double r = change * deg_to_rad;
+    if (angle_force_units == 1 && c >= 1 && c <= located_coordinate_count) r *= totco[c - 1].scale;
+    return r * r;
+}
+
+void CrossProduct(const double s[3], double out[3], int c)
+{
+    const double* w = totco[c - 1].svec[3];
+    const Vec3 wv{{w[0], w[1], w[2]}}, sv{{s[0], s[1], s[2]}};
+    const Vec3 r = Cross(Cross(wv, sv), wv);
+    for (int k = 0; k < 3; ++k) out[k] = r[k];
+}
+
+void ComputeBondChanges()
+{
+    const FconRange fcons = BondFcons();
+    ZeroSums(fcons);
+    for (int d = 1; d <= located_bond_count && d <= located_coordinate_count; ++d) {
+        InternalCoordinate& c = totco[d - 1];
+        if (!fcons.Has(c.fcon) || !HasEntry(c.fcon)) continue;
+        if (!SlotsValid(c, {1, 2}, {1, 3})) continue;
+        const int a1 = c.atom_slots[0], a2 = c.atom_slots[1], g2 = c.atom_slots[2];
+        const Vec3 r = Minus(Pos(g2), Pos(a1));
+        const Vec3 dd = Minus(Disp(a2), Disp(a1));
+        const double change = Norm(Plus(r, dd)) - c.value;
+        c.mode_change = change;
+        ForceConstantEntry& e = fcon_vector[static_cast<std::size_t>(c.fcon)];
+        e.mode_net_change += change;
+        e.mode_abs_change += std::fabs(change);
+        AddEnergyTerm(c.fcon, c.bond_factor * change * change);
+    }
+}
+
+void RunBondStep()
+{
+    if (calc_type != 0) std::fill(fcon_mode_derivatives.begin(), fcon_mode_derivatives.end(), 0.0);
+    if ((cartesian_force_mode <= 1 && bond_spec_count > 0) || manual_bond_spec_count > 0) {
+        ComputeBondChanges();
+        ComputePolarisabilityTensor();
+    }
+}
+
+void ComputeCoordinateChanges()
+{
+    if (angle_spec_count > 0 || manual_angle_spec_count > 0) AngleChanges();
+    if (located_tau_count > 0) TorsionLikeChanges(TauFcons(), located_tau_start, located_tau_end, TauChange);
+    if (located_psi_count > 0) TorsionLikeChanges(PsiFcons(), located_psi_start, located_psi_end, PsiChange);
+    if (ub_polyhedron_count > 0 && coordinate_change_steps.urey_bradley_terms)
+        coordinate_change_steps.urey_bradley_terms();
+    if (interaction_spec_count > 0 || manual_interaction_spec_count > 0) InteractionChanges();
+}
+
+void ListCoordinateChanges(int)
+{
+    FILE* f = listing_file;
+    if (!f) return;
+    if (cartesian_force_mode < 2) ListChanges(f, " Individual Bonds: ", 1, located_bond_count);
+    if (cartesian_force_mode != 0) return;
+    if (ub_polyhedron_count > 0)
+        ListChanges(f, " Individual Urey-Bradley X-X Bonds: ", located_ub_bond_start, located_ub_bond_end);
+    if (angle_spec_count > 0 || manual_angle_spec_count > 0)
+        ListChanges(f, " Individual Angles: ", located_angle_start, located_angle_end);
+    if (tau_spec_count > 0 || manual_tau_spec_count > 0)
+        ListChanges(f, " Individual Tau Angles: ", located_tau_start, located_tau_end);
+    if (psi_spec_count > 0 || manual_psi_spec_count > 0)
+        ListChanges(f, " Individual Psi Angles: ", located_psi_start, located_psi_end);
+}
+
+void InstallCoordinateChangeSteps()
+{
+    mode_steps.bond_step = RunBondStep;
+    mode_steps.coordinate_changes = ComputeCoordinateChanges;
+    mode_steps.list_coordinate_changes = ListCoordinateChanges;
+}

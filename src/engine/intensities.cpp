@@ -1,0 +1,251 @@
+// Infrared, Raman and NRVS intensities of one mode.
+#include "engine/intensities.h"
+
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "calc/result_files.h"
+#include "calc/results.h"
+#include "engine/eigen_jacobi.h"
+#include "engine/internal_coordinates.h"
+#include "engine/secular_equation.h"
+#include "engine/species_blocks.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+#include "symmetry/symmetry_coordinates.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+ModeIntensityWork mode_intensity_work;
+
+namespace {
+
+constexpr double kNoMotion = 1e-16;           // M at or below it: the mode does not move
+constexpr double kSmallActivity = 1e-12;      // S below it: depolarisation 0.75
+constexpr double kNrvsLowWavenumber = 2.0;    // cm-1: no NRVS factors at or below it
+
+// The atom type of primary atom a (1-based), or null.
+const AtomType* TypeOfAtom(int a)
+{
+    if (a < 1 || a > primary_atom_count || a > genat.count) return nullptr;
+    const int t = genat[a - 1].type_index;
+    if (t < 1 || t > atom_type_count) return nullptr;
+    return &atom_types[t - 1];
+}
+
+bool IsNrvsActive(int a)
+{
+    return genat[a - 1].type_number % 100 == NrvsParameters.active_atom_type;
+}
+
+// sqrt(g), per 100 atoms unless energy_per_cell is set.
+double ModeScale()
+{
+    double sg = std::sqrt(static_cast<double>(current_species_degeneracy > 0 ? current_species_degeneracy : 1));
+    if (!energy_per_cell && primary_atom_count > 0) sg *= 100.0 / primary_atom_count;
+    return sg;
+}
+
+template <class T>
+T* ModeSlot(std::vector<T>& array, int m, int width)
+{
+    const std::size_t at = static_cast<std::size_t>(width) * static_cast<std::size_t>(m - 1);
+    if (m < 1 || array.size() < at + static_cast<std::size_t>(width)) return nullptr;
+    return array.data() + at;
+}
+
+int Config()
+{
+    const int c = current_isotope_config;
+    return c >= 0 && c < kMaxIsotopeConfigs ? c : 0;
+}
+
+}  // namespace
+
+void BeginModeIntensities()
+{
+    std::memset(&mode_intensity_work, 0, sizeof mode_intensity_work);
+}
+
+void AddDipoleAndNrvsSums(const double* x)
+{
+    ModeIntensityWork& w = mode_intensity_work;
+    const int n = primary_atom_count;
+    for (int u = 0; u < 3; ++u) {
+        double mu = 0.0;
+        for (int a = 1; a <= n; ++a) {
+            const AtomType* t = TypeOfAtom(a);
+            if (!t) continue;
+            const double d = x[3 * (a - 1) + u];
+            const double q = t->use_charge ? t->charge : default_atomic_charge;
+            mu += q * d;
+            if (nrvs_enabled) {
+                const double e = t->mass * d * d;
+                w.nrvs_total += e;
+                if (IsNrvsActive(a)) {
+                    w.nrvs_active += e;
+                    w.nrvs_axis[u] += e;
+                }
+            }
+        }
+        w.dipole[u] = mu * mu;
+        w.dipole_sum += w.dipole[u];
+    }
+}
+
+void ComputeNrvsFractions()
+{
+    ModeIntensityWork& w = mode_intensity_work;
+    w.nrvs_values[0] = w.nrvs_values[1] = w.nrvs_values[2] = 0.0;
+    if (!nrvs_enabled) return;
+    // A mode that does not move has no NRVS intensity (rather than the
+    // fraction of an earlier mode).
+    if (!(w.nrvs_total > kNoMotion)) {
+        w.nrvs_fraction = 0.0;
+        return;
+    }
+    w.nrvs_fraction = w.nrvs_active / w.nrvs_total;
+    double v[3] = {w.nrvs_axis[0], w.nrvs_axis[1], w.nrvs_axis[2]};
+    if (current_species_degeneracy == 2) {
+        v[0] = v[1] = w.nrvs_axis[0] + w.nrvs_axis[1];
+        v[2] = 2.0 * w.nrvs_axis[2];
+    } else if (current_species_degeneracy == 3) {
+        v[0] = v[1] = v[2] = w.nrvs_axis[0] + w.nrvs_axis[1] + w.nrvs_axis[2];
+    }
+    for (int u = 0; u < 3; ++u) w.nrvs_values[u] = v[u] / w.nrvs_total;
+}
+
+void RamanActivity(const double tensor[6], int species, double a, double b, double& activity,
+                   double& depolarization)
+{
+    if (a == 0.0 && b == 0.0) {
+        a = 45.0;
+        b = 0.3;
+    }
+    double t[6];
+    for (int k = 0; k < 6; ++k) t[k] = tensor[k];
+    int order = 3, mode = 1;
+    JacobiEigen(t, nullptr, &order, &mode);
+    const double a1 = t[0], a2 = t[2], a3 = t[5];
+    const double mean = (a1 + a2 + a3) / 3.0;
+    const double mean2 = species == 1 ? mean * mean : 0.0;
+    const double gamma2 = ((a1 - a2) * (a1 - a2) + (a1 - a3) * (a1 - a3) + (a2 - a3) * (a2 - a3)) / 2.0;
+    activity = (a * mean2 + b * gamma2) / 45.0;
+    depolarization = activity >= kSmallActivity ? (0.75 * b * gamma2 / 45.0) / activity : 0.75;
+}
+
+void ComputePolarisabilityTensor()
+{
+    ModeIntensityWork& w = mode_intensity_work;
+    for (double& t : w.tensor) t = 0.0;
+    const int bond_fcons = bond_spec_count + manual_bond_spec_count;
+    const double* disp = mode_displacements.data();
+    const int n = primary_atom_count;
+    for (int k = 1; k <= located_bond_count && k <= located_coordinate_count; ++k) {
+        const InternalCoordinate& c = totco[k - 1];
+        if (c.fcon < 1 || c.fcon > bond_fcons || c.fcon >= static_cast<int>(fcon_vector.size())) continue;
+        const int a1 = c.atom_slots[0], a2 = c.atom_slots[1], g2 = c.atom_slots[2];
+        if (a1 < 1 || a1 > n || a2 < 1 || a2 > n || g2 < 1 || g2 > genat.count) continue;
+        if (c.value == 0.0) continue;
+        const double p = fcon_vector[static_cast<std::size_t>(c.fcon)].second / c.value;
+        if (p == 0.0) continue;
+        double d[3], r[3];
+        for (int u = 0; u < 3; ++u) {
+            d[u] = disp[3 * (a2 - 1) + u] - disp[3 * (a1 - 1) + u];
+            r[u] = genat[g2 - 1].coordinates[u] - genat[a1 - 1].coordinates[u];
+        }
+        w.tensor[0] += p * d[0] * r[0];
+        w.tensor[2] += p * d[1] * r[1];
+        w.tensor[5] += p * d[2] * r[2];
+        w.tensor[1] += p * (d[0] * r[1] + r[0] * d[1]);
+        w.tensor[3] += p * (d[0] * r[2] + r[0] * d[2]);
+        w.tensor[4] += p * (d[1] * r[2] + r[1] * d[2]);
+    }
+    RamanActivity(w.tensor, current_species, SpectraPlotParams.raman_factor_a, SpectraPlotParams.raman_factor_b,
+                  w.raman_activity, w.depolarization);
+}
+
+double OrientationWeight(int k, const double v[3])
+{
+    if (k < 1 || k > 3) return 0.0;
+    const NrvsOrientation& o = nrvs_orientations[Config()][k];
+    return v[2] * o.cos2_theta + (v[0] * o.cos2_phi + v[1] * o.sin2_phi) * o.sin2_theta;
+}
+
+void StoreModeIntensities(int m, double& ir, double& raman, double& depolarization)
+{
+    const ModeIntensityWork& w = mode_intensity_work;
+    const int c = Config();
+    const double sg = ModeScale();
+    const double scale = sg * sg;
+    const int g = current_species_degeneracy > 0 ? current_species_degeneracy : 1;
+    ir = scale * w.dipole_sum;
+    if (cartesian_force_mode == 2) {
+        raman = 0.0;
+        depolarization = 0.75;
+    } else {
+        raman = scale * w.raman_activity;
+        // A mode whose bond step did not run has no tensor.
+        depolarization = w.depolarization;
+    }
+    if (double* t = ModeSlot(raman_tensors[c], m, 6))
+        for (int k = 0; k < 6; ++k) t[k] = w.tensor[k] * sg;
+    if (double* d = ModeSlot(dipole_derivatives[c], m, 3))
+        for (int u = 0; u < 3; ++u) d[u] = w.dipole[u] * scale;
+    if (!nrvs_enabled) return;
+    double f[4] = {0.0, 0.0, 0.0, 0.0};
+    const double wavenumber =
+        m >= 1 && static_cast<int>(mode_frequencies[c].size()) >= m ? mode_frequencies[c][static_cast<std::size_t>(m - 1)] : 0.0;
+    if (wavenumber > kNrvsLowWavenumber) {
+        f[0] = g * w.nrvs_fraction;
+        for (int k = 1; k <= 3; ++k)
+            f[k] = nrvs_nonstandard_orientation ? OrientationWeight(k, w.nrvs_values) : w.nrvs_values[k - 1];
+    }
+    if (double* out = ModeSlot(nrvs_factors[c], m, 4))
+        for (int k = 0; k < 4; ++k) out[k] = f[k];
+    for (int k = 0; k < 4; ++k) nrvs_factor_sums[k] += f[k];
+}
+
+void ListNrvsLine(int m)
+{
+    if (!listing_file) return;
+    const ModeIntensityWork& w = mode_intensity_work;
+    const int c = Config();
+    double average = 0.0;
+    if (const double* f = ModeSlot(nrvs_factors[c], m, 4)) average = f[0];
+    double axis[3] = {0.0, 0.0, 0.0};
+    if (w.nrvs_total > kNoMotion)
+        for (int u = 0; u < 3; ++u) axis[u] = w.nrvs_axis[u] / w.nrvs_total;
+    std::fprintf(listing_file, "                          NRVS - average:%6.3f   x:%6.3f y:%6.3f  z:%6.3f\n\n",
+                 average, axis[0], axis[1], axis[2]);
+}
+
+void ListTensorAndDipole(int m)
+{
+    if (!listing_file) return;
+    const int c = Config();
+    FILE* f = listing_file;
+    if (cartesian_force_mode < 2) {
+        std::fprintf(f, " Pol. Tensor: ");
+        const double* t = ModeSlot(raman_tensors[c], m, 6);
+        for (int k = 0; k < 6; ++k) std::fprintf(f, "%11.2E", t ? t[k] : 0.0);
+        std::fprintf(f, "\n");
+    }
+    std::fprintf(f, " Dipole Comps:");
+    const double* d = ModeSlot(dipole_derivatives[c], m, 3);
+    for (int u = 0; u < 3; ++u) std::fprintf(f, "%11.2E", d ? d[u] : 0.0);
+    std::fprintf(f, "\n");
+}
+
+void InstallIntensitySteps()
+{
+    mode_steps.begin_mode = BeginModeIntensities;
+    mode_steps.displacement_sums = AddDipoleAndNrvsSums;
+    mode_steps.nrvs_fractions = ComputeNrvsFractions;
+    mode_steps.intensities = StoreModeIntensities;
+    mode_steps.list_nrvs_line = ListNrvsLine;
+    mode_steps.list_tensor_and_dipole = ListTensorAndDipole;
+}
