@@ -1,0 +1,223 @@
+// Reading a model file for the document commands: a failed read leaves the
+// user's model and document as they were, a good one names the document,
+// and a legacy deck becomes the data file beside it.
+#include "app/app_globals.h"
+#include "app/document_commands.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "model/data_file.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "symmetry/state.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void AddAtom(const char* label, int type, double x, double y, double z)
+{
+    if (input_atoms.full()) {
+        ASSERT_TRUE(GrowArray(input_atoms, 0));
+    }
+    InputAtom& atom = input_atoms[input_atom_count++];
+    atom = InputAtom{};
+    atom.label = label;
+    atom.type = type;
+    atom.x = x;
+    atom.y = y;
+    atom.z = z;
+}
+
+// A small model: a title and a bent three-atom molecule.
+void BuildModel(const std::string& title, double y)
+{
+    FreeObservedData();
+    FreeForceConstantSpecs();
+    model_title = title;
+    atom_types.Free();
+    for (int number : {8, 1}) {
+        if (atom_types.full()) {
+            ASSERT_TRUE(GrowArray(atom_types, 0));
+        }
+        AtomType& type = atom_types[atom_type_count++];
+        type = AtomType{};
+        type.type_number = number;
+        type.mass = number == 8 ? 16.0 : 1.0;
+    }
+    AddAtom("O1", 8, 0, 0, 0);
+    AddAtom("H1", 1, 0, y, -0.58);
+    AddAtom("H2", 1, 0, -y, -0.58);
+}
+
+class DocumentRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        current_file_name = "before.qnr";
+        current_file_path = "/nowhere/before.qnr";
+        data_folder = data_folder_string = "/nowhere";
+        data_modified = true;
+        document_untitled = false;
+        data_state = 1;
+        BuildModel("the user's model", 0.75);
+        {
+            ReportRecorder quiet;
+            ASSERT_TRUE(WriteDataFile(dir_.File("good.qnr")));
+        }
+        BuildModel("the user's model", 0.75);
+        model_title = "edited, not saved";
+    }
+
+    void TearDown() override { legacy_deck_reader = saved_reader_; }
+
+    void ExpectUntouched()
+    {
+        EXPECT_EQ(model_title, "edited, not saved");
+        ASSERT_EQ(input_atom_count, 3);
+        EXPECT_EQ(input_atoms[1].label, "H1");
+        EXPECT_DOUBLE_EQ(input_atoms[1].y, 0.75);
+        EXPECT_EQ(current_file_name, "before.qnr");
+        EXPECT_EQ(current_file_path, "/nowhere/before.qnr");
+        EXPECT_EQ(data_folder, "/nowhere");
+        EXPECT_EQ(data_folder_string, "/nowhere");
+        EXPECT_TRUE(data_modified);
+    }
+
+    TempDir dir_;
+    bool (*saved_reader_)(const std::string&) = legacy_deck_reader;
+};
+
+TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;   // nullptr: the file does not exist
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vanished.qnr", nullptr, "File open failed"},
+        {"MODEL.TXT", "A title\nATOM 1 C1 6 0 0 0\n", "Not a valid .QNR file"},
+        {"short.qnr", "A title\nVERS 0.905000 \nATOM\n", "File read error: "},
+        {"empty.qnr", "", "File read error: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.bytes ? dir_.Write(c.name, c.bytes) : dir_.File(c.name);
+        ReportRecorder rec;
+        bool dropped = false;
+        EXPECT_FALSE(ReadModelFile(path, &dropped));
+        EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
+        EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+        ExpectUntouched();
+        // The same through the open-by-name of the recent-file list.
+        rec.Clear();
+        EXPECT_FALSE(OpenDataFileByName(path));
+        EXPECT_TRUE(rec.Saw(c.message));
+        ExpectUntouched();
+    }
+}
+
+TEST_F(DocumentRead, AGoodReadNamesTheDocument)
+{
+    ReportRecorder rec;
+    energy_per_cell = 0;
+    results_valid = 1;
+    ASSERT_TRUE(ReadModelFile(dir_.File("good.qnr")));
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(model_title, "the user's model");
+    EXPECT_EQ(current_file_name, "good.qnr");
+    EXPECT_EQ(current_file_path, dir_.File("good.qnr"));
+    EXPECT_EQ(data_folder, dir_.path());
+    EXPECT_EQ(data_folder_string, dir_.path());
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(energy_per_cell, 1);
+    EXPECT_EQ(results_valid, 0);
+}
+
+TEST_F(DocumentRead, OpenByNameLeavesTheNamesToTheCaller)
+{
+    ReportRecorder rec;
+    calc_type = 2;
+    ASSERT_TRUE(OpenDataFileByName(dir_.File("good.qnr")));
+    EXPECT_EQ(model_title, "the user's model");
+    EXPECT_EQ(calc_type, 0);
+    EXPECT_EQ(current_file_path, "/nowhere/before.qnr");
+    EXPECT_TRUE(data_modified);
+}
+
+TEST_F(DocumentRead, ALegacyDeckBecomesTheDataFileBesideIt)
+{
+    legacy_deck_reader = [](const std::string&) {
+        model_title = "from the deck";
+        return true;
+    };
+    std::string deck = dir_.Write("MODEL.QNV", "deck cards\n");
+    ReportRecorder rec;
+    data_modified = false;
+    ASSERT_TRUE(ReadModelFile(deck));
+    EXPECT_EQ(model_title, "from the deck");
+    EXPECT_EQ(current_file_path, dir_.File("MODEL.qnr"));
+    EXPECT_EQ(current_file_name, "MODEL.qnr");
+    EXPECT_TRUE(data_modified);   // nothing is written yet
+    EXPECT_EQ(ReadWholeFile(deck), "deck cards\n");
+}
+
+TEST_F(DocumentRead, AFailedDeckIsNotOpened)
+{
+    legacy_deck_reader = [](const std::string&) {
+        model_title = "half a deck";
+        input_atoms.Free();
+        return false;
+    };
+    std::string deck = dir_.Write("broken.qnv", "x\n");
+    ReportRecorder rec;
+    EXPECT_FALSE(ReadModelFile(deck));
+    ExpectUntouched();
+}
+
+TEST(DocumentNames, LegacyDeckPaths)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"MODEL.QNV", true}, {"/d/a.qnv", true},     {"/d/a.QnV", true},
+        {"MODEL.TXT", false}, {"/d.qnv/file", false}, {"/d/a.qnr", false},
+    };
+    for (const auto& [path, deck] : cases)
+        EXPECT_EQ(IsLegacyDeckPath(path), deck) << path;
+    EXPECT_EQ(DataFilePathOfDeck("/d/x/MODEL.QNV"), "/d/x/MODEL.qnr");
+}
+
+TEST(DocumentNames, NewStartsFromP1AndAUnitCell)
+{
+    jsymop = 3;
+    std::strcpy(space_group_hm, "P_1_21/c_1");
+    symop_text_count = 4;
+    cell_a = 5;
+    cell_beta = 1.9;
+    model_title = "old";
+    fcon_count = 7;
+    cartesian_force_mode = 2;
+    cartesian_force_file = "x.car";
+    InitConstants();
+    ResetModelForNew();
+    EXPECT_EQ(jsymop, 0);
+    EXPECT_STREQ(space_group_hm, "P1");
+    EXPECT_STREQ(point_group_schoenflies, "C1");
+    EXPECT_STREQ(lattice_letter, "P");
+    EXPECT_EQ(symop_text_count, 1);
+    EXPECT_STREQ(symop_text[0].text, "X,Y,Z;");
+    EXPECT_EQ(point_group_number, 1);
+    EXPECT_DOUBLE_EQ(cell_a, 1.0);
+    EXPECT_NEAR(cell_beta, std::acos(0.0), 1e-9);
+    EXPECT_EQ(model_title, "");
+    EXPECT_EQ(fcon_count, 0);
+    EXPECT_EQ(cartesian_force_mode, 0);
+    EXPECT_EQ(cartesian_force_file, "");
+}
+
+} // namespace
