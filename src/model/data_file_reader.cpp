@@ -348,7 +348,8 @@ bool ReadRecord(LoadState& s)
         int species = 0, flag = 1;
         double value = 0.0;
         if (!need(ScanString(line, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
-        if (species < 1 || species > kMaxSpecies || c > 2) return true;   // skipped
+        if (c > 2) return ReadError(s);
+        if (species < 1 || species > kMaxSpecies) return true;   // skipped
         AppendObserved(species, c, value, flag, 50);
     } else if (key == "FOBS") {
         double value = 0.0;

@@ -192,6 +192,7 @@ TEST_F(DataFileReaderTest, OutOfRangeNumbersAreRefused)
         {"PED curve 5", "FCUR 5 1 2\n"},
         {"PED curve 0", "FCUR 0 1\n"},
         {"isotope configuration 3", "ISO3 1 1 26 57 0 0 0 0 0 0\n"},
+        {"observed wavenumber of configuration 3", "OBS3 1 100.0 1\n"},
         {"isotope configuration 0", "ISO0 1 1 26 57 0 0 0 0 0 0\n"},
         {"NRVS configuration 4", "NRVD 4 1 1 0 0 0 3 3 name\n"},
         {"NRVS curve 5", "NRVD 1 5 1 0 0 0 3 3 name\n"},
