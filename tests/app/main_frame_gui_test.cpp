@@ -1,0 +1,633 @@
+// The main window and the document commands, driven under the X server: a
+// sample is opened from the start window, saved under another name, closed,
+// opened again from the recent-file list, and the program is left; with the
+// menus' rules, the save question, New, Import, failed reads and saves,
+// and the settings-file commands on the way.
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/document_commands.h"
+#include "app/help_dialog.h"
+#include "app/init_frame.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/queltan_app.h"
+#include "calc/force_constant_vector.h"
+#include "calc/results.h"
+#include "model/data_file.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "symmetry/symmetry_coordinates.h"
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Bytes(const wxString& s) { return std::string(s.To8BitData().data()); }
+
+bool Exists(const std::string& path)
+{
+    struct stat s;
+    return stat(path.c_str(), &s) == 0;
+}
+
+void WaitUntilDrawn(wxWindow* window)
+{
+    window->Raise();
+    window->Refresh();
+    wxEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(400);
+    loop.Run();
+    window->Update();
+}
+
+// Answers a file dialog with path (or cancels it) after letting the test
+// look at it.
+class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
+public:
+    FileDialogAnswer(const wxString& path, std::function<void(wxFileDialog*)> look = {}, int id = wxID_OK)
+        : path_(path), look_(std::move(look)), id_(id)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (look_)
+            look_(dialog);
+        if (id_ != wxID_OK)
+            return id_;
+        dialog->SetPath(path_);
+        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return id_;
+    }
+
+private:
+    wxString path_;
+    std::function<void(wxFileDialog*)> look_;
+    int id_;
+};
+
+// Answers the confirmation dialog, noting its question.
+class ConfirmAnswer : public wxExpectModalBase<Chelpdialog, ConfirmAnswer> {
+public:
+    ConfirmAnswer(int id, wxString* question) : id_(id), question_(question) {}
+
+protected:
+    int OnInvoked(Chelpdialog* dialog) const override
+    {
+        if (auto* text = wxDynamicCast(dialog->FindWindow(18462), wxStaticText))
+            *question_ = text->GetLabel();
+        return id_;
+    }
+
+private:
+    int id_;
+    wxString* question_;
+};
+
+void SendMenu(wxWindow* window, int id)
+{
+    wxCommandEvent ev(wxEVT_MENU, id);
+    ev.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(ev);
+}
+
+// The check and enable state that the main window's rules give an item.
+wxUpdateUIEvent UpdateOf(int id)
+{
+    wxUpdateUIEvent ev(id);
+    ev.SetEventObject(main_frame);
+    main_frame->GetEventHandler()->ProcessEvent(ev);
+    return ev;
+}
+
+wxString PathLabel()
+{
+    wxWindow* label = main_frame && main_frame->control_panel
+                          ? main_frame->control_panel->FindWindow(ID_PANEL_FILE_NAME)
+                          : nullptr;
+    return label ? label->GetLabel() : wxString("(none)");
+}
+
+class MainWindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
+        config_file_ = dir_.File("queltan.conf");
+        while (file_history.GetCount() > 0)
+            file_history.RemoveFileFromHistory(0);
+        current_file_name.clear();
+        current_file_path.clear();
+        data_modified = false;
+        document_untitled = false;
+        data_state = 0;
+        for (int& g : main_window_geometry)
+            g = 0;
+        {
+            ReportRecorder startup_messages;
+            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
+        }
+        ASSERT_NE(init_frame, nullptr);
+        PumpEvents();
+        data_folder = data_folder_string = dir_.path();
+        sample_ = SampleFile();
+    }
+
+    void TearDown() override
+    {
+        if (init_frame)
+            init_frame->Close(true);
+        PumpEvents();
+        {
+            ReportRecorder shutdown_messages;
+            ShutDown();
+        }
+        list_font = wxNullFont;
+        text_font = wxNullFont;
+        new_data_set_editors = NewDataSetEditors{};
+        if (chdir(start_folder_) != 0)
+            ADD_FAILURE() << "cannot return to " << start_folder_;
+    }
+
+    // The water sample when it is there, else a small water model of our own.
+    std::string SampleFile()
+    {
+        std::string path = dir_.File("water.qnr");
+        std::string sample = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+        if (!sample.empty()) {
+            std::ofstream(path, std::ios::binary) << sample;
+            return path;
+        }
+        ReportRecorder quiet;
+        FreeObservedData();
+        FreeForceConstantSpecs();
+        model_title = "Water";
+        EXPECT_TRUE(GrowArray(input_atoms, 0));
+        input_atoms[0].label = "O1";
+        input_atoms[0].type = 8;
+        input_atoms[1].label = "H1";
+        input_atoms[1].type = 1;
+        input_atoms[1].y = 0.757;
+        input_atoms[1].z = -0.586;
+        input_atom_count = 2;
+        EXPECT_TRUE(WriteDataFile(path));
+        return path;
+    }
+
+    // File > Open of the start window, answered with path (empty: Cancel).
+    void OpenFromStartWindow(const std::string& path, wxString* title = nullptr, wxString* wildcard = nullptr)
+    {
+        auto look = [&](wxFileDialog* d) {
+            if (title)
+                *title = d->GetMessage();
+            if (wildcard)
+                *wildcard = d->GetWildcard();
+        };
+        wxTEST_DIALOG(ClickButton(init_frame, ID_START_OPEN_BUTTON),
+                      FileDialogAnswer(wxString::FromUTF8(path), look, path.empty() ? wxID_CANCEL : wxID_OK));
+        PumpEvents();
+    }
+
+    TempDir dir_;
+    std::string config_file_;
+    std::string sample_;
+    char start_folder_[4096] = {};
+};
+
+TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
+{
+    ReportRecorder rec;
+
+    // Open, cancelled: nothing happens.
+    OpenFromStartWindow("");
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(file_history.GetCount(), 0u);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+
+    // A file that is not a data file is refused.
+    std::string text_file = dir_.Write("MODEL.TXT", "Just some text\nwith two lines\n");
+    OpenFromStartWindow(text_file);
+    EXPECT_TRUE(rec.Saw("Not a valid .QNR file")) << rec.All();
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(file_history.GetCount(), 0u);
+    rec.Clear();
+
+    // The sample opens into the main window.
+    wxString dialog_title, dialog_wildcard;
+    OpenFromStartWindow(sample_, &dialog_title, &dialog_wildcard);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(dialog_title, "Open a QUELTAN Data File");
+    EXPECT_EQ(dialog_wildcard, "QUELTAN data files (*.qnr)|*.qnr;*.QNR|All files (*.*)|*");
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [water.qnr]");
+    EXPECT_EQ(main_frame->GetParent(), init_frame);
+    EXPECT_TRUE(main_frame->IsShown());
+    EXPECT_FALSE(init_frame->IsShown());
+    EXPECT_EQ(Bytes(PathLabel()), sample_);
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(data_state, 1);
+    ASSERT_GE(file_history.GetCount(), 1u);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), sample_);
+    int atoms = input_atom_count;
+    EXPECT_GT(atoms, 0);
+
+    wxMenuBar* bar = main_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const char* titles[] = {"&File", "&Input", "&Forces", "&Settings", "&Window", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    // Every command of the table can be found in the menus or on the panel.
+    for (const MainCommand* c = main_commands; c->id != 0; ++c) {
+        bool bound_only = c->id == ID_IXS_PARAMETERS || c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
+                          c->id == ID_PANEL_ISOTOPES || c->id == ID_PANEL_MEAN_SQUARES || c->id == ID_PANEL_CARTESIAN ||
+                          c->id == ID_PANEL_FORCE_LIST || c->id == ID_PANEL_LISTINGS ||
+                          c->id == ID_PANEL_ATOM_PLOT || c->id == ID_PANEL_SPECTRA_PLOT ||
+                          c->id == ID_PANEL_NRVS_PARAMETERS;
+        if (!bound_only) {
+            EXPECT_TRUE(bar->FindItem(c->id) || main_frame->FindWindow(c->id)) << c->id;
+        }
+    }
+    WaitUntilDrawn(main_frame);
+    SaveScreenshot(main_frame, "main_window_water");
+
+    // Save As under another name.
+    std::string new_path = dir_.File("new.qnr");
+    wxString save_title, save_wildcard, proposed;
+    wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_SAVE_AS),
+                  FileDialogAnswer(wxString::FromUTF8(new_path), [&](wxFileDialog* d) {
+                      save_title = d->GetMessage();
+                      save_wildcard = d->GetWildcard();
+                      proposed = d->GetFilename();
+                  }));
+    EXPECT_EQ(save_title, "Save a QUELTAN Data File");
+    EXPECT_EQ(save_wildcard, "QUELTAN data files (*.qnr)|*.qnr;*.QNR");
+    EXPECT_EQ(proposed, "water.qnr");
+    EXPECT_TRUE(Exists(new_path));
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [new.qnr]");
+    EXPECT_EQ(Bytes(PathLabel()), new_path);
+    EXPECT_EQ(current_file_path, new_path);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), new_path);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(1)), sample_);
+    EXPECT_FALSE(data_modified);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+
+    // Close with unsaved changes: Cancel keeps everything.
+    data_modified = true;
+    main_frame->SetSize(wxRect(40, 50, 620, 480));
+    PumpEvents();
+    rec.Answer(wxCANCEL);
+    SendMenu(main_frame, ID_MAIN_CLOSE);
+    PumpEvents();
+    ASSERT_NE(main_frame, nullptr);
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
+    EXPECT_EQ(rec.entries[0].text, "new.qnr");
+    EXPECT_EQ(rec.entries[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+    EXPECT_NE(main_frame->recent_files_menu, nullptr);
+    EXPECT_EQ(main_frame->recent_files_menu->GetMenuItemCount(), 2u);
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(data_state, 1);
+
+    // No (to both questions, the command's and the window's): it closes
+    // without saving; the placement is kept and the start window returns.
+    rec.Clear();
+    rec.Answer(wxNO).Answer(wxNO);
+    SendMenu(main_frame, ID_MAIN_CLOSE);
+    PumpEvents();
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_TRUE(init_frame->IsShown());
+    EXPECT_EQ(data_state, 0);
+    EXPECT_EQ(main_window_geometry[0], 40);
+    EXPECT_EQ(main_window_geometry[1], 50);
+    EXPECT_EQ(main_window_geometry[2], 620);
+    EXPECT_EQ(main_window_geometry[3], 480);
+    EXPECT_EQ(main_window_geometry[4], 0);
+
+    // Open Recent File: the first entry is the saved copy.
+    rec.Clear();
+    SendMenu(init_frame, ID_RECENT_FILE_FIRST);
+    PumpEvents();
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [new.qnr]");
+    EXPECT_EQ(main_frame->GetPosition(), wxPoint(40, 50));
+    EXPECT_EQ(current_file_path, new_path);
+    EXPECT_EQ(input_atom_count, atoms);
+    EXPECT_TRUE(data_modified);   // as after every Open Recent File
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), new_path);
+
+    // Exit: No keeps the program, Yes ends it without a save question.
+    rec.Clear();
+    rec.Answer(wxNO);
+    SendMenu(main_frame, ID_MAIN_EXIT);
+    PumpEvents();
+    ASSERT_NE(init_frame, nullptr);
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.entries[0].text, "Are you sure you want to quit QUELTAN? ");
+    EXPECT_EQ(rec.entries[0].caption, "");
+    rec.Clear();
+    rec.Answer(wxYES);
+    SendMenu(main_frame, ID_MAIN_EXIT);
+    PumpEvents();
+    EXPECT_EQ(init_frame, nullptr);
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+}
+
+TEST_F(MainWindowRun, MenuRulesFollowTheModel)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    struct Rule {
+        int id;
+        std::function<void(int)> set;
+    };
+    // Each check item follows its own count.
+    const Rule rules[] = {
+        {ID_BONDS, [](int n) { bond_specs.count = n; }},
+        {ID_ANGLES, [](int n) { angle_specs.count = n; }},
+        {ID_TAU_ANGLES, [](int n) { tau_specs.count = n; }},
+        {ID_PSI_ANGLES, [](int n) { psi_specs.count = n; }},
+        {ID_MANUAL_BONDS, [](int n) { manual_bond_specs.count = n; }},
+        {ID_MANUAL_PSI_ANGLES, [](int n) { manual_psi_specs.count = n; }},
+        {ID_UREY_BRADLEY, [](int n) { ub_polyhedra.count = n; }},
+        {ID_AUTOMATIC_INTERACTIONS, [](int n) { interaction_specs.count = n; }},
+        {ID_MANUAL_INTERACTIONS, [](int n) { manual_interaction_specs.count = n; }},
+        {ID_OBSERVED, [](int n) { observed_frequency_count = n; }},
+        {ID_INPUT_ATOMS, [](int n) { input_atoms.count = n; }},
+    };
+    ForceSpecSnapshot specs = ForceSpecSnapshot::Take();
+    int atoms = input_atom_count;
+    int observed = observed_frequency_count;
+    for (const Rule& r : rules) {
+        r.set(0);
+        EXPECT_FALSE(UpdateOf(r.id).GetChecked()) << r.id;
+        r.set(1);
+        EXPECT_TRUE(UpdateOf(r.id).GetChecked()) << r.id;
+        r.set(0);
+    }
+    specs.Restore();
+    input_atoms.count = atoms;
+    observed_frequency_count = observed;
+    // Urey-Bradley follows the polyhedra, not the U-B bond constants.
+    ub_polyhedra.count = 0;
+    ub_bonds.count = 3;
+    EXPECT_FALSE(UpdateOf(ID_UREY_BRADLEY).GetChecked());
+    specs.Restore();
+
+    // Window items: the Interactions Window is never enabled, the Control
+    // Window has no rule; the output window follows its flag.
+    EXPECT_TRUE(UpdateOf(ID_INTERACTIONS_WINDOW).GetSetEnabled());
+    EXPECT_FALSE(UpdateOf(ID_INTERACTIONS_WINDOW).GetEnabled());
+    EXPECT_FALSE(UpdateOf(ID_CONTROL_WINDOW).GetSetEnabled());
+    EXPECT_FALSE(UpdateOf(ID_OUTPUT_WINDOW).GetEnabled());
+    main_frame->output_window_open = true;
+    EXPECT_TRUE(UpdateOf(ID_OUTPUT_WINDOW).GetEnabled());
+    main_frame->output_window_open = false;
+    EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
+    EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
+    // Commands whose editors are not written yet do nothing.
+    SendMenu(main_frame, ID_BONDS);
+    SendMenu(main_frame, ID_TITLE_AXES);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_FALSE(data_modified);
+}
+
+TEST_F(MainWindowRun, FailedReadsAndImportsKeepTheOpenModel)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    std::string title = model_title;
+    int atoms = input_atom_count;
+    data_modified = false;
+
+    // A vanished recent file: reported, the model stays, the entry stays.
+    std::string gone = dir_.File("gone.qnr");
+    file_history.AddFileToHistory(wxString::FromUTF8(gone));
+    SendMenu(main_frame, ID_RECENT_FILE_FIRST);
+    PumpEvents();
+    EXPECT_TRUE(rec.Saw("File open failed")) << rec.All();
+    EXPECT_EQ(rec.entries[0].caption, "Error");
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), gone);
+    EXPECT_EQ(model_title, title);
+    EXPECT_EQ(input_atom_count, atoms);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [water.qnr]");
+    EXPECT_EQ(current_file_path, sample_);
+
+    // A damaged file through Open: the model stays.
+    rec.Clear();
+    std::string damaged = dir_.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n");
+    wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(damaged)));
+    PumpEvents();
+    EXPECT_TRUE(rec.Saw("File read error: ")) << rec.All();
+    EXPECT_EQ(model_title, title);
+    EXPECT_EQ(input_atom_count, atoms);
+    EXPECT_EQ(current_file_path, sample_);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [water.qnr]");
+
+    // Import, cancelled in its file dialog (or failing): the model stays.
+    rec.Clear();
+    ImportFileOfFormat(0);
+    PumpEvents();
+    EXPECT_EQ(last_import_format_requested, 0);
+    EXPECT_EQ(model_title, title);
+    EXPECT_EQ(input_atom_count, atoms);
+    EXPECT_EQ(current_file_path, sample_);
+    EXPECT_FALSE(data_modified);
+}
+
+TEST_F(MainWindowRun, AFailedSaveIsNoSave)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    // The file's folder has gone away.
+    current_file_path = dir_.File("gone/water.qnr");
+    data_modified = true;
+    SendMenu(main_frame, ID_MAIN_SAVE);
+    EXPECT_FALSE(rec.entries.empty());
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), sample_);
+
+    // Yes to the save question of Close, and the save fails: the model stays
+    // open.
+    rec.Clear();
+    rec.SetDefaultAnswer(wxOK);
+    rec.Answer(wxYES);
+    SendMenu(main_frame, ID_MAIN_CLOSE);
+    PumpEvents();
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(data_state, 1);
+
+    // Yes with a good save closes without a second question.
+    current_file_path = sample_;
+    rec.Clear();
+    rec.Answer(wxYES);
+    SendMenu(main_frame, ID_MAIN_CLOSE);
+    PumpEvents();
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+    EXPECT_FALSE(data_modified);
+}
+
+TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    main_frame->Close(true);
+    PumpEvents();
+    ASSERT_EQ(main_frame, nullptr);
+
+    int atom_editor_runs = 0;
+    int bond_editor_runs = 0;
+    std::vector<std::string> order;
+    new_data_set_editors.title_axes = [&](wxWindow* parent) {
+        EXPECT_EQ(parent, init_frame);
+        order.push_back("title");
+    };
+    new_data_set_editors.symmetry = [&](wxWindow*) { order.push_back("symmetry"); };
+    new_data_set_editors.input_atoms = [&](wxWindow*) {
+        order.push_back("atoms");
+        return ++atom_editor_runs == 3;   // Cancel, Cancel, OK
+    };
+    new_data_set_editors.atom_types = [&](wxWindow*) { order.push_back("types"); };
+    new_data_set_editors.bonds = [&](wxWindow*) { ++bond_editor_runs; };
+
+    // The sample has force constants: delete them, then no step-through.
+    bool had_forces = bond_spec_count > 0;
+    if (had_forces)
+        rec.Answer(wxOK);
+    rec.Answer(wxNO);
+    data_modified = false;
+    ClickButton(init_frame, ID_START_NEW_BUTTON);
+    PumpEvents();
+    EXPECT_EQ(atom_editor_runs, 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"title", "symmetry", "atoms", "atoms", "atoms", "types"}));
+    EXPECT_EQ(bond_editor_runs, 0);
+    EXPECT_EQ(rec.Saw("Do you want to delete existing forces?"), had_forces);
+    EXPECT_TRUE(rec.Saw("Do you want to step through the force dialogs?"));
+    EXPECT_FALSE(rec.Saw("Save changes to file:"));
+    EXPECT_EQ(bond_spec_count, 0);
+    EXPECT_EQ(fcon_count, 0);
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [dummy.qnr]");
+    EXPECT_TRUE(data_modified);
+
+    // Save of the new model asks for a name, proposing dummy.qnr, and never
+    // writes over the file opened before.
+    std::string before = ReadWholeFile(sample_);
+    wxString proposed;
+    wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_SAVE),
+                  FileDialogAnswer("", [&](wxFileDialog* d) { proposed = d->GetFilename(); }, wxID_CANCEL));
+    EXPECT_EQ(proposed, "dummy.qnr");
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(ReadWholeFile(sample_), before);
+
+    // New from the main window with the step-through: Yes to it, and each
+    // empty kind is offered; Yes to bonds runs the bond editor.
+    rec.Clear();
+    rec.Answer(wxNO);   // save changes to dummy.qnr? no
+    rec.Answer(wxYES);  // step through
+    rec.Answer(wxYES);  // bonds
+    rec.SetDefaultAnswer(wxNO);
+    atom_editor_runs = 2;
+    SendMenu(main_frame, ID_MAIN_NEW);
+    PumpEvents();
+    EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
+    EXPECT_EQ(bond_editor_runs, 1);
+    EXPECT_TRUE(rec.Saw("There are no manual interactions present - do you want to add some? "));
+}
+
+TEST_F(MainWindowRun, SettingsFileCommandsAskThroughTheConfirmation)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    std::string saved_folder = program_folder;
+    program_folder = dir_.path();
+
+    struct Case {
+        int id;
+        const char* question;
+    };
+    const Case cases[] = {
+        {ID_READ_DEFAULTS, "Read default display parameters?"},
+        {ID_SAVE_DEFAULTS, "Save current display parameters as defaults?"},
+        {ID_SAVE_ARCHIVE, "Write archive values to SCRPTR and DEFAULTS files?"},
+        {ID_READ_ARCHIVE, "Read archive values from SCRPTR and DEFAULTS files?"},
+    };
+    // Cancel: nothing is written.
+    for (const Case& c : cases) {
+        wxString question;
+        wxTEST_DIALOG(SendMenu(main_frame, c.id), ConfirmAnswer(wxID_CANCEL, &question));
+        EXPECT_EQ(question, c.question);
+    }
+    EXPECT_FALSE(Exists(dir_.File("DEFAULTS")));
+    EXPECT_FALSE(Exists(dir_.File("SCRPTR")));
+
+    // OK: the archive goes to both files.
+    wxString question;
+    wxTEST_DIALOG(SendMenu(main_frame, ID_SAVE_ARCHIVE), ConfirmAnswer(wxID_OK, &question));
+    EXPECT_TRUE(Exists(dir_.File("DEFAULTS")));
+    EXPECT_TRUE(Exists(dir_.File("SCRPTR")));
+    // The display defaults go to the configuration.
+    wxTEST_DIALOG(SendMenu(main_frame, ID_SAVE_DEFAULTS), ConfirmAnswer(wxID_OK, &question));
+    EXPECT_TRUE(config->HasEntry("defaults/beginningdefaults"));
+    program_folder = saved_folder;
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+TEST_F(MainWindowRun, WriteCartesianFileRefusesWithoutAMatrix)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    cartesian_coordinate_count = 0;
+    cartesian_force_matrix.clear();
+    SendMenu(main_frame, ID_WRITE_CARTESIAN_FILE);
+    EXPECT_TRUE(rec.Saw("No Cartesian force matrix")) << rec.All();
+
+    // With a matrix the file dialog proposes untitled.car.
+    cartesian_coordinate_count = 2;
+    cartesian_force_matrix = {1, 2, 3};
+    std::string path = dir_.File("f.car");
+    wxString proposed, wildcard;
+    wxTEST_DIALOG(SendMenu(main_frame, ID_WRITE_CARTESIAN_FILE),
+                  FileDialogAnswer(wxString::FromUTF8(path), [&](wxFileDialog* d) {
+                      proposed = d->GetFilename();
+                      wildcard = d->GetWildcard();
+                  }));
+    EXPECT_EQ(proposed, "untitled.car");
+    EXPECT_EQ(wildcard, "Cartesian Force Files (*.car)|*.car;*.CAR");
+    EXPECT_EQ(ReadWholeFile(path), "   1.000000e+00\n   2.000000e+00   3.000000e+00\n");
+    cartesian_coordinate_count = 0;
+    cartesian_force_matrix.clear();
+}
+
+} // namespace
