@@ -56,13 +56,16 @@ int AccumulateOrthogonal(int n, int low, int high, double** a, double* ort, doub
 // Shifted double-step QR on the Hessenberg matrix a. With vec set the
 // transformations are applied to the whole of a and accumulated into z, and
 // HessenbergEigenvectors follows. Returns 0, the row en of an eigenvalue that
-// did not converge within 50 iterations, or 99 when the eigenvectors failed.
+// did not converge within 50 iterations (after the message box "More than 50
+// iterations in feigen"), or 99 when the eigenvectors failed (no memory for
+// the work storage).
 int HessenbergQr(int vec, int n, int low, int high, double** a, double* wr, double* wi,
                  double** z, int* cnt);
 
 // Eigenvectors of the quasi-triangular a left by HessenbergQr, multiplied into
 // the accumulated transformation z. A matrix whose upper triangle is all
-// zero has the transformation's columns as its eigenvectors.
+// zero (a zero block) has the transformation's columns as its eigenvectors.
+// Returns 1 only when there is no memory for the work storage.
 int HessenbergEigenvectors(int n, int low, int high, double** a, const double* wr,
                            const double* wi, double** z);
 
