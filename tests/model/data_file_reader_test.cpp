@@ -37,6 +37,7 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
     const Case cases[] = {
         {"empty file", "", "Error: File read error: "},
         {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL\n"},
+        {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM\n"},
         {"short LSQC", std::string(kHead) + "LSQC 1\n", "Error: File read error: LSQC 1\n"},
         {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n", "Error: File read error: ORIE 12.5 abc def gh"},
         {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n", "Error: File read error: ATFT 1 2 3 4 5\n"},
