@@ -1,0 +1,188 @@
+// The species blocks: F = U Fc U' and G = U M^-1 U' against dense products,
+// the displacement energy, and the species loop of a solution (parity
+// passes, skipped species, isotope configurations).
+#include "secular_test_support.h"
+
+#include <random>
+
+namespace {
+
+using hand::CurrentField;
+
+// Plain loops: the products must come out bit for bit the same.
+TEST(RowDotProducts, EqualThePlainLoopsExactly)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int nx : {1, 2, 3, 7, 33, 70}) {
+        const int ny = nx + 3, len = 2 * nx + 5;
+        std::vector<double> x(static_cast<size_t>(nx * len)), y(static_cast<size_t>(ny * len));
+        for (double& v : x) v = d(random);
+        for (double& v : y) v = d(random);
+        std::vector<double> out(static_cast<size_t>(nx * ny), -7.0);
+        RowDotProducts(x.data(), nx, y.data(), ny, len, out.data(), false);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                double s = 0.0;
+                for (int p = 0; p < len; ++p) s += x[static_cast<size_t>(i * len + p)] * y[static_cast<size_t>(j * len + p)];
+                ASSERT_EQ(out[static_cast<size_t>(i * ny + j)], s) << nx << ": " << i << "," << j;
+            }
+        // Lower triangle, mirrored.
+        std::vector<double> square(static_cast<size_t>(nx * nx), -7.0);
+        RowDotProducts(x.data(), nx, y.data(), nx, len, square.data(), true);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j <= i; ++j) {
+                double s = 0.0;
+                for (int p = 0; p < len; ++p) s += x[static_cast<size_t>(i * len + p)] * y[static_cast<size_t>(j * len + p)];
+                ASSERT_EQ(square[static_cast<size_t>(i * nx + j)], s);
+                ASSERT_EQ(square[static_cast<size_t>(j * nx + i)], s);
+            }
+    }
+}
+
+class BlocksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreeCalculationResults();
+        primary_atom_count = kAtoms;
+        ASSERT_TRUE(AllocateModeArrays(kAtoms));
+        cartesian_coordinate_count = kM;
+    }
+    void TearDown() override { FreeCalculationResults(); }
+    static constexpr int kAtoms = 6;
+    static constexpr int kM = 3 * kAtoms;
+};
+
+TEST_F(BlocksTest, FAndGAreTheProductsWithTheSymmetryCoordinates)
+{
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> d(-1, 1);
+    // A force matrix with some zero elements and a block with zero entries.
+    std::vector<double> dense(kM * kM, 0.0);
+    for (int u = 1; u <= kM; ++u)
+        for (int v = 1; v <= u; ++v) {
+            const double value = (u + v) % 3 == 0 ? 0.0 : d(random);
+            cartesian_force_matrix[PackedPosition(u, v)] = value;
+            dense[static_cast<size_t>((u - 1) * kM + v - 1)] = dense[static_cast<size_t>((v - 1) * kM + u - 1)] = value;
+        }
+    const int n = 7;
+    symmetry_block.assign(static_cast<size_t>(n * kM), 0.0);
+    for (size_t i = 0; i < symmetry_block.size(); ++i) symmetry_block[i] = i % 4 == 1 ? 0.0 : d(random);
+    std::vector<double> masses(kM);
+    for (int a = 0; a < kAtoms; ++a)
+        for (int c = 0; c < 3; ++c) masses[static_cast<size_t>(3 * a + c)] = 1.0 + a * 3.7;
+    BuildSparseForceRows(kM);
+    f_block.assign(n * n, 0.0);
+    g_block.assign(n * n, 0.0);
+    FormSpeciesBlocks(n, masses.data());
+    const double* u = symmetry_block.data();
+    for (int s = 0; s < n; ++s)
+        for (int r = 0; r < n; ++r) {
+            double f = 0.0, g = 0.0;
+            for (int p = 0; p < kM; ++p) {
+                g += u[s * kM + p] * u[r * kM + p] / masses[static_cast<size_t>(p)];
+                for (int q = 0; q < kM; ++q) f += u[s * kM + p] * dense[static_cast<size_t>(p * kM + q)] * u[r * kM + q];
+            }
+            EXPECT_NEAR(f_block[static_cast<size_t>(s * n + r)], f, 1e-12) << s << "," << r;
+            EXPECT_NEAR(g_block[static_cast<size_t>(s * n + r)], g, 1e-12) << s << "," << r;
+            EXPECT_EQ(f_block[static_cast<size_t>(s * n + r)], f_block[static_cast<size_t>(r * n + s)]);
+            EXPECT_EQ(g_block[static_cast<size_t>(s * n + r)], g_block[static_cast<size_t>(r * n + s)]);
+        }
+
+    // Energy of a displacement: half x' Fc x, tiny components left out.
+    std::vector<double> x(kM);
+    for (double& v : x) v = d(random);
+    x[4] = 1e-15;
+    double v = 0.0;
+    for (int p = 0; p < kM; ++p)
+        for (int q = 0; q < kM; ++q)
+            if (p != 4 && q != 4) v += x[static_cast<size_t>(p)] * dense[static_cast<size_t>(p * kM + q)] * x[static_cast<size_t>(q)];
+    EXPECT_NEAR(DisplacementEnergy(x.data()), 0.5 * v, 1e-12);
+}
+
+// Records the progress lines of a run.
+class RecordingProgress : public CalculationProgress {
+public:
+    bool RefreshStatus() override
+    {
+        lines.push_back(std::string(progress_line2) + " | " + progress_line3);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+class SpeciesLoopTest : public HandCalcTest {
+protected:
+    void Water()
+    {
+        ASSERT_TRUE(UseSpaceGroup("P m m 2"));
+        AddType(1, 1.008);
+        AddType(8, 15.999);
+        AddAtom("O1", 8, 0.0, 0.0, 0.0);
+        AddAtom("H1", 1, 0.0, 0.756950, -0.585882);
+        CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 8.4 : 0.0; };
+        CurrentField().angle = [](int c, int, int) { return c == 8 ? 0.76 : 0.0; };
+    }
+};
+
+TEST_F(SpeciesLoopTest, CentricGroupRunsTwoParityPasses)
+{
+    ASSERT_TRUE(UseSpaceGroup("P m m m"));
+    AddType(6, 12.000);
+    AddType(8, 15.995);
+    AddAtom("C1", 6, 0.0, 0.0, 0.0);
+    AddAtom("O1", 8, 0.0, 0.0, 1.16);
+    CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 16.0 : 0.0; };
+    CurrentField().angle = [](int c, int, int) { return c == 6 ? 0.766992 : 0.0; };
+    RecordingProgress progress;
+    progress_window = &progress;
+    Run();
+    progress_window = nullptr;
+    bool first_u = false;
+    for (const std::string& line : progress.lines) first_u = first_u || line == "Doing species 5 of 8 | Now setting up equations";
+    EXPECT_TRUE(first_u);
+    // The symmetric stretch is gerade, the others ungerade.
+    ASSERT_EQ(mode_counts[0], 4);
+    for (int k = 0; k < 4; ++k) {
+        const char parity = mode_species_labels[static_cast<size_t>(6 * k + 3)];
+        EXPECT_EQ(parity, std::fabs(mode_frequencies[0][static_cast<size_t>(k)] - 1303.0) < 0.1 ? 'g' : 'u') << k;
+    }
+}
+
+TEST_F(SpeciesLoopTest, SkippedSpeciesHasNoBlockToRead)
+{
+    Water();
+    species_table[1].skip = 1;   // A1
+    Run();
+    ASSERT_EQ(mode_counts[0], 1);
+    EXPECT_NEAR(mode_frequencies[0][0], 3906.23, 0.01);
+}
+
+TEST_F(SpeciesLoopTest, IsotopeConfigurationsSubstituteAndRestoreMasses)
+{
+    Water();
+    isotope_config_count = 3;
+    // Configuration 2 is not calculated; configuration 3 substitutes type 1
+    // twice, the later mass counting.
+    isotope_calculate[1] = 0;
+    isotope_substitution_count[1] = 1;
+    isotope_types[1][0] = 1;
+    isotope_masses[1][0] = 3.0;
+    isotope_calculate[2] = 1;
+    isotope_substitution_count[2] = 2;
+    isotope_types[2][0] = 1;
+    isotope_masses[2][0] = 5.0;
+    isotope_types[2][1] = 1;
+    isotope_masses[2][1] = 2.014;
+    Run();
+    EXPECT_EQ(mode_counts[1], 0);
+    ASSERT_EQ(mode_counts[2], 3);
+    const std::vector<double> d2o = hand::CalculatedWavenumbers(2);
+    EXPECT_NEAR(d2o[0], 2862.45, 0.01);
+    EXPECT_NEAR(d2o[2], 1262.66, 0.01);
+    EXPECT_DOUBLE_EQ(atom_types[0].mass, 1.008);
+    EXPECT_EQ(current_isotope_config, 0);
+}
+
+}  // namespace
