@@ -333,7 +333,7 @@ private:
     do {                                                                                          \
         for (int r_ = 0; r_ < (rows); ++r_) {                                                     \
             const Vec3 g_ = Gradient((f), (x), r_);                                               \
-            const Vec3 s_ = Row((k), r_);                                                         \
+            const Vec3 s_ = LocationTest::Row((k), r_);                                                       \
             for (int c_ = 0; c_ < 3; ++c_)                                                        \
                 EXPECT_NEAR(s_[static_cast<size_t>(c_)], (scale) * g_[static_cast<size_t>(c_)], (tol)) \
                     << "record " << (k) << " row " << r_ + 1 << " component " << c_;              \
