@@ -46,9 +46,10 @@ struct Reflection {
     double x, y, zz, q, r;
 };
 
-// The two kernels that take most of the time are written once for a vector
-// V of W doubles and built for two widths: SSE2 (every x86-64) and, where
-// the processor has it, AVX2. Neither uses fused multiply-adds, so every
+// The kernels that take most of the time (the reflections of the QR sweeps
+// and the back-transformation of the eigenvectors) are written once for a
+// vector V of W doubles and built for two widths: SSE2 (every x86-64) and,
+// where the processor has it, AVX2. None uses fused multiply-adds, so every
 // lane computes exactly what the scalar code computes and the results do not
 // depend on the processor. The kernels take no vector arguments (those
 // would change the calling convention between the two builds).
