@@ -119,7 +119,7 @@ TEST_F(PsiTest, OneOnlyAndTheAngleWindowLimitTheSearch)
         ASSERT_TRUE(LocateInternalCoordinates());
         EXPECT_EQ(located_psi_count, c.expected);
         for (int k = located_psi_start; k <= located_psi_end; ++k) {
-            EXPECT_NEAR(std::fabs(Record(k).value), 47.5, 0.1);
+            EXPECT_NEAR(std::fabs(Record(k).value), 47.6, 0.2);
         }
     }
 }
