@@ -228,9 +228,9 @@ void RebuildMainWindow()
         WindowRect r = ClampWindowGeometry(main_window_geometry);
         main_frame = new MainFrame(init_frame, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
     }
-    wxWindow* label = main_frame->control_panel ? main_frame->control_panel->FindWindow(ID_PANEL_FILE_NAME) : nullptr;
-    if (!label && init_frame)
-        label = init_frame->FindWindow(ID_PANEL_FILE_NAME);
+    // The file-name field of the Control window (the toolkit's search from
+    // the start window stops at the main window, so it starts there).
+    wxWindow* label = main_frame->FindWindow(ID_PANEL_FILE_NAME);
     if (label)
         label->SetLabel(FromBytes(current_file_path));
     main_frame->Show();

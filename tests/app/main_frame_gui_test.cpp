@@ -631,3 +631,32 @@ TEST_F(MainWindowRun, WriteCartesianFileRefusesWithoutAMatrix)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowRun, OpenFromTheControlWindowReplacesItsPanel)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    std::string copy = dir_.File("copy.qnr");
+    std::ofstream(copy, std::ios::binary) << ReadWholeFile(sample_);
+    MainPanel* before = main_frame->control_panel;
+    // The button that sends the command belongs to the panel being replaced.
+    wxTEST_DIALOG(ClickButton(main_frame->control_panel, ID_PANEL_OPEN),
+                  FileDialogAnswer(wxString::FromUTF8(copy)));
+    PumpEvents();
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_NE(main_frame->control_panel, before);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [copy.qnr]");
+    EXPECT_EQ(Bytes(PathLabel()), copy);
+    // The old panel is gone once the command is over; only one 8907 is left.
+    int labels = 0;
+    for (wxWindow* child : main_frame->GetChildren())
+        labels += child->FindWindow(ID_PANEL_FILE_NAME) != nullptr;
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), copy);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+} // namespace
