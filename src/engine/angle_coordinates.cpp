@@ -180,7 +180,7 @@ struct AngleSearch {
     AngleSpec* spec;
     int centre;
     double x_centre[3];
-    int other_type;                  // type the second leg must match
+    int type1, type2;                // the leg types of the triple
     const ImageGrid* grid;
     const std::vector<ImageHit>* hits;
     size_t first;                    // position of the first leg in hits
@@ -202,23 +202,28 @@ bool SetLeg(int k, int leg, int atom, int translation, const double* position)
     return true;
 }
 
-// Completes the angles of the held centre and first leg: flag 0 when the
-// first leg matched the leg-1 type, 1 when it matched the leg-2 type.
-bool LocateAngles(int flag)
+// Completes the angles of the held centre and first leg. The first leg
+// may stand for the leg-1 type (flag 0: the second leg must then match the
+// leg-2 type) or for the leg-2 type (flag 1: the second leg matches the
+// leg-1 type), each within its own distance limit. A first leg that matches
+// both types is tried both ways, so that an angle does not depend on which
+// of its legs has the lower number.
+bool LocateAngles(bool flag0, bool flag1)
 {
     AngleSpec& s = *search.spec;
     const std::vector<ImageHit>& hits = *search.hits;
     const ImageHit& leg1 = hits[search.first];
-    const double limit = flag == 0 ? s.d_max2 : s.d_max1;
-    const double limit2 = limit * limit;
+    const double limit_leg2 = s.d_max2 * s.d_max2, limit_leg1 = s.d_max1 * s.d_max1;
     const int zero = search.grid->zero_translation();
     // Pairs of leg images are taken once: the second leg comes later in
     // (atom, translation) order, which is the order of hits.
     for (size_t h = search.first + 1; h < hits.size(); ++h) {
         const ImageHit& leg2 = hits[h];
-        if (!AtomTypeMatches(genat[leg2.atom - 1].type_number, search.other_type)) continue;
+        const int type_k = genat[leg2.atom - 1].type_number;
+        const bool as0 = flag0 && AtomTypeMatches(type_k, search.type2) && leg2.d2 <= limit_leg2;
+        const bool as1 = flag1 && AtomTypeMatches(type_k, search.type1) && leg2.d2 <= limit_leg1;
+        if (!as0 && !as1) continue;
         if (leg2.translation == zero && leg2.atom == search.centre) continue;
-        if (!(leg2.d2 <= limit2)) continue;
         const double d2 = std::sqrt(leg2.d2);
         const double* p1 = search.grid->Position(leg1.atom, leg1.translation);
         const double* p2 = search.grid->Position(leg2.atom, leg2.translation);
@@ -271,20 +276,15 @@ bool LocateAutomaticAngles()
                 for (size_t h = 0; h < hits.size(); ++h) {
                     const ImageHit& leg = hits[h];
                     const int type_j = genat[leg.atom - 1].type_number;
-                    int flag;
-                    if (AtomTypeMatches(type_j, type1))
-                        flag = 0;
-                    else if (AtomTypeMatches(type_j, type2))
-                        flag = 1;
-                    else
-                        continue;
                     if (leg.translation == zero && leg.atom == i) continue;
-                    const double limit = flag == 0 ? s.d_max1 : s.d_max2;
-                    if (!(leg.d2 <= limit * limit)) continue;
+                    const bool flag0 = AtomTypeMatches(type_j, type1) && leg.d2 <= s.d_max1 * s.d_max1;
+                    const bool flag1 = AtomTypeMatches(type_j, type2) && leg.d2 <= s.d_max2 * s.d_max2;
+                    if (!flag0 && !flag1) continue;
                     search.d1 = std::sqrt(leg.d2);
                     search.first = h;
-                    search.other_type = flag == 0 ? type2 : type1;
-                    if (!LocateAngles(flag)) return false;
+                    search.type1 = type1;
+                    search.type2 = type2;
+                    if (!LocateAngles(flag0, flag1)) return false;
                 }
             }
         }

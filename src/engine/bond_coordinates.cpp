@@ -88,21 +88,23 @@ bool LocateBonds()
         for (int p = 0; p < s.pairs.count; ++p) {
             const int type1 = s.pairs[p][0], type2 = s.pairs[p][1];
             for (int i = 1; i <= n; ++i) {
+                // i stands for the first type (its partner must match the
+                // second) or for the second. An atom that matches both may
+                // stand for either, so that a bond does not depend on which
+                // of its atoms is met first.
                 const int type_i = genat[i - 1].type_number;
-                int partner;
-                if (AtomTypeMatches(type_i, type1))
-                    partner = type2;
-                else if (AtomTypeMatches(type_i, type2))
-                    partner = type1;
-                else
-                    continue;
+                const bool as_first = AtomTypeMatches(type_i, type1);
+                const bool as_second = AtomTypeMatches(type_i, type2);
+                if (!as_first && !as_second) continue;
                 double xi[3];
                 for (int k = 0; k < 3; ++k) xi[k] = genat[i - 1].coordinates[k];
                 grid.Query(xi, s.d_max, hits);
                 for (const ImageHit& h : hits) {
                     const int j = h.atom;
                     if (!in_half[static_cast<size_t>(h.translation)]) continue;
-                    if (!AtomTypeMatches(genat[j - 1].type_number, partner)) continue;
+                    const int type_j = genat[j - 1].type_number;
+                    if (!(as_first && AtomTypeMatches(type_j, type2)) && !(as_second && AtomTypeMatches(type_j, type1)))
+                        continue;
                     const bool zero = h.translation == grid.zero_translation();
                     if (zero && j <= i) continue;
                     if (!(h.d2 <= max2 && min2 <= h.d2)) continue;

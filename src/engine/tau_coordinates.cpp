@@ -119,8 +119,35 @@ struct TauSearch {
     double x2[3];
     const std::vector<ImageHit>* fourth;   // candidates for atom 4 around atom 3
     std::set<std::array<int, 4>>* located;
+    bool outside_half;     // atom 3's translation is not in the half set
+    double r12_squared;
 };
 TauSearch search;
+
+// True when the chain read backwards (atom 4 as atom 1, atom 3 as atom 2 at
+// no translation, ...) is a candidate of the search: its types fit and its
+// atoms lie within reach. A chain whose atom 3 lies outside the half set is
+// located only when that backward reading is not, so that no chain is lost
+// to the choice of the half set and none is found twice.
+bool BackwardReadingSearched(int a4, int t4, double r34_squared)
+{
+    const TauSpec& s = *search.spec;
+    const int a1 = search.atom[0], a2 = search.atom[1], a3 = search.atom[2];
+    if (!AtomTypeMatches(genat[a4 - 1].type_number, search.quad[0]) ||
+        !AtomTypeMatches(genat[a3 - 1].type_number, search.quad[1]) ||
+        !AtomTypeMatches(genat[a2 - 1].type_number, search.quad[2]) ||
+        !AtomTypeMatches(genat[a1 - 1].type_number, search.quad[3]))
+        return false;
+    if (r34_squared > s.d_max12 * s.d_max12 || search.r12_squared > s.d_max34 * s.d_max34) return false;
+    const std::vector<LatticeTranslation>& set = search.grid->translations();
+    const LatticeTranslation& t3 = set[static_cast<size_t>(search.translation[2])];
+    for (int k = 0; k < 3; ++k) {
+        const int back1 = set[static_cast<size_t>(t4)].t[k] - t3.t[k];
+        const int back4 = set[static_cast<size_t>(search.translation[0])].t[k] - t3.t[k];
+        if (back1 < -1 || back1 > 1 || back4 < -1 || back4 > 1) return false;
+    }
+    return true;
+}
 
 // For the held atoms 1, 2, 3 (with their translations): every atom 4 that
 // completes a chain. False when a table could not grow.
@@ -138,6 +165,7 @@ bool AddTauCoordinates()
         if (t4 == search.translation[2] && a4 == search.atom[2]) continue;
         if (t4 == search.translation[0] && a4 == search.atom[0]) continue;
         if (search.located->count({a4, search.atom[2], search.atom[1], search.atom[0]})) continue;
+        if (search.outside_half && BackwardReadingSearched(a4, t4, h.d2)) continue;
         const double* x4 = grid.Position(a4, t4);
         const int atoms[4] = {search.atom[0], search.atom[1], search.atom[2], a4};
         TauGeometry t;
@@ -202,8 +230,8 @@ bool LocateTauAngles()
                 grid.Query(search.x2, s.d_max12, firsts);
                 for (const ImageHit& h3 : thirds) {
                     if (!AtomTypeMatches(genat[h3.atom - 1].type_number, search.quad[2])) continue;
-                    if (!in_half[static_cast<size_t>(h3.translation)]) continue;
                     if (h3.translation == zero && h3.atom == a2) continue;
+                    search.outside_half = !in_half[static_cast<size_t>(h3.translation)];
                     if (!(min23 <= h3.d2)) continue;
                     search.atom[2] = h3.atom;
                     search.translation[2] = h3.translation;
@@ -214,6 +242,7 @@ bool LocateTauAngles()
                         if (h1.translation == h3.translation && h1.atom == h3.atom) continue;
                         search.atom[0] = h1.atom;
                         search.translation[0] = h1.translation;
+                        search.r12_squared = h1.d2;
                         if (!AddTauCoordinates()) return false;
                     }
                 }

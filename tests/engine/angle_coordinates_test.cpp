@@ -260,3 +260,28 @@ TEST_F(AngleTest, AutomaticRowsHaveTheirFormat)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AngleTest, AnAngleDoesNotDependOnWhichLegComesFirst)
+{
+    // Triple (1, -8, 108): a leg of type 108 matches both leg types, one of
+    // type 8 only the first.
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        Reset();
+        AddAtom(1, {0, 0, 0});
+        if (order == 0) {
+            AddAtom(108, {1.2, 0, 0});
+            AddAtom(8, {0, 1.3, 0});
+        } else {
+            AddAtom(8, {0, 1.3, 0});
+            AddAtom(108, {1.2, 0, 0});
+        }
+        AddAngleSpec(1, -8, 108, 1.5, 1.5);
+        ASSERT_TRUE(LocateInternalCoordinates());
+        EXPECT_EQ(located_angle_count, 1);
+    }
+}
+
+}  // namespace

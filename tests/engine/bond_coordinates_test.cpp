@@ -305,3 +305,27 @@ TEST_F(BondTest, NoManualHeaderWithoutManualBonds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BondTest, ABondDoesNotDependOnWhichAtomComesFirst)
+{
+    // Pair (-8, 108): an atom of type 108 matches both, one of type 8 only
+    // the first. The bond is found in either numbering.
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        Reset();
+        if (order == 0) {
+            AddAtom(108, {0, 0, 0});
+            AddAtom(8, {1.2, 0, 0});
+        } else {
+            AddAtom(8, {1.2, 0, 0});
+            AddAtom(108, {0, 0, 0});
+        }
+        AddBondSpec(-8, 108, 0.0, 1.5);
+        ASSERT_TRUE(LocateInternalCoordinates());
+        EXPECT_EQ(located_bond_count, 1);
+    }
+}
+
+}  // namespace

@@ -153,3 +153,32 @@ TEST_F(TauTest, ManualTauNeedsNoBondsButAStraightChainIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TauTest, EveryCentralBondOfAChainPolymerIsFound)
+{
+    // A zigzag chain along a: A (type 1) and B (type 8) alternate. Chains
+    // B-A-B-A have atom 2 = A; one of the two central A-B bonds of a cell
+    // reaches B one cell back, outside the half set of translations, and
+    // must still be found (its backward reading, with atom 2 = B, does not
+    // fit the types).
+    SetCrystal({2.5, 0, 0}, {0, 10, 0}, {0, 0, 10}, 1, 0, 0);
+    AddAtom(1, {0, 0, 0});
+    AddAtom(8, {1.25, 0.8, 0});
+    AddTauSpec({8, 1, 8, 1}, 1.6, 1.6, 1.6);
+    ASSERT_TRUE(LocateInternalCoordinates());
+    ASSERT_EQ(located_tau_count, 2);
+    for (int k = located_tau_start; k <= located_tau_end; ++k) {
+        EXPECT_NEAR(std::fabs(Record(k).value), 180.0, 1e-6);
+        EXPECT_EQ(Record(k).atom_slots[1], 1);
+        EXPECT_EQ(Record(k).atom_slots[2], 2);
+    }
+    // One central bond to B in the cell, one to B one cell back.
+    const double dx0 = Position(Record(located_tau_start).atom_slots[6])[0] - Position(1)[0];
+    const double dx1 = Position(Record(located_tau_start + 1).atom_slots[6])[0] - Position(1)[0];
+    EXPECT_NEAR(std::min(dx0, dx1), -1.25, 1e-12);
+    EXPECT_NEAR(std::max(dx0, dx1), 1.25, 1e-12);
+}
+
+}  // namespace
