@@ -125,8 +125,10 @@ void RamanActivity(const double tensor[6], int species, double a, double b, doub
         a = 45.0;
         b = 0.3;
     }
-    double t[6];
-    for (int k = 0; k < 6; ++k) t[k] = tensor[k];
+    // The stored off-diagonal components are the plain sums d_i r_j + r_i d_j,
+    // twice the symmetric tensor's elements: halved here so that S and rho
+    // do not depend on how the structure is turned.
+    double t[6] = {tensor[0], 0.5 * tensor[1], tensor[2], 0.5 * tensor[3], 0.5 * tensor[4], tensor[5]};
     int order = 3, mode = 1;
     JacobiEigen(t, nullptr, &order, &mode);
     const double a1 = t[0], a2 = t[2], a3 = t[5];

@@ -46,7 +46,9 @@ void ComputeNrvsFractions();
 // Part of the bond step of the secular equation.
 void ComputePolarisabilityTensor();
 
-// S and rho of a tensor (xx, xy, yy, xz, yz, zz): the mean enters only in
+// S and rho of a tensor as stored (xx, xy, yy, xz, yz, zz, the off-diagonal
+// components being the plain sums, twice the symmetric tensor's elements,
+// which are diagonalised): the mean enters only in
 // the totally symmetric species (species 1); a and b are the spherical and
 // anisotropy factors (45 and 0.3 when both are 0). rho = 0.75 when S is
 // below 1e-12.
