@@ -204,19 +204,19 @@ std::string FormatFields(const char* format, const std::vector<Field>& fields, i
             out.push_back(*p);
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         ++p;
-        while (*p && std::strchr("-+ #0123456789.l", *p)) spec.push_back(*p++);
+        while (*p && std::strchr("-+ #0123456789.l", *p)) conversion.push_back(*p++);
         if (!*p) break;
         const char letter = *p;
         if (next >= count) continue;
         const Field& f = fields[static_cast<std::size_t>(next++)];
         char buffer[512];
         if (letter == 'd' && f.kind == Field::Int) {
-            std::snprintf(buffer, sizeof buffer, (spec + 'd').c_str(), *static_cast<int*>(f.ptr));
+            std::snprintf(buffer, sizeof buffer, (conversion + 'd').c_str(), *static_cast<int*>(f.ptr));
             out += buffer;
         } else if ((letter == 'f' || letter == 'g') && f.kind == Field::Double) {
-            std::string s = spec;
+            std::string s = conversion;
             if (!s.empty() && s.back() == 'l') s.pop_back();
             std::snprintf(buffer, sizeof buffer, (s + letter).c_str(), *static_cast<double*>(f.ptr));
             out += buffer;
