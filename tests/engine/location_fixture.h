@@ -100,6 +100,7 @@ protected:
         angle_force_units = 0;
         max_modes = 100000;
         location_phases = LocationPhases();
+        mode_vectors.clear();
         SetMolecule();
         listing_path_ = dir.File("listing.qnd");
         listing_file = std::fopen(listing_path_.c_str(), "w");
