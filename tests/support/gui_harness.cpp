@@ -44,12 +44,30 @@ void PumpEvents()
 std::string SaveScreenshot(wxWindow* window, const std::string& name)
 {
     PumpEvents();
+    window->Update();
     wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
     wxRect r = window->GetScreenRect();
+    if (r.width < 1 || r.height < 1)
+        r.SetSize(wxSize(1, 1));
+    // A fresh capture of the X server through ImageMagick: wxScreenDC on GTK 3
+    // can hand back the pixels of an earlier capture within one process.
+    if (wxFileName::FileExists("/usr/bin/import")) {
+        wxString display;
+        wxGetEnv("DISPLAY", &display);
+        wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);
+        const wxString argv_strings[] = {"/usr/bin/import", "-display", display, "-window", "root",
+                                         "-crop", geometry, "+repage", path};
+        const wxChar* argv[10];
+        for (int i = 0; i < 9; ++i)
+            argv[i] = argv_strings[i].wc_str();
+        argv[9] = nullptr;
+        if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0 && wxFileName::FileExists(path))
+            return path.utf8_string();
+    }
     wxScreenDC sdc;
-    wxBitmap bmp(r.width > 0 ? r.width : 1, r.height > 0 ? r.height : 1);
+    wxBitmap bmp(r.width, r.height);
     {
         wxMemoryDC mdc(bmp);
         mdc.Blit(0, 0, r.width, r.height, &sdc, r.x, r.y);
