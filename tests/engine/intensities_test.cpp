@@ -4,6 +4,9 @@
 // rules of a crystal.
 #include "mode_results_fixture.h"
 
+#include "../calc/calc_fixture.h"
+#include "calc/plain_calculation.h"
+
 #include <lapacke.h>
 
 #include <random>
@@ -408,6 +411,91 @@ TEST_F(IntensitiesTest, StretchingDiatomicListsItsTensorWhateverItsDirection)
         ListTensorAndDipole(1);
         EXPECT_EQ(Listing(), std::string(c.tensor_line) + " Dipole Comps:   0.00E+00   0.00E+00   0.00E+00\n");
     }
+}
+
+}  // namespace
+
+// ---- the sum rules through a whole calculation ----------------------------------------------
+
+namespace {
+
+class CrystalSumRuleTest : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
+        calculation_stages.calculate_and_refine = CalculateAndRefine;
+        plain_calculation_steps = PlainCalculationSteps();
+        mode_steps = ModeSteps();
+        InstallIntensitySteps();
+        InstallCoordinateChangeSteps();
+        InstallEnergyDistributionSteps();
+        displacement_scale = 1.0;
+        displacement_display = 0;
+        energy_per_cell = 1;
+        angle_force_units = 0;
+        nrvs_nonstandard_orientation = 0;
+        NrvsParameters.active_atom_type = 26;
+        for (int c = 0; c < 3; ++c) isotope_calculate[c] = 0;
+    }
+    void TearDown() override
+    {
+        mode_steps = ModeSteps();
+        totco.Free();
+        kint.Free();
+        nrvs_enabled = 0;
+        CalcTest::TearDown();
+    }
+};
+
+TEST_F(CrystalSumRuleTest, InfraredAndNrvsSumsOverTheModesOfACell)
+{
+    // Three atoms in a P1 cell, every pair bonded within 3.3 A: a rigid
+    // crystal whose 3N - 3 modes are all vibrations.
+    SetCell(3.0, 3.2, 3.4, 90, 95, 100);
+    struct Site {
+        int type;
+        double mass, charge, x, y, z;
+    };
+    const Site sites[] = {{126, 57.0, 1.2, 0.0, 0.0, 0.0}, {8, 16.0, -0.8, 0.45, 0.1, 0.3}, {3, 7.0, -0.4, 0.2, 0.6, 0.7}};
+    double q2m = 0.0, total_mass = 0.0;
+    for (const Site& s : sites) {
+        AddType(s.type, s.mass);
+        AtomType& t = atom_types[atom_types.count - 1];
+        t.charge = s.charge;
+        t.use_charge = 1;
+        AddAtom("X", s.type, s.x, s.y, s.z);
+        q2m += s.charge * s.charge / s.mass;
+        total_mass += s.mass;
+    }
+    const int types[] = {126, 8, 3};
+    for (int i = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j) {
+            if (bond_specs.full()) GrowArray(bond_specs, 0);
+            BondSpec& b = bond_specs[bond_specs.count++];
+            b = BondSpec{};
+            GrowArray(b.pairs, 1);
+            b.pairs[b.pairs.count++] = {types[i], types[j]};
+            b.force = 1.0 + 0.3 * (i + 2 * j);
+            b.d_min = 0.5;
+            b.d_max = 3.3;
+        }
+    nrvs_enabled = 1;
+    std::string path;
+    ASSERT_TRUE(RunCalculation(path)) << recorder.All();
+    ASSERT_EQ(primary_atom_count, 3);
+    ASSERT_EQ(mode_counts[0], 6);
+    double ir_sum = 0.0, nrvs_sum = 0.0;
+    for (int k = 0; k < mode_counts[0]; ++k) {
+        const double w = mode_frequencies[0][static_cast<size_t>(k)];
+        ASSERT_GT(w, 2.0);
+        const double lambda = std::pow(w / 1302.8, 2), quantum = 1.98648e-5 * w;
+        ir_sum += ir_intensities[0][static_cast<size_t>(k)] * lambda / (2.0 * quantum);
+        nrvs_sum += nrvs_factors[0][4 * static_cast<size_t>(k)];
+    }
+    EXPECT_NEAR(ir_sum, 3.0 * q2m, 1e-6 * q2m);
+    EXPECT_NEAR(nrvs_sum, 3.0 * (1.0 - 57.0 / total_mass), 1e-6);
 }
 
 }  // namespace
