@@ -7,6 +7,7 @@
 #include "calc/listing_options.h"
 #include "calc/listing_echo.h"
 #include "calc/result_files.h"
+#include "engine/energy_distribution.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/symmetry_analysis.h"
@@ -48,6 +49,7 @@ bool RunSymmetryAnalysisPass()
     settings.symmetry_only = symmetry_only;
     settings.isotope_config_count = isotope_config_count;
     RunSymmetryAnalysis(settings);
+    AllocateRankedContributions();
     if (std::fflush(symmetry_scratch_file) != 0) {
         ShowMessage("Scratch file write failed", "Error");
         CloseSymmetryScratchFile();

@@ -356,11 +356,10 @@ TEST_F(WaterPedTest, EnergyOfTheMeasuredChangesIsOneQuantum)
         EXPECT_NE(listing.find(" Individual Angles: "), std::string::npos);
         EXPECT_NE(listing.find(" Pol. Tensor: "), std::string::npos);
         EXPECT_NE(listing.find("Average Energy Contributions for Species"), std::string::npos);
-        // Every mode ranked under both force constants.
+        // Every mode ranked under both force constants, afresh in each run.
         ASSERT_GE(ranked_contributions.size(), 2u);
         EXPECT_EQ(ranked_contributions[0].count + 0, 3);
         EXPECT_EQ(ranked_contributions[1].count + 0, 3);
-        FreeRankedContributions();
     }
 }
 
