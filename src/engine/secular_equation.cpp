@@ -31,9 +31,14 @@ ModeSteps mode_steps;
 namespace {
 
 constexpr double kNoMatch = 9.999e22;
-constexpr int kModeBlock = 8;   // modes whose displacements are formed together
 
-std::vector<double> raw_displacements;   // n x 3N, row v = mode v before scaling
+WorkBuffer raw_buffer;       // n x 3N, row v = mode v before scaling
+WorkBuffer product_buffer;   // E = F G
+WorkBuffer left_buffer;      // work of the products
+WorkBuffer right_buffer;
+WorkBuffer result_buffer;
+WorkBuffer vector_buffer;    // eigenvectors as the solver returns them
+WorkBuffer value_buffer;     // real and imaginary parts
 
 }  // namespace
 
@@ -45,28 +50,35 @@ double EigenvalueToWavenumber(double lambda)
 int SortedEigenSolution(int n, double* e, double* values, double* vectors)
 {
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<double> wr(static_cast<std::size_t>(n), 0.0), wi(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> z(nn, 0.0);
+    // Kept between calls: fresh pages for every species cost more than the
+    // copying they would save.
+    static std::vector<double> wr, wi;
+    static std::vector<double*> rows, zrows;
+    static std::vector<int> cnt, order;
+    wr.assign(static_cast<std::size_t>(n), 0.0);
+    wi.assign(static_cast<std::size_t>(n), 0.0);
+    double* z = vector_buffer.Get(nn);
     bool zero = true;
     for (std::size_t i = 0; i < nn && zero; ++i) zero = e[i] == 0.0;
     if (zero) {
         // Nothing to solve: every eigenvalue is 0 and every vector an
         // eigenvector (a species without force constants yet).
+        std::fill(z, z + nn, 0.0);
         for (int i = 0; i < n; ++i) z[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + i] = 1.0;
     } else {
-        std::vector<double*> rows(static_cast<std::size_t>(n)), zrows(static_cast<std::size_t>(n));
-        std::vector<int> cnt(static_cast<std::size_t>(n), 0);
+        rows.resize(static_cast<std::size_t>(n));
+        zrows.resize(static_cast<std::size_t>(n));
+        cnt.assign(static_cast<std::size_t>(n), 0);
         for (int i = 0; i < n; ++i) {
             rows[static_cast<std::size_t>(i)] = e + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
-            zrows[static_cast<std::size_t>(i)] = z.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
+            zrows[static_cast<std::size_t>(i)] = z + static_cast<std::size_t>(i) * static_cast<std::size_t>(n);
         }
         const int result = feigen(1, 0, 0, n, rows.data(), zrows.data(), wr.data(), wi.data(), cnt.data());
         if (result != 0) return result;
     }
     // Insertion in the solver's order: before the first sorted value that
     // is strictly smaller, so equal values keep their order.
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(n));
+    order.clear();
     for (int j = 0; j < n; ++j) {
         auto at = order.begin();
         while (at != order.end() && !(wr[static_cast<std::size_t>(*at)] < wr[static_cast<std::size_t>(j)])) ++at;
@@ -84,33 +96,75 @@ int SortedEigenSolution(int n, double* e, double* values, double* vectors)
 
 namespace {
 
-// raw_displacements row v = (sum over u of U(u, p) L(u, v)) / d(p) for the
-// modes first..last-1, the sum running over u in order.
-void FormRawDisplacements(int n, int m, const double* divisors, int first, int last)
+std::size_t At(int i, int j, int stride)
 {
-    const double* u = symmetry_block.data();
-    const double* l = square_work_matrix.data();
-    const std::size_t mm = static_cast<std::size_t>(m);
-    for (int v0 = first; v0 < last; v0 += kModeBlock) {
-        const int count = std::min(kModeBlock, last - v0);
-        double* x[kModeBlock];
-        for (int k = 0; k < count; ++k) {
-            x[k] = raw_displacements.data() + static_cast<std::size_t>(v0 + k) * mm;
-            std::fill(x[k], x[k] + m, 0.0);
-        }
-        for (int r = 0; r < n; ++r) {
-            const double* __restrict ur = u + static_cast<std::size_t>(r) * mm;
-            const double* coeff = l + static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + v0;
-            for (int k = 0; k < count; ++k) {
-                const double c = coeff[k];
-                if (c == 0.0) continue;
-                double* __restrict xk = x[k];
-                for (int p = 0; p < m; ++p) xk[p] += ur[p] * c;
-            }
-        }
-        for (int k = 0; k < count; ++k)
-            for (int p = 0; p < m; ++p) x[k][p] /= divisors[p];
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(j);
+}
+
+// E = F G. When the coordinates split by axis, G couples only coordinates
+// of one axis, so column r of E needs only the columns of F of r's axis.
+void FormProductMatrix(int n, double* e)
+{
+    const AxisSplit& split = species_axis_split;
+    if (!split.active) {
+        MatrixProduct(f_block.data(), n, g_block.data(), n, e, n, n, n, n, false);
+        return;
     }
+    std::fill(e, e + static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<int>& r = split.rows[c];
+        const int nc = static_cast<int>(r.size());
+        if (nc == 0) continue;
+        double* left = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
+        double* right = right_buffer.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(nc));
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < nc; ++k) left[At(i, k, nc)] = f_block[At(i, r[static_cast<std::size_t>(k)], n)];
+        for (int k = 0; k < nc; ++k)
+            for (int j = 0; j < nc; ++j) right[At(k, j, nc)] = g_block[At(r[static_cast<std::size_t>(k)], r[static_cast<std::size_t>(j)], n)];
+        double* result = result_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
+        MatrixProduct(left, nc, right, nc, result, nc, n, nc, nc, false);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < nc; ++j) e[At(i, r[static_cast<std::size_t>(j)], n)] = result[At(i, j, nc)];
+    }
+}
+
+// Row v of the result = (sum over u of U(u, p) L(u, v)) / d(p), the sum
+// running over u in order: the rows of L' U (by axis when the coordinates
+// split by axis, the other coordinates adding nothing to that axis).
+double* FormRawDisplacements(int n, int m, const double* divisors)
+{
+    const double* l = square_work_matrix.data();
+    const AxisSplit& split = species_axis_split;
+    double* raw = raw_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    if (!split.active) {
+        double* lt = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+        for (int u = 0; u < n; ++u)
+            for (int v = 0; v < n; ++v) lt[At(v, u, n)] = l[At(u, v, n)];
+        MatrixProduct(lt, n, symmetry_block.data(), m, raw, m, n, n, m, false);
+    } else {
+        const int atoms = m / 3;
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<int>& r = split.rows[c];
+            const int nc = static_cast<int>(r.size());
+            if (nc == 0) {
+                for (int v = 0; v < n; ++v)
+                    for (int a = 0; a < atoms; ++a) raw[At(v, 3 * a + c, m)] = 0.0;
+                continue;
+            }
+            double* left = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
+            for (int k = 0; k < nc; ++k)
+                for (int v = 0; v < n; ++v) left[At(v, k, nc)] = l[At(r[static_cast<std::size_t>(k)], v, n)];
+            double* result = result_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(atoms));
+            MatrixProduct(left, nc, split.block[c].data(), atoms, result, atoms, n, nc, atoms, false);
+            for (int v = 0; v < n; ++v)
+                for (int a = 0; a < atoms; ++a) raw[At(v, 3 * a + c, m)] = result[At(v, a, atoms)];
+        }
+    }
+    for (int v = 0; v < n; ++v) {
+        double* x = raw + static_cast<std::size_t>(v) * static_cast<std::size_t>(m);
+        for (int p = 0; p < m; ++p) x[p] /= divisors[p];
+    }
+    return raw;
 }
 
 double QuantumEnergy(double w)
@@ -163,8 +217,8 @@ bool SolveSecularEquation()
     if (calc_type < 2) SetProgressLine3("Solving secular equation");
 
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<double> e(nn);
-    RowDotProducts(f_block.data(), n, g_block.data(), n, n, e.data(), false);   // G is symmetric
+    double* e = product_buffer.Get(nn);
+    FormProductMatrix(n, e);
     for (std::size_t i = 0; i < nn; ++i) {
         if (std::isfinite(e[i])) continue;
         // An infinite or undefined force constant or mass poisons every
@@ -179,14 +233,13 @@ bool SolveSecularEquation()
     }
     if (species_frequencies.size() < static_cast<std::size_t>(n)) species_frequencies.resize(static_cast<std::size_t>(n));
     if (square_work_matrix.size() < nn) square_work_matrix.resize(nn);
-    const int result = SortedEigenSolution(n, e.data(), species_frequencies.data(), square_work_matrix.data());
+    const int result = SortedEigenSolution(n, e, species_frequencies.data(), square_work_matrix.data());
     if (result != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "feigen failed - error no. %d", result);
         ShowMessage(text, "Error");
         return false;
     }
-    std::vector<double>().swap(e);
 
     if (CheckCalculationHalt()) return false;
     if (calc_type < 2) SetProgressLine3("Calculating atomic motions");
@@ -199,14 +252,11 @@ bool SolveSecularEquation()
     const bool all_skipped = frequencies_only || (calc_type == 2 && !print_results && !lsq_converged);
     const bool any_motion = !all_skipped || calc_type == 3;
 
-    // Displacements of every mode before scaling, formed together so that
-    // the symmetry coordinates are read once per block of modes.
+    // Displacements of every mode before scaling, formed together as one
+    // product of the eigenvectors with the symmetry coordinates.
     std::vector<double> divisors(static_cast<std::size_t>(m3), 1.0);
     for (int p = 0; p < m3; ++p) divisors[static_cast<std::size_t>(p)] = DisplacementDivisor(p / 3 + 1);
-    if (any_motion) {
-        raw_displacements.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m3));
-        FormRawDisplacements(n, m3, divisors.data(), 0, n);
-    }
+    const double* raw_displacements = any_motion ? FormRawDisplacements(n, m3, divisors.data()) : nullptr;
 
     const double sc = displacement_scale;
     const int per_config_size = static_cast<int>(mode_frequencies[c].size());
@@ -250,7 +300,7 @@ bool SolveSecularEquation()
         double total_energy = 0.0;
         if (!skip) {
             double* x = mode_displacements.data();
-            const double* raw = raw_displacements.data() + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3);
+            const double* raw = raw_displacements + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3);
             std::copy(raw, raw + m3, x);
             const double energy = DisplacementEnergy(x);
             // No energy (no motion, or none that the force field feels): the

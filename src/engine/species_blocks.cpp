@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -129,129 +130,295 @@ double DisplacementEnergy(const double* x)
     return 0.5 * v;
 }
 
-// ---- products of rows ----------------------------------------------------------------
+// ---- matrix products -----------------------------------------------------------------
 
 namespace {
 
-// out[i][j] for i in [i0, i1), j in [j0, j1) (j <= i when lower).
-void DotTile(const double* x, const double* y, int len, double* out, int stride, int i0, int i1, int j0, int j1,
-             bool lower)
+typedef double Vec4 __attribute__((vector_size(32)));
+
+constexpr int kInnerBlock = 256;   // products per element summed before the next block
+constexpr int kRowBlock = 64;      // rows of a kept in the level-2 cache
+
+// Vectors go between memory and registers by copying: no function takes or
+// returns one, so the calling convention never depends on the target.
+#define QUELTAN_LOAD4(v, p) std::memcpy(&(v), (p), sizeof(Vec4))
+#define QUELTAN_STORE4(p, v) std::memcpy((p), &(v), sizeof(Vec4))
+
+// The product for one target; the accumulators of a 4 x 8 block of c stay
+// in registers while the inner index runs. Continuing a block from the
+// value stored in c keeps each element's sum in plain sequential order.
+inline __attribute__((always_inline)) void ProductBody(const double* a, std::size_t lda, const double* b,
+                                                        std::size_t ldb, double* c, std::size_t ldc, int rows,
+                                                        int inner, int cols, const int* row_cols, double* panel,
+                                                        const double* zero_row)
 {
-    int i = i0;
-    for (; i + 1 < i1; i += 2) {
-        const double* __restrict a0 = x + static_cast<std::size_t>(i) * static_cast<std::size_t>(len);
-        const double* __restrict a1 = a0 + len;
-        const int jend = lower ? std::min(j1, i + 2) : j1;
-        int j = j0;
-        for (; j + 3 < jend; j += 4) {
-            const double* __restrict b0 = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
-            const double* __restrict b1 = b0 + len;
-            const double* __restrict b2 = b1 + len;
-            const double* __restrict b3 = b2 + len;
-            double s00 = 0, s01 = 0, s02 = 0, s03 = 0, s10 = 0, s11 = 0, s12 = 0, s13 = 0;
-            for (int p = 0; p < len; ++p) {
-                const double u0 = a0[p], u1 = a1[p];
-                const double v0 = b0[p], v1 = b1[p], v2 = b2[p], v3 = b3[p];
-                s00 += u0 * v0;
-                s01 += u0 * v1;
-                s02 += u0 * v2;
-                s03 += u0 * v3;
-                s10 += u1 * v0;
-                s11 += u1 * v1;
-                s12 += u1 * v2;
-                s13 += u1 * v3;
+    const int panels = (cols + 7) / 8;
+    for (int k0 = 0; k0 < inner; k0 += kInnerBlock) {
+        const int kc = std::min(kInnerBlock, inner - k0);
+        const bool first = k0 == 0;
+        for (int jp = 0; jp < panels; ++jp) {
+            double* dst = panel + static_cast<std::size_t>(jp) * kInnerBlock * 8;
+            const int j0 = 8 * jp, width = std::min(8, cols - j0);
+            for (int k = 0; k < kc; ++k) {
+                const double* src = b + static_cast<std::size_t>(k0 + k) * ldb + j0;
+                double* d = dst + 8 * k;
+                int j = 0;
+                for (; j < width; ++j) d[j] = src[j];
+                for (; j < 8; ++j) d[j] = 0.0;
             }
-            double* o0 = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j;
-            double* o1 = o0 + stride;
-            o0[0] = s00;
-            o0[1] = s01;
-            o0[2] = s02;
-            o0[3] = s03;
-            o1[0] = s10;
-            o1[1] = s11;
-            o1[2] = s12;
-            o1[3] = s13;
         }
-        for (; j < jend; ++j) {
-            const double* b = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
-            double s0 = 0, s1 = 0;
-            for (int p = 0; p < len; ++p) {
-                s0 += a0[p] * b[p];
-                s1 += a1[p] * b[p];
+        for (int i0 = 0; i0 < rows; i0 += kRowBlock) {
+            const int i1 = std::min(rows, i0 + kRowBlock);
+            for (int jp = 0; jp < panels; ++jp) {
+                const int j0 = 8 * jp, width = std::min(8, cols - j0);
+                if (row_cols && j0 >= row_cols[i1 - 1]) break;
+                const double* bp = panel + static_cast<std::size_t>(jp) * kInnerBlock * 8;
+                for (int i = i0; i < i1; i += 4) {
+                    const int height = std::min(4, i1 - i);
+                    if (row_cols && j0 >= row_cols[i + height - 1]) continue;
+                    const double* a0 = a + static_cast<std::size_t>(i) * lda + k0;
+                    const double* a1 = height > 1 ? a0 + lda : zero_row;
+                    const double* a2 = height > 2 ? a0 + 2 * lda : zero_row;
+                    const double* a3 = height > 3 ? a0 + 3 * lda : zero_row;
+                    double start[4][8] = {};
+                    if (!first)
+                        for (int r = 0; r < height; ++r)
+                            for (int j = 0; j < width; ++j)
+                                start[r][j] = c[static_cast<std::size_t>(i + r) * ldc + static_cast<std::size_t>(j0 + j)];
+                    Vec4 c00, c01, c10, c11, c20, c21, c30, c31;
+                    QUELTAN_LOAD4(c00, start[0]);
+                    QUELTAN_LOAD4(c01, start[0] + 4);
+                    QUELTAN_LOAD4(c10, start[1]);
+                    QUELTAN_LOAD4(c11, start[1] + 4);
+                    QUELTAN_LOAD4(c20, start[2]);
+                    QUELTAN_LOAD4(c21, start[2] + 4);
+                    QUELTAN_LOAD4(c30, start[3]);
+                    QUELTAN_LOAD4(c31, start[3] + 4);
+                    for (int k = 0; k < kc; ++k) {
+                        Vec4 b0, b1;
+                        QUELTAN_LOAD4(b0, bp + 8 * k);
+                        QUELTAN_LOAD4(b1, bp + 8 * k + 4);
+                        const double x0 = a0[k], x1 = a1[k], x2 = a2[k], x3 = a3[k];
+                        c00 += x0 * b0;
+                        c01 += x0 * b1;
+                        c10 += x1 * b0;
+                        c11 += x1 * b1;
+                        c20 += x2 * b0;
+                        c21 += x2 * b1;
+                        c30 += x3 * b0;
+                        c31 += x3 * b1;
+                    }
+                    QUELTAN_STORE4(start[0], c00);
+                    QUELTAN_STORE4(start[0] + 4, c01);
+                    QUELTAN_STORE4(start[1], c10);
+                    QUELTAN_STORE4(start[1] + 4, c11);
+                    QUELTAN_STORE4(start[2], c20);
+                    QUELTAN_STORE4(start[2] + 4, c21);
+                    QUELTAN_STORE4(start[3], c30);
+                    QUELTAN_STORE4(start[3] + 4, c31);
+                    for (int r = 0; r < height; ++r)
+                        for (int j = 0; j < width; ++j)
+                            c[static_cast<std::size_t>(i + r) * ldc + static_cast<std::size_t>(j0 + j)] = start[r][j];
+                }
             }
-            out[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j] = s0;
-            out[static_cast<std::size_t>(i + 1) * static_cast<std::size_t>(stride) + j] = s1;
-        }
-    }
-    for (; i < i1; ++i) {
-        const double* a = x + static_cast<std::size_t>(i) * static_cast<std::size_t>(len);
-        const int jend = lower ? std::min(j1, i + 1) : j1;
-        for (int j = j0; j < jend; ++j) {
-            const double* b = y + static_cast<std::size_t>(j) * static_cast<std::size_t>(len);
-            double s = 0;
-            for (int p = 0; p < len; ++p) s += a[p] * b[p];
-            out[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + j] = s;
         }
     }
 }
 
-constexpr int kTile = 32;
+void ProductGeneric(const double* a, std::size_t lda, const double* b, std::size_t ldb, double* c, std::size_t ldc,
+                    int rows, int inner, int cols, const int* row_cols, double* panel, const double* zero_row)
+{
+    ProductBody(a, lda, b, ldb, c, ldc, rows, inner, cols, row_cols, panel, zero_row);
+}
+
+// The same operations on the wider registers (no fused multiply-add, so
+// the rounding is the same).
+__attribute__((target("avx2"))) void ProductAvx2(const double* a, std::size_t lda, const double* b, std::size_t ldb,
+                                                 double* c, std::size_t ldc, int rows, int inner, int cols,
+                                                 const int* row_cols, double* panel, const double* zero_row)
+{
+    ProductBody(a, lda, b, ldb, c, ldc, rows, inner, cols, row_cols, panel, zero_row);
+}
 
 }  // namespace
 
-void RowDotProducts(const double* x, int nx, const double* y, int ny, int len, double* out, bool lower)
+void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
+                   int cols, const int* row_cols)
 {
-    for (int i0 = 0; i0 < nx; i0 += kTile) {
-        const int i1 = std::min(nx, i0 + kTile);
-        const int jmax = lower ? i1 : ny;
-        for (int j0 = 0; j0 < jmax; j0 += kTile) {
-            const int j1 = std::min(jmax, j0 + kTile);
-            DotTile(x, y, len, out, ny, i0, i1, j0, j1, lower);
-        }
+    if (rows < 1 || cols < 1) return;
+    if (inner < 1) {
+        for (int i = 0; i < rows; ++i)
+            std::fill(c + static_cast<std::size_t>(i) * static_cast<std::size_t>(ldc),
+                      c + static_cast<std::size_t>(i) * static_cast<std::size_t>(ldc) + cols, 0.0);
+        return;
     }
-    if (lower) {
-        // A 2-row step may compute the element just above the diagonal of
-        // its first row; the mirror overwrites it with the same value.
-        for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < i; ++j)
-                out[static_cast<std::size_t>(j) * static_cast<std::size_t>(ny) + i] =
-                    out[static_cast<std::size_t>(i) * static_cast<std::size_t>(ny) + j];
+    static std::vector<double> panel;
+    static const std::vector<double> zero_row(kInnerBlock, 0.0);
+    const std::size_t need = static_cast<std::size_t>((cols + 7) / 8) * kInnerBlock * 8;
+    if (panel.size() < need) panel.resize(need);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        ProductAvx2(a, static_cast<std::size_t>(lda), b, static_cast<std::size_t>(ldb), c, static_cast<std::size_t>(ldc),
+                    rows, inner, cols, row_cols, panel.data(), zero_row.data());
+    else
+        ProductGeneric(a, static_cast<std::size_t>(lda), b, static_cast<std::size_t>(ldb), c,
+                       static_cast<std::size_t>(ldc), rows, inner, cols, row_cols, panel.data(), zero_row.data());
+}
+
+void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
+                   int cols, bool lower)
+{
+    if (!lower) {
+        MatrixProduct(a, lda, b, ldb, c, ldc, rows, inner, cols, static_cast<const int*>(nullptr));
+        return;
     }
+    static std::vector<int> limits;
+    limits.resize(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int i = 0; i < rows; ++i) limits[static_cast<std::size_t>(i)] = std::min(i + 1, cols);
+    MatrixProduct(a, lda, b, ldb, c, ldc, rows, inner, cols, limits.data());
 }
 
 // ---- F and G -------------------------------------------------------------------------
 
+AxisSplit species_axis_split;
+
 namespace {
-std::vector<double> u_times_fc;     // n x 3N
-std::vector<double> u_over_mass;    // n x 3N
+
+WorkBuffer u_times_fc;       // n x 3N (dense) or, per axis, n x N
+WorkBuffer axis_columns[3];  // per axis: the axis columns of U Fc, n x N
+WorkBuffer u_over_mass;      // n x 3N, or per axis
+WorkBuffer u_transposed;     // 3N x n, or per axis
+WorkBuffer axis_product;     // per axis: products before they are scattered
+WorkBuffer fc_row;           // one row of U Fc
+std::vector<int> column_limits;
+
+std::size_t At(int i, int j, int stride)
+{
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(j);
+}
+
+// Whether every row of U moves along one axis only; fills the split.
+void FindAxisSplit(int n, int m)
+{
+    AxisSplit& split = species_axis_split;
+    split.active = false;
+    for (auto& r : split.rows) r.clear();
+    const double* u = symmetry_block.data();
+    for (int s = 0; s < n; ++s) {
+        int mask = 0;
+        const double* row = u + At(s, 0, m);
+        for (int p = 0; p < m; ++p)
+            if (row[p] != 0.0) mask |= 1 << (p % 3);
+        const int axis = mask == 2 ? 1 : mask == 4 ? 2 : mask <= 1 ? 0 : -1;
+        if (axis < 0) return;
+        split.rows[axis].push_back(s);
+    }
+    const int atoms = m / 3;
+    for (int c = 0; c < 3; ++c) {
+        const int nc = static_cast<int>(split.rows[c].size());
+        split.block[c].resize(static_cast<std::size_t>(nc) * static_cast<std::size_t>(atoms));
+        for (int j = 0; j < nc; ++j) {
+            const double* row = u + At(split.rows[c][static_cast<std::size_t>(j)], 0, m);
+            for (int a = 0; a < atoms; ++a) split.block[c][At(j, a, atoms)] = row[3 * a + c];
+        }
+    }
+    split.active = true;
+}
+
+double* Transpose(const double* x, int rows, int cols, WorkBuffer& buffer)
+{
+    double* out = buffer.Get(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) out[At(j, i, rows)] = x[At(i, j, cols)];
+    return out;
+}
+
+void MirrorLower(std::vector<double>& x, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) x[At(j, i, n)] = x[At(i, j, n)];
+}
+
 }  // namespace
 
 void FormSpeciesBlocks(int n, const double* masses)
 {
     const int m = cartesian_coordinate_count;
-    const std::size_t mm = static_cast<std::size_t>(m);
-    const std::size_t rows = static_cast<std::size_t>(n) * mm;
-    u_times_fc.assign(rows, 0.0);
-    u_over_mass.resize(rows);
+    const int atoms = m / 3;
     const double* u = symmetry_block.data();
     const SparseForceRows& fc = force_matrix_rows;
-    for (int s = 0; s < n; ++s) {
-        const double* us = u + static_cast<std::size_t>(s) * mm;
-        double* a = u_times_fc.data() + static_cast<std::size_t>(s) * mm;
-        double* b = u_over_mass.data() + static_cast<std::size_t>(s) * mm;
-        for (int p = 0; p < m; ++p) {
-            const double c = us[p];
-            b[p] = c / masses[p];
-            if (c == 0.0 || p >= fc.order) continue;
-            for (std::size_t e = fc.full_start[static_cast<std::size_t>(p)]; e < fc.full_start[static_cast<std::size_t>(p) + 1]; ++e)
-                a[fc.full_column[e]] += c * fc.full_value[e];
-        }
-    }
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if (f_block.size() < nn) f_block.resize(nn);
     if (g_block.size() < nn) g_block.resize(nn);
-    RowDotProducts(u_times_fc.data(), n, u, n, m, f_block.data(), true);
-    RowDotProducts(u_over_mass.data(), n, u, n, m, g_block.data(), true);
+    FindAxisSplit(n, m);
+    const AxisSplit& split = species_axis_split;
+
+    // a = U Fc row by row: each coefficient of U adds its multiple of a
+    // row of Fc (zero coefficients and zero elements add nothing). Split by
+    // axis, each row goes straight to the three axis blocks.
+    double* row = fc_row.Get(static_cast<std::size_t>(m));
+    double* dense = split.active ? nullptr : u_times_fc.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    double* axis[3] = {nullptr, nullptr, nullptr};
+    if (split.active)
+        for (int c = 0; c < 3; ++c) axis[c] = axis_columns[c].Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(atoms));
+    for (int s = 0; s < n; ++s) {
+        const double* us = u + At(s, 0, m);
+        double* a = dense ? dense + At(s, 0, m) : row;
+        std::fill(a, a + m, 0.0);
+        for (int p = 0; p < m && p < fc.order; ++p) {
+            const double c = us[p];
+            if (c == 0.0) continue;
+            for (std::size_t e = fc.full_start[static_cast<std::size_t>(p)]; e < fc.full_start[static_cast<std::size_t>(p) + 1]; ++e)
+                a[fc.full_column[e]] += c * fc.full_value[e];
+        }
+        if (!dense)
+            for (int q = 0; q < atoms; ++q)
+                for (int c = 0; c < 3; ++c) axis[c][At(s, q, atoms)] = row[3 * q + c];
+    }
+
+    if (!split.active) {
+        double* b = u_over_mass.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+        for (int s = 0; s < n; ++s)
+            for (int p = 0; p < m; ++p) b[At(s, p, m)] = u[At(s, p, m)] / masses[p];
+        const double* ut = Transpose(u, n, m, u_transposed);
+        MatrixProduct(dense, m, ut, n, f_block.data(), n, n, m, n, true);
+        MatrixProduct(b, m, ut, n, g_block.data(), n, n, m, n, true);
+        MirrorLower(f_block, n);
+        MirrorLower(g_block, n);
+        return;
+    }
+
+    // Row s of F needs the columns r <= s; a row r moving along axis c meets
+    // only the axis-c columns of U Fc, and G couples only rows of one axis.
+    std::fill(g_block.begin(), g_block.begin() + static_cast<std::ptrdiff_t>(nn), 0.0);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<int>& r = split.rows[c];
+        const int nc = static_cast<int>(r.size());
+        if (nc == 0) continue;
+        const double* ut = Transpose(split.block[c].data(), nc, atoms, u_transposed);   // atoms x nc
+        column_limits.resize(static_cast<std::size_t>(n));
+        int limit = 0;
+        for (int s = 0; s < n; ++s) {
+            while (limit < nc && r[static_cast<std::size_t>(limit)] <= s) ++limit;
+            column_limits[static_cast<std::size_t>(s)] = limit;
+        }
+        double* product = axis_product.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
+        MatrixProduct(axis[c], atoms, ut, nc, product, nc, n, atoms, nc, column_limits.data());
+        for (int s = 0; s < n; ++s)
+            for (int j = 0; j < column_limits[static_cast<std::size_t>(s)]; ++j)
+                f_block[At(s, r[static_cast<std::size_t>(j)], n)] = product[At(s, j, nc)];
+
+        double* b = u_over_mass.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(atoms));
+        for (int j = 0; j < nc; ++j)
+            for (int q = 0; q < atoms; ++q) b[At(j, q, atoms)] = split.block[c][At(j, q, atoms)] / masses[3 * q + c];
+        product = axis_product.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(nc));
+        MatrixProduct(b, atoms, ut, nc, product, nc, nc, atoms, nc, true);
+        for (int i = 0; i < nc; ++i)
+            for (int j = 0; j <= i; ++j)
+                g_block[At(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(j)], n)] = product[At(i, j, nc)];
+    }
+    MirrorLower(f_block, n);
+    MirrorLower(g_block, n);
 }
 
 // ---- the solve -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // ---- state of the solve -------------------------------------------------------------
@@ -61,11 +62,49 @@ void BuildSparseForceRows(int m);
 // Half of x' Fc x, components below 1e-14 in size left out.
 double DisplacementEnergy(const double* x);
 
-// out(i, j) = X_i . Y_j (rows of length len, row-major; out is nx x ny,
-// row stride ny). With lower set X and Y have the same rows count and only
-// j <= i is computed, then mirrored. Each product sums its terms in
-// ascending order, as a plain loop would.
-void RowDotProducts(const double* x, int nx, const double* y, int ny, int len, double* out, bool lower);
+// c = a b for row-major matrices: a is rows x inner (row stride lda), b is
+// inner x cols (row stride ldb), c is rows x cols (row stride ldc). With
+// lower set only the elements c(i, j) with j <= i are sure to be formed
+// (the caller mirrors them). Every element sums its products in ascending
+// order of the inner index, exactly as the plain triple loop does, so the
+// blocking for the caches does not change a single bit of the result.
+void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
+                   int cols, bool lower);
+// The same, forming in row i only the columns j < row_cols[i] (row_cols
+// does not decrease; null forms every column).
+void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
+                   int cols, const int* row_cols);
+
+// The symmetry coordinates of a species often move along one Cartesian axis
+// each (all of them in a crystal without symmetry). Then F, G, F G and the
+// displacements split by axis, and only the products that are not zero by
+// structure are formed; the sums keep their order, so the results are
+// those of the full products. Set by FormSpeciesBlocks for its block.
+struct AxisSplit {
+    bool active = false;
+    std::vector<int> rows[3];          // coordinates (0-based, ascending) moving along axis c
+    std::vector<double> block[3];      // U restricted to them and to axis c: rows[c].size() x N
+};
+extern AxisSplit species_axis_split;
+
+// Work storage of the solver that keeps its memory between species and runs
+// and is not cleared when it grows: every element is written before it is
+// read. (Fresh pages of a large block cost more than the work done in them.)
+class WorkBuffer {
+public:
+    double* Get(std::size_t count)
+    {
+        if (count > size_) {
+            data_.reset(new double[count]);
+            size_ = count;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<double[]> data_;
+    std::size_t size_ = 0;
+};
 
 // F and G of the block U of n rows (symmetry_block) into f_block and
 // g_block, both full n x n row-major; masses[p] is the mass on Cartesian

@@ -9,34 +9,33 @@ namespace {
 
 using hand::CurrentField;
 
-// Plain loops: the products must come out bit for bit the same.
-TEST(RowDotProducts, EqualThePlainLoopsExactly)
+// Plain loops: the blocked products must come out bit for bit the same,
+// across the row, column and inner blocks and the ragged edges.
+TEST(MatrixProduct, EqualsThePlainTripleLoopExactly)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> d(-1, 1);
-    for (int nx : {1, 2, 3, 7, 33, 70}) {
-        const int ny = nx + 3, len = 2 * nx + 5;
-        std::vector<double> x(static_cast<size_t>(nx * len)), y(static_cast<size_t>(ny * len));
-        for (double& v : x) v = d(random);
-        for (double& v : y) v = d(random);
-        std::vector<double> out(static_cast<size_t>(nx * ny), -7.0);
-        RowDotProducts(x.data(), nx, y.data(), ny, len, out.data(), false);
-        for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < ny; ++j) {
+    const int shapes[][3] = {{1, 1, 1}, {3, 5, 7}, {4, 8, 8}, {9, 300, 13}, {70, 33, 70}, {130, 600, 21}, {66, 257, 66}};
+    for (const auto& shape : shapes) {
+        const int rows = shape[0], inner = shape[1], cols = shape[2];
+        SCOPED_TRACE(testing::Message() << rows << "x" << inner << "x" << cols);
+        std::vector<double> a(static_cast<size_t>(rows * inner)), b(static_cast<size_t>(inner * cols));
+        for (double& v : a) v = d(random);
+        for (double& v : b) v = d(random);
+        std::vector<double> c(static_cast<size_t>(rows * cols), -7.0);
+        MatrixProduct(a.data(), inner, b.data(), cols, c.data(), cols, rows, inner, cols, false);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
                 double s = 0.0;
-                for (int p = 0; p < len; ++p) s += x[static_cast<size_t>(i * len + p)] * y[static_cast<size_t>(j * len + p)];
-                ASSERT_EQ(out[static_cast<size_t>(i * ny + j)], s) << nx << ": " << i << "," << j;
+                for (int k = 0; k < inner; ++k) s += a[static_cast<size_t>(i * inner + k)] * b[static_cast<size_t>(k * cols + j)];
+                ASSERT_EQ(c[static_cast<size_t>(i * cols + j)], s) << i << "," << j;
             }
-        // Lower triangle, mirrored.
-        std::vector<double> square(static_cast<size_t>(nx * nx), -7.0);
-        RowDotProducts(x.data(), nx, y.data(), nx, len, square.data(), true);
-        for (int i = 0; i < nx; ++i)
-            for (int j = 0; j <= i; ++j) {
-                double s = 0.0;
-                for (int p = 0; p < len; ++p) s += x[static_cast<size_t>(i * len + p)] * y[static_cast<size_t>(j * len + p)];
-                ASSERT_EQ(square[static_cast<size_t>(i * nx + j)], s);
-                ASSERT_EQ(square[static_cast<size_t>(j * nx + i)], s);
-            }
+        // The lower triangle of a square result.
+        if (rows != cols) continue;
+        std::vector<double> lower(static_cast<size_t>(rows * cols), -7.0);
+        MatrixProduct(a.data(), inner, b.data(), cols, lower.data(), cols, rows, inner, cols, true);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j <= i; ++j) ASSERT_EQ(lower[static_cast<size_t>(i * cols + j)], c[static_cast<size_t>(i * cols + j)]);
     }
 }
 
