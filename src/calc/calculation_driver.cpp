@@ -14,6 +14,7 @@
 #include "calc/result_files.h"
 #include "calc/results.h"
 #include "calc/symmetry_pass.h"
+#include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/crystal_system.h"
@@ -28,7 +29,8 @@
 #include <cstring>
 #include <new>
 
-CalculationStages calculation_stages;
+// The program locates the internal coordinates; tests may replace any stage.
+CalculationStages calculation_stages = {LocateInternalCoordinates};
 int trigonal_hexagonal_group = 0;
 double primitive_cell_vectors[3][3] = {};
 
