@@ -11,12 +11,15 @@
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "app/queltan_app.h"
+#include "app/text_frame.h"
+#include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/results.h"
 #include "model/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "spectra/spectra_params.h"
 #include "symmetry/symmetry_coordinates.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
@@ -657,6 +660,60 @@ TEST_F(MainWindowRun, OpenFromTheControlWindowReplacesItsPanel)
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), copy);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowRun, MeanSquareListingOpensAndReloadsItsWindow)
+{
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    std::string saved_folder = program_folder;
+    program_folder = dir_.path();
+    std::string listing = dir_.File("MNSQ.QND");
+
+    results_valid = 0;
+    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
+    EXPECT_TRUE(rec.Saw("No modes file - you must calculate"));
+    EXPECT_FALSE(Exists(listing));
+
+    // Mass-weighted motions: the reset is asked; Cancel writes nothing.
+    results_valid = 1;
+    displacement_display = 1;
+    rec.Clear();
+    rec.Answer(wxCANCEL);
+    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.entries[0].caption, "Query");
+    EXPECT_EQ(rec.entries[0].text,
+              "Motion scaling factor must be 1.0 and actual atomic motions must be used.  Reset the values?");
+    EXPECT_EQ(displacement_display, 1);
+    EXPECT_FALSE(Exists(listing));
+
+    rec.Clear();
+    rec.Answer(wxOK);
+    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
+    PumpEvents();
+    EXPECT_EQ(displacement_display, 0);
+    ASSERT_TRUE(Exists(listing));
+    EXPECT_NE(ReadWholeFile(listing).find("\nFile: " + current_file_path + "\n"), std::string::npos);
+    ASSERT_TRUE(main_frame->mean_square_window_open);
+    TextFrame* window = main_frame->mean_square_window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetTitle(), "Mean-square Calculations (File: MNSQ.qnd)");
+    EXPECT_TRUE(UpdateOf(ID_MEAN_SQUARE_WINDOW).GetEnabled());
+
+    // A second listing reloads the same window.
+    rec.Clear();
+    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
+    PumpEvents();
+    EXPECT_EQ(main_frame->mean_square_window, window);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    results_valid = 0;
+    program_folder = saved_folder;
 }
 
 } // namespace
