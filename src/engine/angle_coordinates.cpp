@@ -225,6 +225,7 @@ bool LocateAngles(bool flag0, bool flag1)
         if (!as0 && !as1) continue;
         if (leg2.translation == zero && leg2.atom == search.centre) continue;
         const double d2 = std::sqrt(leg2.d2);
+        if (!(search.d1 > 0.0) || !(d2 > 0.0)) continue;   // a leg on the centre has no direction
         const double* p1 = search.grid->Position(leg1.atom, leg1.translation);
         const double* p2 = search.grid->Position(leg2.atom, leg2.translation);
         AngleGeometry g;

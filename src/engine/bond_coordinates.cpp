@@ -109,6 +109,12 @@ bool LocateBonds()
                     if (zero && j <= i) continue;
                     if (!(h.d2 <= max2 && min2 <= h.d2)) continue;
                     const double d = std::sqrt(h.d2);
+                    if (!(d > 0.0)) {
+                        // Two atoms at one place: no direction, no bond.
+                        if (listing_file)
+                            std::fprintf(listing_file, "\n **** Atoms %d and %d coincide - no bond between them\n", i, j);
+                        continue;
+                    }
                     const double* x2 = grid.Position(j, h.translation);
                     const int k = AppendCoordinate();
                     if (!k) return false;

@@ -249,13 +249,19 @@ void ListFinalAtoms(FILE* f)
     }
 }
 
-void ResetCounts()
+void ResetKindCounts()
 {
     automatic_bond_end = located_bond_count = 0;
     located_angle_start = automatic_angle_end = located_angle_end = located_angle_count = 0;
     located_tau_start = automatic_tau_end = located_tau_end = located_tau_count = 0;
     located_psi_start = automatic_psi_end = located_psi_end = located_psi_count = 0;
     located_ub_bond_start = located_ub_bond_end = located_ub_bond_count = 0;
+}
+
+// A run starts from no coordinates and no secondary atoms.
+void ResetCounts()
+{
+    ResetKindCounts();
     totco.count = 0;
     kint.count = 0;
     if (genat.count > primary_atom_count) genat.count = primary_atom_count;
@@ -411,6 +417,17 @@ bool FindSecondaryAtom(const double x[3], int& out, int p)
     if (!found) return false;
     out = found;
     return true;
+}
+
+void FreeInternalCoordinates()
+{
+    ResetKindCounts();
+    secondary_atom_count = 0;
+    totco.Free();
+    kint.Free();
+    std::vector<double>().swap(conversion_design_matrix);
+    std::vector<int>().swap(conversion_term_counts);
+    genat_count = 0;
 }
 
 int CoordinateAtomCount(int k)

@@ -100,6 +100,10 @@ bool LocateInternalCoordinates();
 // failed growth out is left unchanged and false is returned.
 bool FindSecondaryAtom(const double x[3], int& out, int p);
 
+// Releases totco, kint and the conversion arrays and clears the counts (the
+// driver calls it with the other per-run data before a run).
+void FreeInternalCoordinates();
+
 // Phases (each appends to totco in the order of its specifications; false
 // when a table could not grow, after its message).
 bool LocateBonds();              // bonds by atom type

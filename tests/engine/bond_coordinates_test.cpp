@@ -329,3 +329,22 @@ TEST_F(BondTest, ABondDoesNotDependOnWhichAtomComesFirst)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BondTest, CoincidentAtomsMakeNoBond)
+{
+    AddAtom(1, {0, 0, 0});
+    AddAtom(8, {0, 0, 0});
+    AddAtom(8, {1.0, 0, 0});
+    AddBondSpec(1, 8, 0.0, 1.5);
+    ASSERT_TRUE(LocateInternalCoordinates());
+    ASSERT_EQ(located_bond_count, 1);
+    EXPECT_TRUE(std::isfinite(Record(1).svec[0][0]));
+    EXPECT_NE(Listing().find(" **** Atoms 1 and 2 coincide - no bond between them"), std::string::npos);
+    FreeInternalCoordinates();
+    EXPECT_EQ(totco.capacity(), 0);
+    EXPECT_EQ(located_bond_count, 0);
+}
+
+}  // namespace
