@@ -91,49 +91,62 @@ protected:
     }
 };
 
-// A random molecule with a carbon of 12.011: every mode carries one quantum
-// of potential energy and no linear momentum.
+// A random molecule and a random crystal (whose coordinates split by axis)
+// with a carbon of 12.011: every mode carries one quantum of potential
+// energy and no linear momentum.
 TEST_F(ModesTest, DisplacementsCarryOneQuantumAndNoMomentum)
 {
     static std::vector<std::vector<double>> captured;
-    captured.clear();
     mode_steps.displacement_sums = [](const double* x) {
         captured.emplace_back(x, x + 3 * primary_atom_count);
     };
-    std::mt19937 random(99);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    AddType(6, 12.011);
-    AddType(1, 1.008);
-    AddType(26, 55.845);
-    const int types[] = {6, 1, 26, 6, 1};
-    for (int a = 0; a < 5; ++a) AddAtom("X", types[a], unit(random), unit(random), unit(random));
-    CurrentField().bond = [](int, int, double d) { return d < 4.0 ? 2.0 + d : 0.0; };
-    CurrentField().angle = [](int, int, int) { return 0.3; };
-    const std::string listing = Run();
-    ASSERT_EQ(mode_counts[0], 9);
-    ASSERT_EQ(captured.size(), 9u);
-    const int m = 3 * primary_atom_count;
-    for (int k = 0; k < 9; ++k) {
-        const std::vector<double>& x = captured[static_cast<size_t>(k)];
-        double v = 0.0;
-        for (int i = 1; i <= m; ++i)
-            for (int j = 1; j <= m; ++j)
-                v += cartesian_force_matrix[PackedPosition(i, j)] * x[static_cast<size_t>(i - 1)] * x[static_cast<size_t>(j - 1)];
-        v *= 0.5;
-        const double w = mode_frequencies[0][static_cast<size_t>(k)];
-        EXPECT_NEAR(v, w * 1.98648e-5 * 5 / 100.0, 1e-9 * w * 1.98648e-5) << k;
-        for (int c = 0; c < 3; ++c) {
-            double p = 0.0, scale = 0.0;
-            for (int a = 0; a < 5; ++a) {
-                p += hand::MassOf(a) * x[static_cast<size_t>(3 * a + c)];
-                scale += std::fabs(hand::MassOf(a) * x[static_cast<size_t>(3 * a + c)]);
-            }
-            EXPECT_NEAR(p, 0.0, 1e-12 * scale) << k << " axis " << c;
+    for (bool crystal : {false, true}) {
+        SCOPED_TRACE(crystal ? "crystal" : "molecule");
+        captured.clear();
+        FreeCalculationResults();
+        input_atoms.Free();
+        atom_types.Free();
+        std::mt19937 random(99);
+        std::uniform_real_distribution<double> unit(0.0, crystal ? 1.0 : 2.0);
+        if (crystal) {
+            SetMolecule(false);
+            SetCell(3.1, 3.4, 3.9, 90, 95, 90);
         }
+        AddType(6, 12.011);
+        AddType(1, 1.008);
+        AddType(26, 55.845);
+        const int types[] = {6, 1, 26, 6, 1};
+        for (int a = 0; a < 5; ++a) AddAtom("X", types[a], unit(random), unit(random), unit(random));
+        CurrentField().bond = [](int, int, double d) { return d < 3.2 ? 2.0 + d : 0.0; };
+        CurrentField().angle = [](int, int, int) { return 0.3; };
+        const std::string listing = Run();
+        const int modes = crystal ? 12 : 9;
+        ASSERT_EQ(mode_counts[0], modes);
+        ASSERT_EQ(captured.size(), static_cast<size_t>(modes));
+        EXPECT_EQ(species_axis_split.active, crystal);
+        const int m = 3 * primary_atom_count;
+        for (int k = 0; k < modes; ++k) {
+            const std::vector<double>& x = captured[static_cast<size_t>(k)];
+            double v = 0.0;
+            for (int i = 1; i <= m; ++i)
+                for (int j = 1; j <= m; ++j)
+                    v += cartesian_force_matrix[PackedPosition(i, j)] * x[static_cast<size_t>(i - 1)] * x[static_cast<size_t>(j - 1)];
+            v *= 0.5;
+            const double w = mode_frequencies[0][static_cast<size_t>(k)];
+            EXPECT_NEAR(v, w * 1.98648e-5 * 5 / 100.0, 1e-9 * w * 1.98648e-5) << k;
+            for (int c = 0; c < 3; ++c) {
+                double p = 0.0, scale = 0.0;
+                for (int a = 0; a < 5; ++a) {
+                    p += hand::MassOf(a) * x[static_cast<size_t>(3 * a + c)];
+                    scale += std::fabs(hand::MassOf(a) * x[static_cast<size_t>(3 * a + c)]);
+                }
+                EXPECT_NEAR(p, 0.0, 1e-12 * scale) << k << " axis " << c;
+            }
+        }
+        // The listing shows each mode's line and its displacements.
+        EXPECT_NE(listing.find("\n####   1"), std::string::npos);
+        EXPECT_NE(listing.find(" Atomic Displacements: \n    "), std::string::npos);
     }
-    // The listing shows each mode's line and its displacements.
-    EXPECT_NE(listing.find("\n####   1"), std::string::npos);
-    EXPECT_NE(listing.find(" Atomic Displacements: \n    "), std::string::npos);
 }
 
 TEST_F(ModesTest, ModeLinesOrderAndObservedMatching)

@@ -53,11 +53,15 @@ protected:
     static constexpr int kM = 3 * kAtoms;
 };
 
-TEST_F(BlocksTest, FAndGAreTheProductsWithTheSymmetryCoordinates)
+// F and G as the plain loops of their definition form them: a = U Fc by
+// rows, then F(s, r) = a . U_r and G(s, r) = (U_s / m) . U_r for r <= s,
+// mirrored. Both the general path and the path split by axis (each
+// coordinate moving along one axis, as in a crystal without symmetry) must
+// give these numbers exactly.
+TEST_F(BlocksTest, FAndGAreExactlyTheProductsOfTheirDefinition)
 {
     std::mt19937 random(8);
     std::uniform_real_distribution<double> d(-1, 1);
-    // A force matrix with some zero elements and a block with zero entries.
     std::vector<double> dense(kM * kM, 0.0);
     for (int u = 1; u <= kM; ++u)
         for (int v = 1; v <= u; ++v) {
@@ -65,29 +69,44 @@ TEST_F(BlocksTest, FAndGAreTheProductsWithTheSymmetryCoordinates)
             cartesian_force_matrix[PackedPosition(u, v)] = value;
             dense[static_cast<size_t>((u - 1) * kM + v - 1)] = dense[static_cast<size_t>((v - 1) * kM + u - 1)] = value;
         }
-    const int n = 7;
-    symmetry_block.assign(static_cast<size_t>(n * kM), 0.0);
-    for (size_t i = 0; i < symmetry_block.size(); ++i) symmetry_block[i] = i % 4 == 1 ? 0.0 : d(random);
     std::vector<double> masses(kM);
     for (int a = 0; a < kAtoms; ++a)
         for (int c = 0; c < 3; ++c) masses[static_cast<size_t>(3 * a + c)] = 1.0 + a * 3.7;
     BuildSparseForceRows(kM);
-    f_block.assign(n * n, 0.0);
-    g_block.assign(n * n, 0.0);
-    FormSpeciesBlocks(n, masses.data());
-    const double* u = symmetry_block.data();
-    for (int s = 0; s < n; ++s)
-        for (int r = 0; r < n; ++r) {
-            double f = 0.0, g = 0.0;
+
+    for (bool by_axis : {false, true}) {
+        SCOPED_TRACE(by_axis ? "by axis" : "general");
+        const int n = by_axis ? 11 : 7;
+        symmetry_block.assign(static_cast<size_t>(n * kM), 0.0);
+        for (int s = 0; s < n; ++s)
             for (int p = 0; p < kM; ++p) {
-                g += u[s * kM + p] * u[r * kM + p] / masses[static_cast<size_t>(p)];
-                for (int q = 0; q < kM; ++q) f += u[s * kM + p] * dense[static_cast<size_t>(p * kM + q)] * u[r * kM + q];
+                const bool used = by_axis ? p % 3 == (s * 7) % 3 && p != 3 * s % kM : (s * kM + p) % 4 != 1;
+                symmetry_block[static_cast<size_t>(s * kM + p)] = used ? d(random) : 0.0;
             }
-            EXPECT_NEAR(f_block[static_cast<size_t>(s * n + r)], f, 1e-12) << s << "," << r;
-            EXPECT_NEAR(g_block[static_cast<size_t>(s * n + r)], g, 1e-12) << s << "," << r;
-            EXPECT_EQ(f_block[static_cast<size_t>(s * n + r)], f_block[static_cast<size_t>(r * n + s)]);
-            EXPECT_EQ(g_block[static_cast<size_t>(s * n + r)], g_block[static_cast<size_t>(r * n + s)]);
+        f_block.assign(static_cast<size_t>(n * n), 0.0);
+        g_block.assign(static_cast<size_t>(n * n), 0.0);
+        FormSpeciesBlocks(n, masses.data());
+        EXPECT_EQ(species_axis_split.active, by_axis);
+        const double* u = symmetry_block.data();
+        for (int s = 0; s < n; ++s) {
+            std::vector<double> a(kM, 0.0), b(kM);
+            for (int q = 0; q < kM; ++q) {
+                for (int p = 0; p < kM; ++p) a[static_cast<size_t>(q)] += u[s * kM + p] * dense[static_cast<size_t>(p * kM + q)];
+                b[static_cast<size_t>(q)] = u[s * kM + q] / masses[static_cast<size_t>(q)];
+            }
+            for (int r = 0; r <= s; ++r) {
+                double f = 0.0, g = 0.0;
+                for (int p = 0; p < kM; ++p) {
+                    f += a[static_cast<size_t>(p)] * u[r * kM + p];
+                    g += b[static_cast<size_t>(p)] * u[r * kM + p];
+                }
+                EXPECT_EQ(f_block[static_cast<size_t>(s * n + r)], f) << s << "," << r;
+                EXPECT_EQ(g_block[static_cast<size_t>(s * n + r)], g) << s << "," << r;
+                EXPECT_EQ(f_block[static_cast<size_t>(r * n + s)], f);
+                EXPECT_EQ(g_block[static_cast<size_t>(r * n + s)], g);
+            }
         }
+    }
 
     // Energy of a displacement: half x' Fc x, tiny components left out.
     std::vector<double> x(kM);
