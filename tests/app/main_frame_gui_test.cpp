@@ -476,6 +476,19 @@ TEST_F(MainWindowRun, AFailedSaveIsNoSave)
     EXPECT_TRUE(data_modified);
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), sample_);
 
+    // The save question of New, Open, Open Recent and Import: a save that
+    // fails stops the command as Cancel does; No goes on.
+    rec.Clear();
+    rec.Answer(wxYES);
+    EXPECT_FALSE(AskSaveChangesBeforeReplace());
+    rec.Answer(wxCANCEL);
+    EXPECT_FALSE(AskSaveChangesBeforeReplace());
+    rec.Answer(wxNO);
+    EXPECT_TRUE(AskSaveChangesBeforeReplace());
+    EXPECT_EQ(rec.Count("Save changes to file:"), 0);   // the caption, not the text
+    EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
+    EXPECT_EQ(rec.entries[0].text, "water.qnr");
+
     // Yes to the save question of Close, and the save fails: the model stays
     // open.
     rec.Clear();
