@@ -11,6 +11,7 @@
 #include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"
 #include "calc/listing_echo.h"
+#include "calc/plain_calculation.h"
 #include "calc/result_files.h"
 #include "calc/results.h"
 #include "calc/symmetry_pass.h"
@@ -29,8 +30,9 @@
 #include <cstring>
 #include <new>
 
-// The program locates the internal coordinates; tests may replace any stage.
-CalculationStages calculation_stages = {LocateInternalCoordinates};
+// The program locates the internal coordinates and solves with the plain
+// driver; tests may replace any stage.
+CalculationStages calculation_stages = {LocateInternalCoordinates, CalculateAndRefine};
 int trigonal_hexagonal_group = 0;
 double primitive_cell_vectors[3][3] = {};
 
