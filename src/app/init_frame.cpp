@@ -252,7 +252,8 @@ void BuildWindowMenu(wxMenu* menu)
     menu->Append(18893, "&Output Window...");
     menu->Append(18896, "&Atoms Plot Window...");
     menu->Append(18894, "&Spectrum Plot Window...");
-    menu->Append(18895, "&Bonds & Angles Window...");
+    // "&&" shows one ampersand; GTK would otherwise take "& " as a mnemonic.
+    menu->Append(18895, "&Bonds && Angles Window...");
     menu->Append(18897, "&Interactions Window...");
 }
 

@@ -344,7 +344,8 @@ TEST(WindowMenu, SixItemsInOrder)
     int ids[6] = {18898, 18893, 18896, 18894, 18895, 18897};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(menu.FindItemByPosition(i)->GetId(), ids[i]);
-    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabel(), "&Bonds & Angles Window...");
+    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabel(), "&Bonds && Angles Window...");
+    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabelText(), "Bonds & Angles Window...");
 }
 
 namespace {
