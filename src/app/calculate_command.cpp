@@ -1,0 +1,137 @@
+#include "app/calculate_command.h"
+
+#include "app/report.h"
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "engine/species_blocks.h"
+#include "model/force_specs.h"
+#include "model/observed_spectra.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+
+int refined_fcon_count = 0;
+int spectra_redraw = 0;
+ResultWindowMakers result_window_makers;
+std::function<int(wxWindow* parent)> ixs_parameters_dialog;
+std::function<void()> ixs_calculation;
+
+namespace {
+
+constexpr int kNrvsKind = 2;
+
+int CountRefinedForceConstants()
+{
+    // The descriptors carry refinement indices after a Gauss-Newton run;
+    // rebuilding brings back the specifications' least-squares words.
+    BuildForceConstantVector();
+    int count = 0;
+    for (int i = 1; i <= fcon_count && i < static_cast<int>(fcon_descriptors.size()); ++i)
+        if (fcon_descriptors[i].refine == 0) ++count;
+    return count;
+}
+
+int NrvsCurvePoints(int config, int curve)
+{
+    return observed_spectrum_tables.ordinate_counts[config][kNrvsKind][curve];
+}
+
+}  // namespace
+
+const char* CartesianForceLabel(int mode)
+{
+    if (mode == 0) return "Not using Cartesian forces";
+    if (mode == 1) return "Cartesian forces with bonds";
+    return "Cartesian forces, no bonds";
+}
+
+bool CheckLeastSquaresRun()
+{
+    if (calc_type > 0) {
+        refined_fcon_count = CountRefinedForceConstants();
+        if (cartesian_force_mode != 0) {
+            if (!refine_scale_factor) {
+                ShowWarning("Cannot do least-squares on Cartesian forces. Go to Settings in Cartesian forces group "
+                            "to change settings or refine scale factor.");
+                return false;
+            }
+        } else if (refined_fcon_count < 1) {
+            ShowWarning("No force constants selected for least squares - click Force List to select");
+            return false;
+        }
+    }
+    if ((calc_type == 1 || calc_type == 2) && observed_frequency_count == 0) {
+        ShowWarning("No observed frequencies - cannot do least-squares");
+        return false;
+    }
+    if (calc_type == 3) {
+        if (!nrvs_enabled) {
+            ShowWarning("To refine on NRVS spectra, check the NRVS box in the Control Window");
+            return false;
+        }
+        if (observed_spectrum_tables.abscissa_counts[0][kNrvsKind] == 0) {
+            ShowWarning("No NRVS observed - cannot do least-squares");
+            return false;
+        }
+        const int config = current_isotope_config >= 0 && current_isotope_config < kSpectrumConfigs
+                               ? current_isotope_config
+                               : 0;
+        const bool average_observed = NrvsCurvePoints(config, 0) > 0;
+        if (lsq_refine_target == 1) {
+            bool found = false;
+            for (int curve = 0; curve < kSpectrumCurves && !found; ++curve)
+                found = nrvs_orientations[0][curve].refine > 0 && NrvsCurvePoints(0, curve) > 0;
+            if (!found) {
+                if (!average_observed) {
+                    ShowMessage("No observed values found for the selected orientations - aborting the calculation.  "
+                                "Check the lsq flags and nobs in the NRVS parameters dialog",
+                                "Message");
+                    return false;
+                }
+                ShowMessage("No observed values found for the selected orientations - the refinement will be done on "
+                            "data for averaged orientation",
+                            "Message");
+                lsq_refine_target = 0;
+            }
+        } else if (!average_observed) {
+            lsq_refine_target = 1;
+        }
+    }
+    return true;
+}
+
+RunKindSettings PrepareRunKind()
+{
+    RunKindSettings saved;
+    saved.symmetry_only = symmetry_only;
+    const bool no_primary_forces = bond_spec_count < 1 && manual_bond_spec_count < 1 && angle_spec_count < 1 &&
+                                   manual_angle_spec_count < 1 && tau_spec_count < 1 && manual_tau_spec_count < 1 &&
+                                   psi_spec_count < 1 && manual_psi_spec_count < 1;
+    if (cartesian_force_mode == 0 && no_primary_forces) {
+        ShowWarning("No primary forces (bonds and angles) - will do symmetry only");
+        symmetry_only = 1;
+    }
+    saved.write_modes_text = write_modes_text;
+    saved.write_spectrum_plot = write_spectrum_plot;
+    saved.atoms_plot_enabled = atoms_plot_enabled;
+    saved.spectra_plot_enabled = spectra_plot_enabled;
+    saved.calc_type = calc_type;
+    if (frequencies_only || symmetry_only) {
+        write_modes_text = 0;
+        write_spectrum_plot = 0;
+        spectra_plot_enabled = 0;
+        calc_type = 0;
+    }
+    return saved;
+}
+
+void RestoreRunKind(const RunKindSettings& saved)
+{
+    if (frequencies_only) {
+        write_modes_text = saved.write_modes_text;
+        write_spectrum_plot = saved.write_spectrum_plot;
+        atoms_plot_enabled = saved.atoms_plot_enabled;
+        spectra_plot_enabled = saved.spectra_plot_enabled;
+        calc_type = saved.calc_type;
+    }
+    symmetry_only = saved.symmetry_only;
+}

@@ -1,0 +1,149 @@
+// The Calculate command and the result windows of a run.
+#include "app/app_globals.h"
+#include "app/calculate_command.h"
+#include "app/defaults.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/report.h"
+#include "app/text_frame.h"
+#include "calc/calc_progress_dialog.h"
+#include "calc/calc_settings.h"
+#include "calc/calculation_driver.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sound.h>
+
+std::function<bool(const std::string& path)> play_sound_file = [](const std::string& path) {
+    wxLogNull quiet;
+    return wxSound::Play(wxString::From8BitData(path.c_str()), wxSOUND_ASYNC);
+};
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    return !path.empty() && wxFileName::FileExists(wxString::From8BitData(path.c_str()));
+}
+
+void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms)& maker, const char* title,
+                      int geometry_row, wxFrame*& pointer)
+{
+    if (!maker)
+        return;
+    wxFrame* window = maker(&frame, title, ClampWindowGeometry(window_geometry[geometry_row]));
+    if (!window)
+        return;
+    pointer = window;
+    window->Show();
+}
+
+// The sound file is named relative to the program folder.
+void PlayEndOfJobSound()
+{
+    std::string path = sound_file;
+    if (!path.empty() && path[0] != '/')
+        path = program_folder + "/" + path;
+    if (!play_sound_file || !play_sound_file(path))
+        ReportBell();
+}
+
+}  // namespace
+
+void OpenAtomsWindow(MainFrame& frame)
+{
+    OpenResultWindow(frame, result_window_makers.atoms, "Queltan Atoms Window", 0, atoms_frame);
+}
+
+void OpenSpectraWindow(MainFrame& frame)
+{
+    OpenResultWindow(frame, result_window_makers.spectra, "Queltan Spectra Window", 2, spec_frame);
+}
+
+void CloseResultWindows()
+{
+    if (atoms_frame) {
+        atoms_frame->Destroy();
+        atoms_frame = nullptr;
+    }
+    if (spec_frame) {
+        spec_frame->Destroy();
+        spec_frame = nullptr;
+    }
+}
+
+void ShowListingWindow(MainFrame& frame, const std::string& listing_path)
+{
+    if (frame.output_window_open && frame.output_window) {
+        frame.output_window->LoadFile(listing_path);
+        return;
+    }
+    auto* window = new TextFrame(window_geometry[1], &frame.output_window_open, listing_path, &frame, wxID_ANY,
+                                 "Queltan Output");
+    frame.output_window = window;
+    window->Show();
+}
+
+void RunCalculateCommand(MainFrame& frame)
+{
+    // The run yields to the event loop: a second one would free the arrays
+    // in use.
+    if (IsCalculationRunning())
+        return;
+    if (!refine_scale_factor && frame.control_panel)
+        frame.control_panel->StoreSettings();
+    if (!CheckLeastSquaresRun())
+        return;
+    const RunKindSettings saved = PrepareRunKind();
+
+    std::string listing_path;
+    // A run that failed leaves results_valid 0 and no results to show.
+    const bool ok = RunCalculationWithProgress(&frame, listing_path);
+
+    if (frame.control_panel)
+        frame.control_panel->ShowRefinedSettings();
+    CloseResultWindows();
+    if (ok && results_valid) {
+        if (atoms_plot_enabled)
+            OpenAtomsWindow(frame);
+        if (spectra_plot_enabled)
+            OpenSpectraWindow(frame);
+    }
+    if (show_output_window == 1 && FileExists(listing_path))
+        ShowListingWindow(frame, listing_path);
+    data_modified = true;
+    RestoreRunKind(saved);
+    if (sound_enabled)
+        PlayEndOfJobSound();
+}
+
+void RunIxsParametersCommand(MainFrame& frame)
+{
+    if (frame.control_panel)
+        frame.control_panel->StoreSettings();
+    RunIxsCommand(frame);
+}
+
+void RunIxsCommand(MainFrame& frame)
+{
+    if (IsCalculationRunning() || !ixs_parameters_dialog)
+        return;
+    const int answer = ixs_parameters_dialog(&frame);
+    if (answer == 0)
+        return;
+    if (frame.control_panel) {
+        frame.control_panel->LoadSettings();
+        frame.control_panel->TransferDataToWindow();
+    }
+    if (answer != 2)
+        return;
+    spectra_plot_enabled = 1;
+    if (ixs_calculation)
+        ixs_calculation();
+    if (spec_frame) {
+        spectra_redraw = 1;
+        spec_frame->Refresh(true);
+    } else {
+        OpenSpectraWindow(frame);
+    }
+}

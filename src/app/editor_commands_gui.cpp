@@ -1,0 +1,189 @@
+// The editor and settings commands of the main window, and their table.
+#include "app/basic_parameters.h"
+#include "app/calculate_command.h"
+#include "app/editor_commands.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/report.h"
+#include "app/text_frame.h"
+#include "calc/calc_settings.h"
+#include "calc/calculation_driver.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "calc/run_settings.h"
+#include "model/force_file.h"
+#include "model/force_specs.h"
+#include "spectra/spectra_params.h"
+#include "spectra/spectra_plot.h"
+#include "symmetry/crystal_system.h"
+#include "view/structure_view.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+constexpr unsigned kForceEdit = kRebuildVector | kMarkModified | kSupercellStale;
+constexpr unsigned kModelEdit = kMarkModified | kSupercellStale;
+
+}  // namespace
+
+// clang-format off
+const EditorCommand editor_commands[] = {
+    // Forces: asked first when the table is empty.
+    {ID_BONDS, Editor::Bonds, true, kForceEdit, &bond_spec_count,
+     "There are no bonds present - do you want to add some? "},
+    {ID_ANGLES, Editor::Angles, true, kForceEdit, &angle_spec_count,
+     "There are no angles present - do you want to add some? "},
+    {ID_TAU_ANGLES, Editor::TauAngles, true, kForceEdit, &tau_spec_count,
+     "There are no tau angles present - do you want to add some? "},
+    {ID_PSI_ANGLES, Editor::PsiAngles, true, kForceEdit, &psi_spec_count,
+     "There are no psi angles present - do you want to add some? "},
+    {ID_MANUAL_BONDS, Editor::ManualBonds, true, kForceEdit, &manual_bond_spec_count,
+     "There are no manual bonds present - do you want to add some? "},
+    {ID_MANUAL_ANGLES, Editor::ManualAngles, true, kForceEdit, &manual_angle_spec_count,
+     "There are no manual angles present - do you want to add some? "},
+    {ID_MANUAL_TAU_ANGLES, Editor::ManualTauAngles, true, kForceEdit, &manual_tau_spec_count,
+     "There are no manual tau angles present - do you want to add some? "},
+    {ID_MANUAL_PSI_ANGLES, Editor::ManualPsiAngles, true, kForceEdit, &manual_psi_spec_count,
+     "There are no manual psi angles present - do you want to add some? "},
+    {ID_UREY_BRADLEY, Editor::UreyBradley, true, kForceEdit, &ub_bond_fcon_count,
+     "There are no Urey-Bradley forces present - do you want to add some? "},
+    {ID_AUTOMATIC_INTERACTIONS, Editor::AutomaticInteractions, true, kForceEdit, &interaction_spec_count,
+     "There are no automatic interactions present - do you want to add some? "},
+    {ID_MANUAL_INTERACTIONS, Editor::ManualInteractions, true, kForceEdit, &manual_interaction_spec_count,
+     "There are no manual interactions present - do you want to add some? "},
+    // Force files and Cartesian forces.
+    {ID_WRITE_FORCE_FILE, Editor::WriteForceFile, true, kAfterNothing, nullptr, nullptr},
+    {ID_READ_FORCE_FILE, Editor::ReadForceFile, true, kModelEdit, nullptr, nullptr},
+    {ID_CARTESIAN_FORCES, Editor::CartesianForces, true, kMarkModified, nullptr, nullptr},
+    {ID_PANEL_CARTESIAN, Editor::CartesianForces, true, kCartesianLabel | kMarkModified, nullptr, nullptr},
+    {ID_CONVERT_CARTESIAN, Editor::ConvertCartesianToInternal, true, kCartesianLabel, nullptr, nullptr},
+    {ID_PANEL_FORCE_LIST, Editor::ForceList, true, kModelEdit, nullptr, nullptr},
+    // Input.
+    {ID_TITLE_AXES, Editor::TitleAxes, true, kModelEdit, nullptr, nullptr},
+    {ID_SYMMETRY, Editor::Symmetry, true, kModelEdit, nullptr, nullptr},
+    {ID_ROTATIONS, Editor::Rotations, true, kModelEdit, nullptr, nullptr},
+    {ID_INPUT_ATOMS, Editor::InputAtoms, true, kMarkModified | kRaiseCoordination, nullptr, nullptr},
+    {ID_ATOM_TYPES, Editor::AtomTypes, true, kMarkModified, nullptr, nullptr},
+    {ID_ISOTOPES, Editor::Isotopes, true, kMarkModified, nullptr, nullptr},
+    {ID_PANEL_ISOTOPES, Editor::Isotopes, true, kMarkModified, nullptr, nullptr},
+    {ID_SPECIES, Editor::Species, true, kMarkModified, nullptr, nullptr},
+    {ID_OBSERVED, Editor::Observed, true, kMarkModified, nullptr, nullptr},
+    // Settings: the menu items run without a parent, the Control window's
+    // buttons with the main window.
+    {ID_BASIC_PARAMETERS, Editor::BasicParameters, false, kAfterNothing, nullptr, nullptr},
+    {ID_LISTING_SETTINGS, Editor::Listings, false, kAfterNothing, nullptr, nullptr},
+    {ID_PANEL_LISTINGS, Editor::Listings, true, kAfterNothing, nullptr, nullptr},
+    {ID_MODE_SETTINGS, Editor::ModeSettings, true, kMarkModified, nullptr, nullptr},
+    {ID_ATOM_PLOT_PARAMETERS, Editor::AtomPlotParameters, false, kAfterNothing, nullptr, nullptr},
+    {ID_PANEL_ATOM_PLOT, Editor::AtomPlotParameters, true, kMarkModified, nullptr, nullptr},
+    {ID_SPECTRA_PARAMETERS, Editor::SpectraParameters, false, kAfterNothing, nullptr, nullptr},
+    {ID_PANEL_SPECTRA_PLOT, Editor::SpectraParameters, true, kMarkModified, nullptr, nullptr},
+    {ID_NRVS_PARAMETERS, Editor::NrvsParameters, false, kAfterNothing, nullptr, nullptr},
+    {ID_PANEL_NRVS_PARAMETERS, Editor::NrvsParameters, true, kAfterNothing, nullptr, nullptr},
+    {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra, true, kAfterNothing, nullptr, nullptr},
+    {0, Editor::Count, false, kAfterNothing, nullptr, nullptr},
+};
+// clang-format on
+
+const EditorCommand* FindEditorCommand(int id)
+{
+    for (const EditorCommand* c = editor_commands; c->id != 0; ++c)
+        if (c->id == id)
+            return c;
+    return nullptr;
+}
+
+namespace {
+
+// The dialogs the program already has, for the entries nobody filled in.
+void RegisterBuiltInEditors()
+{
+    const std::pair<Editor, void (*)()> built_in[] = {
+        {Editor::WriteForceFile, &WriteForceFile},
+        {Editor::ReadForceFile, &ReadForceFile},
+        {Editor::Listings, &ShowListingOptionsDialog},
+        {Editor::AtomPlotParameters, &ShowAtomPlotParametersDialog},
+        {Editor::SpectraParameters, &ShowSpectraParametersDialog},
+        {Editor::BasicParameters, &ShowBasicParametersDialog},
+    };
+    for (const auto& [editor, show] : built_in) {
+        EditorRunner& runner = editor_runners[static_cast<int>(editor)];
+        if (!runner)
+            runner = [show = show](wxWindow*) { show(); };
+    }
+}
+
+void ExportSiesta(MainFrame& frame)
+{
+    if (!export_services.export_dialog || !export_services.export_dialog(&frame, 0))
+        return;
+    supercell_export_mode = 0;
+    unit_cell_atom_count = primary_atom_count;
+    if (export_services.write_siesta_fdf)
+        export_services.write_siesta_fdf(0);
+}
+
+void ExportPhononFiles(MainFrame& frame)
+{
+    if (!export_services.export_dialog || !export_services.export_dialog(&frame, 1))
+        return;
+    if (frame.control_panel)
+        frame.control_panel->StoreSettings();
+    std::string listing_path;
+    if (export_services.write_supercell_force_file)
+        export_services.write_supercell_force_file(listing_path, 1);
+    if (export_services.write_siesta_fdf)
+        export_services.write_siesta_fdf(1);
+    CloseResultWindows();
+    if (show_output_window == 1 && !listing_path.empty() &&
+        wxFileName::FileExists(wxString::From8BitData(listing_path.c_str())))
+        ShowListingWindow(frame, listing_path);
+}
+
+}  // namespace
+
+void RunEditorCommand(MainFrame& frame, int id)
+{
+    // The run yields to the event loop; an editor would change the model
+    // under it.
+    if (IsCalculationRunning())
+        return;
+    RegisterBuiltInEditors();
+    switch (id) {
+    case ID_REMOVE_SYMMETRY: RemoveSymmetry(); return;
+    case ID_EXPORT_SIESTA: ExportSiesta(frame); return;
+    case ID_EXPORT_PHONON: ExportPhononFiles(frame); return;
+    case ID_ROTATIONS:
+        if (siesta_fixed_orientation) {
+            ShowMessage("Rotations are not applied in the fixed orientation mode - remove this mode in Title/Axes",
+                        "Message");
+            return;
+        }
+        break;
+    case ID_NRVS_PARAMETERS:
+    case ID_PANEL_NRVS_PARAMETERS:
+        if (id == ID_NRVS_PARAMETERS && frame.control_panel)
+            frame.control_panel->StoreSettings();
+        if (!nrvs_enabled) {
+            ShowWarning("To change NRVS parameters, check the NRVS box in the Control Window");
+            return;
+        }
+        break;
+    default: break;
+    }
+    const EditorCommand* command = FindEditorCommand(id);
+    if (!command)
+        return;
+    const int left = RunTableCommand(*command, &frame);
+    if (left < 0)
+        return;
+    if ((left & kCartesianLabel) && frame.control_panel)
+        frame.control_panel->ShowCartesianLabel();
+    if ((left & kRaiseCoordination) && frame.coordination_window_open && frame.coordination_window)
+        frame.coordination_window->Raise();
+    if (id == ID_NRVS_PARAMETERS && frame.control_panel) {
+        frame.control_panel->LoadSettings();
+        frame.control_panel->TransferDataToWindow();
+    }
+}
