@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,78 @@ WorkBuffer vector_buffer;    // eigenvectors as the solver returns them
 WorkBuffer value_buffer;     // real and imaginary parts
 
 }  // namespace
+
+namespace {
+
+// 10^k for k = -110 .. 110, each correctly rounded.
+const double* PowersOfTen()
+{
+    static double table[221];
+    static bool made = false;
+    if (!made) {
+        for (int k = -110; k <= 110; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", k);
+            table[k + 110] = std::strtod(text, nullptr);
+        }
+        made = true;
+    }
+    return table + 110;
+}
+
+}  // namespace
+
+int FormatE11_2(double value, char* out)
+{
+    const auto by_printf = [&]() { return std::snprintf(out, 12, "%11.2E", value); };
+    if (!std::isfinite(value) || value == 0.0) {
+        if (value == 0.0 && !std::signbit(value)) {
+            std::memcpy(out, "   0.00E+00", 12);
+            return 11;
+        }
+        return by_printf();
+    }
+    static const double* const ten = PowersOfTen();
+    const double a = std::fabs(value);
+    const int b = std::ilogb(a);
+    if (b < -320 || b > 320) return by_printf();
+    int e = (b * 78913) >> 18;   // floor(b log10(2)), within one of the decimal exponent
+    if (e < -97 || e > 97) return by_printf();
+    double scaled = a * ten[2 - e];
+    if (scaled >= 1000.0) {
+        ++e;
+        scaled = a * ten[2 - e];
+    } else if (scaled < 100.0) {
+        --e;
+        scaled = a * ten[2 - e];
+    }
+    // scaled is within a few units in the last place of the exact value:
+    // near a rounding tie or a power of ten the exact conversion decides.
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    if (std::fabs(fraction - 0.5) < 1e-6 || scaled < 100.000001 || scaled > 999.999999 || e < -98 || e > 98)
+        return by_printf();
+    int q = static_cast<int>(below) + (fraction > 0.5 ? 1 : 0);
+    if (q == 1000) {
+        q = 100;
+        ++e;
+    }
+    char* p = out;
+    *p++ = ' ';
+    *p++ = ' ';
+    *p++ = value < 0 ? '-' : ' ';
+    *p++ = static_cast<char>('0' + q / 100);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + q / 10 % 10);
+    *p++ = static_cast<char>('0' + q % 10);
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    const int ae = e < 0 ? -e : e;
+    *p++ = static_cast<char>('0' + ae / 10);
+    *p++ = static_cast<char>('0' + ae % 10);
+    *p = '\0';
+    return 11;
+}
 
 double EigenvalueToWavenumber(double lambda)
 {
@@ -174,15 +247,25 @@ double QuantumEnergy(double w)
     return q;
 }
 
-// Listing of the displacements: two atoms to a line.
+// Listing of the displacements: two atoms to a line, each line written at
+// once.
 void ListDisplacements(FILE* f, const double* x)
 {
-    std::fprintf(f, " Atomic Displacements: ");
-    for (int a = 0; a < primary_atom_count; ++a) {
-        if (a % 2 == 0) std::fprintf(f, "\n    ");
-        std::fprintf(f, "%11.2E%11.2E%11.2E/ ", x[3 * a], x[3 * a + 1], x[3 * a + 2]);
+    std::fputs(" Atomic Displacements: ", f);
+    char line[2 * 3 * 11 + 2 * 2 + 8];
+    for (int a = 0; a < primary_atom_count; a += 2) {
+        char* p = line;
+        *p++ = '\n';
+        for (int k = 0; k < 4; ++k) *p++ = ' ';
+        for (int b = a; b < a + 2 && b < primary_atom_count; ++b) {
+            for (int c = 0; c < 3; ++c) p += FormatE11_2(x[3 * b + c], p);
+            *p++ = '/';
+            *p++ = ' ';
+        }
+        *p = '\0';
+        std::fputs(line, f);
     }
-    std::fprintf(f, "\n");
+    std::fputs("\n", f);
 }
 
 // Rows of the motion file: the mode line, then per atom the displacement on

@@ -62,5 +62,11 @@ bool SolveSecularEquation();
 // Returns 0 or the eigen solver's error number.
 int SortedEigenSolution(int n, double* e, double* values, double* vectors);
 
+// Writes value as printf's "%11.2E" writes it (11 characters and a NUL) and
+// returns the number of characters. The displacement listing formats
+// millions of numbers; this takes the short way where the rounding is
+// clear and asks printf otherwise.
+int FormatE11_2(double value, char* out);
+
 // Converts an eigenvalue to its wavenumber (a negative one counts as 0).
 double EigenvalueToWavenumber(double lambda);

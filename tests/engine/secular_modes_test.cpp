@@ -3,6 +3,7 @@
 // matching, the mode lines of the listing and the failures.
 #include "secular_test_support.h"
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -270,6 +271,42 @@ TEST_F(ModesTest, MassThatIsNotPositiveIsRefusedBeforeTheRun)
     Run(false);
     EXPECT_TRUE(recorder.Saw("every atom needs a positive mass")) << recorder.All();
     EXPECT_EQ(mode_counts[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The displacement format writes what printf writes, character for
+// character: random values over the whole exponent range, ties, values at
+// the edges of the rounding, zeros of both signs, and what is not finite.
+TEST(FormatE11_2, WritesWhatPrintfWrites)
+{
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 1.125, 1.135, 9.995, 9.994999, 9.995001, 999.5, 0.0995,
+                                  1e-99, 9.99e-100, 1e-100, 1e99, 9.995e99, 1e100, 5e-324, 1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::nan(""), 0.375, 2.5e-3, 1.005, 1.015, 1.025, 123456.0, 0.1, 0.2, 0.3};
+    std::mt19937_64 random(77);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-110, 110);
+    for (int k = 0; k < 300000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(k % 2 ? v : -v);
+    }
+    // Values on and beside every tie of three digits in one decade.
+    for (int q = 1000; q < 10000; ++q) {
+        const double tie = (q + 0.5) / 1000.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 100.0));
+    }
+    for (double v : values) {
+        char ours[32], theirs[32];
+        const int n = FormatE11_2(v, ours);
+        const int m = std::snprintf(theirs, sizeof theirs, "%11.2E", v);
+        ASSERT_EQ(std::string(ours, static_cast<size_t>(n)), std::string(theirs, static_cast<size_t>(m))) << v;
+        ASSERT_EQ(n, m);
+    }
 }
 
 }  // namespace
