@@ -1,12 +1,9 @@
 #include "app/editor_commands.h"
 
 #include "app/app_globals.h"
-#include "app/document_commands.h"
 #include "app/report.h"
-#include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"
 #include "engine/internal_coordinates.h"
-#include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
@@ -19,61 +16,7 @@ int supercell_force_file_valid = 0;
 EditorRunner editor_runners[static_cast<int>(Editor::Count)];
 ExportServices export_services;
 
-namespace {
 
-// New's list of editors, for the ones it walks through.
-EditorRunner NewDataSetEditor(Editor editor)
-{
-    const NewDataSetEditors& e = new_data_set_editors;
-    switch (editor) {
-    case Editor::TitleAxes: return e.title_axes;
-    case Editor::Symmetry: return e.symmetry;
-    case Editor::AtomTypes: return e.atom_types;
-    case Editor::Bonds: return e.bonds;
-    case Editor::Angles: return e.angles;
-    case Editor::TauAngles: return e.tau_angles;
-    case Editor::PsiAngles: return e.psi_angles;
-    case Editor::UreyBradley: return e.urey_bradley;
-    case Editor::AutomaticInteractions: return e.automatic_interactions;
-    case Editor::ManualInteractions: return e.manual_interactions;
-    case Editor::InputAtoms:
-        if (e.input_atoms)
-            return [](wxWindow* parent) { new_data_set_editors.input_atoms(parent); };
-        return {};
-    default: return {};
-    }
-}
-
-}  // namespace
-
-
-bool RunEditor(Editor editor, wxWindow* parent)
-{
-    EditorRunner runner = editor_runners[static_cast<int>(editor)];
-    if (!runner)
-        runner = NewDataSetEditor(editor);
-    if (!runner)
-        return false;
-    runner(parent);
-    return true;
-}
-
-int RunTableCommand(const EditorCommand& command, wxWindow* main_window)
-{
-    if (command.empty_count && *command.empty_count < 1 &&
-        AskQuestion(command.empty_question, "", wxYES_NO) != wxYES)
-        return -1;
-    RunEditor(command.editor, command.with_parent ? main_window : nullptr);
-    // The editors restore their tables on Cancel; the vector is rebuilt
-    // either way.
-    if (command.after & kRebuildVector)
-        BuildForceConstantVector();
-    if (command.after & kMarkModified)
-        data_modified = true;
-    if (command.after & kSupercellStale)
-        supercell_force_file_valid = 0;
-    return static_cast<int>(command.after & (kCartesianLabel | kRaiseCoordination));
-}
 
 bool RemoveSymmetry()
 {

@@ -32,9 +32,6 @@ using EditorRunner = std::function<void(wxWindow* parent)>;
 // Indexed by Editor. The editors that New walks through are taken from its
 // list (new_data_set_editors) while their entry here is empty.
 extern EditorRunner editor_runners[static_cast<int>(Editor::Count)];
-// Runs the editor (through its entry, else New's list); false when the
-// program has no such editor yet.
-bool RunEditor(Editor editor, wxWindow* parent);
 
 // What a command does after its editor.
 enum EditorAfter : unsigned {
@@ -55,16 +52,7 @@ struct EditorCommand {
     int* empty_count;            // force editors: asked when below 1
     const char* empty_question;  // "There are no bonds present - do you want to add some? "
 };
-// The table, ended by a row with id 0; null for an id not in it.
-extern const EditorCommand editor_commands[];
-const EditorCommand* FindEditorCommand(int id);
 
-// Runs a command of the table with main_window as the parent where the
-// table says so: the guard, the question of an empty force table (No stops
-// the command), the editor, then the rebuild of the vector and the flags.
-// Returns the EditorAfter flags that are left to the window (label, raise),
-// or -1 when the command stopped before its editor.
-int RunTableCommand(const EditorCommand& command, wxWindow* main_window);
 
 // Remove Symmetry: the primary atoms of the last calculation become the
 // input atoms (fractional coordinates) of a structure in P1. The generated
@@ -84,6 +72,22 @@ struct ExportServices {
 extern ExportServices export_services;
 
 // ---- the commands (GUI) --------------------------------------------------------
+// Runs a command of the table with main_window as the parent where the
+// table says so: the question of an empty force table (No stops
+// the command), the editor, then the rebuild of the vector and the flags.
+// Returns the EditorAfter flags that are left to the window (label, raise),
+// or -1 when the command stopped before its editor (or the program has no
+// such editor yet).
+int RunTableCommand(const EditorCommand& command, wxWindow* main_window);
+
+// Runs the editor (through its entry, else New's list); false when the
+// program has no such editor yet.
+bool RunEditor(Editor editor, wxWindow* parent);
+
+// The table, ended by a row with id 0; null for an id not in it.
+extern const EditorCommand editor_commands[];
+const EditorCommand* FindEditorCommand(int id);
+
 // Any command of the table, and the ones with checks of their own (Rotations
 // in fixed orientation, NRVS Parameters with NRVS off, Remove Symmetry, the
 // exports). Nothing starts while a calculation runs.

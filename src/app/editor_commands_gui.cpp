@@ -1,5 +1,7 @@
 // The editor and settings commands of the main window, and their table.
+#include "app/app_globals.h"
 #include "app/basic_parameters.h"
+#include "app/document_commands.h"
 #include "app/calculate_command.h"
 #include "app/editor_commands.h"
 #include "app/main_frame.h"
@@ -96,6 +98,30 @@ const EditorCommand* FindEditorCommand(int id)
 
 namespace {
 
+// New's list of editors, for the ones it walks through.
+EditorRunner NewDataSetEditor(Editor editor)
+{
+    const NewDataSetEditors& e = new_data_set_editors;
+    switch (editor) {
+    case Editor::TitleAxes: return e.title_axes;
+    case Editor::Symmetry: return e.symmetry;
+    case Editor::AtomTypes: return e.atom_types;
+    case Editor::Bonds: return e.bonds;
+    case Editor::Angles: return e.angles;
+    case Editor::TauAngles: return e.tau_angles;
+    case Editor::PsiAngles: return e.psi_angles;
+    case Editor::UreyBradley: return e.urey_bradley;
+    case Editor::AutomaticInteractions: return e.automatic_interactions;
+    case Editor::ManualInteractions: return e.manual_interactions;
+    case Editor::InputAtoms:
+        if (e.input_atoms)
+            return [](wxWindow* parent) { new_data_set_editors.input_atoms(parent); };
+        return {};
+    default: return {};
+    }
+}
+
+
 // The dialogs the program already has, for the entries nobody filled in.
 void RegisterBuiltInEditors()
 {
@@ -142,6 +168,36 @@ void ExportPhononFiles(MainFrame& frame)
 }
 
 }  // namespace
+
+bool RunEditor(Editor editor, wxWindow* parent)
+{
+    EditorRunner runner = editor_runners[static_cast<int>(editor)];
+    if (!runner)
+        runner = NewDataSetEditor(editor);
+    if (!runner)
+        return false;
+    runner(parent);
+    return true;
+}
+
+int RunTableCommand(const EditorCommand& command, wxWindow* main_window)
+{
+    if (command.empty_count && *command.empty_count < 1 &&
+        AskQuestion(command.empty_question, "", wxYES_NO) != wxYES)
+        return -1;
+    // An editor the program does not have yet: the command ends at its call.
+    if (!RunEditor(command.editor, command.with_parent ? main_window : nullptr))
+        return -1;
+    // The editors restore their tables on Cancel; the vector is rebuilt
+    // either way.
+    if (command.after & kRebuildVector)
+        BuildForceConstantVector();
+    if (command.after & kMarkModified)
+        data_modified = true;
+    if (command.after & kSupercellStale)
+        supercell_force_file_valid = 0;
+    return static_cast<int>(command.after & (kCartesianLabel | kRaiseCoordination));
+}
 
 void RunEditorCommand(MainFrame& frame, int id)
 {

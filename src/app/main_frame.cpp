@@ -8,6 +8,7 @@
 #include "app/report.h"
 #include "app/text_frame.h"
 #include "app/utilities_gui.h"
+#include "calc/calculation_driver.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/window_placement.h"
@@ -144,8 +145,13 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     BuildMenus();
 
     for (const MainCommand* c = main_commands; c->id != 0; ++c) {
-        Bind(wxEVT_MENU, c->handler, this, c->id);
-        Bind(wxEVT_BUTTON, c->handler, this, c->id);
+        // A run yields to the event loop: no command starts meanwhile.
+        auto guarded = [this, handler = c->handler](wxCommandEvent& event) {
+            if (!IsCalculationRunning())
+                (this->*handler)(event);
+        };
+        Bind(wxEVT_MENU, guarded, c->id);
+        Bind(wxEVT_BUTTON, guarded, c->id);
     }
     Bind(wxEVT_CHECKBOX, &MainFrame::OnIxsCheck, this, ID_PANEL_IXS_CHECK);
     Bind(wxEVT_MENU, &OnOpenRecentFile, ID_RECENT_FILE_FIRST, ID_RECENT_FILE_LAST);

@@ -65,7 +65,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
 
     // 1. The data file's path.
     top->Add(new wxStaticText(parent, ID_PANEL_FILE_NAME, "file name", wxDefaultPosition, wxSize(400, -1)), 0,
-             wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+             wxEXPAND | wxALL, 5);
 
     // 2. The document buttons.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -81,7 +81,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
     for (const auto& [button_id, text] : document_buttons)
         buttons->Add(new wxButton(parent, button_id, text, wxDefaultPosition, ButtonSize()), 0, wxALIGN_CENTER | wxALL,
                      5);
-    top->Add(buttons, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(buttons, 0, wxALL, 5);
 
     // 3. Output options and run kinds.
     auto* outputs = new wxBoxSizer(wxHORIZONTAL);
@@ -95,24 +95,24 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
                     wxALL, 5);
     outputs->Add(output_box, 0, wxALIGN_CENTER | wxALL, 5);
     auto* files = new wxBoxSizer(wxVERTICAL);
-    files->Add(new wxCheckBox(parent, ID_PANEL_MODES_TEXT, "Motion file (.mot)"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+    files->Add(new wxCheckBox(parent, ID_PANEL_MODES_TEXT, "Motion file (.mot)"), 0, wxALL,
                5);
     files->Add(new wxCheckBox(parent, ID_PANEL_SPECTRUM_FILE, "Spectrum file (.spc)"), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
+               wxALL, 5);
     outputs->Add(files, 0, wxALIGN_CENTER | wxALL, 10);
     auto* kinds = new wxBoxSizer(wxVERTICAL);
     kinds->Add(new wxCheckBox(parent, ID_PANEL_FREQUENCIES_ONLY, "Frequencies only"), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    kinds->Add(new wxCheckBox(parent, ID_PANEL_SYMMETRY_ONLY, "Symmetry only"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+               wxALL, 5);
+    kinds->Add(new wxCheckBox(parent, ID_PANEL_SYMMETRY_ONLY, "Symmetry only"), 0, wxALL, 5);
     outputs->Add(kinds, 0, wxALIGN_CENTER | wxALL, 5);
     auto* nrvs_column = new wxBoxSizer(wxVERTICAL);
-    nrvs_column->Add(new wxCheckBox(parent, ID_PANEL_NRVS_CHECK, "NRVS spectrum"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+    nrvs_column->Add(new wxCheckBox(parent, ID_PANEL_NRVS_CHECK, "NRVS spectrum"), 0, wxALL,
                      5);
     if (nrvs)
         nrvs_column->Add(
             new wxButton(parent, ID_PANEL_NRVS_PARAMETERS, "NRVS Parameters", wxDefaultPosition, FieldSize()), 0, 0);
     outputs->Add(nrvs_column, 0, wxALIGN_CENTER | wxALL, 5);
-    top->Add(outputs, 0, wxALIGN_CENTER_VERTICAL, 0);
+    top->Add(outputs, 0, 0, 0);
 
     // 4. Result windows, Cartesian forces, mean squares and isotopes.
     auto* windows = new wxBoxSizer(wxHORIZONTAL);
@@ -138,7 +138,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
     extras->Add(new wxButton(parent, ID_PANEL_MEAN_SQUARES, "Mean-Squares", wxDefaultPosition, FieldSize()), 0, 0);
     extras->Add(new wxButton(parent, ID_PANEL_ISOTOPES, "Isotopes...", wxDefaultPosition, FieldSize()), 0, wxALL, 5);
     windows->Add(extras, 0, wxALIGN_CENTER | wxALL, 5);
-    top->Add(windows, 0, wxALIGN_CENTER_VERTICAL, 0);
+    top->Add(windows, 0, 0, 0);
 
     // 5. The least-squares mode.
     auto* mode_row = new wxBoxSizer(wxHORIZONTAL);
@@ -149,7 +149,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
     mode_row->Add(20, 15);
     mode_row->Add(new wxButton(parent, ID_PANEL_FORCE_LIST, "Force List...", wxDefaultPosition, FieldSize()), 0,
                   wxALIGN_CENTER_VERTICAL);
-    top->Add(mode_row, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    top->Add(mode_row, 0, wxALL, 5);
 
     // 6. The parameters of the least-squares mode.
     if (calc_type == 1) {
@@ -159,7 +159,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
         AddLabelledField(inside, box, "Reduction factor:", ID_PANEL_LSQ_STEP_FACTOR);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(box, 0, 0);
-        top->Add(row, 0, wxALIGN_CENTER_VERTICAL, 0);
+        top->Add(row, 0, 0, 0);
     } else if (calc_type == 2 || calc_type == 3) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent,
                                          calc_type == 2
@@ -198,7 +198,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
             AddLabelledField(inside, frequencies, "Factor for frequency deviations:", ID_PANEL_LSQ_FREQ_DEVIATION);
             box->Add(frequencies, 0, 0);
         }
-        top->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        top->Add(box, 0, wxALL, 5);
     }
 
     parent->SetSizer(top);

@@ -1,0 +1,83 @@
+// The program started under the X server with the water sample open in the
+// main window, for the tests of the Control window and its commands.
+#pragma once
+
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/calculate_command.h"
+#include "app/document_commands.h"
+#include "app/editor_commands.h"
+#include "app/init_frame.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
+#include "app/queltan_app.h"
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <fstream>
+#include <unistd.h>
+
+class OpenSample : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
+        while (file_history.GetCount() > 0)
+            file_history.RemoveFileFromHistory(0);
+        {
+            ReportRecorder startup_messages;
+            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, dir_.File("queltan.conf")));
+        }
+        ASSERT_NE(init_frame, nullptr);
+        data_folder = data_folder_string = dir_.path();
+        sample_ = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
+        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
+        RebuildMainWindow();
+        ASSERT_NE(main_frame, nullptr);
+        PumpEvents();
+        recorder_.Clear();
+    }
+
+    void TearDown() override
+    {
+        result_window_makers = ResultWindowMakers();
+        for (auto& runner : editor_runners)
+            runner = nullptr;
+        data_modified = false;
+        if (main_frame)
+            main_frame->Close(true);
+        PumpEvents();
+        if (init_frame)
+            init_frame->Close(true);
+        PumpEvents();
+        {
+            ReportRecorder shutdown_messages;
+            ShutDown();
+        }
+        list_font = wxNullFont;
+        text_font = wxNullFont;
+        if (chdir(start_folder_) != 0)
+            ADD_FAILURE() << "cannot return to " << start_folder_;
+    }
+
+    MainPanel* Panel() const { return main_frame ? main_frame->control_panel : nullptr; }
+
+    // A command of the main window as the user gives it: a menu item or a
+    // Control-window button.
+    static void Menu(int id)
+    {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        ev.SetEventObject(main_frame);
+        main_frame->GetEventHandler()->ProcessEvent(ev);
+    }
+    void Button(int id) { ClickButton(Panel(), id); }
+
+    TempDir dir_;
+    std::string sample_;
+    ReportRecorder recorder_;
+    char start_folder_[4096] = {};
+};
