@@ -36,8 +36,10 @@ protected:
         data_folder = data_folder_string = dir_.path();
         sample_ = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
         ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
+        SetCurrentDocument(sample_);
         RebuildMainWindow();
         ASSERT_NE(main_frame, nullptr);
+        main_frame->SetSize(820, 640);
         PumpEvents();
         recorder_.Clear();
     }

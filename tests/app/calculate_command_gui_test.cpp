@@ -1,0 +1,261 @@
+// The Calculate button on the water sample: the run under its progress
+// window, the listing in "Queltan Output" (reloaded by the next run), the
+// atoms and spectra windows, the checks that stop a refinement, the
+// symmetry-only fallback, a failed run, and the commands refused while a
+// run is in progress.
+#include "main_panel_fixture.h"
+
+#include "app/text_frame.h"
+#include "calc/calc_progress.h"
+#include "calc/calc_settings.h"
+#include "calc/calculation_driver.h"
+#include "calc/symmetry_pass.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+std::string OutputText()
+{
+    if (!main_frame || !main_frame->output_window_open || !main_frame->output_window)
+        return "<no output window>";
+    return main_frame->output_window->TextField()->GetValue().ToStdString();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int OutputWindowCount()
+{
+    int n = 0;
+    for (wxWindow* child : main_frame->GetChildren())
+        if (auto* frame = wxDynamicCast(child, wxFrame); frame && frame->GetTitle() == "Queltan Output" &&
+                                                         !frame->IsBeingDeleted())
+            ++n;
+    return n;
+}
+
+// Result windows of our own, standing in for the atoms and spectra windows.
+struct MadeWindow {
+    wxString title;
+    WindowRect rect;
+    int count = 0;
+};
+MadeWindow atoms_made, spectra_made;
+
+void InstallResultWindows()
+{
+    atoms_made = spectra_made = MadeWindow();
+    auto maker = [](MadeWindow& made) {
+        return [&made](wxWindow* parent, const wxString& title, const WindowRect& r) -> wxFrame* {
+            made.title = title;
+            made.rect = r;
+            ++made.count;
+            return new wxFrame(parent, wxID_ANY, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
+        };
+    };
+    result_window_makers.atoms = maker(atoms_made);
+    result_window_makers.spectra = maker(spectra_made);
+}
+
+int runs = 0;
+bool (*inner_stage)() = nullptr;
+bool CountingStage()
+{
+    ++runs;
+    return inner_stage ? inner_stage() : RunSymmetryFrame();
+}
+
+class CalculateRun : public OpenSample {
+protected:
+    void SetUp() override
+    {
+        OpenSample::SetUp();
+        saved_stages_ = calculation_stages;
+        saved_sound_ = play_sound_file;
+        play_sound_file = [this](const std::string& path) {
+            sounds_.push_back(path);
+            return false;
+        };
+        runs = 0;
+        inner_stage = nullptr;
+        program_folder = dir_.path();
+    }
+    void TearDown() override
+    {
+        calculation_stages = saved_stages_;
+        play_sound_file = saved_sound_;
+        OpenSample::TearDown();
+    }
+    void Calculate()
+    {
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+    }
+
+    CalculationStages saved_stages_;
+    std::function<bool(const std::string&)> saved_sound_;
+    std::vector<std::string> sounds_;
+};
+
+TEST_F(CalculateRun, ListingOfTheProgramAsStarted)
+{
+    Calculate();
+    const std::string text = OutputText();
+    EXPECT_TRUE(Contains(text, "File: " + sample_)) << text;
+    EXPECT_TRUE(Contains(text, "Title: Water H2O")) << text;
+    // The closed-form wavenumbers of the sample's force field.
+    for (const char* nu : {"3906.2", "3850.2", "1732.4"})
+        EXPECT_TRUE(Contains(text, nu)) << nu << "\n" << text;
+}
+
+TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
+{
+    InstallResultWindows();
+    const int geometry[5] = {-5, 2000, 50, 5000, 0};
+    std::copy(geometry, geometry + 5, window_geometry[0]);
+    atoms_plot_enabled = 1;
+    data_modified = false;
+    Panel()->TransferDataToWindow();
+
+    Calculate();
+    EXPECT_EQ(results_valid, 1) << recorder_.All();
+    EXPECT_TRUE(data_modified);
+    const std::string text = OutputText();
+    for (const char* nu : {"3906.2", "3850.2", "1732.4"})
+        EXPECT_TRUE(Contains(text, nu)) << nu << "\n" << text;
+    EXPECT_EQ(main_frame->output_window->GetTitle(), "Queltan Output");
+    EXPECT_EQ(progress_window, nullptr);
+
+    // The result windows, at the corrected geometry.
+    ASSERT_NE(atoms_frame, nullptr);
+    EXPECT_EQ(atoms_made.title, "Queltan Atoms Window");
+    EXPECT_EQ(atoms_made.rect.x, 0);
+    EXPECT_EQ(atoms_made.rect.y, 20);
+    EXPECT_EQ(atoms_made.rect.width, 400);
+    EXPECT_EQ(atoms_made.rect.height, 300);
+    ASSERT_NE(spec_frame, nullptr);   // the sample switches the spectra window on
+    EXPECT_EQ(spectra_made.title, "Queltan Spectra Window");
+
+    // The end-of-job sound, beside the program; a failure to play beeps.
+    ASSERT_EQ(sounds_.size(), 1u);
+    EXPECT_EQ(sounds_[0], dir_.path() + "/sound//Rbs5tada.wav");
+    EXPECT_GE(recorder_.bells, 1);
+    main_frame->output_window->SetSize(700, 520);
+    SaveScreenshot(main_frame->output_window, "output_window_water");
+    SaveScreenshot(main_frame, "control_window_after_run");
+
+    // The next run reloads the open window, and makes new result windows.
+    TextFrame* output = main_frame->output_window;
+    output->TextField()->SetValue("stale");
+    wxFrame* old_atoms = atoms_frame;
+    Calculate();
+    EXPECT_EQ(main_frame->output_window, output);
+    EXPECT_EQ(OutputWindowCount(), 1);
+    EXPECT_TRUE(Contains(OutputText(), "3906.2"));
+    EXPECT_NE(atoms_frame, old_atoms);
+    EXPECT_EQ(atoms_made.count, 2);
+
+    // Closed, it opens anew.
+    output->Close(true);
+    PumpEvents();
+    EXPECT_FALSE(main_frame->output_window_open);
+    Calculate();
+    EXPECT_TRUE(main_frame->output_window_open);
+    EXPECT_TRUE(Contains(OutputText(), "1732.4"));
+    EXPECT_EQ(OutputWindowCount(), 1);
+}
+
+TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
+{
+    InstallResultWindows();
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    calculation_stages.calculate_and_refine = [] { return false; };
+    results_valid = 1;
+    Calculate();
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_EQ(spec_frame, nullptr);
+    EXPECT_EQ(atoms_made.count + spectra_made.count, 0);
+    // The settings of the run kind are back.
+    EXPECT_EQ(symmetry_only, 0);
+}
+
+TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
+{
+    calculation_stages.calculate_and_refine = CountingStage;
+    auto* mode = wxDynamicCast(Panel()->FindWindow(ID_PANEL_LSQ_MODE), wxRadioBox);
+    ASSERT_NE(mode, nullptr);
+
+    for (int i = 0; i < bond_spec_count; ++i)
+        bond_specs[i].lsq_fixed = 1;
+    for (int i = 0; i < angle_spec_count; ++i)
+        angle_specs[i].lsq_fixed = 1;
+    mode->SetSelection(1);
+    Calculate();
+    EXPECT_EQ(calc_type, 1);   // the Control window was stored first
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "No force constants selected for least squares - click Force List to select");
+    EXPECT_EQ(recorder_.entries[0].caption, "Warning");
+
+    recorder_.Clear();
+    bond_specs[0].lsq_fixed = 0;
+    observed_frequency_count = 0;
+    Calculate();
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "No observed frequencies - cannot do least-squares");
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(main_frame->output_window_open);
+}
+
+TEST_F(CalculateRun, WithoutPrimaryForcesOnlyTheSymmetryIsDone)
+{
+    calculation_stages.calculate_and_refine = CountingStage;
+    static int symmetry_during_run, calc_type_during_run, modes_file_during_run;
+    inner_stage = [] {
+        symmetry_during_run = symmetry_only;
+        calc_type_during_run = calc_type;
+        modes_file_during_run = write_modes_text + write_spectrum_plot;
+        return RunSymmetryFrame();
+    };
+    write_modes_text = write_spectrum_plot = 1;
+    Panel()->TransferDataToWindow();
+    FreeForceConstantSpecs();
+    Calculate();
+    ASSERT_GE(recorder_.entries.size(), 1u);
+    EXPECT_EQ(recorder_.entries[0].text, "No primary forces (bonds and angles) - will do symmetry only");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(symmetry_during_run, 1);
+    EXPECT_EQ(calc_type_during_run, 0);
+    EXPECT_EQ(modes_file_during_run, 0);
+    EXPECT_EQ(symmetry_only, 0);
+    EXPECT_TRUE(Contains(OutputText(), "Title: Water H2O"));
+}
+
+TEST_F(CalculateRun, NothingStartsWhileARunIsInProgress)
+{
+    calculation_stages.calculate_and_refine = CountingStage;
+    static int bond_editor_runs;
+    bond_editor_runs = 0;
+    editor_runners[static_cast<int>(Editor::Bonds)] = [](wxWindow*) { ++bond_editor_runs; };
+    inner_stage = [] {
+        // The user's clicks reach the main window while the run yields.
+        ClickButton(main_frame->control_panel, ID_PANEL_CALCULATE);
+        wxCommandEvent ev(wxEVT_MENU, ID_BONDS);
+        main_frame->GetEventHandler()->ProcessEvent(ev);
+        RunCalculateCommand(*main_frame);
+        RunEditorCommand(*main_frame, ID_BONDS);
+        return RunSymmetryFrame();
+    };
+    Calculate();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(bond_editor_runs, 0);
+    // Afterwards the editor opens again.
+    Menu(ID_BONDS);
+    EXPECT_EQ(bond_editor_runs, 1);
+}
+
+}  // namespace
