@@ -187,6 +187,9 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The start-up tables fill the text fields of the records (import
+        // extensions ...), as in the program; every test starts from them.
+        InitImportTablesAndConstants();
         saved_folder_ = program_folder;
         saved_config_ = config;
         program_folder = folder_.path();
