@@ -189,7 +189,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
             target->Add(Label(inside, "Refine: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
             const wxString targets[] = {"Isotopes", "Orientations"};
             target->Add(new wxChoice(inside, ID_PANEL_LSQ_TARGET, wxDefaultPosition,
-                                     wxSize(90, default_field_size.height), 2, targets),
+                                     wxSize(90, -1), 2, targets),
                         0, wxALIGN_CENTER | wxALL, 5);
             box->Add(target, 0, wxALL, 5);
             auto* frequencies = new wxBoxSizer(wxHORIZONTAL);

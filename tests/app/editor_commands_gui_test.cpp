@@ -1,0 +1,258 @@
+// The editor and settings commands of the main window on the water sample:
+// the question of every empty force table, the rebuilt force-constant
+// vector and the flags afterwards, the parents of menu items and Control
+// window buttons, the guarded commands and Remove Symmetry after a run.
+#include "main_panel_fixture.h"
+
+#include "calc/calc_settings.h"
+#include "calc/force_constant_vector.h"
+#include "calc/generated_atoms.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/state.h"
+
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct EditorCall {
+    int runs = 0;
+    wxWindow* parent = reinterpret_cast<wxWindow*>(1);
+};
+std::array<EditorCall, static_cast<int>(Editor::Count)> calls;
+
+void InstallEditor(Editor editor, std::function<void()> effect = {})
+{
+    calls[static_cast<int>(editor)] = EditorCall();
+    editor_runners[static_cast<int>(editor)] = [editor, effect](wxWindow* parent) {
+        ++calls[static_cast<int>(editor)].runs;
+        calls[static_cast<int>(editor)].parent = parent;
+        if (effect)
+            effect();
+    };
+}
+const EditorCall& Call(Editor editor) { return calls[static_cast<int>(editor)]; }
+
+using EditorCommands = OpenSample;
+
+TEST_F(EditorCommands, EveryEmptyForceTableAsksBeforeItsEditor)
+{
+    const struct {
+        int id;
+        Editor editor;
+        const char* question;
+    } commands[] = {
+        {ID_BONDS, Editor::Bonds, "There are no bonds present - do you want to add some? "},
+        {ID_ANGLES, Editor::Angles, "There are no angles present - do you want to add some? "},
+        {ID_TAU_ANGLES, Editor::TauAngles, "There are no tau angles present - do you want to add some? "},
+        {ID_PSI_ANGLES, Editor::PsiAngles, "There are no psi angles present - do you want to add some? "},
+        {ID_MANUAL_BONDS, Editor::ManualBonds, "There are no manual bonds present - do you want to add some? "},
+        {ID_MANUAL_ANGLES, Editor::ManualAngles, "There are no manual angles present - do you want to add some? "},
+        {ID_MANUAL_TAU_ANGLES, Editor::ManualTauAngles,
+         "There are no manual tau angles present - do you want to add some? "},
+        {ID_MANUAL_PSI_ANGLES, Editor::ManualPsiAngles,
+         "There are no manual psi angles present - do you want to add some? "},
+        {ID_UREY_BRADLEY, Editor::UreyBradley, "There are no Urey-Bradley forces present - do you want to add some? "},
+        {ID_AUTOMATIC_INTERACTIONS, Editor::AutomaticInteractions,
+         "There are no automatic interactions present - do you want to add some? "},
+        {ID_MANUAL_INTERACTIONS, Editor::ManualInteractions,
+         "There are no manual interactions present - do you want to add some? "},
+    };
+    FreeForceConstantSpecs();
+    BuildForceConstantVector();
+    for (const auto& c : commands) {
+        InstallEditor(c.editor);
+        data_modified = false;
+        supercell_force_file_valid = 1;
+
+        // No: nothing happens.
+        recorder_.Clear();
+        recorder_.Answer(wxNO);
+        Menu(c.id);
+        ASSERT_EQ(recorder_.entries.size(), 1u) << c.question << "\n" << recorder_.All();
+        EXPECT_EQ(recorder_.entries[0].text, c.question);
+        EXPECT_EQ(recorder_.entries[0].caption, "");
+        EXPECT_EQ(recorder_.entries[0].style, wxYES_NO);
+        EXPECT_EQ(Call(c.editor).runs, 0) << c.question;
+        EXPECT_FALSE(data_modified) << c.question;
+        EXPECT_EQ(supercell_force_file_valid, 1);
+
+        // Yes: the editor with the main window as parent, then the vector
+        // rebuilt (even when the editor changed nothing) and the flags.
+        fcon_count = -7;
+        recorder_.Clear();
+        recorder_.Answer(wxYES);
+        Menu(c.id);
+        EXPECT_EQ(Call(c.editor).runs, 1) << c.question;
+        EXPECT_EQ(Call(c.editor).parent, main_frame) << c.question;
+        EXPECT_EQ(fcon_count, 0) << c.question;
+        EXPECT_TRUE(data_modified) << c.question;
+        EXPECT_EQ(supercell_force_file_valid, 0) << c.question;
+    }
+}
+
+TEST_F(EditorCommands, ForcesPresentOpenTheEditorAtOnceAndTheVectorFollowsIt)
+{
+    ASSERT_GT(bond_spec_count, 0);
+    const int before = fcon_count;
+    InstallEditor(Editor::Bonds, [] {
+        ASSERT_TRUE(GrowArray(bond_specs, bond_spec_count + 1));
+        bond_specs[bond_spec_count] = bond_specs[0];
+        ++bond_spec_count;
+    });
+    Menu(ID_BONDS);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+    EXPECT_EQ(Call(Editor::Bonds).runs, 1);
+    EXPECT_EQ(fcon_count, before + 1);
+
+    // Without an editor in the program the command ends at its call.
+    FreeForceConstantSpecs();
+    data_modified = false;
+    recorder_.Answer(wxYES);
+    Menu(ID_ANGLES);
+    EXPECT_FALSE(data_modified);
+}
+
+TEST_F(EditorCommands, MenuItemsRunWithoutParentButtonsWithTheMainWindow)
+{
+    const struct {
+        int id;
+        Editor editor;
+        bool main_parent;
+        bool modifies;
+    } commands[] = {
+        {ID_ATOM_PLOT_PARAMETERS, Editor::AtomPlotParameters, false, false},
+        {ID_PANEL_ATOM_PLOT, Editor::AtomPlotParameters, true, true},
+        {ID_SPECTRA_PARAMETERS, Editor::SpectraParameters, false, false},
+        {ID_PANEL_SPECTRA_PLOT, Editor::SpectraParameters, true, true},
+        {ID_LISTING_SETTINGS, Editor::Listings, false, false},
+        {ID_PANEL_LISTINGS, Editor::Listings, true, false},
+        {ID_BASIC_PARAMETERS, Editor::BasicParameters, false, false},
+        {ID_ISOTOPES, Editor::Isotopes, true, true},
+        {ID_PANEL_ISOTOPES, Editor::Isotopes, true, true},
+        {ID_MODE_SETTINGS, Editor::ModeSettings, true, true},
+        {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra, true, false},
+    };
+    for (const auto& c : commands) {
+        InstallEditor(c.editor);
+        data_modified = false;
+        if (c.id > 10000)
+            Menu(c.id);
+        else
+            Button(c.id);
+        EXPECT_EQ(Call(c.editor).runs, 1) << c.id;
+        EXPECT_EQ(Call(c.editor).parent, c.main_parent ? static_cast<wxWindow*>(main_frame) : nullptr) << c.id;
+        EXPECT_EQ(data_modified, c.modifies) << c.id;
+    }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(EditorCommands, GuardsOfRotationsAndNrvsParameters)
+{
+    InstallEditor(Editor::Rotations);
+    siesta_fixed_orientation = 1;
+    Menu(ID_ROTATIONS);
+    ASSERT_EQ(recorder_.entries.size(), 1u);
+    EXPECT_EQ(recorder_.entries[0].text,
+              "Rotations are not applied in the fixed orientation mode - remove this mode in Title/Axes");
+    EXPECT_EQ(recorder_.entries[0].caption, "Message");
+    EXPECT_EQ(Call(Editor::Rotations).runs, 0);
+    siesta_fixed_orientation = 0;
+    supercell_force_file_valid = 1;
+    Menu(ID_ROTATIONS);
+    EXPECT_EQ(Call(Editor::Rotations).runs, 1);
+    EXPECT_EQ(supercell_force_file_valid, 0);
+
+    // NRVS Parameters with NRVS off: the Control window is stored first.
+    InstallEditor(Editor::NrvsParameters, [] { nrvs_low_frequency = 123.0; });
+    recorder_.Clear();
+    auto* frequencies = wxDynamicCast(Panel()->FindWindow(ID_PANEL_FREQUENCIES_ONLY), wxCheckBox);
+    ASSERT_NE(frequencies, nullptr);
+    frequencies->SetValue(true);
+    frequencies_only = 0;
+    Menu(ID_NRVS_PARAMETERS);
+    EXPECT_EQ(frequencies_only, 1);
+    ASSERT_EQ(recorder_.entries.size(), 1u);
+    EXPECT_EQ(recorder_.entries[0].text, "To change NRVS parameters, check the NRVS box in the Control Window");
+    EXPECT_EQ(recorder_.entries[0].caption, "Warning");
+    EXPECT_EQ(Call(Editor::NrvsParameters).runs, 0);
+
+    // With the NRVS box checked it runs without parent and the panel shows
+    // its values.
+    wxDynamicCast(Panel()->FindWindow(ID_PANEL_NRVS_CHECK), wxCheckBox)->SetValue(true);
+    Menu(ID_NRVS_PARAMETERS);
+    EXPECT_EQ(nrvs_enabled, 1);
+    EXPECT_EQ(Call(Editor::NrvsParameters).runs, 1);
+    EXPECT_EQ(Call(Editor::NrvsParameters).parent, nullptr);
+    EXPECT_EQ(Panel()->nrvs_low_frequency_, 123.0);
+    // The button passes the main window.
+    main_frame->ReplaceControlPanel(600);
+    Button(ID_PANEL_NRVS_PARAMETERS);
+    EXPECT_EQ(Call(Editor::NrvsParameters).parent, main_frame);
+}
+
+TEST_F(EditorCommands, CartesianSettingsButtonRefreshesTheLabel)
+{
+    InstallEditor(Editor::CartesianForces, [] { cartesian_force_mode = 1; });
+    auto label = [this] {
+        return wxDynamicCast(Panel()->FindWindow(ID_PANEL_CARTESIAN_LABEL), wxStaticText)->GetLabel();
+    };
+    Menu(ID_CARTESIAN_FORCES);   // the menu item leaves the label
+    EXPECT_EQ(label(), "Not using Cartesian forces");
+    InstallEditor(Editor::CartesianForces, [] { cartesian_force_mode = 2; });
+    data_modified = false;
+    Button(ID_PANEL_CARTESIAN);
+    EXPECT_EQ(label(), "Cartesian forces, no bonds");
+    EXPECT_TRUE(data_modified);
+    cartesian_force_mode = 0;
+}
+
+TEST_F(EditorCommands, RemoveSymmetryAfterARunGivesThePrimaryAtomsInP1)
+{
+    primary_atom_count = 0;
+    Menu(ID_REMOVE_SYMMETRY);
+    ASSERT_EQ(recorder_.entries.size(), 1u);
+    EXPECT_EQ(recorder_.entries[0].text, "No generated atoms - must Calculate");
+
+    play_sound_file = [](const std::string&) { return true; };
+    Button(ID_PANEL_CALCULATE);
+    PumpEvents();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_EQ(primary_atom_count, 3);
+    std::vector<std::array<double, 3>> generated;
+    for (int i = 0; i < primary_atom_count; ++i)
+        generated.push_back({genat[i].coordinates[0], genat[i].coordinates[1], genat[i].coordinates[2]});
+
+    recorder_.Clear();
+    recorder_.Answer(wxOK);
+    data_modified = false;
+    Menu(ID_REMOVE_SYMMETRY);
+    ASSERT_EQ(input_atom_count, 3) << recorder_.All();
+    // Unit cell edges of 1 A at right angles: the fractional coordinates are
+    // the sample's positions and their mirror image through y = 0.
+    std::vector<std::array<double, 3>> got;
+    for (int i = 0; i < 3; ++i)
+        got.push_back({input_atoms[i].x, input_atoms[i].y, input_atoms[i].z});
+    std::sort(got.begin(), got.end());
+    const std::array<double, 3> expected[3] = {
+        {0, -0.756950, -0.585882}, {0, 0, 0}, {0, 0.756950, -0.585882}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(got[i][j], expected[i][j], 1e-9) << i << " " << j;
+    EXPECT_STREQ(space_group_hm, "P1");
+    EXPECT_EQ(symop_text_count, 1);
+    EXPECT_STREQ(symop_text[0].text, "X,Y,Z;");
+    EXPECT_TRUE(data_modified);
+    // The results keep their Cartesian atoms.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(genat[i].coordinates[j], generated[i][j]);
+}
+
+}  // namespace
