@@ -39,6 +39,7 @@ bool AllocateSolverWork(int largest_block)
 bool CalculateAndRefine()
 {
     print_results = 1;
+    if (!symmetry_only && !CheckIsotopeMasses()) return false;
     if (!symmetry_only) {
         std::vector<LocatedBondRow> bonds;
         bonds.reserve(static_cast<std::size_t>(located_bond_count > 0 ? located_bond_count : 0));

@@ -502,8 +502,29 @@ void ListSpeciesHeader(const SpeciesRecord& species, int n)
 
 }  // namespace
 
+bool CheckIsotopeMasses()
+{
+    const int configs = std::min(isotope_config_count, kMaxIsotopeConfigs);
+    for (int c = 1; c < configs; ++c) {
+        if (!isotope_calculate[c]) continue;
+        const int subs = std::min(std::max(isotope_substitution_count[c], 0), kIsotopeSubstitutions);
+        for (int k = 0; k < subs; ++k) {
+            if (isotope_types[c][k] < 1 || isotope_masses[c][k] > 0.0) continue;
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "Isotope configuration %d gives atom type %d a mass of %g - every atom needs a positive mass",
+                          c + 1, isotope_types[c][k], isotope_masses[c][k]);
+            ShowMessage(text, "Error");
+            if (listing_file) std::fprintf(listing_file, "\n ** %s\n", text);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SolveSpecies(bool nrvs_fit)
 {
+    if (!CheckIsotopeMasses()) return false;
     ZeroDeviationSums();
     const int saved_print = print_results;
     const int m = cartesian_coordinate_count;

@@ -122,6 +122,11 @@ struct SolveSpeciesSteps {
 };
 extern SolveSpeciesSteps solve_species_steps;
 
+// The masses that the isotope configurations to be calculated substitute
+// must be positive (displacements and G divide by them). Shows the first
+// offending substitution and returns false.
+bool CheckIsotopeMasses();
+
 // One solution. nrvs_fit: the caller refines against observed NRVS spectra.
 // True when every configuration was solved (and in supercell export right
 // after the force matrix); false on Esc, on a failed secular equation, in

@@ -203,4 +203,20 @@ TEST_F(SpeciesLoopTest, IsotopeConfigurationsSubstituteAndRestoreMasses)
     EXPECT_EQ(current_isotope_config, 0);
 }
 
+TEST_F(SpeciesLoopTest, IsotopeMassThatIsNotPositiveIsRefusedBeforeTheRun)
+{
+    Water();
+    isotope_config_count = 2;
+    isotope_calculate[1] = 1;
+    isotope_substitution_count[1] = 1;
+    isotope_types[1][0] = 1;
+    isotope_masses[1][0] = 0.0;
+    const std::string listing = Run(false);
+    EXPECT_TRUE(recorder.Saw("Isotope configuration 2 gives atom type 1 a mass of 0 - every atom needs a positive mass"))
+        << recorder.All();
+    EXPECT_EQ(mode_counts[0], 0);
+    EXPECT_EQ(listing.find("####"), std::string::npos);
+    EXPECT_DOUBLE_EQ(atom_types[0].mass, 1.008);
+}
+
 }  // namespace
