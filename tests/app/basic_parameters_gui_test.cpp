@@ -1,0 +1,187 @@
+// The Basic Operating Parameters dialog: its fields with their limits, what
+// OK stores (energy_per_cell always 1), Cancel, Browse for the sound file,
+// and the font label of the settings dialogs.
+#include "app/basic_parameters_dialog.h"
+
+#include "app/app_globals.h"
+#include "app/app_gui_globals.h"
+#include "app/defaults.h"
+#include "calc/calc_settings.h"
+#include "model/tables.h"
+#include "spectra/spectra_params.h"
+#include "view/atom_plot_params.h"
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <fstream>
+
+namespace {
+
+// Answers the sound-file chooser with a path, or cancels it (empty path).
+class SoundFileAnswer : public wxExpectModalBase<wxFileDialog, SoundFileAnswer> {
+public:
+    explicit SoundFileAnswer(const wxString& path) : path_(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (path_.empty())
+            return wxID_CANCEL;
+        dialog->SetPath(path_);
+        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString path_;
+};
+
+wxTextCtrl* Field(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
+
+class BasicParameters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        angle_force_units = 0;
+        displacement_display = 0;
+        list_font_point_size = 9;
+        displacement_scale = 1.0;
+        initial_rotation_angle = 90.0;
+        default_max_bond_length = 3.5;
+        sound_enabled = 1;
+        sound_file = "sound//Rbs5tada.wav";
+        mode_sort_order = 0;
+        energy_per_cell = 0;
+        basic_hidden_option1 = 1;
+        basic_hidden_option2 = 0;
+        list_font = wxFont(wxFontInfo(9));
+        data_folder = dir_.path();
+    }
+    void TearDown() override { list_font = wxNullFont; }
+
+    // Runs the dialog, driving it from inside its modal loop.
+    bool RunDriven(const std::function<void(Cbasic&)>& drive)
+    {
+        Cbasic dialog;
+        dialog.CallAfter([&dialog, drive] {
+            drive(dialog);
+            if (dialog.IsModal())
+                dialog.CallAfter([&dialog] {
+                    if (dialog.IsModal())
+                        dialog.EndModal(wxID_CANCEL);
+                });
+        });
+        return dialog.Run(nullptr);
+    }
+
+    TempDir dir_;
+    ReportRecorder recorder_;
+};
+
+TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
+{
+    bool refused_five = false;
+    std::string title;
+    const bool ok = RunDriven([&](Cbasic& d) {
+        title = d.GetTitle().ToStdString();
+        EXPECT_EQ(Field(&d, 8136)->GetValue(), "9");
+        EXPECT_EQ(Field(&d, 8767)->GetValue(), "sound//Rbs5tada.wav");
+        // The screenshot helper reads a parentless dialog's place off by
+        // its position: take it at the origin.
+        d.Move(0, 0);
+        for (int i = 0; i < 10; ++i) {
+            PumpEvents();
+            wxMilliSleep(50);
+        }
+        SaveScreenshot(&d, "basic_parameters");
+        Field(&d, 8136)->SetValue("5");
+        ClickButton(&d, wxID_OK);
+        refused_five = d.IsModal() && recorder_.entries.size() == 1;
+        Field(&d, 8136)->SetValue("18");
+        Field(&d, 8764)->SetValue("2.5");
+        Field(&d, 8228)->SetValue("45");
+        Field(&d, 8765)->SetValue("2.75");
+        Field(&d, 8767)->SetValue("beep.wav");
+        wxDynamicCast(d.FindWindow(8766), wxCheckBox)->SetValue(false);
+        wxDynamicCast(d.FindWindow(8176), wxRadioBox)->SetSelection(1);
+        wxDynamicCast(d.FindWindow(8220), wxRadioBox)->SetSelection(2);
+        wxDynamicCast(d.FindWindow(8273), wxRadioBox)->SetSelection(1);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(title, "Basic Operating Parameters");
+    EXPECT_TRUE(refused_five) << recorder_.All();
+    EXPECT_EQ(list_font_point_size, 18);
+    EXPECT_EQ(list_font.GetPointSize(), 18);
+    EXPECT_EQ(displacement_scale, 2.5);
+    EXPECT_EQ(initial_rotation_angle, 45.0);
+    EXPECT_EQ(default_max_bond_length, 2.75);
+    EXPECT_EQ(sound_file, "beep.wav");
+    EXPECT_EQ(sound_enabled, 0);
+    EXPECT_EQ(angle_force_units, 1);
+    EXPECT_EQ(displacement_display, 2);
+    EXPECT_EQ(mode_sort_order, 1);
+    EXPECT_EQ(energy_per_cell, 1);
+    // No control carries the hidden options: they pass through.
+    EXPECT_EQ(basic_hidden_option1, 1);
+    EXPECT_EQ(basic_hidden_option2, 0);
+}
+
+TEST_F(BasicParameters, CancelStoresNothingButWhatBrowseStored)
+{
+    EXPECT_FALSE(RunDriven([](Cbasic& d) {
+        Field(&d, 8136)->SetValue("12");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(list_font_point_size, 9);
+    EXPECT_EQ(energy_per_cell, 0);
+
+    // Browse cancelled in the chooser keeps what was typed, even after
+    // Cancel of the whole dialog.
+    EXPECT_FALSE(RunDriven([](Cbasic& d) {
+        Field(&d, 8767)->SetValue("typed.wav");
+        wxTEST_DIALOG(ClickButton(&d, 8137), SoundFileAnswer(""));
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(sound_file, "typed.wav");
+
+    // A chosen file shows in the field at once.
+    const std::string chosen = dir_.Write("tada.wav", "RIFF");
+    wxString shown;
+    EXPECT_FALSE(RunDriven([&](Cbasic& d) {
+        wxTEST_DIALOG(ClickButton(&d, 8137), SoundFileAnswer(wxString::FromUTF8(chosen)));
+        shown = Field(&d, 8767)->GetValue();
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(shown, wxString::FromUTF8(chosen));
+    EXPECT_EQ(sound_file, chosen);
+}
+
+TEST(FontLabel, ShowsFaceAndSizeWithoutSign)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Fonts");
+    auto* label = new wxStaticText(frame, 8001, "unset");
+    ShowFontLabel(frame, "Arial", -12, 8001);
+    EXPECT_EQ(label->GetLabel(), "Arial - 12 pt");
+    ShowFontLabel(frame, "Times", 10, 8001);
+    EXPECT_EQ(label->GetLabel(), "Times - 10 pt");
+    ShowFontLabel(frame, "Courier", 8, 8999);   // no such control
+    EXPECT_EQ(label->GetLabel(), "Times - 10 pt");
+    frame->Destroy();
+}
+
+}  // namespace
