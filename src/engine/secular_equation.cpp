@@ -39,11 +39,6 @@ WorkBuffer left_buffer;      // work of the products
 WorkBuffer right_buffer;
 WorkBuffer result_buffer;
 WorkBuffer vector_buffer;    // eigenvectors as the solver returns them
-WorkBuffer value_buffer;     // real and imaginary parts
-
-}  // namespace
-
-namespace {
 
 // 10^k for k = -110 .. 110, each correctly rounded.
 const double* PowersOfTen()
@@ -123,8 +118,8 @@ double EigenvalueToWavenumber(double lambda)
 int SortedEigenSolution(int n, double* e, double* values, double* vectors)
 {
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    // Kept between calls: fresh pages for every species cost more than the
-    // copying they would save.
+    // Kept between calls, so that a large solve does not touch fresh memory
+    // pages every time.
     static std::vector<double> wr, wi;
     static std::vector<double*> rows, zrows;
     static std::vector<int> cnt, order;
