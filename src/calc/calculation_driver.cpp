@@ -15,6 +15,9 @@
 #include "calc/result_files.h"
 #include "calc/results.h"
 #include "calc/symmetry_pass.h"
+#include "engine/coordinate_changes.h"
+#include "engine/energy_distribution.h"
+#include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -301,4 +304,11 @@ void ResetModel()
     FreeObservedData();
     FreeForceConstantSpecs();
     FreeCalculationResults();
+}
+
+void InstallCalculationSteps()
+{
+    InstallIntensitySteps();
+    InstallCoordinateChangeSteps();
+    InstallEnergyDistributionSteps();
 }

@@ -49,3 +49,7 @@ void ResetModel();
 
 // The dialog "Listings in Printed Output" (stores its own results on OK).
 void ShowListingOptionsDialog();
+
+// Puts the solver's per-mode steps in place (intensities, coordinate
+// changes, energy distribution); the program calls it once at start-up.
+void InstallCalculationSteps();

@@ -6,6 +6,8 @@
 #include "calc/run_settings.h"
 #include "calc/generated_atoms.h"
 #include "calc/result_files.h"
+#include "engine/energy_distribution.h"
+#include "engine/internal_coordinates.h"
 #include "model/tables.h"
 #include "symmetry/symmetry_coordinates.h"
 
@@ -99,6 +101,8 @@ void FreeCalculationResults()
     Release(f_block);
     Release(g_block);
     Release(species_frequencies);
+    FreeInternalCoordinates();
+    FreeRankedContributions();
 }
 
 bool AllocateModeArrays(int n)
