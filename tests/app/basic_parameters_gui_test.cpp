@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -70,8 +71,15 @@ protected:
         basic_hidden_option2 = 0;
         list_font = wxFont(wxFontInfo(9));
         data_folder = dir_.path();
+        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
     }
-    void TearDown() override { list_font = wxNullFont; }
+    void TearDown() override
+    {
+        list_font = wxNullFont;
+        // The file chooser moves into the data folder, which goes with dir_.
+        if (chdir(start_folder_) != 0)
+            ADD_FAILURE() << "cannot return to " << start_folder_;
+    }
 
     // Runs the dialog, driving it from inside its modal loop.
     bool RunDriven(const std::function<void(Cbasic&)>& drive)
@@ -90,6 +98,7 @@ protected:
 
     TempDir dir_;
     ReportRecorder recorder_;
+    char start_folder_[4096] = {};
 };
 
 TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
