@@ -144,7 +144,11 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(sounds_[0], dir_.path() + "/sound//Rbs5tada.wav");
     EXPECT_GE(recorder_.bells, 1);
     main_frame->output_window->SetSize(700, 520);
+    wxTextCtrl* field = main_frame->output_window->TextField();
+    field->ShowPosition(field->GetLastPosition());
+    field->ShowPosition(static_cast<long>(field->GetValue().find("####")));
     SaveScreenshot(main_frame->output_window, "output_window_water");
+    main_frame->Raise();
     SaveScreenshot(main_frame, "control_window_after_run");
 
     // The next run reloads the open window, and makes new result windows.
