@@ -262,4 +262,41 @@ TEST_F(CalculateRun, NothingStartsWhileARunIsInProgress)
     EXPECT_EQ(bond_editor_runs, 1);
 }
 
+TEST_F(CalculateRun, IxsCommandsReloadThePanelAndCalculateTheSpectrum)
+{
+    InstallResultWindows();
+    int answer = 0, dialogs = 0, calculations = 0;
+    wxWindow* parent = nullptr;
+    ixs_parameters_dialog = [&](wxWindow* p) {
+        ++dialogs;
+        parent = p;
+        lsq_increment = 0.5;   // a setting the panel shows again
+        return answer;
+    };
+    ixs_calculation = [&] { ++calculations; };
+    spectra_plot_enabled = 0;
+
+    Menu(ID_IXS_PARAMETERS);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(parent, main_frame);
+    EXPECT_EQ(calculations, 0);
+    EXPECT_NE(Panel()->lsq_increment_, 0.5);   // Cancel: nothing reloaded
+
+    answer = 2;
+    Menu(ID_IXS_PARAMETERS);
+    EXPECT_EQ(Panel()->lsq_increment_, 0.5);
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(spectra_plot_enabled, 1);
+    ASSERT_NE(spec_frame, nullptr);
+    EXPECT_EQ(spectra_made.title, "Queltan Spectra Window");
+
+    // With the spectra window open it is redrawn, not made again.
+    spectra_redraw = 0;
+    Menu(ID_IXS_PARAMETERS);
+    EXPECT_EQ(spectra_made.count, 1);
+    EXPECT_EQ(spectra_redraw, 1);
+    ixs_parameters_dialog = nullptr;
+    ixs_calculation = nullptr;
+}
+
 }  // namespace
