@@ -175,8 +175,10 @@ void DispatchFor(int milliseconds)
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
         loop.DispatchTimeout(20);
-        if (wxTheApp)
-            wxTheApp->ProcessPendingEvents();
+        // The console application object: wxTheApp names the GUI class,
+        // which a test without a display does not link.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->ProcessPendingEvents();
     }
 }
 
