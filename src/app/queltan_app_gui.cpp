@@ -28,6 +28,12 @@ namespace {
 
 std::vector<std::string> raw_arguments;
 
+namespace {
+// Where the program was started: a relative file name on the command line
+// means a file there, not in the program folder that start-up moves to.
+std::string start_folder;
+} // namespace
+
 wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
 
 std::string CurrentFolder()
@@ -52,6 +58,7 @@ void SetRawArguments(int argc, char** argv)
 
 bool StartUp(const std::vector<std::string>& arguments, const std::string& config_file)
 {
+    start_folder = CurrentFolder();
     // 1. The configuration, named after the product.
     config = CreateConfiguration(config_file);
     // 2. Every number read or written uses a decimal point.
@@ -139,6 +146,8 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
     if (arguments.size() < 2)
         return;
     std::string name = JoinCommandLine(arguments);
+    if (!name.empty() && name[0] != '/' && !start_folder.empty())
+        name = start_folder + "/" + name;
     if (!CheckPathLength(name, "Command line"))
         return;
     TrimBlanks(name, false, true);

@@ -244,6 +244,10 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
     EXPECT_EQ(dialog_wildcard, "QUELTAN data files (*.qnr)|*.qnr;*.QNR|All files (*.*)|*");
     ASSERT_NE(main_frame, nullptr);
     EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [water.qnr]");
+    // The whole Control window shows, whatever the stored default size.
+    ASSERT_NE(main_frame->control_panel, nullptr);
+    EXPECT_GE(main_frame->GetClientSize().x, main_frame->control_panel->GetBestSize().x);
+    EXPECT_GE(main_frame->GetClientSize().y, main_frame->control_panel->GetBestSize().y);
     EXPECT_EQ(main_frame->GetParent(), init_frame);
     EXPECT_TRUE(main_frame->IsShown());
     EXPECT_FALSE(init_frame->IsShown());

@@ -236,6 +236,19 @@ TEST_F(ProgramRun, DataFilePathSplitAtABlankIsJoined)
     EXPECT_NE(ConfigText().find("x.QnR"), std::string::npos);
 }
 
+TEST_F(ProgramRun, RelativeNameMeansTheFolderTheProgramWasStartedIn)
+{
+    // Start-up moves into the program folder; the name was meant from here.
+    std::string path = dir_.Write("rel.qnr", "QUELTAN test\nVERS 0.905000 \n");
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    ReportRecorder rec;
+    StartWith({"rel.qnr"});
+    EXPECT_EQ(current_file_path, path);
+    EXPECT_EQ(data_state, 1);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    Finish();
+}
+
 TEST_F(ProgramRun, MissingDataFileLeavesTheStartWindowAlone)
 {
     ReportRecorder rec;
