@@ -17,6 +17,7 @@
 #include "calc/calculation_driver.h"
 #include "import/import_dispatch.h"
 #include "platform/program_path.h"
+#include "symmetry/sym_file_gui.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>
@@ -87,6 +88,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     InitImportTablesAndConstants();
     InitProgramIdentity(&CreateCursors);
     InstallCalculationSteps();
+    InstallSymFileBrowser();
     // Until a file is opened the data folder is where the file chooser would
     // start anyway; an empty one could not be stored at exit.
     if (data_folder.empty()) {
