@@ -78,6 +78,18 @@ bool PerpendicularFrame(const AngleGeometry& g, const double m[3], double u[3], 
     return p1 > 1e-9 && p2 > 1e-9 && Length(v) > 0.0;
 }
 
+// A normal to the legs of a straight angle: e1 x y, or e1 x z when the legs
+// lie along y.
+void StraightNormal(const double e1[3], double n[3])
+{
+    double r[3] = {0.0, 1.0, 0.0};
+    if (std::fabs(e1[0]) <= 1e-5 && std::fabs(e1[2]) <= 1e-5) {
+        r[1] = 0.0;
+        r[2] = 1.0;
+    }
+    Cross(e1, r, n);
+}
+
 void ListAngleRow(int k, const AngleGeometry& g, bool manual)
 {
     FILE* f = CoordinateListing();
@@ -110,13 +122,8 @@ bool CompleteAngle(int k, const AngleGeometry& g, int type, bool manual)
                 }
             }
         } else {
-            double r[3] = {0.0, 1.0, 0.0};
-            if (std::fabs(g.e1[0]) <= 1e-5 && std::fabs(g.e1[2]) <= 1e-5) {
-                r[1] = 0.0;
-                r[2] = 1.0;
-            }
             double n[3];
-            Cross(g.e1, r, n);
+            StraightNormal(g.e1, n);
             Orient(n);
             for (int j = 0; j < 3; ++j) m[j] = n[j];
             if (type != 1) {
@@ -155,12 +162,7 @@ bool PerpendicularDefined(const AngleGeometry& g, int type, int centre, int leg1
     if (type <= 0) return true;
     double m[3];
     if (g.linear) {
-        double r[3] = {0.0, 1.0, 0.0};
-        if (std::fabs(g.e1[0]) <= 1e-5 && std::fabs(g.e1[2]) <= 1e-5) {
-            r[1] = 0.0;
-            r[2] = 1.0;
-        }
-        Cross(g.e1, r, m);
+        StraightNormal(g.e1, m);
     } else {
         for (int j = 0; j < 3; ++j) m[j] = (g.c * g.e1[j] - g.e2[j]) / (g.d1 * g.s);
     }

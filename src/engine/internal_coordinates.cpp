@@ -409,6 +409,57 @@ void ScaleRows(InternalCoordinate& c, int rows, double factor)
         for (int k = 0; k < 3; ++k) c.svec[r][k] *= factor;
 }
 
+bool ManualChainAtoms(const int numbers[4], const char* kind, int spec, int entry, int used[4], int primary[4])
+{
+    for (int a = 0; a < 4; ++a) {
+        used[a] = numbers[a];
+        if (!ManualAtom(used[a], true, kind, spec, entry, primary[a])) return false;
+    }
+    return true;
+}
+
+int AppendChainCoordinate(int& kind_count, int fcon, int& found, const int primary[4], const int used[4],
+                          double value, double scale, const double s[4][3])
+{
+    ++kind_count;
+    const int n = AppendCoordinate();
+    if (!n) return 0;
+    ++found;
+    InternalCoordinate& c = totco[n - 1];
+    c.fcon = fcon;
+    c.value = value;
+    c.scale = scale;
+    for (int a = 0; a < 4; ++a) {
+        c.atom_slots[a] = primary[a];
+        c.atom_slots[4 + a] = used[a];
+        for (int k = 0; k < 3; ++k) c.svec[a][k] = s[a][k];
+    }
+    return n;
+}
+
+bool UseSecondaryChainAtoms(int n, const int atoms[4], const int translations[4], const double* const positions[4],
+                            const int order[3], int zero)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int a = order[i];
+        if (translations[a] == zero) continue;
+        int used = atoms[a];
+        if (!FindSecondaryAtom(positions[a], used, atoms[a])) return false;
+        totco[n - 1].atom_slots[4 + a] = used;
+    }
+    return true;
+}
+
+void ListChainRow(int n, double angle1, double angle2, double value)
+{
+    FILE* f = CoordinateListing();
+    if (!f) return;
+    const InternalCoordinate& c = totco[n - 1];
+    std::fprintf(f, " %4d %4d  ", n, c.fcon);
+    for (int s = 0; s < 8; ++s) std::fprintf(f, "%5d", c.atom_slots[s]);
+    std::fprintf(f, "  %8.2f%8.2f%8.2f\n", angle1, angle2, value);
+}
+
 // ---- public ----------------------------------------------------------------------------------
 
 bool FindSecondaryAtom(const double x[3], int& out, int p)

@@ -40,6 +40,29 @@ bool ManualAtom(int number, bool secondary_allowed, const char* kind, int spec, 
 // S-vector rows times a factor.
 void ScaleRows(InternalCoordinate& c, int rows, double factor);
 
+// Checks the four atom numbers of a manual chain (secondary atoms allowed),
+// stopping at the first bad one: used gets the numbers as given, primary
+// their primary atoms. False when one is not a generated atom.
+bool ManualChainAtoms(const int numbers[4], const char* kind, int spec, int entry, int used[4], int primary[4]);
+
+// Appends a four-atom coordinate (torsion or bond-plane angle): primary
+// numbers in slots 1-4, the atoms as used in 5-8, its value, unit scale and
+// S-vector rows. kind_count counts every attempt; the specification's Nfound
+// counts the records made. Returns the record number, 0 when totco could not
+// grow.
+int AppendChainCoordinate(int& kind_count, int fcon, int& found, const int primary[4], const int used[4],
+                          double value, double scale, const double s[4][3]);
+
+// Replaces, in the given order, the used-atom slot of each chain atom that
+// lies under a translation other than zero by its secondary atom. False
+// when iprim or genat could not grow.
+bool UseSecondaryChainAtoms(int n, const int atoms[4], const int translations[4], const double* const positions[4],
+                            const int order[3], int zero);
+
+// Lists four-atom record n: number, force constant, the eight atom slots and
+// three values.
+void ListChainRow(int n, double angle1, double angle2, double value);
+
 // ---- small vector algebra ----------------------------------------------------------------
 inline void Cross(const double a[3], const double b[3], double out[3])
 {

@@ -111,20 +111,7 @@ void ListDegenerate(const int atoms[4])
 template <class Spec>
 int AppendPsi(Spec& spec, const int primary[4], const int used[4], const PsiGeometry& p)
 {
-    ++located_psi_count;
-    const int n = AppendCoordinate();
-    if (!n) return 0;
-    ++spec.Nfound;
-    InternalCoordinate& c = totco[n - 1];
-    c.fcon = spec.fcon;
-    c.value = p.psi;
-    c.scale = p.g;
-    for (int a = 0; a < 4; ++a) {
-        c.atom_slots[a] = primary[a];
-        c.atom_slots[4 + a] = used[a];
-        for (int k = 0; k < 3; ++k) c.svec[a][k] = p.s[a][k];
-    }
-    return n;
+    return AppendChainCoordinate(located_psi_count, spec.fcon, spec.Nfound, primary, used, p.psi, p.g, p.s);
 }
 
 // Exchanges atoms 3 and 4 of a flipped record and lists it.
@@ -135,12 +122,8 @@ void FinishPsi(int n, const PsiGeometry& p)
         std::swap(c.atom_slots[2], c.atom_slots[3]);
         std::swap(c.atom_slots[6], c.atom_slots[7]);
     }
-    FILE* f = CoordinateListing();
-    if (!f) return;
-    std::fprintf(f, " %4d %4d  ", n, c.fcon);
-    for (int s = 0; s < 8; ++s) std::fprintf(f, "%5d", c.atom_slots[s]);
     const double listed = std::fabs(p.psi) > 0.001 ? std::fabs(p.psi) : p.psi;
-    std::fprintf(f, "  %8.2f%8.2f%8.2f\n", p.angle1, p.angle2, listed);
+    ListChainRow(n, p.angle1, p.angle2, listed);
 }
 
 // The candidates of the automatic search around one central atom.
@@ -202,12 +185,7 @@ Step AddPsiCoordinates()
         const int translations[4] = {search.translation1, zero, search.translation3, t4};
         const double* positions[4] = {x1, search.x2, x3, x4};
         const int order[3] = {0, 2, 3};
-        for (int a : order) {
-            if (translations[a] == zero) continue;
-            int used = atoms[a];
-            if (!FindSecondaryAtom(positions[a], used, atoms[a])) return Step::kFailed;
-            totco[n - 1].atom_slots[4 + a] = used;
-        }
+        if (!UseSecondaryChainAtoms(n, atoms, translations, positions, order, zero)) return Step::kFailed;
         FinishPsi(n, p);
         if (s.one_only) return Step::kStopCentre;
     }
@@ -281,12 +259,7 @@ bool LocateManualPsiAngles()
         s.Nfound = 0;
         for (int q = 0; q < s.quads.count; ++q) {
             int used[4], primary[4];
-            bool valid = true;
-            for (int a = 0; a < 4 && valid; ++a) {
-                used[a] = s.quads[q][a];
-                valid = ManualAtom(used[a], true, "Manual psi", si + 1, q + 1, primary[a]);
-            }
-            if (!valid) continue;
+            if (!ManualChainAtoms(s.quads[q].data(), "Manual psi", si + 1, q + 1, used, primary)) continue;
             PsiGeometry p;
             const PsiShape shape = MeasurePsi(AtomPosition(used[0]), AtomPosition(used[1]), AtomPosition(used[2]),
                                               AtomPosition(used[3]), 0.0, p);

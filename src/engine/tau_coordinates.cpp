@@ -74,30 +74,7 @@ bool MeasureTau(const double x1[3], const double x2[3], const double x3[3], cons
 template <class Spec>
 int AppendTau(Spec& spec, const int primary[4], const int used[4], const TauGeometry& t)
 {
-    ++located_tau_count;
-    const int n = AppendCoordinate();
-    if (!n) return 0;
-    ++spec.Nfound;
-    InternalCoordinate& c = totco[n - 1];
-    c.fcon = spec.fcon;
-    c.value = t.tau;
-    c.scale = t.g;
-    for (int a = 0; a < 4; ++a) {
-        c.atom_slots[a] = primary[a];
-        c.atom_slots[4 + a] = used[a];
-        for (int k = 0; k < 3; ++k) c.svec[a][k] = t.s[a][k];
-    }
-    return n;
-}
-
-void ListTau(int n, const TauGeometry& t)
-{
-    FILE* f = CoordinateListing();
-    if (!f) return;
-    const InternalCoordinate& c = totco[n - 1];
-    std::fprintf(f, " %4d %4d  ", n, c.fcon);
-    for (int s = 0; s < 8; ++s) std::fprintf(f, "%5d", c.atom_slots[s]);
-    std::fprintf(f, "  %8.2f%8.2f%8.2f\n", t.angle1, t.angle2, t.tau);
+    return AppendChainCoordinate(located_tau_count, spec.fcon, spec.Nfound, primary, used, t.tau, t.g, t.s);
 }
 
 void ListStraightChain(const int atoms[4])
@@ -181,13 +158,8 @@ bool AddTauCoordinates()
         const int order[3] = {2, 0, 3};
         const int translations[4] = {search.translation[0], zero, search.translation[2], t4};
         const double* positions[4] = {x1, search.x2, x3, x4};
-        for (int a : order) {
-            if (translations[a] == zero) continue;
-            int used = atoms[a];
-            if (!FindSecondaryAtom(positions[a], used, atoms[a])) return false;
-            totco[n - 1].atom_slots[4 + a] = used;
-        }
-        ListTau(n, t);
+        if (!UseSecondaryChainAtoms(n, atoms, translations, positions, order, zero)) return false;
+        ListChainRow(n, t.angle1, t.angle2, t.tau);
     }
     return true;
 }
@@ -261,12 +233,7 @@ bool LocateManualTauAngles()
         s.Nfound = 0;
         for (int q = 0; q < s.quads.count; ++q) {
             int used[4], primary[4];
-            bool valid = true;
-            for (int a = 0; a < 4 && valid; ++a) {
-                used[a] = s.quads[q][a];
-                valid = ManualAtom(used[a], true, "Manual tau", si + 1, q + 1, primary[a]);
-            }
-            if (!valid) continue;
+            if (!ManualChainAtoms(s.quads[q].data(), "Manual tau", si + 1, q + 1, used, primary)) continue;
             TauGeometry t;
             if (!MeasureTau(AtomPosition(used[0]), AtomPosition(used[1]), AtomPosition(used[2]),
                             AtomPosition(used[3]), t)) {
@@ -275,7 +242,7 @@ bool LocateManualTauAngles()
             }
             const int n = AppendTau(s, primary, used, t);
             if (!n) return false;
-            ListTau(n, t);
+            ListChainRow(n, t.angle1, t.angle2, t.tau);
         }
     }
     return true;
