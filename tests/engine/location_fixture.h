@@ -18,6 +18,7 @@
 #include "model/tables.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "table_records.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
@@ -132,15 +133,9 @@ public:
     }
 
     // ---- model ------------------------------------------------------------------------------
-    static void AddType(int number, double mass, double charge = 0.0, int use_charge = 0)
+    static int AddType(int number, double mass, double charge = 0.0, int use_charge = 0)
     {
-        if (atom_types.full()) GrowArray(atom_types, 0);
-        AtomType& t = atom_types[atom_types.count++];
-        t = AtomType{};
-        t.type_number = number;
-        t.mass = mass;
-        t.charge = charge;
-        t.use_charge = use_charge;
+        return AddAtomType(number, mass, charge, use_charge);
     }
     static int TypeIndex(int number)
     {
@@ -151,9 +146,7 @@ public:
     // A primary atom at Cartesian x (only before the first secondary atom).
     static int AddAtom(int type, const Vec3& x, const char* label = "A")
     {
-        if (genat.full()) GrowArray(genat, 0);
-        GeneratedAtom& g = genat[genat.count++];
-        g = GeneratedAtom{};
+        GeneratedAtom& g = NewRecord(genat);
         for (int k = 0; k < 3; ++k) g.coordinates[k] = g.fractional[k] = x[static_cast<size_t>(k)];
         g.type_number = type;
         g.type_index = TypeIndex(type);
@@ -192,9 +185,7 @@ public:
     // ---- specifications ----------------------------------------------------------------------
     static BondSpec& AddBondSpec(int t1, int t2, double d_min, double d_max, double force = 5.0)
     {
-        if (bond_specs.full()) GrowArray(bond_specs, 0);
-        BondSpec& s = bond_specs[bond_specs.count++];
-        s = BondSpec{};
+        BondSpec& s = NewRecord(bond_specs);
         GrowArray(s.pairs, 0);
         s.pairs[s.pairs.count++] = {t1, t2};
         s.d_min = d_min;
@@ -205,11 +196,8 @@ public:
     }
     static ManualBondSpec& AddManualBondSpec(std::vector<AtomPair> pairs, double force = 5.0)
     {
-        if (manual_bond_specs.full()) GrowArray(manual_bond_specs, 0);
-        ManualBondSpec& s = manual_bond_specs[manual_bond_specs.count++];
-        s = ManualBondSpec{};
-        GrowArray(s.pairs, static_cast<int>(pairs.size()));
-        for (const AtomPair& p : pairs) s.pairs[s.pairs.count++] = p;
+        ManualBondSpec& s = NewRecord(manual_bond_specs);
+        CopyEntries(s.pairs, pairs);
         s.force = force;
         s.fcon = 100 + manual_bond_specs.count;
         return s;
@@ -217,9 +205,7 @@ public:
     static AngleSpec& AddAngleSpec(int tc, int t1, int t2, double d1, double d2, int type = 0,
                                    double ang_min = 0.0, double ang_max = 0.0)
     {
-        if (angle_specs.full()) GrowArray(angle_specs, 0);
-        AngleSpec& s = angle_specs[angle_specs.count++];
-        s = AngleSpec{};
+        AngleSpec& s = NewRecord(angle_specs);
         GrowArray(s.triples, 0);
         s.triples[s.triples.count++] = {tc, t1, t2};
         s.d_max1 = d1;
@@ -233,11 +219,8 @@ public:
     }
     static ManualAngleSpec& AddManualAngleSpec(std::vector<AtomTriple> triples, int type = 0)
     {
-        if (manual_angle_specs.full()) GrowArray(manual_angle_specs, 0);
-        ManualAngleSpec& s = manual_angle_specs[manual_angle_specs.count++];
-        s = ManualAngleSpec{};
-        GrowArray(s.triples, static_cast<int>(triples.size()));
-        for (const AtomTriple& t : triples) s.triples[s.triples.count++] = t;
+        ManualAngleSpec& s = NewRecord(manual_angle_specs);
+        CopyEntries(s.triples, triples);
         s.angle_type = type;
         s.force = 0.5;
         s.fcon = 300 + manual_angle_specs.count;
@@ -246,9 +229,7 @@ public:
     static TauSpec& AddTauSpec(AtomQuad types, double d12, double d23, double d34, double tau_min = 0.0,
                                double tau_max = 0.0, double d_min23 = 0.0)
     {
-        if (tau_specs.full()) GrowArray(tau_specs, 0);
-        TauSpec& s = tau_specs[tau_specs.count++];
-        s = TauSpec{};
+        TauSpec& s = NewRecord(tau_specs);
         GrowArray(s.quads, 0);
         s.quads[s.quads.count++] = types;
         s.d_max12 = d12;
@@ -263,11 +244,8 @@ public:
     }
     static ManualTauSpec& AddManualTauSpec(std::vector<AtomQuad> quads)
     {
-        if (manual_tau_specs.full()) GrowArray(manual_tau_specs, 0);
-        ManualTauSpec& s = manual_tau_specs[manual_tau_specs.count++];
-        s = ManualTauSpec{};
-        GrowArray(s.quads, static_cast<int>(quads.size()));
-        for (const AtomQuad& q : quads) s.quads[s.quads.count++] = q;
+        ManualTauSpec& s = NewRecord(manual_tau_specs);
+        CopyEntries(s.quads, quads);
         s.force = 0.1;
         s.fcon = 500 + manual_tau_specs.count;
         return s;
@@ -275,9 +253,7 @@ public:
     static PsiSpec& AddPsiSpec(AtomQuad types, double d12, double d23, double d34, double psi_min = 0.0,
                                double psi_max = 0.0, int one_only = 0)
     {
-        if (psi_specs.full()) GrowArray(psi_specs, 0);
-        PsiSpec& s = psi_specs[psi_specs.count++];
-        s = PsiSpec{};
+        PsiSpec& s = NewRecord(psi_specs);
         GrowArray(s.quads, 0);
         s.quads[s.quads.count++] = types;
         s.d_max12 = d12;
@@ -292,11 +268,8 @@ public:
     }
     static ManualPsiSpec& AddManualPsiSpec(std::vector<AtomQuad> quads)
     {
-        if (manual_psi_specs.full()) GrowArray(manual_psi_specs, 0);
-        ManualPsiSpec& s = manual_psi_specs[manual_psi_specs.count++];
-        s = ManualPsiSpec{};
-        GrowArray(s.quads, static_cast<int>(quads.size()));
-        for (const AtomQuad& q : quads) s.quads[s.quads.count++] = q;
+        ManualPsiSpec& s = NewRecord(manual_psi_specs);
+        CopyEntries(s.quads, quads);
         s.force = 0.2;
         s.fcon = 700 + manual_psi_specs.count;
         return s;

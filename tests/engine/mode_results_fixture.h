@@ -21,6 +21,7 @@
 #include "model/tables.h"
 #include "spectra/spectra_params.h"
 #include "support/test_paths.h"
+#include "table_records.h"
 #include "symmetry/symmetry_coordinates.h"
 
 #include <gtest/gtest.h>
@@ -124,22 +125,13 @@ protected:
     // ---- atoms --------------------------------------------------------------------------------
     static int AddType(int number, double mass, double charge = 0.0, int use_charge = 0)
     {
-        if (atom_types.full()) GrowArray(atom_types, 0);
-        AtomType& t = atom_types[atom_types.count++];
-        t = AtomType{};
-        t.type_number = number;
-        t.mass = mass;
-        t.charge = charge;
-        t.use_charge = use_charge;
-        return atom_types.count;
+        return AddAtomType(number, mass, charge, use_charge);
     }
     // A generated atom of the given type (index into atom_types, 1-based)
     // and type number; primary unless secondary is set.
     static int AddAtom(int type_index, const mr::V& x, bool secondary = false)
     {
-        if (genat.full()) GrowArray(genat, 0);
-        GeneratedAtom& g = genat[genat.count++];
-        g = GeneratedAtom{};
+        GeneratedAtom& g = NewRecord(genat);
         for (int k = 0; k < 3; ++k) g.coordinates[k] = x[static_cast<size_t>(k)];
         g.type_index = type_index;
         g.type_number = atom_types[type_index - 1].type_number;
@@ -195,9 +187,8 @@ protected:
     // Appends a coordinate; returns its number.
     static int AddCoordinate(const InternalCoordinate& c)
     {
-        if (totco.full()) GrowArray(totco, 0);
-        totco[totco.count] = c;
-        return ++totco.count;
+        NewRecord(totco) = c;
+        return totco.count;
     }
     // A bond from primary atom a1 to atom g2 (primary a2 carries its motion).
     static int AddBond(int a1, int a2, int g2, int fcon)

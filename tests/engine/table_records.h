@@ -1,0 +1,36 @@
+// Records written straight into the program's tables, for the fixtures of
+// the engine tests.
+#pragma once
+
+#include "model/tables.h"
+
+#include <vector>
+
+// A new, cleared record at the end of a table.
+template <class Record>
+Record& NewRecord(GrowableTable<Record>& table)
+{
+    if (table.full()) GrowArray(table, 0);
+    Record& r = table[table.count++];
+    r = Record{};
+    return r;
+}
+
+// The entries of a manual specification, in a table grown to hold them.
+template <class Entry>
+void CopyEntries(GrowableTable<Entry>& table, const std::vector<Entry>& entries)
+{
+    GrowArray(table, static_cast<int>(entries.size()));
+    for (const Entry& e : entries) table[table.count++] = e;
+}
+
+// An atom type; returns its index in atom_types (1-based).
+inline int AddAtomType(int number, double mass, double charge, int use_charge)
+{
+    AtomType& t = NewRecord(atom_types);
+    t.type_number = number;
+    t.mass = mass;
+    t.charge = charge;
+    t.use_charge = use_charge;
+    return atom_types.count;
+}
