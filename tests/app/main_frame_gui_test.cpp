@@ -3,6 +3,8 @@
 // opened again from the recent-file list, and the program is left; with the
 // menus' rules, the save question, New, Import, failed reads and saves,
 // and the settings-file commands on the way.
+#include "program_run_fixture.h"
+
 #include "app/app_globals.h"
 #include "app/app_gui_globals.h"
 #include "app/document_commands.h"
@@ -40,24 +42,10 @@
 
 namespace {
 
-std::string Bytes(const wxString& s) { return std::string(s.To8BitData().data()); }
-
 bool Exists(const std::string& path)
 {
     struct stat s;
     return stat(path.c_str(), &s) == 0;
-}
-
-void WaitUntilDrawn(wxWindow* window)
-{
-    window->Raise();
-    window->Refresh();
-    wxEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    timer.StartOnce(400);
-    loop.Run();
-    window->Update();
 }
 
 // Answers a file dialog with path (or cancels it) after letting the test
@@ -132,14 +120,11 @@ wxString PathLabel()
     return label ? label->GetLabel() : wxString("(none)");
 }
 
-class MainWindowRun : public ::testing::Test {
+class MainWindowRun : public ProgramRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
-        config_file_ = dir_.File("queltan.conf");
-        while (file_history.GetCount() > 0)
-            file_history.RemoveFileFromHistory(0);
+        ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::SetUp());
         current_file_name.clear();
         current_file_path.clear();
         data_modified = false;
@@ -147,11 +132,7 @@ protected:
         data_state = 0;
         for (int& g : main_window_geometry)
             g = 0;
-        {
-            ReportRecorder startup_messages;
-            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
-        }
-        ASSERT_NE(init_frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         PumpEvents();
         data_folder = data_folder_string = dir_.path();
         sample_ = SampleFile();
@@ -159,18 +140,8 @@ protected:
 
     void TearDown() override
     {
-        if (init_frame)
-            init_frame->Close(true);
-        PumpEvents();
-        {
-            ReportRecorder shutdown_messages;
-            ShutDown();
-        }
-        list_font = wxNullFont;
-        text_font = wxNullFont;
+        ProgramRunFixture::TearDown();
         new_data_set_editors = NewDataSetEditors{};
-        if (chdir(start_folder_) != 0)
-            ADD_FAILURE() << "cannot return to " << start_folder_;
     }
 
     // The water sample when it is there, else a small water model of our own.
@@ -212,10 +183,7 @@ protected:
         PumpEvents();
     }
 
-    TempDir dir_;
-    std::string config_file_;
     std::string sample_;
-    char start_folder_[4096] = {};
 };
 
 TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)

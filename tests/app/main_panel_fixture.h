@@ -2,6 +2,8 @@
 // main window, for the tests of the Control window and its commands.
 #pragma once
 
+#include "program_run_fixture.h"
+
 #include "app/app_globals.h"
 #include "app/app_gui_globals.h"
 #include "app/calculate_command.h"
@@ -19,20 +21,13 @@
 #include <wx/app.h>
 
 #include <fstream>
-#include <unistd.h>
 
-class OpenSample : public ::testing::Test {
+class OpenSample : public ProgramRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
-        while (file_history.GetCount() > 0)
-            file_history.RemoveFileFromHistory(0);
-        {
-            ReportRecorder startup_messages;
-            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, dir_.File("queltan.conf")));
-        }
-        ASSERT_NE(init_frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         data_folder = data_folder_string = dir_.path();
         sample_ = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
         ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
@@ -53,17 +48,7 @@ protected:
         if (main_frame)
             main_frame->Close(true);
         PumpEvents();
-        if (init_frame)
-            init_frame->Close(true);
-        PumpEvents();
-        {
-            ReportRecorder shutdown_messages;
-            ShutDown();
-        }
-        list_font = wxNullFont;
-        text_font = wxNullFont;
-        if (chdir(start_folder_) != 0)
-            ADD_FAILURE() << "cannot return to " << start_folder_;
+        ProgramRunFixture::TearDown();
     }
 
     MainPanel* Panel() const { return main_frame ? main_frame->control_panel : nullptr; }
@@ -78,8 +63,6 @@ protected:
     }
     void Button(int id) { ClickButton(Panel(), id); }
 
-    TempDir dir_;
     std::string sample_;
     ReportRecorder recorder_;
-    char start_folder_[4096] = {};
 };

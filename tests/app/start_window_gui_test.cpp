@@ -1,6 +1,8 @@
 // The program's start-up and start window, driven under the X server: the
 // window, its choice, the command line, stored placement, the Import button,
 // the parameter menu, shut-down, the hooks that draw and the file chooser.
+#include "program_run_fixture.h"
+
 #include "app/app_globals.h"
 #include "app/app_gui_globals.h"
 #include "app/document_commands.h"
@@ -40,58 +42,21 @@ std::vector<wxTopLevelWindow*> ShownTopLevelWindows()
     return shown;
 }
 
-// Gives a newly shown window time to be mapped and painted.
-void WaitUntilDrawn(wxWindow* window)
-{
-    window->Raise();
-    window->Refresh();
-    // A short event loop of its own, as the program's main loop would run.
-    wxEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    timer.StartOnce(400);
-    loop.Run();
-    window->Update();
-}
-
-std::string Bytes(const wxString& s) { return std::string(s.To8BitData().data()); }
-
-// One run of the program from start-up to shut-down, with a temporary
-// configuration file (never the user's).
-class ProgramRun : public ::testing::Test {
+// One run of the program from start-up to shut-down.
+class ProgramRun : public ProgramRunFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
-        config_file_ = dir_.File("queltan.conf");
-        while (file_history.GetCount() > 0)
-            file_history.RemoveFileFromHistory(0);
+        ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::SetUp());
         current_file_name.clear();
         current_file_path.clear();
         last_import_format_requested = -1;
         import_list_choice = 0;
     }
 
-    void TearDown() override
-    {
-        Finish();
-        // The fonts are application objects that outlive a run; later tests
-        // expect them as they were before start-up.
-        list_font = wxNullFont;
-        text_font = wxNullFont;
-        if (chdir(start_folder_) != 0)
-            ADD_FAILURE() << "cannot return to " << start_folder_;
-    }
-
-    // Starts the program; the start-up's own messages (preferences not
-    // found on a first run) are not part of what a test looks at.
     void Start()
     {
-        {
-            ReportRecorder startup_messages;
-            ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
-        }
-        ASSERT_NE(init_frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         PumpEvents();
     }
 
@@ -105,25 +70,9 @@ protected:
         PumpEvents();
     }
 
-    // Closes the start window (and its children) and shuts down.
-    void Finish()
-    {
-        if (finished_)
-            return;
-        finished_ = true;
-        if (init_frame)
-            init_frame->Close(true);
-        PumpEvents();
-        ReportRecorder shutdown_messages;
-        ShutDown();
-    }
+    void Finish() { FinishProgram(); }
 
     std::string ConfigText() { return ReadWholeFile(config_file_); }
-
-    TempDir dir_;
-    std::string config_file_;
-    char start_folder_[4096] = {};
-    bool finished_ = false;
 };
 
 } // namespace
