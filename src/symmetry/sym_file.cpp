@@ -6,6 +6,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,13 +18,6 @@ double cartesian_symop_matrices[192][3][3] = {};
 namespace {
 
 SymFileBrowser sym_file_browser = nullptr;
-
-struct FileCloser {
-    FILE* f;
-    ~FileCloser() {
-        if (f) std::fclose(f);
-    }
-};
 
 // Reads one species record; false when an item is missing or a limit of
 // the species record is exceeded.
@@ -108,7 +102,10 @@ bool ParseBody(FILE* file, int surplus) {
     int kept_per_pass = per_pass;
     if (complete < records) {
         ShowError("Invalid species data in .sym file");
-        kept_per_pass = complete / (1 + centric);
+        // Species k is kept only with its u record (read after all the g
+        // records), so a cut in the g records leaves no centric species.
+        kept_per_pass = centric ? std::max(0, complete - per_pass) : complete;
+        if (kept_per_pass == 0) return false;   // no species: the file is not used
     }
 
     // The group is read: it replaces the symmetry of the model.
