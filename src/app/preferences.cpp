@@ -393,14 +393,6 @@ void ReadKeywordKeys()
 // Files
 // ---------------------------------------------------------------------------
 
-struct FileCloser {
-    FILE* f;
-    ~FileCloser()
-    {
-        if (f) std::fclose(f);
-    }
-};
-
 std::string FileLine(const Record& r)
 {
     const char* format = r.file_format ? r.file_format : r.format;

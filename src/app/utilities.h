@@ -24,6 +24,21 @@
 // with the rest of it.
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
 
+// Closes an open file (a null one is left alone) when it goes out of scope.
+class FileCloser {
+public:
+    explicit FileCloser(FILE* f) : f_(f) {}
+    ~FileCloser()
+    {
+        if (f_) std::fclose(f_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    FILE* f_;
+};
+
 // ---------------------------------------------------------------------------
 // Tolerant formatted reading
 // ---------------------------------------------------------------------------

@@ -40,14 +40,6 @@ const int kOldPointGroupChoice[33] = {0,  1,  2,  4,  3,  6,  5,  7,  8,  10, 35
 const int kChoiceOfPointGroup[33] = {0,  1,  2,  3,  4,  10, 16, 29, 7,  13, 19, 32, 5,  11, 17, 30, 6,
                                      12, 18, 31, 8,  14, 20, 33, 9,  15, 22, 35, 49, 50, 51, 52, 53};
 
-struct FileCloser {
-    FILE* f;
-    ~FileCloser()
-    {
-        if (f) std::fclose(f);
-    }
-};
-
 // What one load keeps besides the model.
 struct LoadState {
     FILE* file = nullptr;

@@ -52,16 +52,6 @@ const char kElementsFile[] = "ELEMENTS.DAT";
 // Coordinates closer than this in all three directions are the same place.
 constexpr double kDuplicateTolerance = 2e-7;
 
-class FileCloser {
-public:
-    explicit FileCloser(FILE* f) : f_(f) {}
-    ~FileCloser() { if (f_) std::fclose(f_); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-private:
-    FILE* f_;
-};
-
 }  // namespace
 
 void ReadElementsFile()

@@ -348,16 +348,6 @@ void WriteTuples(FILE* file, const GrowableTable<Tuple>& list, int spec_number, 
     }
 }
 
-class FileCloser {
-public:
-    explicit FileCloser(FILE* f) : f_(f) {}
-    ~FileCloser() { if (f_) std::fclose(f_); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-private:
-    FILE* f_;
-};
-
 }  // namespace
 
 double CurrentFileVersion()
