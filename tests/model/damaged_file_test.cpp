@@ -1,0 +1,199 @@
+// Damaged data files and force files: every field of every line of a model
+// that fills each record kind is replaced in turn by a hostile value (a
+// negative or huge number, a word), and every line is cut after each of its
+// fields. Whatever the reader makes of it, it must stay inside its tables and
+// leave every count within its storage. Run under AddressSanitizer
+// (QUELTAN_ASAN=1 ./test.sh) to catch a write past a fixed array too.
+#include "model/data_file_fixture.h"
+
+#include "calc/force_constant_vector.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// Start and length of each blank-separated field of a line.
+std::vector<std::pair<std::size_t, std::size_t>> Fields(const std::string& line)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> fields;
+    std::size_t p = 0;
+    while (p < line.size()) {
+        while (p < line.size() && line[p] == ' ') ++p;
+        if (p >= line.size()) break;
+        std::size_t e = p;
+        while (e < line.size() && line[e] != ' ') ++e;
+        fields.emplace_back(p, e - p);
+        p = e;
+    }
+    return fields;
+}
+
+// Every variant of a file: one field replaced by a hostile value, or a line
+// cut after one of its fields. The keyword of a record line stays.
+std::vector<std::string> Variants(const std::string& text)
+{
+    static const char* const kHostile[] = {"-1", "-2147483648", "2147483647", "word"};
+    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> variants;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto fields = Fields(lines[i]);
+        const bool record = !lines[i].empty() && lines[i][0] != ' ';
+        for (std::size_t f = record ? 1 : 0; f < fields.size(); ++f) {
+            for (const char* value : kHostile) {
+                std::vector<std::string> copy = lines;
+                copy[i].replace(fields[f].first, fields[f].second, value);
+                variants.push_back(JoinLines(copy));
+            }
+            std::vector<std::string> cut = lines;
+            cut[i] = cut[i].substr(0, fields[f].first);
+            variants.push_back(JoinLines(cut));
+        }
+    }
+    return variants;
+}
+
+template <class Table>
+void ExpectConsistent(const Table& table, const std::string& name)
+{
+    EXPECT_GE(table.count, 0) << name;
+    EXPECT_LE(table.count, table.capacity()) << name;
+}
+
+template <class Table, class Member>
+void ExpectConsistentWithTuples(const Table& table, Member tuples, const std::string& name)
+{
+    ExpectConsistent(table, name);
+    for (int i = 0; i < table.count && i < table.capacity(); ++i) ExpectConsistent(table[i].*tuples, name + " tuples");
+}
+
+// Every count the reader sets lies within the storage it counts.
+void ExpectModelConsistent(const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ExpectConsistent(input_atoms, "input atoms");
+    ExpectConsistent(atom_types, "atom types");
+    ExpectConsistentWithTuples(bond_specs, &BondSpec::pairs, "bonds");
+    ExpectConsistentWithTuples(manual_bond_specs, &ManualBondSpec::pairs, "manual bonds");
+    ExpectConsistentWithTuples(angle_specs, &AngleSpec::triples, "angles");
+    ExpectConsistentWithTuples(manual_angle_specs, &ManualAngleSpec::triples, "manual angles");
+    ExpectConsistentWithTuples(tau_specs, &TauSpec::quads, "tau");
+    ExpectConsistentWithTuples(manual_tau_specs, &ManualTauSpec::quads, "manual tau");
+    ExpectConsistentWithTuples(psi_specs, &PsiSpec::quads, "psi");
+    ExpectConsistentWithTuples(manual_psi_specs, &ManualPsiSpec::quads, "manual psi");
+    ExpectConsistentWithTuples(interaction_specs, &InteractionSpec::entries, "interactions");
+    ExpectConsistent(ub_polyhedra, "U-B polyhedra");
+    ExpectConsistent(ub_bonds, "U-B bonds");
+    ExpectConsistent(manual_interaction_specs, "manual interactions");
+    for (const ManualInteractionSpec& s : manual_interaction_specs) {
+        EXPECT_GE(s.pair_count, 0);
+        EXPECT_LE(s.pair_count, kMaxManualInteractionPairs);
+    }
+    for (const UbPolyhedron& p : ub_polyhedra) {
+        EXPECT_GE(p.ligand_type_count, 0);
+        EXPECT_LE(p.ligand_type_count, 12);
+    }
+    EXPECT_GE(symop_text_count, 0);
+    EXPECT_LE(symop_text_count, kMaxSymops);
+    EXPECT_GE(species_count, 0);
+    EXPECT_LE(species_count, kMaxSpecies);
+    for (int k = 1; k <= kMaxSpecies; ++k)
+        for (int c = 0; c < kIsotopeConfigurations; ++c) {
+            EXPECT_GE(species_table[k].fobs_count[c], 0);
+            EXPECT_LE(species_table[k].fobs_count[c], static_cast<int>(species_table[k].fobs[c].size()));
+        }
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_GE(ped_curve_fcon_counts[n - 1], 0);
+        EXPECT_LE(ped_curve_fcon_counts[n - 1], 20);
+    }
+    EXPECT_LE(valence_fcon_count, fcon_vector_capacity);
+    EXPECT_LE(fcon_count, fcon_descriptor_capacity);
+}
+
+class DamagedFileTest : public DataFileTest {};
+
+TEST_F(DamagedFileTest, DataFileReaderStaysInsideItsTables)
+{
+    FillEveryRecord();
+    BuildForceConstantVector();
+    ASSERT_TRUE(WriteDataFile(Path("every.qnr")));
+    const std::vector<std::string> variants = Variants(ReadWholeFile(Path("every.qnr")));
+    ASSERT_GT(variants.size(), 500u);
+    int refused = 0;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        ClearModelForLoad();
+        recorder.Clear();
+        if (!ReadDataFile(folder_.Write("damaged.qnr", variants[v]))) ++refused;
+        ExpectModelConsistent("variant " + std::to_string(v));
+        if (HasFailure()) {
+            ADD_FAILURE() << "first failing variant:\n" << variants[v];
+            break;
+        }
+    }
+    // The damage is seen: many variants are refused with a message.
+    EXPECT_GT(refused, 50);
+}
+
+TEST_F(DamagedFileTest, CartesianSymmetryBlockStaysInsideItsTables)
+{
+    const std::string text =
+        "Cartesian\nVERS 0.905000 \nSYM1 3 0 0 1 0 0 0 0 0 0 1 0\n"
+        "CFTT c2v.sym\n4 2\n"
+        "1 0 0  0 1 0  0 0 1\n-1 0 0  0 -1 0  0 0 1\n1 0 0  0 -1 0  0 0 1\n-1 0 0  0 1 0  0 0 1\n"
+        " 1 3  2 1  3 2\n 1 1  1 2  1 3  4 4  3 5  2 6\n"
+        " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
+        " B1 1 2 2\n 1 0 0 0 1 0\n 1 0 0 1 0 2\n 1.0 0.0\n 0.0 1.0\n"
+        "OBS0 2 1000.0 1\n";
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("cart.qnr", text))) << recorder.All();
+    ASSERT_EQ(species_count, 2);
+    const std::vector<std::string> variants = Variants(text);
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        ClearModelForLoad();
+        recorder.Clear();
+        ReadDataFile(folder_.Write("damaged.qnr", variants[v]));
+        ExpectModelConsistent("variant " + std::to_string(v));
+        if (HasFailure()) {
+            ADD_FAILURE() << "first failing variant:\n" << variants[v];
+            break;
+        }
+    }
+}
+
+TEST_F(DamagedFileTest, ForceFileReaderStaysInsideItsTables)
+{
+    FillEveryRecord();
+    ASSERT_TRUE(WriteForceFileNamed(Path("every.frc")));
+    const std::vector<std::string> variants = Variants(ReadWholeFile(Path("every.frc")));
+    ASSERT_GT(variants.size(), 200u);
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        recorder.Clear();
+        recorder.Answer(v % 2 ? wxYES : wxNO);   // replace, or append to what is there
+        ReadForceFileNamed(folder_.Write("damaged.frc", variants[v]));
+        ExpectModelConsistent("variant " + std::to_string(v));
+        if (HasFailure()) {
+            ADD_FAILURE() << "first failing variant:\n" << variants[v];
+            break;
+        }
+        // Appending would let the tables grow without end.
+        if (bond_spec_count > 50) FreeForceConstantSpecs();
+    }
+}
+
+} // namespace
