@@ -21,18 +21,7 @@ hand::ForceField BondsOnly(double f, double lo = 0.5, double hi = 1.8)
     return field;
 }
 
-class SpectrumTest : public HandCalcTest {
-protected:
-    void Water(double h_mass = 1.008)
-    {
-        AddType(1, h_mass);
-        AddType(8, 15.999);
-        AddAtom("O1", 8, 0.0, 0.0, 0.0);
-        AddAtom("H1", 1, 0.0, 0.756950, -0.585882);
-        CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 8.4 : 0.0; };
-        CurrentField().angle = [](int c, int, int) { return c == 8 ? 0.76 : 0.0; };
-    }
-};
+class SpectrumTest : public HandCalcTest {};
 
 TEST_F(SpectrumTest, DiatomicsFollowTheClosedForm)
 {

@@ -305,6 +305,17 @@ protected:
         fcon_vector.clear();
         CalcTest::TearDown();
     }
+    // Water in the yz plane (r 0.9572 A, 104.52 deg) with O-H stretch 8.4
+    // and bend 0.76.
+    void Water(double h_mass = 1.008)
+    {
+        AddType(1, h_mass);
+        AddType(8, 15.999);
+        AddAtom("O1", 8, 0.0, 0.0, 0.0);
+        AddAtom("H1", 1, 0.0, 0.756950, -0.585882);
+        hand::CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 8.4 : 0.0; };
+        hand::CurrentField().angle = [](int c, int, int) { return c == 8 ? 0.76 : 0.0; };
+    }
     // Runs the calculation; returns the listing.
     std::string Run(bool expect_ok = true)
     {

@@ -132,15 +132,11 @@ public:
 
 class SpeciesLoopTest : public HandCalcTest {
 protected:
+    // Water in the point group mm2.
     void Water()
     {
         ASSERT_TRUE(UseSpaceGroup("P m m 2"));
-        AddType(1, 1.008);
-        AddType(8, 15.999);
-        AddAtom("O1", 8, 0.0, 0.0, 0.0);
-        AddAtom("H1", 1, 0.0, 0.756950, -0.585882);
-        CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 8.4 : 0.0; };
-        CurrentField().angle = [](int c, int, int) { return c == 8 ? 0.76 : 0.0; };
+        HandCalcTest::Water();
     }
 };
 
