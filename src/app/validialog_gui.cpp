@@ -86,13 +86,45 @@ int CentreAcross(wxSizer* sizer)
     return box && box->GetOrientation() == wxVERTICAL ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_CENTER_VERTICAL;
 }
 
-// Selects item `index` when the control has it.
+// Selects item `index`, or the first item when the control has no such
+// item (a value read from a file may lie outside the choices).
 template <class Control>
 void SelectItem(Control* control, int index)
 {
     if (index >= 0 && static_cast<unsigned>(index) < control->GetCount())
         control->SetSelection(index);
+    else if (control->GetCount() > 0)
+        control->SetSelection(0);
 }
+
+// The toolkit's validator of an int shown as the selection of a radio box
+// or choice, except that a value outside the items shows the first item
+// (the toolkit would assert and, for a choice, read back -1).
+class SelectionValidator : public wxGenericValidator {
+public:
+    explicit SelectionValidator(int* value) : wxGenericValidator(value), value_(value) {}
+    SelectionValidator(const SelectionValidator& other) : wxGenericValidator(other), value_(other.value_) {}
+    wxObject* Clone() const override { return new SelectionValidator(*this); }
+
+    bool TransferToWindow() override
+    {
+        if (auto* box = wxDynamicCast(GetWindow(), wxRadioBox))
+            return Select(box);
+        if (auto* choice = wxDynamicCast(GetWindow(), wxChoice))
+            return Select(choice);
+        return wxGenericValidator::TransferToWindow();
+    }
+
+private:
+    template <class Control>
+    bool Select(Control* control)
+    {
+        SelectItem(control, *value_);
+        return true;
+    }
+
+    int* value_;
+};
 
 } // namespace
 
@@ -141,7 +173,7 @@ void ValidatedBindings<Window>::BindRadioBox(int id, int* value)
     wxWindow* w = this->FindWindow(id);
     if (!w)
         return;
-    w->SetValidator(wxGenericValidator(value));
+    w->SetValidator(SelectionValidator(value));
     if (auto* box = wxDynamicCast(w, wxRadioBox))
         SelectItem(box, *value);
 }
@@ -152,7 +184,7 @@ void ValidatedBindings<Window>::BindChoice(int id, int* value)
     wxWindow* w = this->FindWindow(id);
     if (!w)
         return;
-    w->SetValidator(wxGenericValidator(value));
+    w->SetValidator(SelectionValidator(value));
     if (select_choice_when_bound_)
         if (auto* choice = wxDynamicCast(w, wxChoice))
             SelectItem(choice, *value);
