@@ -3,6 +3,7 @@
 #include "app/document_commands.h"
 
 #include "app/app_globals.h"
+#include "app/editor_commands.h"
 #include "app/report.h"
 #include "app/utilities.h"
 #include "calc/calc_settings.h"
@@ -240,6 +241,7 @@ void ResetModelForNew()
     siesta_fixed_orientation = 0;
     supercell_export_mode = 0;
     supercell_added_a = supercell_added_b = supercell_added_c = 1;
+    supercell_force_file_valid = 0;
     cartesian_force_mode = 0;
     cartesian_force_file.clear();
     std::snprintf(space_group_hm, sizeof space_group_hm, "%s", "P1");
