@@ -20,6 +20,7 @@
 #include "symmetry/spacegroup_builder.h"
 #include "symmetry/state.h"
 #include "support/recorder.h"
+#include "support/table_records.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -111,24 +112,10 @@ protected:
         if (BuildSpaceGroup(buffer, 0, 1) != 0) return false;
         return ParseSymmetryOperators();
     }
-    static void AddType(int type_number, double mass)
-    {
-        if (atom_types.full()) GrowArray(atom_types, atom_types.count + 20);
-        AtomType& t = atom_types[atom_types.count++];
-        t = AtomType{};
-        t.type_number = type_number;
-        t.mass = mass;
-    }
+    static void AddType(int type_number, double mass) { AddAtomType(type_number, mass, 0.0, 0); }
     static void AddAtom(const char* label, int type, double x, double y, double z)
     {
-        if (input_atoms.full()) GrowArray(input_atoms, input_atoms.count + 20);
-        InputAtom& a = input_atoms[input_atoms.count++];
-        a = InputAtom{};
-        a.label = label;
-        a.type = type;
-        a.x = x;
-        a.y = y;
-        a.z = z;
+        AddInputAtom(label, type, x, y, z);
     }
     // Primitive-cell coordinates of generated atom i (fractional stage).
     static void PrimitiveCoordinates(int i, double z[3])

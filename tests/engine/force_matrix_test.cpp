@@ -10,6 +10,7 @@
 #include "model/force_specs.h"
 #include "symmetry/symmetry_coordinates.h"
 #include "support/recorder.h"
+#include "support/table_records.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,7 @@ protected:
     int Add(std::vector<int> atoms, int fcon, std::mt19937& random, double bond_factor = 1.0)
     {
         std::uniform_real_distribution<double> d(-1.0, 1.0);
-        if (totco.full()) GrowArray(totco, totco.count + 20);
-        InternalCoordinate& q = totco[totco.count++];
-        q = InternalCoordinate{};
+        InternalCoordinate& q = NewRecord(totco);
         for (size_t a = 0; a < atoms.size(); ++a) {
             q.atom_slots[a] = atoms[a];
             for (int c = 0; c < 3; ++c) q.svec[a][c] = d(random);

@@ -472,9 +472,7 @@ TEST_F(CrystalSumRuleTest, InfraredAndNrvsSumsOverTheModesOfACell)
     const int types[] = {126, 8, 3};
     for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j) {
-            if (bond_specs.full()) GrowArray(bond_specs, 0);
-            BondSpec& b = bond_specs[bond_specs.count++];
-            b = BondSpec{};
+            BondSpec& b = NewRecord(bond_specs);
             GrowArray(b.pairs, 1);
             b.pairs[b.pairs.count++] = {types[i], types[j]};
             b.force = 1.0 + 0.3 * (i + 2 * j);

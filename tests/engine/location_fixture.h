@@ -17,8 +17,8 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "support/recorder.h"
+#include "support/table_records.h"
 #include "support/test_paths.h"
-#include "table_records.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
@@ -135,7 +135,8 @@ public:
     // ---- model ------------------------------------------------------------------------------
     static int AddType(int number, double mass, double charge = 0.0, int use_charge = 0)
     {
-        return AddAtomType(number, mass, charge, use_charge);
+        AddAtomType(number, mass, charge, use_charge);
+        return atom_types.count;
     }
     static int TypeIndex(int number)
     {

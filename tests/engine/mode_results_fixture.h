@@ -20,8 +20,8 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "spectra/spectra_params.h"
+#include "support/table_records.h"
 #include "support/test_paths.h"
-#include "table_records.h"
 #include "symmetry/symmetry_coordinates.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,8 @@ protected:
     // ---- atoms --------------------------------------------------------------------------------
     static int AddType(int number, double mass, double charge = 0.0, int use_charge = 0)
     {
-        return AddAtomType(number, mass, charge, use_charge);
+        AddAtomType(number, mass, charge, use_charge);
+        return atom_types.count;
     }
     // A generated atom of the given type (index into atom_types, 1-based)
     // and type number; primary unless secondary is set.

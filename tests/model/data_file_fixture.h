@@ -18,6 +18,7 @@
 #include "model/tables.h"
 #include "spectra/spectra_params.h"
 #include "support/recorder.h"
+#include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
@@ -74,36 +75,15 @@ private:
 
 inline void AddAtom(const char* label, int type, double x, double y, double z)
 {
-    if (input_atoms.full()) GrowArray(input_atoms, 0);
-    InputAtom& a = input_atoms[input_atom_count++];
-    a = InputAtom{};
-    a.label = label;
-    a.type = type;
-    a.x = x;
-    a.y = y;
-    a.z = z;
+    AddInputAtom(label, type, x, y, z);
 }
 
 inline AtomType& AddType(int number, double mass)
 {
-    if (atom_types.full()) GrowArray(atom_types, 0);
-    AtomType& t = atom_types[atom_type_count++];
-    t = AtomType{};
-    t.type_number = number;
-    t.mass = mass;
-    t.use_charge = 1;
+    AtomType& t = AddAtomType(number, mass, 0.0, 1);
     t.in_use = 1;
     t.red = t.green = t.blue = 128;
     return t;
-}
-
-template <class Table>
-auto& AddSpec(Table& table)
-{
-    if (table.full()) GrowArray(table, 0);
-    auto& s = table[table.count++];
-    s = typename std::decay<decltype(s)>::type{};
-    return s;
 }
 
 template <class List, class Tuple>
@@ -189,43 +169,43 @@ inline void FillEveryRecord()
     AtomType& o = AddType(8, 15.999); o.use_charge = 0; o.charge = 0.0; o.radius = 0.75; o.green = 10;
     AtomType& cl = AddType(17, 35.453); cl.charge = -1.5; cl.radius = 1.5; cl.blue = 5;
     // One record of every force kind.
-    BondSpec& b = AddSpec(bond_specs);
+    BondSpec& b = NewRecord(bond_specs);
     b.force = 2.5; b.polarizability = 0.5; b.d_min = 1.5; b.d_max = 2.5; b.lsq_fixed = 1; b.hidden = 1;
     b.distance_mode = 3; b.distance_exponent = 9; b.distance_d0 = 1.5;
     AddTuple(b.pairs, AtomPair{26, 8});
     AddTuple(b.pairs, AtomPair{26, 17});
-    ManualBondSpec& mb = AddSpec(manual_bond_specs);
+    ManualBondSpec& mb = NewRecord(manual_bond_specs);
     mb.force = 1.75; mb.distance_exponent = 9; mb.distance_d0 = 1.5;
     AddTuple(mb.pairs, AtomPair{1, 2});
-    AngleSpec& an = AddSpec(angle_specs);
+    AngleSpec& an = NewRecord(angle_specs);
     an.force = 0.25; an.d_max1 = 2.5; an.d_max2 = 2.75; an.angle_min = 60.0; an.angle_max = 170.0; an.angle_type = 1;
     AddTuple(an.triples, AtomTriple{26, 8, 17});
-    ManualAngleSpec& ma = AddSpec(manual_angle_specs);
+    ManualAngleSpec& ma = NewRecord(manual_angle_specs);
     ma.force = 0.375; ma.angle_type = 2;
     AddTuple(ma.triples, AtomTriple{1, 2, 3});
-    TauSpec& t = AddSpec(tau_specs);
+    TauSpec& t = NewRecord(tau_specs);
     t.force = 0.0625; t.d_max12 = 2.5; t.d_max23 = 2.25; t.d_max34 = 2.75; t.tau_min = 10.0; t.tau_max = 80.0;
     AddTuple(t.quads, AtomQuad{8, 26, 26, 8});
-    ManualTauSpec& mt = AddSpec(manual_tau_specs);
+    ManualTauSpec& mt = NewRecord(manual_tau_specs);
     mt.force = 0.03125;
     AddTuple(mt.quads, AtomQuad{2, 1, 3, 2});
-    PsiSpec& ps = AddSpec(psi_specs);
+    PsiSpec& ps = NewRecord(psi_specs);
     ps.force = 0.125; ps.d_max12 = 1.5; ps.d_max23 = 1.75; ps.d_max34 = 2.0; ps.psi_min = 5.0; ps.psi_max = 30.0;
     ps.one_only = 1;
     AddTuple(ps.quads, AtomQuad{17, 26, 8, 8});
-    ManualPsiSpec& mp = AddSpec(manual_psi_specs);
+    ManualPsiSpec& mp = NewRecord(manual_psi_specs);
     mp.force = 0.0875; mp.one_only = 1;
     AddTuple(mp.quads, AtomQuad{3, 1, 2, 2});
-    UbPolyhedron& ub = AddSpec(ub_polyhedra);
+    UbPolyhedron& ub = NewRecord(ub_polyhedra);
     ub.centre_type = 26; ub.coordination_number = 6; ub.ligand_type_count = 2; ub.ligand_types[0] = 8;
     ub.ligand_types[1] = 17; ub.kappa = 0.05; ub.max_distance = 2.5;
-    UbBond& ubb = AddSpec(ub_bonds);
+    UbBond& ubb = NewRecord(ub_bonds);
     ubb.type1 = 8; ubb.type2 = 17; ubb.d_max = 3.5; ubb.d_min = 2.0; ubb.f = 0.5; ubb.fprime = -0.05;
     ubb.distance_mode = 1; ubb.distance_exponent = 8; ubb.distance_d0 = 1.75;
-    InteractionSpec& in = AddSpec(interaction_specs);
+    InteractionSpec& in = NewRecord(interaction_specs);
     in.force = 0.2; in.angle_min = 80.0; in.angle_max = 100.0; in.interaction_type = 1;
     AddTuple(in.entries, InteractionEntry{0, 26, 8, 26, 17});
-    ManualInteractionSpec& mi = AddSpec(manual_interaction_specs);
+    ManualInteractionSpec& mi = NewRecord(manual_interaction_specs);
     mi.force = -0.15; mi.pair_count = 2; mi.pairs[0] = {1, 2}; mi.pairs[1] = {2, 3};
     // Species of D2h with observed wavenumbers in every configuration.
     SetupSpeciesList();

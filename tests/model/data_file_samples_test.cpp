@@ -42,7 +42,7 @@ int SpeciesNamed(const std::string& name)
 
 void AddBond(int t1, int t2, double force, double d_min, double d_max)
 {
-    BondSpec& b = AddSpec(bond_specs);
+    BondSpec& b = NewRecord(bond_specs);
     b.force = force;
     b.d_min = d_min;
     b.d_max = d_max;
@@ -54,7 +54,7 @@ void AddBond(int t1, int t2, double force, double d_min, double d_max)
 void AddAngle(int centre, int leg1, int leg2, double force, double d_max, double angle_min, double angle_max,
               int type)
 {
-    AngleSpec& a = AddSpec(angle_specs);
+    AngleSpec& a = NewRecord(angle_specs);
     a.force = force;
     a.d_max1 = a.d_max2 = d_max;
     a.angle_min = angle_min;

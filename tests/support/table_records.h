@@ -1,5 +1,5 @@
 // Records written straight into the program's tables, for the fixtures of
-// the engine tests.
+// the tests.
 #pragma once
 
 #include "model/tables.h"
@@ -24,13 +24,25 @@ void CopyEntries(GrowableTable<Entry>& table, const std::vector<Entry>& entries)
     for (const Entry& e : entries) table[table.count++] = e;
 }
 
-// An atom type; returns its index in atom_types (1-based).
-inline int AddAtomType(int number, double mass, double charge, int use_charge)
+// A new atom type at the end of atom_types.
+inline AtomType& AddAtomType(int number, double mass, double charge, int use_charge)
 {
     AtomType& t = NewRecord(atom_types);
     t.type_number = number;
     t.mass = mass;
     t.charge = charge;
     t.use_charge = use_charge;
-    return atom_types.count;
+    return t;
+}
+
+// A new atom of the model as entered (label, type number, coordinates).
+inline InputAtom& AddInputAtom(const char* label, int type, double x, double y, double z)
+{
+    InputAtom& a = NewRecord(input_atoms);
+    a.label = label;
+    a.type = type;
+    a.x = x;
+    a.y = y;
+    a.z = z;
+    return a;
 }
