@@ -104,6 +104,7 @@ protected:
 TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
 {
     bool refused_five = false;
+    bool refused_nineteen = false;
     std::string title;
     const bool ok = RunDriven([&](Cbasic& d) {
         title = d.GetTitle().ToStdString();
@@ -120,6 +121,9 @@ TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
         Field(&d, 8136)->SetValue("5");
         ClickButton(&d, wxID_OK);
         refused_five = d.IsModal() && recorder_.entries.size() == 1;
+        Field(&d, 8136)->SetValue("19");
+        ClickButton(&d, wxID_OK);
+        refused_nineteen = d.IsModal() && recorder_.entries.size() == 2;
         Field(&d, 8136)->SetValue("18");
         Field(&d, 8764)->SetValue("2.5");
         Field(&d, 8228)->SetValue("45");
@@ -134,6 +138,11 @@ TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
     EXPECT_TRUE(ok);
     EXPECT_EQ(title, "Basic Operating Parameters");
     EXPECT_TRUE(refused_five) << recorder_.All();
+    EXPECT_TRUE(refused_nineteen) << recorder_.All();
+    ASSERT_GE(recorder_.entries.size(), 2u);
+    EXPECT_EQ(recorder_.entries[0].text, "Value of 5 is lower than limit of 6");
+    EXPECT_EQ(recorder_.entries[0].caption, "Error retrieving integer from input box");
+    EXPECT_EQ(recorder_.entries[1].text, "Value of 19 is higher than limit of 18");
     EXPECT_EQ(list_font_point_size, 18);
     EXPECT_EQ(list_font.GetPointSize(), 18);
     EXPECT_EQ(displacement_scale, 2.5);
