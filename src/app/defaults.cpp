@@ -211,14 +211,7 @@ void InitDefaults()
         species.cumulative_modes = 0;
         for (int& count : species.fobs_count) count = 0;
     }
-    for (int c = 1; c < 3; ++c) {
-        isotope_calculate[c] = 0;
-        isotope_substitution_count[c] = 0;
-        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
-            isotope_types[c][k] = 0;
-            isotope_masses[c][k] = 0.0;
-        }
-    }
+    ResetSubstitutedIsotopeConfigurations();
 
     // 5. SHELX keywords.
     std::memset(shelx_keywords, 0, sizeof shelx_keywords);

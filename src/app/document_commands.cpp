@@ -258,12 +258,5 @@ void ResetModelForNew()
     jsymop = 0;
     species_count = 0;
     calc_type = 0;
-    for (SpeciesRecord& species : species_table) {
-        species.mode_count = 0;
-        for (int c = 0; c < kIsotopeConfigurations; ++c) {
-            std::vector<ObservedWavenumber>().swap(species.fobs[c]);
-            species.fobs_count[c] = 0;
-            species.fobs_capacity[c] = 0;
-        }
-    }
+    FreeObservedWavenumbers();
 }

@@ -44,6 +44,18 @@ int isotope_substitution_count[3] = {};
 int isotope_types[3][kIsotopeSubstitutions] = {};
 double isotope_masses[3][kIsotopeSubstitutions] = {};
 
+void ResetSubstitutedIsotopeConfigurations()
+{
+    for (int c = 1; c < 3; ++c) {
+        isotope_calculate[c] = 0;
+        isotope_substitution_count[c] = 0;
+        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+            isotope_types[c][k] = 0;
+            isotope_masses[c][k] = 0.0;
+        }
+    }
+}
+
 CoordinationSettings CoordinationParams;
 MeanSquareSettings MeanSquareParams;
 

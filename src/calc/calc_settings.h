@@ -51,6 +51,8 @@ extern int isotope_calculate[3];
 extern int isotope_substitution_count[3];
 extern int isotope_types[3][kIsotopeSubstitutions];      // substituted type numbers
 extern double isotope_masses[3][kIsotopeSubstitutions];  // their masses
+// Configurations 1 and 2: not calculated, no substitutions.
+void ResetSubstitutedIsotopeConfigurations();
 
 // ---- coordination listing ----
 struct CoordinationSettings {

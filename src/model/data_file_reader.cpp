@@ -154,14 +154,7 @@ void Preset(LoadState& s)
         sp.mode_count = 0;
         for (int& n : sp.fobs_count) n = 0;
     }
-    for (int c = 1; c < 3; ++c) {
-        isotope_calculate[c] = 0;
-        isotope_substitution_count[c] = 0;
-        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
-            isotope_types[c][k] = 0;
-            isotope_masses[c][k] = 0.0;
-        }
-    }
+    ResetSubstitutedIsotopeConfigurations();
     SpectraPlotParams.ped_mode = 0;
     show_ped_curves = 0;
     for (int k = 0; k < kPedCurves; ++k) {
@@ -475,7 +468,11 @@ bool ReadRecord(LoadState& s)
                   saved_species = species_count;
         bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
         if (ok) {
-            species_count = (2 - acentric_group) * species_per_pass;
+            // Counts from the file are checked by the body; only a product
+            // that fits the species table is stored before it.
+            const int passes = acentric_group ? 1 : 2;
+            if (species_per_pass >= 1 && species_per_pass <= kMaxSpecies / passes)
+                species_count = passes * species_per_pass;
             point_group_hm[0] = '\0';
             ok = ParseSymFileBody(s.file);
         }

@@ -7,10 +7,8 @@
 #include "model/tables.h"
 #include "symmetry/species.h"
 
-void FreeObservedData()
+void FreeObservedWavenumbers()
 {
-    input_atoms.Free();
-    observed_frequency_count = 0;
     for (SpeciesRecord& species : species_table) {
         species.mode_count = 0;
         for (int c = 0; c < kIsotopeConfigurations; ++c) {
@@ -19,6 +17,13 @@ void FreeObservedData()
             species.fobs_capacity[c] = 0;
         }
     }
+}
+
+void FreeObservedData()
+{
+    input_atoms.Free();
+    observed_frequency_count = 0;
+    FreeObservedWavenumbers();
     FreeObservedSpectra();
 }
 

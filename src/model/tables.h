@@ -77,6 +77,8 @@ void PurgeUnusedAtomTypes();
 // Frees input_atoms and the observed data: species mode counts, observed
 // wavenumber lists, observed spectra (names back to "No data").
 void FreeObservedData();
+// Only the species mode counts and observed wavenumber lists.
+void FreeObservedWavenumbers();
 
 // True when the atom type `type` matches the specification type spec_type:
 // equal, or spec_type negative and type mod 100 == -spec_type.
