@@ -1,0 +1,48 @@
+// A model file that fails to read must give the user back the whole model
+// they had, not only its title and atoms: for each sample, the data file
+// written after the failed read is byte for byte the one written before.
+#include "app/app_globals.h"
+#include "app/document_commands.h"
+#include "calc/force_constant_vector.h"
+#include "model/data_file.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FailedOpen, EverySampleModelComesBackWhole)
+{
+    TempDir dir;
+    const std::string damaged = dir.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n");
+    const std::string not_data = dir.Write("notes.qnr", "just some notes\n");
+    for (const char* sample : {"water.qnr", "carbon_dioxide.qnr", "methane.qnr", "rock_salt.qnr"}) {
+        SCOPED_TRACE(sample);
+        ReportRecorder rec;
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(SourcePath(std::string("data/samples/") + sample))) << rec.All();
+        // The user's edit since the file was read.
+        model_title += " (edited)";
+        const std::string before = dir.File(std::string("before-") + sample);
+        ASSERT_TRUE(WriteDataFile(before)) << rec.All();
+        const int fcons = fcon_count;
+
+        for (const std::string& bad : {damaged, not_data}) {
+            rec.Clear();
+            EXPECT_FALSE(ReadModelFile(bad));
+            EXPECT_FALSE(rec.entries.empty());
+            const std::string after = dir.File(std::string("after-") + sample);
+            rec.Clear();
+            ASSERT_TRUE(WriteDataFile(after)) << rec.All();
+            EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before)) << bad;
+            EXPECT_EQ(fcon_count, fcons);
+        }
+    }
+    ClearModelForLoad();
+}
+
+} // namespace
