@@ -4,6 +4,7 @@
 
 #include "app/app_globals.h"
 #include "app/app_gui_globals.h"
+#include "app/calculate_command.h"
 #include "app/file_chooser.h"
 #include "app/import_formats.h"
 #include "app/init_frame.h"
@@ -11,6 +12,7 @@
 #include "app/main_panel.h"
 #include "app/report.h"
 #include "app/utilities.h"
+#include "app/utilities_gui.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/results.h"
@@ -27,31 +29,11 @@ int last_import_format_requested = -1;
 NewDataSetEditors new_data_set_editors;
 
 namespace {
-wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
-std::string ToBytes(const wxString& s)
-{
-    wxCharBuffer bytes = s.To8BitData();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 
 void Run(const std::function<void(wxWindow*)>& editor)
 {
     if (editor)
         editor(init_frame);
-}
-
-// The atoms and spectra windows show results: they close when the results
-// are given up.
-void CloseResultWindows()
-{
-    if (atoms_frame) {
-        atoms_frame->Destroy();
-        atoms_frame = nullptr;
-    }
-    if (spec_frame) {
-        spec_frame->Destroy();
-        spec_frame = nullptr;
-    }
 }
 
 // The folder of a new document: the data folder, else the program folder.
