@@ -2,17 +2,12 @@
 
 #include "app/app_globals.h"
 #include "app/utilities.h"
+#include "app/utilities_gui.h"
 #include "output/output_state.h"
 
 #include <wx/filedlg.h>
 
 namespace {
-wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
-std::string ToBytes(const wxString& s)
-{
-    wxCharBuffer bytes = s.To8BitData();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 } // namespace
 
 bool ChooseFile(int mode, const std::string& title, const std::string& ext, const std::string& description,

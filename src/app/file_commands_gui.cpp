@@ -13,6 +13,7 @@
 #include "app/report.h"
 #include "app/text_frame.h"
 #include "app/utilities.h"
+#include "app/utilities_gui.h"
 #include "calc/calc_settings.h"
 #include "model/data_file.h"
 #include "spectra/spectra_params.h"
@@ -20,12 +21,6 @@
 #include <wx/filedlg.h>
 
 namespace {
-wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
-std::string ToBytes(const wxString& s)
-{
-    wxCharBuffer bytes = s.To8BitData();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 
 wxString MainTitle() { return FromBytes(product_name + " [" + current_file_name + "]"); }
 

@@ -29,7 +29,6 @@
 #include <cmath>
 
 namespace {
-wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
 
 // A one-line label at a fixed place; when the text is wider than width the
 // label's font is made smaller until it fits (the layout has fixed places,

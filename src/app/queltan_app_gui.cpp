@@ -35,7 +35,6 @@ namespace {
 std::string start_folder;
 } // namespace
 
-wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
 
 std::string CurrentFolder()
 {

@@ -31,9 +31,8 @@ wxString ToolkitSaveSelector(const SaveFileRequest& r, wxWindow* parent)
     return wxFileSelector(r.title, r.folder, r.name, r.extension, r.wildcard, r.flags, parent);
 }
 
-wxString Bytes(const std::string& s) { return wxString::From8BitData(s.data(), s.size()); }
-
-std::string ToBytes(const wxString& s)
+// Every byte of the text, NULs included.
+std::string TextBytes(const wxString& s)
 {
     wxScopedCharBuffer b = s.To8BitData();
     return std::string(b.data(), b.length());
@@ -46,7 +45,7 @@ void RebuildTextFont()
     wxFont font = *wxNORMAL_FONT;
     font.SetStyle(wxFONTSTYLE_NORMAL);
     if (!text_font_settings.face.empty())
-        font.SetFaceName(Bytes(text_font_settings.face));
+        font.SetFaceName(FromBytes(text_font_settings.face));
     int size = text_font_settings.point_size < 0 ? -text_font_settings.point_size : text_font_settings.point_size;
     if (size > 0)
         font.SetPointSize(size);
@@ -129,7 +128,7 @@ void TextFrame::BuildMenus()
     auto* help = new wxMenu;
     help->Append(ID_TEXT_HELP, "&Help Topics...\tCtrl+H", "Show Help Topics");
     help->AppendSeparator();
-    help->Append(ID_TEXT_ABOUT, "&About " + Bytes(product_name) + "...", "Show about dialog");
+    help->Append(ID_TEXT_ABOUT, "&About " + FromBytes(product_name) + "...", "Show about dialog");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
@@ -165,7 +164,7 @@ void TextFrame::LoadFile(const std::string& path)
     path_ = path;
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text_->ChangeValue(Bytes(bytes));
+    text_->ChangeValue(FromBytes(bytes));
     text_->DiscardEdits();
     text_->SetInsertionPoint(0);
 }
@@ -173,7 +172,7 @@ void TextFrame::LoadFile(const std::string& path)
 bool TextFrame::SaveText()
 {
     wxString value = text_->GetValue();
-    std::string bytes = ToBytes(value);
+    std::string bytes = TextBytes(value);
     if (bytes.empty() && !value.empty())
         bytes = value.utf8_string(); // characters beyond 8 bits: keep them as UTF-8
     // Written beside the file and then renamed, so a failed write leaves
@@ -198,19 +197,19 @@ void TextFrame::OnSave(wxCommandEvent&) { SaveText(); }
 void TextFrame::OnSaveAs(wxCommandEvent&)
 {
     SaveFileRequest request{"Save a Text File",
-                            Bytes(data_folder_string),
-                            wxFileName(Bytes(path_)).GetName(),
+                            FromBytes(data_folder_string),
+                            wxFileName(FromBytes(path_)).GetName(),
                             "txt",
                             "Text files (*.txt)|*.txt;*.TXT",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT};
     wxString chosen = save_selector ? save_selector(request, this) : ToolkitSaveSelector(request, this);
     if (chosen.empty())
         return;
-    path_ = ToBytes(chosen);
+    path_ = TextBytes(chosen);
     SaveText();
     SetTitle("Text file [" + wxFileName(chosen).GetFullName() + "]");
     if (!data_folder.empty())
-        wxSetWorkingDirectory(Bytes(data_folder));
+        wxSetWorkingDirectory(FromBytes(data_folder));
 }
 
 void TextFrame::OnPrint(wxCommandEvent&)

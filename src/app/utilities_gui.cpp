@@ -20,6 +20,14 @@ wxCursor arrow_cursor;
 wxCursor axis_rotate_cursor;
 wxCursor rotate_cursor;
 
+wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
+
+std::string ToBytes(const wxString& s)
+{
+    wxCharBuffer bytes = s.To8BitData();
+    return bytes.data() ? std::string(bytes.data()) : std::string();
+}
+
 namespace {
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 } // namespace

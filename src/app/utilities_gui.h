@@ -20,6 +20,11 @@ extern wxCursor arrow_cursor;
 extern wxCursor axis_rotate_cursor;
 extern wxCursor rotate_cursor;
 
+// The program's strings are bytes: the wxString of them, 8-bit, and back (up
+// to the first NUL; empty when the text has no 8-bit form).
+wxString FromBytes(const std::string& s);
+std::string ToBytes(const wxString& s);
+
 // Width in pixels of text in list_font on a client device context of window.
 int MeasureTextWidth(wxWindow* window, const wxString& text);
 // The font dialog on font; the record changes only on OK.
