@@ -34,8 +34,11 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
     int ex[kMaxSpeciesTerms], ey[kMaxSpeciesTerms], ez[kMaxSpeciesTerms];
     for (int t = 0; t < terms; ++t) {
         if (ScanFile(file, " %d %d %d ", &ex[t], &ey[t], &ez[t]) < 3) return false;
+        if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || ex[t] > kMaxBasisDegree || ey[t] > kMaxBasisDegree ||
+            ez[t] > kMaxBasisDegree)
+            return false;
         const int degree = ex[t] + ey[t] + ez[t];
-        if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || degree < 1 || degree > kMaxBasisDegree) return false;
+        if (degree < 1 || degree > kMaxBasisDegree) return false;
     }
     double k[kMaxSpeciesTerms][kMaxSpeciesFunctions] = {};
     for (int f = 0; f < functions; ++f)
