@@ -254,7 +254,7 @@ TEST(TextPrintout, MissingFileIsReportedAndGivesOnePage)
 
 TEST(TextPrintoutPages, LinesPerPageAndPageCount)
 {
-    // Letter paper: 2794 tenths of a millimetre is 791 points (truncated).
+    // Letter paper: 2794 tenths of a millimetre are 792.00009 points, 792 truncated.
     EXPECT_EQ(PaperHeightPoints(2794), 792);
     // A4: 2970 tenths of a millimetre, 841.89 points, truncated.
     EXPECT_EQ(PaperHeightPoints(2970), 841);
