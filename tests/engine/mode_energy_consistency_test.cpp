@@ -171,17 +171,21 @@ protected:
     }
 
     // Hydrogen peroxide: two O-H bonds, the O-O bond, two O-O-H angles and
-    // the H-O-O-H torsion of 111.5 degrees.
-    static void HydrogenPeroxide()
+    // the H-O-O-H torsion of 111.5 degrees. Positions in Angstrom, shifted
+    // by `shift` and divided by `cell` (a cubic cell edge; 1 for a molecule).
+    static void HydrogenPeroxide(double cell = 1.0, double shift = 0.0)
     {
         AddType(1, 1.008);
         AddType(8, 15.999);
         const double roo = 1.475, roh = 0.95, angle = 94.8 * M_PI / 180.0, tau = 111.5 * M_PI / 180.0;
-        AddAtom("O1", 8, 0.0, 0.0, 0.0);
-        AddAtom("O2", 8, 0.0, 0.0, roo);
-        AddAtom("H1", 1, roh * std::sin(angle), 0.0, roh * std::cos(angle));
-        AddAtom("H2", 1, roh * std::sin(angle) * std::cos(tau), roh * std::sin(angle) * std::sin(tau),
-                roo - roh * std::cos(angle));
+        const auto at = [&](const char* label, int type, double x, double y, double z) {
+            AddAtom(label, type, (x + shift) / cell, (y + shift) / cell, (z + shift) / cell);
+        };
+        at("O1", 8, 0.0, 0.0, 0.0);
+        at("O2", 8, 0.0, 0.0, roo);
+        at("H1", 1, roh * std::sin(angle), 0.0, roh * std::cos(angle));
+        at("H2", 1, roh * std::sin(angle) * std::cos(tau), roh * std::sin(angle) * std::sin(tau),
+           roo - roh * std::cos(angle));
         AddBondSpec(8, 1, 7.0, 1.2);
         AddBondSpec(8, 8, 4.0, 1.6);
         AddAngleSpec({8, 8, 1}, 0.8, 1.6);
@@ -207,7 +211,7 @@ protected:
         AddPsiSpec({8, 6, 1, 1}, 0.4, 1.3);
     }
 
-    void RunAndCheck(const char* what, int expected_modes, int expected_tau, int expected_psi)
+    void RunAndCheck(const char* what, int expected_vibrations, int expected_tau, int expected_psi)
     {
         for (int units : {0, 1}) {
             SCOPED_TRACE(std::string(what) + (units ? " md/A" : " md-A"));
@@ -217,8 +221,12 @@ protected:
             ASSERT_TRUE(RunCalculation(listing_path)) << recorder.All();
             EXPECT_EQ(located_tau_count, expected_tau);
             EXPECT_EQ(located_psi_count, expected_psi);
-            ASSERT_EQ(static_cast<int>(Checks().size()), expected_modes);
+            // A crystal keeps the free rotations of its molecule as modes
+            // of wavenumber 0, without motion; they are not looked at.
+            int vibrations = 0;
             for (const ModeCheck& c : Checks()) {
+                if (c.wavenumber < 1.0) continue;
+                ++vibrations;
                 SCOPED_TRACE(c.wavenumber);
                 ASSERT_GT(c.wavenumber, 50.0);
                 EXPECT_NEAR(c.energy_ratio, 1.0, 5e-4);
@@ -226,6 +234,7 @@ protected:
                 EXPECT_GT(c.coordinates_checked, 0);
                 EXPECT_LT(c.worst_mismatch, 1e-3 * c.largest_change);
             }
+            EXPECT_EQ(vibrations, expected_vibrations);
         }
     }
 };
@@ -234,6 +243,23 @@ TEST_F(ModeEnergyConsistencyTest, TorsionChangesFollowTheirSVectorsAndCarryTheQu
 {
     HydrogenPeroxide();
     RunAndCheck("H2O2", 6, 1, 0);
+}
+
+// The same molecule in a large P1 cell, placed across the cell corner so
+// that its bonds, angles and torsion reach atoms of neighbouring cells.
+TEST_F(ModeEnergyConsistencyTest, TorsionAcrossTheCellBoundary)
+{
+    SetCell(7, 7, 7, 90, 90, 90);
+    SetMolecule(false);
+    HydrogenPeroxide(7.0, -0.7);
+    RunAndCheck("H2O2 in a cell", 6, 1, 0);
+    // The chain reaches atoms of other cells.
+    int secondary = 0;
+    for (int d = 1; d <= located_coordinate_count; ++d)
+        for (int k = 0; k < 8; ++k)
+            if (totco[d - 1].atom_slots[k] > primary_atom_count) ++secondary;
+    EXPECT_GT(secondary, 0);
+    EXPECT_GT(genat.count, primary_atom_count);
 }
 
 TEST_F(ModeEnergyConsistencyTest, BondPlaneChangesFollowTheirSVectorsAndCarryTheQuantum)
