@@ -5,6 +5,7 @@
 #include "mode_results_fixture.h"
 
 #include "../calc/calc_fixture.h"
+#include "calculation_stages_fixture.h"
 #include "calc/plain_calculation.h"
 
 #include <random>
@@ -236,13 +237,7 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
-        InstallIntensitySteps();
-        InstallCoordinateChangeSteps();
-        InstallEnergyDistributionSteps();
+        InstallCalculationStages(LocateInternalCoordinates, true);
         mode_steps.list_group_lines = [](int m, double total) {
             Totals().push_back({m, total});
             double sum = 0.0;

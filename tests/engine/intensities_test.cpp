@@ -5,6 +5,7 @@
 #include "mode_results_fixture.h"
 
 #include "../calc/calc_fixture.h"
+#include "calculation_stages_fixture.h"
 #include "calc/plain_calculation.h"
 
 #include <lapacke.h>
@@ -424,13 +425,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
-        InstallIntensitySteps();
-        InstallCoordinateChangeSteps();
-        InstallEnergyDistributionSteps();
+        InstallCalculationStages(LocateInternalCoordinates, true);
         displacement_scale = 1.0;
         displacement_display = 0;
         energy_per_cell = 1;

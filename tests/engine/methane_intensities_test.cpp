@@ -5,6 +5,7 @@
 // Degenerate sets are compared as sums over their partner modes (the
 // program lists one partner times its degeneracy); the tensor invariants
 // are computed in closed form, without diagonalising the tensor.
+#include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
 #include "engine/coordinate_changes.h"
@@ -25,27 +26,8 @@ struct ModeSet {
     double aniso = 0.0;    // sum of gamma^2
 };
 
-class MethaneIntensitiesTest : public CalcTest {
+class MethaneIntensitiesTest : public WholeCalculationTest {
 protected:
-    void SetUp() override
-    {
-        CalcTest::SetUp();
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
-        InstallIntensitySteps();
-        InstallCoordinateChangeSteps();
-        InstallEnergyDistributionSteps();
-        for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
-    }
-    void TearDown() override
-    {
-        mode_steps = ModeSteps();
-        FreeRankedContributions();
-        CalcTest::TearDown();
-    }
-
     // Modes of the hand-made force field, grouped into degenerate sets, with
     // their intensities from the displacements normalised to one quantum.
     static std::vector<ModeSet> OracleSets(double bond_force, double angle_force, double polarisability)

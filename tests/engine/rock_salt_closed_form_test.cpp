@@ -6,6 +6,7 @@
 // stretch along each axis), and its IR intensity follows from its relative
 // displacement D with f D^2 = one quantum (times the displacement
 // factor squared).
+#include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
 #include "engine/coordinate_changes.h"
@@ -15,27 +16,7 @@
 
 namespace {
 
-class RockSaltTest : public CalcTest {
-protected:
-    void SetUp() override
-    {
-        CalcTest::SetUp();
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
-        InstallIntensitySteps();
-        InstallCoordinateChangeSteps();
-        InstallEnergyDistributionSteps();
-        for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
-    }
-    void TearDown() override
-    {
-        mode_steps = ModeSteps();
-        FreeRankedContributions();
-        CalcTest::TearDown();
-    }
-};
+class RockSaltTest : public WholeCalculationTest {};
 
 TEST_F(RockSaltTest, OpticalModeAndItsInfraredIntensityFollowTheClosedForm)
 {

@@ -3,6 +3,7 @@
 // analysis, the solver): the closed forms of water and carbon dioxide, and
 // for every sample the spectrum of the mass-weighted Cartesian force matrix
 // from LAPACK.
+#include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
 #include "model/data_file.h"
@@ -14,10 +15,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
+        InstallCalculationStages(LocateInternalCoordinates, false);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
     // Reads the sample into the model and calculates it; returns the listing.

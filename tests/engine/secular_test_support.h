@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../calc/calc_fixture.h"
+#include "calculation_stages_fixture.h"
 
 #include "calc/force_constant_vector.h"
 #include "calc/plain_calculation.h"
@@ -284,10 +285,7 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_stages.locate_internal_coordinates = hand::LocateByHand;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
+        InstallCalculationStages(hand::LocateByHand, false);
         displacement_scale = 1.0;
         displacement_display = 0;
         energy_per_cell = 0;
