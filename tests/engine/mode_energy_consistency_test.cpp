@@ -8,6 +8,7 @@
 // convention that differs between the location and the measurement would
 // be off by the whole change.
 #include "../calc/calc_fixture.h"
+#include "calculation_stages_fixture.h"
 
 #include "calc/force_constant_vector.h"
 #include "calc/plain_calculation.h"
@@ -54,13 +55,7 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);   // molecule coordinates in Angstrom
         SetMolecule(true);
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_steps = ModeSteps();
-        InstallIntensitySteps();
-        InstallCoordinateChangeSteps();
-        InstallEnergyDistributionSteps();
+        InstallCalculationStages(LocateInternalCoordinates, true);
         // The group lines come after the changes and energies of the mode.
         mode_steps.list_group_lines = [](int m, double total) {
             CheckMode(m, total);
