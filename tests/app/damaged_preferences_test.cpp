@@ -1,0 +1,152 @@
+// Damaged preference files: every field of SCRPTR and DEFAULTS is replaced
+// in turn by a hostile value (a negative or huge number, a long word), and
+// every line is cut short. The readers report what they cannot use and keep
+// the keyword list, the text fields and the fonts within their tables. Run
+// under AddressSanitizer (QUELTAN_ASAN=1 ./test.sh) to catch a write past a
+// fixed array too.
+#include "app/app_globals.h"
+#include "app/defaults.h"
+#include "app/import_formats.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "spectra/spectra_params.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "view/atom_plot_params.h"
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DamagedPreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitImportTablesAndConstants();
+        saved_folder_ = program_folder;
+        saved_config_ = config;
+        program_folder = folder_.path();
+        config_.reset(CreateConfiguration(folder_.File("config.ini")));
+        config = config_.get();
+        ResetKeywords();
+    }
+    void TearDown() override
+    {
+        config = saved_config_;
+        program_folder = saved_folder_;
+        InitImportTablesAndConstants();
+        ResetKeywords();
+    }
+    static void ResetKeywords()
+    {
+        std::memset(shelx_keywords, 0, sizeof shelx_keywords);
+        for (int k = 0; k < kDefaultShelxKeywordCount; ++k) std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
+        shelx_keyword_count = kDefaultShelxKeywordCount;
+    }
+
+    ReportRecorder recorder;
+    TempDir folder_;
+    std::unique_ptr<wxConfigBase> config_;
+
+private:
+    std::string saved_folder_;
+    wxConfigBase* saved_config_ = nullptr;
+};
+
+// Every variant of a file: one blank-separated field replaced by a hostile
+// value, or a line cut before one of its fields.
+std::vector<std::string> Variants(const std::string& text)
+{
+    static const char* const kHostile[] = {"-1", "-2147483648", "2147483647", "1e308",
+                                           "AVERYLONGWORDTHATFITSNOFIELDOFANYRECORDATALL"};
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) lines.push_back(line);
+    }
+    auto join = [](const std::vector<std::string>& ls) {
+        std::string t;
+        for (const std::string& l : ls) t += l + "\n";
+        return t;
+    };
+    std::vector<std::string> variants;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::size_t p = 0;
+        while (p < lines[i].size()) {
+            while (p < lines[i].size() && lines[i][p] == ' ') ++p;
+            if (p >= lines[i].size()) break;
+            std::size_t e = p;
+            while (e < lines[i].size() && lines[i][e] != ' ') ++e;
+            for (const char* value : kHostile) {
+                std::vector<std::string> copy = lines;
+                copy[i].replace(p, e - p, value);
+                variants.push_back(join(copy));
+            }
+            std::vector<std::string> cut = lines;
+            cut[i] = cut[i].substr(0, p);
+            variants.push_back(join(cut));
+            p = e;
+        }
+    }
+    return variants;
+}
+
+void ExpectWithinTables(const std::string& what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_GE(shelx_keyword_count, 0);
+    EXPECT_LE(shelx_keyword_count, kShelxKeywordSlots);
+    for (int k = 0; k < kShelxKeywordSlots; ++k) EXPECT_LE(std::strlen(shelx_keywords[k]), 4u) << k;
+    for (int k = 0; k < kImportListCount; ++k)
+        EXPECT_LE(import_format_extensions[k].size(), std::size_t(kImportExtensionLength)) << k;
+    for (const PlotFont* f : {&AtomPlotParams.label_font, &SpectraPlotParams.font})
+        EXPECT_LE(f->face.size(), 63u);
+}
+
+TEST_F(DamagedPreferencesTest, ReadersStayWithinTheirTables)
+{
+    WriteScrptrFile();
+    WriteDefaultsFile();
+    const std::string scrptr = ReadWholeFile(folder_.File("SCRPTR"));
+    const std::string defaults = ReadWholeFile(folder_.File("DEFAULTS"));
+    ASSERT_FALSE(scrptr.empty());
+    ASSERT_FALSE(defaults.empty());
+
+    struct File {
+        const char* name;
+        const std::string* text;
+        void (*read)();
+    };
+    const File files[] = {{"SCRPTR", &scrptr, ReadScrptrFile}, {"DEFAULTS", &defaults, ReadDefaultsFile}};
+    for (const File& file : files) {
+        const std::vector<std::string> variants = Variants(*file.text);
+        ASSERT_GT(variants.size(), 100u) << file.name;
+        int reported = 0;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            recorder.Clear();
+            InitImportTablesAndConstants();
+            ResetKeywords();
+            folder_.Write(file.name, variants[v]);
+            file.read();
+            if (!recorder.entries.empty()) ++reported;
+            ExpectWithinTables(std::string(file.name) + " variant " + std::to_string(v));
+            if (HasFailure()) {
+                ADD_FAILURE() << "first failing variant:\n" << variants[v];
+                return;
+            }
+        }
+        // Cut lines are seen and reported.
+        EXPECT_GT(reported, 10) << file.name;
+        folder_.Write(file.name, *file.text);
+    }
+}
+
+} // namespace
