@@ -1,6 +1,7 @@
 // The methane sample (Td) through the whole program path with a bond
 // polarisability: wavenumbers, IR and Raman intensities and depolarisation
-// ratios of every species, against modes computed here from a Cartesian
+// ratios of every species, and the NRVS factors of carbon with their
+// degeneracy rules and sum rule, against modes computed here from a Cartesian
 // force matrix built from hand-made S-vectors and diagonalised by LAPACK.
 // Degenerate sets are compared as sums over their partner modes (the
 // program lists one partner times its degeneracy); the tensor invariants
@@ -128,6 +129,8 @@ TEST_F(MethaneIntensitiesTest, IntensitiesOfEverySpeciesMatchModesComputedByHand
     const double polarisability = 1.7;
     bond_specs[0].polarizability = polarisability;   // the sample has none
     const double bond_force = bond_specs[0].force, angle_force = angle_specs[0].force;
+    nrvs_enabled = 1;
+    NrvsParameters.active_atom_type = 6;
     for (int per_cell : {1, 0}) {
         SCOPED_TRACE(per_cell);
         energy_per_cell = per_cell;
@@ -138,6 +141,7 @@ TEST_F(MethaneIntensitiesTest, IntensitiesOfEverySpeciesMatchModesComputedByHand
         ASSERT_EQ(n, 5);
         const double per_100 = per_cell ? 1.0 : 10000.0 / (n * n);
         const std::vector<ModeSet> sets = OracleSets(bond_force, angle_force, polarisability);
+        double nrvs_sum = 0.0;
         // A1, E, F2 and F2: nine vibrations.
         ASSERT_EQ(sets.size(), 4u);
         int vibrations = 0;
@@ -162,6 +166,18 @@ TEST_F(MethaneIntensitiesTest, IntensitiesOfEverySpeciesMatchModesComputedByHand
             const double b = SpectraPlotParams.raman_factor_b;
             const double expected_dp = set->raman >= 1e-12 ? 0.75 * b * set->aniso / 45.0 / set->raman : 0.75;
             EXPECT_NEAR(dp, expected_dp, 1e-6);
+            // Carbon, the NRVS-active atom, sits at the centre of mass: only
+            // the F2 modes move it. The average carries the degeneracy
+            // (3 F); each axis of a triply degenerate mode holds the sum
+            // over the axes, F.
+            const double* nrvs = &nrvs_factors[0][static_cast<size_t>(4 * mi)];
+            nrvs_sum += nrvs[0];
+            if (set->partners == 3) {
+                for (int k = 1; k <= 3; ++k) EXPECT_NEAR(nrvs[k], nrvs[0] / 3.0, 1e-9);
+                EXPECT_GT(nrvs[0], 0.01);
+            } else {
+                for (int k = 0; k < 4; ++k) EXPECT_NEAR(nrvs[k], 0.0, 1e-12);
+            }
             // The dipole components add up to the IR intensity.
             const double* d = &dipole_derivatives[0][static_cast<size_t>(3 * mi)];
             EXPECT_NEAR(d[0] + d[1] + d[2], ir, 1e-9 * (ir + 1e-9));
@@ -173,6 +189,10 @@ TEST_F(MethaneIntensitiesTest, IntensitiesOfEverySpeciesMatchModesComputedByHand
         }
         // One listed partner per degenerate set.
         EXPECT_EQ(matched, 4);
+        // Sum rule: the vibrations share the carbon's three degrees of
+        // freedom less the part the translations take, 3 (1 - m_C / M).
+        const double m_c = 12.011, m_total = 12.011 + 4 * 1.008;
+        EXPECT_NEAR(nrvs_sum, 3.0 * (1.0 - m_c / m_total), 1e-9);
         // The charges make the F2 modes infrared-active.
         double strongest = 0.0;
         for (const ModeSet& s : sets) strongest = std::max(strongest, s.ir);
