@@ -12,6 +12,7 @@
 #include "model/tables.h"
 #include "output/output_settings.h"
 #include "spectra/spectra_params.h"
+#include "support/private_program_folder.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
@@ -35,30 +36,21 @@ class StartupDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_folder_ = program_folder;
-        saved_config_ = config;
-        program_folder = folder_.path();
+        program_.Enter(folder_.path(), config_dir_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
-        config_.reset(CreateConfiguration(config_dir_.File("config.ini")));
-        config = config_.get();
         // The fonts as the process starts.
         spare_font_settings = text_font_settings = postscript_font = PlotFont{};
         AtomPlotParams.label_font = SpectraPlotParams.font = PlotFont{};
     }
     void TearDown() override
     {
-        config = saved_config_;
-        program_folder = saved_folder_;
+        program_.Leave();
     }
 
     ReportRecorder recorder;
     TempDir folder_;
     TempDir config_dir_;
-    std::unique_ptr<wxConfigBase> config_;
-
-private:
-    std::string saved_folder_;
-    wxConfigBase* saved_config_ = nullptr;
+    PrivateProgramFolder program_;
 };
 
 struct Expected {

@@ -9,6 +9,7 @@
 #include "calc/calc_settings.h"
 #include "output/output_settings.h"
 #include "spectra/spectra_params.h"
+#include "support/private_program_folder.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
@@ -190,11 +191,7 @@ protected:
         // The start-up tables fill the text fields of the records (import
         // extensions ...), as in the program; every test starts from them.
         InitImportTablesAndConstants();
-        saved_folder_ = program_folder;
-        saved_config_ = config;
-        program_folder = folder_.path();
-        config_.reset(CreateConfiguration(folder_.File("config.ini")));
-        config = config_.get();
+        program_.Enter(folder_.path(), folder_.File("config.ini"));
         std::memset(shelx_keywords, 0, sizeof shelx_keywords);
         for (int k = 0; k < kDefaultShelxKeywordCount; ++k)
             std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
@@ -202,8 +199,7 @@ protected:
     }
     void TearDown() override
     {
-        config = saved_config_;
-        program_folder = saved_folder_;
+        program_.Leave();
         InitImportTablesAndConstants();
     }
     std::string Value(const char* key)
@@ -215,11 +211,7 @@ protected:
 
     ReportRecorder recorder;
     TempDir folder_;
-    std::unique_ptr<wxConfigBase> config_;
-
-private:
-    std::string saved_folder_;
-    wxConfigBase* saved_config_ = nullptr;
+    PrivateProgramFolder program_;
 };
 
 TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)

@@ -17,6 +17,7 @@
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "spectra/spectra_params.h"
+#include "support/private_program_folder.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
@@ -40,12 +41,8 @@ class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_folder_ = program_folder;
-        saved_config_ = config;
-        program_folder = folder_.path();
+        program_.Enter(folder_.path(), folder_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
-        config_.reset(CreateConfiguration(folder_.File("config.ini")));
-        config = config_.get();
         ResetSymmetryState();
         InitDefaults();
         ClearModelForLoad();
@@ -54,19 +51,14 @@ protected:
     void TearDown() override
     {
         ClearModelForLoad();
-        config = saved_config_;
-        program_folder = saved_folder_;
+        program_.Leave();
     }
 
     std::string Path(const std::string& name) const { return folder_.File(name); }
 
     ReportRecorder recorder;
     TempDir folder_;
-    std::unique_ptr<wxConfigBase> config_;
-
-private:
-    std::string saved_folder_;
-    wxConfigBase* saved_config_ = nullptr;
+    PrivateProgramFolder program_;
 };
 
 // ---------------------------------------------------------------------------
