@@ -10,16 +10,15 @@
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "spectra/spectra_params.h"
+#include "support/damaged_variants.h"
+#include "support/private_program_folder.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
 #include <gtest/gtest.h>
-#include <wx/confbase.h>
 
 #include <cstring>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,17 +29,12 @@ protected:
     void SetUp() override
     {
         InitImportTablesAndConstants();
-        saved_folder_ = program_folder;
-        saved_config_ = config;
-        program_folder = folder_.path();
-        config_.reset(CreateConfiguration(folder_.File("config.ini")));
-        config = config_.get();
+        program_.Enter(folder_.path(), folder_.File("config.ini"));
         ResetKeywords();
     }
     void TearDown() override
     {
-        config = saved_config_;
-        program_folder = saved_folder_;
+        program_.Leave();
         InitImportTablesAndConstants();
         ResetKeywords();
     }
@@ -53,50 +47,14 @@ protected:
 
     ReportRecorder recorder;
     TempDir folder_;
-    std::unique_ptr<wxConfigBase> config_;
-
-private:
-    std::string saved_folder_;
-    wxConfigBase* saved_config_ = nullptr;
+    PrivateProgramFolder program_;
 };
 
-// Every variant of a file: one blank-separated field replaced by a hostile
-// value, or a line cut before one of its fields.
 std::vector<std::string> Variants(const std::string& text)
 {
-    static const char* const kHostile[] = {"-1", "-2147483648", "2147483647", "1e308",
-                                           "AVERYLONGWORDTHATFITSNOFIELDOFANYRECORDATALL"};
-    std::vector<std::string> lines;
-    {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-    }
-    auto join = [](const std::vector<std::string>& ls) {
-        std::string t;
-        for (const std::string& l : ls) t += l + "\n";
-        return t;
-    };
-    std::vector<std::string> variants;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::size_t p = 0;
-        while (p < lines[i].size()) {
-            while (p < lines[i].size() && lines[i][p] == ' ') ++p;
-            if (p >= lines[i].size()) break;
-            std::size_t e = p;
-            while (e < lines[i].size() && lines[i][e] != ' ') ++e;
-            for (const char* value : kHostile) {
-                std::vector<std::string> copy = lines;
-                copy[i].replace(p, e - p, value);
-                variants.push_back(join(copy));
-            }
-            std::vector<std::string> cut = lines;
-            cut[i] = cut[i].substr(0, p);
-            variants.push_back(join(cut));
-            p = e;
-        }
-    }
-    return variants;
+    return DamagedVariants(text, {"-1", "-2147483648", "2147483647", "1e308",
+                                  "AVERYLONGWORDTHATFITSNOFIELDOFANYRECORDATALL"},
+                           false);
 }
 
 void ExpectWithinTables(const std::string& what)

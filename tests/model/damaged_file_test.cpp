@@ -7,65 +7,19 @@
 #include "model/data_file_fixture.h"
 
 #include "calc/force_constant_vector.h"
+#include "support/damaged_variants.h"
 
-#include <sstream>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
-
-// Start and length of each blank-separated field of a line.
-std::vector<std::pair<std::size_t, std::size_t>> Fields(const std::string& line)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> fields;
-    std::size_t p = 0;
-    while (p < line.size()) {
-        while (p < line.size() && line[p] == ' ') ++p;
-        if (p >= line.size()) break;
-        std::size_t e = p;
-        while (e < line.size() && line[e] != ' ') ++e;
-        fields.emplace_back(p, e - p);
-        p = e;
-    }
-    return fields;
-}
-
-// Every variant of a file: one field replaced by a hostile value, or a line
-// cut after one of its fields. The keyword of a record line stays.
 std::vector<std::string> Variants(const std::string& text)
 {
-    static const char* const kHostile[] = {"-1", "-2147483648", "2147483647", "word"};
-    const std::vector<std::string> lines = SplitLines(text);
-    std::vector<std::string> variants;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto fields = Fields(lines[i]);
-        const bool record = !lines[i].empty() && lines[i][0] != ' ';
-        for (std::size_t f = record ? 1 : 0; f < fields.size(); ++f) {
-            for (const char* value : kHostile) {
-                std::vector<std::string> copy = lines;
-                copy[i].replace(fields[f].first, fields[f].second, value);
-                variants.push_back(JoinLines(copy));
-            }
-            std::vector<std::string> cut = lines;
-            cut[i] = cut[i].substr(0, fields[f].first);
-            variants.push_back(JoinLines(cut));
-        }
-    }
+    // The first line (a data file's title, a force file's version) stays.
+    const std::size_t title_end = text.find('\n') + 1;
+    std::vector<std::string> variants =
+        DamagedVariants(text.substr(title_end), {"-1", "-2147483648", "2147483647", "word"}, true);
+    for (std::string& v : variants) v.insert(0, text, 0, title_end);
     return variants;
 }
 
