@@ -1,6 +1,7 @@
 #include "calc/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "support/table_records.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,9 @@ protected:
     }
 };
 
-template <class Spec>
-Spec& Add(GrowableTable<Spec>& table)
-{
-    if (table.full()) {
-        EXPECT_TRUE(GrowArray(table, 0));
-    }
-    return table[table.count++];
-}
-
-template <class Tuple>
-void SetTuples(GrowableTable<Tuple>& list, std::initializer_list<Tuple> tuples)
-{
-    EXPECT_TRUE(GrowArray(list, static_cast<int>(tuples.size()) + 6));
-    for (const Tuple& t : tuples) list[list.count++] = t;
-}
-
 void AddBond(double force, AtomPair pair, int lsq = 0)
 {
-    BondSpec& b = Add(bond_specs);
+    BondSpec& b = AppendRecord(bond_specs);
     SetTuples(b.pairs, {pair});
     b.force = force;
     b.lsq_fixed = lsq;
@@ -48,9 +33,9 @@ TEST_F(ForceConstantVectorTest, ValenceConstantsComeFirstAndInteractionsHaveDesc
 {
     AddBond(5.0, {8, 14});
     AddBond(4.0, {8, 8});
-    AngleSpec& a = Add(angle_specs);
+    AngleSpec& a = AppendRecord(angle_specs);
     SetTuples(a.triples, {{14, 8, 14}});
-    InteractionSpec& i = Add(interaction_specs);
+    InteractionSpec& i = AppendRecord(interaction_specs);
     SetTuples(i.entries, {{0, 1, 2, 8, 14}});
 
     BuildForceConstantVector();
@@ -69,25 +54,25 @@ TEST_F(ForceConstantVectorTest, EveryKindIsNumberedInOrderAndNamedByItsFirstTupl
 {
     // Added in reverse order: the numbering follows the kinds, not the order
     // of entry.
-    ManualInteractionSpec& mi = Add(manual_interaction_specs);
+    ManualInteractionSpec& mi = AppendRecord(manual_interaction_specs);
     mi.pairs[0] = {12, 34};
     mi.pair_count = 1;
     mi.lsq_fixed = 1;
-    InteractionSpec& in = Add(interaction_specs);
+    InteractionSpec& in = AppendRecord(interaction_specs);
     SetTuples(in.entries, {{0, 3, 4, 26, 16}, {0, 9, 9, 9, 9}});
-    ManualPsiSpec& mp = Add(manual_psi_specs);
+    ManualPsiSpec& mp = AppendRecord(manual_psi_specs);
     SetTuples(mp.quads, {{5, 6, 7, 8}});
-    PsiSpec& p = Add(psi_specs);
+    PsiSpec& p = AppendRecord(psi_specs);
     SetTuples(p.quads, {{-8, 7, 1, 1}});
-    ManualTauSpec& mt = Add(manual_tau_specs);
+    ManualTauSpec& mt = AppendRecord(manual_tau_specs);
     SetTuples(mt.quads, {{1, 2, 3, 4}});
-    TauSpec& t = Add(tau_specs);
+    TauSpec& t = AppendRecord(tau_specs);
     SetTuples(t.quads, {{1, 6, 6, 1}, {2, 2, 2, 2}});
-    ManualAngleSpec& ma = Add(manual_angle_specs);
+    ManualAngleSpec& ma = AppendRecord(manual_angle_specs);
     SetTuples(ma.triples, {{2, 1, 3}});
-    AngleSpec& a = Add(angle_specs);
+    AngleSpec& a = AppendRecord(angle_specs);
     SetTuples(a.triples, {{14, 8, 108}});
-    ManualBondSpec& mb = Add(manual_bond_specs);
+    ManualBondSpec& mb = AppendRecord(manual_bond_specs);
     SetTuples(mb.pairs, {{101, 1000}});
     AddBond(1.0, {8, 14});
 
@@ -133,7 +118,7 @@ TEST_F(ForceConstantVectorTest, NamesHaveAThirteenCharacterKindField)
     // "Bond", eleven blanks, "8", two blanks, "14", three blanks, "0", three blanks, "0".
     EXPECT_EQ(fcon_descriptors[1].name, "Bond" + std::string(11, ' ') + "8" + std::string(2, ' ') + "14" +
                                             std::string(3, ' ') + "0" + std::string(3, ' ') + "0");
-    AngleSpec& empty = Add(angle_specs);   // no tuple yet: zeros
+    AngleSpec& empty = AppendRecord(angle_specs);   // no tuple yet: zeros
     (void)empty;
     BuildForceConstantVector();
     EXPECT_EQ(fcon_descriptors[2].name, "Angle          0   0   0   0");
@@ -154,7 +139,7 @@ TEST_P(UreyBradleyNumbering, FThenFPrimeForModelOneThenKappas)
     ub_fprime_model = c.model;
     for (int k = 0; k < 5; ++k) AddBond(1.0 + k, {k + 1, k + 1});   // five valence constants first
     for (int b = 0; b < 2; ++b) {
-        UbBond& ub = Add(ub_bonds);
+        UbBond& ub = AppendRecord(ub_bonds);
         ub.type1 = 8 + b;
         ub.type2 = 9;
         ub.f = 0.5 + b;
@@ -163,14 +148,14 @@ TEST_P(UreyBradleyNumbering, FThenFPrimeForModelOneThenKappas)
         ub.fprime_lsq_fixed = 1 - b;
     }
     for (size_t p = 0; p < c.coordinations.size(); ++p) {
-        UbPolyhedron& poly = Add(ub_polyhedra);
+        UbPolyhedron& poly = AppendRecord(ub_polyhedra);
         poly.coordination_number = c.coordinations[p];
         poly.centre_type = 14;
         poly.ligand_types[0] = 8;
         poly.kappa = 0.01 * (static_cast<double>(p) + 1);
         poly.kappa_lsq_fixed = static_cast<int>(p % 2);
     }
-    Add(interaction_specs);
+    AppendRecord(interaction_specs);
 
     BuildForceConstantVector();
     const int kappas = static_cast<int>(c.kappa_polyhedra.size());
@@ -219,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ForceConstantVectorTest, PolyhedraWithoutUreyBradleyBondsCarryNoKappa)
 {
     AddBond(1.0, {1, 1});
-    UbPolyhedron& poly = Add(ub_polyhedra);
+    UbPolyhedron& poly = AppendRecord(ub_polyhedra);
     poly.coordination_number = 4;
     BuildForceConstantVector();
     EXPECT_EQ(ub_kappa_count, 0);
@@ -234,14 +219,14 @@ void BuildRefinableModel(int model)
     ub_fprime_model = model;
     AddBond(5.0, {8, 14}, 1);
     bond_specs[0].polarizability = 0.5;
-    PsiSpec& p = Add(psi_specs);
+    PsiSpec& p = AppendRecord(psi_specs);
     SetTuples(p.quads, {{1, 2, 3, 4}});
     p.force = 0.2;
-    UbBond& ub = Add(ub_bonds);
+    UbBond& ub = AppendRecord(ub_bonds);
     ub.f = 0.5, ub.fprime = -0.05, ub.f_lsq_fixed = 1, ub.fprime_lsq_fixed = 1;
-    UbPolyhedron& poly = Add(ub_polyhedra);
+    UbPolyhedron& poly = AppendRecord(ub_polyhedra);
     poly.coordination_number = 4, poly.kappa = 0.01, poly.kappa_lsq_fixed = 1;
-    InteractionSpec& in = Add(interaction_specs);
+    InteractionSpec& in = AppendRecord(interaction_specs);
     in.force = 0.3, in.lsq_fixed = 1;
     BuildForceConstantVector();
     for (int n = 1; n <= valence_fcon_count; ++n) {
@@ -322,7 +307,7 @@ TEST_F(ForceConstantVectorTest, StoreReachesEveryValenceKindWithAndWithoutFlags)
         int n = 0;
         ForEachValenceTable([&n](auto& table, auto tuples) {
             for (int k = 0; k < 2; ++k) {
-                auto& spec = Add(table);
+                auto& spec = AppendRecord(table);
                 SetTuples(spec.*tuples, {{}});
                 spec.force = ++n;
                 spec.lsq_fixed = 1;

@@ -1,6 +1,7 @@
 #include "model_fixture.h"
 
 #include "model/force_file.h"
+#include "support/table_records.h"
 #include "support/test_paths.h"
 
 #include <cstdio>
@@ -19,22 +20,6 @@ protected:
     TempDir folder_;
 };
 
-template <class Spec>
-Spec& Add(GrowableTable<Spec>& table)
-{
-    if (table.full()) {
-        EXPECT_TRUE(GrowArray(table, 0));
-    }
-    return table[table.count++];
-}
-
-template <class Tuple>
-void SetTuples(GrowableTable<Tuple>& list, std::initializer_list<Tuple> tuples)
-{
-    EXPECT_TRUE(GrowArray(list, static_cast<int>(tuples.size()) + 6));
-    for (const Tuple& t : tuples) list[list.count++] = t;
-}
-
 // One record of every kind, with values that survive six decimals.
 void BuildModelWithEveryRecordKind()
 {
@@ -43,60 +28,60 @@ void BuildModelWithEveryRecordKind()
     saved_force_word = 7;
     angle_force_units = 1;
 
-    BondSpec& bond = Add(bond_specs);
+    BondSpec& bond = AppendRecord(bond_specs);
     SetTuples(bond.pairs, {{8, 14}, {-8, 1}, {26, 16}});
     bond.force = 5.25, bond.polarizability = 0.125, bond.d_min = 1.1, bond.d_max = 1.9;
     bond.lsq_fixed = 1, bond.fcon = 1, bond.hidden = 1;
     bond.distance_mode = 3, bond.distance_exponent = 7, bond.distance_d0 = 1.25;
 
-    ManualBondSpec& mbond = Add(manual_bond_specs);
+    ManualBondSpec& mbond = AppendRecord(manual_bond_specs);
     SetTuples(mbond.pairs, {{1, 2}, {3, 4}});
     mbond.force = 4.5, mbond.polarizability = -0.5, mbond.lsq_fixed = 0, mbond.fcon = 2, mbond.hidden = 0;
     mbond.distance_mode = 0, mbond.distance_exponent = 9, mbond.distance_d0 = 1.5;
 
-    AngleSpec& angle = Add(angle_specs);
+    AngleSpec& angle = AppendRecord(angle_specs);
     SetTuples(angle.triples, {{14, 8, 8}, {6, 1, 1}});
     angle.force = 0.75, angle.d_max1 = 1.8, angle.d_max2 = 2.1, angle.angle_min = 90.0, angle.angle_max = 180.0;
     angle.lsq_fixed = 0, angle.fcon = 3, angle.angle_type = 2;
 
-    ManualAngleSpec& mangle = Add(manual_angle_specs);
+    ManualAngleSpec& mangle = AppendRecord(manual_angle_specs);
     SetTuples(mangle.triples, {{2, 1, 3}});
     mangle.force = 0.5, mangle.lsq_fixed = 1, mangle.fcon = 4, mangle.angle_type = 1;
 
-    TauSpec& tau = Add(tau_specs);
+    TauSpec& tau = AppendRecord(tau_specs);
     SetTuples(tau.quads, {{1, 6, 6, 1}});
     tau.force = 0.0625, tau.d_max12 = 1.2, tau.d_max23 = 1.6, tau.d_max34 = 1.2, tau.tau_min = -180.0,
     tau.tau_max = 180.0, tau.lsq_fixed = 1, tau.fcon = 5;
 
-    ManualTauSpec& mtau = Add(manual_tau_specs);
+    ManualTauSpec& mtau = AppendRecord(manual_tau_specs);
     SetTuples(mtau.quads, {{1, 2, 3, 4}, {5, 6, 7, 8}});
     mtau.force = 0.03125, mtau.lsq_fixed = 0, mtau.fcon = 6;
 
-    PsiSpec& psi = Add(psi_specs);
+    PsiSpec& psi = AppendRecord(psi_specs);
     SetTuples(psi.quads, {{8, 7, 1, 1}});
     psi.force = 0.25, psi.d_max12 = 1.3, psi.d_max23 = 1.1, psi.d_max34 = 1.1, psi.psi_min = -5.0,
     psi.psi_max = 5.0, psi.lsq_fixed = 1, psi.fcon = 7, psi.one_only = 1;
 
-    ManualPsiSpec& mpsi = Add(manual_psi_specs);
+    ManualPsiSpec& mpsi = AppendRecord(manual_psi_specs);
     SetTuples(mpsi.quads, {{4, 3, 2, 1}});
     mpsi.force = 0.375, mpsi.lsq_fixed = 1, mpsi.fcon = 8, mpsi.one_only = 1;
 
-    UbPolyhedron& poly = Add(ub_polyhedra);
+    UbPolyhedron& poly = AppendRecord(ub_polyhedra);
     poly.centre_type = 14, poly.coordination_number = 4, poly.ligand_type_count = 2;
     poly.ligand_types = {8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12};
     poly.kappa_lsq_fixed = 1, poly.kappa = 0.0125, poly.max_distance = 2.5;
 
-    UbBond& ub = Add(ub_bonds);
+    UbBond& ub = AppendRecord(ub_bonds);
     ub.type1 = 8, ub.type2 = 9, ub.f_lsq_fixed = 0, ub.fprime_lsq_fixed = 1;
     ub.d_max = 3.0, ub.d_min = 2.0, ub.f = 0.5, ub.fprime = -0.05;
     ub.distance_mode = 2, ub.distance_exponent = 6, ub.distance_d0 = 2.75;
 
-    InteractionSpec& inter = Add(interaction_specs);
+    InteractionSpec& inter = AppendRecord(interaction_specs);
     SetTuples(inter.entries, {{0, 1, 1, 8, 14}, {0, 1, 3, 8, 8}});
     inter.force = -0.125, inter.angle_min = 10.0, inter.angle_max = 170.0, inter.lsq_fixed = 0;
     inter.interaction_type = 2;
 
-    ManualInteractionSpec& minter = Add(manual_interaction_specs);
+    ManualInteractionSpec& minter = AppendRecord(manual_interaction_specs);
     minter.pair_count = 25;
     for (int k = 0; k < 25; ++k) minter.pairs[static_cast<size_t>(k)] = {k + 1, 100 + k};
     minter.lsq_fixed = 1, minter.force = 0.0875;
@@ -187,17 +172,17 @@ TEST_F(ForceFileTest, EveryRecordKindSurvivesAWriteAndReadAndWritesTheSameText)
 
 TEST_F(ForceFileTest, WriterLayoutNumbersSubLinesAndBreaksPairLines)
 {
-    BondSpec& bond = Add(bond_specs);
+    BondSpec& bond = AppendRecord(bond_specs);
     SetTuples(bond.pairs, {{8, 14}, {8, 8}, {1, 8}});
     bond.force = 5.0, bond.d_max = 2.0, bond.distance_exponent = 9, bond.distance_d0 = 1.5;
-    Add(bond_specs).distance_exponent = 9;
-    AngleSpec& angle = Add(angle_specs);
+    AppendRecord(bond_specs).distance_exponent = 9;
+    AngleSpec& angle = AppendRecord(angle_specs);
     SetTuples(angle.triples, {{14, 8, 8}, {8, 14, 14}});
-    Add(angle_specs);
+    AppendRecord(angle_specs);
     SetTuples(angle_specs[1].triples, {{1, 2, 3}});
-    UbBond& ub = Add(ub_bonds);   // no polyhedra: not written
+    UbBond& ub = AppendRecord(ub_bonds);   // no polyhedra: not written
     ub.f = 1.0;
-    ManualInteractionSpec& ten = Add(manual_interaction_specs);
+    ManualInteractionSpec& ten = AppendRecord(manual_interaction_specs);
     ten.pair_count = 10;
     for (int k = 0; k < 10; ++k) ten.pairs[static_cast<size_t>(k)] = {k, k};
     ten.force = 0.5;
@@ -371,7 +356,7 @@ TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeeps)
         SCOPED_TRACE(c.answer);
         FreeForceConstantSpecs();
         for (double force : {1.0, 2.0}) {
-            BondSpec& b = Add(bond_specs);
+            BondSpec& b = AppendRecord(bond_specs);
             SetTuples(b.pairs, {{1, 1}, {2, 2}});
             b.force = force;
         }
@@ -441,7 +426,7 @@ TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)
 
 TEST_F(ForceFileTest, CompanionLineAppliesOnlyToARecordOfThisBlock)
 {
-    BondSpec& old = Add(bond_specs);
+    BondSpec& old = AppendRecord(bond_specs);
     old.distance_exponent = 9;
     recorder.Answer(wxNO);
     ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.905\nBBDG 1 2 4 2.0\n")));

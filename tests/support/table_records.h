@@ -4,6 +4,9 @@
 
 #include "model/tables.h"
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <vector>
 
 // A new, cleared record at the end of a table.
@@ -14,6 +17,25 @@ Record& NewRecord(GrowableTable<Record>& table)
     Record& r = table[table.count++];
     r = Record{};
     return r;
+}
+
+// The next record of a table as it stands (records a table grows by are
+// zero), the table grown when full.
+template <class Record>
+Record& AppendRecord(GrowableTable<Record>& table)
+{
+    if (table.full()) {
+        EXPECT_TRUE(GrowArray(table, 0));
+    }
+    return table[table.count++];
+}
+
+// The tuples of a specification, in a list with room for six more.
+template <class Tuple>
+void SetTuples(GrowableTable<Tuple>& list, std::initializer_list<Tuple> tuples)
+{
+    EXPECT_TRUE(GrowArray(list, static_cast<int>(tuples.size()) + 6));
+    for (const Tuple& t : tuples) list[list.count++] = t;
 }
 
 // The entries of a manual specification, in a table grown to hold them.
