@@ -43,13 +43,8 @@ struct Block {
 std::vector<Block> BuildEverySpecies() {
     std::vector<Block> out;
     for (int pass = 0; pass <= (acentric_group ? 0 : 1); ++pass) {
-        parity_pass = pass;
         for (int k = 1; k <= species_per_pass; ++k) {
-            current_species = pass * species_per_pass + k;
-            species_loop_index = k;
-            const SpeciesRecord& s = species_table[current_species];
-            current_species_name = s.name;
-            current_species_degeneracy = s.degeneracy;
+            MakeCurrentSpecies(pass, k);
             BuildSymmetryCoordinates();
             const int n = species_coordinate_count;
             const size_t size = static_cast<size_t>(n) * cartesian_coordinate_count;

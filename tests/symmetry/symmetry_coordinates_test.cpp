@@ -58,13 +58,8 @@ std::vector<SpeciesResult> BuildAll(const std::vector<std::vector<double>>& rigi
     std::vector<SpeciesResult> out;
     hexagonal_point_group = IsHexagonal(point_group_number) ? 1 : 0;
     for (int pass = 0; pass <= (acentric_group ? 0 : 1); ++pass) {
-        parity_pass = pass;
         for (int k = 1; k <= species_per_pass; ++k) {
-            current_species = pass * species_per_pass + k;
-            species_loop_index = k;
-            const SpeciesRecord& s = species_table[current_species];
-            current_species_name = s.name;
-            current_species_degeneracy = s.degeneracy;
+            const SpeciesRecord& s = MakeCurrentSpecies(pass, k);
             BuildSymmetryCoordinates();
             const int n = species_coordinate_count;
             const int dim = cartesian_coordinate_count;

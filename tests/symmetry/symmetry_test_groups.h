@@ -7,8 +7,10 @@
 
 #include "calc/generated_atoms.h"
 #include "model/tables.h"
+#include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
+#include "symmetry/symmetry_coordinates.h"
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -233,4 +235,18 @@ inline double RepresentationDefect() {
                 }
         }
     return worst;
+}
+
+// Makes species k (1-based) of the parity pass the current species, as the
+// species loop does before it builds the symmetry coordinates; returns its
+// record.
+inline const SpeciesRecord& MakeCurrentSpecies(int pass, int k)
+{
+    parity_pass = pass;
+    current_species = pass * species_per_pass + k;
+    species_loop_index = k;
+    const SpeciesRecord& s = species_table[current_species];
+    current_species_name = s.name;
+    current_species_degeneracy = s.degeneracy;
+    return s;
 }
