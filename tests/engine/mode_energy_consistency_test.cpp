@@ -18,6 +18,7 @@
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "spectra/spectra_params.h"
+#include "symmetry/crystal_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,53 @@ TEST_F(ModeEnergyConsistencyTest, BondPlaneChangesFollowTheirSVectorsAndCarryThe
 {
     Formaldehyde();
     RunAndCheck("H2CO", 6, 0, 1);
+}
+
+// Wavenumbers, IR and Raman intensities and depolarisation ratios of a
+// molecule without symmetry do not depend on how it is turned before the
+// calculation (the polarisability tensor is diagonalised in whatever frame
+// the atoms end up in).
+TEST_F(ModeEnergyConsistencyTest, SpectrumDoesNotDependOnTheTurnOfTheMolecule)
+{
+    HydrogenPeroxide();
+    atom_types[0].charge = 0.4;   // H
+    atom_types[1].charge = -0.4;  // O
+    atom_types[0].use_charge = atom_types[1].use_charge = 1;
+    bond_specs[1].polarizability = 2.5;
+    struct Values {
+        double w, ir, raman, dp;
+    };
+    std::vector<Values> reference;
+    const double turns[][3] = {{0, 0, 0}, {23, 0, 0}, {0, 0, 71}, {17, 29, 41}, {-130, 64, 5}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn[0] + 1000 * turn[1] + 1e6 * turn[2]);
+        for (int k = 0; k < 3; ++k) pre_rotation_angles[k] = turn[k];
+        std::string listing_path;
+        ASSERT_TRUE(RunCalculation(listing_path)) << recorder.All();
+        std::vector<Values> modes;
+        for (int k = 0; k < mode_counts[0]; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            modes.push_back({mode_frequencies[0][i], ir_intensities[0][i], raman_intensities[0][i],
+                             depolarization_ratios[0][i]});
+        }
+        for (double& a : pre_rotation_angles) a = 0.0;
+        ASSERT_EQ(modes.size(), 6u);
+        if (reference.empty()) {
+            reference = modes;
+            for (const Values& v : modes) {
+                EXPECT_GT(v.ir, 0.0);
+                EXPECT_GT(v.raman, 0.0);
+            }
+            continue;
+        }
+        for (size_t k = 0; k < modes.size(); ++k) {
+            SCOPED_TRACE(reference[k].w);
+            EXPECT_NEAR(modes[k].w, reference[k].w, 1e-7 * reference[k].w);
+            EXPECT_NEAR(modes[k].ir, reference[k].ir, 1e-6 * reference[k].ir);
+            EXPECT_NEAR(modes[k].raman, reference[k].raman, 1e-6 * reference[k].raman);
+            EXPECT_NEAR(modes[k].dp, reference[k].dp, 1e-6);
+        }
+    }
 }
 
 }  // namespace
