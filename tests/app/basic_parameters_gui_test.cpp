@@ -12,6 +12,7 @@
 #include "view/atom_plot_params.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,10 @@
 namespace {
 
 // Answers the sound-file chooser with a path, or cancels it (empty path).
-class SoundFileAnswer : public wxExpectModalBase<wxFileDialog, SoundFileAnswer> {
-public:
-    explicit SoundFileAnswer(const wxString& path) : path_(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (path_.empty())
-            return wxID_CANCEL;
-        dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString path_;
-};
+FileDialogAnswer SoundFileAnswer(const wxString& path)
+{
+    return FileDialogAnswer(path, {}, path.empty() ? wxID_CANCEL : wxID_OK);
+}
 
 wxTextCtrl* Field(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
 

@@ -25,6 +25,7 @@
 #include "symmetry/symmetry_coordinates.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -47,36 +48,6 @@ bool Exists(const std::string& path)
     struct stat s;
     return stat(path.c_str(), &s) == 0;
 }
-
-// Answers a file dialog with path (or cancels it) after letting the test
-// look at it.
-class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
-public:
-    FileDialogAnswer(const wxString& path, std::function<void(wxFileDialog*)> look = {}, int id = wxID_OK)
-        : path_(path), look_(std::move(look)), id_(id)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (look_)
-            look_(dialog);
-        if (id_ != wxID_OK)
-            return id_;
-        dialog->SetPath(path_);
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return id_;
-    }
-
-private:
-    wxString path_;
-    std::function<void(wxFileDialog*)> look_;
-    int id_;
-};
 
 // Answers the confirmation dialog, noting its question.
 class ConfirmAnswer : public wxExpectModalBase<Chelpdialog, ConfirmAnswer> {

@@ -14,6 +14,7 @@
 #include "output/output_state.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
 #include "view/structure_view.h"
 
@@ -397,34 +398,6 @@ TEST(OutputHooks, PrintedPageDependsOnTheGraphKind)
 }
 
 namespace {
-
-// Answers a file dialog with path after letting the test look at it (and
-// disturb the output state as a repaint would).
-class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
-public:
-    FileDialogAnswer(const wxString& path, std::function<void(wxFileDialog*)> look, int id = wxID_OK)
-        : path_(path), look_(std::move(look)), id_(id)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        look_(dialog);
-        dialog->SetPath(path_);
-        // GTK's chooser takes the path in its own time.
-        for (int i = 0; id_ == wxID_OK && i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return id_;
-    }
-
-private:
-    wxString path_;
-    std::function<void(wxFileDialog*)> look_;
-    int id_;
-};
 
 void DisturbOutputState()
 {

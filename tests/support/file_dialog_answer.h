@@ -1,0 +1,40 @@
+// Answers a file dialog of a GUI test (run under wxTEST_DIALOG): lets the
+// test look at it, then gives it path and OK, or ends it with another id.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <utility>
+
+class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
+public:
+    FileDialogAnswer(const wxString& path, std::function<void(wxFileDialog*)> look = {}, int id = wxID_OK)
+        : path_(path), look_(std::move(look)), id_(id)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (look_)
+            look_(dialog);
+        if (id_ != wxID_OK)
+            return id_;
+        dialog->SetPath(path_);
+        // GTK's chooser takes the path in its own time.
+        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return id_;
+    }
+
+private:
+    wxString path_;
+    std::function<void(wxFileDialog*)> look_;
+    int id_;
+};
