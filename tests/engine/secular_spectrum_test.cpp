@@ -107,12 +107,7 @@ TEST_F(SpectrumTest, WaterInC2vAndHeavyWaterAsSecondConfiguration)
 TEST_F(SpectrumTest, LinearCarbonDioxideWithBothAngles)
 {
     ASSERT_TRUE(UseSpaceGroup("P m m m"));
-    AddType(6, 12.000);
-    AddType(8, 15.995);
-    AddAtom("C1", 6, 0.0, 0.0, 0.0);
-    AddAtom("O1", 8, 0.0, 0.0, 1.16);
-    CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 16.0 : 0.0; };
-    CurrentField().angle = [](int c, int, int) { return c == 6 ? 0.766992 : 0.0; };
+    CarbonDioxide();
     Run();
     ASSERT_EQ(primary_atom_count, 3);
     const std::vector<double> nu = hand::CalculatedWavenumbers();

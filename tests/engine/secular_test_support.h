@@ -314,6 +314,17 @@ protected:
         hand::CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 8.4 : 0.0; };
         hand::CurrentField().angle = [](int c, int, int) { return c == 8 ? 0.76 : 0.0; };
     }
+    // Carbon dioxide along z (r 1.16 A) with C=O stretch 16.0 and bend
+    // 0.766992.
+    void CarbonDioxide()
+    {
+        AddType(6, 12.000);
+        AddType(8, 15.995);
+        AddAtom("C1", 6, 0.0, 0.0, 0.0);
+        AddAtom("O1", 8, 0.0, 0.0, 1.16);
+        hand::CurrentField().bond = [](int, int, double d) { return d < 1.2 ? 16.0 : 0.0; };
+        hand::CurrentField().angle = [](int c, int, int) { return c == 6 ? 0.766992 : 0.0; };
+    }
     // Runs the calculation; returns the listing.
     std::string Run(bool expect_ok = true)
     {
