@@ -11,6 +11,8 @@ if [ -n "${QUELTAN_ASAN:-}" ]; then
     export BUILD_DIR="${BUILD_DIR:-build-asan}"
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    # An undefined-behaviour report fails the test that caused it.
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 fi
 queltan_build
 dir="${BUILD_DIR:-build}"
