@@ -170,14 +170,7 @@ void InitFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    NormalPlacement placement;
-    if (GetNormalPlacement(this, placement)) {
-        start_window_geometry[0] = placement.left;
-        start_window_geometry[1] = placement.top;
-        start_window_geometry[2] = placement.right - placement.left;
-        start_window_geometry[3] = placement.bottom - placement.top;
-        start_window_geometry[4] = 0;
-    }
+    StoreNormalPlacement(this, start_window_geometry);
     OnStartWindowClosing();
     file_history.RemoveMenu(recent_menu);
     Destroy();

@@ -327,14 +327,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
             }
         }
     }
-    NormalPlacement placement;
-    if (GetNormalPlacement(this, placement)) {
-        main_window_geometry[0] = placement.left;
-        main_window_geometry[1] = placement.top;
-        main_window_geometry[2] = placement.right - placement.left;
-        main_window_geometry[3] = placement.bottom - placement.top;
-        main_window_geometry[4] = 0;
-    }
+    StoreNormalPlacement(this, main_window_geometry);
     if (recent_files_menu) {
         file_history.RemoveMenu(recent_files_menu);
         recent_files_menu = nullptr;

@@ -88,13 +88,7 @@ TextFrame::~TextFrame()
     if (text_ && text_->IsModified() &&
         AskQuestion(path_, "Save changes to file:", wxYES_NO | wxICON_QUESTION) == wxYES)
         SaveText();
-    NormalPlacement p;
-    if (geometry_ && GetNormalPlacement(this, p)) {
-        placement_[0] = p.left;
-        placement_[1] = p.top;
-        placement_[2] = p.right - p.left;
-        placement_[3] = p.bottom - p.top;
-        placement_[4] = 0;
+    if (geometry_ && StoreNormalPlacement(this, placement_)) {
         for (int i = 0; i < 5; ++i)
             geometry_[i] = placement_[i];
     }

@@ -20,6 +20,11 @@ void TrackNormalPlacement(wxTopLevelWindow* window);
 // and its current rectangle is not a normal one.
 bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement);
 
+// The normal rectangle of window as a stored window geometry: left, top,
+// width, height and 0 (not maximised). False, geometry unchanged, when
+// GetNormalPlacement has none.
+bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5]);
+
 // Records rect as the window's normal rectangle when it is neither
 // maximised nor iconised (what the event handlers do; also for tests).
 void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised);

@@ -91,3 +91,16 @@ bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
     placement = FromRect(window->GetRect());
     return true;
 }
+
+bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
+{
+    NormalPlacement placement;
+    if (!GetNormalPlacement(window, placement))
+        return false;
+    geometry[0] = placement.left;
+    geometry[1] = placement.top;
+    geometry[2] = placement.right - placement.left;
+    geometry[3] = placement.bottom - placement.top;
+    geometry[4] = 0;
+    return true;
+}
