@@ -244,17 +244,9 @@ void ResetModelForNew()
     supercell_force_file_valid = 0;
     cartesian_force_mode = 0;
     cartesian_force_file.clear();
-    std::snprintf(space_group_hm, sizeof space_group_hm, "%s", "P1");
-    std::snprintf(point_group_hm, sizeof point_group_hm, "%s", "1");
-    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", "C1");
+    SetP1SymmetryTexts();
     lattice_centring = 1;
     std::snprintf(lattice_letter, sizeof lattice_letter, "%s", "P");
-    acentric_group = 1;
-    std::memset(symop_text[0].text, 0, sizeof symop_text[0].text);
-    std::snprintf(symop_text[0].text, sizeof symop_text[0].text, "%s", "X,Y,Z;");
-    symop_text_count = 1;
-    symops_parsed = 0;
-    point_group_number = 1;
     jsymop = 0;
     species_count = 0;
     calc_type = 0;

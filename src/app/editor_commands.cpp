@@ -53,20 +53,12 @@ bool RemoveSymmetry()
     }
     input_atom_count = n;
 
-    std::snprintf(space_group_hm, sizeof space_group_hm, "%s", "P1");
-    std::snprintf(point_group_hm, sizeof point_group_hm, "%s", "1");
-    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", "C1");
+    SetP1SymmetryTexts();
     if (lattice_letter[0] == '\0') {
         std::snprintf(lattice_letter, sizeof lattice_letter, "%s", "P");
         lattice_centring = 1;
     }
-    acentric_group = 1;
-    std::memset(symop_text[0].text, 0, sizeof symop_text[0].text);
-    std::snprintf(symop_text[0].text, sizeof symop_text[0].text, "%s", "X,Y,Z;");
-    symop_text_count = 1;
-    symops_parsed = 0;
     point_group_choice = 0;
-    point_group_number = 1;
     data_modified = true;
     supercell_force_file_valid = 0;
     return true;

@@ -1,5 +1,6 @@
 #include "symmetry/state.h"
 
+#include <cstdio>
 #include <cstring>
 
 int jsymop = 0;
@@ -62,6 +63,18 @@ void ResetSymmetryState() {
   std::memset(symop_translation, 0, sizeof symop_translation);
   symops_parsed = 0;
   space_group_error = nullptr;
+}
+
+void SetP1SymmetryTexts() {
+  std::snprintf(space_group_hm, sizeof space_group_hm, "%s", "P1");
+  std::snprintf(point_group_hm, sizeof point_group_hm, "%s", "1");
+  std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", "C1");
+  point_group_number = 1;
+  acentric_group = 1;
+  std::memset(symop_text[0].text, 0, sizeof symop_text[0].text);
+  std::snprintf(symop_text[0].text, sizeof symop_text[0].text, "%s", "X,Y,Z;");
+  symop_text_count = 1;
+  symops_parsed = 0;
 }
 
 void ApplySymmetryOperator(int n, const double in[3], double out[3]) {

@@ -79,5 +79,10 @@ extern const char* space_group_error;
 // Start-up values: capacity 192, everything else zero.
 void ResetSymmetryState();
 
+// The texts of space group P1: "P1", point group "1" (C1, number 1),
+// acentric, the one operator "X,Y,Z;" not yet parsed. The lattice letter
+// and centring stay.
+void SetP1SymmetryTexts();
+
 // Applies operator index n (0-based) to fractional coordinates in[3].
 void ApplySymmetryOperator(int n, const double in[3], double out[3]);
