@@ -120,14 +120,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     list_font.SetWeight(wxFONTWEIGHT_NORMAL);
     list_font.SetFaceName("Courier New");
     list_font.SetPointSize(list_font_point_size > 0 ? list_font_point_size : 10);
-    text_font = *wxNORMAL_FONT;
-    text_font.SetStyle(wxFONTSTYLE_NORMAL);
-    if (!text_font_settings.face.empty())
-        text_font.SetFaceName(FromBytes(text_font_settings.face));
-    // A negative size is a character height; the font takes its magnitude.
-    int text_size = text_font_settings.point_size < 0 ? -text_font_settings.point_size : text_font_settings.point_size;
-    if (text_size > 0)
-        text_font.SetPointSize(text_size);
+    RebuildTextFont();
     // 16. and 17. The start window at its corrected stored place.
     WindowRect r = ClampWindowGeometry(start_window_geometry);
     init_frame = new InitFrame(nullptr, FromBytes(product_name + " Startup Window"), wxPoint(r.x, r.y),

@@ -38,6 +38,8 @@ std::string TextBytes(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
+} // namespace
+
 // The text windows' font: the normal font, upright, with the face and
 // size of text_font_settings.
 void RebuildTextFont()
@@ -51,8 +53,6 @@ void RebuildTextFont()
         font.SetPointSize(size);
     text_font = font;
 }
-
-} // namespace
 
 void SetTextSaveSelector(SaveFileSelector selector) { save_selector = std::move(selector); }
 

@@ -80,3 +80,8 @@ struct SaveFileRequest {
 using SaveFileSelector = std::function<wxString(const SaveFileRequest&, wxWindow* parent)>;
 // Installs selector (an empty one restores the toolkit's file selector).
 void SetTextSaveSelector(SaveFileSelector selector);
+
+// Sets text_font, the text windows' font: the normal font, upright, with the
+// face and size of text_font_settings (a negative size is a character
+// height; the font takes its magnitude).
+void RebuildTextFont();
