@@ -48,7 +48,10 @@ bool RunSymmetryAnalysisPass()
     settings.listing.skip_symmetry_coordinates = ListingOptions.skip_symmetry_coordinates;
     settings.symmetry_only = symmetry_only;
     settings.isotope_config_count = isotope_config_count;
-    RunSymmetryAnalysis(settings);
+    if (!RunSymmetryAnalysis(settings)) {
+        CloseSymmetryScratchFile();
+        return false;
+    }
     AllocateRankedContributions();
     if (std::fflush(symmetry_scratch_file) != 0) {
         ShowMessage("Scratch file write failed", "Error");

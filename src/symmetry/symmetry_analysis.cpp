@@ -1,6 +1,7 @@
 #include "symmetry/symmetry_analysis.h"
 
 #include "app/report.h"
+#include "app/utilities.h"
 #include "symmetry/state.h"
 
 #include <algorithm>
@@ -48,8 +49,14 @@ void WriteDoubles(FILE* file, const double* values, size_t count) {
 
 }  // namespace
 
-void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
+bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     const bool cartesian = jsymop == 3;
+    // Coordinates of every species partner: together never more than the
+    // Cartesian coordinates when the species are symmetry species of the
+    // structure.
+    long found = 0;
+    int unfit_operator = 0;
+    std::string unfit_species;
     for (;;) {
         for (int k = 1; k <= species_per_pass; ++k) {
             current_species = parity_pass * species_per_pass + k;
@@ -67,6 +74,11 @@ void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
             const int n = species_coordinate_count;
             species.mode_count = n;
             if (n > max_species_coordinate_count) max_species_coordinate_count = n;
+            found += static_cast<long>(n) * std::max(species.degeneracy, 1);
+            if (species_unfit_operator && !unfit_operator) {
+                unfit_operator = species_unfit_operator;
+                unfit_species = species.name;
+            }
 
             const int configs = std::min(std::max(settings.isotope_config_count, 0), kIsotopeConfigurations);
             for (int c = 0; c < configs; ++c) {
@@ -92,4 +104,21 @@ void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
         if (!cartesian) std::memcpy(species_parity_suffix, "uuuu", 5);
         parity_pass = 1;
     }
+
+    if (found <= cartesian_coordinate_count && !unfit_operator) return true;
+    char detail[160];
+    if (found > cartesian_coordinate_count) {
+        std::snprintf(detail, sizeof detail, "%ld found for %d Cartesian coordinates", found,
+                      cartesian_coordinate_count);
+    } else {
+        TrimBlanks(unfit_species, true, true);
+        std::snprintf(detail, sizeof detail,
+                      "symmetry operator %d does not map the functions of species %.12s onto each other",
+                      unfit_operator, unfit_species.c_str());
+    }
+    const std::string text = std::string("Symmetry coordinates do not fit the structure (") + detail +
+                             ") - check the symmetry and the pre-calculation rotations";
+    if (settings.listing.file) std::fprintf(settings.listing.file, "\n ** %s\n", text.c_str());
+    ShowError(text);
+    return false;
 }

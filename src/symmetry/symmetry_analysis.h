@@ -23,7 +23,11 @@ extern char species_short_labels[kMaxSpecies + 1][5];
 
 // Runs the pass over both parity passes. Preconditions: parity_pass 0 and
 // species_parity_suffix set, the atoms and operator matrices ready.
-void RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
+// False, after an error message (also in the listing), when the symmetry
+// coordinates do not fit the structure: more of them than Cartesian
+// coordinates, or an operator that is not a symmetry of the x, y, z frame
+// the species are defined in. The scratch file is then of no use.
+bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
 
 // The symmetry-only listing line of a species with n coordinates.
 std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,

@@ -22,6 +22,7 @@ int hexagonal_point_group = 0;
 int cartesian_coordinate_count = 0;
 std::vector<double> symmetry_block;
 int species_coordinate_count = 0;
+int species_unfit_operator = 0;
 
 namespace {
 
@@ -148,10 +149,8 @@ void MultiplyLinear(Cube& p, Cube& scratch, double a, double b, double c) {
     p = scratch;
 }
 
-// Polynomial method: the image of function f, expanded exactly; rep[t] is
-// the coefficient of the monomial of term t.
-void PolynomialImage(int op, const SpeciesBasis& basis, int f, double* rep, Cube& sum, Cube& product,
-                     Cube& scratch) {
+// The image of function f under operator op, expanded exactly into sum.
+void ImageCube(int op, const SpeciesBasis& basis, int f, Cube& sum, Cube& product, Cube& scratch) {
     sum.Clear();
     for (int t = 0; t < basis.terms; ++t) {
         const double k = basis.coefficients[t][f];
@@ -166,6 +165,13 @@ void PolynomialImage(int op, const SpeciesBasis& basis, int f, double* rep, Cube
             for (int j = 0; j < kCube; ++j)
                 for (int l = 0; l < kCube; ++l) sum.c[i][j][l] += k * product.c[i][j][l];
     }
+}
+
+// Polynomial method: the image of function f, expanded exactly; rep[t] is
+// the coefficient of the monomial of term t.
+void PolynomialImage(int op, const SpeciesBasis& basis, int f, double* rep, Cube& sum, Cube& product,
+                     Cube& scratch) {
+    ImageCube(op, basis, f, sum, product, scratch);
     for (int t = 0; t < basis.terms; ++t) {
         const int ex = basis.ex[t], ey = basis.ey[t], ez = basis.ez[t];
         rep[t] = (ex >= 0 && ey >= 0 && ez >= 0 && ex < kCube && ey < kCube && ez < kCube) ? sum.c[ex][ey][ez]
@@ -206,6 +212,35 @@ void MonomialImage(int op, const SpeciesBasis& basis, int f, double* rep, FILE* 
     }
 }
 
+// True when the exact image of every function under operator op is the
+// combination of the functions that the representation matrix g (g[f' * nf
+// + f]) says: otherwise the operator takes the functions out of their span.
+// Cell parameters given to a few digits leave small residues; a turn of the
+// symmetry elements by a degree or more leaves residues of a percent.
+bool RepresentationFits(int op, const SpeciesBasis& basis, const double* g, Cube& image, Cube& product,
+                        Cube& scratch) {
+    const int nf = basis.functions;
+    for (int f = 0; f < nf; ++f) {
+        ImageCube(op, basis, f, image, product, scratch);
+        double size = 0.0;
+        for (int i = 0; i < kCube; ++i)
+            for (int j = 0; j < kCube; ++j)
+                for (int k = 0; k < kCube; ++k) size += std::fabs(image.c[i][j][k]);
+        for (int fp = 0; fp < nf; ++fp)
+            for (int t = 0; t < basis.terms; ++t) {
+                const int ex = basis.ex[t], ey = basis.ey[t], ez = basis.ez[t];
+                if (ex < 0 || ey < 0 || ez < 0 || ex >= kCube || ey >= kCube || ez >= kCube) continue;
+                image.c[ex][ey][ez] -= g[fp * nf + f] * basis.coefficients[t][fp];
+            }
+        double residue = 0.0;
+        for (int i = 0; i < kCube; ++i)
+            for (int j = 0; j < kCube; ++j)
+                for (int k = 0; k < kCube; ++k) residue = std::max(residue, std::fabs(image.c[i][j][k]));
+        if (residue > 1e-2 * std::max(size, 1e-3)) return false;
+    }
+    return true;
+}
+
 // The rigid-motion flags Tx Ty Tz Rx Ry Rz of the current species.
 void RigidFlags(const SpeciesRecord& species, int flags[6]) {
     for (int i = 0; i < 6; ++i) flags[i] = 0;
@@ -239,6 +274,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
     const int dim = 3 * atoms;
     cartesian_coordinate_count = dim;
     species_coordinate_count = 0;
+    species_unfit_operator = 0;
     if (current_species < 1 || current_species > kMaxSpecies || dim == 0) return;
     SpeciesRecord& species = species_table[current_species];
 
@@ -325,7 +361,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
 
     // Representation matrices: reps[(op * nf + f') * nf + f] = G_op[f'][f].
     std::vector<double> reps(static_cast<size_t>(ops) * nf * nf, 0.0);
-    std::vector<Cube> cubes(polynomial || !monomial ? 3 : 0);
+    std::vector<Cube> cubes(3);
     double rep[kMaxSpeciesTerms];
     for (int op = 0; op < ops; ++op) {
         if (list_reps) std::fprintf(out, "\n");
@@ -347,6 +383,12 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
                 std::fprintf(out, "\n");
             }
         }
+        // The functions of a built-in species are all partners of one
+        // species; a symmetry file may give only its first function in
+        // full, the others serving to read the partners off their terms.
+        if (usable && jsymop != 3 && species_unfit_operator == 0 &&
+            !RepresentationFits(op, basis, &reps[static_cast<size_t>(op) * nf * nf], cubes[0], cubes[1], cubes[2]))
+            species_unfit_operator = op + 1;
     }
 
     // Projection of the unit displacements of every input atom.

@@ -37,6 +37,13 @@ extern int cartesian_coordinate_count;  // 3N
 // displacement of atom a along axis c.
 extern std::vector<double> symmetry_block;
 extern int species_coordinate_count;    // rows in use
+// The first operator (1-based) under which the basis functions of a
+// built-in species do not go over into combinations of each other, 0 when
+// all do (and for the species of a symmetry file, not checked).
+// Such an operator is not a symmetry of the x, y, z frame the species are
+// defined in (for instance after a rotation that turns the symmetry
+// elements away from the axes), and the block built with it is meaningless.
+extern int species_unfit_operator;
 
 // Builds the block of the species current_species.
 void BuildSymmetryCoordinates(const SymmetryListing& listing = SymmetryListing());
