@@ -2,9 +2,12 @@
 
 #include "app/report.h"
 #include "app/utilities.h"
+#include "calc/generated_atoms.h"
 #include "symmetry/state.h"
+#include "symmetry/sym_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +50,33 @@ void WriteDoubles(FILE* file, const double* values, size_t count) {
     }
 }
 
+// The operators of a symmetry file are Cartesian matrices, which the atom
+// generation also applies to the cell fractions u: an atom's image u R L
+// is the Cartesian image (u L) R only when R L = L R, with L the cell
+// vectors as turned by the pre-calculation rotations (a cube of any
+// orientation that keeps the symmetry elements on the axes, or a box whose
+// edges lie along them). Returns the first operator (1-based) for which
+// this fails, 0 when none does.
+int FirstOperatorOffTheCell() {
+    double size = 0.0;
+    for (const auto& row : lattice_orientation)
+        for (double v : row) size = std::max(size, std::fabs(v));
+    const int ops = std::min(symop_count, kMaxSymops);
+    for (int op = 0; op < ops; ++op) {
+        const auto& r = cartesian_symop_matrices[op];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double rl = 0.0, lr = 0.0;
+                for (int k = 0; k < 3; ++k) {
+                    rl += r[i][k] * lattice_orientation[k][j];
+                    lr += lattice_orientation[i][k] * r[k][j];
+                }
+                if (std::fabs(rl - lr) > 1e-3 * size) return op + 1;
+            }
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
@@ -57,7 +87,9 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     long found = 0;
     int unfit_operator = 0;
     std::string unfit_species;
+    const int off_operator = cartesian ? FirstOperatorOffTheCell() : 0;
     for (;;) {
+        if (off_operator) break;
         for (int k = 1; k <= species_per_pass; ++k) {
             current_species = parity_pass * species_per_pass + k;
             species_loop_index = k;
@@ -105,9 +137,12 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
         parity_pass = 1;
     }
 
-    if (found <= cartesian_coordinate_count && !unfit_operator) return true;
+    if (found <= cartesian_coordinate_count && !unfit_operator && !off_operator) return true;
     char detail[160];
-    if (found > cartesian_coordinate_count) {
+    if (off_operator) {
+        std::snprintf(detail, sizeof detail, "symmetry operator %d of the symmetry file does not fit the cell axes",
+                      off_operator);
+    } else if (found > cartesian_coordinate_count) {
         std::snprintf(detail, sizeof detail, "%ld found for %d Cartesian coordinates", found,
                       cartesian_coordinate_count);
     } else {

@@ -25,8 +25,9 @@ extern char species_short_labels[kMaxSpecies + 1][5];
 // species_parity_suffix set, the atoms and operator matrices ready.
 // False, after an error message (also in the listing), when the symmetry
 // coordinates do not fit the structure: more of them than Cartesian
-// coordinates, or an operator that is not a symmetry of the x, y, z frame
-// the species are defined in. The scratch file is then of no use.
+// coordinates, an operator that is not a symmetry of the x, y, z frame the
+// species are defined in, or an operator of a symmetry file that the turned
+// cell does not have. The scratch file is then of no use.
 bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
 
 // The symmetry-only listing line of a species with n coordinates.

@@ -11,6 +11,19 @@
 
 namespace {
 
+// C2v as a symmetry file stored in the model: the four operators, the
+// activities, and the species A1 (z), A2 (xy), B1 (x), B2 (y) with their
+// rigid motions Tx Ty Tz Rx Ry Rz.
+const char* const kC2vFileBlock =
+    "CFTT c2v.sym\n"
+    "4 4\n"
+    "1 0 0  0 1 0  0 0 1\n-1 0 0  0 -1 0  0 0 1\n1 0 0  0 -1 0  0 0 1\n-1 0 0  0 1 0  0 0 1\n"
+    " 3 1  4 1  1 1\n 1 1  1 2  1 3  2 1  3 1  4 1\n"
+    " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
+    " A2 1 1 1\n 0 0 0 0 0 1\n 1 1 0\n 1.0\n"
+    " B1 1 1 1\n 1 0 0 0 1 0\n 1 0 0\n 1.0\n"
+    " B2 1 1 1\n 0 1 0 1 0 0\n 0 1 0\n 1.0\n";
+
 class SymmetryFrameTest : public CalcTest {
 protected:
     void SetUp() override
@@ -19,13 +32,16 @@ protected:
         InstallCalculationStages(LocateInternalCoordinates, false);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
-    // Reads the water sample, turns it by the angles (degrees, about x, y
-    // and z) and calculates it; returns whether the run succeeded and the
-    // listing.
-    bool CalculateWater(const double angles[3], std::string& listing)
+    // Reads the water sample, in its own C2v or (from_file) in C2v read from
+    // a symmetry file, turns it by the angles (degrees, about x, y and z)
+    // and calculates it; returns whether the run succeeded and the listing.
+    bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false)
     {
-        const std::string path = dir.Write("water.qnr", hand::ReadText(SourcePath("data/samples/water.qnr")));
+        std::string text = hand::ReadText(SourcePath("data/samples/water.qnr"));
+        if (from_file) text.insert(text.find("CELL"), kC2vFileBlock);
+        const std::string path = dir.Write("water.qnr", text);
         ClearModelForLoad();
+        recorder.Clear();
         EXPECT_TRUE(ReadDataFile(path)) << recorder.All();
         for (int axis = 0; axis < 3; ++axis) pre_rotation_angles[axis] = angles[axis];
         current_file_path = path;
@@ -40,18 +56,23 @@ protected:
 struct Turn {
     double angles[3];
     const char* what;
+    bool from_file;
 };
 
 // 180 degrees about an axis maps every axis onto itself: C2v keeps its
 // species, and water its closed-form wavenumbers.
 TEST_F(SymmetryFrameTest, TurnsThatKeepTheAxesCalculateAsBefore)
 {
-    const Turn turns[] = {{{0, 0, 0}, "unturned"}, {{0, 0, 180}, "180 about z"}, {{180, 0, 0}, "180 about x"}};
+    const Turn turns[] = {{{0, 0, 0}, "unturned", false},
+                          {{0, 0, 180}, "180 about z", false},
+                          {{180, 0, 0}, "180 about x", false},
+                          {{0, 0, 0}, "symmetry file, unturned", true},
+                          {{0, 0, 180}, "symmetry file, 180 about z", true}};
     for (const Turn& turn : turns) {
         SCOPED_TRACE(turn.what);
-        recorder.Clear();
         std::string listing;
-        ASSERT_TRUE(CalculateWater(turn.angles, listing)) << recorder.All();
+        ASSERT_TRUE(CalculateWater(turn.angles, listing, turn.from_file)) << recorder.All();
+        EXPECT_EQ(jsymop, turn.from_file ? 3 : 2);
         EXPECT_EQ(results_valid, 1);
         EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
         EXPECT_EQ(listing.find("do not fit"), std::string::npos);
@@ -70,7 +91,9 @@ TEST_F(SymmetryFrameTest, TurnsThatKeepTheAxesCalculateAsBefore)
 
 // 17 degrees about x tilts the C2 axis and both mirror planes: the species
 // would get 11 coordinates out of 9 Cartesian ones. 1 degree about x leaves
-// the count within 9, but the C2 operator no longer maps z onto -z.
+// the count within 9, but the C2 operator no longer maps z onto -z. The
+// operators of a symmetry file do not turn with the cell at all: turned,
+// the cell no longer has them.
 TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
 {
     struct Case {
@@ -78,14 +101,16 @@ TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
         const char* detail;
     };
     const Case cases[] = {
-        {{{17, 0, 0}, "17 about x"}, "11 found for 9 Cartesian coordinates"},
-        {{{1, 0, 0}, "1 about x"}, "symmetry operator 2 does not map the functions of species A1 onto each other"},
+        {{{17, 0, 0}, "17 about x", false}, "11 found for 9 Cartesian coordinates"},
+        {{{1, 0, 0}, "1 about x", false},
+         "symmetry operator 2 does not map the functions of species A1 onto each other"},
+        {{{17, 0, 0}, "symmetry file, 17 about x", true},
+         "symmetry operator 2 of the symmetry file does not fit the cell axes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn.what);
-        recorder.Clear();
         std::string listing;
-        EXPECT_FALSE(CalculateWater(c.turn.angles, listing));
+        EXPECT_FALSE(CalculateWater(c.turn.angles, listing, c.turn.from_file));
         EXPECT_EQ(results_valid, 0);
         const std::string text = std::string("Symmetry coordinates do not fit the structure (") + c.detail +
                                  ") - check the symmetry and the pre-calculation rotations";
