@@ -267,7 +267,7 @@ std::vector<Record> ReadScratch(const std::string& bytes, int dim) {
         const size_t size = r.rows.size() * sizeof(double);
         EXPECT_LE(pos + size, bytes.size());
         if (pos + size > bytes.size()) break;
-        std::memcpy(r.rows.data(), bytes.data() + pos, size);
+        if (size > 0) std::memcpy(r.rows.data(), bytes.data() + pos, size);
         pos += size;
         out.push_back(r);
     }
