@@ -22,7 +22,7 @@ constexpr int kNrvsKind = 2;
 int CountRefinedForceConstants()
 {
     // The descriptors carry refinement indices after a Gauss-Newton run;
-    // rebuilding brings back the specifications' least-squares words.
+    // rebuilding brings back the least-squares words of the force-constant records.
     BuildForceConstantVector();
     int count = 0;
     for (int i = 1; i <= fcon_count && i < static_cast<int>(fcon_descriptors.size()); ++i)

@@ -40,8 +40,8 @@ struct RunKindSettings {
     int calc_type = 0;
 };
 
-// Remembers the settings, then: without any bond, angle, tau or psi
-// specification (and no Cartesian force matrix) warns "No primary forces
+// Remembers the settings, then: without any bond, angle, tau or psi force
+// constant (and no Cartesian force matrix) warns "No primary forces
 // (bonds and angles) - will do symmetry only" and sets symmetry_only; with
 // "Frequencies only" or "Symmetry only" the output files, the spectra window
 // and least squares are switched off.

@@ -73,8 +73,8 @@ bool (*legacy_deck_reader)(const std::string& path) = RefuseLegacyDeck;
 // ---------------------------------------------------------------------------
 
 struct ModelBackup::Values {
-    // The specifications are copied exactly (the file does not keep every
-    // field of them).
+    // The force-constant records are copied exactly (the file does not
+    // keep every field of them).
     ForceSpecSnapshot force_specs = ForceSpecSnapshot::Take();
     // What the reader sets for every load.
     int energy_per_cell = ::energy_per_cell;

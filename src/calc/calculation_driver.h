@@ -43,8 +43,8 @@ extern double primitive_cell_vectors[3][3];
 // reason and returns false when the run must not start.
 bool CheckCalculationPreconditions();
 
-// The full reset at program end: observed data, force-constant
-// specifications and calculation results are freed.
+// The full reset at program end: observed data, force-constant records and
+// calculation results are freed.
 void ResetModel();
 
 // The dialog "Listings in Printed Output" (stores its own results on OK).
