@@ -10,7 +10,7 @@
 //   dsyevd_s   LAPACK's symmetric divide-and-conquer on the mass-weighted
 //              Cartesian force matrix of the same size
 // The ratios rest/feigen and feigen/dsyevd are the figures to watch.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/calculation_driver.h"
 #include "calc/generated_atoms.h"

@@ -3,7 +3,7 @@
 // (a jittered rock-salt-like arrangement, about 6 bonds per atom): with the
 // cell list the work grows about linearly with the number of atoms. The
 // plain pair loop over the 14 translations is timed beside it for scale.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/calculation_driver.h"
 #include "calc/generated_atoms.h"

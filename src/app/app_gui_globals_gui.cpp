@@ -1,4 +1,4 @@
-#include "app/app_gui_globals.h"
+#include "app/app_gui_globals_gui.h"
 
 #include "app/init_frame.h"
 
@@ -6,5 +6,3 @@ InitFrame* init_frame = nullptr;
 wxFrame* startup_text_frame = nullptr;
 bool startup_text_frame_open = false;
 wxFileHistory file_history(9, ID_RECENT_FILE_FIRST);
-wxFont list_font;
-wxFont text_font;

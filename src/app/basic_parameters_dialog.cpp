@@ -1,14 +1,15 @@
 #include "app/basic_parameters_dialog.h"
 
-#include "app/app_globals.h"
-#include "app/app_gui_globals.h"
+#include "base/app_globals.h"
+#include "app/app_gui_globals_gui.h"
 #include "app/basic_parameters.h"
 #include "app/defaults.h"
-#include "app/file_chooser.h"
+#include "base/file_chooser.h"
 #include "calc/calc_settings.h"
 #include "model/tables.h"
 #include "spectra/spectra_params.h"
 #include "view/atom_plot_params.h"
+#include "base/utilities_gui.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // the final list.
 #pragma once
 
-#include "app/validialog_gui.h"
+#include "base/validialog_gui.h"
 
 #include <string>
 

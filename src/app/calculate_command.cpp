@@ -1,6 +1,6 @@
 #include "app/calculate_command.h"
 
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "engine/species_blocks.h"

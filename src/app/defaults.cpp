@@ -1,8 +1,8 @@
 // Start-up defaults of the settings and tables, then the preferences.
 #include "app/defaults.h"
 
-#include "app/app_globals.h"
-#include "app/import_formats.h"
+#include "base/app_globals.h"
+#include "import/import_formats.h"
 #include "app/preferences.h"
 #include "calc/calc_settings.h"
 #include "calc/result_files.h"

@@ -2,7 +2,7 @@
 // over them; the application-wide settings that only the preferences keep.
 #pragma once
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 
 #include <string>
 

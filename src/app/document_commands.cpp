@@ -2,10 +2,10 @@
 // losing the one the user had, the document's names, and the reset of New.
 #include "app/document_commands.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/editor_commands.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/results.h"

@@ -1,7 +1,7 @@
 #include "app/editor_commands.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
+#include "base/app_globals.h"
+#include "base/report.h"
 #include "calc/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"

@@ -1,11 +1,11 @@
 #include "app/file_commands.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/import_formats.h"
+#include "base/program_identity.h"
 #include "app/preferences.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/results.h"
 #include "symmetry/symmetry_coordinates.h"
 

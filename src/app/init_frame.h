@@ -60,19 +60,13 @@ public:
     void OnImportListed(wxCommandEvent& event);
 };
 
-// Handlers and menu builders shared with the other frames.
-void ShowAboutBox(wxCommandEvent& event);
-void OnPageSetup(wxCommandEvent& event);
+// Handlers and menu builders shared with the main window (those of every
+// frame are in base/shared_menus_gui.h).
 void OnOpenRecentFile(wxCommandEvent& event);
 void OnImportFile(wxCommandEvent& event);
 void ImportChosenFormat(int format_id);
 wxMenu* BuildParameterMenu();
-void BuildWindowMenu(wxMenu* menu);
 // n = menu id - 24567: 0 basic parameters, 1 listing, 2 atom plot,
 // 3 spectra; anything else shows "Menu option out of range".
 void DispatchParameterMenu(int n);
 
-// Page-setup margins: inches to whole millimetres (halves away from zero)
-// and back.
-int MarginInchesToMillimetres(double inches);
-double MarginMillimetresToInches(int millimetres);

@@ -1,9 +1,9 @@
 #include "app/main_panel.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/calculate_command.h"
 #include "app/main_frame.h"
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_settings.h"
 #include "engine/species_blocks.h"
 #include "spectra/spectra_params.h"

@@ -12,7 +12,7 @@
 // rebuilds the panel (RebuildWindows).
 #pragma once
 
-#include "app/validialog_gui.h"
+#include "base/validialog_gui.h"
 
 class MainFrame;
 

@@ -1,6 +1,6 @@
 #include "app/output_hooks.h"
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "output/output_state.h"
 #include "view/structure_view.h"
 

@@ -1,7 +1,7 @@
 // The hooks that draw: printed pages, metafile pictures and raster bands.
 #include "app/output_hooks.h"
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 #include "output/output_state.h"
 #include "spectra/spectra_plot.h"
 #include "view/structure_view.h"

@@ -4,11 +4,11 @@
 // values and a line end.
 #include "app/preferences.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/import_formats.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "import/import_formats.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "output/output_settings.h"
 #include "spectra/spectra_params.h"

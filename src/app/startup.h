@@ -1,4 +1,6 @@
-// The display-free steps of start-up: the configuration, the command line.
+// The display-free steps of start-up: the configuration, the program's
+// identity and first values, the command line, and the start window's
+// answers to the program.
 #pragma once
 
 #include <string>
@@ -22,3 +24,8 @@ std::string CommandLineExtension(const std::string& name);
 // What start-up does with a file named on the command line.
 enum class CommandLineAction { None, OpenDataFile, ShowListing, Import };
 CommandLineAction ClassifyCommandLineFile(const std::string& name);
+
+// Identity, cursors, first geometries and view matrices, the import list,
+// then the remaining defaults and the preferences (InitDefaults). The GUI
+// passes CreateCursors; core tests pass nothing.
+void InitProgramIdentity(void (*create_cursors)() = nullptr);

@@ -1,6 +1,6 @@
 #include "calc/calc_progress.h"
 
-#include "app/report.h"
+#include "base/report.h"
 
 #include <cstdio>
 
@@ -34,6 +34,3 @@ bool CheckCalculationHalt()
     return AskQuestion("Calculation halted - OK to continue, CANCEL to abort", "", wxOK | wxCANCEL) == wxCANCEL;
 }
 
-void SetBusyState(int) {}
-void BeginBusyState() { SetBusyState(1); }
-void EndBusyState() { SetBusyState(0); }

@@ -38,7 +38,3 @@ bool ProgressStep();
 // other key is dropped and gives false.
 bool CheckCalculationHalt();
 
-// Empty hooks around long work (1 starts, 0 ends).
-void SetBusyState(int busy);
-void BeginBusyState();
-void EndBusyState();

@@ -1,9 +1,10 @@
 // The calculation driver.
 #include "calc/calculation_driver.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/app_globals.h"
+#include "base/busy_state.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"

@@ -2,7 +2,7 @@
 // release routines of the calculation's data.
 #pragma once
 
-#include "calc/calc_progress.h"   // SetBusyState and the progress step
+#include "calc/calc_progress.h"   // the progress step
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // atoms, the symmetry operators and the lattice translations.
 #include "calc/generated_atoms.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"
 #include "calc/run_settings.h"

@@ -9,7 +9,7 @@
 // Cartesian vectors of a, b and c.
 #pragma once
 
-#include "model/growable_table.h"
+#include "base/growable_table.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The input echo of the listing.
 #include "calc/listing_echo.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"
 #include "calc/run_settings.h"

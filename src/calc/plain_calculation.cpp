@@ -1,7 +1,7 @@
 // The plain calculation: one solution with the full output.
 #include "calc/plain_calculation.h"
 
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/result_files.h"

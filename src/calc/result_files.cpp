@@ -2,8 +2,8 @@
 // opening lines of the spectrum-plot and motion files.
 #include "calc/result_files.h"
 
-#include "app/import_formats.h"
-#include "app/utilities.h"
+#include "base/program_identity.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"
 #include "calc/run_settings.h"

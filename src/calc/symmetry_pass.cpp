@@ -1,7 +1,7 @@
 #include "calc/symmetry_pass.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"

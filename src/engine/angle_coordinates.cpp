@@ -1,6 +1,6 @@
 // Angle coordinates: in-plane bending, perpendicular bending or both, by
 // atom type across the lattice translations and by atom number.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/generated_atoms.h"
 #include "calc/result_files.h"
 #include "engine/internal_coordinates.h"

@@ -2,7 +2,7 @@
 // coordinates and the interaction pairs.
 #include "engine/cartesian_force_matrix.h"
 
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"

@@ -1,7 +1,7 @@
 // Changes of the internal coordinates in one mode and their energy terms.
 #include "engine/coordinate_changes.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"

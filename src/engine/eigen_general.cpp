@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/report.h"
+#include "base/report.h"
 
 namespace {
 

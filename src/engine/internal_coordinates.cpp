@@ -3,7 +3,7 @@
 // shift to the centre of mass.
 #include "engine/internal_coordinates.h"
 
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"

@@ -13,7 +13,7 @@
 // location.
 #pragma once
 
-#include "model/growable_table.h"
+#include "base/growable_table.h"
 #include "model/tables.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 // Psi (bond-plane) coordinates: the angle between bond 2-1 and the plane
 // of bonds 2-3 and 2-4, by atom type across the lattice translations and by
 // atom number.
-#include "app/app_globals.h"
-#include "app/report.h"
+#include "base/app_globals.h"
+#include "base/report.h"
 #include "calc/generated_atoms.h"
 #include "calc/result_files.h"
 #include "engine/internal_coordinates.h"

@@ -2,7 +2,7 @@
 #include "engine/secular_equation.h"
 
 #include "app/defaults.h"
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/generated_atoms.h"

@@ -2,7 +2,7 @@
 // force matrix, the F and G blocks of every species, the secular equation.
 #include "engine/species_blocks.h"
 
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"

@@ -1,6 +1,6 @@
 // Tau (torsion) coordinates: chains 1-2-3-4 by atom type across the lattice
 // translations, and chains given by atom number.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/generated_atoms.h"
 #include "calc/result_files.h"
 #include "engine/internal_coordinates.h"

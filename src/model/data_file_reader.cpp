@@ -2,9 +2,9 @@
 // complete a load.
 #include "model/data_file.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/listing_options.h"

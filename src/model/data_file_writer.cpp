@@ -1,8 +1,8 @@
 // The data-file writer.
 #include "model/data_file.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/calc_settings.h"
 #include "calc/listing_options.h"
 #include "import/siesta_settings.h"

@@ -1,9 +1,9 @@
 // The element table and the default atom types.
 #include "model/elements.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "model/tables.h"
 
 #include <cctype>

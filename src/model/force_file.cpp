@@ -1,8 +1,8 @@
 // The force-constant block and force files.
 #include "model/force_file.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"

@@ -1,5 +1,5 @@
 // The force-file commands: choose the file, then read or write it.
-#include "app/file_chooser.h"
+#include "base/file_chooser.h"
 #include "model/force_file.h"
 
 void WriteForceFile()

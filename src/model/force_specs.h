@@ -14,7 +14,7 @@
 // Distances are in Angstrom, angles in degrees.
 #pragma once
 
-#include "model/growable_table.h"
+#include "base/growable_table.h"
 
 #include <array>
 

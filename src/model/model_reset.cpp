@@ -1,6 +1,6 @@
 // The resets of the model before a load: observed data, specifications and
 // calculation results.
-#include "app/report.h"
+#include "base/report.h"
 #include "calc/results.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"

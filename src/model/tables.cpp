@@ -1,7 +1,7 @@
 // The model's structure tables, force-field settings and resets.
 #include "model/tables.h"
 
-#include "app/report.h"
+#include "base/report.h"
 
 GrowableTable<InputAtom> input_atoms;
 GrowableTable<AtomType> atom_types;

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "model/force_specs.h"
-#include "model/growable_table.h"
+#include "base/growable_table.h"
 
 #include <array>
 #include <string>

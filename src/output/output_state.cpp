@@ -13,6 +13,7 @@ double output_center_x = 0.0;
 double output_center_y = 0.0;
 int graph_kind = 0;
 RasterOutputSettings RasterSettings;
+unsigned int raster_background_rgb = 0;
 MetafileOutputSettings MetafileSettings;
 int raster_band_line_count = 0;
 

@@ -49,6 +49,8 @@ struct MetafileOutputSettings {
     int type = 1;
 };
 extern RasterOutputSettings RasterSettings;
+// Packed background colour of raster output.
+extern unsigned int raster_background_rgb;
 extern MetafileOutputSettings MetafileSettings;
 
 // A copy of the output state that a modal dialog may disturb through repaints.

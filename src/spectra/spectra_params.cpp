@@ -1,6 +1,6 @@
 #include "spectra/spectra_params.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // the model, in the data file.
 #pragma once
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 
 constexpr int kPedCurves = 4;
 constexpr int kMaxPedFcons = 20;   // force-constant numbers per PED curve

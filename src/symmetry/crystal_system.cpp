@@ -1,7 +1,7 @@
 #include "symmetry/crystal_system.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
+#include "base/app_globals.h"
+#include "base/report.h"
 #include "symmetry/state.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "symmetry/operators.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "symmetry/spacegroup_builder.h"
 #include "symmetry/state.h"
 

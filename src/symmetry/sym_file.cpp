@@ -1,8 +1,8 @@
 #include "symmetry/sym_file.h"
 
-#include "app/app_globals.h"
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 

@@ -1,6 +1,6 @@
 #include "symmetry/sym_file_gui.h"
 
-#include "app/file_chooser.h"
+#include "base/file_chooser.h"
 #include "symmetry/sym_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "symmetry/symmetry_analysis.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/generated_atoms.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"

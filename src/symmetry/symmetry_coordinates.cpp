@@ -1,7 +1,7 @@
 #include "symmetry/symmetry_coordinates.h"
 
-#include "app/report.h"
-#include "app/utilities.h"
+#include "base/report.h"
+#include "base/utilities.h"
 #include "calc/generated_atoms.h"
 #include "model/tables.h"
 #include "symmetry/species.h"

@@ -2,7 +2,7 @@
 // settings of the atoms window that the preferences and the data file keep.
 #pragma once
 
-#include "app/utilities.h"
+#include "base/utilities.h"
 
 struct AtomPlotSettings {
     int secondary_atoms = 0;        // 0 like primary atoms, 1 marked, 2 left out

@@ -15,6 +15,9 @@ extern double plot_centre_x;
 extern double plot_centre_y;
 extern double plot_scale;
 extern int drawing_area_height;
+// Scaling of the structure view: 0 universal maximum, 1 maximise for each
+// view, 2 fixed factors.
+extern int scaling_mode;
 
 // AtomPlotParams, the settings of the picture.
 #include "view/atom_plot_params.h"

@@ -9,6 +9,7 @@ double plot_centre_x = 0.0;
 double plot_centre_y = 0.0;
 double plot_scale = 1.0;
 int drawing_area_height = 0;
+int scaling_mode = 0;
 AtomPlotSettings AtomPlotParams;
 
 void FitPlotScale(double, double, double*) {}

@@ -3,8 +3,8 @@
 // and the font label of the settings dialogs.
 #include "app/basic_parameters_dialog.h"
 
-#include "app/app_globals.h"
-#include "app/app_gui_globals.h"
+#include "base/app_globals.h"
+#include "app/app_gui_globals_gui.h"
 #include "app/defaults.h"
 #include "calc/calc_settings.h"
 #include "model/tables.h"
@@ -14,6 +14,7 @@
 #include "support/recorder.h"
 #include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
+#include "base/utilities_gui.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

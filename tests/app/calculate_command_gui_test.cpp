@@ -5,7 +5,7 @@
 // run is in progress.
 #include "main_panel_fixture.h"
 
-#include "app/text_frame.h"
+#include "base/text_frame.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/calculation_driver.h"

@@ -4,9 +4,9 @@
 // the keyword list, the text fields and the fonts within their tables. Run
 // under AddressSanitizer (QUELTAN_ASAN=1 ./test.sh) to catch a write past a
 // fixed array too.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/import_formats.h"
+#include "import/import_formats.h"
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "spectra/spectra_params.h"

@@ -1,9 +1,9 @@
 // Start-up defaults: a start without any stored preferences gives every
 // setting its default value, and the configuration keeps the display
 // defaults afterwards; stored groups are used without opening the files.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/import_formats.h"
+#include "import/import_formats.h"
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "calc/calc_settings.h"

@@ -1,7 +1,7 @@
 // Reading a model file for the document commands: a failed read leaves the
 // user's model and document as they were, a good one names the document,
 // and a legacy deck becomes the data file beside it.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/document_commands.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"

@@ -3,7 +3,7 @@
 // generated atoms (results) stay Cartesian.
 #include "app/editor_commands.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"

@@ -1,7 +1,7 @@
 // A model file that fails to read must give the user back the whole model
 // they had, not only its title and atoms: for each sample, the data file
 // written after the failed read is byte for byte the one written before.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/document_commands.h"
 #include "calc/force_constant_vector.h"
 #include "model/data_file.h"

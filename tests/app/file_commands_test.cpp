@@ -1,13 +1,14 @@
 // The file work of the main window's commands: the Cartesian force file, the
 // mean-square listing file and the four settings-file commands.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
 #include "app/file_commands.h"
-#include "app/import_formats.h"
+#include "import/import_formats.h"
 #include "calc/results.h"
 #include "symmetry/symmetry_coordinates.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "base/program_identity.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>

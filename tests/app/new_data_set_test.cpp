@@ -2,7 +2,7 @@
 // value of the previous model first, and must come back to its starting
 // value, so that nothing of the old model (a supercell force file thought
 // up to date, a rotation, a PED selection, observed wavenumbers) survives.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/document_commands.h"
 #include "app/editor_commands.h"
 #include "calc/calc_settings.h"

@@ -1,9 +1,9 @@
 // The preferences: every record of the two configuration groups and the two
 // files carries its globals there and back; the keyword list, the partial
 // and damaged records and the failures behave as the program promises.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/import_formats.h"
+#include "import/import_formats.h"
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "calc/calc_settings.h"

@@ -3,14 +3,14 @@
 // the parameter menu, shut-down, the hooks that draw and the file chooser.
 #include "program_run_fixture.h"
 
-#include "app/app_globals.h"
-#include "app/app_gui_globals.h"
+#include "base/app_globals.h"
+#include "app/app_gui_globals_gui.h"
 #include "app/document_commands.h"
-#include "app/file_chooser.h"
-#include "app/import_formats.h"
+#include "base/file_chooser.h"
+#include "import/import_formats.h"
 #include "app/init_frame.h"
 #include "app/output_hooks.h"
-#include "app/queltan_app.h"
+#include "app/queltan_app_gui.h"
 #include "output/output_state.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
@@ -286,29 +286,6 @@ TEST_F(ProgramRun, ExitMenuClosesTheStartWindow)
     PumpEvents();
     EXPECT_EQ(init_frame, nullptr);
     EXPECT_TRUE(ShownTopLevelWindows().empty());
-}
-
-TEST(PageSetup, MarginsRoundToWholeMillimetres)
-{
-    struct Case {
-        double inches;
-        int mm;
-    } cases[] = {{0.5, 13}, {1.0, 25}, {0.0, 0}, {0.98425, 25}, {-0.5, -13}};
-    for (const Case& c : cases)
-        EXPECT_EQ(MarginInchesToMillimetres(c.inches), c.mm) << c.inches;
-    EXPECT_NEAR(MarginMillimetresToInches(MarginInchesToMillimetres(0.5)), 0.511811, 1e-6);
-}
-
-TEST(WindowMenu, SixItemsInOrder)
-{
-    wxMenu menu;
-    BuildWindowMenu(&menu);
-    ASSERT_EQ(menu.GetMenuItemCount(), 6u);
-    int ids[6] = {18898, 18893, 18896, 18894, 18895, 18897};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(menu.FindItemByPosition(i)->GetId(), ids[i]);
-    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabel(), "&Bonds && Angles Window...");
-    EXPECT_EQ(menu.FindItemByPosition(4)->GetItemLabelText(), "Bonds & Angles Window...");
 }
 
 namespace {

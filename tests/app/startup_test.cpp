@@ -1,10 +1,10 @@
 // Start-up without a display: the import table and identity, the command
 // line, the stored preferences that start-up reads, and the chooser's
 // folder and filters.
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
-#include "app/file_chooser.h"
-#include "app/import_formats.h"
+#include "base/file_chooser.h"
+#include "import/import_formats.h"
 #include "app/output_hooks.h"
 #include "app/preferences.h"
 #include "app/startup.h"
@@ -13,6 +13,7 @@
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "view/structure_view.h"
+#include "base/program_identity.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>

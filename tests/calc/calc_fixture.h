@@ -3,8 +3,8 @@
 // file inside a temporary folder.
 #pragma once
 
-#include "app/app_globals.h"
-#include "app/import_formats.h"
+#include "base/app_globals.h"
+#include "base/program_identity.h"
 #include "calc/calc_progress.h"
 #include "calc/calc_settings.h"
 #include "calc/calculation_driver.h"

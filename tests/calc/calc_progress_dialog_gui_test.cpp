@@ -5,6 +5,7 @@
 
 #include "calc/calc_progress_dialog.h"
 #include "support/gui_harness.h"
+#include "base/program_identity.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

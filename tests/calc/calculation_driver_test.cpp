@@ -5,6 +5,7 @@
 #include "calc_fixture.h"
 
 #include "calc/force_constant_vector.h"
+#include "base/program_identity.h"
 
 #include <cstdint>
 #include <deque>

@@ -5,7 +5,7 @@
 // finite-difference checks of the S-vectors.
 #pragma once
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/calculation_driver.h"
 #include "calc/force_constant_vector.h"

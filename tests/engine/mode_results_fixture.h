@@ -4,7 +4,7 @@
 // listing in a temporary file.
 #pragma once
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/calc_settings.h"
 #include "calc/force_constant_vector.h"
 #include "calc/generated_atoms.h"

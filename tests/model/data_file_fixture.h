@@ -3,7 +3,7 @@
 // record kind of the data file, and a field-by-field listing of the model.
 #pragma once
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/defaults.h"
 #include "app/startup.h"
 #include "calc/calc_settings.h"

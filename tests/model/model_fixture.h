@@ -2,7 +2,7 @@
 // program folder put back afterwards.
 #pragma once
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "calc/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"

@@ -2,7 +2,7 @@
 // process's, put back when the test ends.
 #pragma once
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "app/startup.h"
 
 #include <wx/confbase.h>

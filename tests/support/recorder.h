@@ -2,7 +2,7 @@
 // or GUI code reports, and answers questions from a script.
 #pragma once
 
-#include "app/report.h"
+#include "base/report.h"
 
 #include <deque>
 #include <string>

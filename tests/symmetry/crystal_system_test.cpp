@@ -2,7 +2,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "../support/recorder.h"
 
 #include <gtest/gtest.h>

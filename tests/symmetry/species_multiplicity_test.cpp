@@ -11,7 +11,7 @@
 #include "symmetry/symmetry_coordinates.h"
 #include "symmetry_test_groups.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "../support/recorder.h"
 #include "../support/test_paths.h"
 

@@ -1,0 +1,77 @@
+#include "base/app_globals.h"
+
+#include "base/utilities.h"
+
+#include <cmath>
+
+std::string program_folder;
+std::string data_folder;
+std::string data_folder_string;
+std::string current_file_name;
+std::string current_file_path;
+int data_state = 0;
+bool data_modified = false;
+int results_valid = 0;
+wxConfigBase* config = nullptr;
+
+WindowGeometry start_window_geometry = {30, 30, 500, 400, 0};
+WindowGeometry main_window_geometry = {30, 30, 500, 400, 0};
+WindowGeometry text_window_geometry = {30, 30, 500, 400, 0};
+WindowGeometry listing_window_geometry = {10, 10, 500, 400, 0};
+WindowGeometry mean_square_window_geometry = {30, 30, 500, 400, 0};
+int window_geometry[5][5] = {
+    {30, 30, 500, 400, 0}, {30, 30, 500, 400, 0}, {30, 30, 500, 400, 0}, {30, 30, 500, 400, 0}, {30, 30, 500, 400, 0}};
+
+int paper_id = 1;
+double page_margins[4] = {0.5, 0.5, 0.5, 0.5};
+
+ControlSize default_control_size = {60, 20};
+ControlSize default_field_size = {-1, 20};
+ControlSize small_control_size = {40, 20};
+int control_height = 20;
+
+int beeps_enabled = 1;
+int list_font_point_size = 10;
+
+double pi_constant = 3.1415926536;
+double half_pi = 3.1415926536 / 2.0;
+double deg_to_rad = 3.1415926536 / 180.0;
+double radians_per_degree = 0.01745329277777778;
+double two_pi = 6.2831854;
+double sqrt_two = std::sqrt(2.0);
+double sqrt_three = std::sqrt(3.0);
+double sqrt_eight = std::sqrt(8.0);
+double root_two = std::sqrt(2.0);
+double small_tolerance = 2e-07;
+double cm_per_inch = 2.54;
+double cm_per_ev = 8064.544;
+double cm_per_mev = 8064.544 / 1000.0;
+std::uint32_t grey_shade_colours[16] = {0xFFFFFF, 0xEEEEEE, 0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x888888, 0x777777, 0x666666, 0x555555, 0x444444, 0x333333, 0x222222, 0x111111, 0x000000};
+
+WindowRect ClampWindowGeometry(const int* geometry, int default_width, int default_height)
+{
+    auto place = [](int v) { return v < 0 ? 0 : (v > 1000 ? 20 : v); };
+    WindowRect r;
+    r.x = place(geometry[0]);
+    r.y = place(geometry[1]);
+    r.width = (geometry[2] < 100 || geometry[2] > 4000) ? default_width : geometry[2];
+    r.height = (geometry[3] < 100 || geometry[3] > 4000) ? default_height : geometry[3];
+    return r;
+}
+
+void InitConstants()
+{
+    pi_constant = 3.1415926536;
+    half_pi = pi_constant / 2.0;
+    deg_to_rad = pi_constant / 180.0;
+    sqrt_two = std::sqrt(2.0);
+    sqrt_three = std::sqrt(3.0);
+    sqrt_eight = std::sqrt(8.0);
+    root_two = sqrt_two;
+    small_tolerance = 2e-07;
+    cm_per_inch = 2.54;
+    cm_per_ev = 8064.544;
+    cm_per_mev = cm_per_ev / 1000.0;
+    for (int k = 0; k < 16; ++k)
+        grey_shade_colours[k] = PackRgb(255 - 17 * k, 255 - 17 * k, 255 - 17 * k);
+}

@@ -1,0 +1,5 @@
+#include "base/busy_state.h"
+
+void SetBusyState(int) {}
+void BeginBusyState() { SetBusyState(1); }
+void EndBusyState() { SetBusyState(0); }

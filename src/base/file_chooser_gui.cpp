@@ -1,0 +1,40 @@
+#include "base/file_chooser.h"
+
+#include "base/app_globals.h"
+#include "base/utilities.h"
+#include "base/utilities_gui.h"
+#include "output/output_state.h"
+
+#include <wx/filedlg.h>
+
+namespace {
+} // namespace
+
+bool ChooseFile(int mode, const std::string& title, const std::string& ext, const std::string& description,
+                std::string& path)
+{
+    SavedOutputState saved = SaveOutputState();
+    std::string answer;
+    if (mode == kChooseRead) {
+        path.clear();
+        EnterDataFolder();
+        wxFileDialog dialog(nullptr, FromBytes(title), FromBytes(data_folder), wxString(),
+                            FromBytes(ChooserWildcard(kChooseRead, ext, description)), wxFD_OPEN);
+        dialog.SetFilterIndex(0);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        answer = ToBytes(dialog.GetPath());
+    } else {
+        wxString chosen = wxFileSelector(FromBytes(title), FromBytes(data_folder_string), FromBytes("untitled." + ext),
+                                         FromBytes(ext), FromBytes(ChooserWildcard(kChooseWrite, ext, description)),
+                                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, nullptr);
+        if (chosen.empty())
+            return false;
+        answer = ToBytes(chosen);
+    }
+    if (!CheckPathLength(answer, title))
+        return false;
+    path = answer;
+    RestoreOutputState(saved);
+    return true;
+}

@@ -1,0 +1,44 @@
+#include "base/report.h"
+
+#include <cstdio>
+
+namespace {
+
+class StderrReporter : public Reporter {
+public:
+    int Report(const std::string& text, const std::string& caption, long style) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        if (style & wxCANCEL)
+            return wxCANCEL;
+        if (style & wxYES_NO)
+            return wxNO;
+        return wxOK;
+    }
+};
+
+StderrReporter default_reporter;
+Reporter* current_reporter = &default_reporter;
+
+} // namespace
+
+Reporter* SetReporter(Reporter* reporter)
+{
+    Reporter* previous = current_reporter;
+    current_reporter = reporter ? reporter : &default_reporter;
+    return previous == &default_reporter ? nullptr : previous;
+}
+
+Reporter* GetReporter() { return current_reporter; }
+
+void ShowMessage(const std::string& text, const std::string& caption)
+{
+    current_reporter->Report(text, caption, wxOK);
+}
+
+int AskQuestion(const std::string& text, const std::string& caption, long style)
+{
+    return current_reporter->Report(text, caption, style);
+}
+
+void ReportBell() { current_reporter->Bell(); }

@@ -1,0 +1,241 @@
+#include "base/text_frame.h"
+
+#include "base/app_globals.h"
+#include "app/defaults.h"
+#include "base/help_client.h"
+#include "base/program_identity.h"
+#include "base/shared_menus_gui.h"
+#include "base/report.h"
+#include "base/text_printout.h"
+#include "base/utilities_gui.h"
+#include "platform/window_placement.h"
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/printdlg.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+SaveFileSelector save_selector;
+
+wxString ToolkitSaveSelector(const SaveFileRequest& r, wxWindow* parent)
+{
+    return wxFileSelector(r.title, r.folder, r.name, r.extension, r.wildcard, r.flags, parent);
+}
+
+// Every byte of the text, NULs included.
+std::string TextBytes(const wxString& s)
+{
+    wxScopedCharBuffer b = s.To8BitData();
+    return std::string(b.data(), b.length());
+}
+
+} // namespace
+
+// The text windows' font: the normal font, upright, with the face and
+// size of text_font_settings.
+void RebuildTextFont()
+{
+    wxFont font = *wxNORMAL_FONT;
+    font.SetStyle(wxFONTSTYLE_NORMAL);
+    if (!text_font_settings.face.empty())
+        font.SetFaceName(FromBytes(text_font_settings.face));
+    int size = text_font_settings.point_size < 0 ? -text_font_settings.point_size : text_font_settings.point_size;
+    if (size > 0)
+        font.SetPointSize(size);
+    text_font = font;
+}
+
+void SetTextSaveSelector(SaveFileSelector selector) { save_selector = std::move(selector); }
+
+TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wxWindow* parent, wxWindowID id,
+                     const wxString& title)
+    : geometry_(geometry), open_flag_(open_flag)
+{
+    WindowRect r = ClampWindowGeometry(geometry, 500, 400);
+    Create(parent, id, title, wxPoint(r.x, r.y), wxSize(r.width, r.height), wxDEFAULT_FRAME_STYLE, "frame");
+    SetStandardFrameIcon(this);
+    SetSize(r.x, r.y, r.width, r.height);
+    TrackNormalPlacement(this);
+
+    path_ = path;
+    BuildMenus();
+
+    text_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(504, 300),
+                           wxTE_MULTILINE | wxTE_RICH | wxHSCROLL | wxTE_DONTWRAP, wxDefaultValidator, "text");
+    RebuildTextFont();
+    text_->SetFont(text_font);
+
+    Bind(wxEVT_CLOSE_WINDOW, &TextFrame::OnClose, this);
+    LoadFile(path);
+    Show();
+    if (open_flag_)
+        *open_flag_ = true;
+    text_->DiscardEdits();
+    text_->SetInsertionPoint(0);
+}
+
+TextFrame::~TextFrame()
+{
+    if (text_ && text_->IsModified() &&
+        AskQuestion(path_, "Save changes to file:", wxYES_NO | wxICON_QUESTION) == wxYES)
+        SaveText();
+    if (geometry_ && StoreNormalPlacement(this, placement_)) {
+        for (int i = 0; i < 5; ++i)
+            geometry_[i] = placement_[i];
+    }
+    if (open_flag_)
+        *open_flag_ = false;
+}
+
+void TextFrame::BuildMenus()
+{
+    auto* file = new wxMenu;
+    file->Append(ID_TEXT_CLOSE, "&Close");
+    file->AppendSeparator();
+    file->Append(ID_TEXT_SAVE, "&Save");
+    file->Append(ID_TEXT_SAVE_AS, "&Save As");
+    file->AppendSeparator();
+    file->Append(ID_TEXT_PRINT, "&Print...", "Print");
+    file->Append(ID_TEXT_PAGE_SETUP, "&Page Set&up");
+    file->AppendSeparator();
+
+    auto* edit = new wxMenu;
+    edit->Append(ID_TEXT_CUT, "Cu&t\tCtrl+X", "Cut");
+    edit->Append(ID_TEXT_COPY, "&Copy\tCtrl+C", "Copy");
+    edit->Append(ID_TEXT_PASTE, "&Paste\tCtrl+V", "Paste");
+    edit->Append(ID_TEXT_SELECT_ALL, "Select A&ll\tCtrl+A", "Select All");
+
+    auto* window = new wxMenu;
+    window->Append(ID_TEXT_FONT, "&Font...", "Change typeface and size");
+    window->AppendSeparator();
+    BuildWindowMenu(window);
+
+    auto* help = new wxMenu;
+    help->Append(ID_TEXT_HELP, "&Help Topics...\tCtrl+H", "Show Help Topics");
+    help->AppendSeparator();
+    help->Append(ID_TEXT_ABOUT, "&About " + FromBytes(product_name) + "...", "Show about dialog");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
+    bar->Append(window, "&Window");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+
+    Bind(wxEVT_MENU, &TextFrame::OnCloseCommand, this, ID_TEXT_CLOSE);
+    Bind(wxEVT_MENU, &TextFrame::OnSave, this, ID_TEXT_SAVE);
+    Bind(wxEVT_MENU, &TextFrame::OnSaveAs, this, ID_TEXT_SAVE_AS);
+    Bind(wxEVT_MENU, &TextFrame::OnPrint, this, ID_TEXT_PRINT);
+    Bind(wxEVT_MENU, &OnPageSetup, ID_TEXT_PAGE_SETUP);
+    Bind(wxEVT_MENU, &TextFrame::OnCut, this, ID_TEXT_CUT);
+    Bind(wxEVT_MENU, &TextFrame::OnCopy, this, ID_TEXT_COPY);
+    Bind(wxEVT_MENU, &TextFrame::OnPaste, this, ID_TEXT_PASTE);
+    Bind(wxEVT_MENU, &TextFrame::OnSelectAll, this, ID_TEXT_SELECT_ALL);
+    Bind(wxEVT_MENU, &TextFrame::OnFont, this, ID_TEXT_FONT);
+    Bind(wxEVT_MENU, &TextFrame::OnHelp, this, ID_TEXT_HELP);
+    Bind(wxEVT_MENU, &ShowAboutBox, ID_TEXT_ABOUT);
+    Bind(wxEVT_UPDATE_UI, &TextFrame::OnUpdateCut, this, ID_TEXT_CUT);
+    Bind(wxEVT_UPDATE_UI, &TextFrame::OnUpdateCopy, this, ID_TEXT_COPY);
+    Bind(wxEVT_UPDATE_UI, &TextFrame::OnUpdatePaste, this, ID_TEXT_PASTE);
+    // The window list belongs to the main window: its commands go there.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (wxWindow* parent = GetParent())
+            parent->GetEventHandler()->ProcessEvent(event);
+    }, 18893, 18898);
+}
+
+void TextFrame::LoadFile(const std::string& path)
+{
+    path_ = path;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text_->ChangeValue(FromBytes(bytes));
+    text_->DiscardEdits();
+    text_->SetInsertionPoint(0);
+}
+
+bool TextFrame::SaveText()
+{
+    wxString value = text_->GetValue();
+    std::string bytes = TextBytes(value);
+    if (bytes.empty() && !value.empty())
+        bytes = value.utf8_string(); // characters beyond 8 bits: keep them as UTF-8
+    // Written beside the file and then renamed, so a failed write leaves
+    // the old file whole.
+    std::string temporary = path_ + ".saving";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        ShowError("Cannot write the file " + path_);
+        return false;
+    }
+    text_->DiscardEdits();
+    return true;
+}
+
+void TextFrame::OnCloseCommand(wxCommandEvent&) { Close(true); }
+
+void TextFrame::OnSave(wxCommandEvent&) { SaveText(); }
+
+void TextFrame::OnSaveAs(wxCommandEvent&)
+{
+    SaveFileRequest request{"Save a Text File",
+                            FromBytes(data_folder_string),
+                            wxFileName(FromBytes(path_)).GetName(),
+                            "txt",
+                            "Text files (*.txt)|*.txt;*.TXT",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT};
+    wxString chosen = save_selector ? save_selector(request, this) : ToolkitSaveSelector(request, this);
+    if (chosen.empty())
+        return;
+    path_ = TextBytes(chosen);
+    SaveText();
+    SetTitle("Text file [" + wxFileName(chosen).GetFullName() + "]");
+    if (!data_folder.empty())
+        wxSetWorkingDirectory(FromBytes(data_folder));
+}
+
+void TextFrame::OnPrint(wxCommandEvent&)
+{
+    SaveText();
+    wxPrintData print_data;
+    print_data.SetPaperId(static_cast<wxPaperSize>(paper_id));
+    wxPrintDialogData dialog_data(print_data);
+    wxPrinter printer(&dialog_data);
+    TextPrintout printout(path_);
+    printer.Print(this, &printout, true);
+}
+
+void TextFrame::OnCut(wxCommandEvent&) { text_->Cut(); }
+void TextFrame::OnCopy(wxCommandEvent&) { text_->Copy(); }
+void TextFrame::OnPaste(wxCommandEvent&) { text_->Paste(); }
+void TextFrame::OnSelectAll(wxCommandEvent&) { text_->SetSelection(-1, -1); }
+
+void TextFrame::OnFont(wxCommandEvent&)
+{
+    ChoosePlotFont(text_font_settings, this);
+    RebuildTextFont();
+    text_->SetFont(text_font);
+}
+
+void TextFrame::OnHelp(wxCommandEvent&) { ShowHelpPage("main_index.htm"); }
+
+void TextFrame::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(text_->CanCut()); }
+void TextFrame::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(text_->CanCopy()); }
+void TextFrame::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(text_->CanPaste()); }
+
+void TextFrame::OnClose(wxCloseEvent&)
+{
+    Hide();
+    Destroy();
+}

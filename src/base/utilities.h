@@ -1,0 +1,184 @@
+// Small helpers that every subsystem uses: tolerant line and value readers,
+// blank trimming, paths, the limit warning and beeps, date and time texts,
+// matrix inversion, 3 x 3 matrices, colour
+// packing and plot-font defaults. No display needed (the GUI helpers are in
+// utilities_gui.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+// ---------------------------------------------------------------------------
+// Text lines
+// ---------------------------------------------------------------------------
+
+// Reads the next line of file into line, with a line feed at its end.
+// Returns false at end of file (nothing read). A line feed, a carriage return,
+// LF CR and CR LF each end a line (so files with Windows line ends read like
+// files with Unix ones); the end of the file ends the last line.
+// max_chars > 0 bounds the line: after max_chars - 1 characters without a
+// line end the line is returned without line feed, and the next call goes on
+// with the rest of it.
+bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
+
+// Closes an open file (a null one is left alone) when it goes out of scope.
+class FileCloser {
+public:
+    explicit FileCloser(FILE* f) : f_(f) {}
+    ~FileCloser()
+    {
+        if (f_) std::fclose(f_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    FILE* f_;
+};
+
+// ---------------------------------------------------------------------------
+// Tolerant formatted reading
+// ---------------------------------------------------------------------------
+
+// A bounded character field for "%s": at most capacity - 1 characters and
+// the terminator are stored.
+struct TextField {
+    char* data;
+    std::size_t capacity;
+};
+
+// One address of a ScanFile / ScanString call.
+class ScanTarget {
+public:
+    enum class Kind { Int, Long, Double, String, Chars };
+    ScanTarget(int* p) : kind(Kind::Int), ptr(p) {}
+    ScanTarget(long* p) : kind(Kind::Long), ptr(p) {}
+    ScanTarget(double* p) : kind(Kind::Double), ptr(p) {}
+    ScanTarget(std::string* p) : kind(Kind::String), ptr(p) {}
+    ScanTarget(TextField f) : kind(Kind::Chars), ptr(f.data), capacity(f.capacity) {}
+    template <std::size_t N>
+    ScanTarget(char (&buffer)[N]) : kind(Kind::Chars), ptr(buffer), capacity(N) {}
+
+    Kind kind;
+    void* ptr;
+    std::size_t capacity = 0;
+};
+
+int ScanFileTargets(FILE* file, const std::string& format, const ScanTarget* targets, std::size_t count);
+int ScanStringTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                      std::size_t count);
+
+// Reads values from file conversion by conversion: the format is split at
+// every '%', each piece (leading white space dropped) is one conversion with
+// one address, "%f" reads a double. Returns the number of values read, or -1
+// when the first one fails. Addresses: int*, long*, double*, std::string*,
+// char arrays and TextField (for "%s"). Literal text before the first '%'
+// is matched and uses no address.
+template <class... T>
+int ScanFile(FILE* file, const std::string& format, T&&... addresses)
+{
+    ScanTarget targets[] = {ScanTarget(std::forward<T>(addresses))..., ScanTarget(static_cast<int*>(nullptr))};
+    return ScanFileTargets(file, format, targets, sizeof...(T));
+}
+
+// Reads values from text: the format is split at blanks, tabs, line ends and
+// '%'; each piece is one conversion ("%f" reads a double; "%n" stores the
+// number of characters consumed so far into an int and is not counted).
+// Returns the number of values read (0 when the first fails).
+template <class... T>
+int ScanString(const std::string& text, const std::string& format, T&&... addresses)
+{
+    ScanTarget targets[] = {ScanTarget(std::forward<T>(addresses))..., ScanTarget(static_cast<int*>(nullptr))};
+    return ScanStringTargets(text, format, targets, sizeof...(T));
+}
+
+// ---------------------------------------------------------------------------
+// Blanks and paths
+// ---------------------------------------------------------------------------
+
+// White space: blank, tab, line feed, vertical tab, form feed, carriage return.
+bool IsBlankChar(char c);
+
+// Removes white space in place: leading, trailing, or (all) every one.
+void TrimBlanks(std::string& text, bool leading, bool trailing, bool all = false);
+// The same on a terminated character buffer; only the first size characters
+// are examined (0 means 64).
+void TrimBlanks(char* text, bool leading, bool trailing, bool all, std::size_t size = 0);
+
+// program_folder + "/" + name.
+std::string ProgramFilePath(const std::string& name);
+
+// The path (trimmed at both ends) with its extension replaced by extension
+// (given with its point, for example ".qnd"). The extension is the text after
+// the last point that follows the last '/', '\' or ':' and is not the first
+// character. When the path has no extension, extension is appended and the
+// result is also written back into path.
+std::string ReplaceFileExtension(std::string& path, const std::string& extension);
+
+// The name part of a path (after the last '/' or '\').
+std::string FileNamePart(const std::string& path);
+// The folder part of a path (before the last '/' or '\'); empty when none.
+std::string FolderPart(const std::string& path);
+
+// The longest path the program holds; longer ones are refused with a message.
+constexpr std::size_t kMaxPathLength = 4095;
+// True when path fits; otherwise reports "<what>: path too long ..." and
+// returns false.
+bool CheckPathLength(const std::string& path, const std::string& what);
+
+// ---------------------------------------------------------------------------
+// Messages, beeps, date and time
+// ---------------------------------------------------------------------------
+
+// BeepInfo, then "Limit reached for <name>: <value>" (caption "Warning").
+void WarnLimitReached(int value, const std::string& name);
+// The information and default beeps, only while beeps_enabled is set.
+void BeepInfo();
+void BeepDefault();
+
+// Local time "HH:MM:SS" and date "MM/DD/YY".
+void GetDateTimeStrings(std::string& time_text, std::string& date_text);
+
+// ---------------------------------------------------------------------------
+// Matrices (stored by columns: element (r, c) of an n x n matrix at n*c + r)
+// ---------------------------------------------------------------------------
+
+// Replaces matrix (n x n) by its inverse (Gauss-Jordan, complete pivoting)
+// and sets determinant; determinant 0 for a singular or overflowing matrix
+// (a pivot below 1e-20 or above 1e30 in magnitude), the matrix then being
+// left partly reduced. row_work and column_work hold n ints each.
+void InvertMatrix(double* matrix, int n, double& determinant, int* row_work, int* column_work);
+// The same with its own work arrays.
+void InvertMatrix(double* matrix, int n, double& determinant);
+
+void SetIdentity3x3(double* m);
+// b := a * b (3 x 3).
+void Multiply3x3(const double* a, double* b);
+
+// ---------------------------------------------------------------------------
+// Colours and fonts
+// ---------------------------------------------------------------------------
+
+// red + 256 * green + 65536 * blue.
+std::uint32_t PackRgb(int red, int green, int blue);
+// Component 0 red, 1 green, 2 blue; 0 for any other index.
+int GetRgbComponent(std::uint32_t packed, int component);
+
+// The program's font record (plot fonts, text-window font).
+struct PlotFont {
+    int point_size = 0;      // negative: character height rather than cell height
+    int device_height = 0;   // set by the drawing code
+    int weight = 40;         // weight / 10; 40 is normal
+    int italic = 0;
+    int underline = 0;
+    int strike_out = 0;
+    std::string face;        // at most 63 characters
+};
+constexpr std::size_t kPlotFontFaceLength = 63;
+
+// Point sizes 1..5 become 6, -5..0 become -6; an empty face becomes
+// "Courier" (fixed_pitch) or "Times".
+void NormalizePlotFont(PlotFont& font, bool fixed_pitch);

@@ -1,0 +1,110 @@
+#include "base/validators.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+const char* const kIntFieldCaption = "Error retrieving integer from input box";
+const char* const kNumberFieldCaption = "Error retrieving number from input box";
+
+bool ReadIntText(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '-' && i == 0)
+            continue;
+        if (c < '0' || c > '9')
+            return false;
+    }
+    long long v = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last)
+        return false; // a lone "-", or too large for the reader
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+namespace {
+
+// The formatted read's rule: white space, an optional sign, then the
+// longest decimal number; the rest of the text is not looked at.
+template <class T>
+bool ReadLeadingNumber(const std::string& text, T& value)
+{
+    const char* p = text.data();
+    const char* last = p + text.size();
+    while (p < last && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p < last && *p == '+' && p + 1 < last && *(p + 1) != '-')
+        ++p;
+    T v{};
+    auto [end, ec] = std::from_chars(p, last, v, std::chars_format::general);
+    if (ec != std::errc() || end == p || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+std::string Format(const char* format, double a, double b)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+std::string Format(const char* format, int a, int b)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+} // namespace
+
+bool ReadFloatText(const std::string& text, float& value) { return ReadLeadingNumber(text, value); }
+
+bool ReadDoubleText(const std::string& text, double& value) { return ReadLeadingNumber(text, value); }
+
+std::string InvalidTextMessage(const std::string& text) { return "'" + text + "' is invalid"; }
+
+std::string LowerLimitMessage(int value, int minimum)
+{
+    return Format("Value of %d is lower than limit of %d", value, minimum);
+}
+
+std::string HigherLimitMessage(int value, int maximum)
+{
+    return Format("Value of %d is higher than limit of %d", value, maximum);
+}
+
+std::string LowerLimitMessage(double value, double minimum)
+{
+    return Format("Value of %g is lower than limit of %g", value, minimum);
+}
+
+std::string HigherLimitMessage(double value, double maximum)
+{
+    return Format("Value of %g is higher than limit of %g", value, maximum);
+}
+
+std::string FormatFieldValue(int value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    return buffer;
+}
+
+std::string FormatFieldValue(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}

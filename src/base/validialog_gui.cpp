@@ -1,0 +1,323 @@
+#include "base/validialog_gui.h"
+
+#include "base/app_globals.h"
+#include "base/help_client.h"
+#include "base/report.h"
+#include "base/utilities_gui.h"
+#include "base/validators_gui.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valgen.h>
+#include <wx/valtext.h>
+
+namespace {
+
+// The toolkit's text validator, bound to a wxString or to a std::string
+// (held as 8-bit text), whose refusals go through the reporter.
+class TextFieldValidator : public wxTextValidator {
+public:
+    TextFieldValidator(long style, wxString* value) : wxTextValidator(style, value), wx_value_(value) {}
+    TextFieldValidator(long style, std::string* value)
+        : wxTextValidator(style, nullptr), std_value_(value)
+    {
+        m_stringValue = &buffer_;
+    }
+    TextFieldValidator(const TextFieldValidator& other)
+        : wxTextValidator(other), wx_value_(other.wx_value_), std_value_(other.std_value_), buffer_(other.buffer_)
+    {
+        m_stringValue = std_value_ ? &buffer_ : wx_value_;
+    }
+    wxObject* Clone() const override { return new TextFieldValidator(*this); }
+
+    bool Validate(wxWindow*) override
+    {
+        auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
+        if (!field || !field->IsEnabled())
+            return true;
+        wxString problem = IsValid(field->GetValue());
+        if (problem.empty())
+            return true;
+        field->SetFocus();
+        wxScopedCharBuffer text = problem.To8BitData();
+        AskQuestion(std::string(text.data(), text.length()), "Validation conflict", wxOK | wxICON_EXCLAMATION);
+        return false;
+    }
+    bool TransferToWindow() override
+    {
+        if (std_value_)
+            buffer_ = wxString::From8BitData(std_value_->data(), std_value_->size());
+        return wxTextValidator::TransferToWindow();
+    }
+    bool TransferFromWindow() override
+    {
+        if (!wxTextValidator::TransferFromWindow())
+            return false;
+        if (std_value_) {
+            wxScopedCharBuffer bytes = buffer_.To8BitData();
+            std_value_->assign(bytes.data(), bytes.length());
+        }
+        return true;
+    }
+
+private:
+    wxString* wx_value_ = nullptr;
+    std::string* std_value_ = nullptr;
+    wxString buffer_;
+};
+
+// The list font, or the toolkit's normal font before start-up made it.
+wxFont ListFont() { return list_font.IsOk() ? list_font : *wxNORMAL_FONT; }
+
+// Centring across a box sizer's direction (the only centring it allows).
+int CentreAcross(wxSizer* sizer)
+{
+    auto* box = wxDynamicCast(sizer, wxBoxSizer);
+    return box && box->GetOrientation() == wxVERTICAL ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_CENTER_VERTICAL;
+}
+
+// Selects item `index`, or the first item when the control has no such
+// item (a value read from a file may lie outside the choices).
+template <class Control>
+void SelectItem(Control* control, int index)
+{
+    if (index >= 0 && static_cast<unsigned>(index) < control->GetCount())
+        control->SetSelection(index);
+    else if (control->GetCount() > 0)
+        control->SetSelection(0);
+}
+
+// The toolkit's validator of an int shown as the selection of a radio box
+// or choice, except that a value outside the items shows the first item
+// (the toolkit would assert and, for a choice, read back -1).
+class SelectionValidator : public wxGenericValidator {
+public:
+    explicit SelectionValidator(int* value) : wxGenericValidator(value), value_(value) {}
+    SelectionValidator(const SelectionValidator& other) : wxGenericValidator(other), value_(other.value_) {}
+    wxObject* Clone() const override { return new SelectionValidator(*this); }
+
+    bool TransferToWindow() override
+    {
+        if (auto* box = wxDynamicCast(GetWindow(), wxRadioBox))
+            return Select(box);
+        if (auto* choice = wxDynamicCast(GetWindow(), wxChoice))
+            return Select(choice);
+        return wxGenericValidator::TransferToWindow();
+    }
+
+private:
+    template <class Control>
+    bool Select(Control* control)
+    {
+        SelectItem(control, *value_);
+        return true;
+    }
+
+    int* value_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Binders
+// ---------------------------------------------------------------------------
+
+template <class Window>
+void ValidatedBindings<Window>::BindText(int id, wxString* value)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(TextFieldValidator(ascii_text_only_ ? wxFILTER_ASCII : wxFILTER_NONE, value));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindText(int id, std::string* value)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(TextFieldValidator(ascii_text_only_ ? wxFILTER_ASCII : wxFILTER_NONE, value));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindDouble(int id, double* value, bool check_range, double minimum, double maximum)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(wxDblValidator(value, check_range, minimum, maximum));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindFloat(int id, float* value, bool check_range, float minimum, float maximum)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(wxFltValidator(value, check_range, minimum, maximum));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindInt(int id, int* value, bool check_range, int minimum, int maximum)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(wxIntValidator(value, check_range, minimum, maximum));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindRadioBox(int id, int* value)
+{
+    wxWindow* w = this->FindWindow(id);
+    if (!w)
+        return;
+    w->SetValidator(SelectionValidator(value));
+    if (auto* box = wxDynamicCast(w, wxRadioBox))
+        SelectItem(box, *value);
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindChoice(int id, int* value)
+{
+    wxWindow* w = this->FindWindow(id);
+    if (!w)
+        return;
+    w->SetValidator(SelectionValidator(value));
+    if (select_choice_when_bound_)
+        if (auto* choice = wxDynamicCast(w, wxChoice))
+            SelectItem(choice, *value);
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindCheckBox(int id, bool* value)
+{
+    wxWindow* w = this->FindWindow(id);
+    if (!w)
+        return;
+    w->SetValidator(wxGenericValidator(value));
+    if (auto* box = wxDynamicCast(w, wxCheckBox))
+        box->SetValue(*value);
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindSpinCtrl(int id, int* value)
+{
+    wxWindow* w = this->FindWindow(id);
+    if (!w)
+        return;
+    w->SetValidator(wxGenericValidator(value));
+    if (auto* spin = wxDynamicCast(w, wxSpinCtrl))
+        spin->SetValue(*value);
+}
+
+template <class Window>
+void ValidatedBindings<Window>::SetControlLabel(int id, const wxString& text)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetLabel(text);
+}
+
+template class ValidatedBindings<wxDialog>;
+template class ValidatedBindings<wxPanel>;
+
+// ---------------------------------------------------------------------------
+// Validialog
+// ---------------------------------------------------------------------------
+
+bool Validialog::Create(wxWindow* parent, const wxString& title, const std::string& resource_key)
+{
+    if (!wxDialog::Create(parent, wxID_ANY, title, wxPoint(30, 30), wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+                          "dialog"))
+        return false;
+    // Controls placed in static boxes are grandchildren of the dialog.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+    help_page_ = HelpPageFromKey(resource_key);
+    if (arrow_cursor.IsOk())
+        SetCursor(arrow_cursor);
+    Bind(wxEVT_BUTTON, &Validialog::OnHelp, this, kHelpButtonId);
+    return true;
+}
+
+int Validialog::RunModal()
+{
+    if (auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton))
+        ok->SetDefault();
+    return ShowModal();
+}
+
+void Validialog::OnHelp(wxCommandEvent&) { ShowHelpPage(help_page_); }
+
+wxStaticText* Validialog::CreateSizedLabel(wxWindow* parent, int id, const wxString& text)
+{
+    label_text_ = text;
+    wxFont font = ListFont();
+    int width = 0;
+    int height = 0;
+    GetTextExtent("x " + text + "    x", &width, &height, nullptr, nullptr, &font);
+    label_width_ = width;
+    auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, wxSize(label_width_, -1), 0, "staticText");
+    label->SetFont(font);
+    label->SetLabel(text);
+    return label;
+}
+
+wxSizer* Validialog::CreateLabelledListBox(wxWindow* parent, int label_id, int list_id, const wxString& label,
+                                           int list_height)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    wxStaticText* text = CreateSizedLabel(parent, label_id, label);
+    wxString items[] = {wxString()};
+    auto* list = new wxListBox(parent, list_id, wxDefaultPosition, wxSize(label_width_, list_height), 1, items,
+                               wxLB_SINGLE | wxLB_NEEDED_SB, wxDefaultValidator, "listBox");
+    list->SetFont(ListFont());
+    column->Add(text, 0, wxALL, 4);
+    column->Add(list, 0, wxALL, 4);
+    row->Add(column, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// Valipanel
+// ---------------------------------------------------------------------------
+
+Valipanel::Valipanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                     const wxString& name)
+    : ValidatedBindings<wxPanel>(parent, id, pos, size, style, name)
+{
+    ascii_text_only_ = true;
+    select_choice_when_bound_ = false;
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+}
+
+// ---------------------------------------------------------------------------
+// Layout helpers
+// ---------------------------------------------------------------------------
+
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, int id, const wxString& label)
+{
+    auto* button = new wxButton(parent, id, label, wxDefaultPosition,
+                                wxSize(default_control_size.width, default_control_size.height));
+    sizer->Add(button, 0, wxALL | CentreAcross(sizer), 2);
+    return button;
+}
+
+wxSizer* CreateButtonRow(wxWindow* parent, std::initializer_list<int> ids)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (int id : ids) {
+        const char* label = id == wxID_OK ? "OK" : id == wxID_CANCEL ? "Cancel" : id == kHelpButtonId ? "Help" : "";
+        AddButton(parent, row, id, label);
+    }
+    return row;
+}
+
+wxTextCtrl* AddLabelledField(wxWindow* parent, wxSizer* sizer, int id, const wxString& label, int width)
+{
+    if (!label.empty())
+        sizer->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALL | CentreAcross(sizer), 5);
+    auto* field = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
+    sizer->Add(field, 0, wxALL | CentreAcross(sizer), 5);
+    return field;
+}

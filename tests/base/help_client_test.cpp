@@ -1,0 +1,302 @@
+#include "base/help_client.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/ipc.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A stand-in viewer served from a child process: it writes one line per
+// thing it receives into a pipe, and ends when the last expected
+// conversation is disconnected.
+struct RecordingServer {
+    pid_t pid = -1;
+    int read_fd = -1;
+
+    // drop_after_execute: the server ends each conversation itself after
+    // an execute request (as a viewer closed by the user does).
+    RecordingServer(const std::string& service, int conversations, bool drop_after_execute)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        // The stand-in runs as this test program started afresh, so that it
+        // shares no toolkit state with the client.
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            setenv("QUELTAN_STANDIN_SERVICE", service.c_str(), 1);
+            setenv("QUELTAN_STANDIN_FD", std::to_string(fds[1]).c_str(), 1);
+            setenv("QUELTAN_STANDIN_CONVERSATIONS", std::to_string(conversations).c_str(), 1);
+            setenv("QUELTAN_STANDIN_DROP", drop_after_execute ? "1" : "0", 1);
+            execl("/proc/self/exe", "app_tests", "--gtest_filter=HelpViewerStandIn.Serve", "--gtest_brief=1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        read_fd = fds[0];
+        // Wait for "ready".
+        std::string first = ReadLine();
+        ready = first == "ready";
+    }
+
+    std::string ReadLine()
+    {
+        std::string line;
+        char c;
+        while (read(read_fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    // Everything the child wrote, after it ended; status of its end.
+    std::string Finish(int& status)
+    {
+        std::string all;
+        char buf[256];
+        ssize_t n;
+        while ((n = read(read_fd, buf, sizeof buf)) > 0)
+            all.append(buf, static_cast<size_t>(n));
+        close(read_fd);
+        waitpid(pid, &status, 0);
+        return all;
+    }
+
+    bool ready = false;
+
+private:
+    static void Write(int fd, const std::string& s)
+    {
+        std::string line = s + "\n";
+        if (write(fd, line.data(), line.size()) < 0)
+            _exit(3);
+    }
+
+    struct Connection : wxConnection {
+        wxEvtHandler after; // runs the drop once the request is answered
+        int fd;
+        bool drop;
+        int* left;
+        wxEventLoopBase* loop;
+        Connection(int f, bool d, int* l, wxEventLoopBase* lp) : fd(f), drop(d), left(l), loop(lp) {}
+        bool OnStartAdvise(const wxString& topic, const wxString& item) override
+        {
+            Write(fd, "advise " + topic.ToStdString() + " " + item.ToStdString());
+            return true;
+        }
+        bool OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) override
+        {
+            std::string text(static_cast<const char*>(data), size);
+            Write(fd, "execute format " + std::to_string(static_cast<int>(format)) + " size " +
+                          std::to_string(size) + " text " + std::string(text.c_str()));
+            if (drop)
+                after.CallAfter([this] {
+                    Disconnect();
+                    Ended();
+                    delete this;
+                });
+            return true;
+        }
+        bool OnDisconnect() override
+        {
+            Ended();
+            return wxConnection::OnDisconnect();
+        }
+        void Ended()
+        {
+            Write(fd, "disconnect");
+            if (--*left == 0)
+                loop->Exit();
+        }
+    };
+
+    struct Server : wxServer {
+        int fd;
+        bool drop;
+        int* left;
+        wxEventLoopBase* loop;
+        Server(int f, bool d, int* l, wxEventLoopBase* lp) : fd(f), drop(d), left(l), loop(lp) {}
+        wxConnectionBase* OnAcceptConnection(const wxString& topic) override
+        {
+            Write(fd, "connect " + topic.ToStdString());
+            return new Connection(fd, drop, left, loop);
+        }
+    };
+
+public:
+    static void RunChild(const std::string& service, int conversations, bool drop, int fd)
+    {
+        wxConsoleEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        int left = conversations;
+        Server server(fd, drop, &left, &loop);
+        if (!server.Create(service)) {
+            Write(fd, "create failed");
+            return;
+        }
+        Write(fd, "ready");
+        loop.Run();
+    }
+};
+
+// The stand-in viewer's own process (started by RecordingServer).
+TEST(HelpViewerStandIn, Serve)
+{
+    const char* service = getenv("QUELTAN_STANDIN_SERVICE");
+    if (!service)
+        GTEST_SKIP() << "runs only as the stand-in viewer of the help client tests";
+    alarm(20); // never outlive a broken test
+    RecordingServer::RunChild(service, atoi(getenv("QUELTAN_STANDIN_CONVERSATIONS")),
+                              std::string(getenv("QUELTAN_STANDIN_DROP")) == "1",
+                              atoi(getenv("QUELTAN_STANDIN_FD")));
+}
+
+// Lets the client's socket notifications (such as a disconnect) arrive.
+void DispatchFor(int milliseconds)
+{
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        loop.DispatchTimeout(20);
+        // The console application object: wxTheApp names the GUI class,
+        // which a test without a display does not link.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->ProcessPendingEvents();
+    }
+}
+
+TEST(HelpClient, TitleBlanksBecomeUnderscoresAndViewerArgumentsFollowTheProtocol)
+{
+    wxHelpConnection client("/opt/q/helpview", "/tmp/QUELTAN-helpview", "QUELTAN Help", "html/Queltan.hhp");
+    EXPECT_EQ(client.Title(), "QUELTAN_Help");
+    std::vector<std::string> expected = {"/opt/q/helpview", "/tmp/QUELTAN-helpview", "QUELTAN_Help",
+                                         "html/Queltan.hhp"};
+    EXPECT_EQ(client.ViewerArguments(), expected);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(client.ViewerProcessId(), 0);
+
+    // A viewer named without a folder is the one in the working folder.
+    wxHelpConnection local("helpview", "/tmp/x", "T", "b");
+    EXPECT_EQ(local.ViewerArguments()[0], wxGetCwd().ToStdString() + "/helpview");
+}
+
+TEST(HelpClient, RunningViewerGetsAdviseAndPageAndIsNeverSignalled)
+{
+    TempDir dir;
+    std::string service = dir.File("help");
+    RecordingServer server(service, 1, false);
+    ASSERT_TRUE(server.ready);
+    {
+        ReportRecorder rec;
+        wxHelpConnection client(dir.File("no-viewer"), service, "QUELTAN Help", "html/Queltan.hhp");
+        client.ShowPage("index.htm");
+        EXPECT_TRUE(client.IsConnected());
+        EXPECT_EQ(client.ViewerProcessId(), 0) << "the viewer was running: none was started";
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        // The client goes away as at program exit: it ends the conversation
+        // and sends no signal (process id 0 would be our own process group).
+    }
+    int status = 0;
+    std::string log = server.Finish(status);
+    EXPECT_EQ(log, "connect HELP\n"
+                   "advise HELP Item\n"
+                   "execute format 1 size 10 text index.htm\n"
+                   "disconnect\n");
+    EXPECT_TRUE(WIFEXITED(status)) << "the viewer was signalled";
+}
+
+TEST(HelpClient, ConnectsAgainAfterTheViewerEndedTheConversation)
+{
+    TempDir dir;
+    std::string service = dir.File("help");
+    RecordingServer server(service, 2, true);
+    ASSERT_TRUE(server.ready);
+    {
+        ReportRecorder rec;
+        wxHelpConnection client(dir.File("no-viewer"), service, "QUELTAN Help", "html/Queltan.hhp");
+        client.ShowPage("index.htm");
+        DispatchFor(500);
+        EXPECT_FALSE(client.IsConnected()) << "the disconnect clears the flag";
+        client.ShowPage("hidd_formvw.htm");
+        DispatchFor(500);
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    }
+    int status = 0;
+    std::string log = server.Finish(status);
+    EXPECT_EQ(log, "connect HELP\n"
+                   "advise HELP Item\n"
+                   "execute format 1 size 10 text index.htm\n"
+                   "disconnect\n"
+                   "connect HELP\n"
+                   "advise HELP Item\n"
+                   "execute format 1 size 16 text hidd_formvw.htm\n"
+                   "disconnect\n");
+}
+
+TEST(HelpClient, ViewerThatCannotBeStartedDropsTheRequestSilently)
+{
+    TempDir dir;
+    ReportRecorder rec;
+    wxHelpConnection client(dir.File("no-viewer"), dir.File("help"), "QUELTAN Help", "html/Queltan.hhp");
+    client.SetRetryInterval(1);
+    EXPECT_FALSE(client.Connect());
+    client.ShowPage("index.htm");
+    EXPECT_EQ(client.ViewerProcessId(), 0);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
+{
+    TempDir dir;
+    std::string args_file = dir.File("args");
+    // A viewer that only notes its arguments and serves nothing.
+    std::string viewer = dir.Write("viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + args_file + "\n");
+    chmod(viewer.c_str(), 0755);
+    std::string service = dir.File("help");
+
+    ReportRecorder rec;
+    rec.Answer(wxYES).Answer(wxNO);
+    wxHelpConnection client(viewer, service, "QUELTAN Help", "html/Queltan.hhp");
+    client.SetRetryInterval(20);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect());
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(client.ViewerProcessId(), 0);
+    // Six waits before the first question, one more before the second.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(6 * 20));
+    ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
+    for (const auto& e : rec.entries) {
+        EXPECT_EQ(e.text, "Failed to make connection to Help server.\nRetry?");
+        EXPECT_EQ(e.caption, "Help Connection Error");
+        EXPECT_EQ(e.style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+    }
+    for (int i = 0; i < 100 && ReadWholeFile(args_file).empty(); ++i)
+        wxMilliSleep(20);
+    EXPECT_EQ(ReadWholeFile(args_file), service + "\nQUELTAN_Help\nhtml/Queltan.hhp\n");
+
+    // A page request in this state is dropped after the same question.
+    rec.Clear();
+    rec.Answer(wxCANCEL);
+    client.ShowPage("index.htm");
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "base/app_globals.h"
+#include "app/defaults.h"
+#include "base/text_frame.h"
+#include "base/text_printout.h"
+#include "base/text_printout_pages.h"
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The settings the text window reads, set for a test and put back after.
+struct TextSettings {
+    PlotFont font = text_font_settings;
+    double margins[4] = {page_margins[0], page_margins[1], page_margins[2], page_margins[3]};
+    int paper = paper_id;
+    std::string folder = data_folder_string;
+    TextSettings()
+    {
+        text_font_settings.point_size = 10;
+        text_font_settings.weight = 40;
+        text_font_settings.face = "Courier";
+        paper_id = 1;
+        for (double& m : page_margins)
+            m = 0.5;
+    }
+    ~TextSettings()
+    {
+        text_font_settings = font;
+        for (int i = 0; i < 4; ++i)
+            page_margins[i] = margins[i];
+        paper_id = paper;
+        data_folder_string = folder;
+        SetTextSaveSelector(nullptr);
+    }
+};
+
+// Closes frame as the user does and lets its destruction happen.
+void CloseAndFinish(wxFrame* frame)
+{
+    frame->Close();
+    PumpEvents();
+}
+
+TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    std::string path = dir.Write("run1.qnd", "QUELTAN listing\r\nsecond line\n");
+    int geometry[5] = {-5, 2000, 50, 5000, 7};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "QUELTAN Text File: run1.qnd");
+    PumpEvents();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(frame->GetSize(), wxSize(500, 400));
+    EXPECT_EQ(frame->GetTitle(), "QUELTAN Text File: run1.qnd");
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
+    EXPECT_EQ(frame->TextField()->GetValue().find("second line"), wxString("QUELTAN listing\r\n").size());
+    EXPECT_FALSE(frame->TextField()->IsModified());
+    SaveScreenshot(frame, "text_frame");
+
+    frame->Maximize();
+    PumpEvents();
+    CloseAndFinish(frame);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(rec.entries.empty()) << "unchanged text asks nothing: " << rec.All();
+    const int expected[5] = {0, 20, 500, 400, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(geometry[i], expected[i]) << "field " << i;
+}
+
+TEST(TextFrame, ClosingChangedTextAsksWhetherToSave)
+{
+    TextSettings settings;
+    TempDir dir;
+    for (int answer : {wxYES, wxNO}) {
+        std::string path = dir.Write("out.qnd", "old text\n");
+        ReportRecorder rec;
+        rec.Answer(answer);
+        int geometry[5] = {10, 10, 600, 300, 0};
+        bool open = false;
+        auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Output");
+        frame->TextField()->SetInsertionPointEnd();
+        frame->TextField()->WriteText("added\n");
+        frame->TextField()->MarkDirty(); // as typing does
+        CloseAndFinish(frame);
+        ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+        EXPECT_EQ(rec.entries[0].text, path);
+        EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
+        EXPECT_EQ(ReadWholeFile(path), answer == wxYES ? "old text\nadded\n" : "old text\n");
+    }
+}
+
+TEST(TextFrame, SaveAsOffersTextFilesAndRetitlesTheWindow)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    data_folder_string = dir.path();
+    std::string path = dir.Write("run1.qnd", "listing\n");
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Output");
+
+    SaveFileRequest seen{};
+    SetTextSaveSelector([&](const SaveFileRequest& r, wxWindow*) {
+        seen = r;
+        return wxString();
+    });
+    wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
+    frame->ProcessWindowEvent(save_as);
+    EXPECT_EQ(seen.title, "Save a Text File");
+    EXPECT_EQ(seen.wildcard, "Text files (*.txt)|*.txt;*.TXT");
+    EXPECT_EQ(seen.extension, "txt");
+    EXPECT_EQ(seen.name, "run1");
+    EXPECT_EQ(seen.folder, dir.path());
+    EXPECT_EQ(seen.flags & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(frame->Path(), path) << "a cancelled selector changes nothing";
+    EXPECT_EQ(frame->GetTitle(), "Output");
+
+    std::string copy = dir.File("copy.txt");
+    SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return wxString::FromUTF8(copy); });
+    frame->TextField()->SetInsertionPointEnd();
+    frame->TextField()->WriteText("note\n");
+    frame->ProcessWindowEvent(save_as);
+    EXPECT_EQ(frame->Path(), copy);
+    EXPECT_EQ(frame->GetTitle(), "Text file [copy.txt]");
+    EXPECT_EQ(ReadWholeFile(copy), "listing\nnote\n");
+    EXPECT_EQ(ReadWholeFile(path), "listing\n");
+    CloseAndFinish(frame);
+    EXPECT_TRUE(rec.entries.empty()) << "saved text asks nothing at close: " << rec.All();
+}
+
+// Prints path through the PostScript back end into a file and returns the
+// PostScript text.
+std::string PrintToPostScript(TextPrintout& printout, const std::string& ps_path)
+{
+    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    wxPrintData data;
+    data.SetPaperId(static_cast<wxPaperSize>(paper_id));
+    data.SetFilename(wxString::FromUTF8(ps_path));
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPrintDialogData dialog_data(data);
+    wxPrinter printer(&dialog_data);
+    printer.Print(nullptr, &printout, false);
+    return ReadWholeFile(ps_path);
+}
+
+int CountOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string NumberedLines(int n)
+{
+    std::string text;
+    char line[32];
+    for (int i = 1; i <= n; ++i) {
+        std::snprintf(line, sizeof line, "line %03d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+TEST(TextPrintout, PagesHoldEveryLineOnceWithTheirNumbers)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int lines;
+    };
+    for (const Case& c : {Case{"empty", 0}, Case{"short", 10}, Case{"long", 200}}) {
+        std::string path = dir.Write(std::string(c.name) + ".txt", NumberedLines(c.lines));
+        TextPrintout printout(path);
+        std::string ps = PrintToPostScript(printout, dir.File(std::string(c.name) + ".ps"));
+        ASSERT_FALSE(ps.empty()) << c.name;
+        // Kept beside the screenshots, to look at (ghostscript renders it).
+        std::ofstream(std::string(QUELTAN_BIN_DIR) + "/../screenshots/text_printout_" + c.name + ".ps",
+                      std::ios::binary)
+            << ps;
+        int pages = CountOf(ps, "%%Page:");
+        // A letter page with half-inch margins holds some tens of lines.
+        EXPECT_GT(printout.LinesPerPage(), 30);
+        EXPECT_LT(printout.LinesPerPage(), 90);
+        EXPECT_EQ(printout.PageCount(), TextPageCount(c.lines + 1, printout.LinesPerPage())) << c.name;
+        // The count is an upper bound that is at most one page high.
+        EXPECT_LE(pages, printout.PageCount()) << c.name;
+        EXPECT_GE(pages, printout.PageCount() - 1) << c.name;
+        if (c.lines < printout.LinesPerPage()) {
+            EXPECT_EQ(printout.PageCount(), 1) << c.name;
+            EXPECT_EQ(pages, 1) << c.name;
+        } else {
+            EXPECT_GE(pages, 2) << c.name;
+        }
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_EQ(CountOf(ps, "(Page " + std::to_string(p) + ")"), 1) << c.name << " page " << p;
+        for (int i = 1; i <= c.lines; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "(line %03d)", i);
+            EXPECT_EQ(CountOf(ps, line), 1) << c.name << " " << line;
+        }
+    }
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+TEST(TextPrintout, PageTooSmallForOneLinePrintsOneLinePerPage)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    page_margins[2] = 5.0;  // top
+    page_margins[3] = 5.95; // bottom: 0.05 inch of an 11-inch page is left
+    std::string path = dir.Write("three.txt", NumberedLines(3));
+    TextPrintout printout(path);
+    std::string ps = PrintToPostScript(printout, dir.File("three.ps"));
+    EXPECT_EQ(printout.LinesPerPage(), 1);
+    EXPECT_EQ(printout.PageCount(), 4);
+    EXPECT_EQ(CountOf(ps, "%%Page:"), 3);
+    for (const char* line : {"(line 001)", "(line 002)", "(line 003)"})
+        EXPECT_EQ(CountOf(ps, line), 1) << line;
+}
+
+TEST(TextPrintout, MissingFileIsReportedAndGivesOnePage)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    std::string path = dir.File("missing.qnd");
+    TextPrintout printout(path);
+    std::string ps = PrintToPostScript(printout, dir.File("missing.ps"));
+    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+    EXPECT_EQ(rec.entries[0].text, "Printing - file open failed: " + path);
+    EXPECT_EQ(rec.entries[0].caption, "Error");
+    EXPECT_EQ(printout.PageCount(), 1);
+    EXPECT_EQ(CountOf(ps, "%%Page:"), 1);
+    EXPECT_EQ(CountOf(ps, "(Page 1)"), 1);
+}
+
+TEST(TextPrintoutPages, LinesPerPageAndPageCount)
+{
+    // Letter paper: 2794 tenths of a millimetre are 792.00009 points, 792 truncated.
+    EXPECT_EQ(PaperHeightPoints(2794), 792);
+    // A4: 2970 tenths of a millimetre, 841.89 points, truncated.
+    EXPECT_EQ(PaperHeightPoints(2970), 841);
+    // (792 - 72 - 3 * 12) / 12 = 57 lines.
+    EXPECT_EQ(TextLinesPerPage(792, 0.5, 0.5, 12), 57);
+    // round(72 * 0.75) = 54: (791 - 54 - 30) / 10 = 70.7 -> 70.
+    EXPECT_EQ(TextLinesPerPage(791, 0.25, 0.5, 10), 70);
+    // Not one line fits: one line per page, never a division by zero.
+    EXPECT_EQ(TextLinesPerPage(100, 1.0, 0.5, 12), 1);
+    EXPECT_EQ(TextLinesPerPage(792, 0.5, 0.5, 0), 717) << "a zero line height counts as 1";
+    // pages = lines / lines per page + 1 (line total = lines + 1): an empty
+    // file is one page, 55 lines of 56 per page one; 56 lines are counted
+    // as two (the count is an upper bound: printing stops after the last
+    // line, and a printed page holds one line more than the estimate).
+    EXPECT_EQ(TextPageCount(1, 56), 1);
+    EXPECT_EQ(TextPageCount(56, 56), 1);
+    EXPECT_EQ(TextPageCount(57, 56), 2);
+    EXPECT_EQ(TextPageCount(4, 1), 4);
+    EXPECT_EQ(TextPageCount(4, 0), 4);
+}
+
+TEST(TextPrintoutPages, LinesOfAFileWithAnyLineEnds)
+{
+    TempDir dir;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextFileLines(dir.Write("a", "one\r\ntwo\nthree\rfour"), lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+    ASSERT_TRUE(ReadTextFileLines(dir.Write("b", ""), lines));
+    EXPECT_TRUE(lines.empty());
+    ASSERT_TRUE(ReadTextFileLines(dir.Write("c", "\n\n"), lines));
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(ReadTextFileLines(dir.File("none"), lines));
+}
+
+} // namespace

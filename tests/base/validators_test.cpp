@@ -1,0 +1,115 @@
+#include "base/help_client.h"
+#include "base/validators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    std::optional<int> value; // nullopt: refused
+};
+
+TEST(FieldReaders, IntReaderAcceptsOnlyDigitsWithLeadingMinus)
+{
+    const IntCase cases[] = {
+        {"007", 7},   {"-12", -12},      {"0", 0},          {"2147483647", 2147483647},
+        {"+5", {}},   {"1-2", {}},       {"12.0", {}},      {"1e3", {}},
+        {" 5", {}},   {"5 ", {}},        {"-", {}},         {"", {}},
+        {"--5", {}},  {"abc", {}},       {"2147483648", {}}, {"99999999999999999999", {}},
+    };
+    for (const IntCase& c : cases) {
+        int v = -999;
+        bool ok = ReadIntText(c.text, v);
+        EXPECT_EQ(ok, c.value.has_value()) << "'" << c.text << "'";
+        if (c.value) {
+            EXPECT_EQ(v, *c.value) << "'" << c.text << "'";
+        } else {
+            EXPECT_EQ(v, -999) << "refused text must not change the value: '" << c.text << "'";
+        }
+    }
+}
+
+struct RealCase {
+    const char* text;
+    std::optional<double> value;
+};
+
+const RealCase kRealCases[] = {
+    {"2.5", 2.5},   {"2.5abc", 2.5}, {" 3", 3.0},     {"\t-0.25", -0.25}, {"1e3", 1000.0},
+    {"+4", 4.0},    {".5", 0.5},     {"7.", 7.0},     {"1e", 1.0},        {"12,5", 12.0},
+    {"abc", {}},    {"", {}},        {" ", {}},       {"-", {}},          {"+-1", {}},
+    {"nan", {}},    {"inf", {}},     {".", {}},
+};
+
+TEST(FieldReaders, DoubleReaderTakesLeadingNumber)
+{
+    for (const RealCase& c : kRealCases) {
+        double v = -999;
+        bool ok = ReadDoubleText(c.text, v);
+        EXPECT_EQ(ok, c.value.has_value()) << "'" << c.text << "'";
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(v, *c.value) << "'" << c.text << "'";
+        }
+    }
+}
+
+TEST(FieldReaders, FloatReaderFollowsTheSameRules)
+{
+    for (const RealCase& c : kRealCases) {
+        float v = -999;
+        bool ok = ReadFloatText(c.text, v);
+        EXPECT_EQ(ok, c.value.has_value()) << "'" << c.text << "'";
+        if (c.value) {
+            EXPECT_FLOAT_EQ(v, static_cast<float>(*c.value)) << "'" << c.text << "'";
+        }
+    }
+    float v = 0;
+    EXPECT_FALSE(ReadFloatText("1e39", v)) << "beyond the range of a float";
+    EXPECT_TRUE(ReadFloatText("0.1", v));
+    EXPECT_EQ(v, 0.1f) << "rounded straight from the decimal text to float";
+}
+
+TEST(FieldReaders, MessagesNameValueAndLimit)
+{
+    EXPECT_EQ(InvalidTextMessage("+5"), "'+5' is invalid");
+    EXPECT_EQ(InvalidTextMessage(""), "'' is invalid");
+    EXPECT_EQ(LowerLimitMessage(5, 6), "Value of 5 is lower than limit of 6");
+    EXPECT_EQ(HigherLimitMessage(19, 18), "Value of 19 is higher than limit of 18");
+    EXPECT_EQ(LowerLimitMessage(5.0, 6.0), "Value of 5 is lower than limit of 6");
+    EXPECT_EQ(HigherLimitMessage(18.5, 18.0), "Value of 18.5 is higher than limit of 18");
+    EXPECT_EQ(LowerLimitMessage(-1e-7, 0.0), "Value of -1e-07 is lower than limit of 0");
+    EXPECT_STREQ(kIntFieldCaption, "Error retrieving integer from input box");
+    EXPECT_STREQ(kNumberFieldCaption, "Error retrieving number from input box");
+}
+
+TEST(FieldReaders, DisplayKeepsSixSignificantDigits)
+{
+    EXPECT_EQ(FormatFieldValue(0.1), "0.1");
+    EXPECT_EQ(FormatFieldValue(1234567.0), "1.23457e+06");
+    EXPECT_EQ(FormatFieldValue(static_cast<double>(2.5f)), "2.5");
+    EXPECT_EQ(FormatFieldValue(-12), "-12");
+    double back = 0;
+    ASSERT_TRUE(ReadDoubleText(FormatFieldValue(1234567.0), back));
+    EXPECT_EQ(back, 1234570.0);
+}
+
+TEST(HelpPages, PageNameFromResourceKey)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"STR_OUTPUT_METAFILE", "hidd_output_metafile.htm"},
+        {"HIDD_INPUT1_SYMMETRY", "hidd_input1_symmetry.htm"},
+        {"HIDD_BASICPARAM", "hidd_basicparam.htm"},
+        {"STR_SETTINGSFILES", "hidd_settingsfiles.htm"},
+        {"X_STR_A", "x_hidd_a.htm"},           // not at the start: replaced all the same
+        {"STR_STR_A", "hidd_str_a.htm"},       // only the first occurrence
+        {"", ".htm"},
+    };
+    for (const auto& [key, page] : cases)
+        EXPECT_EQ(HelpPageFromKey(key), page) << key;
+}
+
+} // namespace
