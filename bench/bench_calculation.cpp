@@ -11,14 +11,14 @@
 //              Cartesian force matrix of the same size
 // The ratios rest/feigen and feigen/dsyevd are the figures to watch.
 #include "base/app_globals.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
 #include "calc/plain_calculation.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
-#include "calc/run_settings.h"
+#include "run/result_files.h"
+#include "run/results.h"
+#include "run/run_settings.h"
 #include "engine/cartesian_force_matrix.h"
 #include "engine/eigen_general.h"
 #include "engine/internal_coordinates.h"
@@ -29,8 +29,8 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry/symmetry_analysis.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_analysis.h"
+#include "engine/symmetry_coordinates.h"
 
 #include <benchmark/benchmark.h>
 #include <lapacke.h>

@@ -4,12 +4,12 @@
 // cell list the work grows about linearly with the number of atoms. The
 // plain pair loop over the 14 translations is timed beside it for scale.
 #include "base/app_globals.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "model/tables.h"

@@ -1,12 +1,12 @@
 // links: symmetry_core calc_core engine_core import_core spectra_core view_core output_core model_core app_core platform_core
 // The symmetry analysis of a P1 crystal: one species holding all 3N
 // coordinates, so projection and orthonormalisation grow as (3N)^3.
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "symmetry/symmetry_analysis.h"
+#include "engine/symmetry_analysis.h"
 
 #include <benchmark/benchmark.h>
 

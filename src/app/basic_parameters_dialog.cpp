@@ -5,9 +5,9 @@
 #include "app/basic_parameters.h"
 #include "app/defaults.h"
 #include "base/file_chooser.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "model/tables.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "view/atom_plot_params.h"
 #include "base/utilities_gui.h"
 

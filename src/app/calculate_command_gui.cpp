@@ -7,7 +7,7 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calc_progress_dialog.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
 
 #include <wx/filename.h>

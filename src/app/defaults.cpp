@@ -4,20 +4,21 @@
 #include "base/app_globals.h"
 #include "import/import_formats.h"
 #include "app/preferences.h"
-#include "calc/calc_settings.h"
-#include "calc/result_files.h"
-#include "calc/force_constant_vector.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "run/result_files.h"
+#include "model/force_constant_vector.h"
+#include "run/results.h"
 #include "model/elements.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "output/output_settings.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "spectra/nrvs_scaling.h"
 
 #include <cstring>
 
@@ -38,7 +39,6 @@ int shelx_keyword_count = 0;
 std::string sound_file;
 int sound_enabled = 1;
 std::string atom_file_fields;
-int mode_sort_order = 0;
 int sizer_border = 2;
 int preference_spare_value = 0;
 int basic_hidden_option1 = 1;

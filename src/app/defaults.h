@@ -23,7 +23,6 @@ extern int shelx_keyword_count;
 extern std::string sound_file;          // end-of-job sound, beside the program
 extern int sound_enabled;
 extern std::string atom_file_fields;    // fields of atom lists read from text files
-extern int mode_sort_order;
 extern int sizer_border;
 extern int preference_spare_value;
 extern int basic_hidden_option1;

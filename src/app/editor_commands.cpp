@@ -2,7 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"
 #include "symmetry/state.h"

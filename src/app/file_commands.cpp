@@ -6,8 +6,8 @@
 #include "app/preferences.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/results.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "run/results.h"
+#include "engine/symmetry_coordinates.h"
 
 void (*list_amplitude_distances)(FILE* file) = nullptr;
 void (*list_mean_square_distance_changes)(FILE* file) = nullptr;

@@ -14,9 +14,9 @@
 #include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "model/data_file.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <wx/filedlg.h>
 

@@ -4,9 +4,9 @@
 #include "app/calculate_command.h"
 #include "app/main_frame.h"
 #include "base/report.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "engine/species_blocks.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -9,9 +9,9 @@
 #include "import/import_formats.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "output/output_settings.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "view/atom_plot_params.h"
 
 #include <wx/confbase.h>

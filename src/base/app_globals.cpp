@@ -32,6 +32,7 @@ int control_height = 20;
 
 int beeps_enabled = 1;
 int list_font_point_size = 10;
+double default_max_bond_length = 3.5;
 
 double pi_constant = 3.1415926536;
 double half_pi = 3.1415926536 / 2.0;

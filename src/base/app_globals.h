@@ -79,6 +79,9 @@ extern int control_height;                 // 20
 
 extern int beeps_enabled;                  // default 1
 extern int list_font_point_size;           // point size of the list font
+// The distance limit (Angstrom, 3.5) that the location of the internal
+// coordinates puts into every specification whose limit is 0 or less.
+extern double default_max_bond_length;
 
 // ---------------------------------------------------------------------------
 // Start-up constants

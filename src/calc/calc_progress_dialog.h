@@ -4,7 +4,7 @@
 // keys pressed during the run so that the run can poll for Esc.
 #pragma once
 
-#include "calc/calc_progress.h"
+#include "run/calc_progress.h"
 
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>

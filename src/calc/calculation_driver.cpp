@@ -5,16 +5,16 @@
 #include "base/busy_state.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/calc_progress.h"
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
-#include "calc/run_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/run_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
 #include "calc/listing_echo.h"
 #include "calc/plain_calculation.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "calc/symmetry_pass.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
@@ -26,8 +26,8 @@
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry/symmetry_analysis.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_analysis.h"
+#include "engine/symmetry_coordinates.h"
 #include "view/structure_view.h"
 
 #include <algorithm>
@@ -38,7 +38,6 @@
 // driver; tests may replace any stage.
 CalculationStages calculation_stages = {LocateInternalCoordinates, CalculateAndRefine};
 int trigonal_hexagonal_group = 0;
-double primitive_cell_vectors[3][3] = {};
 
 namespace {
 

@@ -2,7 +2,7 @@
 // release routines of the calculation's data.
 #pragma once
 
-#include "calc/calc_progress.h"   // the progress step
+#include "run/calc_progress.h"   // the progress step
 
 #include <string>
 
@@ -35,8 +35,6 @@ extern CalculationStages calculation_stages;
 
 // Set by the run.
 extern int trigonal_hexagonal_group;
-// Cartesian primitive cell vectors, one vector per column (L^T P).
-extern double primitive_cell_vectors[3][3];
 
 // Checks of the Calculate command before a run: least squares on a
 // Cartesian force matrix, and least squares without observations. Shows the

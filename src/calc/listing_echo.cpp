@@ -2,16 +2,17 @@
 #include "calc/listing_echo.h"
 
 #include "base/app_globals.h"
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
-#include "calc/run_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/run_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
+#include "run/results.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <cstring>
 

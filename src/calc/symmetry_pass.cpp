@@ -2,25 +2,17 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/calc_progress.h"
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
 #include "calc/listing_echo.h"
-#include "calc/result_files.h"
+#include "run/result_files.h"
 #include "engine/energy_distribution.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry/symmetry_analysis.h"
+#include "engine/symmetry_analysis.h"
 
 #include <cstring>
-
-FILE* symmetry_scratch_file = nullptr;
-
-void CloseSymmetryScratchFile()
-{
-    if (symmetry_scratch_file) std::fclose(symmetry_scratch_file);
-    symmetry_scratch_file = nullptr;
-}
 
 bool RunSymmetryAnalysisPass()
 {

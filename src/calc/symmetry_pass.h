@@ -6,18 +6,11 @@
 
 #include <cstdio>
 
-// The scratch file of the running calculation; null outside the analysis
-// and the solution.
-extern FILE* symmetry_scratch_file;
-
 // Halt poll, progress text "Now doing symmetry analysis", the listing
 // heading, then the analysis into a new scratch file (left open for the
 // solver; in a symmetry-only run closed again). False when the run stops
 // (Esc confirmed, or the scratch file could not be created).
 bool RunSymmetryAnalysisPass();
-
-// Closes the scratch file when it is open.
-void CloseSymmetryScratchFile();
 
 // What a run does after the atoms when no solver driver is plugged in: the
 // result headers (not in symmetry-only runs) and the symmetry analysis.

@@ -1,7 +1,7 @@
 // Bond coordinates: bonds by atom type across the lattice translations,
 // bonds by atom number, and Badger's rule.
-#include "calc/generated_atoms.h"
-#include "calc/result_files.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"

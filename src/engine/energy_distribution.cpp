@@ -2,18 +2,18 @@
 // contributions and PED curves.
 #include "engine/energy_distribution.h"
 
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
-#include "spectra/spectra_params.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "spectra/settings/spectra_params.h"
+#include "engine/symmetry_coordinates.h"
 
 #include <cmath>
 #include <cstdio>

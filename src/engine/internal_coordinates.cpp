@@ -4,17 +4,18 @@
 #include "engine/internal_coordinates.h"
 
 #include "base/report.h"
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "engine/location_support.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include "view/atom_plot_params.h"
+#include "base/app_globals.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,7 @@
 // Lattice translations and the cell list of the coordinate searches.
 #include "engine/lattice_search.h"
 
-#include "calc/calculation_driver.h"   // primitive_cell_vectors
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "symmetry/state.h"            // no-translation flags
 
 #include <algorithm>

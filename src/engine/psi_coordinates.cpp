@@ -3,8 +3,8 @@
 // atom number.
 #include "base/app_globals.h"
 #include "base/report.h"
-#include "calc/generated_atoms.h"
-#include "calc/result_files.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"

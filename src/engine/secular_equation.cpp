@@ -3,19 +3,20 @@
 
 #include "app/defaults.h"
 #include "base/report.h"
-#include "calc/calc_progress.h"
-#include "calc/calc_settings.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
-#include "calc/run_settings.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
+#include "run/run_settings.h"
 #include "engine/eigen_general.h"
 #include "engine/species_blocks.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
 #include <cmath>

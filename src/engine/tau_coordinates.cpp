@@ -1,8 +1,8 @@
 // Tau (torsion) coordinates: chains 1-2-3-4 by atom type across the lattice
 // translations, and chains given by atom number.
 #include "base/app_globals.h"
-#include "calc/generated_atoms.h"
-#include "calc/result_files.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"

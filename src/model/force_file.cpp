@@ -3,7 +3,7 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 

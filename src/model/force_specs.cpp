@@ -1,7 +1,7 @@
 // The twelve force-constant specification tables.
 #include "model/force_specs.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/tables.h"
 
 GrowableTable<BondSpec> bond_specs;

@@ -1,7 +1,7 @@
 // The resets of the model before a load: observed data, specifications and
 // calculation results.
 #include "base/report.h"
-#include "calc/results.h"
+#include "run/results.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"

@@ -5,7 +5,6 @@ double initial_rotation_angle = 90.0;
 double auto_rotation_step = 1.0;
 int auto_rotation_axis = 2;
 double rotation_angle = 15.0;
-double default_max_bond_length = 3.5;
 int last_picked_atom = -1;
 int second_last_picked_atom = -1;
 int third_last_picked_atom = -1;

@@ -30,7 +30,6 @@ extern double initial_rotation_angle;   // 90 degrees
 extern double auto_rotation_step;       // 1 degree
 extern int auto_rotation_axis;          // 0 x, 1 y, 2 z
 extern double rotation_angle;           // 15 degrees
-extern double default_max_bond_length;  // 3.5 Angstrom
 extern int last_picked_atom;            // -1 none
 extern int second_last_picked_atom;
 extern int third_last_picked_atom;

@@ -6,8 +6,8 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
-#include "calc/calc_progress.h"
-#include "calc/calc_settings.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
 #include "model/force_specs.h"

@@ -3,14 +3,14 @@
 // water sample.
 #include "app/calculate_command.h"
 
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
 #include "engine/species_blocks.h"
 #include "model/data_file.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 

@@ -5,9 +5,9 @@
 // values it offers.
 #include "main_panel_fixture.h"
 
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "engine/species_blocks.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <wx/choice.h>
 #include <wx/radiobox.h>

@@ -9,7 +9,7 @@
 #include "import/import_formats.h"
 #include "app/preferences.h"
 #include "app/startup.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/damaged_variants.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"

@@ -3,8 +3,8 @@
 // and a legacy deck becomes the data file beside it.
 #include "base/app_globals.h"
 #include "app/document_commands.h"
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
 #include "model/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"

@@ -4,12 +4,12 @@
 // window buttons, the guarded commands and Remove Symmetry after a run.
 #include "main_panel_fixture.h"
 
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 

@@ -4,7 +4,7 @@
 #include "app/editor_commands.h"
 
 #include "base/app_globals.h"
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"
 #include "symmetry/state.h"

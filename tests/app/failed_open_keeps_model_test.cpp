@@ -3,7 +3,7 @@
 // written after the failed read is byte for byte the one written before.
 #include "base/app_globals.h"
 #include "app/document_commands.h"
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"

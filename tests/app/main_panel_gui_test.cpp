@@ -3,9 +3,9 @@
 // each mode and the Cartesian-forces label.
 #include "main_panel_fixture.h"
 
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 #include "engine/species_blocks.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -1,7 +1,7 @@
 // The progress window and the Calculate command's run under it: the window's
 // texts and Cancel button, the other windows disabled during the run, and
 // keys (Esc among them) pressed while the run computes.
-#include "calc_fixture.h"
+#include "support/calc_fixture.h"
 
 #include "calc/calc_progress_dialog.h"
 #include "support/gui_harness.h"

@@ -2,10 +2,11 @@
 // trailer, halting with Esc, the type-number check, the modes file as a
 // reader of its documented layout sees it, and the guard against a second
 // run.
-#include "calc_fixture.h"
+#include "support/calc_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "base/program_identity.h"
+#include "model/model_settings.h"
 
 #include <cstdint>
 #include <deque>

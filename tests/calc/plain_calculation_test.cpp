@@ -1,12 +1,14 @@
 // The plain calculation driver: the order of its steps, symmetry-only and
 // frequencies-only runs, and the modes file it leaves behind.
-#include "calc_fixture.h"
+#include "support/calc_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "calc/plain_calculation.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
+#include "model/model_settings.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <cstdint>
 #include <fstream>

@@ -3,7 +3,7 @@
 // every per-mode result.
 #pragma once
 
-#include "../calc/calc_fixture.h"
+#include "support/calc_fixture.h"
 #include "calc/plain_calculation.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"

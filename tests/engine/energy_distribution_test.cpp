@@ -4,7 +4,7 @@
 // calculation.
 #include "mode_results_fixture.h"
 
-#include "../calc/calc_fixture.h"
+#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
 #include "calc/plain_calculation.h"
 

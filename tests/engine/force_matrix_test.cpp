@@ -1,14 +1,14 @@
 // The Cartesian force matrix against a dense sum of S-vector products built
 // here, its packed layout, interaction pairs and the guards of its walk.
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
 

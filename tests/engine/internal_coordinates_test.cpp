@@ -3,7 +3,7 @@
 // charge and the shift to the centre of mass.
 #include "location_fixture.h"
 
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 
 namespace {
 

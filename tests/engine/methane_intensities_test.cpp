@@ -13,7 +13,7 @@
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
 #include "model/data_file.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <cstdio>
 

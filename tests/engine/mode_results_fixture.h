@@ -5,12 +5,12 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "calc/calc_settings.h"
-#include "calc/force_constant_vector.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
@@ -19,10 +19,10 @@
 #include "engine/species_blocks.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
-#include "spectra/spectra_params.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 
 #include <gtest/gtest.h>
 

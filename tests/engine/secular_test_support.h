@@ -5,10 +5,10 @@
 // the same coordinates, diagonalised by LAPACK.
 #pragma once
 
-#include "../calc/calc_fixture.h"
+#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "calc/plain_calculation.h"
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
@@ -17,7 +17,8 @@
 #include "app/defaults.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <lapacke.h>
 

@@ -6,7 +6,7 @@
 // (QUELTAN_ASAN=1 ./test.sh) to catch a write past a fixed array too.
 #include "model/data_file_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "support/damaged_variants.h"
 
 #include <vector>

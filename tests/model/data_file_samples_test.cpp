@@ -7,7 +7,7 @@
 // shipped files after a deliberate change of the file layout.
 #include "model/data_file_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/elements.h"
 #include "symmetry/spacegroup_builder.h"
 

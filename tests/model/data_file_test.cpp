@@ -3,7 +3,7 @@
 // failed saves leave the old file.
 #include "model/data_file_fixture.h"
 
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 
 #include <sys/stat.h>
 

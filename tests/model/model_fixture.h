@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"

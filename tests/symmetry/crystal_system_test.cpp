@@ -3,7 +3,7 @@
 #include "symmetry/state.h"
 
 #include "base/app_globals.h"
-#include "../support/recorder.h"
+#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 

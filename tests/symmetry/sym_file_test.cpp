@@ -3,12 +3,12 @@
 #include "symmetry/sym_file.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry/symmetry_coordinates.h"
-#include "symmetry_test_groups.h"
+#include "engine/symmetry_coordinates.h"
+#include "support/symmetry_test_groups.h"
 
 #include "base/app_globals.h"
-#include "../support/recorder.h"
-#include "../support/test_paths.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 

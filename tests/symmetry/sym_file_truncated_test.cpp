@@ -5,8 +5,8 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
-#include "../support/recorder.h"
-#include "../support/test_paths.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 

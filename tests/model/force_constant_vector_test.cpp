@@ -1,4 +1,4 @@
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "support/table_records.h"

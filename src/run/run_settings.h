@@ -3,13 +3,9 @@
 // supercell export). The calculation and refinement options are in
 // calc_settings.h, the listing sections in listing_options.h, the title in
 // model/model_settings.h, the NRVS and energy-curve switches in
-// spectra/spectra_params.h, the fixed-orientation cell in
-// import/siesta_settings.h.
+// spectra/settings/spectra_params.h, the fixed-orientation cell in
+// model/siesta_cell.h.
 #pragma once
-
-#include "import/siesta_settings.h"
-#include "model/model_settings.h"
-#include "spectra/spectra_params.h"
 
 #include <array>
 #include <vector>

@@ -5,14 +5,14 @@
 
 #include "base/app_globals.h"
 #include "base/program_identity.h"
-#include "calc/calc_progress.h"
-#include "calc/calc_settings.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
-#include "calc/generated_atoms.h"
-#include "calc/listing_options.h"
-#include "calc/result_files.h"
-#include "calc/results.h"
-#include "calc/run_settings.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
+#include "run/run_settings.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/crystal_system.h"
@@ -22,6 +22,8 @@
 #include "support/recorder.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
+#include "model/model_settings.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <gtest/gtest.h>
 

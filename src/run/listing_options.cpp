@@ -1,4 +1,4 @@
-#include "calc/listing_options.h"
+#include "run/listing_options.h"
 
 ListingFlags ListingOptions;
 

@@ -1,6 +1,7 @@
 // The header blocks a run writes before its first solution: the listing's
 // displacement block, the spectrum-plot header and the motion-file header.
-#include "calc_fixture.h"
+#include "support/calc_fixture.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <sstream>
 #include <vector>

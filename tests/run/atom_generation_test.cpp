@@ -1,7 +1,7 @@
 // Atom generation: lattice matrix, reduction into the primitive cell,
 // merging of images, redundant input atoms, and atom counts of real
 // structures against the multiplicities of their Wyckoff positions.
-#include "calc_fixture.h"
+#include "support/calc_fixture.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // Symmetry coordinates: mode counts against textbook values, orthonormal
 // rows free of the rigid motions, every point group, rigid-motion masks.
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "symmetry_test_groups.h"
-#include "../support/recorder.h"
+#include "support/symmetry_test_groups.h"
+#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +241,8 @@ TEST(BuiltInBasis, FunctionsAndTerms) {
 // The analysis pass and its scratch file
 // ---------------------------------------------------------------------------
 
-#include "symmetry/symmetry_analysis.h"
-#include "../support/test_paths.h"
+#include "engine/symmetry_analysis.h"
+#include "support/test_paths.h"
 
 #include <cstdint>
 #include <cstring>

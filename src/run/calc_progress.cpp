@@ -1,4 +1,4 @@
-#include "calc/calc_progress.h"
+#include "run/calc_progress.h"
 
 #include "base/report.h"
 

@@ -1,17 +1,19 @@
 // Atom generation: the primary atoms of a cell or molecule from the input
 // atoms, the symmetry operators and the lattice translations.
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
-#include "calc/run_settings.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/run_settings.h"
 #include "model/tables.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
+#include "model/siesta_cell.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,7 @@ int rotated_translation_axes[3] = {1, 1, 1};
 
 double lattice_orientation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double fractional_matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+double primitive_cell_vectors[3][3] = {};
 double primitive_translations[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double primitive_translations_inverse[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double hexagonal_symop_matrices[192][3][3] = {};

@@ -2,7 +2,9 @@
 // lists and curve selections, the NRVS parameters and orientations, the IXS
 // parameters, and the settings of reading observed spectra and of writing
 // spectral text files. Kept in the preferences and, where they belong to
-// the model, in the data file.
+// the model, in the data file. The solver and the run state read them,
+// so they sit below the calculation; the NRVS numerics are in
+// spectra/nrvs_scaling.h.
 #pragma once
 
 #include "base/utilities.h"
@@ -85,10 +87,6 @@ struct NrvsOrientation {
 };
 extern NrvsOrientation nrvs_orientations[3][4];
 
-// Squares of the sines and cosines of theta and phi of the x, y and z rows
-// of the current isotope configuration; sets nrvs_nonstandard_orientation
-// when a row is more than 0.002 degrees away from its axis.
-void UpdateOrientationFactors();
 
 // IXS calculation.
 struct IxsSettings {

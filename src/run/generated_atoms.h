@@ -44,6 +44,9 @@ extern double fractional_matrix[3][3];     // L^-1
 // its inverse.
 extern double primitive_translations[3][3];
 extern double primitive_translations_inverse[3][3];
+// Cartesian primitive cell vectors, one vector per column (L^T P), set by
+// the run.
+extern double primitive_cell_vectors[3][3];
 // Per operator: the Cartesian matrix K^-1 R K (row-vector convention) lives
 // in cartesian_symop_matrices (symmetry/sym_file.h); on hexagonal axes the
 // operator on those axes H0^-1 R H0:

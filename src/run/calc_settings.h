@@ -18,6 +18,9 @@ extern int displacement_display;
 extern int saved_flag_word;        // kept for the file layout
 extern int frequencies_only;
 extern int conversion_mode;        // converting a Cartesian force matrix
+// Order of the final mode list: 0 by species, 1 overall (the range within
+// which a new mode is sorted in); kept in the preferences.
+extern int mode_sort_order;
 
 // ---- Cartesian force matrix ----
 extern int cartesian_force_mode;   // 0 none, 1 with bonds located, 2 without

@@ -1,17 +1,19 @@
 // Result files: listing header and trailer, the binary modes file, and the
 // opening lines of the spectrum-plot and motion files.
-#include "calc/result_files.h"
+#include "run/result_files.h"
 
 #include "base/program_identity.h"
 #include "base/utilities.h"
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
-#include "calc/run_settings.h"
-#include "calc/generated_atoms.h"
-#include "calc/results.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/run_settings.h"
+#include "run/generated_atoms.h"
+#include "run/results.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/state.h"
+#include "model/model_settings.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -158,7 +158,7 @@ inline void PlaceModel(const std::vector<Mat3>& ops, bool centric, const std::ve
 // ---------------------------------------------------------------------------
 
 #include "symmetry/species.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 
 #include <sstream>
 #include <string>

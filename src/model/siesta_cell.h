@@ -1,4 +1,5 @@
-// The cell of a model imported from SIESTA in fixed orientation (the flag
+// The cell of a model imported from SIESTA in fixed orientation: model
+// state that the import sets and the atom generation reads (the flag
 // siesta_fixed_orientation is in symmetry/crystal_system.h).
 #pragma once
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "symmetry/species.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 
 #include <cstdio>
 #include <string>
@@ -15,6 +15,13 @@ struct SymmetryAnalysisSettings {
     int symmetry_only = 0;            // list mode counts and activities
     int isotope_config_count = 1;     // observed lists grown per configuration
 };
+
+// The scratch file "QLTSCR" of the running calculation: the pass writes the
+// symmetry coordinates of every species into it, the species loop reads
+// them back. Null outside the analysis and the solution.
+extern FILE* symmetry_scratch_file;
+// Closes the scratch file when it is open.
+void CloseSymmetryScratchFile();
 
 // Largest number of symmetry coordinates of the pass (the driver sets 1 first).
 extern int max_species_coordinate_count;

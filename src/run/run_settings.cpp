@@ -1,4 +1,4 @@
-#include "calc/run_settings.h"
+#include "run/run_settings.h"
 
 int rotate_translation_flags = 0;
 int supercell_export_mode = 0;

@@ -1,5 +1,5 @@
 // The force-constant vector: numbering, names, build and store-back.
-#include "calc/force_constant_vector.h"
+#include "model/force_constant_vector.h"
 
 #include "model/force_specs.h"
 #include "model/tables.h"

@@ -1,8 +1,8 @@
-#include "symmetry/symmetry_analysis.h"
+#include "engine/symmetry_analysis.h"
 
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+FILE* symmetry_scratch_file = nullptr;
 int max_species_coordinate_count = 1;
 char species_short_labels[kMaxSpecies + 1][5] = {};
 
@@ -78,6 +79,12 @@ int FirstOperatorOffTheCell() {
 }
 
 }  // namespace
+
+void CloseSymmetryScratchFile()
+{
+    if (symmetry_scratch_file) std::fclose(symmetry_scratch_file);
+    symmetry_scratch_file = nullptr;
+}
 
 bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     const bool cartesian = jsymop == 3;

@@ -1,8 +1,8 @@
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 
 #include "base/report.h"
 #include "base/utilities.h"
-#include "calc/generated_atoms.h"
+#include "run/generated_atoms.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"

@@ -1,4 +1,4 @@
-#include "calc/calc_settings.h"
+#include "run/calc_settings.h"
 
 #include "model/observed_spectra.h"
 
@@ -14,6 +14,7 @@ int displacement_display = 0;
 int saved_flag_word = 0;
 int frequencies_only = 0;
 int conversion_mode = 0;
+int mode_sort_order = 0;
 
 int cartesian_force_mode = 0;
 std::string cartesian_force_file = "Untitled";

@@ -1,15 +1,16 @@
 // Per-calculation work and result arrays.
-#include "calc/results.h"
+#include "run/results.h"
 
-#include "calc/calc_settings.h"
-#include "calc/listing_options.h"
-#include "calc/run_settings.h"
-#include "calc/generated_atoms.h"
-#include "calc/result_files.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/run_settings.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 #include "engine/energy_distribution.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"
-#include "symmetry/symmetry_coordinates.h"
+#include "engine/symmetry_coordinates.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
 #include <cmath>
