@@ -145,9 +145,8 @@ void SetUpCrystal(int nx, int ny, int nz)
     angle.angle_max = 110.0;
     angle.angle_type = 0;
 
-    calculation_stages = CalculationStages();
-    calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-    calculation_stages.calculate_and_refine = CalculateAndRefine;
+    // The program's own stages: location, then the plain solution.
+    calculation_test_stages = CalculationTestStages();
 }
 
 double TimeFeigenOnLastBlock()

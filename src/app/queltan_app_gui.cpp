@@ -87,7 +87,6 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     // 8. Tables, identity, defaults and preferences.
     InitImportTablesAndConstants();
     InitProgramIdentity(&CreateCursors);
-    InstallCalculationSteps();
     InstallSymFileBrowser();
     // Until a file is opened the data folder is where the file chooser would
     // start anyway; an empty one could not be stored at exit.

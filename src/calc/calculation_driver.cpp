@@ -13,12 +13,9 @@
 #include "run/generated_atoms.h"
 #include "calc/listing_echo.h"
 #include "calc/plain_calculation.h"
+#include "calc/refinement.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "calc/symmetry_pass.h"
-#include "engine/coordinate_changes.h"
-#include "engine/energy_distribution.h"
-#include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -28,15 +25,12 @@
 #include "symmetry/state.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
-#include "view/structure_view.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-// The program locates the internal coordinates and solves with the plain
-// driver; tests may replace any stage.
-CalculationStages calculation_stages = {LocateInternalCoordinates, CalculateAndRefine};
+CalculationTestStages calculation_test_stages;
 int trigonal_hexagonal_group = 0;
 
 namespace {
@@ -53,6 +47,9 @@ struct RunningGuard {
     RunningGuard() { calculation_running = true; }
     ~RunningGuard() { calculation_running = false; }
 };
+
+// A stage of the run: the one a test put in its place, else the program's.
+bool RunStage(bool (*test_stage)(), bool (*stage)()) { return test_stage ? test_stage() : stage(); }
 
 void CloseTextFile(FILE*& file)
 {
@@ -195,18 +192,18 @@ bool RunStages(double lattice[3][3])
     if (CheckCalculationHalt()) return false;
 
     if (calc_type < 2 && !conversion_mode) SetProgressLine3("Now finding bonds and angles");
-    if (calculation_stages.locate_internal_coordinates && !calculation_stages.locate_internal_coordinates())
-        return false;
+    if (!RunStage(calculation_test_stages.locate_internal_coordinates, LocateInternalCoordinates)) return false;
 
-    bool solved = true;
-    if (calc_type > 1 && !symmetry_only && !cartesian_force_mode) {
-        if (calculation_stages.refine_force_constants) solved = calculation_stages.refine_force_constants();
-    } else if (refine_scale_factor) {
-        if (calculation_stages.refine_cartesian_scale) solved = calculation_stages.refine_cartesian_scale();
-    } else {
-        solved = calculation_stages.calculate_and_refine ? calculation_stages.calculate_and_refine()
-                                                         : RunSymmetryFrame();
-    }
+    bool solved;
+    if (calc_type > 1 && !symmetry_only && !cartesian_force_mode)
+        solved = RunStage(calculation_test_stages.refine_force_constants, RefineForceConstants);
+    else if (refine_scale_factor)
+        solved = RunStage(calculation_test_stages.refine_cartesian_scale, RefineCartesianScale);
+    else
+        solved = RunStage(calculation_test_stages.calculate_and_refine, CalculateAndRefine);
+    // A stop the user confirmed inside a step that could not end at once
+    // (the Raman tensor's Jacobi sweeps) ends the run here.
+    if (calculation_halted) return false;
     if (solved && calc_type != 0) StoreForceConstantVector(0);
     return solved;
 }
@@ -223,6 +220,7 @@ bool RunCalculation(std::string& listing_path)
     RunningGuard running;
 
     SetBusyState(1);
+    calculation_halted = false;
     if (!conversion_mode) {
         progress_line1[0] = '\0';
         progress_line2[0] = '\0';
@@ -234,7 +232,6 @@ bool RunCalculation(std::string& listing_path)
     modes_file_named_after_data = write_modes_text ? 1 : 0;
 
     SetupSpeciesList();
-    SetIdentity3x3(view_orientation);
     BuildForceConstantVector();
     selected_mode = 1;
     hexagonal_axes = CheckTrigonalAxes();
@@ -304,11 +301,4 @@ void ResetModel()
     FreeObservedData();
     FreeForceConstantSpecs();
     FreeCalculationResults();
-}
-
-void InstallCalculationSteps()
-{
-    InstallIntensitySteps();
-    InstallCoordinateChangeSteps();
-    InstallEnergyDistributionSteps();
 }

@@ -20,18 +20,19 @@ bool RunCalculation(std::string& listing_path);
 // for the time of the run).
 bool IsCalculationRunning();
 
-// The stages of a run that come after the atoms (internal coordinates and
-// the solver drivers). Each returns false when the run is to stop (Esc
-// confirmed or a failure already reported). Unset stages are passed over,
-// except that a run without calculate_and_refine still writes the result
-// headers and runs the symmetry analysis (RunSymmetryFrame).
-struct CalculationStages {
+// A test seam: a test may run a stage of its own in place of one of the
+// run's stages after the atoms (a counting stage, a location by hand, the
+// symmetry frame without the solver: RunSymmetryFrame). The program leaves
+// every entry empty, and the run calls the function named beside it. Each
+// stage returns false when the run is to stop (Esc confirmed or a failure
+// already reported).
+struct CalculationTestStages {
     bool (*locate_internal_coordinates)() = nullptr;   // LocateInternalCoordinates
     bool (*calculate_and_refine)() = nullptr;          // CalculateAndRefine
     bool (*refine_force_constants)() = nullptr;        // RefineForceConstants
     bool (*refine_cartesian_scale)() = nullptr;        // RefineCartesianScale
 };
-extern CalculationStages calculation_stages;
+extern CalculationTestStages calculation_test_stages;
 
 // Set by the run.
 extern int trigonal_hexagonal_group;
@@ -47,7 +48,3 @@ void ResetModel();
 
 // The dialog "Listings in Printed Output" (stores its own results on OK).
 void ShowListingOptionsDialog();
-
-// Puts the solver's per-mode steps in place (intensities, coordinate
-// changes, energy distribution); the program calls it once at start-up.
-void InstallCalculationSteps();

@@ -12,6 +12,7 @@
 // (Esc confirmed, or the scratch file could not be created).
 bool RunSymmetryAnalysisPass();
 
-// What a run does after the atoms when no solver driver is plugged in: the
-// result headers (not in symmetry-only runs) and the symmetry analysis.
+// A run without the solver: the result headers (not in symmetry-only runs)
+// and the symmetry analysis. Tests put it in place of CalculateAndRefine
+// (calculation_test_stages).
 bool RunSymmetryFrame();

@@ -339,10 +339,3 @@ void ListCoordinateChanges(int)
     if (psi_spec_count > 0 || manual_psi_spec_count > 0)
         ListChanges(f, " Individual Psi Angles: ", located_psi_start, located_psi_end);
 }
-
-void InstallCoordinateChangeSteps()
-{
-    mode_steps.bond_step = RunBondStep;
-    mode_steps.coordinate_changes = ComputeCoordinateChanges;
-    mode_steps.list_coordinate_changes = ListCoordinateChanges;
-}

@@ -45,7 +45,3 @@ struct CoordinateChangeSteps {
     void (*urey_bradley_terms)() = nullptr;
 };
 extern CoordinateChangeSteps coordinate_change_steps;
-
-// Installs the bond step, the coordinate changes and their listing into
-// mode_steps.
-void InstallCoordinateChangeSteps();

@@ -1,14 +1,14 @@
 // Cyclic Jacobi eigen solver for packed symmetric matrices (see eigen_jacobi.h).
 #include "engine/eigen_jacobi.h"
 
+#include "run/calc_progress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 namespace {
-
-CalculationHaltPoll halt_poll = nullptr;
 
 const double kSqrt2 = std::sqrt(2.0);
 
@@ -27,13 +27,6 @@ inline int Full(int k, int j, int n)
 }
 
 }  // namespace
-
-CalculationHaltPoll SetCalculationHaltPoll(CalculationHaltPoll poll)
-{
-    const CalculationHaltPoll previous = halt_poll;
-    halt_poll = poll;
-    return previous;
-}
 
 bool JacobiEigen(double* a, double* z, int* n_in, int* mode)
 {
@@ -59,7 +52,7 @@ bool JacobiEigen(double* a, double* z, int* n_in, int* mode)
         do {
             threshold /= n;
             for (;;) {
-                if (halt_poll && halt_poll())
+                if (CheckCalculationHalt())
                     return false;
                 bool rotated = false;
                 for (int l = 1; l < n; ++l) {

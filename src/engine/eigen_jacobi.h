@@ -7,19 +7,13 @@
 // eigenvector j at (j - 1) n + k.
 #pragma once
 
-// Polls whether the user wants to stop the running calculation (true =
-// stop). The calculation installs its Esc poll here; with none installed
-// (the default) the solvers always run to the end.
-using CalculationHaltPoll = bool (*)();
-// Installs poll (nullptr removes it); returns the previous one.
-CalculationHaltPoll SetCalculationHaltPoll(CalculationHaltPoll poll);
-
 // Diagonalises the packed symmetric matrix a of order *n in place; on return
 // its diagonal holds the eigenvalues in descending order (equal values keep
 // their order). *mode == 1: eigenvalues only, z is neither read nor written;
 // otherwise z receives the eigenvectors, column j for the j-th eigenvalue.
-// Returns false when the user stopped the calculation at a poll (a and z are
-// then left part-way).
+// Before each sweep it polls for a halt (CheckCalculationHalt). Returns
+// false when the user stopped the calculation there (a and z are then left
+// part-way).
 bool JacobiEigen(double* a, double* z, int* n, int* mode);
 
 // The generalised problem A x = lambda B x for symmetric A and symmetric

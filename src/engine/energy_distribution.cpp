@@ -252,10 +252,3 @@ void ComputePedCurveEnergies(int m, double total_energy)
     }
     ped_fcons_changed = 0;
 }
-
-void InstallEnergyDistributionSteps()
-{
-    mode_steps.list_group_lines = ListGroupEnergyLines;
-    mode_steps.ped_curve_energies = ComputePedCurveEnergies;
-    mode_steps.species_summary = ListSpeciesEnergySummary;
-}

@@ -48,6 +48,3 @@ void ListSpeciesEnergySummary(int first_mode);
 
 // Energies of the four PED curves of mode m (total_energy = T).
 void ComputePedCurveEnergies(int m, double total_energy);
-
-// Installs the steps above into mode_steps.
-void InstallEnergyDistributionSteps();

@@ -241,13 +241,3 @@ void ListTensorAndDipole(int m)
     for (int u = 0; u < 3; ++u) std::fprintf(f, "%11.2E", d ? d[u] : 0.0);
     std::fprintf(f, "\n");
 }
-
-void InstallIntensitySteps()
-{
-    mode_steps.begin_mode = BeginModeIntensities;
-    mode_steps.displacement_sums = AddDipoleAndNrvsSums;
-    mode_steps.nrvs_fractions = ComputeNrvsFractions;
-    mode_steps.intensities = StoreModeIntensities;
-    mode_steps.list_nrvs_line = ListNrvsLine;
-    mode_steps.list_tensor_and_dipole = ListTensorAndDipole;
-}

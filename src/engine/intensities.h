@@ -3,7 +3,7 @@
 // depolarisation ratio from the bond polarisabilities through the 3 x 3
 // polarisability tensor of the mode, and the NRVS factors of the active atom
 // type with their orientation weights. The secular equation calls these
-// steps per mode (engine/secular_equation.h, ModeSteps) and they fill
+// per mode (SolveSecularEquation) and they fill
 // ir_intensities, raman_intensities, depolarization_ratios, raman_tensors,
 // dipole_derivatives and nrvs_factors of calc/results.h.
 //
@@ -68,6 +68,3 @@ void StoreModeIntensities(int m, double& ir, double& raman, double& depolarizati
 // Listing lines of mode m: the NRVS line, and the tensor and dipole lines.
 void ListNrvsLine(int m);
 void ListTensorAndDipole(int m);
-
-// Installs the steps above into mode_steps.
-void InstallIntensitySteps();

@@ -1,7 +1,6 @@
 // The secular equation of one species and the per-mode results.
 #include "engine/secular_equation.h"
 
-#include "app/defaults.h"
 #include "base/report.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
@@ -10,7 +9,10 @@
 #include "run/result_files.h"
 #include "run/results.h"
 #include "run/run_settings.h"
+#include "engine/coordinate_changes.h"
 #include "engine/eigen_general.h"
+#include "engine/energy_distribution.h"
+#include "engine/intensities.h"
 #include "engine/species_blocks.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
@@ -28,7 +30,8 @@
 
 double mode_potential_energy = 0.0;
 double mode_quantum_energy = 0.0;
-ModeSteps mode_steps;
+void (*gauss_newton_sums)(double observed) = nullptr;
+ModeWatch mode_watch;
 
 namespace {
 
@@ -345,7 +348,8 @@ bool SolveSecularEquation()
         if (CheckCalculationHalt()) return false;
         bool skip = all_skipped;
         if (calc_type == 3) skip = false;
-        if (mode_steps.begin_mode) mode_steps.begin_mode();
+        if (mode_watch.begin_mode) mode_watch.begin_mode();
+        BeginModeIntensities();
 
         double lambda = species_frequencies[static_cast<std::size_t>(v - 1)];
         if (lambda < 0.0) lambda = 0.0;
@@ -390,7 +394,8 @@ bool SolveSecularEquation()
             if (isotope_config_count > 1 && c == 0 &&
                 current_mode < static_cast<int>(isotope_mode_displacements.size()))
                 isotope_mode_displacements[static_cast<std::size_t>(current_mode)].assign(x, x + m3);
-            if (mode_steps.displacement_sums) mode_steps.displacement_sums(x);
+            if (mode_watch.displacements) mode_watch.displacements(x);
+            AddDipoleAndNrvsSums(x);
             if (isotope_config_count > 1 && c > 0 && current_mode < static_cast<int>(isotope_mode_match.size())) {
                 for (int p = 0; p < mode_counts[0] && p < static_cast<int>(isotope_mode_displacements.size()); ++p) {
                     const std::vector<double>& y = isotope_mode_displacements[static_cast<std::size_t>(p)];
@@ -408,10 +413,10 @@ bool SolveSecularEquation()
                     }
                 }
             }
-            if (mode_steps.nrvs_fractions) mode_steps.nrvs_fractions();
+            ComputeNrvsFractions();
             mode_potential_energy = 0.0;
-            if (mode_steps.bond_step) mode_steps.bond_step();
-            if (cartesian_force_mode == 0 && mode_steps.coordinate_changes) mode_steps.coordinate_changes();
+            RunBondStep();
+            if (cartesian_force_mode == 0) ComputeCoordinateChanges();
             total_energy = mode_potential_energy;
             mode_potential_energy *= 0.5;
         }
@@ -473,11 +478,11 @@ bool SolveSecularEquation()
                           nrvs_factors[c].begin() + static_cast<std::ptrdiff_t>(4 * mi + 4), 0.0);
             continue;
         }
-        if (mode_steps.intensities) mode_steps.intensities(mode, ir, raman, dp);
+        StoreModeIntensities(mode, ir, raman, dp);
         ir_intensities[c][mi] = ir;
         raman_intensities[c][mi] = raman;
         depolarization_ratios[c][mi] = dp;
-        if (calc_type != 0 && o >= 1.0 && mode_steps.gauss_newton_sums) mode_steps.gauss_newton_sums(o);
+        if (calc_type != 0 && o >= 1.0 && gauss_newton_sums) gauss_newton_sums(o);
 
         const double* x = mode_displacements.data();
         if (!symmetry_only && print_results && modes_file_open) {
@@ -490,25 +495,26 @@ bool SolveSecularEquation()
                 FILE* f = listing_file;
                 std::fprintf(f, "\n#### %3d%8.1f (%6.1f)  IR-INT:%10.2E  R-INT:%10.2E  DP:%10.2E\n", mode, w, o, ir,
                              raman, dp);
-                if (nrvs_enabled && mode_steps.list_nrvs_line) mode_steps.list_nrvs_line(mode);
+                if (nrvs_enabled) ListNrvsLine(mode);
                 if (calc_type != 0) {
                     double unit = kQuantumEnergy;
                     if (!energy_per_cell) unit = unit * primary_atom_count / 100.0;
                     std::fprintf(f, " *** Freq Recalculated from Atomic Motions: %8.1f\n\n",
                                  mode_potential_energy / (sc * sc) / unit);
                 }
-                if (mode_steps.list_group_lines) mode_steps.list_group_lines(mode, total_energy);
-                if (mode_steps.list_tensor_and_dipole) mode_steps.list_tensor_and_dipole(mode);
+                if (mode_watch.group_lines) mode_watch.group_lines(mode, total_energy);
+                ListGroupEnergyLines(mode, total_energy);
+                ListTensorAndDipole(mode);
                 if (!ListingOptions.skip_mode_details) {
-                    if (mode_steps.list_coordinate_changes) mode_steps.list_coordinate_changes(mode);
+                    ListCoordinateChanges(mode);
                     ListDisplacements(f, x);
                 }
             }
             if (write_modes_text && modes_text_file)
                 WriteMotionRows(modes_text_file, mode, label, w, ir, raman, dp, x);
         }
-        if (mode_steps.ped_curve_energies) mode_steps.ped_curve_energies(mode, total_energy);
+        ComputePedCurveEnergies(mode, total_energy);
     }
-    if (mode_steps.species_summary) mode_steps.species_summary(first_mode);
+    ListSpeciesEnergySummary(first_mode);
     return true;
 }

@@ -18,36 +18,20 @@ constexpr double kDisplacementThreshold = 1e-14;
 extern double mode_potential_energy;   // energy from the coordinate changes
 extern double mode_quantum_energy;     // q: one quantum, per 100 atoms unless per cell
 
-// Steps of the per-mode work that other parts of the program install (each
-// may be left unset). The mode is current_mode after registration; m below
-// is its 1-based number, c the isotope configuration.
-struct ModeSteps {
-    // Before the displacements: clears the dipole sums.
-    void (*begin_mode)() = nullptr;
-    // The normalised displacements (3N, atom a at 3(a-1)..3(a-1)+2).
-    void (*displacement_sums)(const double* x) = nullptr;
-    void (*nrvs_fractions)() = nullptr;
-    // Bond changes and energies, polarisability tensor; adds to
-    // mode_potential_energy.
-    void (*bond_step)() = nullptr;
-    // Changes of every internal coordinate and their energy terms.
-    void (*coordinate_changes)() = nullptr;
-    // Intensities of registered mode m: fills ir, raman, depolarisation (and
-    // the tensor, dipole and NRVS arrays of the mode).
-    void (*intensities)(int m, double& ir, double& raman, double& depolarization) = nullptr;
-    // Gauss-Newton sums of a mode with observed wavenumber o (calc_type != 0).
-    void (*gauss_newton_sums)(double observed) = nullptr;
-    // Listing lines of the mode, in the order they appear.
-    void (*list_nrvs_line)(int m) = nullptr;
-    void (*list_group_lines)(int m, double total_energy) = nullptr;
-    void (*list_tensor_and_dipole)(int m) = nullptr;
-    void (*list_coordinate_changes)(int m) = nullptr;
-    // Energies of the PED curves (after the mode's output).
-    void (*ped_curve_energies)(int m, double total_energy) = nullptr;
-    // After the species' last mode: the average contributions.
-    void (*species_summary)(int first_mode) = nullptr;
+// The Gauss-Newton sums of a mode with observed wavenumber o (calc_type
+// != 0): the Gauss-Newton refinement puts its step here once it is
+// written; unset until then.
+extern void (*gauss_newton_sums)(double observed);
+
+// A test seam: a test may watch the modes as the solver makes them (the
+// program watches nothing). Each watch, when set, is called right before
+// the step named beside it, with the same arguments.
+struct ModeWatch {
+    void (*begin_mode)() = nullptr;                             // BeginModeIntensities
+    void (*displacements)(const double* x) = nullptr;           // AddDipoleAndNrvsSums
+    void (*group_lines)(int m, double total_energy) = nullptr;  // ListGroupEnergyLines
 };
-extern ModeSteps mode_steps;
+extern ModeWatch mode_watch;
 
 // Solves the species whose blocks SolveSpecies has just formed
 // (species_coordinate_count, f_block, g_block, symmetry_block). False when

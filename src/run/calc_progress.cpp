@@ -8,6 +8,7 @@ char progress_line1[kProgressLineWidth];
 char progress_line2[kProgressLineWidth];
 char progress_line3[kProgressLineWidth];
 CalculationProgress* progress_window = nullptr;
+bool calculation_halted = false;
 
 namespace {
 constexpr int kEscapeKey = 27;
@@ -30,7 +31,10 @@ bool ProgressStep()
 bool CheckCalculationHalt()
 {
     if (!progress_window) return false;
+    if (calculation_halted) return true;
     if (progress_window->TakeKeyPress() != kEscapeKey) return false;
-    return AskQuestion("Calculation halted - OK to continue, CANCEL to abort", "", wxOK | wxCANCEL) == wxCANCEL;
+    calculation_halted =
+        AskQuestion("Calculation halted - OK to continue, CANCEL to abort", "", wxOK | wxCANCEL) == wxCANCEL;
+    return calculation_halted;
 }
 

@@ -35,6 +35,13 @@ bool ProgressStep();
 
 // Takes one pending key press. Esc asks "Calculation halted - OK to continue,
 // CANCEL to abort" and returns true (abort) when the answer is Cancel; any
-// other key is dropped and gives false.
+// other key is dropped and gives false. Once the user has chosen to abort,
+// every later poll of the run returns true without taking a key, and the
+// driver ends the run: a step that cannot stop at once (the Raman tensor's
+// Jacobi sweeps) does not lose the stop.
 bool CheckCalculationHalt();
+
+// Set by an abort at a halt poll until the next run starts (the driver
+// clears it).
+extern bool calculation_halted;
 

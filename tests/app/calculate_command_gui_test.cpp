@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         OpenSample::SetUp();
-        saved_stages_ = calculation_stages;
+        saved_stages_ = calculation_test_stages;
         saved_sound_ = play_sound_file;
         play_sound_file = [this](const std::string& path) {
             sounds_.push_back(path);
@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        calculation_stages = saved_stages_;
+        calculation_test_stages = saved_stages_;
         play_sound_file = saved_sound_;
         OpenSample::TearDown();
     }
@@ -95,7 +95,7 @@ protected:
         PumpEvents();
     }
 
-    CalculationStages saved_stages_;
+    CalculationTestStages saved_stages_;
     std::function<bool(const std::string&)> saved_sound_;
     std::vector<std::string> sounds_;
 };
@@ -177,7 +177,7 @@ TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
     InstallResultWindows();
     atoms_plot_enabled = spectra_plot_enabled = 1;
     Panel()->TransferDataToWindow();
-    calculation_stages.calculate_and_refine = [] { return false; };
+    calculation_test_stages.calculate_and_refine = [] { return false; };
     results_valid = 1;
     Calculate();
     EXPECT_EQ(results_valid, 0);
@@ -190,7 +190,7 @@ TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
 
 TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
 {
-    calculation_stages.calculate_and_refine = CountingStage;
+    calculation_test_stages.calculate_and_refine = CountingStage;
     auto* mode = wxDynamicCast(Panel()->FindWindow(ID_PANEL_LSQ_MODE), wxRadioBox);
     ASSERT_NE(mode, nullptr);
 
@@ -217,7 +217,7 @@ TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
 
 TEST_F(CalculateRun, WithoutPrimaryForcesOnlyTheSymmetryIsDone)
 {
-    calculation_stages.calculate_and_refine = CountingStage;
+    calculation_test_stages.calculate_and_refine = CountingStage;
     static int symmetry_during_run, calc_type_during_run, modes_file_during_run;
     inner_stage = [] {
         symmetry_during_run = symmetry_only;
@@ -241,7 +241,7 @@ TEST_F(CalculateRun, WithoutPrimaryForcesOnlyTheSymmetryIsDone)
 
 TEST_F(CalculateRun, NothingStartsWhileARunIsInProgress)
 {
-    calculation_stages.calculate_and_refine = CountingStage;
+    calculation_test_stages.calculate_and_refine = CountingStage;
     static int bond_editor_runs;
     bond_editor_runs = 0;
     editor_runners[static_cast<int>(Editor::Bonds)] = [](wxWindow*) { ++bond_editor_runs; };

@@ -125,7 +125,7 @@ TEST_F(ProgressWindowTest, ShowsTitleStatusLinesAndCancel)
 
 TEST_F(ProgressWindowTest, OtherWindowsAreDisabledDuringTheRun)
 {
-    calculation_stages.calculate_and_refine = ObserveWindowsStage;
+    calculation_test_stages.calculate_and_refine = ObserveWindowsStage;
     std::string listing;
     EXPECT_TRUE(RunCalculationWithProgress(main_window, listing)) << recorder.All();
     EXPECT_FALSE(frame_enabled_during_run);
@@ -137,7 +137,7 @@ TEST_F(ProgressWindowTest, OtherWindowsAreDisabledDuringTheRun)
 
 TEST_F(ProgressWindowTest, EscapeHeldDuringTheRunAsksAndCancelStops)
 {
-    calculation_stages.locate_internal_coordinates = PressEscapeStage;
+    calculation_test_stages.locate_internal_coordinates = PressEscapeStage;
     recorder.Answer(wxCANCEL);
     std::string listing;
     EXPECT_FALSE(RunCalculationWithProgress(main_window, listing));
@@ -151,7 +151,7 @@ TEST_F(ProgressWindowTest, EscapeHeldDuringTheRunAsksAndCancelStops)
 
 TEST_F(ProgressWindowTest, KeysTypedDuringTheRunReachTheHaltPoll)
 {
-    calculation_stages.locate_internal_coordinates = TypeLetterStage;
+    calculation_test_stages.locate_internal_coordinates = TypeLetterStage;
     key_to_type = 'q';
     std::string listing;
     EXPECT_TRUE(RunCalculationWithProgress(main_window, listing)) << recorder.All();

@@ -6,6 +6,7 @@
 
 #include "model/force_constant_vector.h"
 #include "base/program_identity.h"
+#include "model/data_file.h"
 #include "model/model_settings.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     void YieldToEvents() override { ++yields; }
     int TakeKeyPress() override
     {
+        ++polls;
         if (keys.empty()) return 0;
         const int k = keys.front();
         keys.pop_front();
@@ -42,6 +44,7 @@ public:
     bool cancel_pressed = false;
     int refreshes = 0;
     int yields = 0;
+    int polls = 0;   // halt polls (key presses asked for)
     std::vector<std::string> lines;
 };
 
@@ -239,8 +242,8 @@ TEST_F(DriverTest, EscThenCancelStopsBeforeTheCoordinatesAndStillWritesTheTraile
     ScriptedProgress progress;
     progress.keys = {27};
     progress_window = &progress;
-    calculation_stages.locate_internal_coordinates = CountingStage;
-    calculation_stages.calculate_and_refine = CountingStage;
+    calculation_test_stages.locate_internal_coordinates = CountingStage;
+    calculation_test_stages.calculate_and_refine = CountingStage;
     recorder.Answer(wxCANCEL);
     const std::string listing = Run(false);
     ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
@@ -270,7 +273,7 @@ TEST_F(DriverTest, EscThenOkAndOtherKeysLetTheRunGoOn)
         ScriptedProgress progress;
         progress.keys = {c.key};
         progress_window = &progress;
-        calculation_stages.locate_internal_coordinates = CountingStage;
+        calculation_test_stages.locate_internal_coordinates = CountingStage;
         stage_calls = 0;
         recorder.Clear();
         if (c.asked) recorder.Answer(wxOK);
@@ -283,12 +286,51 @@ TEST_F(DriverTest, EscThenOkAndOtherKeysLetTheRunGoOn)
     }
 }
 
+// The water sample calculated with the program's own stages, stopped at each
+// of its halt polls in turn: whichever step polled (the Raman tensor's Jacobi
+// sweeps among them, which cannot stop the mode they serve), the run ends.
+TEST_F(DriverTest, AnAbortAtAnyHaltPollEndsTheRun)
+{
+    ClearModelForLoad();
+    FreeForceConstantSpecs();
+    ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << recorder.All();
+    current_file_path = dir.File("water.qnr");
+    // A polarisable O-H bond: the Raman tensor of the antisymmetric stretch
+    // has off-diagonal parts, and its Jacobi sweeps poll.
+    ASSERT_EQ(bond_spec_count, 1);
+    bond_specs[0].polarizability = 1.0;
+    calculation_test_stages = CalculationTestStages();
+    std::string path;
+    ScriptedProgress counting;
+    progress_window = &counting;
+    ASSERT_TRUE(RunCalculation(path)) << recorder.All();
+    const int polls = counting.polls;
+    ASSERT_GT(polls, 0);
+    for (int stop = 1; stop <= polls; ++stop) {
+        ScriptedProgress progress;
+        progress.keys.assign(static_cast<size_t>(stop - 1), 0);
+        progress.keys.push_back(27);
+        progress_window = &progress;
+        recorder.Clear();
+        recorder.Answer(wxCANCEL);
+        EXPECT_FALSE(RunCalculation(path)) << "abort at halt poll " << stop << " of " << polls;
+        EXPECT_EQ(recorder.Count("Calculation halted"), 1) << stop;
+        EXPECT_EQ(results_valid, 0);
+        EXPECT_FALSE(IsCalculationRunning());
+    }
+    // The next run is not stopped by the last one's abort.
+    ScriptedProgress quiet;
+    progress_window = &quiet;
+    EXPECT_TRUE(RunCalculation(path)) << recorder.All();
+    EXPECT_EQ(quiet.polls, polls);
+}
+
 TEST_F(DriverTest, CancelButtonDoesNothingInAPlainRun)
 {
     ScriptedProgress progress;
     progress.cancel_pressed = true;
     progress_window = &progress;
-    calculation_stages.calculate_and_refine = CountingStage;
+    calculation_test_stages.calculate_and_refine = CountingStage;
     Run(true);
     EXPECT_EQ(stage_calls, 1);
     EXPECT_FALSE(progress.cancel_pressed);   // consumed by a status refresh
@@ -299,7 +341,7 @@ TEST_F(DriverTest, CancelButtonDoesNothingInAPlainRun)
 TEST_F(DriverTest, FailedStageFailsTheRunAndLeavesResultsInvalid)
 {
     results_valid = 1;
-    calculation_stages.calculate_and_refine = FailingStage;
+    calculation_test_stages.calculate_and_refine = FailingStage;
     const std::string listing = Run(false);
     EXPECT_EQ(results_valid, 0);
     ExpectHeaderAndTrailer(listing);
@@ -307,7 +349,7 @@ TEST_F(DriverTest, FailedStageFailsTheRunAndLeavesResultsInvalid)
 
 TEST_F(DriverTest, NoSecondRunWhileOneIsInProgress)
 {
-    calculation_stages.calculate_and_refine = NestedRunStage;
+    calculation_test_stages.calculate_and_refine = NestedRunStage;
     nested_refused = running_inside = false;
     Run(true);
     EXPECT_TRUE(running_inside);
@@ -319,7 +361,7 @@ TEST_F(DriverTest, ModesFileHasItsDocumentedLayout)
 {
     write_modes_text = 1;
     model_title = "Layout of the modes file";
-    calculation_stages.calculate_and_refine = ModesStage;
+    calculation_test_stages.calculate_and_refine = ModesStage;
     Run(true);
     EXPECT_EQ(results_valid, 1);
     const int n = primary_atom_count;
@@ -368,7 +410,7 @@ TEST_F(DriverTest, ModesFileHasItsDocumentedLayout)
 
 TEST_F(DriverTest, FirstModeReachesTheStructureViewWithSecondaryCopies)
 {
-    calculation_stages.calculate_and_refine = ModesStage;
+    calculation_test_stages.calculate_and_refine = ModesStage;
     Run(true);
     ASSERT_EQ(mode_vectors.size(), 4u * 4u);
     for (int i = 0; i < 2; ++i)

@@ -36,13 +36,13 @@ protected:
         steps.clear();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = CalculateAndRefine;
+        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
+        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
         plain_calculation_steps = PlainCalculationSteps();
         plain_calculation_steps.list_ranked_contributions = [] { steps.push_back("ranked"); };
         plain_calculation_steps.list_frequencies = [] { steps.push_back("frequencies"); };
-        mode_steps = ModeSteps();
-        mode_steps.begin_mode = [] { steps.push_back("mode"); };
+        mode_watch = ModeWatch();
+        mode_watch.begin_mode = [] { steps.push_back("mode"); };
         displacement_scale = 1.0;
         // Carbon monoxide: one bond of 19.02 mdyn/A.
         AddType(6, 12.000);

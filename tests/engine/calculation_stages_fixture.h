@@ -1,6 +1,6 @@
 // The program's calculation path for the engine tests that run a whole
-// calculation: the stages, and a fixture that also produces and then frees
-// every per-mode result.
+// calculation: the stages, and a fixture that also frees every per-mode
+// result.
 #pragma once
 
 #include "support/calc_fixture.h"
@@ -13,18 +13,13 @@
 #include "symmetry/species.h"
 
 // The stages of a run: the given location of the internal coordinates, then
-// the solver; with per_mode_results also the intensities, coordinate changes
-// and energy distribution of every mode.
-inline void InstallCalculationStages(bool (*locate)(), bool per_mode_results)
+// the program's solver with every per-mode result.
+inline void InstallCalculationStages(bool (*locate)())
 {
-    calculation_stages.locate_internal_coordinates = locate;
-    calculation_stages.calculate_and_refine = CalculateAndRefine;
+    calculation_test_stages.locate_internal_coordinates = locate;
+    calculation_test_stages.calculate_and_refine = CalculateAndRefine;
     plain_calculation_steps = PlainCalculationSteps();
-    mode_steps = ModeSteps();
-    if (!per_mode_results) return;
-    InstallIntensitySteps();
-    InstallCoordinateChangeSteps();
-    InstallEnergyDistributionSteps();
+    mode_watch = ModeWatch();
 }
 
 // A model read or built by the test, calculated the way the program does it.
@@ -33,12 +28,12 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        InstallCalculationStages(LocateInternalCoordinates, true);
+        InstallCalculationStages(LocateInternalCoordinates);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
     void TearDown() override
     {
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
         FreeRankedContributions();
         CalcTest::TearDown();
     }

@@ -1,5 +1,7 @@
 // Jacobi eigen solver: closed forms, ordering, the halt poll and LAPACK as oracle.
 #include "engine/eigen_jacobi.h"
+#include "run/calc_progress.h"
+#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 #include <lapacke.h>
@@ -39,21 +41,36 @@ std::vector<double> RandomSymmetric(int n, std::mt19937& rng)
 
 int poll_calls = 0;
 int stop_after = -1;
-bool CountingPoll()
-{
-    ++poll_calls;
-    return stop_after >= 0 && poll_calls > stop_after;
-}
 
-// Installs the counting poll for the life of a test.
+// A running calculation's progress whose user presses Esc at every halt
+// poll after the first stop_after ones (and answers Cancel: stop).
+class CountingProgress : public CalculationProgress {
+public:
+    bool RefreshStatus() override { return true; }
+    int TakeKeyPress() override
+    {
+        ++poll_calls;
+        return stop_after >= 0 && poll_calls > stop_after ? 27 : 0;
+    }
+};
+
+// Installs the counting progress for the life of a test.
 struct PollGuard {
-    CalculationHaltPoll previous;
-    explicit PollGuard(int stop = -1) : previous(SetCalculationHaltPoll(CountingPoll))
+    CountingProgress progress;
+    ReportRecorder answers;
+    explicit PollGuard(int stop = -1)
     {
         poll_calls = 0;
         stop_after = stop;
+        calculation_halted = false;
+        progress_window = &progress;
+        answers.SetDefaultAnswer(wxCANCEL);
     }
-    ~PollGuard() { SetCalculationHaltPoll(previous); }
+    ~PollGuard()
+    {
+        progress_window = nullptr;
+        calculation_halted = false;
+    }
 };
 
 }  // namespace

@@ -237,13 +237,12 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        InstallCalculationStages(LocateInternalCoordinates, true);
-        mode_steps.list_group_lines = [](int m, double total) {
+        InstallCalculationStages(LocateInternalCoordinates);
+        mode_watch.group_lines = [](int m, double total) {
             Totals().push_back({m, total});
             double sum = 0.0;
             for (int k = 1; k <= fcon_count; ++k) sum += ForceConstantModeEnergy(k);
             Sums().push_back(sum);
-            ListGroupEnergyLines(m, total);
         };
         Totals().clear();
         Sums().clear();
@@ -275,7 +274,7 @@ protected:
     }
     void TearDown() override
     {
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
         totco.Free();
         kint.Free();
         FreeRankedContributions();

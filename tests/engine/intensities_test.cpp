@@ -426,7 +426,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        InstallCalculationStages(LocateInternalCoordinates, true);
+        InstallCalculationStages(LocateInternalCoordinates);
         displacement_scale = 1.0;
         displacement_display = 0;
         energy_per_cell = 1;
@@ -437,7 +437,7 @@ protected:
     }
     void TearDown() override
     {
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
         totco.Free();
         kint.Free();
         nrvs_enabled = 0;

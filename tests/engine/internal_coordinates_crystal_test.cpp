@@ -148,8 +148,8 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        calculation_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_stages.calculate_and_refine = [] { return true; };
+        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
+        calculation_test_stages.calculate_and_refine = [] { return true; };
         recorder.SetDefaultAnswer(wxNO);
     }
     bool Run()

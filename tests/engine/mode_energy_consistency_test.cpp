@@ -56,12 +56,9 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);   // molecule coordinates in Angstrom
         SetMolecule(true);
-        InstallCalculationStages(LocateInternalCoordinates, true);
+        InstallCalculationStages(LocateInternalCoordinates);
         // The group lines come after the changes and energies of the mode.
-        mode_steps.list_group_lines = [](int m, double total) {
-            CheckMode(m, total);
-            ListGroupEnergyLines(m, total);
-        };
+        mode_watch.group_lines = [](int m, double total) { CheckMode(m, total); };
         Checks().clear();
         displacement_scale = kScale;
         displacement_display = 0;
@@ -70,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
         totco.Free();
         kint.Free();
         FreeRankedContributions();

@@ -91,7 +91,7 @@ protected:
         SpectraPlotParams.raman_factor_b = 0.3;
         for (double& s : nrvs_factor_sums) s = 0.0;
         ListingOptions = ListingFlags();
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
         coordinate_change_steps = CoordinateChangeSteps();
         FreeRankedContributions();
         mode_potential_energy = 0.0;
@@ -110,7 +110,7 @@ protected:
         kint.Free();
         fcon_vector.clear();
         FreeRankedContributions();
-        mode_steps = ModeSteps();
+        mode_watch = ModeWatch();
     }
 
     // Closes the listing and returns its text (the listing is reopened).

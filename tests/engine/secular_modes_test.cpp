@@ -94,7 +94,7 @@ protected:
 TEST_F(ModesTest, DisplacementsCarryOneQuantumAndNoMomentum)
 {
     static std::vector<std::vector<double>> captured;
-    mode_steps.displacement_sums = [](const double* x) {
+    mode_watch.displacements = [](const double* x) {
         captured.emplace_back(x, x + 3 * primary_atom_count);
     };
     for (bool crystal : {false, true}) {
@@ -174,9 +174,11 @@ TEST_F(ModesTest, ModeLinesOrderAndObservedMatching)
     EXPECT_NEAR(freq_sum_sq_deviation, d1 * d1 + d2 * d2 + d3 * d3, 1e-6);
     EXPECT_NEAR(freq_sum_deviation, std::fabs(d1) + std::fabs(d2) + std::fabs(d3), 1e-9);
     EXPECT_NEAR(freq_ratio_sum, 3657.0 / mode_frequencies[0][0] + 1595.0 / mode_frequencies[0][1] + 3756.0 / mode_frequencies[0][2], 1e-12);
+    // The hand-made model has no charges and no bond force constants: no
+    // dipole, and no polarisability tensor (depolarisation ratio 0).
     char line[160];
     std::snprintf(line, sizeof line, "\n#### %3d%8.1f (%6.1f)  IR-INT:%10.2E  R-INT:%10.2E  DP:%10.2E\n", 3,
-                  mode_frequencies[0][2], 3756.0, 0.0, 0.0, 0.75);
+                  mode_frequencies[0][2], 3756.0, 0.0, 0.0, 0.0);
     EXPECT_NE(listing.find(line), std::string::npos) << listing;
 
     // Sorted over all species.

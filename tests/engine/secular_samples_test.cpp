@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        InstallCalculationStages(LocateInternalCoordinates, false);
+        InstallCalculationStages(LocateInternalCoordinates);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
     // Reads the sample into the model and calculates it; returns the listing.

@@ -286,7 +286,7 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        InstallCalculationStages(hand::LocateByHand, false);
+        InstallCalculationStages(hand::LocateByHand);
         displacement_scale = 1.0;
         displacement_display = 0;
         energy_per_cell = 0;

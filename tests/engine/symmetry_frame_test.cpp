@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        InstallCalculationStages(LocateInternalCoordinates, false);
+        InstallCalculationStages(LocateInternalCoordinates);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
     // Reads the water sample, in its own C2v or (from_file) in C2v read from

@@ -52,7 +52,7 @@ protected:
         secondary_to_add = 0;
         bond_rows.clear();
         centroid[0] = centroid[1] = centroid[2] = 0.0;
-        calculation_stages.calculate_and_refine = HeaderStage;
+        calculation_test_stages.calculate_and_refine = HeaderStage;
         write_modes_text = write_spectrum_plot = 1;
         SetCell(4, 5, 10, 90, 90, 90);
     }

@@ -8,6 +8,7 @@
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
+#include "calc/symmetry_pass.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
 #include "run/result_files.h"
@@ -54,7 +55,11 @@ protected:
         siesta_fixed_orientation = 0;
         for (double& a : pre_rotation_angles) a = 0.0;
         hexagonal_axes = 0;
-        calculation_stages = CalculationStages();
+        // Without a stage of its own a test runs no location and no solver:
+        // the atoms, then the result headers and the symmetry analysis.
+        calculation_test_stages = CalculationTestStages();
+        calculation_test_stages.locate_internal_coordinates = NoLocation;
+        calculation_test_stages.calculate_and_refine = RunSymmetryFrame;
         progress_window = nullptr;
         model_title = "Test model";
         version_text = "QUELTAN V0.905 ";
@@ -71,12 +76,13 @@ protected:
         FreeObservedData();
         FreeForceConstantSpecs();
         atom_types.Free();
-        calculation_stages = CalculationStages();
+        calculation_test_stages = CalculationTestStages();
         progress_window = nullptr;
         program_folder = saved_program_folder_;
         current_file_path = saved_file_path_;
     }
 
+    static bool NoLocation() { return true; }
     static void SetCell(double a, double b, double c, double alpha, double beta, double gamma)
     {
         cell_a = a;
