@@ -31,6 +31,7 @@
 #include "symmetry/state.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
+#include "document/model_reset.h"
 
 #include <benchmark/benchmark.h>
 #include <lapacke.h>

@@ -3,7 +3,7 @@
 #include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
 #include "app/basic_parameters.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/file_chooser.h"
 #include "run/calc_settings.h"
 #include "model/tables.h"

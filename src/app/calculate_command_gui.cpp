@@ -1,7 +1,7 @@
 // The Calculate command and the result windows of a run.
 #include "base/app_globals.h"
 #include "app/calculate_command.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "base/report.h"

@@ -10,7 +10,7 @@
 #include "model/force_constant_vector.h"
 #include "run/results.h"
 #include "run/run_settings.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -19,6 +19,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "document/model_reset.h"
 
 #include <cctype>
 #include <cstdio>

@@ -23,6 +23,7 @@
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "document/model_reset.h"
 
 int last_import_format_requested = -1;
 

@@ -1,9 +1,9 @@
 #include "app/file_commands.h"
 
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/program_identity.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "run/results.h"

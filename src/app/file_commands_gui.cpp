@@ -15,7 +15,7 @@
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "run/calc_settings.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <wx/filedlg.h>

@@ -2,14 +2,14 @@
 
 #include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "app/document_commands.h"
 #include "base/help_client.h"
 #include "import/import_formats.h"
 #include "app/init_frame.h"
 #include "base/message_box_gui.h"
 #include "app/output_hooks.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "app/startup.h"
 #include "base/text_frame.h"
 #include "base/utilities.h"
@@ -19,6 +19,7 @@
 #include "platform/program_path.h"
 #include "symmetry/sym_file_gui.h"
 #include "base/program_identity.h"
+#include "document/model_reset.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>

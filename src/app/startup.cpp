@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/app_globals.h"
 #include "base/program_identity.h"
 #include "base/utilities.h"

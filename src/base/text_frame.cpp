@@ -1,7 +1,7 @@
 #include "base/text_frame.h"
 
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/help_client.h"
 #include "base/program_identity.h"
 #include "base/shared_menus_gui.h"

@@ -1,7 +1,7 @@
 #include "base/text_printout.h"
 
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/report.h"
 #include "base/text_printout_pages.h"
 #include "output/output_state.h"

@@ -295,10 +295,3 @@ bool CheckCalculationPreconditions()
     }
     return true;
 }
-
-void ResetModel()
-{
-    FreeObservedData();
-    FreeForceConstantSpecs();
-    FreeCalculationResults();
-}

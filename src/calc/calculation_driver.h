@@ -42,9 +42,5 @@ extern int trigonal_hexagonal_group;
 // reason and returns false when the run must not start.
 bool CheckCalculationPreconditions();
 
-// The full reset at program end: observed data, force-constant records and
-// calculation results are freed.
-void ResetModel();
-
 // The dialog "Listings in Printed Output" (stores its own results on OK).
 void ShowListingOptionsDialog();

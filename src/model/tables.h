@@ -65,20 +65,9 @@ extern int badger_warning_shown;
 extern int observed_frequency_count;
 
 // ---- operations --------------------------------------------------------------
-// Empties the model before a data file is read: observed data and input
-// atoms, force-constant specifications, calculation results. Atom types,
-// settings and symmetry stay (the reader overwrites them).
-void ClearModelForLoad();
-
 // Marks the atom types that input atoms use; when some are unused asks
 // whether to delete them and on OK removes them (type numbers unchanged).
 void PurgeUnusedAtomTypes();
-
-// Frees input_atoms and the observed data: species mode counts, observed
-// wavenumber lists, observed spectra (names back to "No data").
-void FreeObservedData();
-// Only the species mode counts and observed wavenumber lists.
-void FreeObservedWavenumbers();
 
 // True when the atom type `type` matches the specification type spec_type:
 // equal, or spec_type negative and type mod 100 == -spec_type.

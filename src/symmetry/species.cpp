@@ -214,3 +214,15 @@ void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int speci
         raman_text += raman_component_texts[raman[i][1]];
     }
 }
+
+void FreeObservedWavenumbers()
+{
+    for (SpeciesRecord& species : species_table) {
+        species.mode_count = 0;
+        for (int c = 0; c < kIsotopeConfigurations; ++c) {
+            std::vector<ObservedWavenumber>().swap(species.fobs[c]);
+            species.fobs_count[c] = 0;
+            species.fobs_capacity[c] = 0;
+        }
+    }
+}

@@ -56,6 +56,8 @@ inline int SecondDegeneracy(const SpeciesRecord& species)
 // Grows the observed list of isotope configuration config (0-2) to at least
 // needed entries (new entries zero). Returns false when it cannot.
 bool GrowObservedList(SpeciesRecord& species, int config, int needed);
+// Empties the mode counts and observed wavenumber lists of every species.
+void FreeObservedWavenumbers();
 
 // ---- Species state -------------------------------------------------------
 // species_table[k] is species k, numbered from 1 (entry 0 is unused); species

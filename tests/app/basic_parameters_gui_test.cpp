@@ -5,7 +5,7 @@
 
 #include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "run/calc_settings.h"
 #include "model/tables.h"
 #include "spectra/settings/spectra_params.h"

@@ -6,13 +6,14 @@
 #include "run/calc_settings.h"
 #include "model/force_constant_vector.h"
 #include "engine/species_blocks.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,13 @@
 #include "base/app_globals.h"
 #include "app/document_commands.h"
 #include "model/force_constant_vector.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file work of the main window's commands: the Cartesian force file, the
 // mean-square listing file and the four settings-file commands.
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "app/file_commands.h"
 #include "import/import_formats.h"
 #include "run/results.h"

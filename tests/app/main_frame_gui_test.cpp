@@ -17,7 +17,7 @@
 #include "run/calc_settings.h"
 #include "model/force_constant_vector.h"
 #include "run/results.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -27,6 +27,7 @@
 #include "support/recorder.h"
 #include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
+#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>

@@ -2,11 +2,11 @@
 // line, the stored preferences that start-up reads, and the chooser's
 // folder and filters.
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/file_chooser.h"
 #include "import/import_formats.h"
 #include "app/output_hooks.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "app/startup.h"
 #include "import/import_dispatch.h"
 #include "output/output_state.h"

@@ -1,5 +1,5 @@
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "base/text_frame.h"
 #include "base/text_printout.h"
 #include "base/text_printout_pages.h"

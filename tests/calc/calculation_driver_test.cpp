@@ -6,8 +6,9 @@
 
 #include "model/force_constant_vector.h"
 #include "base/program_identity.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/model_settings.h"
+#include "document/model_reset.h"
 
 #include <cstdint>
 #include <deque>

@@ -12,8 +12,9 @@
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "spectra/settings/spectra_params.h"
+#include "document/model_reset.h"
 
 #include <cstdio>
 

@@ -6,7 +6,8 @@
 #include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
-#include "model/data_file.h"
+#include "document/data_file.h"
+#include "document/model_reset.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "engine/symmetry_coordinates.h"

@@ -1,7 +1,7 @@
 // A damaged ELEMENTS.DAT: every field of the first elements replaced in turn
 // by a hostile value, and every line cut short. Both readers keep the 102
 // default atom types and a usable element table, whatever the file holds.
-#include "model_fixture.h"
+#include "support/model_fixture.h"
 
 #include "model/elements.h"
 #include "support/damaged_variants.h"

@@ -1,4 +1,4 @@
-#include "model_fixture.h"
+#include "support/model_fixture.h"
 
 #include "model/elements.h"
 #include "support/test_paths.h"

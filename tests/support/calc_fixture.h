@@ -25,6 +25,7 @@
 #include "support/test_paths.h"
 #include "model/model_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // and the two files. Each record lists the globals it carries and its group
 // format; the file line is the tag word (when the record has one), the same
 // values and a line end.
-#include "app/preferences.h"
+#include "document/preferences.h"
 
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "import/import_formats.h"
 #include "base/report.h"
 #include "base/utilities.h"

@@ -7,14 +7,15 @@
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
-#include "symmetry/species.h"
 #include "support/recorder.h"
 
 #include <gtest/gtest.h>
 
 inline void EmptyModel()
 {
-    FreeObservedData();
+    input_atoms.Free();
+    observed_frequency_count = 0;
+    FreeObservedSpectra();
     FreeForceConstantSpecs();
     atom_types.Free();
     ub_fprime_model = ub_print_derived = saved_force_word = angle_force_units = 0;

@@ -1,9 +1,10 @@
 // The data file: a model that fills every record kind is saved and read
 // back field by field; a second save is the same file; the version line;
 // failed saves leave the old file.
-#include "model/data_file_fixture.h"
+#include "document/data_file_fixture.h"
 
 #include "model/force_constant_vector.h"
+#include "document/model_reset.h"
 
 #include <sys/stat.h>
 

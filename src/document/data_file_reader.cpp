@@ -1,6 +1,6 @@
 // The data-file reader, with the older layouts it accepts and the steps that
 // complete a load.
-#include "model/data_file.h"
+#include "document/data_file.h"
 
 #include "base/app_globals.h"
 #include "base/report.h"

@@ -1,9 +1,9 @@
 // Start-up defaults of the settings and tables, then the preferences.
-#include "app/defaults.h"
+#include "document/defaults.h"
 
 #include "base/app_globals.h"
 #include "import/import_formats.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "run/calc_settings.h"
 #include "run/result_files.h"
 #include "model/force_constant_vector.h"

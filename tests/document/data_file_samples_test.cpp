@@ -5,11 +5,12 @@
 //
 // QUELTAN_WRITE_SAMPLES=1 model_tests --gtest_filter='Samples*' rewrites the
 // shipped files after a deliberate change of the file layout.
-#include "model/data_file_fixture.h"
+#include "document/data_file_fixture.h"
 
 #include "model/force_constant_vector.h"
 #include "model/elements.h"
 #include "symmetry/spacegroup_builder.h"
+#include "document/model_reset.h"
 
 #include <cmath>
 #include <cstdlib>

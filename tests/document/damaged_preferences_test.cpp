@@ -5,9 +5,9 @@
 // under AddressSanitizer (QUELTAN_ASAN=1 ./test.sh) to catch a write past a
 // fixed array too.
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "import/import_formats.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "app/startup.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/damaged_variants.h"

@@ -2,9 +2,9 @@
 // files carries its globals there and back; the keyword list, the partial
 // and damaged records and the failures behave as the program promises.
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "import/import_formats.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "app/startup.h"
 #include "run/calc_settings.h"
 #include "output/output_settings.h"

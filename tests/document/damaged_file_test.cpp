@@ -4,10 +4,11 @@
 // fields. Whatever the reader makes of it, it must stay inside its tables and
 // leave every count within its storage. Run under AddressSanitizer
 // (QUELTAN_ASAN=1 ./test.sh) to catch a write past a fixed array too.
-#include "model/data_file_fixture.h"
+#include "document/data_file_fixture.h"
 
 #include "model/force_constant_vector.h"
 #include "support/damaged_variants.h"
+#include "document/model_reset.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The data-file writer.
-#include "model/data_file.h"
+#include "document/data_file.h"
 
 #include "base/report.h"
 #include "base/utilities.h"

@@ -2,9 +2,9 @@
 // setting its default value, and the configuration keeps the display
 // defaults afterwards; stored groups are used without opening the files.
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "import/import_formats.h"
-#include "app/preferences.h"
+#include "document/preferences.h"
 #include "app/startup.h"
 #include "run/calc_settings.h"
 #include "run/results.h"

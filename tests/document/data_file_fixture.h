@@ -4,13 +4,13 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "app/defaults.h"
+#include "document/defaults.h"
 #include "app/startup.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/results.h"
 #include "model/siesta_cell.h"
-#include "model/data_file.h"
+#include "document/data_file.h"
 #include "model/force_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
@@ -26,6 +26,7 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 #include "view/atom_plot_params.h"
+#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>

@@ -1,9 +1,10 @@
 // The data-file reader: failures and their messages, older layouts, the
 // conversions of old NRVS data, and records whose numbers lie outside the
 // model's tables.
-#include "model/data_file_fixture.h"
+#include "document/data_file_fixture.h"
 
 #include "model/force_constant_vector.h"
+#include "document/model_reset.h"
 
 #include <cmath>
 

@@ -1,0 +1,26 @@
+// The resets of the whole model.
+#include "document/model_reset.h"
+
+#include "base/report.h"
+#include "run/results.h"
+#include "model/force_specs.h"
+#include "model/observed_spectra.h"
+#include "model/tables.h"
+#include "symmetry/species.h"
+
+void FreeObservedData()
+{
+    input_atoms.Free();
+    observed_frequency_count = 0;
+    FreeObservedWavenumbers();
+    FreeObservedSpectra();
+}
+
+void ClearModelForLoad()
+{
+    FreeObservedData();
+    FreeForceConstantSpecs();
+    FreeCalculationResults();
+}
+
+void ResetModel() { ClearModelForLoad(); }
