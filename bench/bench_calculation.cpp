@@ -1,4 +1,4 @@
-// links: lapacke openblas
+// links: calc_core document_core lapacke openblas
 // A whole plain calculation of a P1 crystal (atom generation, location of
 // bonds and angles, symmetry analysis, force matrix, F and G, the eigen
 // solution, displacements, listing and modes file) for N = 50 .. 400 atoms,

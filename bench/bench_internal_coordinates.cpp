@@ -1,4 +1,4 @@
-// links: engine_core calc_core model_core symmetry_core view_core app_core
+// links: calc_core
 // Locating bonds and angles in P1 cells of growing size at a fixed density
 // (a jittered rock-salt-like arrangement, about 6 bonds per atom): with the
 // cell list the work grows about linearly with the number of atoms. The
@@ -14,7 +14,6 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "symmetry/state.h"
-#include "view/atom_plot_params.h"
 
 #include <benchmark/benchmark.h>
 

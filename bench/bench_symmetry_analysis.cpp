@@ -1,4 +1,4 @@
-// links: symmetry_core calc_core engine_core import_core spectra_core view_core output_core model_core app_core platform_core
+// links: engine_core
 // The symmetry analysis of a P1 crystal: one species holding all 3N
 // coordinates, so projection and orthonormalisation grow as (3N)^3.
 #include "run/generated_atoms.h"

@@ -24,6 +24,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "document/model_reset.h"
+#include "calc/calculation_driver.h"
 
 int last_import_format_requested = -1;
 

@@ -6,7 +6,7 @@
 #include "app/document_commands.h"
 #include "base/help_client.h"
 #include "import/import_formats.h"
-#include "app/output_hooks.h"
+#include "app/startup.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"

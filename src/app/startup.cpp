@@ -8,16 +8,7 @@
 #include "output/output_state.h"
 #include "view/structure_view.h"
 
-#include <wx/fileconf.h>
-
 #include <cctype>
-
-wxConfigBase* CreateConfiguration(const std::string& local_file)
-{
-    return new wxFileConfig(wxString::From8BitData(GetProgramName().c_str()), wxString(),
-                            wxString::From8BitData(local_file.c_str(), local_file.size()), wxString(),
-                            wxCONFIG_USE_LOCAL_FILE);
-}
 
 std::string JoinCommandLine(const std::vector<std::string>& arguments)
 {
@@ -75,3 +66,7 @@ void InitProgramIdentity(void (*create_cursors)())
     InitImportList();
     InitDefaults();
 }
+
+bool ShouldQuitAtStartup() { return false; }
+bool KeepStartWindowOpen() { return false; }
+void OnStartWindowClosing() {}

@@ -1,6 +1,9 @@
 #include "base/app_globals.h"
 
+#include "base/program_identity.h"
 #include "base/utilities.h"
+
+#include <wx/fileconf.h>
 
 #include <cmath>
 
@@ -48,6 +51,13 @@ double cm_per_inch = 2.54;
 double cm_per_ev = 8064.544;
 double cm_per_mev = 8064.544 / 1000.0;
 std::uint32_t grey_shade_colours[16] = {0xFFFFFF, 0xEEEEEE, 0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x888888, 0x777777, 0x666666, 0x555555, 0x444444, 0x333333, 0x222222, 0x111111, 0x000000};
+
+wxConfigBase* CreateConfiguration(const std::string& local_file)
+{
+    return new wxFileConfig(wxString::From8BitData(GetProgramName().c_str()), wxString(),
+                            wxString::From8BitData(local_file.c_str(), local_file.size()), wxString(),
+                            wxCONFIG_USE_LOCAL_FILE);
+}
 
 WindowRect ClampWindowGeometry(const int* geometry, int default_width, int default_height)
 {

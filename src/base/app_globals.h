@@ -25,6 +25,11 @@ extern int results_valid;                // the calculation results belong to th
 // to shut-down; null outside that time.
 extern wxConfigBase* config;
 
+// The file configuration named after the product (local file only). An
+// empty local_file keeps the toolkit's place for it (~/.QUELTAN); tests pass
+// a temporary file.
+wxConfigBase* CreateConfiguration(const std::string& local_file = std::string());
+
 // ---------------------------------------------------------------------------
 // Window placement: x, y, width, height, state
 // ---------------------------------------------------------------------------

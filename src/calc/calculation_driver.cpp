@@ -25,6 +25,7 @@
 #include "symmetry/state.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
+#include "engine/energy_distribution.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,12 @@ int trigonal_hexagonal_group = 0;
 namespace {
 
 bool calculation_running = false;
+
+template <class T>
+void Release(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
 
 // Entries 1..32 by point-group number: rows of the symmetry block per input
 // atom coordinate.
@@ -211,6 +218,53 @@ bool RunStages(double lattice[3][3])
 }  // namespace
 
 bool IsCalculationRunning() { return calculation_running; }
+
+void FreeCalculationResults()
+{
+    CloseModesFile();
+    Release(mode_record_positions);
+    Release(mode_vectors);
+    Release(mode_displacements);
+    Release(cartesian_force_matrix);
+    Release(symmetry_block);
+    Release(mode_species_labels);
+    Release(work_vector);
+    Release(mode_species);
+    for (int c = 0; c < kMaxIsotopeConfigs; ++c) {
+        Release(mode_observed_frequencies[c]);
+        Release(mode_frequencies[c]);
+        Release(ir_intensities[c]);
+        Release(raman_intensities[c]);
+        Release(depolarization_ratios[c]);
+        Release(nrvs_factors[c]);
+        Release(mode_order[c]);
+        Release(raman_tensors[c]);
+        Release(dipole_derivatives[c]);
+        Release(ped_group_energies[c]);
+        mode_counts[c] = 0;
+    }
+    Release(isotope_mode_displacements);
+    Release(isotope_mode_match);
+    isotope_arrays_allocated = 0;
+    max_modes = 0;
+    cartesian_matrix_size = 0;
+    iprim.Free();
+    Release(pivot_rows);
+    Release(pivot_cols);
+    Release(square_work_matrix);
+    genat.Free();
+    primary_atom_count = 0;
+    Release(fcon_mode_derivatives);
+    Release(lsq_derivative_sums);
+    Release(lsq_normal_rhs);
+    Release(lsq_normal_matrix);
+    Release(fcon_species_energy);
+    Release(f_block);
+    Release(g_block);
+    Release(species_frequencies);
+    FreeInternalCoordinates();
+    FreeRankedContributions();
+}
 
 bool RunCalculation(std::string& listing_path)
 {

@@ -14,6 +14,11 @@
 // a run that stops or fails frees its arrays and closes its modes file.
 bool RunCalculation(std::string& listing_path);
 
+// Closes the modes file and frees every per-calculation array (the run
+// state, the located coordinates, the symmetry block, the ranked
+// contributions); a second call does nothing more.
+void FreeCalculationResults();
+
 // True while a calculation runs. The progress step lets the toolkit handle
 // events in the middle of a run: commands that start a run or change the
 // model must check this (the Calculate command disables the other windows

@@ -19,6 +19,7 @@
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 #include "spectra/nrvs_scaling.h"
+#include "calc/calculation_driver.h"
 
 #include <cstring>
 

@@ -7,6 +7,7 @@
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
+#include "calc/calculation_driver.h"
 
 void FreeObservedData()
 {

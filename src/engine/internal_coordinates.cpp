@@ -14,7 +14,6 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "engine/symmetry_coordinates.h"
-#include "view/atom_plot_params.h"
 #include "base/app_globals.h"
 
 #include <cmath>

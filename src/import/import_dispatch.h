@@ -19,6 +19,10 @@ bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
 // failure.
 bool ImportStructureFile(int format_id);
 
+// Reads a QUELTAN motion file (.mot) as an imported structure (format id
+// 17); false while there is no reader for it.
+bool ImportMotionFile(bool file_open, bool second_flag);
+
 // The "Import a File" chooser: the format id of the chosen list position, or
 // -1 on Cancel.
 int RunImportChooser();

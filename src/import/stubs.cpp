@@ -39,3 +39,5 @@ bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
 }
 
 bool ImportStructureFile(int) { return false; }
+
+bool ImportMotionFile(bool, bool) { return false; }

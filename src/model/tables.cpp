@@ -14,12 +14,6 @@ double data_file_version = 0.0;
 int badger_warning_shown = 0;
 int observed_frequency_count = 0;
 
-bool GrowArrayOrReport(bool grown, const char* name)
-{
-    if (!grown) ShowError(std::string("New allocation for ") + name + " failed");
-    return grown;
-}
-
 void PurgeUnusedAtomTypes()
 {
     bool all_used = true;

@@ -57,10 +57,6 @@ extern int selected_mode;
 extern std::vector<int> distinct_type_numbers;
 inline int distinct_type_count() { return static_cast<int>(distinct_type_numbers.size()); }
 
-// Closes the modes file and frees every per-calculation array; a second call
-// does nothing more.
-void FreeCalculationResults();
-
 // Allocates the per-mode arrays for n primary atoms (max_modes = 3n + 3).
 // False when memory is exhausted (nothing usable is then allocated).
 bool AllocateModeArrays(int n);

@@ -3,17 +3,14 @@
 // folder and filters.
 #include "base/app_globals.h"
 #include "document/defaults.h"
-#include "base/file_chooser.h"
 #include "import/import_formats.h"
-#include "app/output_hooks.h"
 #include "document/preferences.h"
 #include "app/startup.h"
 #include "import/import_dispatch.h"
-#include "output/output_state.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "view/structure_view.h"
 #include "base/program_identity.h"
+#include "output/output_state.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
@@ -201,88 +198,8 @@ TEST(Preferences, MissingMarkerReadsNothing)
     config = nullptr;
 }
 
-TEST(FileChooser, FiltersAndTheSamplesFallback)
+TEST(StartWindow, AnswersToTheProgram)
 {
-    EXPECT_EQ(ChooserWildcard(kChooseWrite, "bmp", "Windows bitmap files"),
-              "Windows bitmap files (*.bmp)|*.bmp;*.BMP");
-    EXPECT_EQ(ChooserWildcard(kChooseRead, "frc", "Force Files"),
-              "Force Files (*.frc)|*.frc;*.FRC|All files (*.*)|*");
-
-    TempDir dir;
-    char start[4096];
-    ASSERT_TRUE(getcwd(start, sizeof start));
-    std::string saved_program = program_folder;
-    program_folder = dir.path();
-    ASSERT_EQ(mkdir(dir.File("samples").c_str(), 0755), 0);
-
-    // A missing remembered folder (or none) falls back to the samples.
-    for (const std::string& remembered : {std::string(), dir.File("gone")}) {
-        data_folder = remembered;
-        data_folder_string = remembered;
-        EnterDataFolder();
-        EXPECT_EQ(data_folder, dir.File("samples"));
-        EXPECT_EQ(data_folder_string, dir.File("samples"));
-    }
-    // One that exists is used unchanged.
-    ASSERT_EQ(mkdir(dir.File("mine").c_str(), 0755), 0);
-    data_folder = dir.File("mine");
-    data_folder_string = "other";
-    EnterDataFolder();
-    EXPECT_EQ(data_folder, dir.File("mine"));
-    EXPECT_EQ(data_folder_string, "other");
-    char now[4096];
-    ASSERT_TRUE(getcwd(now, sizeof now));
-    EXPECT_EQ(std::string(now), dir.File("mine"));
-
-    ASSERT_EQ(chdir(start), 0);
-    program_folder = saved_program;
-    data_folder.clear();
-    data_folder_string.clear();
-}
-
-TEST(OutputHooks, ConstantAnswers)
-{
-    AtomPlotParams.background_rgb[0] = 10;
-    AtomPlotParams.background_rgb[1] = 20;
-    AtomPlotParams.background_rgb[2] = 30;
-    EXPECT_EQ(GetPlotBackgroundRgb(), PackRgb(10, 20, 30));
-    bool end_flag = true;
-    EXPECT_EQ(BeginRasterImage(0, &end_flag, nullptr), PackRgb(10, 20, 30));
-    EXPECT_FALSE(end_flag);
-    EXPECT_FALSE(IsThreeDMode());
-    EXPECT_FALSE(ImportMotionFile(true, false));
     EXPECT_FALSE(ShouldQuitAtStartup());
     EXPECT_FALSE(KeepStartWindowOpen());
-    EXPECT_EQ(CopyThreeDWindow(nullptr), 0);
-    EXPECT_DOUBLE_EQ(ScalePostScriptFontHeight(12.5), 12.5);
-}
-
-TEST(OutputState, SaveAndRestore)
-{
-    output_device = kOutputPostScript;
-    output_monochrome = 1;
-    output_in_progress = 2;
-    output_dots_per_inch = 600;
-    metafile_dash_length = 7;
-    plot_centre_x = 11;
-    plot_centre_y = 12;
-    SavedOutputState saved = SaveOutputState();
-    output_device = kOutputScreen;
-    output_monochrome = 0;
-    output_in_progress = 0;
-    output_dots_per_inch = 96;
-    metafile_dash_length = 0;
-    plot_centre_x = plot_centre_y = 0;
-    RestoreOutputState(saved);
-    EXPECT_EQ(output_device, kOutputPostScript);
-    EXPECT_EQ(output_monochrome, 1);
-    EXPECT_EQ(output_in_progress, 2);
-    EXPECT_DOUBLE_EQ(output_dots_per_inch, 600);
-    EXPECT_DOUBLE_EQ(metafile_dash_length, 7);
-    EXPECT_DOUBLE_EQ(plot_centre_x, 11);
-    EXPECT_DOUBLE_EQ(plot_centre_y, 12);
-    output_device = kOutputScreen;
-    output_monochrome = 0;
-    output_in_progress = 0;
-    output_dots_per_inch = 96;
 }

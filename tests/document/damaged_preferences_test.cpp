@@ -8,7 +8,6 @@
 #include "document/defaults.h"
 #include "import/import_formats.h"
 #include "document/preferences.h"
-#include "app/startup.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/damaged_variants.h"
 #include "support/private_program_folder.h"

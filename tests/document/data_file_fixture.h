@@ -5,7 +5,6 @@
 
 #include "base/app_globals.h"
 #include "document/defaults.h"
-#include "app/startup.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/results.h"

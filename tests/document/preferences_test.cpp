@@ -5,7 +5,6 @@
 #include "document/defaults.h"
 #include "import/import_formats.h"
 #include "document/preferences.h"
-#include "app/startup.h"
 #include "run/calc_settings.h"
 #include "output/output_settings.h"
 #include "spectra/settings/spectra_params.h"

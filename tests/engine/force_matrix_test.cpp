@@ -11,6 +11,7 @@
 #include "engine/symmetry_coordinates.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
+#include "calc/calculation_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,6 @@
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
-#include "view/atom_plot_params.h"
 
 #include <gtest/gtest.h>
 

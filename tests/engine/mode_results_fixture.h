@@ -23,6 +23,7 @@
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "engine/symmetry_coordinates.h"
+#include "calc/calculation_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "app/startup.h"
 
 #include <wx/confbase.h>
 

@@ -1,6 +1,6 @@
-// The fixed functions through which the output code, the import dispatcher,
-// start-up and the start window ask the application for its drawing and its
-// answers. None shows a dialog.
+// The fixed functions through which the output code asks for the picture it
+// puts on a device: the structure or the spectra, by the kind of picture
+// (graph_kind), and its answers. None shows a dialog.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,7 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
 std::uint32_t GetPlotBackgroundRgb();
 double ScalePostScriptFontHeight(double height);
 bool IsThreeDMode();
-bool ImportMotionFile(bool file_open, bool second_flag);
 int CopyThreeDWindow(wxDC* dc);
-bool ShouldQuitAtStartup();
-bool KeepStartWindowOpen();
 
 // Hooks that do nothing.
 void NotifyMetafileStage(int stage);
@@ -36,4 +33,3 @@ void EndRasterImage();
 void EndRasterOutput();
 void PrepareScreenCopy();
 void WritePenPlot();
-void OnStartWindowClosing();

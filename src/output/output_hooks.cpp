@@ -1,4 +1,4 @@
-#include "app/output_hooks.h"
+#include "output/output_hooks.h"
 
 #include "base/utilities.h"
 #include "output/output_state.h"
@@ -20,10 +20,7 @@ std::uint32_t GetPlotBackgroundRgb()
 
 double ScalePostScriptFontHeight(double height) { return height; }
 bool IsThreeDMode() { return false; }
-bool ImportMotionFile(bool, bool) { return false; }
 int CopyThreeDWindow(wxDC*) { return 0; }
-bool ShouldQuitAtStartup() { return false; }
-bool KeepStartWindowOpen() { return false; }
 
 void NotifyMetafileStage(int) {}
 void DrawPageOverlay() {}
@@ -36,4 +33,3 @@ void EndRasterImage() {}
 void EndRasterOutput() {}
 void PrepareScreenCopy() {}
 void WritePenPlot() {}
-void OnStartWindowClosing() {}

@@ -1,5 +1,5 @@
 // The hooks that draw: printed pages, metafile pictures and raster bands.
-#include "app/output_hooks.h"
+#include "output/output_hooks.h"
 
 #include "base/utilities.h"
 #include "output/output_state.h"

@@ -1,0 +1,88 @@
+// The file chooser: its filters, the proposed name, the folder it starts
+// in, and the output state it keeps across the dialog.
+#include "base/app_globals.h"
+#include "base/file_chooser.h"
+#include "output/output_state.h"
+#include "support/file_dialog_answer.h"
+#include "support/test_paths.h"
+#include "view/structure_view.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void DisturbOutputState()
+{
+    output_device = kOutputScreen;
+    output_dots_per_inch = 96;
+    plot_centre_x = 1;
+}
+
+} // namespace
+
+TEST(FileChooser, WriteProposesUntitledAndRestoresTheOutputState)
+{
+    TempDir dir;
+    data_folder_string = dir.path();
+    output_device = kOutputRaster;
+    output_dots_per_inch = 300;
+    plot_centre_x = 123;
+    std::string path;
+    wxString wildcard, name;
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseWrite, "Write a Picture", "bmp", "Windows bitmap files", path),
+                  FileDialogAnswer(wxString::FromUTF8(dir.File("pic.bmp")), [&](wxFileDialog* d) {
+                      wildcard = d->GetWildcard();
+                      name = d->GetFilename();
+                      DisturbOutputState();
+                  }));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, dir.File("pic.bmp"));
+    EXPECT_EQ(wildcard, "Windows bitmap files (*.bmp)|*.bmp;*.BMP");
+    EXPECT_EQ(name, "untitled.bmp");
+    EXPECT_EQ(output_device, kOutputRaster);
+    EXPECT_DOUBLE_EQ(output_dots_per_inch, 300);
+    EXPECT_DOUBLE_EQ(plot_centre_x, 123);
+    output_device = kOutputScreen;
+    output_dots_per_inch = 96;
+}
+
+TEST(FileChooser, ReadStartsInTheSamplesFolderTheFirstTime)
+{
+    TempDir dir;
+    char start[4096];
+    ASSERT_TRUE(getcwd(start, sizeof start));
+    std::string saved = program_folder;
+    program_folder = dir.path();
+    ASSERT_EQ(mkdir(dir.File("samples").c_str(), 0755), 0);
+    data_folder.clear();
+    data_folder_string.clear();
+    std::string path = "stale";
+    wxString folder;
+    bool chosen = true;
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseRead, "Read a Force File", "frc", "Force Files", path),
+                  FileDialogAnswer(
+                      wxString::FromUTF8(dir.File("samples/none.frc")),
+                      [&](wxFileDialog* d) { folder = d->GetDirectory(); }, wxID_CANCEL));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(path, "");   // cleared before the dialog
+    EXPECT_EQ(data_folder, dir.File("samples"));
+    EXPECT_EQ(data_folder_string, dir.File("samples"));
+    EXPECT_EQ(folder.utf8_string(), dir.File("samples"));
+
+    // A confirmed choice gives its path.
+    dir.Write("samples/new.frc", "FFLG\n");
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseRead, "Read a Force File", "frc", "Force Files", path),
+                  FileDialogAnswer(wxString::FromUTF8(dir.File("samples/new.frc")), [](wxFileDialog*) {}));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, dir.File("samples/new.frc"));
+    ASSERT_EQ(chdir(start), 0);
+    program_folder = saved;
+    data_folder.clear();
+    data_folder_string.clear();
+}
