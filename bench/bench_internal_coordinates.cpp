@@ -4,15 +4,14 @@
 // cell list the work grows about linearly with the number of atoms. The
 // plain pair loop over the 14 translations is timed beside it for scale.
 #include "base/app_globals.h"
+#include "engine/internal_coordinates.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
 #include "run/calc_settings.h"
-#include "calc/calculation_driver.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "engine/internal_coordinates.h"
-#include "model/force_specs.h"
-#include "model/tables.h"
 #include "symmetry/state.h"
 
 #include <benchmark/benchmark.h>

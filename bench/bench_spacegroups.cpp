@@ -2,7 +2,6 @@
 // Building space groups: every one of the 530 standard settings from its
 // Hall symbol (parse and completion), and the symbol lookup.
 #include "symmetry/spacegroup_kit.h"
-#include "symmetry/state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // links: engine_core
 // The symmetry analysis of a P1 crystal: one species holding all 3N
 // coordinates, so projection and orthonormalisation grow as (3N)^3.
-#include "run/generated_atoms.h"
+#include "engine/symmetry_analysis.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "engine/symmetry_analysis.h"
 
 #include <benchmark/benchmark.h>
 

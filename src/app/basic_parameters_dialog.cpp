@@ -1,15 +1,14 @@
 #include "app/basic_parameters_dialog.h"
 
-#include "base/app_globals.h"
-#include "app/app_gui_globals_gui.h"
 #include "app/basic_parameters.h"
-#include "document/defaults.h"
+#include "base/app_globals.h"
 #include "base/file_chooser.h"
-#include "run/calc_settings.h"
+#include "base/utilities_gui.h"
+#include "document/defaults.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "view/atom_plot_params.h"
-#include "base/utilities_gui.h"
 
 #include <algorithm>
 

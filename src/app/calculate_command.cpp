@@ -1,12 +1,12 @@
 #include "app/calculate_command.h"
 
 #include "base/report.h"
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
 #include "engine/species_blocks.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 
 int refined_fcon_count = 0;

@@ -1,14 +1,14 @@
 // The Calculate command and the result windows of a run.
-#include "base/app_globals.h"
 #include "app/calculate_command.h"
-#include "document/defaults.h"
 #include "app/main_frame.h"
 #include "app/main_panel.h"
+#include "base/app_globals.h"
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calc_progress_dialog.h"
-#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
+#include "document/defaults.h"
+#include "run/calc_settings.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

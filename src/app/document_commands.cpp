@@ -2,24 +2,23 @@
 // losing the one the user had, the document's names, and the reset of New.
 #include "app/document_commands.h"
 
-#include "base/app_globals.h"
 #include "app/editor_commands.h"
+#include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
-#include "run/results.h"
-#include "run/run_settings.h"
 #include "document/data_file.h"
+#include "document/model_reset.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
-#include "document/model_reset.h"
 
 #include <cctype>
 #include <cstdio>

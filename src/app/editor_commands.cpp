@@ -2,9 +2,9 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
-#include "run/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 

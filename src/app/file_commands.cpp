@@ -1,13 +1,13 @@
 #include "app/file_commands.h"
 
 #include "base/app_globals.h"
-#include "document/defaults.h"
 #include "base/program_identity.h"
-#include "document/preferences.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "run/results.h"
+#include "document/defaults.h"
+#include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
+#include "run/results.h"
 
 void (*list_amplitude_distances)(FILE* file) = nullptr;
 void (*list_mean_square_distance_changes)(FILE* file) = nullptr;

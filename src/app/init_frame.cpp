@@ -1,22 +1,22 @@
 #include "app/init_frame.h"
 
-#include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
 #include "app/basic_parameters.h"
 #include "app/document_commands.h"
-#include "base/help_client.h"
-#include "import/import_formats.h"
 #include "app/startup.h"
+#include "base/app_globals.h"
+#include "base/help_client.h"
+#include "base/program_identity.h"
 #include "base/report.h"
+#include "base/shared_menus_gui.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "calc/calculation_driver.h"
 #include "import/import_dispatch.h"
+#include "import/import_formats.h"
 #include "platform/window_placement.h"
 #include "spectra/spectra_plot.h"
 #include "view/structure_view.h"
-#include "base/program_identity.h"
-#include "base/shared_menus_gui.h"
 
 #include <wx/button.h>
 #include <wx/cmndata.h>

@@ -1,18 +1,18 @@
 #include "app/main_frame.h"
 
-#include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
-#include "base/program_identity.h"
 #include "app/init_frame.h"
 #include "app/main_panel.h"
+#include "base/app_globals.h"
+#include "base/program_identity.h"
 #include "base/report.h"
+#include "base/shared_menus_gui.h"
 #include "base/text_frame.h"
 #include "base/utilities_gui.h"
 #include "calc/calculation_driver.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/window_placement.h"
-#include "base/shared_menus_gui.h"
 
 #include <wx/app.h>
 

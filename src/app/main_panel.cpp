@@ -1,11 +1,11 @@
 #include "app/main_panel.h"
 
-#include "base/app_globals.h"
 #include "app/calculate_command.h"
 #include "app/main_frame.h"
+#include "base/app_globals.h"
 #include "base/report.h"
-#include "run/calc_settings.h"
 #include "engine/species_blocks.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <wx/button.h>

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "document/defaults.h"
 #include "base/app_globals.h"
 #include "base/program_identity.h"
 #include "base/utilities.h"
+#include "document/defaults.h"
 #include "import/import_formats.h"
 #include "output/output_state.h"
 #include "view/structure_view.h"

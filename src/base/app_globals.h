@@ -1,6 +1,8 @@
-// Process-wide state of the application shell: the current document, the
-// folders, window placement records, page set-up and the start-up constants.
-// Display-free; the windows and fonts are in app_gui_globals.h.
+// Program-wide state that every floor may read: the current document, the
+// folders, the configuration, window placement records, page set-up, the
+// numeric defaults and the start-up constants.
+// Display-free; the fonts are in base/utilities_gui.h, the windows of the
+// shell in app/app_gui_globals_gui.h.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "base/text_frame.h"
 
 #include "base/app_globals.h"
-#include "document/defaults.h"
 #include "base/help_client.h"
 #include "base/program_identity.h"
-#include "base/shared_menus_gui.h"
 #include "base/report.h"
+#include "base/shared_menus_gui.h"
 #include "base/text_printout.h"
 #include "base/utilities_gui.h"
+#include "document/defaults.h"
 #include "platform/window_placement.h"
 
 #include <wx/filedlg.h>

@@ -1,9 +1,9 @@
 #include "base/text_printout.h"
 
 #include "base/app_globals.h"
-#include "document/defaults.h"
 #include "base/report.h"
 #include "base/text_printout_pages.h"
+#include "document/defaults.h"
 #include "output/output_state.h"
 
 #include <wx/dc.h>

@@ -1,7 +1,7 @@
 #include "calc/calc_progress_dialog.h"
 
-#include "calc/calculation_driver.h"
 #include "base/utilities.h"
+#include "calc/calculation_driver.h"
 #include "view/structure_view.h"
 
 #include <wx/app.h>

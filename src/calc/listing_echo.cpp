@@ -1,18 +1,17 @@
 // The input echo of the listing.
 #include "calc/listing_echo.h"
 
-#include "base/app_globals.h"
-#include "run/calc_settings.h"
-#include "run/listing_options.h"
-#include "run/run_settings.h"
 #include "model/force_constant_vector.h"
-#include "run/generated_atoms.h"
-#include "run/results.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/results.h"
+#include "run/run_settings.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
-#include "spectra/settings/spectra_params.h"
 
 #include <cstring>
 

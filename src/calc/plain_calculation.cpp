@@ -2,15 +2,15 @@
 #include "calc/plain_calculation.h"
 
 #include "base/report.h"
-#include "run/calc_progress.h"
-#include "run/calc_settings.h"
-#include "run/result_files.h"
-#include "run/results.h"
 #include "calc/symmetry_pass.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
+#include "run/result_files.h"
+#include "run/results.h"
 
 #include <new>
 #include <vector>

@@ -2,15 +2,15 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
+#include "calc/listing_echo.h"
+#include "engine/energy_distribution.h"
+#include "engine/symmetry_analysis.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
-#include "calc/listing_echo.h"
 #include "run/result_files.h"
-#include "engine/energy_distribution.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "engine/symmetry_analysis.h"
 
 #include <cstring>
 

@@ -1,13 +1,11 @@
 // The resets of the whole model.
 #include "document/model_reset.h"
 
-#include "base/report.h"
-#include "run/results.h"
+#include "calc/calculation_driver.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "symmetry/species.h"
-#include "calc/calculation_driver.h"
 
 void FreeObservedData()
 {

@@ -5,12 +5,12 @@
 #include "document/preferences.h"
 
 #include "base/app_globals.h"
-#include "document/defaults.h"
-#include "import/import_formats.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "run/calc_settings.h"
+#include "document/defaults.h"
+#include "import/import_formats.h"
 #include "output/output_settings.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "view/atom_plot_params.h"
 

@@ -1,13 +1,13 @@
 // Angle coordinates: in-plane bending, perpendicular bending or both, by
 // atom type across the lattice translations and by atom number.
 #include "base/app_globals.h"
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 
 #include <algorithm>
 #include <cmath>

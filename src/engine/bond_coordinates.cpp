@@ -1,11 +1,11 @@
 // Bond coordinates: bonds by atom type across the lattice translations,
 // bonds by atom number, and Badger's rule.
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"
 #include "model/force_specs.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 
 #include <cmath>
 #include <vector>

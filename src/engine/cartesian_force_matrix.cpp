@@ -3,14 +3,14 @@
 #include "engine/cartesian_force_matrix.h"
 
 #include "base/report.h"
-#include "run/calc_settings.h"
+#include "engine/internal_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "engine/internal_coordinates.h"
-#include "model/force_specs.h"
-#include "engine/symmetry_coordinates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // interaction pair the interaction constant times the symmetric product of
 // the two coordinates' S-vectors.
 //
-// Storage (calc/results.h, cartesian_force_matrix): packed lower triangle,
+// Storage (run/results.h, cartesian_force_matrix): packed lower triangle,
 // row by row. Element (u, v), 1 <= v <= u <= M (M = 3N), sits at 0-based
 // position u(u-1)/2 + v - 1; the Cartesian index of atom a, component c
 // (1 x, 2 y, 3 z) is 3(a-1) + c. The run allocates cartesian_matrix_size

@@ -2,16 +2,16 @@
 #include "engine/coordinate_changes.h"
 
 #include "base/app_globals.h"
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
-#include "run/results.h"
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
+#include "run/results.h"
 
 #include <algorithm>
 #include <cmath>

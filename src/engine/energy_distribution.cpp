@@ -2,18 +2,17 @@
 // contributions and PED curves.
 #include "engine/energy_distribution.h"
 
-#include "run/calc_settings.h"
+#include "engine/internal_coordinates.h"
+#include "engine/species_blocks.h"
+#include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "engine/internal_coordinates.h"
-#include "engine/secular_equation.h"
-#include "engine/species_blocks.h"
-#include "model/force_specs.h"
-#include "model/tables.h"
 #include "spectra/settings/spectra_params.h"
-#include "engine/symmetry_coordinates.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // type with their orientation weights. The secular equation calls these
 // per mode (SolveSecularEquation) and they fill
 // ir_intensities, raman_intensities, depolarization_ratios, raman_tensors,
-// dipole_derivatives and nrvs_factors of calc/results.h.
+// dipole_derivatives and nrvs_factors of run/results.h.
 //
 // Intensities are per 100 atoms unless energy_per_cell is set, and carry the
 // species degeneracy g = current_species_degeneracy: the intensity scale is

@@ -3,18 +3,18 @@
 // shift to the centre of mass.
 #include "engine/internal_coordinates.h"
 
+#include "base/app_globals.h"
 #include "base/report.h"
-#include "run/calc_settings.h"
+#include "engine/location_support.h"
+#include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "engine/location_support.h"
-#include "model/force_specs.h"
-#include "model/tables.h"
-#include "engine/symmetry_coordinates.h"
-#include "base/app_globals.h"
 
 #include <cmath>
 #include <cstdint>

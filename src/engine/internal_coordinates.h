@@ -4,7 +4,7 @@
 // of the coordinate by the Cartesian coordinates of its atoms), and the
 // pairs of coordinates that share an interaction force constant.
 //
-// Atoms are generated atoms (calc/generated_atoms.h): 1..N primary atoms
+// Atoms are generated atoms (run/generated_atoms.h): 1..N primary atoms
 // (N = primary_atom_count), N+1..N+S secondary atoms, each a lattice image of
 // its primary atom iprim[s-1]. The leading slots of a record hold primary
 // atoms (the force matrix uses them), the later slots the atoms as bonded.

@@ -3,13 +3,13 @@
 // atom number.
 #include "base/app_globals.h"
 #include "base/report.h"
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 
 #include <algorithm>
 #include <cmath>

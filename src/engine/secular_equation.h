@@ -3,7 +3,7 @@
 // (1302.8 sqrt(lambda) cm-1), each eigenvector Cartesian displacements
 // normalised to one vibrational quantum of potential energy. Every mode is
 // registered under a running mode number in the per-mode result arrays
-// (calc/results.h), put in order, matched with the species' observed
+// (run/results.h), put in order, matched with the species' observed
 // wavenumber and written to the listing, the modes file and the motion file.
 #pragma once
 

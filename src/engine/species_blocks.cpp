@@ -3,21 +3,20 @@
 #include "engine/species_blocks.h"
 
 #include "base/report.h"
+#include "engine/cartesian_force_matrix.h"
+#include "engine/secular_equation.h"
+#include "engine/symmetry_analysis.h"
+#include "engine/symmetry_coordinates.h"
+#include "model/force_constant_vector.h"
+#include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
 #include "run/generated_atoms.h"
-#include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
 #include "run/run_settings.h"
-#include "engine/cartesian_force_matrix.h"
-#include "engine/secular_equation.h"
-#include "model/tables.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "engine/symmetry_analysis.h"
-#include "engine/symmetry_coordinates.h"
 
 #include <algorithm>
 #include <cmath>

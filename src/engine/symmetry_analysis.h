@@ -2,8 +2,8 @@
 // calculated species, appended to the scratch file that the solver reads.
 #pragma once
 
-#include "symmetry/species.h"
 #include "engine/symmetry_coordinates.h"
+#include "symmetry/species.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
-#include "run/generated_atoms.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"

@@ -3,7 +3,7 @@
 // translations and rotations of the species removed, orthonormalised.
 //
 // Inputs beside the species list: the generated atoms (genat,
-// primary_atom_count, calc/generated_atoms.h), the image of every input atom
+// primary_atom_count, run/generated_atoms.h), the image of every input atom
 // under every operator (InputAtom::images, 1-based generated-atom numbers,
 // operator R at index R - 1), cartesian_symop_matrices, parsed_symop_count,
 // acentric_group, rotated_translation_axes.

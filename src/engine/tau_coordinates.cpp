@@ -1,13 +1,13 @@
 // Tau (torsion) coordinates: chains 1-2-3-4 by atom type across the lattice
 // translations, and chains given by atom number.
 #include "base/app_globals.h"
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
 #include "engine/internal_coordinates.h"
 #include "engine/lattice_search.h"
 #include "engine/location_support.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,6 @@
 #include "import/import_formats.h"
 
 #include "base/app_globals.h"
-#include "base/utilities.h"
 
 std::string import_format_names[kImportFormatCount];
 std::string import_format_extensions[kImportFormatCount];

@@ -3,8 +3,8 @@
 // reader exists yet, so nothing is imported.
 #include "import/import_dispatch.h"
 
-#include "import/import_formats.h"
 #include "base/report.h"
+#include "import/import_formats.h"
 
 #include <cctype>
 #include <cstdio>

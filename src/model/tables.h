@@ -9,8 +9,8 @@
 // counts.
 #pragma once
 
-#include "model/force_specs.h"
 #include "base/growable_table.h"
+#include "model/force_specs.h"
 
 #include <array>
 #include <string>

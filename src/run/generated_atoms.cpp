@@ -5,15 +5,15 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "model/siesta_cell.h"
+#include "model/tables.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/run_settings.h"
-#include "model/tables.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "model/siesta_cell.h"
-#include "spectra/settings/spectra_params.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,16 +4,15 @@
 
 #include "base/program_identity.h"
 #include "base/utilities.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
 #include "run/calc_settings.h"
-#include "run/listing_options.h"
-#include "run/run_settings.h"
 #include "run/generated_atoms.h"
 #include "run/results.h"
-#include "model/force_specs.h"
-#include "model/tables.h"
-#include "symmetry/state.h"
-#include "model/model_settings.h"
+#include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/state.h"
 
 #include <algorithm>
 #include <cmath>

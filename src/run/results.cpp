@@ -1,12 +1,9 @@
 // Per-calculation work and result arrays.
 #include "run/results.h"
 
-#include "run/calc_settings.h"
-#include "run/listing_options.h"
-#include "run/run_settings.h"
-#include "run/generated_atoms.h"
-#include "run/result_files.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "symmetry/spacegroup_builder.h"
 
-#include "base/report.h"
 #include "base/busy_state.h"
+#include "base/report.h"
 #include "model/tables.h"
 #include "symmetry/operators.h"
 

@@ -3,18 +3,18 @@
 // and the font label of the settings dialogs.
 #include "app/basic_parameters_dialog.h"
 
-#include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
+#include "base/app_globals.h"
+#include "base/utilities_gui.h"
 #include "document/defaults.h"
-#include "run/calc_settings.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
-#include "view/atom_plot_params.h"
+#include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
-#include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
-#include "base/utilities_gui.h"
+#include "view/atom_plot_params.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -6,12 +6,12 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
-#include "run/calc_progress.h"
-#include "run/calc_settings.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/calc_progress.h"
+#include "run/calc_settings.h"
 
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>

@@ -3,17 +3,17 @@
 // water sample.
 #include "app/calculate_command.h"
 
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
-#include "engine/species_blocks.h"
 #include "document/data_file.h"
+#include "document/model_reset.h"
+#include "engine/species_blocks.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // values it offers.
 #include "main_panel_fixture.h"
 
-#include "run/calc_settings.h"
 #include "engine/species_blocks.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <wx/choice.h>

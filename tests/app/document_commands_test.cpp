@@ -1,18 +1,18 @@
 // Reading a model file for the document commands: a failed read leaves the
 // user's model and document as they were, a good one names the document,
 // and a legacy deck becomes the data file beside it.
-#include "base/app_globals.h"
 #include "app/document_commands.h"
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
+#include "base/app_globals.h"
 #include "document/data_file.h"
+#include "document/model_reset.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
-#include "symmetry/state.h"
+#include "run/calc_settings.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "document/model_reset.h"
+#include "symmetry/state.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // window buttons, the guarded commands and Remove Symmetry after a run.
 #include "main_panel_fixture.h"
 
-#include "run/calc_settings.h"
 #include "model/force_constant_vector.h"
-#include "run/generated_atoms.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"

@@ -4,12 +4,12 @@
 #include "app/editor_commands.h"
 
 #include "base/app_globals.h"
-#include "run/generated_atoms.h"
 #include "engine/internal_coordinates.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
+#include "support/recorder.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,14 @@
 // A model file that fails to read must give the user back the whole model
 // they had, not only its title and atoms: for each sample, the data file
 // written after the failed read is byte for byte the one written before.
-#include "base/app_globals.h"
 #include "app/document_commands.h"
-#include "model/force_constant_vector.h"
 #include "document/data_file.h"
+#include "document/model_reset.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
-#include "model/tables.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 

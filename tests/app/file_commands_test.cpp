@@ -1,14 +1,14 @@
 // The file work of the main window's commands: the Cartesian force file, the
 // mean-square listing file and the four settings-file commands.
-#include "base/app_globals.h"
-#include "document/defaults.h"
 #include "app/file_commands.h"
+#include "base/app_globals.h"
+#include "base/program_identity.h"
+#include "document/defaults.h"
+#include "engine/symmetry_coordinates.h"
 #include "import/import_formats.h"
 #include "run/results.h"
-#include "engine/symmetry_coordinates.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "base/program_identity.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>

@@ -4,15 +4,12 @@
 
 #include "program_run_fixture.h"
 
-#include "base/app_globals.h"
-#include "app/app_gui_globals_gui.h"
 #include "app/calculate_command.h"
 #include "app/document_commands.h"
 #include "app/editor_commands.h"
-#include "app/init_frame.h"
 #include "app/main_frame.h"
 #include "app/main_panel.h"
-#include "app/queltan_app_gui.h"
+#include "base/app_globals.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"

@@ -4,7 +4,6 @@
 #include "main_panel_fixture.h"
 
 #include "run/calc_settings.h"
-#include "engine/species_blocks.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <wx/checkbox.h>

@@ -2,14 +2,14 @@
 // value of the previous model first, and must come back to its starting
 // value, so that nothing of the old model (a supercell force file thought
 // up to date, a rotation, a PED selection, observed wavenumbers) survives.
-#include "base/app_globals.h"
 #include "app/document_commands.h"
 #include "app/editor_commands.h"
-#include "run/calc_settings.h"
+#include "base/app_globals.h"
 #include "model/force_constant_vector.h"
-#include "run/run_settings.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"

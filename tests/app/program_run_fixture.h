@@ -3,14 +3,13 @@
 // the start window, the main window and the Control window.
 #pragma once
 
-#include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
 #include "app/init_frame.h"
 #include "app/queltan_app_gui.h"
+#include "base/utilities_gui.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "base/utilities_gui.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>

@@ -3,20 +3,16 @@
 // the parameter menu, shut-down, the hooks that draw and the file chooser.
 #include "program_run_fixture.h"
 
-#include "base/app_globals.h"
 #include "app/app_gui_globals_gui.h"
 #include "app/document_commands.h"
-#include "base/file_chooser.h"
-#include "import/import_formats.h"
 #include "app/init_frame.h"
-#include "output/output_hooks.h"
 #include "app/queltan_app_gui.h"
-#include "output/output_state.h"
+#include "base/app_globals.h"
+#include "import/import_formats.h"
+#include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
-#include "support/file_dialog_answer.h"
 #include "support/test_paths.h"
-#include "view/structure_view.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>

@@ -1,16 +1,16 @@
 // Start-up without a display: the import table and identity, the command
 // line, the stored preferences that start-up reads, and the chooser's
 // folder and filters.
-#include "base/app_globals.h"
-#include "document/defaults.h"
-#include "import/import_formats.h"
-#include "document/preferences.h"
 #include "app/startup.h"
+#include "base/app_globals.h"
+#include "base/program_identity.h"
+#include "document/defaults.h"
+#include "document/preferences.h"
 #include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "output/output_state.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
-#include "base/program_identity.h"
-#include "output/output_state.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>

@@ -3,9 +3,9 @@
 // keys (Esc among them) pressed while the run computes.
 #include "support/calc_fixture.h"
 
+#include "base/program_identity.h"
 #include "calc/calc_progress_dialog.h"
 #include "support/gui_harness.h"
-#include "base/program_identity.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -4,11 +4,11 @@
 // run.
 #include "support/calc_fixture.h"
 
-#include "model/force_constant_vector.h"
 #include "base/program_identity.h"
 #include "document/data_file.h"
-#include "model/model_settings.h"
 #include "document/model_reset.h"
+#include "model/force_constant_vector.h"
+#include "model/model_settings.h"
 
 #include <cstdint>
 #include <deque>

@@ -2,7 +2,6 @@
 // frequencies-only runs, and the modes file it leaves behind.
 #include "support/calc_fixture.h"
 
-#include "model/force_constant_vector.h"
 #include "calc/plain_calculation.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"

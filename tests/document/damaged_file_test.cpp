@@ -6,9 +6,9 @@
 // (QUELTAN_ASAN=1 ./test.sh) to catch a write past a fixed array too.
 #include "document/data_file_fixture.h"
 
+#include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 #include "support/damaged_variants.h"
-#include "document/model_reset.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 // fixed array too.
 #include "base/app_globals.h"
 #include "document/defaults.h"
-#include "import/import_formats.h"
 #include "document/preferences.h"
+#include "import/import_formats.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/damaged_variants.h"
 #include "support/private_program_folder.h"

@@ -4,17 +4,18 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "document/defaults.h"
-#include "run/calc_settings.h"
-#include "run/listing_options.h"
-#include "run/results.h"
-#include "model/siesta_cell.h"
 #include "document/data_file.h"
+#include "document/defaults.h"
+#include "document/model_reset.h"
 #include "model/force_file.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/observed_spectra.h"
+#include "model/siesta_cell.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/listing_options.h"
+#include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
@@ -25,7 +26,6 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 #include "view/atom_plot_params.h"
-#include "document/model_reset.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>

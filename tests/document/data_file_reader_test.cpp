@@ -3,8 +3,8 @@
 // model's tables.
 #include "document/data_file_fixture.h"
 
-#include "model/force_constant_vector.h"
 #include "document/model_reset.h"
+#include "model/force_constant_vector.h"
 
 #include <cmath>
 

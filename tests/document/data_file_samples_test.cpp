@@ -7,10 +7,9 @@
 // shipped files after a deliberate change of the file layout.
 #include "document/data_file_fixture.h"
 
-#include "model/force_constant_vector.h"
-#include "model/elements.h"
-#include "symmetry/spacegroup_builder.h"
 #include "document/model_reset.h"
+#include "model/force_constant_vector.h"
+#include "symmetry/spacegroup_builder.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // failed saves leave the old file.
 #include "document/data_file_fixture.h"
 
-#include "model/force_constant_vector.h"
 #include "document/model_reset.h"
+#include "model/force_constant_vector.h"
 
 #include <sys/stat.h>
 

@@ -3,10 +3,10 @@
 // and damaged records and the failures behave as the program promises.
 #include "base/app_globals.h"
 #include "document/defaults.h"
-#include "import/import_formats.h"
 #include "document/preferences.h"
-#include "run/calc_settings.h"
+#include "import/import_formats.h"
 #include "output/output_settings.h"
+#include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"

@@ -3,13 +3,12 @@
 // result.
 #pragma once
 
-#include "support/calc_fixture.h"
 #include "calc/plain_calculation.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
-#include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
+#include "support/calc_fixture.h"
 #include "symmetry/species.h"
 
 // The stages of a run: the given location of the internal coordinates, then

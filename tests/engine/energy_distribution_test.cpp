@@ -4,9 +4,8 @@
 // calculation.
 #include "mode_results_fixture.h"
 
-#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
-#include "calc/plain_calculation.h"
+#include "support/calc_fixture.h"
 
 #include <random>
 #include <sstream>

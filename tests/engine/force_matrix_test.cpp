@@ -1,17 +1,17 @@
 // The Cartesian force matrix against a dense sum of S-vector products built
 // here, its packed layout, interaction pairs and the guards of its walk.
-#include "run/calc_settings.h"
+#include "calc/calculation_driver.h"
+#include "engine/cartesian_force_matrix.h"
+#include "engine/internal_coordinates.h"
+#include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/result_files.h"
 #include "run/results.h"
-#include "engine/cartesian_force_matrix.h"
-#include "engine/internal_coordinates.h"
-#include "model/force_specs.h"
-#include "engine/symmetry_coordinates.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
-#include "calc/calculation_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,9 @@
 // rules of a crystal.
 #include "mode_results_fixture.h"
 
-#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
-#include "calc/plain_calculation.h"
 #include "spectra/nrvs_scaling.h"
+#include "support/calc_fixture.h"
 
 #include <lapacke.h>
 

@@ -3,8 +3,8 @@
 // real atom generation, and a random triclinic crystal), the order of the
 // plain nested loops, and invariance under rotation, shift and a change of
 // the cell origin.
-#include "support/calc_fixture.h"
 #include "location_fixture.h"
+#include "support/calc_fixture.h"
 
 #include <algorithm>
 #include <map>

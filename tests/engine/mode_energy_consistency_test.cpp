@@ -7,16 +7,15 @@
 // range, so both hold to a few parts in 10^4 whatever the amplitude; a sign
 // convention that differs between the location and the measurement would
 // be off by the whole change.
-#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
+#include "support/calc_fixture.h"
 
-#include "model/force_constant_vector.h"
-#include "calc/plain_calculation.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
+#include "model/force_constant_vector.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
 

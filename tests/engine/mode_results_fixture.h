@@ -5,25 +5,25 @@
 #pragma once
 
 #include "base/app_globals.h"
-#include "run/calc_settings.h"
-#include "model/force_constant_vector.h"
-#include "run/generated_atoms.h"
-#include "run/listing_options.h"
-#include "run/result_files.h"
-#include "run/results.h"
+#include "calc/calculation_driver.h"
 #include "engine/coordinate_changes.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
+#include "engine/symmetry_coordinates.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
-#include "engine/symmetry_coordinates.h"
-#include "calc/calculation_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,11 @@
 #include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
-#include "engine/coordinate_changes.h"
+#include "document/data_file.h"
+#include "document/model_reset.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
-#include "document/data_file.h"
 #include "spectra/settings/spectra_params.h"
-#include "document/model_reset.h"
 
 namespace {
 

@@ -5,20 +5,16 @@
 // the same coordinates, diagonalised by LAPACK.
 #pragma once
 
-#include "support/calc_fixture.h"
 #include "calculation_stages_fixture.h"
+#include "support/calc_fixture.h"
 
-#include "model/force_constant_vector.h"
-#include "calc/plain_calculation.h"
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
-#include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
-#include "document/defaults.h"
-#include "symmetry/crystal_system.h"
-#include "symmetry/species.h"
 #include "engine/symmetry_coordinates.h"
+#include "model/force_constant_vector.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/species.h"
 
 #include <lapacke.h>
 

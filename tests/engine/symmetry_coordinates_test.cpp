@@ -1,10 +1,10 @@
 // Symmetry coordinates: mode counts against textbook values, orthonormal
 // rows free of the rigid motions, every point group, rigid-motion masks.
 #include "engine/symmetry_coordinates.h"
+#include "support/recorder.h"
+#include "support/symmetry_test_groups.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
-#include "support/symmetry_test_groups.h"
-#include "support/recorder.h"
 
 #include <gtest/gtest.h>
 

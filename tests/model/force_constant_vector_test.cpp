@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,21 @@ struct UbCase {
     int valence;
 };
 
+// "model 1, coordinations 4 6" in messages; "Model1_CN4_6" as the case name.
+void PrintTo(const UbCase& c, std::ostream* os)
+{
+    *os << "model " << c.model << ", coordinations";
+    for (int n : c.coordinations) *os << " " << n;
+}
+
+std::string UbCaseName(const ::testing::TestParamInfo<UbCase>& info)
+{
+    std::string name = "Model" + std::to_string(info.param.model) + "_CN";
+    for (size_t i = 0; i < info.param.coordinations.size(); ++i)
+        name += (i ? "_" : "") + std::to_string(info.param.coordinations[i]);
+    return name;
+}
+
 class UreyBradleyNumbering : public ForceConstantVectorTest, public ::testing::WithParamInterface<UbCase> {};
 
 TEST_P(UreyBradleyNumbering, FThenFPrimeForModelOneThenKappas)
@@ -199,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UbCase{0, {3, 4, 6}, {1, 2, 3}, 5 + 2 + 3},    // model 0: every polyhedron
                       UbCase{1, {3, 4, 6}, {2, 3}, 5 + 2 + 2 + 2},   // a CN-3 polyhedron in front
                       UbCase{2, {5, 6, 2, 4}, {2, 4}, 5 + 2 + 2},
-                      UbCase{2, {3}, {}, 5 + 2}));
+                      UbCase{2, {3}, {}, 5 + 2}),
+    UbCaseName);
 
 TEST_F(ForceConstantVectorTest, PolyhedraWithoutUreyBradleyBondsCarryNoKappa)
 {

@@ -1,7 +1,7 @@
 // The header blocks a run writes before its first solution: the listing's
 // displacement block, the spectrum-plot header and the motion-file header.
-#include "support/calc_fixture.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/calc_fixture.h"
 
 #include <sstream>
 #include <vector>

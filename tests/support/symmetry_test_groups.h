@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "run/generated_atoms.h"
+#include "engine/symmetry_coordinates.h"
 #include "model/tables.h"
+#include "run/generated_atoms.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "engine/symmetry_coordinates.h"
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -157,8 +157,8 @@ inline void PlaceModel(const std::vector<Mat3>& ops, bool centric, const std::ve
 // Representation matrices, as the coordinate listing shows them
 // ---------------------------------------------------------------------------
 
-#include "symmetry/species.h"
 #include "engine/symmetry_coordinates.h"
+#include "symmetry/species.h"
 
 #include <sstream>
 #include <string>

@@ -1,7 +1,6 @@
 // Operator texts: the grammar they are read by, the form they are written
 // in, the matrices of the model, and the group derived from a list.
 #include "symmetry/operators.h"
-#include "symmetry/spacegroup_builder.h"
 #include "symmetry/state.h"
 
 #include "model/tables.h"

@@ -5,11 +5,11 @@
 // translations. These counts, and the orthogonality of the coordinates of
 // different species, are checked for the 32 point groups and the groups of
 // the SYM folder.
+#include "engine/symmetry_coordinates.h"
+#include "support/symmetry_test_groups.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
-#include "engine/symmetry_coordinates.h"
-#include "support/symmetry_test_groups.h"
 
 #include "base/app_globals.h"
 #include "support/recorder.h"

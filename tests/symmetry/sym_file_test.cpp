@@ -1,10 +1,10 @@
 // Cartesian symmetry files: the reader with its limits and messages, and
 // every file of the SYM folder checked against its group and character table.
-#include "symmetry/sym_file.h"
-#include "symmetry/species.h"
-#include "symmetry/state.h"
 #include "engine/symmetry_coordinates.h"
 #include "support/symmetry_test_groups.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "symmetry/sym_file.h"
 
 #include "base/app_globals.h"
 #include "support/recorder.h"
