@@ -1,5 +1,6 @@
 #include "base/app_globals.h"
 
+#include "base/physical_constants.h"
 #include "base/program_identity.h"
 #include "base/utilities.h"
 
@@ -48,8 +49,8 @@ double sqrt_eight = std::sqrt(8.0);
 double root_two = std::sqrt(2.0);
 double small_tolerance = 2e-07;
 double cm_per_inch = 2.54;
-double cm_per_ev = 8064.544;
-double cm_per_mev = 8064.544 / 1000.0;
+double cm_per_ev = kCmPerEv;
+double cm_per_mev = kCmPerMev;
 std::uint32_t grey_shade_colours[16] = {0xFFFFFF, 0xEEEEEE, 0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x888888, 0x777777, 0x666666, 0x555555, 0x444444, 0x333333, 0x222222, 0x111111, 0x000000};
 
 wxConfigBase* CreateConfiguration(const std::string& local_file)
@@ -81,8 +82,8 @@ void InitConstants()
     root_two = sqrt_two;
     small_tolerance = 2e-07;
     cm_per_inch = 2.54;
-    cm_per_ev = 8064.544;
-    cm_per_mev = cm_per_ev / 1000.0;
+    cm_per_ev = kCmPerEv;
+    cm_per_mev = kCmPerMev;
     for (int k = 0; k < 16; ++k)
         grey_shade_colours[k] = PackRgb(255 - 17 * k, 255 - 17 * k, 255 - 17 * k);
 }

@@ -105,8 +105,8 @@ extern double sqrt_eight;
 extern double root_two;
 extern double small_tolerance;    // 2e-07
 extern double cm_per_inch;        // 2.54
-extern double cm_per_ev;          // 8064.544
-extern double cm_per_mev;         // cm_per_ev / 1000
+extern double cm_per_ev;          // kCmPerEv (base/physical_constants.h)
+extern double cm_per_mev;         // kCmPerMev
 extern std::uint32_t grey_shade_colours[16];   // white (0) to black (15)
 
 // Sets the constants above to their start-up values.

@@ -61,6 +61,13 @@ bool ReadError(const LoadState& s)
 
 std::string Keyword(const std::string& line) { return line.substr(0, 4); }
 
+// The records whose text is a path of any length.
+bool IsPathRecord(const std::string& line)
+{
+    const std::string key = Keyword(line);
+    return key == "FCAR" || key == "CFTT";
+}
+
 int Digit(const std::string& line)
 {
     return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
@@ -284,7 +291,7 @@ bool ReadRecord(LoadState& s)
                                &pre_rotation_angles[2]),
                     2);
     } else if (key == "FCAR") {
-        cartesian_force_file = TextAfter(line, 4, 252, true);
+        cartesian_force_file = TextAfter(line, 4, std::string::npos, true);
     } else if (key == "FFAC") {
         ScanString(line, "%s %lf", &kw, &cartesian_scale_factor);
     } else if (key == "ATOM") {
@@ -463,7 +470,7 @@ bool ReadRecord(LoadState& s)
             if (index < observed_spectrum_capacities[c][kNrvs][j]) observed_ordinates[c][kNrvs][j][index] = y[j];
         ++s.nrvo_index[c];
     } else if (key == "CFTT") {
-        symmetry_file_name = TextAfter(line, 4, 252, true);
+        symmetry_file_name = TextAfter(line, 4, std::string::npos, true);
         jsymop = 3;
         const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
                   saved_species = species_count;
@@ -585,7 +592,9 @@ bool ReadDataFile(const std::string& path)
 
     BeginForceRecordBlock();
     while (ReadTextLine(s.line, file)) {
-        if (s.line.size() > kLongestLine + 1) s.line = s.line.substr(0, kLongestLine) + '\n';
+        // Records are read from their first characters; a path is kept whole.
+        if (s.line.size() > kLongestLine + 1 && !IsPathRecord(s.line))
+            s.line = s.line.substr(0, kLongestLine) + '\n';
         if (!ReadRecord(s)) return false;
     }
     if (std::ferror(file)) return ReadError(s);

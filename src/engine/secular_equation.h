@@ -1,15 +1,16 @@
 // The secular equation of one symmetry species: E = F G is solved by the
 // general real eigen solver; each eigenvalue becomes a wavenumber
-// (1302.8 sqrt(lambda) cm-1), each eigenvector Cartesian displacements
-// normalised to one vibrational quantum of potential energy. Every mode is
-// registered under a running mode number in the per-mode result arrays
-// (run/results.h), put in order, matched with the species' observed
-// wavenumber and written to the listing, the modes file and the motion file.
+// (kWavenumberFactor sqrt(lambda) cm-1), each eigenvector Cartesian
+// displacements normalised to one vibrational quantum of potential energy.
+// Every mode is registered under a running mode number in the per-mode
+// result arrays (run/results.h), put in order, matched with the species'
+// observed wavenumber and written to the listing, the modes file and the
+// motion file.
 #pragma once
 
-// Constants of the mode results.
-constexpr double kWavenumberFactor = 1302.8;     // cm-1 per sqrt(mdyn/A/amu)
-constexpr double kQuantumEnergy = 1.98648e-5;    // mdyn A per cm-1
+#include "base/physical_constants.h"   // kWavenumberFactor, kQuantumEnergy
+
+// Limits of the mode results.
 constexpr double kLowWavenumber = 0.1;           // cm-1
 constexpr double kDisplacementThreshold = 1e-14;
 

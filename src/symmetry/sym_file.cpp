@@ -175,7 +175,8 @@ int ReadSymFile() {
                                                 : program_folder + "/SYM/" + symmetry_file_name;
     FILE* file = nullptr;
     for (;;) {
-        file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        file = path.empty() || !CheckPathLength(path, "Cartesian symmetry file") ? nullptr
+                                                                                  : std::fopen(path.c_str(), "rb");
         if (file) break;
         if (AskQuestion("Error opening Cartesian symmetry file - browse to find file?", "", wxOK | wxCANCEL) != wxOK)
             return 0;

@@ -1,4 +1,5 @@
 #include "base/app_globals.h"
+#include "base/physical_constants.h"
 #include "base/utilities.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
@@ -439,7 +440,10 @@ TEST(AppGlobals, StartUpConstants)
     EXPECT_DOUBLE_EQ(deg_to_rad, 3.1415926536 / 180.0);
     EXPECT_DOUBLE_EQ(sqrt_eight, 2.0 * std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(small_tolerance, 2e-07);
-    EXPECT_DOUBLE_EQ(cm_per_mev, 8.064544);
+    // The energy conversions come from the constants table (checked there
+    // against CODATA).
+    EXPECT_EQ(cm_per_ev, kCmPerEv);
+    EXPECT_EQ(cm_per_mev, kCmPerMev);
     EXPECT_EQ(grey_shade_colours[0], 0xFFFFFFu);
     EXPECT_EQ(grey_shade_colours[15], 0u);
     EXPECT_EQ(grey_shade_colours[1], PackRgb(238, 238, 238));

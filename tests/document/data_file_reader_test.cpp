@@ -3,6 +3,7 @@
 // model's tables.
 #include "document/data_file_fixture.h"
 
+#include "base/physical_constants.h"
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 
@@ -142,7 +143,8 @@ double Area(int c)
 
 TEST_F(DataFileReaderTest, OldNrvsDataAreConvertedAndNormalised)
 {
-    const double factor = 8064.544 / 8040.0;
+    // Old files hold NRVS energies on a scale of 8040 cm-1 per eV.
+    const double factor = kCmPerEv / 8040.0;
     // Configuration 1: area 1 * 2 / 2 * 2 = 2 (times the energy factor) -> scaled to 3.
     // Configuration 2 (old form with digit): area 3.1 / factor -> left alone.
     ASSERT_TRUE(Load("Old NRVS\nVERS 0.900000 \n"

@@ -114,10 +114,9 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     EXPECT_DOUBLE_EQ(cell_alpha, 1.570796);
 }
 
-TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
+// A Cartesian symmetry file (C2v as a .sym body) in the model, under name.
+void FillCartesianSymmetry(const TempDir& folder, const std::string& name)
 {
-    // A Cartesian symmetry file (C2v as a .sym body) in the model.
-    FillEveryRecord();
     const std::string sym =
         "4 2\n"
         "1 0 0  0 1 0  0 0 1\n-1 0 0  0 -1 0  0 0 1\n1 0 0  0 -1 0  0 0 1\n-1 0 0  0 1 0  0 0 1\n"
@@ -125,8 +124,7 @@ TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
         " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
         " B1 1 2 2\n 1 0 0 0 1 0\n 1 0 0 1 0 2\n 1.0 0.0\n 0.0 1.0\n";
     // The body parser reads after the counts: write it to a file and parse.
-    folder_.Write("c2v_body.txt", sym.substr(sym.find('\n') + 1));
-    FILE* body = std::fopen(Path("c2v_body.txt").c_str(), "rb");
+    FILE* body = std::fopen(folder.Write("c2v_body.txt", sym.substr(sym.find('\n') + 1)).c_str(), "rb");
     ASSERT_NE(body, nullptr);
     jsymop = 3;
     acentric_group = 1;
@@ -135,7 +133,7 @@ TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
     species_count = 2;
     ASSERT_TRUE(ParseSymFileBody(body));
     std::fclose(body);
-    symmetry_file_name = "my c2v.sym";
+    symmetry_file_name = name;
     for (int k = 1; k <= 2; ++k) species_table[k].skip = k - 1;
     // Observed values only for species that exist.
     for (int k = 3; k <= kMaxSpecies; ++k)
@@ -144,14 +142,25 @@ TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
     ped_curve_fcon_counts[0] = 1;
     DetermineCrystalSystem();
     BuildForceConstantVector();
+}
+
+void ForgetCartesianSymmetry()
+{
+    ResetSymmetryState();
+    species_table[1] = SpeciesRecord{};
+    species_table[2] = SpeciesRecord{};
+}
+
+TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
+{
+    FillEveryRecord();
+    ASSERT_NO_FATAL_FAILURE(FillCartesianSymmetry(folder_, "my c2v.sym"));
     ASSERT_TRUE(WriteDataFile(Path("cart.qnr")));
     const auto before = DumpModel();
     const std::string first = ReadWholeFile(Path("cart.qnr"));
     EXPECT_NE(first.find("\nCFTT my c2v.sym\n4 2\n"), std::string::npos);
 
-    ResetSymmetryState();
-    species_table[1] = SpeciesRecord{};
-    species_table[2] = SpeciesRecord{};
+    ForgetCartesianSymmetry();
     ClearModelForLoad();
     ASSERT_TRUE(ReadDataFile(Path("cart.qnr"))) << recorder.All();
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
@@ -174,6 +183,39 @@ TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
         EXPECT_EQ(after.at(name), before.at(name)) << name;
     ASSERT_TRUE(WriteDataFile(Path("cart2.qnr")));
     EXPECT_EQ(ReadWholeFile(Path("cart2.qnr")), first);
+}
+
+// Paths of any length come back whole: a Cartesian force file and a
+// Cartesian symmetry file of 400 characters each, with blanks in them.
+TEST_F(DataFileTest, LongPathsComeBackWhole)
+{
+    auto long_path = [](const std::string& file) {
+        std::string path = "/data";
+        while (path.size() + file.size() + 1 < 400) path += "/deep folder";
+        path.resize(400 - file.size() - 1, 'x');
+        return path + "/" + file;
+    };
+    const std::string forces = long_path("model 1.car"), symmetry = long_path("c2v.sym");
+    ASSERT_EQ(forces.size(), 400u);
+    ASSERT_EQ(symmetry.size(), 400u);
+    FillEveryRecord();
+    ASSERT_NO_FATAL_FAILURE(FillCartesianSymmetry(folder_, symmetry));
+    cartesian_force_file = forces;
+    ASSERT_TRUE(WriteDataFile(Path("long.qnr")));
+    const std::string first = ReadWholeFile(Path("long.qnr"));
+    EXPECT_NE(first.find("\nFCAR " + forces + "\n"), std::string::npos);
+    EXPECT_NE(first.find("\nCFTT " + symmetry + "\n4 2\n"), std::string::npos);
+
+    ForgetCartesianSymmetry();
+    cartesian_force_file.clear();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("long.qnr"))) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_EQ(cartesian_force_file, forces);
+    EXPECT_EQ(symmetry_file_name, symmetry);
+    EXPECT_EQ(symops_parsed, 1);
+    ASSERT_TRUE(WriteDataFile(Path("long2.qnr")));
+    EXPECT_EQ(ReadWholeFile(Path("long2.qnr")), first);
 }
 
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)

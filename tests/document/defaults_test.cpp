@@ -2,6 +2,7 @@
 // setting its default value, and the configuration keeps the display
 // defaults afterwards; stored groups are used without opening the files.
 #include "base/app_globals.h"
+#include "base/physical_constants.h"
 #include "document/defaults.h"
 #include "import/import_formats.h"
 #include "model/observed_spectra.h"
@@ -214,7 +215,7 @@ std::vector<Expected> NumericDefaults()
         {"mode_sort_order", double(mode_sort_order), 0}, {"sound_enabled", double(sound_enabled), 1},
         // Constants
         {"pi_constant", pi_constant, 3.1415926536}, {"small_tolerance", small_tolerance, 2e-07},
-        {"cm_per_inch", cm_per_inch, 2.54}, {"cm_per_ev", cm_per_ev, 8064.544}, {"cm_per_mev", cm_per_mev, 8.064544},
+        {"cm_per_inch", cm_per_inch, 2.54}, {"cm_per_ev", cm_per_ev, kCmPerEv}, {"cm_per_mev", cm_per_mev, kCmPerMev},
         {"legacy_input_unit", double(legacy_input_unit), 4}, {"draw_bond_base", double(draw_bond_base), 1000000},
         {"symop_capacity", double(symop_capacity), 192}, {"import_data_set_limit", double(import_data_set_limit), 100},
         {"shelx_keyword_count", double(shelx_keyword_count), 67},

@@ -7,6 +7,7 @@
 #include "symmetry/sym_file.h"
 
 #include "base/app_globals.h"
+#include "base/utilities.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -216,6 +218,27 @@ TEST_F(SymFileTest, MissingFileAsksToBrowse) {
     EXPECT_STREQ(point_group_schoenflies, "Fnd");
     EXPECT_EQ(symmetry_file_name, dir_.File("nothing.sym"));   // not stored
     SetSymFileBrowser(nullptr);
+}
+
+TEST_F(SymFileTest, PathBeyondTheLimitIsRefusedAndBrowsingOffered) {
+    ReportRecorder rec;
+    rec.Answer(wxCANCEL);
+    point_group_choice = 57;
+    // A long path is read; one beyond the limit is refused unopened.
+    std::string path = dir_.path();
+    while (path.size() < 1000) path += "/long folder name";
+    std::filesystem::create_directories(path);
+    symmetry_file_name = path + "/c2v.sym";
+    dir_.Write(symmetry_file_name.substr(dir_.path().size() + 1),
+               std::string("Lng 1 1 1\n") + Matrices(1) + kPairs + kSpeciesX);
+    EXPECT_EQ(ReadSymFile(), 1) << rec.All();
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+
+    symmetry_file_name = dir_.File(std::string(kMaxPathLength, 'x') + ".sym");
+    EXPECT_EQ(ReadSymFile(), 0);
+    ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
+    EXPECT_EQ(rec.entries[0].text.rfind("Cartesian symmetry file: the path is too long (", 0), 0u) << rec.All();
+    EXPECT_EQ(rec.entries[1].text, "Error opening Cartesian symmetry file - browse to find file?");
 }
 
 TEST_F(SymFileTest, BareNamesAreLookedForInTheSymFolder) {
