@@ -214,9 +214,11 @@ void SetDefaultCharge()
             ++charged;
         }
     }
-    // Every atom carrying its own charge leaves the default unused.
+    // The atoms without a charge of their own share the opposite of the
+    // charges set, so that the model stays neutral. When every atom carries
+    // its own charge the default is unused.
     const int rest = primary_atom_count - charged;
-    default_atomic_charge = rest > 0 ? sum / rest : 0.0;
+    default_atomic_charge = rest > 0 ? -sum / rest : 0.0;
 }
 
 void ShiftToCentreOfMass()

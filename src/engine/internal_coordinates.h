@@ -72,7 +72,9 @@ extern int secondary_atom_count;
 extern int genat_count;
 
 // ---- other results ----------------------------------------------------------------------
-// Charge of primary atoms whose type does not use its own charge.
+// Charge of primary atoms whose type does not use its own charge: minus the
+// charges set, shared among these atoms (the model stays neutral); 0 when
+// every atom's type uses its charge.
 extern double default_atomic_charge;
 // Centre of mass of the primary atoms before the shift to the origin.
 extern double atom_centroid[3];

@@ -174,17 +174,44 @@ TEST_F(LocateTest, AtomsEndRelativeToTheCentreOfMass)
     EXPECT_EQ(genat[0].fractional[0], 0.3);
 }
 
-TEST_F(LocateTest, DefaultChargeSharesTheExplicitCharges)
+// The charge of every primary atom: its type's when set, else the default.
+double ChargeSum()
+{
+    double sum = 0.0;
+    for (int n = 0; n < primary_atom_count; ++n) {
+        const AtomType& t = atom_types[genat[n].type_index - 1];
+        sum += t.use_charge ? t.charge : default_atomic_charge;
+    }
+    return sum;
+}
+
+TEST_F(LocateTest, AtomsWithoutChargeBalanceTheChargesSet)
 {
     AddType(20, 40.0, 2.0, 1);
-    AddType(9, 19.0, -1.0, 0);
+    AddType(9, 19.0, -1.0, 0);   // its own charge is not used
     AddAtom(20, {0, 0, 0});
     AddAtom(9, {2, 0, 0});
     AddAtom(9, {-2, 0, 0});
     AddAtom(20, {0, 3, 0});
     AddAtom(9, {0, 5, 0});
     ASSERT_TRUE(LocateInternalCoordinates());
-    EXPECT_DOUBLE_EQ(default_atomic_charge, 4.0 / 3.0);
+    // Two Ca at +2 are balanced by three F.
+    EXPECT_DOUBLE_EQ(default_atomic_charge, -4.0 / 3.0);
+    EXPECT_NEAR(ChargeSum(), 0.0, 1e-14);
+}
+
+TEST_F(LocateTest, ChargesSetToANeutralSumLeaveTheOtherAtomsUncharged)
+{
+    AddType(11, 23.0, 1.0, 1);
+    AddType(17, 35.5, -1.0, 1);
+    AddType(18, 40.0, 3.0, 0);
+    AddAtom(11, {0, 0, 0});
+    AddAtom(17, {2, 0, 0});
+    AddAtom(18, {0, 4, 0});
+    AddAtom(18, {0, 8, 0});
+    default_atomic_charge = 5.0;
+    ASSERT_TRUE(LocateInternalCoordinates());
+    EXPECT_EQ(default_atomic_charge, 0.0);
 }
 
 TEST_F(LocateTest, ListsFinalAtomsWithTheirSecondaries)

@@ -5,7 +5,8 @@
 // w = 1302.8 sqrt(2 f (1/m_Na + 1/m_Cl)) (two of the six bonds of an ion
 // stretch along each axis), and its IR intensity follows from its relative
 // displacement D with f D^2 = one quantum (times the displacement
-// factor squared).
+// factor squared), with charges +1 and -1 whether chlorine's is set or left
+// to the default.
 #include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
@@ -22,25 +23,43 @@ class RockSaltTest : public WholeCalculationTest {};
 TEST_F(RockSaltTest, OpticalModeAndItsInfraredIntensityFollowTheClosedForm)
 {
     const std::string path = dir.Write("rock_salt.qnr", hand::ReadText(SourcePath("data/samples/rock_salt.qnr")));
-    ClearModelForLoad();
-    ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
-    current_file_path = path;
-    program_folder = dir.path();
-    ASSERT_EQ(bond_specs.count, 1);
-    const double f = bond_specs[0].force;
-    for (int per_cell : {1, 0}) {
-        SCOPED_TRACE(per_cell);
+    struct Case {
+        bool chlorine_set;
+        int per_cell;
+    };
+    for (const auto [chlorine_set, per_cell] : {Case{true, 1}, Case{true, 0}, Case{false, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(std::string(chlorine_set ? "Cl -1 set" : "Cl left to the default") +
+                     (per_cell ? ", per cell" : ", per 100 atoms"));
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+        current_file_path = path;
+        program_folder = dir.path();
+        ASSERT_EQ(bond_specs.count, 1);
+        const double f = bond_specs[0].force;
+        for (int t = 0; t < atom_type_count; ++t) {
+            AtomType& type = atom_types[t];
+            if (type.type_number == 11) {
+                type.charge = 1.0;
+                type.use_charge = 1;
+            } else {
+                type.charge = chlorine_set ? -1.0 : 0.0;
+                type.use_charge = chlorine_set;
+            }
+        }
         energy_per_cell = per_cell;
         std::string listing_path;
         ASSERT_TRUE(RunCalculation(listing_path)) << recorder.All();
         ASSERT_EQ(primary_atom_count, 2);
         ASSERT_EQ(located_bond_count, 6);   // six bonds per formula unit
-        double m_na = 0, m_cl = 0, q_na = 0, q_cl = 0;
+        if (!chlorine_set) {
+            EXPECT_EQ(default_atomic_charge, -1.0);
+        }
+        const double q_na = 1.0, q_cl = -1.0;
+        double m_na = 0, m_cl = 0;
         for (int a = 0; a < 2; ++a) {
             const AtomType& t = atom_types[genat[a].type_index - 1];
-            const double q = t.use_charge ? t.charge : default_atomic_charge;
-            if (genat[a].type_number == 11) m_na = t.mass, q_na = q;
-            else m_cl = t.mass, q_cl = q;
+            if (genat[a].type_number == 11) m_na = t.mass;
+            else m_cl = t.mass;
         }
         ASSERT_GT(m_na, 0.0);
         ASSERT_GT(m_cl, 0.0);
