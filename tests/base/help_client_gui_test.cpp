@@ -4,6 +4,7 @@
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -14,7 +15,6 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -49,15 +49,27 @@ std::string ScreenPicture(const std::string& name)
     return path.utf8_string();
 }
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+// The title of the viewer's visible window, read from the X server (the
+// viewer is another process); empty while it shows none.
+std::string ViewerTitle(long pid)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        PumpEvents();
+    wxArrayString windows, errors;
+    wxExecute("xdotool search --onlyvisible --pid " + std::to_string(pid), windows, errors, wxEXEC_SYNC);
+    for (const wxString& window : windows) {
+        wxArrayString name;
+        wxExecute("xdotool getwindowname " + window, name, errors, wxEXEC_SYNC);
+        if (!name.empty() && !name[0].empty())
+            return name[0].utf8_string();
     }
-    return condition();
+    return std::string();
+}
+
+// Waits until the viewer titles its window title; the title it shows then.
+std::string WaitForViewerTitle(long pid, const std::string& title)
+{
+    std::string shown;
+    WaitFor([&] { return (shown = ViewerTitle(pid)) == title; }, 10000, PumpEvents);
+    return shown;
 }
 
 // The program's own road: ShowHelpPage from the program folder starts our
@@ -79,35 +91,47 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     long pid = client->ViewerProcessId();
     EXPECT_GT(pid, 0);
     EXPECT_EQ(wxGetCwd(), wxString::FromUTF8(ProgramDir())) << "help pages are asked for from the program folder";
+    // The viewer titles its window "<book title>: <page title>".
+    EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: Settings files"), "QUELTAN Help: Settings files");
     ScreenPicture("helpview_settingsfiles");
 
     ShowHelpPage("index.htm");
+    EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: QUELTAN Help"), "QUELTAN Help: QUELTAN Help");
     ScreenPicture("helpview_index");
+
+    ShowHelpPage("units.htm");
+    EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: Units and constants"), "QUELTAN Help: Units and constants");
+    ScreenPicture("helpview_units");
 
     // The Help button of a dialog shows the dialog's page while the
     // question stays open.
     {
         Chelpdialog question;
         bool still_open = false;
+        std::string shown;
         question.CallAfter([&] {
             ClickButton(&question, kHelpButtonId);
+            shown = WaitForViewerTitle(pid, "QUELTAN Help: Settings files");
             ScreenPicture("helpview_with_question");
             still_open = question.IsModal();
             ClickButton(&question, wxID_OK);
         });
         EXPECT_TRUE(question.Run(nullptr, "Save current display parameters as defaults?", "STR_SETTINGSFILES"));
         EXPECT_TRUE(still_open);
+        EXPECT_EQ(shown, "QUELTAN Help: Settings files");
     }
     // A page the book lacks shows the contents.
     ShowHelpPage("hidd_no_such_page.htm");
+    EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: QUELTAN Help"), "QUELTAN Help: QUELTAN Help");
+    ScreenPicture("helpview_missing_page");
     EXPECT_EQ(client->ViewerProcessId(), pid) << "the same viewer serves every page";
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 
     help_client = nullptr;
     delete client; // as at program exit: the viewer is sent SIGTERM
-    EXPECT_TRUE(WaitFor([&] { return !wxProcess::Exists(static_cast<int>(pid)); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return !wxProcess::Exists(static_cast<int>(pid)); }, 5000, PumpEvents))
         << "the viewer is still running";
-    EXPECT_TRUE(WaitFor([&] { return !wxFileName::Exists(wxString::FromUTF8(service)); }, 2000))
+    EXPECT_TRUE(WaitFor([&] { return !wxFileName::Exists(wxString::FromUTF8(service)); }, 2000, PumpEvents))
         << "the viewer left its socket behind";
 
     program_folder = saved_folder;

@@ -1,6 +1,8 @@
 #include "base/help_client.h"
 #include "support/recorder.h"
+#include "support/test_helpers.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kStandInName = "help-viewer-stand-in";
 
 // A stand-in viewer served from a child process: it writes one line per
 // thing it receives into a pipe, and ends when the last expected
@@ -41,12 +45,12 @@ struct RecordingServer {
             close(fds[0]);
             int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
+            setenv("QUELTAN_TEST_HELPER", kStandInName, 1);
             setenv("QUELTAN_STANDIN_SERVICE", service.c_str(), 1);
             setenv("QUELTAN_STANDIN_FD", std::to_string(fds[1]).c_str(), 1);
             setenv("QUELTAN_STANDIN_CONVERSATIONS", std::to_string(conversations).c_str(), 1);
             setenv("QUELTAN_STANDIN_DROP", drop_after_execute ? "1" : "0", 1);
-            execl("/proc/self/exe", "app_tests", "--gtest_filter=HelpViewerStandIn.Serve", "--gtest_brief=1",
-                  static_cast<char*>(nullptr));
+            execl("/proc/self/exe", "base_tests", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -155,31 +159,33 @@ public:
     }
 };
 
-// The stand-in viewer's own process (started by RecordingServer).
-TEST(HelpViewerStandIn, Serve)
+// The stand-in viewer's own process (started by RecordingServer): a helper
+// process, not a test.
+int ServeAsStandIn()
 {
     const char* service = getenv("QUELTAN_STANDIN_SERVICE");
-    if (!service)
-        GTEST_SKIP() << "runs only as the stand-in viewer of the help client tests";
+    const char* conversations = getenv("QUELTAN_STANDIN_CONVERSATIONS");
+    const char* drop = getenv("QUELTAN_STANDIN_DROP");
+    const char* fd = getenv("QUELTAN_STANDIN_FD");
+    if (!service || !conversations || !drop || !fd)
+        return 2;
     alarm(20); // never outlive a broken test
-    RecordingServer::RunChild(service, atoi(getenv("QUELTAN_STANDIN_CONVERSATIONS")),
-                              std::string(getenv("QUELTAN_STANDIN_DROP")) == "1",
-                              atoi(getenv("QUELTAN_STANDIN_FD")));
+    RecordingServer::RunChild(service, atoi(conversations), std::string(drop) == "1", atoi(fd));
+    return 0;
 }
+const bool stand_in_registered = RegisterTestHelper(kStandInName, ServeAsStandIn);
 
-// Lets the client's socket notifications (such as a disconnect) arrive.
-void DispatchFor(int milliseconds)
+// Lets the client's socket notifications (such as a disconnect) arrive:
+// one dispatch of the console event loop.
+void Dispatch()
 {
     wxConsoleEventLoop loop;
     wxEventLoopActivator active(&loop);
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        loop.DispatchTimeout(20);
-        // The console application object: wxTheApp names the GUI class,
-        // which a test without a display does not link.
-        if (wxAppConsole* app = wxAppConsole::GetInstance())
-            app->ProcessPendingEvents();
-    }
+    loop.DispatchTimeout(20);
+    // The console application object: wxTheApp names the GUI class, which
+    // a test without a display does not link.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
 }
 
 TEST(HelpClient, TitleBlanksBecomeUnderscoresAndViewerArgumentsFollowTheProtocol)
@@ -232,10 +238,10 @@ TEST(HelpClient, ConnectsAgainAfterTheViewerEndedTheConversation)
         ReportRecorder rec;
         wxHelpConnection client(dir.File("no-viewer"), service, "QUELTAN Help", "html/Queltan.hhp");
         client.ShowPage("index.htm");
-        DispatchFor(500);
-        EXPECT_FALSE(client.IsConnected()) << "the disconnect clears the flag";
+        EXPECT_TRUE(WaitFor([&] { return !client.IsConnected(); }, 5000, Dispatch))
+            << "the disconnect clears the flag";
         client.ShowPage("hidd_formvw.htm");
-        DispatchFor(500);
+        EXPECT_TRUE(WaitFor([&] { return !client.IsConnected(); }, 5000, Dispatch));
         EXPECT_TRUE(rec.entries.empty()) << rec.All();
     }
     int status = 0;
@@ -288,8 +294,7 @@ TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
         EXPECT_EQ(e.caption, "Help Connection Error");
         EXPECT_EQ(e.style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
     }
-    for (int i = 0; i < 100 && ReadWholeFile(args_file).empty(); ++i)
-        wxMilliSleep(20);
+    WaitFor([&] { return !ReadWholeFile(args_file).empty(); }, 2000);
     EXPECT_EQ(ReadWholeFile(args_file), service + "\nQUELTAN_Help\nhtml/Queltan.hhp\n");
 
     // A page request in this state is dropped after the same question.

@@ -70,8 +70,15 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     EXPECT_FALSE(frame->TextField()->IsModified());
     SaveScreenshot(frame, "text_frame");
 
-    frame->Maximize();
+    // Maximised, the frame gives back its normal placement. Without a window
+    // manager Maximize() does nothing, so GTK's order is played: the large
+    // size is reported first, then the maximise event.
+    frame->SetSize(wxRect(0, 0, 1200, 1000));
     PumpEvents();
+    EXPECT_EQ(frame->GetSize(), wxSize(1200, 1000));
+    wxMaximizeEvent maximise(frame->GetId());
+    maximise.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(maximise);
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
     EXPECT_TRUE(rec.entries.empty()) << "unchanged text asks nothing: " << rec.All();

@@ -6,6 +6,7 @@
 #include "base/program_identity.h"
 #include "calc/calc_progress_dialog.h"
 #include "support/gui_harness.h"
+#include "support/wait_for.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -42,10 +43,10 @@ bool PressEscapeStage()
 {
     wxUIActionSimulator sim;
     sim.KeyDown(WXK_ESCAPE);
-    wxMilliSleep(50);
-    halted = CheckCalculationHalt();
+    // The halt poll sees the key once the X server has it down.
+    halted = WaitFor(CheckCalculationHalt, 5000);
     sim.KeyUp(WXK_ESCAPE);
-    wxMilliSleep(50);
+    WaitFor([] { return !wxGetKeyState(WXK_ESCAPE); }, 5000);
     return !halted;
 }
 
@@ -60,11 +61,10 @@ bool TypeLetterStage()
     for (int i = 0; i < 5; ++i) ProgressStep();
     sim.Char(key_to_type);
     key_seen = 0;
-    for (int i = 0; i < 50 && key_seen == 0; ++i) {
+    WaitFor([] { return (key_seen = progress_window->TakeKeyPress()) != 0; }, 5000, [] {
         wxMilliSleep(10);
         ProgressStep();
-        key_seen = progress_window->TakeKeyPress();
-    }
+    });
     halt_answer = key_seen == 27 && AskQuestion("Calculation halted - OK to continue, CANCEL to abort", "",
                                                 wxOK | wxCANCEL) == wxCANCEL;
     return !halt_answer;
@@ -155,8 +155,7 @@ TEST_F(ProgressWindowTest, KeysTypedDuringTheRunReachTheHaltPoll)
     key_to_type = 'q';
     std::string listing;
     EXPECT_TRUE(RunCalculationWithProgress(main_window, listing)) << recorder.All();
-    EXPECT_NE(key_seen, 0);
-    EXPECT_NE(key_seen, 27);
+    EXPECT_EQ(key_seen, 'Q');   // a letter key's code is its capital
     EXPECT_EQ(recorder.Count("Calculation halted"), 0);
 
     key_to_type = WXK_ESCAPE;

@@ -3,8 +3,9 @@
 // program writes today, and each reads back as the model described by the
 // literature values it was built from.
 //
-// QUELTAN_WRITE_SAMPLES=1 model_tests --gtest_filter='Samples*' rewrites the
-// shipped files after a deliberate change of the file layout.
+// QUELTAN_WRITE_SAMPLES=1 document_tests --gtest_filter='Samples*' rewrites
+// the shipped files after a deliberate change of the file layout; that run
+// still fails where a file changed, and the next run checks the new files.
 #include "document/data_file_fixture.h"
 
 #include "document/model_reset.h"
@@ -240,14 +241,16 @@ TEST_F(SamplesTest, ShippedFilesAreWhatTheProgramWrites)
             }
         }
         // A loaded model saves to the file that it was read from: that file
-        // is the one shipped.
+        // is the one shipped. With QUELTAN_WRITE_SAMPLES set the shipped file
+        // is then replaced, after the comparison: a run that changes it
+        // fails, the next run checks what it wrote.
         const std::string written = Path(sample.file);
         ASSERT_TRUE(WriteDataFile(written));
         const std::string shipped = SourcePath(std::string("data/samples/") + sample.file);
+        EXPECT_EQ(ReadWholeFile(shipped), ReadWholeFile(written));
         if (rewrite) {
             ASSERT_TRUE(WriteDataFile(shipped));
         }
-        EXPECT_EQ(ReadWholeFile(shipped), ReadWholeFile(written));
 
         ClearModelForLoad();
         ASSERT_TRUE(ReadDataFile(shipped)) << recorder.All();

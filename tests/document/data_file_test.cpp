@@ -6,7 +6,7 @@
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -221,18 +221,26 @@ TEST_F(DataFileTest, LongPathsComeBackWhole)
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
 {
     FillEveryRecord();
+    // The new file cannot be created (a folder holds its place; no
+    // permission lets anyone, root included, open a folder for writing):
+    // the save fails and says so, the old file keeps its bytes.
     const std::string path = Path("keep.qnr");
     folder_.Write("keep.qnr", "old contents\n");
-    // A folder that cannot be written: the save fails and says so.
-    ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
-    const bool writable_anyway = ::access(Path("probe").c_str(), F_OK) == 0 || ::geteuid() == 0;
-    const bool saved = WriteDataFile(path);
-    ::chmod(folder_.path().c_str(), 0755);
-    if (!writable_anyway) {
-        EXPECT_FALSE(saved);
-        EXPECT_TRUE(recorder.Saw("File open failed"));
-    }
-    EXPECT_EQ(ReadWholeFile(path), saved ? ReadWholeFile(path) : std::string("old contents\n"));
+    std::filesystem::create_directory(path + ".tmp~");
+    EXPECT_FALSE(WriteDataFile(path));
+    EXPECT_TRUE(recorder.Saw("File open failed")) << recorder.All();
+    EXPECT_EQ(ReadWholeFile(path), "old contents\n");
+
+    // The target is a folder: the complete new file cannot take its place.
+    recorder.Clear();
+    const std::string folder = Path("folder.qnr");
+    std::filesystem::create_directory(folder);
+    folder_.Write("folder.qnr/inside", "kept\n");
+    EXPECT_FALSE(WriteDataFile(folder));
+    EXPECT_TRUE(recorder.Saw("Failed to write data file " + folder)) << recorder.All();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ReadWholeFile(folder + "/inside"), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp~")) << "the temporary file is removed";
 
     // A full device: the write fails at the end, the old file stays.
     recorder.Clear();

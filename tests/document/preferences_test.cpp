@@ -334,22 +334,25 @@ TEST_F(PreferencesTest, FileKeywordsArePaddedToFourCharactersAndBounded)
 {
     WriteScrptrFile();
     std::string text = ReadWholeFile(folder_.File("SCRPTR"));
-    // A word longer than a slot and a count beyond the table.
-    text.replace(text.find(" ZERR "), 6, " ZERRORS ");
+    // A word longer than a slot, and one word more than the shipped 67
+    // (a short one, padded).
+    text.replace(text.find(" ZERR "), 6, " Q2 ZERRORS ");
     const std::size_t count = text.find(" 67 \n");
     ASSERT_NE(count, std::string::npos);
-    text.replace(count, 5, " 67 \n");
+    text.replace(count, 5, " 68 \n");
     folder_.Write("SCRPTR", text);
     std::memset(shelx_keywords, 0, sizeof shelx_keywords);
     ReadScrptrFile();
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
-    EXPECT_STREQ(shelx_keywords[0], "ZERR");
-    EXPECT_STREQ(shelx_keywords[20], "REM ");
-    EXPECT_STREQ(shelx_keywords[66], "$H  ");
-    EXPECT_STREQ(shelx_keywords[4], "L.S.");
+    EXPECT_EQ(shelx_keyword_count, 68);
+    EXPECT_STREQ(shelx_keywords[0], "Q2  ");
+    EXPECT_STREQ(shelx_keywords[1], "ZERR");
+    EXPECT_STREQ(shelx_keywords[21], "REM ");
+    EXPECT_STREQ(shelx_keywords[67], "$H  ");
+    EXPECT_STREQ(shelx_keywords[5], "L.S.");
 
     // A count of 500 reads at most the 100 slots (and then runs out of words).
-    text.replace(text.find(" 67 \n"), 5, " 500 \n");
+    text.replace(text.find(" 68 \n"), 5, " 500 \n");
     folder_.Write("SCRPTR", text);
     ReadScrptrFile();
     EXPECT_EQ(shelx_keyword_count, 100);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -130,10 +131,12 @@ TEST(JacobiEigen, ValuesOnlyNeitherReadsNorWritesZ)
     std::vector<double> b = a;
     std::vector<double> z(9, 123.0);
     int n = 3, values_only = 1, with_vectors = 0;
-    ASSERT_TRUE(JacobiEigen(a.data(), nullptr, &n, &values_only));
-    std::vector<double> z_unused(9, 123.0);
+    // A NaN read from z would spoil the eigenvalues; a value written into
+    // it would replace a NaN.
+    std::vector<double> z_unused(9, std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE(JacobiEigen(a.data(), z_unused.data(), &n, &values_only));
+    for (double v : z_unused) EXPECT_TRUE(std::isnan(v)) << v;
     ASSERT_TRUE(JacobiEigen(b.data(), z.data(), &n, &with_vectors));
-    EXPECT_EQ(z_unused, std::vector<double>(9, 123.0));
     // The eigenvalues do not depend on whether vectors are formed.
     for (int j = 1; j <= 3; ++j)
         EXPECT_EQ(Diagonal(a, j), Diagonal(b, j));

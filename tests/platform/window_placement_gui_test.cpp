@@ -28,9 +28,20 @@ TEST(WindowPlacement, KeepsTheLastNormalRectangle)
     EXPECT_TRUE(Equal(p, 60, 70, 380, 310));
 
     // A rectangle taken while the window is maximised or iconised is not
-    // a normal one and leaves the record as it was.
+    // a normal one and leaves the record as it was. (Without a window
+    // manager the frame cannot be maximised: its own events are held back
+    // while it takes the large rectangle, which reaches the record only
+    // through the call, as a maximised one.)
+    frame->SetEvtHandlerEnabled(false);
     frame->SetSize(wxRect(0, 0, 1000, 800));
     NoteWindowPlacement(frame, true);
+    frame->SetEvtHandlerEnabled(true);
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 60, 70, 380, 310)) << p.left << " " << p.top << " " << p.right << " " << p.bottom;
+    // The same rectangle taken as a normal one is kept.
+    NoteWindowPlacement(frame, false);
+    ASSERT_TRUE(GetNormalPlacement(frame, p));
+    EXPECT_TRUE(Equal(p, 0, 0, 1000, 800));
     frame->SetSize(wxRect(60, 70, 320, 240));
     PumpEvents();
     ASSERT_TRUE(GetNormalPlacement(frame, p));

@@ -148,8 +148,8 @@ TEST_F(CrystalSystemTest, RhombohedralCellIsTurnedOntoItsThreeFoldAxis) {
     SuggestSettingRotation();
     ASSERT_TRUE(rec.Saw("Rhombohedral structures using the primitive cell must be rotated to bring the 3-fold axis parallel to c - do you want to set this rotation?"));
     EXPECT_NEAR(pre_rotation_angles[0], -30.0, 1e-9);
-    EXPECT_NEAR(pre_rotation_angles[1], std::asin(0.5773503 * std::tan(30.0 * kDeg)) / kDeg, 1e-9);
-    EXPECT_NEAR(pre_rotation_angles[1], 19.4712, 1e-3);   // arcsin(1/3)
+    // With alpha 60 degrees the second turn is arcsin(1/3) (19.4712 degrees).
+    EXPECT_NEAR(pre_rotation_angles[1], std::asin(1.0 / 3.0) / kDeg, 1e-5);
     EXPECT_EQ(pre_rotation_angles[2], 0.0);
     // Set already: nothing is asked.
     rec.Clear();

@@ -12,9 +12,7 @@
 #include <set>
 #include <string>
 
-#ifdef QUELTAN_HAVE_SPGLIB
 #include <spglib.h>
-#endif
 
 namespace {
 
@@ -94,7 +92,6 @@ TEST(SpaceGroupKit, EverySettingCompletesAndFindsItsOwnEntry) {
   }
 }
 
-#ifdef QUELTAN_HAVE_SPGLIB
 TEST(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
   static int rotations[192][3][3];
   static double translations[192][3];
@@ -125,7 +122,6 @@ TEST(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
     EXPECT_EQ(OpSet(sg), expected);
   }
 }
-#endif
 
 TEST(SpaceGroupKit, CompletesP21cFromItsHallSymbol) {
   SgInfo sg;

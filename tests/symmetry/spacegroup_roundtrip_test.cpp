@@ -18,9 +18,7 @@
 #include <string>
 #include <vector>
 
-#ifdef QUELTAN_HAVE_SPGLIB
 #include <spglib.h>
-#endif
 
 namespace {
 
@@ -68,7 +66,6 @@ protected:
 
 }  // namespace
 
-#ifdef QUELTAN_HAVE_SPGLIB
 TEST_F(RoundTripTest, BuiltTextsGiveSpglibsOperatorsAndDeriveTheSameSetting) {
     static int rotations[192][3][3];
     static double translations[192][3];
@@ -109,4 +106,3 @@ TEST_F(RoundTripTest, BuiltTextsGiveSpglibsOperatorsAndDeriveTheSameSetting) {
             EXPECT_NE(entry.text.find("origin off-center"), std::string::npos) << entry.text;
     }
 }
-#endif
