@@ -148,6 +148,19 @@ TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
         EXPECT_TRUE(data_modified);
         EXPECT_EQ(supercell_force_file_valid, 0);
     }
+
+    // In the fixed-orientation mode the command only says why not.
+    siesta_fixed_orientation = 1;
+    data_modified = false;
+    recorder_.Clear();
+    wxTEST_DIALOG(Menu(ID_ROTATIONS),
+                  DialogAnswer<Crotations>([](Crotations*) { ADD_FAILURE() << "the dialog opened"; }, wxID_CANCEL)
+                      .Optional());
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text,
+              "Rotations are not applied in the fixed orientation mode - remove this mode in Title/Axes");
+    EXPECT_EQ(recorder_.entries[0].caption, "Message");
+    EXPECT_FALSE(data_modified);
 }
 
 TEST_F(StructureCommands, ATurnOfTheWaterMoleculeReachesTheListingAndKeepsItsWavenumbers)

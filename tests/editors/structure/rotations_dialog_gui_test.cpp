@@ -7,10 +7,12 @@
 #include "base/app_globals.h"
 #include "run/run_settings.h"
 #include "support/recorder.h"
+#include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 
 namespace {
 
@@ -47,8 +49,10 @@ protected:
 TEST_F(Rotations, AnyAngleIsStoredWithTheFlagBox)
 {
     std::string title;
+    std::string help_page;
     ASSERT_TRUE(Run({[&](Crotations& d) {
         title = std::string(d.GetTitle().To8BitData().data());
+        help_page = d.HelpPage();
         EXPECT_EQ(Text(&d, kX), "10");
         EXPECT_EQ(Text(&d, kY), "20.5");
         EXPECT_EQ(Text(&d, kZ), "-30");
@@ -62,6 +66,8 @@ TEST_F(Rotations, AnyAngleIsStoredWithTheFlagBox)
         ClickButton(&d, wxID_OK);
     }})) << recorder_.All();
     EXPECT_EQ(title, "Pre-Calculation Rotations");
+    EXPECT_EQ(help_page, "hidd_rotations.htm");
+    EXPECT_TRUE(wxFileName::FileExists(SourcePath("data/html/" + help_page)));
     EXPECT_EQ(pre_rotation_angles[0], -90.0);
     EXPECT_EQ(pre_rotation_angles[1], 400.0);
     EXPECT_EQ(pre_rotation_angles[2], 0.0);

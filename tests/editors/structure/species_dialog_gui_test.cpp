@@ -7,10 +7,12 @@
 
 #include "editors/structure/observed_editor_gui.h"
 #include "support/recorder.h"
+#include "support/test_paths.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/radiobut.h>
 
 #include <algorithm>
@@ -132,6 +134,9 @@ TEST_F(SpeciesDialog, ModesShowTheDegeneracy)
         EXPECT_EQ(Text(&d, kRows[2].modes), "4 (2)");
         EXPECT_EQ(Text(&d, kRows[0].name), "S1");
         EXPECT_EQ(Text(&d, kHeader), "Point/factor group: file - 1");
+        EXPECT_EQ(std::string(d.GetTitle().To8BitData().data()), "Species Data");
+        EXPECT_EQ(d.HelpPage(), "hidd_species.htm");
+        EXPECT_TRUE(wxFileName::FileExists(SourcePath("data/html/" + d.HelpPage())));
     }});
 }
 

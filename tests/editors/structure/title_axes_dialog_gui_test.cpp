@@ -9,11 +9,13 @@
 #include "base/app_globals.h"
 #include "model/model_settings.h"
 #include "support/recorder.h"
+#include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filename.h>
 
 #include <cmath>
 
@@ -59,8 +61,10 @@ protected:
 TEST_F(TitleAxes, ShowsTheModelAndOkStoresIt)
 {
     std::string title;
+    std::string help_page;
     const bool ok = Run({[&](Ctitleaxes& d) {
         title = std::string(d.GetTitle().To8BitData().data());
+        help_page = d.HelpPage();
         EXPECT_EQ(Text(&d, kTitle), "Water");
         EXPECT_EQ(Text(&d, kA), "5");
         EXPECT_EQ(Text(&d, kB), "6");
@@ -81,6 +85,8 @@ TEST_F(TitleAxes, ShowsTheModelAndOkStoresIt)
         ClickButton(&d, wxID_OK);
     }});
     EXPECT_EQ(title, "Title/Axes");
+    EXPECT_EQ(help_page, "hidd_titleaxes.htm");
+    EXPECT_TRUE(wxFileName::FileExists(SourcePath("data/html/" + help_page)));
     ASSERT_TRUE(ok) << recorder_.All();
     EXPECT_EQ(model_title, "Ice Ih");
     EXPECT_EQ(cell_a, 4.5);
