@@ -15,6 +15,7 @@
 #include "base/utilities_gui.h"
 #include "calc/calculation_driver.h"
 #include "document/model_reset.h"
+#include "editors/structure/title_axes_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -36,6 +37,13 @@ void Run(const std::function<void(wxWindow*)>& editor)
 {
     if (editor)
         editor(init_frame);
+}
+
+// The dialogs the program has, for the steps nobody filled in.
+void RegisterBuiltInNewDataSetEditors()
+{
+    if (!new_data_set_editors.title_axes)
+        new_data_set_editors.title_axes = &RunTitleAxesDialog;
 }
 
 // The folder of a new document: the data folder, else the program folder.
@@ -149,6 +157,7 @@ void NewDataSet()
     if (!AskSaveChangesBeforeReplace())
         return;
     ResetModelForNew();
+    RegisterBuiltInNewDataSetEditors();
     Run(new_data_set_editors.title_axes);
     Run(new_data_set_editors.symmetry);
     DetermineCrystalSystem();

@@ -9,6 +9,9 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "editors/structure/rotations_dialog.h"
+#include "editors/structure/species_dialog.h"
+#include "editors/structure/title_axes_dialog.h"
 #include "model/force_constant_vector.h"
 #include "model/force_file.h"
 #include "model/force_specs.h"
@@ -137,6 +140,16 @@ void RegisterBuiltInEditors()
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];
         if (!runner)
             runner = [show = show](wxWindow*) { show(); };
+    }
+    const std::pair<Editor, void (*)(wxWindow*)> with_parent[] = {
+        {Editor::TitleAxes, &RunTitleAxesDialog},
+        {Editor::Rotations, &RunRotationsDialog},
+        {Editor::Species, &RunSpeciesDialog},
+    };
+    for (const auto& [editor, run] : with_parent) {
+        EditorRunner& runner = editor_runners[static_cast<int>(editor)];
+        if (!runner)
+            runner = run;
     }
 }
 

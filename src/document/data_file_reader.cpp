@@ -588,7 +588,7 @@ bool ReadDataFile(const std::string& path)
         s.line.clear();
         return ReadError(s);
     }
-    model_title = TextAfter(s.line, 0, 252, true);
+    model_title = TextAfter(s.line, 0, kModelTitleLength, true);
 
     BeginForceRecordBlock();
     while (ReadTextLine(s.line, file)) {

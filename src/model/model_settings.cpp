@@ -1,5 +1,28 @@
 #include "model/model_settings.h"
 
+#include "base/utilities.h"
+
 std::string model_title;
 int saved_symmetry_word = 0;
 int charged_type_count = 0;
+
+std::string OneLineTitle(const std::string& text)
+{
+    // Each line end (LF, CR, CR LF or LF CR) becomes one blank.
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            line.push_back(c);
+            continue;
+        }
+        line.push_back(' ');
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+            ++i;
+    }
+    TrimBlanks(line, true, true);
+    if (line.size() > kModelTitleLength)
+        line.resize(kModelTitleLength);
+    TrimBlanks(line, false, true);
+    return line;
+}

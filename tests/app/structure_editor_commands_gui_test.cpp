@@ -1,0 +1,244 @@
+// The main window's Title/Axes, Rotations and Species commands and New with
+// the real dialogs on the water sample: what the commands mark afterwards,
+// and what a rotation or a species switched off does to the next run.
+#include "main_panel_fixture.h"
+
+#include "app/init_frame.h"
+#include "base/app_globals.h"
+#include "editors/structure/rotations_dialog.h"
+#include "editors/structure/species_dialog.h"
+#include "editors/structure/title_axes_dialog.h"
+#include "model/model_settings.h"
+#include "run/run_settings.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+
+#include <wx/checkbox.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+
+namespace {
+
+// Answers a dialog that a command opens, under wxTEST_DIALOG: the dialog
+// gets its values, `fill` changes its controls as a user would, and OK
+// reads them back as the OK button does (a refusal ends it with Cancel).
+template <class Dialog>
+class DialogAnswer : public wxExpectModalBase<Dialog, DialogAnswer<Dialog>> {
+public:
+    explicit DialogAnswer(std::function<void(Dialog*)> fill, int id = wxID_OK) : fill_(std::move(fill)), id_(id) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        dialog->TransferDataToWindow();
+        if (fill_)
+            fill_(dialog);
+        if (id_ == wxID_OK && !(dialog->Validate() && dialog->TransferDataFromWindow()))
+            return wxID_CANCEL;
+        return id_;
+    }
+
+private:
+    std::function<void(Dialog*)> fill_;
+    int id_;
+};
+
+void SetField(wxWindow* dialog, int id, const char* text)
+{
+    auto* field = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+    ASSERT_NE(field, nullptr) << id;
+    field->SetValue(text);
+}
+
+void SetBox(wxWindow* dialog, int id, bool value)
+{
+    auto* box = wxDynamicCast(dialog->FindWindow(id), wxCheckBox);
+    ASSERT_NE(box, nullptr) << id;
+    box->SetValue(value);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The mode counts of the blocks in the scratch file of symmetry
+// coordinates: per calculated species an int n, then n rows of 3N doubles.
+std::vector<int> ScratchBlocks(const std::string& bytes, int coordinates)
+{
+    std::vector<int> blocks;
+    size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        int32_t n = 0;
+        std::memcpy(&n, bytes.data() + at, 4);
+        blocks.push_back(n);
+        at += 4 + static_cast<size_t>(n) * coordinates * 8;
+    }
+    if (at != bytes.size())
+        blocks.push_back(-1);   // a torn block
+    return blocks;
+}
+
+// The water wavenumbers of the sample's force field (closed forms of the
+// symmetric and antisymmetric stretches and the bend).
+const char* const kAntisymmetricStretch = "3906.2";
+const char* const kOtherModes[] = {"3850.2", "1732.4"};
+
+class StructureCommands : public OpenSample {
+protected:
+    void SetUp() override
+    {
+        OpenSample::SetUp();
+        program_folder = dir_.path();
+        saved_sound_ = play_sound_file;
+        play_sound_file = [](const std::string&) { return true; };
+    }
+    void TearDown() override
+    {
+        play_sound_file = saved_sound_;
+        new_data_set_editors = NewDataSetEditors{};
+        siesta_fixed_orientation = 0;
+        rotate_translation_flags = 0;
+        OpenSample::TearDown();
+    }
+
+    // Runs Calculate and returns the listing written beside the data file.
+    std::string Calculate()
+    {
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+        return ReadWholeFile(dir_.File("water.qnd"));
+    }
+
+    std::function<bool(const std::string&)> saved_sound_;
+};
+
+TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
+{
+    for (int end : {wxID_OK, wxID_CANCEL}) {
+        SCOPED_TRACE(end == wxID_OK ? "OK" : "Cancel");
+        data_modified = false;
+        supercell_force_file_valid = 1;
+        const std::string before = model_title;
+        wxWindow* parent = nullptr;
+        wxTEST_DIALOG(Menu(ID_TITLE_AXES), DialogAnswer<Ctitleaxes>(
+                                               [&](Ctitleaxes* d) {
+                                                   parent = d->GetParent();
+                                                   SetField(d, 8121, "Water, edited");
+                                               },
+                                               end));
+        EXPECT_EQ(parent, main_frame);
+        EXPECT_EQ(model_title, end == wxID_OK ? "Water, edited" : before);
+        EXPECT_TRUE(data_modified);
+        EXPECT_EQ(supercell_force_file_valid, 0);
+    }
+    // The cell of the sample: 1 A at right angles, a molecule.
+    EXPECT_EQ(crystal_system, 8);
+}
+
+TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
+{
+    for (int end : {wxID_CANCEL, wxID_OK}) {
+        SCOPED_TRACE(end == wxID_OK ? "OK" : "Cancel");
+        data_modified = false;
+        supercell_force_file_valid = 1;
+        wxTEST_DIALOG(Menu(ID_ROTATIONS),
+                      DialogAnswer<Crotations>([](Crotations* d) { SetField(d, 8639, "180"); }, end));
+        EXPECT_EQ(pre_rotation_angles[2], end == wxID_OK ? 180.0 : 0.0);
+        EXPECT_TRUE(data_modified);
+        EXPECT_EQ(supercell_force_file_valid, 0);
+    }
+
+    // In the fixed-orientation mode the command only says why not.
+    siesta_fixed_orientation = 1;
+    data_modified = false;
+    recorder_.Clear();
+    wxTEST_DIALOG(Menu(ID_ROTATIONS),
+                  DialogAnswer<Crotations>([](Crotations*) { ADD_FAILURE() << "the dialog opened"; }, wxID_CANCEL)
+                      .Optional());
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text,
+              "Rotations are not applied in the fixed orientation mode - remove this mode in Title/Axes");
+    EXPECT_EQ(recorder_.entries[0].caption, "Message");
+    EXPECT_FALSE(data_modified);
+}
+
+TEST_F(StructureCommands, ATurnOfTheWaterMoleculeReachesTheListingAndKeepsItsWavenumbers)
+{
+    const std::string plain = Calculate();
+    ASSERT_TRUE(Contains(plain, kAntisymmetricStretch)) << plain;
+    EXPECT_FALSE(Contains(plain, "Use lattice vectors (After Rotation)"));
+
+    // Half a turn about z keeps the mirror planes of the molecule on the axes.
+    wxTEST_DIALOG(Menu(ID_ROTATIONS), DialogAnswer<Crotations>([](Crotations* d) { SetField(d, 8639, "180"); }));
+    const std::string turned = Calculate();
+    EXPECT_TRUE(Contains(turned, " Pre-Calculation Rotations (Degrees):       0.00      0.00    180.00")) << turned;
+    EXPECT_TRUE(Contains(turned, kAntisymmetricStretch)) << turned;
+    for (const char* nu : kOtherModes)
+        EXPECT_TRUE(Contains(turned, nu)) << nu << "\n" << turned;
+    // A molecule uses no lattice vector after the turn either.
+    EXPECT_TRUE(Contains(turned, " Use lattice vectors (After Rotation):    0   0   0")) << turned;
+
+    // The box of the dialog: the flags are then not turned, and not listed.
+    wxTEST_DIALOG(Menu(ID_ROTATIONS), DialogAnswer<Crotations>([](Crotations* d) { SetBox(d, 8694, true); }));
+    EXPECT_EQ(rotate_translation_flags, 1);
+    const std::string kept = Calculate();
+    EXPECT_TRUE(Contains(kept, kAntisymmetricStretch)) << kept;
+    EXPECT_FALSE(Contains(kept, "Use lattice vectors (After Rotation)")) << kept;
+}
+
+TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
+{
+    const std::string all = Calculate();
+    ASSERT_TRUE(Contains(all, kAntisymmetricStretch)) << all;
+    // Three atoms: 9 Cartesian coordinates; A1 has the two symmetric modes,
+    // B2 (y, the plane of the molecule) the antisymmetric stretch.
+    const int coordinates = 9;
+    EXPECT_EQ(ScratchBlocks(ReadWholeFile(dir_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0, 1}));
+    ASSERT_EQ(species_count, 4);
+    ASSERT_EQ(species_table[4].name.substr(0, 3), " B2");
+
+    data_modified = false;
+    wxTEST_DIALOG(Menu(ID_SPECIES), DialogAnswer<Cspecies>([](Cspecies* d) {
+                      EXPECT_EQ(d->GetParent(), main_frame);
+                      SetBox(d, 8701, false);   // row 4
+                  }));
+    EXPECT_TRUE(data_modified);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(species_table[k].skip, k == 4 ? 1 : 0) << k;
+
+    const std::string without = Calculate();
+    EXPECT_FALSE(Contains(without, kAntisymmetricStretch)) << without;
+    for (const char* nu : kOtherModes)
+        EXPECT_TRUE(Contains(without, nu)) << nu << "\n" << without;
+    EXPECT_EQ(ScratchBlocks(ReadWholeFile(dir_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0}));
+
+    // Cancel changes nothing but still marks the model.
+    data_modified = false;
+    wxTEST_DIALOG(Menu(ID_SPECIES),
+                  DialogAnswer<Cspecies>([](Cspecies* d) { SetBox(d, 8701, true); }, wxID_CANCEL));
+    EXPECT_EQ(species_table[4].skip, 1);
+    EXPECT_TRUE(data_modified);
+}
+
+TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
+{
+    data_modified = false;
+    wxWindow* parent = nullptr;
+    recorder_.Answer(wxOK);   // delete the sample's forces
+    recorder_.Answer(wxNO);   // no step-through
+    wxTEST_DIALOG(Menu(ID_MAIN_NEW), DialogAnswer<Ctitleaxes>([&](Ctitleaxes* d) {
+                      parent = d->GetParent();
+                      // New starts from an empty title.
+                      EXPECT_EQ(wxDynamicCast(d->FindWindow(8121), wxTextCtrl)->GetValue(), "");
+                      SetField(d, 8121, "Ammonia");
+                      SetField(d, 8130, "4");
+                  }));
+    PumpEvents();
+    EXPECT_EQ(parent, init_frame);
+    EXPECT_EQ(model_title, "Ammonia");
+    EXPECT_EQ(cell_a, 4.0);
+    EXPECT_TRUE(recorder_.Saw("Do you want to step through the force dialogs?")) << recorder_.All();
+}
+
+}  // namespace

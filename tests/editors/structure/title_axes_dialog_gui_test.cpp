@@ -1,0 +1,293 @@
+// The Title/Axes dialog: what it shows of the model, the limits of the cell
+// fields, what OK stores (and the crystal system and setting rotation that
+// follow), Cancel, the one-line title, and leaving the fixed-orientation
+// mode.
+#include "editors/structure/title_axes_dialog.h"
+
+#include "dialog_script.h"
+
+#include "base/app_globals.h"
+#include "model/model_settings.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/state.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+
+#include <cmath>
+
+namespace {
+
+enum { kTitle = 8121, kA = 8130, kB = 8131, kC = 8132, kAlpha = 8133, kBeta = 8134, kGamma = 8135 };
+enum { kTranslationA = 8691, kTranslationB = 8692, kTranslationC = 8693, kRemove = 8343 };
+
+using Step = DialogStep<Ctitleaxes>;
+
+class TitleAxes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model_title = "Water";
+        cell_a = 5.0;
+        cell_b = 6.0;
+        cell_c = 7.0;
+        cell_alpha = cell_beta = cell_gamma = 90.0 * deg_to_rad;
+        no_translation_a = 0;
+        no_translation_b = 0;
+        no_translation_c = 1;
+        siesta_fixed_orientation = 0;
+        point_group_number = 1;
+        jsymop = 1;
+        space_group_number = 1;
+        crystal_system = -1;   // shows whether OK worked it out
+        rhombohedral_axes = 0;
+        for (double& r : pre_rotation_angles)
+            r = 0.0;
+    }
+    void TearDown() override { siesta_fixed_orientation = 0; }
+
+    bool Run(std::vector<Step> steps, int* showings = nullptr)
+    {
+        Ctitleaxes dialog;
+        return RunScripted(dialog, nullptr, std::move(steps), showings);
+    }
+
+    ReportRecorder recorder_;
+};
+
+TEST_F(TitleAxes, ShowsTheModelAndOkStoresIt)
+{
+    std::string title;
+    std::string help_page;
+    const bool ok = Run({[&](Ctitleaxes& d) {
+        title = std::string(d.GetTitle().To8BitData().data());
+        help_page = d.HelpPage();
+        EXPECT_EQ(Text(&d, kTitle), "Water");
+        EXPECT_EQ(Text(&d, kA), "5");
+        EXPECT_EQ(Text(&d, kB), "6");
+        EXPECT_EQ(Text(&d, kC), "7");
+        for (int id : {kAlpha, kBeta, kGamma})
+            EXPECT_EQ(Text(&d, id), "90") << id;
+        // Ticked means a lattice translation: the model stores the opposite.
+        EXPECT_TRUE(Box(&d, kTranslationA)->GetValue());
+        EXPECT_TRUE(Box(&d, kTranslationB)->GetValue());
+        EXPECT_FALSE(Box(&d, kTranslationC)->GetValue());
+        EXPECT_EQ(d.FindWindow(kRemove), nullptr);   // not in the fixed-orientation mode
+        Screenshot(d, "title_axes");
+        Field(&d, kTitle)->SetValue("Ice Ih");
+        Field(&d, kA)->SetValue("4.5");
+        Field(&d, kGamma)->SetValue("120");
+        Box(&d, kTranslationC)->SetValue(true);
+        Box(&d, kTranslationA)->SetValue(false);
+        ClickButton(&d, wxID_OK);
+    }});
+    EXPECT_EQ(title, "Title/Axes");
+    EXPECT_EQ(help_page, "hidd_titleaxes.htm");
+    EXPECT_TRUE(wxFileName::FileExists(SourcePath("data/html/" + help_page)));
+    ASSERT_TRUE(ok) << recorder_.All();
+    EXPECT_EQ(model_title, "Ice Ih");
+    EXPECT_EQ(cell_a, 4.5);
+    EXPECT_EQ(cell_b, 6.0);
+    EXPECT_EQ(cell_alpha, 90.0 * deg_to_rad);
+    EXPECT_NEAR(cell_alpha, M_PI / 2, 1e-7);
+    EXPECT_NEAR(cell_gamma, 2 * M_PI / 3, 1e-7);
+    EXPECT_EQ(no_translation_a, 1);
+    EXPECT_EQ(no_translation_b, 0);
+    EXPECT_EQ(no_translation_c, 0);
+    // Right angles alpha and beta, gamma 120 with a and b unequal: a
+    // monoclinic cell with unique axis c.
+    EXPECT_EQ(crystal_system, 2);
+    EXPECT_EQ(monoclinic_unique_axis, 2);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
+{
+    const struct {
+        int id;
+        const char* text;
+        const char* refusal;   // null: accepted
+    } cases[] = {
+        {kAlpha, "181", "Value of 181 is higher than limit of 180"},
+        {kGamma, "181", "Value of 181 is higher than limit of 180"},
+        {kBeta, "0.05", "Value of 0.05 is lower than limit of 0.1"},
+        {kAlpha, "0.1", nullptr},
+        {kGamma, "180", nullptr},
+        {kA, "1000", nullptr},
+        {kA, "1000.5", "Value of 1000.5 is higher than limit of 1000"},
+        {kC, "0.1", nullptr},
+        {kB, "0.09", "Value of 0.09 is lower than limit of 0.1"},
+        {kB, "six", "'six' is invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        SetUp();
+        recorder_.Clear();
+        bool stayed_open = false;
+        const bool ok = Run({[&](Ctitleaxes& d) {
+            Field(&d, c.id)->SetValue(c.text);
+            ClickButton(&d, wxID_OK);
+            stayed_open = d.IsModal();
+        }});
+        if (c.refusal) {
+            EXPECT_TRUE(stayed_open);
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[0].text, c.refusal);
+            EXPECT_EQ(recorder_.entries[0].caption, "Error retrieving number from input box");
+            EXPECT_EQ(cell_a, 5.0);
+            EXPECT_EQ(crystal_system, -1);
+            continue;
+        }
+        EXPECT_FALSE(stayed_open);
+        ASSERT_TRUE(ok) << recorder_.All();
+        const double value = std::atof(c.text);
+        switch (c.id) {
+        case kA: EXPECT_EQ(cell_a, value); break;
+        case kC: EXPECT_EQ(cell_c, value); break;
+        case kAlpha: EXPECT_EQ(cell_alpha, value * deg_to_rad); break;
+        case kGamma: EXPECT_EQ(cell_gamma, value * deg_to_rad); break;
+        default: ADD_FAILURE() << "no check for this field";
+        }
+    }
+}
+
+TEST_F(TitleAxes, TickingTheCAxisOfALayerStoresATranslation)
+{
+    ASSERT_EQ(no_translation_c, 1);
+    bool c_ticked = true;
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        c_ticked = Box(&d, kTranslationC)->GetValue();
+        Box(&d, kTranslationC)->SetValue(true);
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_FALSE(c_ticked);
+    EXPECT_EQ(no_translation_c, 0);
+    EXPECT_EQ(no_translation_a, 0);
+}
+
+TEST_F(TitleAxes, CancelLeavesTheModel)
+{
+    EXPECT_FALSE(Run({[&](Ctitleaxes& d) {
+        Field(&d, kTitle)->SetValue("Other");
+        Field(&d, kA)->SetValue("9");
+        Field(&d, kBeta)->SetValue("100");
+        Box(&d, kTranslationA)->SetValue(false);
+        ClickButton(&d, wxID_CANCEL);
+    }}));
+    EXPECT_EQ(model_title, "Water");
+    EXPECT_EQ(cell_a, 5.0);
+    EXPECT_EQ(cell_beta, 90.0 * deg_to_rad);
+    EXPECT_EQ(no_translation_a, 0);
+    EXPECT_EQ(crystal_system, -1);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(TitleAxes, OkWorksOutTheCrystalSystemBeforeOfferingTheSettingRotation)
+{
+    // Three equal angles other than 90 degrees: only the crystal system
+    // worked out from the new cell makes it rhombohedral, and only then is
+    // the rotation of the rhombohedral setting offered.
+    recorder_.Answer(wxCANCEL);
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        for (int id : {kAlpha, kBeta, kGamma})
+            Field(&d, id)->SetValue("80");
+        for (int id : {kA, kB, kC})
+            Field(&d, id)->SetValue("5");
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_EQ(crystal_system, 4);
+    EXPECT_EQ(rhombohedral_axes, 1);
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "Rhombohedral structures using the primitive cell must be rotated to bring "
+                                         "the 3-fold axis parallel to c - do you want to set this rotation?");
+    EXPECT_EQ(pre_rotation_angles[0], 0.0);
+
+    // A monoclinic cell in the second setting: Yes sets -90 degrees about x.
+    SetUp();
+    point_group_number = 4;
+    recorder_.Clear();
+    recorder_.Answer(wxOK);
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        Field(&d, kBeta)->SetValue("100");
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_EQ(crystal_system, 2);
+    EXPECT_EQ(monoclinic_unique_axis, 0);
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_NE(recorder_.entries[0].text.find("Monoclinic crystals in the second setting"), std::string::npos);
+    EXPECT_EQ(pre_rotation_angles[0], -90.0);
+}
+
+TEST_F(TitleAxes, TheTitleIsOneLineOfAtMost252Characters)
+{
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        Field(&d, kTitle)->SetValue("  Water\nin the gas phase\n");
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_EQ(model_title, "Water in the gas phase");
+
+    // The field takes no more than the data file keeps, with a beep.
+    const std::string long_title(300, 'x');
+    size_t shown = 0;
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        Field(&d, kTitle)->SetValue(long_title);
+        shown = Field(&d, kTitle)->GetValue().length();
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_EQ(shown, 252u);
+    EXPECT_EQ(model_title, std::string(252, 'x'));
+    EXPECT_GE(recorder_.bells, 1);
+}
+
+TEST_F(TitleAxes, RemoveLeavesTheFixedOrientationModeAndShowsTheDialogAgain)
+{
+    siesta_fixed_orientation = 1;
+    int showings = 0;
+    bool cancelled_question_kept_mode = false;
+    std::string a_shown_again;
+    bool remove_shown_again = false;
+    const bool ok = Run(
+        {
+            [&](Ctitleaxes& d) {
+                ASSERT_NE(d.FindWindow(kRemove), nullptr);
+                Screenshot(d, "title_axes_fixed_orientation");
+                // Cancel in the question: nothing happens.
+                recorder_.Answer(wxCANCEL);
+                ClickButton(&d, kRemove);
+                cancelled_question_kept_mode = siesta_fixed_orientation == 1 && d.IsModal();
+                // A change typed before Remove is dropped.
+                Field(&d, kA)->SetValue("9");
+                recorder_.Answer(wxOK);
+                ClickButton(&d, kRemove);
+            },
+            [&](Ctitleaxes& d) {
+                a_shown_again = Text(&d, kA);
+                remove_shown_again = d.FindWindow(kRemove) && d.FindWindow(kRemove)->IsShown();
+                ClickButton(&d, kRemove);
+                ClickButton(&d, wxID_CANCEL);
+            },
+        },
+        &showings);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(showings, 2);
+    EXPECT_TRUE(cancelled_question_kept_mode);
+    EXPECT_EQ(a_shown_again, "5");
+    EXPECT_TRUE(remove_shown_again);
+    EXPECT_EQ(siesta_fixed_orientation, 0);
+    EXPECT_EQ(cell_a, 5.0);
+    ASSERT_EQ(recorder_.entries.size(), 3u) << recorder_.All();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(recorder_.entries[i].text,
+                  "Remove fixed orientation (SIESTA) mode? \nCartesian force constants may no longer apply");
+        EXPECT_EQ(recorder_.entries[i].caption, "");
+        EXPECT_EQ(recorder_.entries[i].style & (wxOK | wxCANCEL), wxOK | wxCANCEL);
+    }
+    EXPECT_EQ(recorder_.entries[2].text, "Fixed orientation mode has already been removed");
+    EXPECT_EQ(recorder_.entries[2].caption, "Message");
+}
+
+}  // namespace
