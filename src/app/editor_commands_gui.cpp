@@ -9,6 +9,9 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "calc/isotope_dialog.h"
+#include "calc/listing_options_dialog.h"
+#include "editors/structure/atom_types_dialog.h"
 #include "model/force_constant_vector.h"
 #include "model/force_file.h"
 #include "model/force_specs.h"
@@ -128,7 +131,6 @@ void RegisterBuiltInEditors()
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::Listings, &ShowListingOptionsDialog},
         {Editor::AtomPlotParameters, &ShowAtomPlotParametersDialog},
         {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
@@ -137,6 +139,16 @@ void RegisterBuiltInEditors()
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];
         if (!runner)
             runner = [show = show](wxWindow*) { show(); };
+    }
+    const std::pair<Editor, void (*)(wxWindow*)> built_in_with_parent[] = {
+        {Editor::AtomTypes, &RunAtomTypesEditor},
+        {Editor::Isotopes, &RunIsotopeDialog},
+        {Editor::Listings, &ShowListingOptionsDialog},
+    };
+    for (const auto& [editor, run] : built_in_with_parent) {
+        EditorRunner& runner = editor_runners[static_cast<int>(editor)];
+        if (!runner)
+            runner = run;
     }
 }
 

@@ -6,9 +6,6 @@
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/process.h>
@@ -18,36 +15,6 @@
 #include <string>
 
 namespace {
-
-// Lets the viewer (another process) draw, then pictures the whole screen
-// with ImageMagick's import (a screen device context of this program may
-// show another program's window as it was earlier).
-std::string ScreenPicture(const std::string& name)
-{
-    for (int i = 0; i < 20; ++i) {
-        PumpEvents();
-        wxMilliSleep(50);
-    }
-    wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
-    if (wxFileName::FileExists("/usr/bin/import")) {
-        const char* argv[] = {"/usr/bin/import", "-window", "root", nullptr, nullptr};
-        std::string target = path.utf8_string();
-        argv[3] = target.c_str();
-        wxExecute(argv, wxEXEC_SYNC);
-    } else {
-        wxScreenDC screen;
-        wxSize size = screen.GetSize();
-        wxBitmap bmp(size.x, size.y);
-        {
-            wxMemoryDC mem(bmp);
-            mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        }
-        bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
-    }
-    return path.utf8_string();
-}
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
@@ -79,10 +46,10 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     long pid = client->ViewerProcessId();
     EXPECT_GT(pid, 0);
     EXPECT_EQ(wxGetCwd(), wxString::FromUTF8(ProgramDir())) << "help pages are asked for from the program folder";
-    ScreenPicture("helpview_settingsfiles");
+    SaveWholeScreen("helpview_settingsfiles");
 
     ShowHelpPage("index.htm");
-    ScreenPicture("helpview_index");
+    SaveWholeScreen("helpview_index");
 
     // The Help button of a dialog shows the dialog's page while the
     // question stays open.
@@ -91,7 +58,7 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
         bool still_open = false;
         question.CallAfter([&] {
             ClickButton(&question, kHelpButtonId);
-            ScreenPicture("helpview_with_question");
+            SaveWholeScreen("helpview_with_question");
             still_open = question.IsModal();
             ClickButton(&question, wxID_OK);
         });
