@@ -98,17 +98,11 @@ void SelectItem(Control* control, int index)
 
 // The toolkit's validator of an int shown as the selection of a radio box
 // or choice, except that a value outside the items shows the first item
-// (the toolkit would assert and, for a choice, read back -1), and that
-// reading back the item it selected gives the value it showed, also one
-// outside the items.
+// (the toolkit would assert and, for a choice, read back -1).
 class SelectionValidator : public wxGenericValidator {
 public:
     explicit SelectionValidator(int* value) : wxGenericValidator(value), value_(value) {}
-    SelectionValidator(const SelectionValidator& other)
-        : wxGenericValidator(other), value_(other.value_), shown_item_(other.shown_item_),
-          shown_value_(other.shown_value_)
-    {
-    }
+    SelectionValidator(const SelectionValidator& other) : wxGenericValidator(other), value_(other.value_) {}
     wxObject* Clone() const override { return new SelectionValidator(*this); }
 
     bool TransferToWindow() override
@@ -120,31 +114,15 @@ public:
         return wxGenericValidator::TransferToWindow();
     }
 
-    bool TransferFromWindow() override
-    {
-        auto* box = wxDynamicCast(GetWindow(), wxRadioBox);
-        auto* choice = wxDynamicCast(GetWindow(), wxChoice);
-        const int item = box ? box->GetSelection() : choice ? choice->GetSelection() : wxNOT_FOUND;
-        if (item != wxNOT_FOUND && item == shown_item_) {
-            *value_ = shown_value_;
-            return true;
-        }
-        return wxGenericValidator::TransferFromWindow();
-    }
-
 private:
     template <class Control>
     bool Select(Control* control)
     {
         SelectItem(control, *value_);
-        shown_item_ = control->GetSelection();
-        shown_value_ = *value_;
         return true;
     }
 
     int* value_;
-    int shown_item_ = wxNOT_FOUND;
-    int shown_value_ = 0;
 };
 
 } // namespace

@@ -254,15 +254,13 @@ TEST(Validialog, CancelTransfersNothing)
 }
 
 // A number the field cannot show in full ("%g") comes back as it was while
-// the field's text is the one shown, and as typed once the text changes; a
-// choice's value outside its items comes back while the item shown stays.
+// the field's text is the one shown, and as typed once the text changes.
 TEST(Validialog, FieldsLeftAsShownKeepTheExactValue)
 {
     ReportRecorder rec;
     SampleDialog dlg;
     dlg.scale = 238.02891;
     dlg.ratio = 1.2345678f;
-    dlg.kind = 7;
     ASSERT_TRUE(dlg.Build());
     wxString scale_shown;
     int rc = RunDriven(dlg, [&] {
@@ -273,19 +271,16 @@ TEST(Validialog, FieldsLeftAsShownKeepTheExactValue)
     EXPECT_EQ(scale_shown, "238.029");
     EXPECT_EQ(dlg.scale, 238.02891);
     EXPECT_EQ(dlg.ratio, 1.2345678f);
-    EXPECT_EQ(dlg.kind, 7);
 
     // Typed back to the shown text after a change: still the exact value.
     rc = RunDriven(dlg, [&] {
         dlg.Field(kScaleField)->SetValue("238.03");
         dlg.Field(kScaleField)->SetValue("238.029");
         dlg.Field(kRatioField)->SetValue("1.5");
-        wxDynamicCast(dlg.FindWindow(kKindChoice), wxChoice)->SetSelection(1);
         ClickButton(&dlg, wxID_OK);
     });
     EXPECT_EQ(dlg.scale, 238.02891);
     EXPECT_EQ(dlg.ratio, 1.5f);
-    EXPECT_EQ(dlg.kind, 1);
 
     // A value that is no number stays refused.
     dlg.scale = std::nan("");

@@ -473,15 +473,19 @@ TEST_F(AtomTypesEditor, AChosenColourReachesTheFieldsTheSwatchTheTypeAndItsRow)
         ClickButton(&d, XTypes::ID_SELECT_COLOUR);
         fields = Text(&d, XTypes::ID_RED) + "," + Text(&d, XTypes::ID_GREEN) + "," + Text(&d, XTypes::ID_BLUE);
         row = Rows(&d)[2];
-        const std::string path = Picture(d, "atom_types_colour");
-        wxImage picture(wxString::FromUTF8(path));
-        const wxRect swatch = d.FindWindow(XTypes::ID_SWATCH)->GetScreenRect();
-        const wxRect dialog = d.GetScreenRect();
-        const int x = swatch.x - dialog.x + swatch.width / 2;
-        const int y = swatch.y - dialog.y + swatch.height / 2;
-        if (picture.IsOk() && x < picture.GetWidth() && y < picture.GetHeight())
-            pixel = wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
-
+        // Other tests' windows share the X server: the dialog is raised
+        // and pictured again until nothing covers it.
+        for (int attempt = 0; attempt < 20 && pixel != wxColour(10, 200, 30); ++attempt) {
+            d.Raise();
+            const std::string path = Picture(d, "atom_types_colour");
+            wxImage picture(wxString::FromUTF8(path));
+            const wxRect swatch = d.FindWindow(XTypes::ID_SWATCH)->GetScreenRect();
+            const wxRect dialog = d.GetScreenRect();
+            const int x = swatch.x - dialog.x + swatch.width / 2;
+            const int y = swatch.y - dialog.y + swatch.height / 2;
+            if (picture.IsOk() && x < picture.GetWidth() && y < picture.GetHeight())
+                pixel = wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+        }
         // A cancelled chooser changes nothing.
         answer.reset();
         before_cancel = TableBytes();
@@ -496,7 +500,7 @@ TEST_F(AtomTypesEditor, AChosenColourReachesTheFieldsTheSwatchTheTypeAndItsRow)
     EXPECT_EQ(offered, (std::vector<std::uint32_t>{PackRgb(0, 143, 255), PackRgb(10, 200, 30)}));
     EXPECT_EQ(fields, "10,200,30");
     EXPECT_NE(row.find(" 10/200/ 30"), std::string::npos) << row;
-    EXPECT_EQ(pixel, wxColour(10, 200, 30));
+    EXPECT_EQ(pixel.GetAsString(wxC2S_CSS_SYNTAX), "rgb(10, 200, 30)");
     EXPECT_EQ(after_cancel, before_cancel);
     EXPECT_EQ(typed_swatch, wxColour(10, 0, 30));
     EXPECT_EQ(PackRgb(atom_types[2].red, atom_types[2].green, atom_types[2].blue), PackRgb(10, 0, 30));
