@@ -16,6 +16,7 @@
 #include "calc/calculation_driver.h"
 #include "document/model_reset.h"
 #include "editors/structure/title_axes_dialog.h"
+#include "editors/structure/atom_types_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -29,7 +30,12 @@
 
 int last_import_format_requested = -1;
 
-NewDataSetEditors new_data_set_editors;
+// The editors of the walk-through that the program has.
+NewDataSetEditors new_data_set_editors = [] {
+    NewDataSetEditors editors;
+    editors.atom_types = &RunAtomTypesEditor;
+    return editors;
+}();
 
 namespace {
 

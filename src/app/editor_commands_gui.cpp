@@ -9,6 +9,9 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "calc/isotope_dialog.h"
+#include "calc/listing_options_dialog.h"
+#include "editors/structure/atom_types_dialog.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
@@ -131,7 +134,6 @@ void RegisterBuiltInEditors()
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::Listings, &ShowListingOptionsDialog},
         {Editor::AtomPlotParameters, &ShowAtomPlotParametersDialog},
         {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
@@ -145,6 +147,9 @@ void RegisterBuiltInEditors()
         {Editor::TitleAxes, &RunTitleAxesDialog},
         {Editor::Rotations, &RunRotationsDialog},
         {Editor::Species, &RunSpeciesDialog},
+        {Editor::AtomTypes, &RunAtomTypesEditor},
+        {Editor::Isotopes, &RunIsotopeDialog},
+        {Editor::Listings, &ShowListingOptionsDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

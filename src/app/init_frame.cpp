@@ -11,7 +11,7 @@
 #include "base/shared_menus_gui.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
-#include "calc/calculation_driver.h"
+#include "calc/listing_options_dialog.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "platform/window_placement.h"

@@ -5,6 +5,8 @@
 
 #include <wx/textctrl.h>
 
+#include <cmath>
+
 namespace {
 
 // What differs between the int field and the two floating-point fields.
@@ -20,6 +22,11 @@ int Widen(int v) { return v; }
 double Widen(float v) { return v; }
 double Widen(double v) { return v; }
 
+// Text that does not read as a number stays refused, also when the program
+// wrote it ("nan").
+bool Readable(int) { return true; }
+bool Readable(double v) { return std::isfinite(v); }
+
 } // namespace
 
 template <class T>
@@ -32,6 +39,10 @@ bool NumberFieldValidator<T>::ReadField(std::string& text)
     const wxString value = field->GetValue();
     wxScopedCharBuffer bytes = value.To8BitData();
     text.assign(bytes.data(), bytes.length());
+    if (shown_ && text == shown_text_ && Readable(Widen(shown_value_))) {
+        last_read_ = shown_value_;
+        return true;
+    }
     T v{};
     if (!ReadNumber(text, v))
         return false;
@@ -71,6 +82,9 @@ bool NumberFieldValidator<T>::TransferToWindow()
         return false;
     std::string text = FormatFieldValue(Widen(*value_));
     field->ChangeValue(wxString::From8BitData(text.c_str()));
+    shown_text_ = text;
+    shown_value_ = *value_;
+    shown_ = true;
     return true;
 }
 

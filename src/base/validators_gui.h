@@ -3,6 +3,11 @@
 // that is not a number or lies outside optional inclusive limits, with a
 // message box naming the value and the limit. Dialogs attach them through
 // the binders of Validialog and Valipanel (validialog_gui.h).
+//
+// A field shows its number with "%g", six significant digits. Reading back
+// a field whose text is still the one the validator wrote gives the value
+// it wrote, not the shorter number the text spells: a mass of 238.02891
+// shown as "238.029" stays 238.02891 until the user changes the text.
 #pragma once
 
 #include <wx/validate.h>
@@ -17,7 +22,8 @@ public:
     {
     }
     NumberFieldValidator(const NumberFieldValidator& other)
-        : wxValidator(), value_(other.value_), last_read_(other.last_read_), check_range_(other.check_range_),
+        : wxValidator(), value_(other.value_), last_read_(other.last_read_), shown_text_(other.shown_text_),
+          shown_value_(other.shown_value_), shown_(other.shown_), check_range_(other.check_range_),
           minimum_(other.minimum_), maximum_(other.maximum_)
     {
         Copy(other);
@@ -38,6 +44,10 @@ private:
 
     T* value_;
     T last_read_{};
+    // What TransferToWindow last wrote, and the value it wrote it for.
+    std::string shown_text_;
+    T shown_value_{};
+    bool shown_ = false;
     bool check_range_;
     T minimum_;
     T maximum_;

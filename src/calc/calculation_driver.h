@@ -47,5 +47,3 @@ extern int trigonal_hexagonal_group;
 // reason and returns false when the run must not start.
 bool CheckCalculationPreconditions();
 
-// The dialog "Listings in Printed Output" (stores its own results on OK).
-void ShowListingOptionsDialog();

@@ -7,9 +7,6 @@
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/process.h>
@@ -18,36 +15,6 @@
 #include <string>
 
 namespace {
-
-// Lets the viewer (another process) draw, then pictures the whole screen
-// with ImageMagick's import (a screen device context of this program may
-// show another program's window as it was earlier).
-std::string ScreenPicture(const std::string& name)
-{
-    for (int i = 0; i < 20; ++i) {
-        PumpEvents();
-        wxMilliSleep(50);
-    }
-    wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
-    if (wxFileName::FileExists("/usr/bin/import")) {
-        const char* argv[] = {"/usr/bin/import", "-window", "root", nullptr, nullptr};
-        std::string target = path.utf8_string();
-        argv[3] = target.c_str();
-        wxExecute(argv, wxEXEC_SYNC);
-    } else {
-        wxScreenDC screen;
-        wxSize size = screen.GetSize();
-        wxBitmap bmp(size.x, size.y);
-        {
-            wxMemoryDC mem(bmp);
-            mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        }
-        bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
-    }
-    return path.utf8_string();
-}
 
 // The title of the viewer's visible window, read from the X server (the
 // viewer is another process); empty while it shows none.
@@ -93,15 +60,15 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     EXPECT_EQ(wxGetCwd(), wxString::FromUTF8(ProgramDir())) << "help pages are asked for from the program folder";
     // The viewer titles its window "<book title>: <page title>".
     EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: Settings files"), "QUELTAN Help: Settings files");
-    ScreenPicture("helpview_settingsfiles");
+    SaveWholeScreen("helpview_settingsfiles");
 
     ShowHelpPage("index.htm");
     EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: QUELTAN Help"), "QUELTAN Help: QUELTAN Help");
-    ScreenPicture("helpview_index");
+    SaveWholeScreen("helpview_index");
 
     ShowHelpPage("units.htm");
     EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: Units and constants"), "QUELTAN Help: Units and constants");
-    ScreenPicture("helpview_units");
+    SaveWholeScreen("helpview_units");
 
     // The Help button of a dialog shows the dialog's page while the
     // question stays open.
@@ -112,7 +79,7 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
         question.CallAfter([&] {
             ClickButton(&question, kHelpButtonId);
             shown = WaitForViewerTitle(pid, "QUELTAN Help: Settings files");
-            ScreenPicture("helpview_with_question");
+            SaveWholeScreen("helpview_with_question");
             still_open = question.IsModal();
             ClickButton(&question, wxID_OK);
         });
@@ -123,7 +90,7 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     // A page the book lacks shows the contents.
     ShowHelpPage("hidd_no_such_page.htm");
     EXPECT_EQ(WaitForViewerTitle(pid, "QUELTAN Help: QUELTAN Help"), "QUELTAN Help: QUELTAN Help");
-    ScreenPicture("helpview_missing_page");
+    SaveWholeScreen("helpview_missing_page");
     EXPECT_EQ(client->ViewerProcessId(), pid) << "the same viewer serves every page";
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 

@@ -4,6 +4,7 @@
 #include "support/recorder.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <wx/button.h>
@@ -250,6 +251,43 @@ TEST(Validialog, CancelTransfersNothing)
     EXPECT_EQ(dlg.name, "water");
     EXPECT_EQ(dlg.mode, 2);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+// A number the field cannot show in full ("%g") comes back as it was while
+// the field's text is the one shown, and as typed once the text changes.
+TEST(Validialog, FieldsLeftAsShownKeepTheExactValue)
+{
+    ReportRecorder rec;
+    SampleDialog dlg;
+    dlg.scale = 238.02891;
+    dlg.ratio = 1.2345678f;
+    ASSERT_TRUE(dlg.Build());
+    wxString scale_shown;
+    int rc = RunDriven(dlg, [&] {
+        scale_shown = dlg.Field(kScaleField)->GetValue();
+        ClickButton(&dlg, wxID_OK);
+    });
+    EXPECT_EQ(rc, wxID_OK);
+    EXPECT_EQ(scale_shown, "238.029");
+    EXPECT_EQ(dlg.scale, 238.02891);
+    EXPECT_EQ(dlg.ratio, 1.2345678f);
+
+    // Typed back to the shown text after a change: still the exact value.
+    rc = RunDriven(dlg, [&] {
+        dlg.Field(kScaleField)->SetValue("238.03");
+        dlg.Field(kScaleField)->SetValue("238.029");
+        dlg.Field(kRatioField)->SetValue("1.5");
+        ClickButton(&dlg, wxID_OK);
+    });
+    EXPECT_EQ(dlg.scale, 238.02891);
+    EXPECT_EQ(dlg.ratio, 1.5f);
+
+    // A value that is no number stays refused.
+    dlg.scale = std::nan("");
+    rc = RunDriven(dlg, [&] { ClickButton(&dlg, wxID_OK); });
+    EXPECT_EQ(rc, wxID_CANCEL);
+    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+    EXPECT_EQ(rec.entries[0].text, "'nan' is invalid");
 }
 
 TEST(Validialog, SecondBindingOfAnIdWins)

@@ -75,3 +75,32 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
     bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
     return path.utf8_string();
 }
+
+std::string SaveWholeScreen(const std::string& name)
+{
+    for (int i = 0; i < 20; ++i) {
+        PumpEvents();
+        wxMilliSleep(50);
+    }
+    wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
+    // ImageMagick's import: a screen device context of this program may show
+    // another program's window as it was earlier.
+    if (wxFileName::FileExists("/usr/bin/import")) {
+        const char* argv[] = {"/usr/bin/import", "-window", "root", nullptr, nullptr};
+        std::string target = path.utf8_string();
+        argv[3] = target.c_str();
+        wxExecute(argv, wxEXEC_SYNC);
+    } else {
+        wxScreenDC screen;
+        wxSize size = screen.GetSize();
+        wxBitmap bmp(size.x, size.y);
+        {
+            wxMemoryDC mem(bmp);
+            mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
+    }
+    return path.utf8_string();
+}

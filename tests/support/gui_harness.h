@@ -22,3 +22,7 @@ void PumpEvents();
 // Saves a PNG of window (drawn from the screen) to build/screenshots/name.png
 // and returns the path; look at it to see what a user sees.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
+
+// Lets other programs (the help viewer) draw for a while, then saves a PNG
+// of the whole screen to build/screenshots/name.png and returns the path.
+std::string SaveWholeScreen(const std::string& name);
