@@ -63,9 +63,21 @@ Lines ModalScript::Dialogs() const
     return titles;
 }
 
+namespace {
+
+// A file dialog keeps its title as its message.
+std::string TitleOf(wxDialog* dialog)
+{
+    if (auto* chooser = wxDynamicCast(dialog, wxFileDialog))
+        return chooser->GetMessage().utf8_string();
+    return dialog->GetTitle().utf8_string();
+}
+
+} // namespace
+
 int ModalScript::Enter(wxDialog* dialog)
 {
-    const std::string title = dialog->GetTitle().utf8_string();
+    const std::string title = TitleOf(dialog);
     seen_.push_back({title, recorder_ ? recorder_->entries.size() : 0});
     if (steps_.empty() || steps_.front().title != title) {
         ADD_FAILURE() << "Unexpected dialog \"" << title << "\""
@@ -142,6 +154,13 @@ void SetFieldText(wxWindow* window, int id, const std::string& text)
 {
     if (auto* field = Find<wxTextCtrl>(window, id))
         field->SetValue(wxString::From8BitData(text.c_str()));  // sends the text event
+}
+
+void TypeText(wxWindow* window, int id, const std::string& text)
+{
+    if (auto* field = Find<wxTextCtrl>(window, id))
+        for (char c : text)
+            field->AppendText(wxString::From8BitData(&c, 1));
 }
 
 void ClickRadioButton(wxWindow* window, int id)

@@ -17,6 +17,7 @@
 //   RunSymmetryDialogs(nullptr);
 //   EXPECT_EQ(script.Trail(), (Lines{"Symmetry Option", "Space-Group Symmetry"}));
 //
+// A file dialog goes by its message, which it shows as its title.
 // The trail lists a dialog by its title and a message or question of the
 // recorder as "[caption] text". A dialog that no step expects, or one with
 // another title than the next step's, fails the test and is cancelled
@@ -90,6 +91,9 @@ void SetFileDialogPath(wxFileDialog* dialog, const wxString& path);
 // Each of these changes the control id inside window and sends the event a
 // user's change sends (text, radio button, radio box, list box, choice).
 void SetFieldText(wxWindow* window, int id, const std::string& text);
+// Types text at the end of a field one character at a time, as keystrokes
+// do (a field's length limit stops them).
+void TypeText(wxWindow* window, int id, const std::string& text);
 void ClickRadioButton(wxWindow* window, int id);
 void SelectRadioItem(wxWindow* window, int id, int item);
 void SelectListItem(wxWindow* window, int id, int item);

@@ -2,7 +2,10 @@
 // point-group table, the representative space group of each
 // crystallographic point group (its point group checked with spglib), the
 // no-symmetry state and the settings list of HALL.DAT.
+#include "no_symmetry_expect.h"
+
 #include "base/app_globals.h"
+#include "base/help_client.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/hall_dat.h"
@@ -149,25 +152,13 @@ TEST_F(SymmetryOptions, NoSymmetryIsP1AndKeepsTheSpaceGroupNumberAndHallSymbol)
     std::snprintf(space_group_hall, sizeof space_group_hall, "-P 2ybc");
     std::snprintf(space_group_hm, sizeof space_group_hm, "P_1_21/c_1");
     lattice_centring = 4;
+    acentric_group = 0;
     symop_text_count = 4;
     symops_parsed = 1;
     point_group_number = 16;
     ApplyNoSymmetryState();
-    EXPECT_EQ(jsymop, 5);
+    ExpectNoSymmetryOverP21c();
     EXPECT_EQ(shown_symmetry_option, 5);
-    EXPECT_STREQ(space_group_hm, "P1");
-    EXPECT_STREQ(point_group_hm, "1");
-    EXPECT_STREQ(point_group_schoenflies, "C1");
-    EXPECT_EQ(lattice_centring, 1);
-    EXPECT_STREQ(lattice_letter, "P");
-    EXPECT_EQ(acentric_group, 1);
-    EXPECT_EQ(symop_text_count, 1);
-    EXPECT_STREQ(symop_text[0].text, "X,Y,Z;");
-    EXPECT_EQ(symops_parsed, 0);
-    EXPECT_EQ(point_group_number, 1);
-    EXPECT_EQ(space_group_number, 14);
-    EXPECT_STREQ(space_group_number_text, "14:b1");
-    EXPECT_STREQ(space_group_hall, "-P 2ybc");
 }
 
 TEST_F(SymmetryOptions, HallDatListsEverySettingAndSplitsItsColumns)
@@ -213,4 +204,18 @@ TEST_F(SymmetryOptions, MissingHallDatIsReported)
     ASSERT_EQ(rec.entries.size(), 1u);
     EXPECT_EQ(rec.entries[0].text, "Unable to find or open HALL.DAT file.");
     EXPECT_EQ(rec.entries[0].caption, "Error");
+}
+
+// The help pages of the four dialogs are in the help book beside the program.
+TEST(SymmetryHelpPages, EveryDialogPageIsInTheBook)
+{
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    const std::string contents = ReadWholeFile(ProgramDir() + "/html/Queltan.hhc");
+    for (const char* key : {"HIDD_INPUT1_SYMMETRY", "HIDD_INPUT1_SYMSPACE", "HIDD_INPUT1_SYMPOINTS",
+                            "HIDD_INPUT1_SYMCUSTOM"}) {
+        const std::string page = HelpPageFromKey(key);
+        EXPECT_TRUE(wxFileName::FileExists(ProgramDir() + "/html/" + page)) << page;
+        EXPECT_NE(book.find("\n" + page + "\n"), std::string::npos) << page;
+        EXPECT_NE(contents.find("\"" + page + "\""), std::string::npos) << page;
+    }
 }
