@@ -7,6 +7,7 @@
 #include "run/generated_atoms.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
+#include "symmetry/symmetry_options.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,7 @@ bool RemoveSymmetry()
         lattice_centring = 1;
     }
     point_group_choice = 0;
+    selected_point_group = 1;
     data_modified = true;
     supercell_force_file_valid = 0;
     return true;

@@ -17,6 +17,7 @@
 #include "import/import_formats.h"
 #include "platform/program_path.h"
 #include "symmetry/sym_file_gui.h"
+#include "symmetry/symmetry_option_dialog.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>
@@ -86,6 +87,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     InitImportTablesAndConstants();
     InitProgramIdentity(&CreateCursors);
     InstallSymFileBrowser();
+    new_data_set_editors.symmetry = RunSymmetryDialogs;
     // Until a file is opened the data folder is where the file chooser would
     // start anyway; an empty one could not be stored at exit.
     if (data_folder.empty()) {

@@ -20,6 +20,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
+#include "symmetry/symmetry_options.h"
 #include "view/atom_plot_params.h"
 
 #include <cstdio>
@@ -34,12 +35,10 @@ constexpr int kLongestLine = 254;
 // otherwise overflow or exhaust memory).
 constexpr int kMaxPreparedPoints = 10000000;
 
-// Point-group choices of files before 0.90199, by their old 1-based choice.
-const int kOldPointGroupChoice[33] = {0,  1,  2,  4,  3,  6,  5,  7,  8,  10, 35, 13, 11, 15, 16, 22, 18,
-                                      19, 17, 9,  20, 29, 12, 31, 32, 30, 14, 33, 49, 50, 51, 52, 53};
-// Point-group choice (1-based) of each point group 1-32.
-const int kChoiceOfPointGroup[33] = {0,  1,  2,  3,  4,  10, 16, 29, 7,  13, 19, 32, 5,  11, 17, 30, 6,
-                                     12, 18, 31, 8,  14, 20, 33, 9,  15, 22, 35, 49, 50, 51, 52, 53};
+// The point-group buttons (0-based) of the choices 1-32 of files before
+// 0.90199.
+const int kOldPointGroupChoice[33] = {0,  0,  1,  3,  2,  5,  4,  6,  7,  9,  34, 12, 10, 14, 15, 21, 17,
+                                      18, 16, 8,  19, 28, 11, 30, 31, 29, 13, 32, 48, 49, 50, 51, 52};
 
 // What one load keeps besides the model.
 struct LoadState {
@@ -615,7 +614,7 @@ bool ReadDataFile(const std::string& path)
     }
     // 5: the point-group choice of the dialog from the point group.
     if (jsymop == 2 && point_group_number >= 1 && point_group_number <= kPointGroupCount)
-        point_group_choice = kChoiceOfPointGroup[point_group_number] - 1;
+        point_group_choice = ChoiceOfPointGroup(point_group_number);
     // 6: a file without version record is no data file.
     if (!s.version_seen) {
         ShowError("Not a valid .QNR file");

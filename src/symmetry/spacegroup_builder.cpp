@@ -45,13 +45,6 @@ const OriginShift kOriginShifts[] = {
 
 constexpr double kRightAngle = 1.5707963;
 
-void CopyBounded(char* dst, std::size_t size, const std::string& src) {
-  if (size == 0) return;
-  std::size_t n = std::min(src.size(), size - 1);
-  std::memcpy(dst, src.data(), n);
-  dst[n] = '\0';
-}
-
 // The H-M text of a table entry: the part after the first "= " (the full
 // symbol of the setting), with ":1", ":2", ":H" or ":R" for the setting.
 std::string EntryHMText(const SpaceGroupSetting& e) {
@@ -151,7 +144,7 @@ bool WriteOperatorTexts(const SgInfo& sg) {
       ShowMessage("Sginfo - more than 192 symmetry lines", "Error");
       return false;
     }
-    CopyBounded(symop_text[symop_text_count].text, kSymopTextWidth, text);
+    CopyStateText(symop_text[symop_text_count].text, kSymopTextWidth, text);
     ++symop_text_count;
   }
   return true;
@@ -233,8 +226,8 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
       space_group_number = entry->number;
       std::string number = std::to_string(entry->number);
       if (entry->code[0] != '\0') number += std::string(":") + entry->code;
-      CopyBounded(space_group_number_text, sizeof space_group_number_text, number);
-      if (kind == 1 || kind == 2) CopyBounded(space_group_hm, sizeof space_group_hm, EntryHMText(*entry));
+      CopyStateText(space_group_number_text, sizeof space_group_number_text, number);
+      if (kind == 1 || kind == 2) CopyStateText(space_group_hm, sizeof space_group_hm, EntryHMText(*entry));
     } else {
       // A valid Hall symbol that is none of the standard settings: the group
       // is kept with its Hall symbol and operators, without number or H-M.
@@ -245,7 +238,7 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
                   "no space-group number or H-M symbol assigned",
                   "Message");
     }
-    if (kind == 0 || kind == 2) CopyBounded(space_group_hall, sizeof space_group_hall, sg.hall_symbol);
+    if (kind == 0 || kind == 2) CopyStateText(space_group_hall, sizeof space_group_hall, sg.hall_symbol);
     // 6. Centrosymmetry.
     acentric_group = sg.centric == 0 ? 1 : 0;
     inversion_off_origin = 0;
@@ -258,7 +251,7 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
       std::string code = entry->code;
       code[0] = '2';
       std::string again = std::to_string(entry->number) + ":" + code;
-      CopyBounded(symbol, symbol_size, again);
+      CopyStateText(symbol, symbol_size, again);
       kind = 2;
       continue;
     }
@@ -313,7 +306,7 @@ bool AssignSpaceGroup(int kind) {
     // A symbol that fills its field cannot also take ":R"; it is refused.
     fits = len < width && len + 2 <= kSpaceGroupSymbolWidth - 1;
     std::string copy(source, len);
-    CopyBounded(space_group_hall, sizeof space_group_hall, copy);
+    CopyStateText(space_group_hall, sizeof space_group_hall, copy);
     build_kind = kind == 2 ? 2 : 0;
   }
   symops_parsed = 0;

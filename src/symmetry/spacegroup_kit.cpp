@@ -1090,6 +1090,83 @@ std::vector<int> MatchSymbol(const std::string& sym, bool full_only) {
   return found;
 }
 
+// The symbols the settings of 39, 41, 64, 67 and 68 had before the
+// e-symbols: each names the e plane by one of its two glides. By number and
+// setting code without the origin choice.
+struct OlderSymbol {
+  const char* symbol;
+  int number;
+  const char* setting;
+};
+
+const OlderSymbol kOlderSymbols[] = {
+    {"Abm2", 39, ""}, {"Bma2", 39, "ba-c"}, {"B2cm", 39, "cab"}, {"C2mb", 39, "-cba"}, {"Cm2a", 39, "bca"},
+    {"Ac2m", 39, "a-cb"},
+    {"Aba2", 41, ""}, {"Bba2", 41, "ba-c"}, {"B2cb", 41, "cab"}, {"C2cb", 41, "-cba"}, {"Cc2a", 41, "bca"},
+    {"Ac2a", 41, "a-cb"},
+    {"Cmca", 64, ""}, {"Ccmb", 64, "ba-c"}, {"Abma", 64, "cab"}, {"Acam", 64, "-cba"}, {"Bbcm", 64, "bca"},
+    {"Bmab", 64, "a-cb"},
+    {"Cmma", 67, ""}, {"Cmmb", 67, "ba-c"}, {"Abmm", 67, "cab"}, {"Acmm", 67, "-cba"}, {"Bmcm", 67, "bca"},
+    {"Bmam", 67, "a-cb"},
+    {"Ccca", 68, ""}, {"Cccb", 68, "ba-c"}, {"Abaa", 68, "cab"}, {"Acaa", 68, "-cba"}, {"Bbcb", 68, "bca"},
+    {"Bbab", 68, "a-cb"},
+};
+
+// Table entries of an older symbol (every origin choice of its setting).
+std::vector<int> MatchOlderSymbol(const std::string& sym) {
+  std::vector<int> found;
+  for (const OlderSymbol& older : kOlderSymbols) {
+    if (!EqualNoCase(sym, older.symbol)) continue;
+    for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
+      const SpaceGroupSetting& e = kSpaceGroupSettings[i];
+      const char* setting = e.code[0] == '1' || e.code[0] == '2' ? e.code + 1 : e.code;
+      if (e.number == older.number && std::strcmp(setting, older.setting) == 0) found.push_back(i);
+    }
+  }
+  return found;
+}
+
+// A symbol in the forms of the table, or an older one.
+std::vector<int> MatchSymbolOrOlder(const std::string& sym) {
+  std::vector<int> found = MatchSymbol(sym, false);
+  return found.empty() ? MatchOlderSymbol(sym) : found;
+}
+
+// The short symbols of a full symbol written with blanks between its parts
+// ("P 4/m 21/b 2/m", "P 21/n 21/m 21/a"): first the rotations before "/"
+// left out of every part but the first (the short symbols of the
+// tetragonal, trigonal and hexagonal groups keep it), then out of every part
+// (orthorhombic and cubic).
+std::vector<std::string> ShortFormsOfFullSymbol(const std::string& symbol) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : symbol + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!part.empty()) parts.push_back(StripSeparators(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  std::vector<std::string> forms;
+  if (parts.size() < 3) return forms;
+  for (bool keep_first : {true, false}) {
+    std::string form = parts[0];
+    bool shortened = false;
+    for (size_t i = 1; i < parts.size(); ++i) {
+      size_t slash = parts[i].find('/');
+      if (slash != std::string::npos && !(keep_first && i == 1)) {
+        form += parts[i].substr(slash + 1);
+        shortened = true;
+      } else {
+        form += parts[i];
+      }
+    }
+    if (shortened) forms.push_back(form);
+  }
+  return forms;
+}
+
 std::string NormaliseCode(std::string code) {
   for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (code == "s") return "1";
@@ -1182,13 +1259,20 @@ const SpaceGroupSetting* LookupSpaceGroupSymbol(const char* symbol, const char* 
       if (kSpaceGroupSettings[i].number == number) candidates.push_back(i);
     return ChooseSetting(candidates, code, convention_i);
   }
-  candidates = MatchSymbol(sym, false);
+  candidates = MatchSymbolOrOlder(sym);
+  if (candidates.empty()) {
+    std::string written = symbol;
+    for (const std::string& form : ShortFormsOfFullSymbol(written.substr(0, written.find(':')))) {
+      candidates = MatchSymbolOrOlder(form);
+      if (!candidates.empty()) break;
+    }
+  }
   if (candidates.empty() && sym.size() > 2) {
     // A last letter S, Z, H or R asks for an origin choice or the axes.
     char last = static_cast<char>(std::toupper(static_cast<unsigned char>(sym.back())));
     const char* implied = last == 'S' ? "1" : last == 'Z' ? "2" : last == 'H' ? "H" : last == 'R' ? "R" : nullptr;
     if (implied) {
-      candidates = MatchSymbol(sym.substr(0, sym.size() - 1), false);
+      candidates = MatchSymbolOrOlder(sym.substr(0, sym.size() - 1));
       if (!candidates.empty() && code.empty()) code = implied;
     }
   }

@@ -3,6 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+std::string StateText(const char* field, std::size_t width) { return std::string(field, strnlen(field, width)); }
+
+void CopyStateText(char* field, std::size_t width, const std::string& text) {
+  if (width == 0) return;
+  const std::size_t n = text.size() < width - 1 ? text.size() : width - 1;
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
 int jsymop = 0;
 int space_group_symbol_kind = 0;
 int volume_i_convention = 0;

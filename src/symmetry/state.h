@@ -10,6 +10,9 @@
 // user and the listings count) sits at index n-1.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 constexpr int kMaxSymops = 192;            // room in the operator tables
 constexpr int kSymopTextWidth = 32;        // one operator text incl. terminator
 constexpr int kSpaceGroupSymbolWidth = 40; // H-M and Hall symbol fields
@@ -75,6 +78,11 @@ extern int symops_parsed;    // 1 matrices agree with the texts and flags
 // First message recorded by the space-group routines since the last clearing;
 // null when none.
 extern const char* space_group_error;
+
+// The text of a character field of the state, and a copy of text into one,
+// cut to width - 1 characters and terminated.
+std::string StateText(const char* field, std::size_t width);
+void CopyStateText(char* field, std::size_t width, const std::string& text);
 
 // Start-up values: capacity 192, everything else zero.
 void ResetSymmetryState();

@@ -10,6 +10,7 @@
 #include "support/recorder.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
+#include "symmetry/symmetry_options.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ protected:
         symops_parsed = 1;
         point_group_number = 16;
         point_group_choice = 7;
+        selected_point_group = 16;
         data_modified = false;
         supercell_force_file_valid = 1;
     }
@@ -106,6 +108,7 @@ TEST_F(RemoveSymmetryTest, PrimaryAtomsBecomeFractionalInputAtomsInP1)
     EXPECT_EQ(symops_parsed, 0);
     EXPECT_EQ(point_group_choice, 0);
     EXPECT_EQ(point_group_number, 1);
+    EXPECT_EQ(selected_point_group, 1);
     EXPECT_TRUE(data_modified);
     EXPECT_EQ(supercell_force_file_valid, 0);
 }

@@ -1,6 +1,9 @@
+#include "base/report.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -29,4 +32,101 @@ TEST(GuiHarness, DrivesModalDialogAndTakesScreenshot)
     EXPECT_EQ(rc, wxID_OK);
     EXPECT_EQ(value, "typed");
     EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(shot)));
+}
+
+// ---- the modal script ------------------------------------------------------
+
+namespace {
+
+// A dialog with a text field (100) bound to value, OK, Cancel and, when
+// inner_title is given, a button (101) that asks a question and opens a
+// dialog of that title over it.
+struct ScriptedDialog : wxDialog {
+    ScriptedDialog(wxWindow* parent, const wxString& title, wxString* value, const wxString& inner_title = "")
+        : wxDialog(parent, wxID_ANY, title)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxTextCtrl(this, 100, "", wxDefaultPosition, wxDefaultSize, 0,
+                                  wxTextValidator(wxFILTER_NONE, value)));
+        sizer->Add(new wxButton(this, wxID_OK, "OK"));
+        sizer->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+        if (!inner_title.empty()) {
+            sizer->Add(new wxButton(this, 101, "More"));
+            Bind(wxEVT_BUTTON, [this, inner_title](wxCommandEvent&) {
+                if (AskQuestion("Open the inner one?", "Query", wxYES_NO) != wxYES)
+                    return;
+                ScriptedDialog inner(this, inner_title, &inner_value);
+                inner_result = inner.ShowModal();
+                ShowMessage("Inner closed", "Message");
+            }, 101);
+        }
+        SetSizerAndFit(sizer);
+    }
+    wxString inner_value;
+    int inner_result = -1;
+};
+
+} // namespace
+
+TEST(ModalScript, FollowsNestedDialogsAndKeepsTheirTrailWithTheMessages)
+{
+    ReportRecorder rec;
+    rec.Answer(wxNO).Answer(wxYES);
+    ModalScript script(&rec);
+    script.On("Outer", [](wxDialog& d) {
+        ClickButton(&d, 101);  // No: nothing opens
+        ClickButton(&d, 101);  // Yes: the inner dialog
+        EXPECT_EQ(ControlText(&d, 100), "");
+        SetFieldText(&d, 100, "outer text");
+        ClickButton(&d, wxID_OK);
+    });
+    script.On("Inner", [](wxDialog& d) {
+        SetFieldText(&d, 100, "inner text");
+        ClickButton(&d, wxID_OK);
+    });
+    wxString value;
+    ScriptedDialog outer(nullptr, "Outer", &value, "Inner");
+    EXPECT_EQ(outer.ShowModal(), wxID_OK);
+    EXPECT_EQ(value, "outer text");
+    EXPECT_EQ(outer.inner_value, "inner text");
+    EXPECT_EQ(outer.inner_result, wxID_OK);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Dialogs(), (Lines{"Outer", "Inner"}));
+    EXPECT_EQ(script.Trail(), (Lines{"Outer", "[Query] Open the inner one?", "[Query] Open the inner one?", "Inner",
+                                     "[Message] Inner closed"}));
+}
+
+TEST(ModalScript, AnswersWithoutShowingAndCancelsWhatAStepLeavesOpen)
+{
+    ModalScript script;
+    script.Answer("Outer", wxID_OK).On("Outer", [](wxDialog& d) { SetFieldText(&d, 100, "left open"); });
+    wxString value = "kept";
+    ScriptedDialog answered(nullptr, "Outer", &value);
+    EXPECT_EQ(answered.ShowModal(), wxID_OK);
+    EXPECT_FALSE(answered.IsShown());
+    ScriptedDialog left(nullptr, "Outer", &value);
+    EXPECT_EQ(left.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(value, "kept");
+    EXPECT_EQ(script.Trail(), (Lines{"Outer", "Outer"}));
+}
+
+TEST(ModalScript, AnUnexpectedDialogOrAStepNeverReachedFailsTheTest)
+{
+    wxString value;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalScript script;
+            script.On("Expected", Press(wxID_OK));
+            ScriptedDialog other(nullptr, "Other", &value);
+            EXPECT_EQ(other.ShowModal(), wxID_CANCEL);  // cancelled unseen: never hangs
+            ScriptedDialog expected(nullptr, "Expected", &value);
+            EXPECT_EQ(expected.ShowModal(), wxID_OK);
+        },
+        "Unexpected dialog \"Other\", expected \"Expected\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalScript script;
+            script.On("Never");
+        },
+        "The dialog \"Never\" never opened");
 }

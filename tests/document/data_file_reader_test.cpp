@@ -6,6 +6,7 @@
 #include "base/physical_constants.h"
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "symmetry/symmetry_options.h"
 
 #include <cmath>
 
@@ -104,9 +105,10 @@ TEST_F(DataFileReaderTest, VersionThresholds)
     EXPECT_EQ(atom_types[0].type_number, 1);
     EXPECT_EQ(atom_types[1].type_number, 2);
     EXPECT_DOUBLE_EQ(atom_types[1].mass, 15.999);
-    // The old point-group choice 12 becomes 11; option 2 then takes the
-    // choice of the point group (none given: point group 0 keeps it).
-    EXPECT_EQ(point_group_choice, 11);
+    // The old point-group choice 12 (C3v) becomes the C3v button, 10; option
+    // 2 then takes the choice of the point group (none given: point group 0
+    // keeps it).
+    EXPECT_EQ(point_group_choice, 10);
 
     // From 0.90199 on the choice is stored as it is, and from 0.901 the type number is read.
     ASSERT_TRUE(Load("New\nVERS 0.902000 \nATTY 1 1 1 0 255 255 255 1.008 0.0 0.3 42\nSYM1 1 0 0 0 0 0 0 12\n"));
@@ -117,6 +119,24 @@ TEST_F(DataFileReaderTest, VersionThresholds)
     ASSERT_TRUE(Load(std::string(kHead) + "FLG2 0 0 0 0 0 12 1 P \nSYM1 2 0 0 0 0 0 0 99\n"));
     EXPECT_EQ(point_group_choice, 4);
     EXPECT_STREQ(point_group_schoenflies, "C2v");
+}
+
+// Files before 0.90199 number the point-group choice by an older order of
+// the groups; each becomes the button of its group in the point-group
+// dialog.
+TEST_F(DataFileReaderTest, OldPointGroupChoicesBecomeTheButtonsOfTheirGroups)
+{
+    // The 1-based button positions of the old choices 1-32.
+    const int button_positions[33] = {0,  1,  2,  4,  3,  6,  5,  7,  8,  10, 35, 13, 11, 15, 16, 22, 18,
+                                      19, 17, 9,  20, 29, 12, 31, 32, 30, 14, 33, 49, 50, 51, 52, 53};
+    const char* const old_groups[33] = {"",    "C1",  "Ci",  "C2",  "Cs",  "C2h", "C2v", "D2",  "D2h", "C3", "S6",
+                                        "D3",  "C3v", "D3d", "C4",  "S4",  "C4h", "D4",  "C4v", "D2d", "D4h", "C6",
+                                        "C3h", "C6h", "D6",  "C6v", "D3h", "D6h", "T",   "Th",  "Td",  "O",   "Oh"};
+    for (int old = 1; old <= 32; ++old) {
+        ASSERT_TRUE(Load("Old\nVERS 0.901000 \nSYM1 1 0 0 0 0 0 0 " + std::to_string(old) + "\n")) << recorder.All();
+        EXPECT_EQ(point_group_choice, button_positions[old] - 1) << old_groups[old];
+        EXPECT_STREQ(PointGroupButtonLabel(point_group_choice), old_groups[old]);
+    }
 }
 
 TEST_F(DataFileReaderTest, ObservedWavenumbersWithoutSpeciesFollowTheModeCounts)

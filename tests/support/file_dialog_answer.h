@@ -2,10 +2,10 @@
 // test look at it, then gives it path and OK, or ends it with another id.
 #pragma once
 
-#include <wx/app.h>
+#include "support/modal_script.h"
+
 #include <wx/filedlg.h>
 #include <wx/testing.h>
-#include <wx/utils.h>
 
 #include <functional>
 #include <utility>
@@ -24,12 +24,7 @@ protected:
             look_(dialog);
         if (id_ != wxID_OK)
             return id_;
-        dialog->SetPath(path_);
-        // GTK's chooser takes the path in its own time.
-        for (int i = 0; i < 100 && dialog->GetPath() != path_; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
+        SetFileDialogPath(dialog, path_);
         return id_;
     }
 

@@ -346,3 +346,75 @@ TEST(SpaceGroupLookup, EverySettingIsFoundByNumberAndCodeAndByItsSymbols) {
     }
   }
 }
+
+#ifdef QUELTAN_HAVE_SPGLIB
+namespace {
+
+std::string SettingName(int number, const std::string& code) { return std::to_string(number) + ":" + code; }
+
+// The settings (number:code) that spglib lists under a Hall symbol.
+std::set<std::string> SpglibSettingsOf(const std::string& hall) {
+  std::set<std::string> settings;
+  for (int h = 1; h <= kSpaceGroupSettingCount; ++h) {
+    SpglibSpacegroupType type = spg_get_spacegroup_type(h);
+    if (hall == type.hall_symbol) settings.insert(SettingName(type.number, type.choice));
+  }
+  return settings;
+}
+
+std::string Found(const char* symbol, const char* convention) {
+  const SpaceGroupSetting* e = LookupSpaceGroupSymbol(symbol, convention);
+  return e ? SettingName(e->number, e->code) : "(none)";
+}
+
+}  // namespace
+
+// The symbols before the e-symbols and the full symbols that files of other
+// programs carry, as International Tables list them for each setting (Hall
+// symbol beside it): each finds a setting that spglib gives for that Hall
+// symbol.
+TEST(SpaceGroupLookup, FindsOlderAndFullSymbolsAsSpglibNamesTheirHallSymbols) {
+  const struct {
+    const char* symbol;
+    const char* hall;
+  } cases[] = {
+      // Aem2, Aea2, Cmce, Cmme, Ccce in their six settings.
+      {"Abm2", "A 2 -2c"}, {"Bma2", "B 2 -2c"}, {"B2cm", "B -2c 2"}, {"C2mb", "C -2b 2"},
+      {"Cm2a", "C -2b -2b"}, {"Ac2m", "A -2c -2c"},
+      {"A b a 2", "A 2 -2ac"}, {"Bba2", "B 2 -2bc"}, {"B2cb", "B -2bc 2"}, {"C2cb", "C -2bc 2"},
+      {"Cc2a", "C -2bc -2bc"}, {"Ac2a", "A -2ac -2ac"},
+      {"Cmca", "-C 2bc 2"}, {"C m c a", "-C 2bc 2"}, {"Ccmb", "-C 2bc 2bc"}, {"Abma", "-A 2ac 2ac"},
+      {"Acam", "-A 2 2ac"}, {"Bbcm", "-B 2 2bc"}, {"Bmab", "-B 2bc 2"},
+      {"Cmma", "-C 2b 2"}, {"Cmmb", "-C 2b 2b"}, {"Abmm", "-A 2c 2c"}, {"Acmm", "-A 2 2c"},
+      {"Bmcm", "-B 2 2c"}, {"Bmam", "-B 2c 2"},
+      {"Ccca", "-C 2b 2bc"}, {"Ccca:1", "C 2 2 -1bc"}, {"C c c a :2", "-C 2b 2bc"}, {"CccaS", "C 2 2 -1bc"},
+      {"Cccb", "-C 2b 2c"}, {"Cccb:1", "C 2 2 -1bc"}, {"Abaa", "-A 2a 2c"}, {"Abaa:1", "A 2 2 -1ac"},
+      {"Acaa", "-A 2ac 2c"}, {"Bbcb", "-B 2bc 2b"}, {"Bbab", "-B 2b 2bc"}, {"Bbab:1", "B 2 2 -1bc"},
+      {"C 2/m 2/c 21/a", "-C 2bc 2"},
+      // Full symbols of monoclinic and orthorhombic groups.
+      {"P 1 21/c 1", "-P 2ybc"}, {"P21/c", "-P 2ybc"}, {"P 1 21/n 1", "-P 2yn"}, {"P 1 1 21/b", "-P 2bc"},
+      {"C 1 2/c 1", "-C 2yc"}, {"B 1 1 2/b", "-B 2b"}, {"P 1 2/m 1", "-P 2y"},
+      {"P 21/n 21/m 21/a", "-P 2ac 2n"}, {"P 21/b 21/c 21/a", "-P 2ac 2ab"}, {"P 2/m 2/m 2/m", "-P 2 2"},
+      {"C 2/m 2/c 21/m", "-C 2c 2"}, {"I 2/b 2/a 2/m", "-I 2 2c"}, {"F 2/d 2/d 2/d", "-F 2uv 2vw"},
+      {"P 21/c 21/c 2/n", "-P 2ab 2ac"}, {"C 2/m 2/m 2/e", "-C 2b 2"},
+      // And of a tetragonal, a hexagonal and a cubic group.
+      {"P 4/m 21/b 2/m", "-P 4 2ab"}, {"P 63/m 2/m 2/c", "-P 6c 2c"}, {"F 4/m -3 2/m", "-F 4 2 3"},
+  };
+  for (const auto& c : cases) {
+    std::set<std::string> theirs = SpglibSettingsOf(c.hall);
+    ASSERT_FALSE(theirs.empty()) << c.hall;
+    EXPECT_EQ(theirs.count(Found(c.symbol, "A")), 1u) << c.symbol << " found " << Found(c.symbol, "A");
+  }
+}
+
+// Every full symbol that spglib writes, with its setting code, finds that
+// setting.
+TEST(SpaceGroupLookup, FindsEveryFullSymbolOfSpglibWithItsSetting) {
+  for (int h = 1; h <= kSpaceGroupSettingCount; ++h) {
+    SpglibSpacegroupType type = spg_get_spacegroup_type(h);
+    std::string symbol = type.international_full;
+    if (type.choice[0] != '\0') symbol += std::string(":") + type.choice;
+    EXPECT_EQ(Found(symbol.c_str(), "A"), SettingName(type.number, type.choice)) << symbol;
+  }
+}
+#endif

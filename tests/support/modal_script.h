@@ -1,0 +1,104 @@
+// A script for the modal dialogs that the code under test opens itself: each
+// step waits for a dialog by its title and acts on it (sets controls, presses
+// buttons) inside its modal loop, the way a user would. Beside the
+// ReportRecorder, which answers the reporter's questions, a test can follow a
+// whole path through nested dialogs and then check the trail of dialogs and
+// messages it saw, in order.
+//
+//   ReportRecorder rec;
+//   rec.Answer(wxNO);                                 // questions, in order
+//   ModalScript script(&rec);
+//   script.On("Symmetry Option", [](wxDialog& d) {    // dialogs, in order
+//       SelectRadioItem(&d, 8817, 3);
+//       ClickButton(&d, wxID_OK);
+//   });
+//   script.On("Space-Group Symmetry", Press(wxID_CANCEL));
+//   script.Answer("Read a Symmetry File", wxID_OK, GivePath("/tmp/x.sym"));
+//   RunSymmetryDialogs(nullptr);
+//   EXPECT_EQ(script.Trail(), (Lines{"Symmetry Option", "Space-Group Symmetry"}));
+//
+// A file dialog goes by its message, which it shows as its title.
+// The trail lists a dialog by its title and a message or question of the
+// recorder as "[caption] text". A dialog that no step expects, or one with
+// another title than the next step's, fails the test and is cancelled
+// without being shown; a step that leaves its dialog open has it cancelled,
+// so a test never hangs. Steps never reached fail the test when the script
+// goes out of scope.
+#pragma once
+
+#include <wx/modalhook.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ReportRecorder;
+class wxDialog;
+class wxFileDialog;
+class wxString;
+class wxWindow;
+
+using DialogAction = std::function<void(wxDialog&)>;
+using Lines = std::vector<std::string>;
+
+class ModalScript : public wxModalDialogHook {
+public:
+    // recorder (optional) supplies the messages of the trail.
+    explicit ModalScript(const ReportRecorder* recorder = nullptr);
+    ~ModalScript() override;
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // The next dialog titled title is shown and act runs inside its loop.
+    ModalScript& On(const std::string& title, DialogAction act = {});
+    // The next dialog titled title is not shown: act (if any) runs on it,
+    // then it returns result (for the file dialog: GivePath, then wxID_OK).
+    ModalScript& Answer(const std::string& title, int result, DialogAction act = {});
+
+    // Dialogs and the recorder's messages, in the order they came.
+    Lines Trail() const;
+    // Only the titles of the dialogs.
+    Lines Dialogs() const;
+    bool Done() const { return steps_.empty(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+
+private:
+    struct Step {
+        std::string title;
+        DialogAction act;
+        int result;  // wxID_NONE: show the dialog
+    };
+    struct Seen {
+        std::string title;
+        std::size_t messages_before;
+    };
+    const ReportRecorder* recorder_;
+    std::deque<Step> steps_;
+    std::vector<Seen> seen_;
+};
+
+// ---- actions and controls, as a user works them ----------------------------
+
+// An action that presses the button id.
+DialogAction Press(int id);
+// An action for a file dialog that is answered without being shown.
+DialogAction GivePath(const std::string& path);
+void SetFileDialogPath(wxFileDialog* dialog, const wxString& path);
+
+// Each of these changes the control id inside window and sends the event a
+// user's change sends (text, radio button, radio box, list box, choice).
+void SetFieldText(wxWindow* window, int id, const std::string& text);
+// Types text at the end of a field one character at a time, as keystrokes
+// do (a field's length limit stops them).
+void TypeText(wxWindow* window, int id, const std::string& text);
+void ClickRadioButton(wxWindow* window, int id);
+void SelectRadioItem(wxWindow* window, int id, int item);
+void SelectListItem(wxWindow* window, int id, int item);
+void SelectChoiceItem(wxWindow* window, int id, int item);
+// The text of a field, label or button; the selection of a radio box, list
+// box or choice (-1 for none or no such control).
+std::string ControlText(wxWindow* window, int id);
+int ControlSelection(wxWindow* window, int id);

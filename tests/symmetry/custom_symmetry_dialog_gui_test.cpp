@@ -1,0 +1,271 @@
+// The custom-symmetry dialog: the operator lines edited in place, Add and
+// Delete with their limits and questions, Get Symbol, and what OK and
+// Cancel store.
+#include "symmetry_fixture.h"
+
+#include "symmetry/custom_symmetry_dialog.h"
+
+#include <wx/listbox.h>
+
+namespace {
+
+const char* const kTitle = "Symmetry - Custom";
+
+std::string Entry(wxWindow* d, int i)
+{
+    return ToBytes(wxDynamicCast(d->FindWindow(ID_CUSTOM_LIST), wxListBox)->GetString(i));
+}
+int EntryCount(wxWindow* d)
+{
+    return static_cast<int>(wxDynamicCast(d->FindWindow(ID_CUSTOM_LIST), wxListBox)->GetCount());
+}
+
+class CustomDialog : public SymmetryDialogTest {
+protected:
+    void SetUp() override
+    {
+        SymmetryDialogTest::SetUp();
+        lattice_centring = 1;
+        SetText(lattice_letter, sizeof lattice_letter, "P");
+        acentric_group = 1;
+        jsymop = 1;
+    }
+    bool Run(DialogAction act)
+    {
+        ModalScript script(&rec_);
+        script.On(kTitle, std::move(act));
+        Csymcu dialog;
+        return dialog.Run(nullptr);
+    }
+    static void SetLines(int n)
+    {
+        symop_text_count = n;
+        for (int i = 0; i < n; ++i)
+            std::snprintf(symop_text[i].text, kSymopTextWidth, "X,Y,Z+%d/%d;", i % 5 + 1, 6);
+    }
+};
+
+} // namespace
+
+TEST_F(CustomDialog, ListsTheLinesAndEditsTheSelectedOneAtEveryKeystroke)
+{
+    SetOperators({"X,Y,Z;", "-X,-Y,Z;", "X,-Y,-Z;"});
+    lattice_centring = 0;
+    monoclinic_unique_axis = 2;  // c
+    std::string page;
+    EXPECT_FALSE(Run([&](wxDialog& d) {
+        page = static_cast<Csymcu&>(d).HelpPage();
+        EXPECT_EQ(lattice_centring, 1) << "P on opening";
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), 0);
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_UNIQUE_AXIS), 2);
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_CENTRIC), 1);
+        ASSERT_EQ(EntryCount(&d), 3);
+        EXPECT_EQ(Entry(&d, 0), "  1  X,Y,Z;");
+        EXPECT_EQ(Entry(&d, 2), "  3  X,-Y,-Z;");
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), 0);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,Y,Z;");
+        Shoot(d, "custom_symmetry_dialog");
+
+        // Each keystroke changes the line and its entry.
+        SelectListItem(&d, ID_CUSTOM_LIST, 1);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "-X,-Y,Z;");
+        SetFieldText(&d, ID_CUSTOM_EDIT, "");
+        TypeText(&d, ID_CUSTOM_EDIT, "-X");
+        EXPECT_STREQ(symop_text[1].text, "-X");
+        EXPECT_EQ(Entry(&d, 1), "  2  -X");
+        TypeText(&d, ID_CUSTOM_EDIT, ",1/2+Y,1/2-Z");
+        EXPECT_STREQ(symop_text[1].text, "-X,1/2+Y,1/2-Z");
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), 1);
+
+        // A typed symbol or a changed flag stays when a line is selected.
+        SetFieldText(&d, ID_CUSTOM_SYMBOL, "P 21/c");
+        SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
+        SelectListItem(&d, ID_CUSTOM_LIST, 2);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "P 21/c");
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_CENTRIC), 0);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,-Y,-Z;");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(page, "hidd_input1_symcustom.htm");
+    // Cancel keeps the edited lines, the option and the unparsed state.
+    EXPECT_EQ(Operators(), (Lines{"X,Y,Z;", "-X,1/2+Y,1/2-Z", "X,-Y,-Z;"}));
+    EXPECT_EQ(jsymop, 1);
+    EXPECT_EQ(symops_parsed, 0);
+    EXPECT_EQ(acentric_group, 1);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_F(CustomDialog, AddStopsAtFortyEightLines)
+{
+    SetLines(47);
+    EXPECT_FALSE(Run([](wxDialog& d) {
+        SetFieldText(&d, ID_CUSTOM_SYMBOL, "kept");
+        ClickButton(&d, ID_CUSTOM_ADD);
+        ASSERT_EQ(EntryCount(&d), 48);
+        EXPECT_EQ(Entry(&d, 47), " 48  ");
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), 47);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "");
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "kept");
+        ClickButton(&d, ID_CUSTOM_ADD);
+        EXPECT_EQ(EntryCount(&d), 48);
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(symop_text_count, 48);
+    EXPECT_EQ(rec_.All(),
+              "[Error] No more than 48 symmetry operators may be entered - remove any lattice centerings\n");
+}
+
+TEST_F(CustomDialog, A96LineListFromTheModelOpensAndIsShortenedAndEdited)
+{
+    SetLines(96);
+    rec_.Answer(wxYES);
+    EXPECT_FALSE(Run([](wxDialog& d) {
+        EXPECT_EQ(EntryCount(&d), 96);
+        ClickButton(&d, ID_CUSTOM_ADD);
+        EXPECT_EQ(EntryCount(&d), 96);
+        SelectListItem(&d, ID_CUSTOM_LIST, 95);
+        ClickButton(&d, ID_CUSTOM_DELETE);
+        EXPECT_EQ(EntryCount(&d), 95);
+        SelectListItem(&d, ID_CUSTOM_LIST, 50);
+        SetFieldText(&d, ID_CUSTOM_EDIT, "-X,-Y,-Z");
+        EXPECT_EQ(Entry(&d, 50), " 51  -X,-Y,-Z");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(symop_text_count, 95);
+    EXPECT_STREQ(symop_text[50].text, "-X,-Y,-Z");
+    EXPECT_EQ(rec_.Count("No more than 48 symmetry operators"), 1);
+    EXPECT_EQ(rec_.Count("Delete symmetry line number 96 ?"), 1);
+}
+
+TEST_F(CustomDialog, DeleteAsksAndSelectsTheLineThatTakesThePlace)
+{
+    const struct {
+        int line;       // 0-based, of five
+        int answer;
+        Lines after;
+        int selected;
+        const char* edit;
+    } cases[] = {
+        {4, wxYES, {"1", "2", "3", "4"}, 0, "1"},
+        {1, wxYES, {"1", "3", "4", "5"}, 1, "3"},
+        {2, wxNO, {"1", "2", "3", "4", "5"}, 2, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetOperators({"1", "2", "3", "4", "5"});
+        rec_.Clear();
+        rec_.Answer(c.answer);
+        EXPECT_FALSE(Run([&](wxDialog& d) {
+            SelectListItem(&d, ID_CUSTOM_LIST, c.line);
+            ClickButton(&d, ID_CUSTOM_DELETE);
+            EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), c.selected);
+            EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), c.edit);
+            ClickButton(&d, wxID_CANCEL);
+        }));
+        EXPECT_EQ(Operators(), c.after);
+        ASSERT_EQ(rec_.entries.size(), 1u);
+        EXPECT_EQ(rec_.entries[0].text, "Delete symmetry line number " + std::to_string(c.line + 1) + " ?");
+        EXPECT_EQ(rec_.entries[0].caption, "");
+        EXPECT_EQ(rec_.entries[0].style, wxYES_NO);
+    }
+
+    // The only line deleted: the list is empty, the edit field keeps the
+    // text and typing writes line 1 without listing it.
+    SetOperators({"X,Y,Z;"});
+    rec_.Clear();
+    rec_.Answer(wxYES);
+    EXPECT_FALSE(Run([](wxDialog& d) {
+        ClickButton(&d, ID_CUSTOM_DELETE);
+        EXPECT_EQ(EntryCount(&d), 0);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,Y,Z;");
+        SetFieldText(&d, ID_CUSTOM_EDIT, "-X,Y,Z");
+        EXPECT_EQ(EntryCount(&d), 0);
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(symop_text_count, 0);
+    EXPECT_STREQ(symop_text[0].text, "-X,Y,Z");
+}
+
+TEST_F(CustomDialog, OkWithAcentricParsesTheLinesAsTheyStand)
+{
+    SetOperators({"X,Y,Z;", "-X,-Y,Z;"});
+    SetText(space_group_hm, sizeof space_group_hm, "P_1_21/c_1");
+    acentric_group = 0;
+    monoclinic_unique_axis = 0;
+    EXPECT_TRUE(Run([](wxDialog& d) {
+        SetFieldText(&d, ID_CUSTOM_SYMBOL, "my group");
+        SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 1);
+        SelectChoiceItem(&d, ID_CUSTOM_LATTICE, 3);  // C
+        SelectRadioItem(&d, ID_CUSTOM_UNIQUE_AXIS, 0);  // a
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(jsymop, 4);
+    EXPECT_EQ(shown_symmetry_option, 4);
+    EXPECT_EQ(acentric_group, 1);
+    EXPECT_EQ(lattice_centring, 4);
+    EXPECT_STREQ(lattice_letter, "C");
+    EXPECT_EQ(monoclinic_unique_axis, 1);
+    EXPECT_STREQ(space_group_hm, "my group");  // no derivation
+    EXPECT_EQ(symops_parsed, 1);
+    EXPECT_EQ(symop_count, 2);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_F(CustomDialog, GetSymbolDerivesTheGroupFromTheLines)
+{
+    SetOperators({"X,Y,Z", "-X,1/2+Y,1/2-Z"});
+    space_group_hm[0] = '\0';
+    monoclinic_unique_axis = 2;
+    EXPECT_FALSE(Run([](wxDialog& d) {
+        SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
+        ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "P_1_21/c_1");
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_CENTRIC), 0);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,Y,Z");
+        EXPECT_EQ(Entry(&d, 1), "  2  -X,1/2+Y,1/2-Z");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(space_group_number, 14);
+    EXPECT_STREQ(space_group_number_text, "14:b1");
+    EXPECT_EQ(jsymop, 1);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+// P n n n in origin choice 1 given by all eight operators but called
+// acentric: Get Symbol finds it centric with the centre off the origin, and
+// OK keeps that, so the operators are not doubled.
+TEST_F(CustomDialog, OkKeepsTheCentreOffTheOriginThatGetSymbolFound)
+{
+    SetOperators({"X,Y,Z", "-X,-Y,Z", "-X,Y,-Z", "X,-Y,-Z", "1/2-X,1/2-Y,1/2-Z", "1/2+X,1/2+Y,1/2-Z",
+                  "1/2+X,1/2-Y,1/2+Z", "1/2-X,1/2+Y,1/2+Z"});
+    inversion_off_origin = 0;
+    rec_.Answer(wxCANCEL);  // keep the operators as they are
+    EXPECT_TRUE(Run([](wxDialog& d) {
+        ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+        EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_CENTRIC), 0);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(rec_.Count("Incorrect centric/non-centric detected - will be changed"), 1) << rec_.All();
+    EXPECT_EQ(space_group_number, 48);
+    EXPECT_STREQ(space_group_number_text, "48:1");
+    EXPECT_EQ(inversion_off_origin, 1);
+    EXPECT_EQ(acentric_group, 0);
+    EXPECT_EQ(jsymop, 4);
+    EXPECT_EQ(symop_text_count, 8);
+    EXPECT_EQ(symop_count, 8);
+}
+
+TEST_F(CustomDialog, TypedTextsAreBoundedByTheirFields)
+{
+    SetOperators({"X,Y,Z;"});
+    const std::string long_text(50, 'X');
+    EXPECT_TRUE(Run([&](wxDialog& d) {
+        TypeText(&d, ID_CUSTOM_SYMBOL, long_text);
+        SetFieldText(&d, ID_CUSTOM_EDIT, "");
+        TypeText(&d, ID_CUSTOM_EDIT, long_text);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), long_text.substr(0, 31));
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(std::string(space_group_hm), long_text.substr(0, 39));
+    EXPECT_EQ(std::string(symop_text[0].text), long_text.substr(0, 31));
+}
