@@ -303,10 +303,8 @@ bool DeckReader::ReadValenceSpecs()
         previous = n;
         current = kind_class;
     }
-    ub_fcon_start = bond_spec_count + manual_bond_spec_count + angle_spec_count + manual_angle_spec_count +
-                    tau_spec_count + manual_tau_spec_count + psi_spec_count + manual_psi_spec_count;
-    valence_fcon_count = ub_fcon_start;
     ub_polyhedron_count = 0;
+    CountForceConstants();   // the valence numbers end at ub_fcon_start
     return true;
 }
 
@@ -414,7 +412,6 @@ bool DeckReader::ReadUreyBradley()
             b.distance_d0 = kDefaultDistanceD0;
         }
     }
-    CountForceConstants();
     return true;
 }
 
@@ -447,6 +444,8 @@ bool DeckReader::ReadInteractions()
             return false;
         previous = n;
     }
+    // The Urey-Bradley counts, the kappa links and fcon_count, as every
+    // reader has them.
     CountForceConstants();
     return true;
 }

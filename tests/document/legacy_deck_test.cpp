@@ -7,16 +7,14 @@
 
 #include "calc/calculation_driver.h"
 #include "document/legacy_deck.h"
-#include "import/fortran_unit.h"
 #include "engine/species_blocks.h"
+#include "import/fortran_unit.h"
 #include "model/force_constant_vector.h"
 #include "run/calc_progress.h"
 #include "run/generated_atoms.h"
 #include "run/results.h"
 #include "run/run_settings.h"
 #include "support/legacy_decks.h"
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,18 +92,6 @@ Deck FullDeck()
         {"27 observed in species 1 again", "  1   600.0"},
         {"27 end of observed", "999"},
     };
-}
-
-// Open file descriptors of this process.
-int OpenDescriptors()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir))
-            ++n;
-        closedir(dir);
-    }
-    return n;
 }
 
 struct FconRow {
@@ -430,6 +416,19 @@ TEST_F(LegacyDeckTest, EmptyCellCardGivesTheUnitCell)
     EXPECT_EQ(cell_c, 1.0);
     for (double angle : {cell_alpha, cell_beta, cell_gamma})
         EXPECT_NEAR(angle, Radians(90), 1e-9);
+}
+
+TEST_F(LegacyDeckTest, WindowsLineEndsReadAlike)
+{
+    ASSERT_TRUE(Read(FullDeck())) << recorder.All();
+    const auto unix_ends = DumpModel();
+    std::string text;
+    for (const DeckCard& card : FullDeck())
+        text += card.text + "\r\n";
+    recorder.Clear();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadLegacyDataFile(folder_.Write("crlf.qnv", text))) << recorder.All();
+    EXPECT_EQ(DumpModel(), unix_ends);
 }
 
 TEST_F(LegacyDeckTest, OperatorLinesLoseTheirBlanksAndAreUpperCase)
@@ -771,7 +770,7 @@ TEST_F(LegacyDeckTest, DeckCutShortAtAnyRecord)
 // Good and bad decks alike leave no file open.
 TEST_F(LegacyDeckTest, NoFileStaysOpen)
 {
-    const int before = OpenDescriptors();
+    const int before = OpenFileDescriptorCount();
     EXPECT_TRUE(Read(WaterDeck()));
     EXPECT_TRUE(Read(FullDeck()));
     for (const BadDeck& bad : BadDecks())
@@ -780,7 +779,7 @@ TEST_F(LegacyDeckTest, NoFileStaysOpen)
     for (size_t cut = 0; cut < full.size(); cut += 7)
         EXPECT_FALSE(Read(Deck(full.begin(), full.begin() + static_cast<long>(cut))));
     EXPECT_FALSE(ReadLegacyDataFile(Path("missing.qnv")));
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenFileDescriptorCount(), before);
 }
 
 // ---------------------------------------------------------------------------

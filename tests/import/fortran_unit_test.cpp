@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -58,18 +56,6 @@ std::string Describe(const std::vector<FortranItem>& items)
         text += std::string(letter) + std::to_string(item.width) + "." + std::to_string(item.decimals) + " ";
     }
     return text;
-}
-
-// Open file descriptors of this process.
-int OpenDescriptors()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir))
-            ++n;
-        closedir(dir);
-    }
-    return n;
 }
 
 class FortranUnitTest : public ::testing::Test {
@@ -470,10 +456,10 @@ TEST_F(FortranUnitTest, OpeningAgainClosesTheEarlierFile)
 {
     const std::string first = dir_.Write("first.txt", "  1\n");
     const std::string second = dir_.Write("second.txt", "  2\n");
-    const int before = OpenDescriptors();
+    const int before = OpenFileDescriptorCount();
     ASSERT_EQ(FortranOpen(kUnit, first), 1);
     ASSERT_EQ(FortranOpen(kUnit, second), 1);
-    EXPECT_EQ(OpenDescriptors(), before + 1);
+    EXPECT_EQ(OpenFileDescriptorCount(), before + 1);
     int value = 0;
     FortranRead(kUnit, "(i3)", "%d", &value);
     EXPECT_EQ(value, 2);
@@ -481,7 +467,7 @@ TEST_F(FortranUnitTest, OpeningAgainClosesTheEarlierFile)
         FortranUnitCloser closer(kUnit);
     }
     EXPECT_EQ(FortranFile(kUnit), nullptr);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenFileDescriptorCount(), before);
 }
 
 } // namespace
