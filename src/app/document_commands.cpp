@@ -7,6 +7,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "document/data_file.h"
+#include "document/legacy_deck.h"
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -49,12 +50,6 @@ private:
     Reporter* previous_;
 };
 
-bool RefuseLegacyDeck(const std::string& path)
-{
-    ShowError("Legacy input decks cannot be read yet: " + path);
-    return false;
-}
-
 bool FileOpens(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -66,7 +61,7 @@ bool FileOpens(const std::string& path)
 
 } // namespace
 
-bool (*legacy_deck_reader)(const std::string& path) = RefuseLegacyDeck;
+bool (*legacy_deck_reader)(const std::string& path) = ReadLegacyDataFile;
 
 // ---------------------------------------------------------------------------
 // Backup of the model

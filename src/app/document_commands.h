@@ -75,8 +75,7 @@ bool IsLegacyDeckPath(const std::string& path);
 // The data-file path of a legacy deck: the deck's path with ".qnr".
 std::string DataFilePathOfDeck(const std::string& deck_path);
 
-// The reader of legacy decks; tests and the deck reader replace it. The
-// stand-in refuses every deck.
+// The reader of legacy decks (ReadLegacyDataFile); tests replace it.
 extern bool (*legacy_deck_reader)(const std::string& path);
 
 // Step 2-3 of New: the model settings and the species start over (P1, unit

@@ -16,5 +16,18 @@ bool WriteDataFile(const std::string& path);
 // the user's model read into a fresh one).
 bool ReadDataFile(const std::string& path);
 
+// The presets every model load starts from (the data file and a legacy
+// deck alike): counts of the tables 0, no isotope substitutions, no
+// Cartesian force file, the first four force constants on the energy
+// curves, and the other values a file may leave out.
+void PresetModelForLoad();
+
+// Appends an observed wavenumber (flag: 1 = refined) to the list of species
+// number species (1-16) in isotope configuration config (0-2), growing a
+// full list by growth entries, and counts it in observed_frequency_count.
+// False when the numbers are outside the tables or the list cannot grow
+// (after "New allocation for fobs(pmode) failed").
+bool AppendObservedWavenumber(int species, int config, double value, int flag, int growth);
+
 // destination = text, or "*" when text is empty or only blanks and line feeds.
 void BlankToStar(std::string& destination, const std::string& text);

@@ -14,6 +14,7 @@
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/results.h"
+#include "run/run_settings.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
@@ -86,23 +87,6 @@ void CopyText(char* destination, std::size_t size, const std::string& text)
     std::snprintf(destination, size, "%s", text.c_str());
 }
 
-// Appends an observed wavenumber to species number (1-16), configuration c.
-void AppendObserved(int species, int c, double value, int flag, int growth)
-{
-    SpeciesRecord& sp = species_table[species];
-    if (sp.fobs_count[c] >= sp.fobs_capacity[c] || sp.fobs_count[c] >= static_cast<int>(sp.fobs[c].size())) {
-        if (!GrowObservedList(sp, c, sp.fobs_count[c] + growth)) {
-            ShowError("New allocation for fobs(pmode) failed");
-            return;
-        }
-    }
-    ObservedWavenumber& w = sp.fobs[c][sp.fobs_count[c]++];
-    w.observed = value;
-    w.calculated = 0.0;
-    w.refine = flag;
-    ++observed_frequency_count;
-}
-
 // One observed point of curve 0 of (config, kind): (re)allocates the curve
 // with its abscissae first when it is smaller than the prepared size.
 void StorePoint(LoadState& s, int config, int kind, double x, double y, bool clear_prepared)
@@ -131,48 +115,13 @@ void StorePoint(LoadState& s, int config, int kind, double x, double y, bool cle
 
 void Preset(LoadState& s)
 {
-    badger_warning_shown = 0;
     for (int c = 0; c < kSpectrumConfigs; ++c) {
         for (int k = 0; k < kSpectrumKinds; ++k) s.prepared[c][k] = 0;
         s.prepared[c][kNrvs] = 600;
         s.nrvo_index[c] = 0;
         s.nrvs_allocated[c] = false;
     }
-    cartesian_scale_factor = 1.0;
-    cartesian_force_file.clear();
-    ixs_enabled = 0;
-    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
-    symop_text_count = 0;
-    input_atom_count = 0;
-    inversion_off_origin = 0;
-    bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
-    tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
-    ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
-    atom_type_count = 0;
-    observed_frequency_count = 0;
-    species_count = 0;   // rebuilt by the species records
-    ub_print_derived = 0;
-    siesta_fixed_orientation = 0;
-    isotope_config_count = 1;
-    current_isotope_config = 0;
-    isotope_arrays_allocated = 0;
-    for (SpeciesRecord& sp : species_table) {
-        sp.cumulative_modes = 0;
-        sp.mode_count = 0;
-        for (int& n : sp.fobs_count) n = 0;
-    }
-    ResetSubstitutedIsotopeConfigurations();
-    SpectraPlotParams.ped_mode = 0;
-    show_ped_curves = 0;
-    for (int k = 0; k < kPedCurves; ++k) {
-        ped_curve_fcon_counts[k] = 1;
-        ped_curve_fcons[k][0] = k + 1;
-    }
-    ped_fcons_changed = 1;
-    NrvsParameters.active_atom_type = 26;
-    saved_force_word = 0;
-    nrvs_normalization_factor = 1.0;
-    nrvs_data_scaled = 0;
+    PresetModelForLoad();
     s.nrvs_energy_factor = cm_per_ev / 8040.0;
     s.version_seen = false;
 }
@@ -342,7 +291,7 @@ bool ReadRecord(LoadState& s)
         if (!need(ScanString(line, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
         if (c > 2) return ReadError(s);
         if (species < 1 || species > kMaxSpecies) return true;   // skipped
-        AppendObserved(species, c, value, flag, 50);
+        AppendObservedWavenumber(species, c, value, flag, 50);
     } else if (key == "FOBS") {
         double value = 0.0;
         if (!need(ScanString(line, "%s %lf", &kw, &value), 2)) return false;
@@ -354,7 +303,7 @@ bool ReadRecord(LoadState& s)
                 target = k;
                 break;
             }
-        AppendObserved(target, 0, value, 1, 6);
+        AppendObservedWavenumber(target, 0, value, 1, 6);
     } else if (key == "LSQC") {
         return need(ScanString(line, "%s %d %lf %lf", &kw, &lsq_negative_increment, &lsq_increment,
                                &lsq_freq_end_criterion),
@@ -570,6 +519,67 @@ void RescaleOldNrvsAreas()
 }
 
 } // namespace
+
+void PresetModelForLoad()
+{
+    badger_warning_shown = 0;
+    cartesian_scale_factor = 1.0;
+    cartesian_force_file.clear();
+    ixs_enabled = 0;
+    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
+    symop_text_count = 0;
+    input_atom_count = 0;
+    inversion_off_origin = 0;
+    bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
+    tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
+    ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
+    atom_type_count = 0;
+    observed_frequency_count = 0;
+    species_count = 0;   // rebuilt by the species records
+    ub_print_derived = 0;
+    siesta_fixed_orientation = 0;
+    isotope_config_count = 1;
+    current_isotope_config = 0;
+    isotope_arrays_allocated = 0;
+    for (SpeciesRecord& sp : species_table) {
+        sp.cumulative_modes = 0;
+        sp.mode_count = 0;
+        for (int& n : sp.fobs_count) n = 0;
+    }
+    ResetSubstitutedIsotopeConfigurations();
+    SpectraPlotParams.ped_mode = 0;
+    show_ped_curves = 0;
+    for (int k = 0; k < kPedCurves; ++k) {
+        ped_curve_fcon_counts[k] = 1;
+        ped_curve_fcons[k][0] = k + 1;
+    }
+    ped_fcons_changed = 1;
+    NrvsParameters.active_atom_type = 26;
+    saved_force_word = 0;
+    nrvs_normalization_factor = 1.0;
+    nrvs_data_scaled = 0;
+    // Only a legacy deck has spectrum-file lists.
+    for (LegacyPairList& list : legacy_pair_lists) list = LegacyPairList();
+}
+
+bool AppendObservedWavenumber(int species, int config, double value, int flag, int growth)
+{
+    if (species < 1 || species > kMaxSpecies || config < 0 || config >= kIsotopeConfigurations) return false;
+    SpeciesRecord& sp = species_table[species];
+    if (sp.fobs_count[config] >= sp.fobs_capacity[config] ||
+        sp.fobs_count[config] >= static_cast<int>(sp.fobs[config].size())) {
+        if (!GrowObservedList(sp, config, sp.fobs_count[config] + growth)) {
+            ShowError("New allocation for fobs(pmode) failed");
+            return false;
+        }
+    }
+    ObservedWavenumber& w = sp.fobs[config][sp.fobs_count[config]++];
+    w.observed = value;
+    w.calculated = 0.0;
+    w.refine = flag;
+    ++observed_frequency_count;
+    return true;
+}
 
 bool ReadDataFile(const std::string& path)
 {

@@ -23,3 +23,6 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// The files this process holds open.
+int OpenFileDescriptorCount();

@@ -1,0 +1,495 @@
+// The FORMAT record reader: FORMAT parsing, field conversion and the one
+// reading unit of the program.
+#include "import/fortran_unit.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// FORMAT parsing
+// ---------------------------------------------------------------------------
+
+// Digits that would build a larger repeat count or width make the FORMAT
+// unusable anyway (it cannot hold more than kFortranMaxItems items).
+constexpr int kNumberCap = 1000000;
+
+int AddDigit(int value, char digit)
+{
+    const int next = value * 10 + (digit - '0');
+    return next > kNumberCap ? kNumberCap : next;
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// One descriptor as it is being read: repeat count, letter, width, decimals.
+struct Descriptor {
+    int repeat = -1;
+    bool has_letter = false;
+    FortranKind kind = FortranKind::Invalid;
+    int width = -1;
+    int decimals = -1;
+    bool after_point = false;
+
+    bool Empty() const { return repeat < 0 && !has_letter; }
+};
+
+struct Level {
+    std::vector<FortranItem> items;
+    int repeat = 1;
+};
+
+class FormatParser {
+public:
+    explicit FormatParser(const std::string& format) : format_(format) {}
+
+    // Returns the status; items holds the flat list.
+    int Parse(std::vector<FortranItem>& items)
+    {
+        items.clear();
+        const std::size_t end = format_.size() < kFortranMaxFormatLength ? format_.size() : kFortranMaxFormatLength;
+        std::size_t i = 0;
+        while (i < end && IsBlank(format_[i])) ++i;
+        if (i >= end || format_[i] != '(') return kFortranNoField;
+        levels_.assign(1, Level());
+        for (++i; i < end; ++i) {
+            const char c = format_[i];
+            if (IsBlank(c) || c == '/') continue;
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                Digit(c);
+            } else if (c == '.') {
+                if (d_.has_letter) d_.after_point = true;
+            } else if (c == '(') {
+                if (d_.has_letter && !EndDescriptor()) return Fail(items);
+                if (levels_.size() > static_cast<std::size_t>(kFortranMaxGroupDepth)) return Fail(items);
+                Level group;
+                group.repeat = d_.repeat < 0 ? 1 : d_.repeat;
+                d_ = Descriptor();
+                levels_.push_back(group);
+            } else if (c == ',') {
+                if (!EndDescriptor()) return Fail(items);
+            } else if (c == ')') {
+                if (!EndDescriptor()) return Fail(items);
+                if (levels_.size() == 1) {
+                    closed_ = true;
+                    break;
+                }
+                Level group = std::move(levels_.back());
+                levels_.pop_back();
+                std::vector<FortranItem>& outer = levels_.back().items;
+                const std::size_t total = outer.size() + group.items.size() * static_cast<std::size_t>(group.repeat);
+                if (total > static_cast<std::size_t>(kFortranMaxItems)) return Fail(items);
+                for (int r = 0; r < group.repeat; ++r) outer.insert(outer.end(), group.items.begin(), group.items.end());
+            } else {
+                Letter(c);
+            }
+        }
+        if (!closed_) return Fail(items);
+        items = std::move(levels_.front().items);
+        if (items.empty()) return kFortranNoField;
+        return status_;
+    }
+
+private:
+    int Fail(std::vector<FortranItem>& items)
+    {
+        items.clear();
+        return kFortranNoField;
+    }
+
+    void Digit(char c)
+    {
+        if (!d_.has_letter) {
+            d_.repeat = AddDigit(d_.repeat < 0 ? 0 : d_.repeat, c);
+        } else if (!d_.after_point) {
+            d_.width = AddDigit(d_.width < 0 ? 0 : d_.width, c);
+        } else {
+            d_.decimals = AddDigit(d_.decimals < 0 ? 0 : d_.decimals, c);
+        }
+    }
+
+    void Letter(char c)
+    {
+        // Once a descriptor has its letter, further letters are ignored.
+        if (d_.has_letter) return;
+        d_.has_letter = true;
+        switch (c) {
+        case 'A': case 'a': d_.kind = FortranKind::Text; break;
+        case 'E': case 'e': d_.kind = FortranKind::Exponent; break;
+        case 'F': case 'f': case 'G': case 'g': d_.kind = FortranKind::Real; break;
+        case 'I': case 'i': d_.kind = FortranKind::Integer; break;
+        case 'X': case 'x': d_.kind = FortranKind::Skip; break;
+        default:
+            d_.kind = FortranKind::Invalid;
+            if (status_ == 0) status_ = kFortranUnknownCharacter;
+            ShowMessage("Unknown format character in string: \n" + format_, "Message");
+            break;
+        }
+    }
+
+    // Ends the current descriptor at "," or ")"; false when the level would
+    // hold too many items.
+    bool EndDescriptor()
+    {
+        const Descriptor d = d_;
+        d_ = Descriptor();
+        if (d.Empty()) return true;
+        FortranKind kind = d.kind;
+        if (!d.has_letter) {
+            // A descriptor without a letter keeps the kind of the one before.
+            if (!have_last_kind_) return true;
+            kind = last_kind_;
+        } else {
+            last_kind_ = kind;
+            have_last_kind_ = true;
+        }
+        const int repeat = d.repeat < 0 ? 1 : d.repeat;
+        const bool needs_width =
+            kind == FortranKind::Integer || kind == FortranKind::Real || kind == FortranKind::Exponent;
+        if (needs_width && d.width < 0) return true;
+        std::vector<FortranItem>& items = levels_.back().items;
+        if (kind == FortranKind::Skip) {
+            // "5X" skips five columns in one item.
+            if (items.size() + 1 > static_cast<std::size_t>(kFortranMaxItems)) return false;
+            items.push_back({FortranKind::Skip, repeat, 0});
+            return true;
+        }
+        if (items.size() + static_cast<std::size_t>(repeat) > static_cast<std::size_t>(kFortranMaxItems)) return false;
+        const FortranItem item{kind, d.width < 0 ? 1 : d.width, d.decimals < 0 ? 0 : d.decimals};
+        items.insert(items.end(), static_cast<std::size_t>(repeat), item);
+        return true;
+    }
+
+    const std::string& format_;
+    std::vector<Level> levels_;
+    Descriptor d_;
+    FortranKind last_kind_ = FortranKind::Invalid;
+    bool have_last_kind_ = false;
+    bool closed_ = false;
+    int status_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Field conversion
+// ---------------------------------------------------------------------------
+
+// The field without its line end.
+std::string NumberText(const std::string& field)
+{
+    std::size_t n = field.size();
+    while (n > 0 && (field[n - 1] == '\n' || field[n - 1] == '\r')) --n;
+    return field.substr(0, n);
+}
+
+// Blanks before the first non-blank character are dropped, blanks after it
+// become zeros.
+std::string BlanksAsZeros(const std::string& text)
+{
+    std::string out;
+    bool started = false;
+    for (char c : text) {
+        if (IsBlank(c)) {
+            if (started) out.push_back('0');
+        } else {
+            started = true;
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+long long ReadInteger(const std::string& field)
+{
+    const std::string text = BlanksAsZeros(NumberText(field));
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    constexpr long long kLimit = std::numeric_limits<long long>::max() / 10 - 10;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        if (value < kLimit) value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+// Reads an F or G field; false when a field without a point is not longer
+// than its decimals.
+bool ReadReal(const std::string& field, int decimals, double& value)
+{
+    value = 0.0;
+    const std::string raw = NumberText(field);
+    const std::string text = BlanksAsZeros(raw);
+    if (text.empty()) return true;   // a blank field
+    if (text.find('.') != std::string::npos) {
+        // Read up to the first blank after the number (an exponent included).
+        value = std::strtod(raw.c_str(), nullptr);
+        if (!std::isfinite(value)) value = 0.0;
+        return true;
+    }
+    if (raw.size() <= static_cast<std::size_t>(decimals)) return false;
+    // Implied decimals: the last `decimals` characters are the fraction; the
+    // sign applies to the whole value.
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    std::string digits;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) digits.push_back(text[i]);
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1)
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+    value = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(value)) value = 0.0;
+    if (negative) value = -value;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The unit
+// ---------------------------------------------------------------------------
+
+struct Unit {
+    FILE* file = nullptr;
+    int status = kFortranOk;
+    std::string record;
+    std::size_t column = 0;
+    std::vector<FortranItem> items;
+    std::size_t item = 0;
+};
+
+Unit the_unit;
+
+// Skip items are consumed as soon as they are the next item.
+void ConsumeSkips(Unit& u)
+{
+    while (u.item < u.items.size() && u.items[u.item].kind == FortranKind::Skip) {
+        u.column += static_cast<std::size_t>(u.items[u.item].width);
+        ++u.item;
+    }
+}
+
+void StartRecord(Unit& u, const std::string& format)
+{
+    u.column = 0;
+    u.item = 0;
+    u.status = ParseFortranFormat(format, u.items);
+    ConsumeSkips(u);
+}
+
+// What taking one field gave: a field to convert, a zero for a field
+// beyond the record, a zero after a failure (status set), nothing for a
+// text target, or the end of the items.
+enum class Take { Field, Beyond, FailedZero, Untouched, Stop };
+
+// Takes the next field for a conversion of kind want. For numbers the
+// value's text comes back in field (empty for a zero).
+Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
+{
+    field.clear();
+    if (u.item >= u.items.size()) {
+        // Asked for more fields than the FORMAT describes.
+        u.status = kFortranNoField;
+        return Take::Stop;
+    }
+    const FortranItem& item = u.items[u.item];
+    const bool text = want == FortranKind::Text;
+    if (item.kind != want) {
+        u.status = kFortranWrongKind;
+        if (text) return Take::Untouched;
+        // A number target stores 0 and the field is passed.
+        const std::size_t left = u.column < u.record.size() ? u.record.size() - u.column : 0;
+        u.column += static_cast<std::size_t>(item.width) < left ? static_cast<std::size_t>(item.width) : left;
+        ++u.item;
+        ConsumeSkips(u);
+        return Take::FailedZero;
+    }
+    if (u.column >= u.record.size()) {
+        const bool at_end = u.column == u.record.size();
+        ++u.item;
+        ConsumeSkips(u);
+        if (text) return at_end ? Take::Field : Take::Untouched;
+        return Take::Beyond;
+    }
+    const std::size_t left = u.record.size() - u.column;
+    const std::size_t width = static_cast<std::size_t>(item.width) < left ? static_cast<std::size_t>(item.width) : left;
+    field = u.record.substr(u.column, width);
+    decimals = item.decimals;
+    if (want == FortranKind::Real && field.find('.') == std::string::npos) {
+        const std::string number = NumberText(field);
+        bool blank = true;
+        for (char c : number) blank = blank && IsBlank(c);
+        if (!blank && number.size() <= static_cast<std::size_t>(item.decimals)) {
+            // Too short for its implied decimals: 0, and the field stays.
+            u.status = kFortranNoField;
+            field.clear();
+            return Take::FailedZero;
+        }
+    }
+    u.column += width;
+    ++u.item;
+    ConsumeSkips(u);
+    return Take::Field;
+}
+
+template <class T>
+void StoreInteger(void* address, long k, long long value)
+{
+    static_cast<T*>(address)[k] = static_cast<T>(value);
+}
+
+int Distribute(Unit& u, const std::string& targets, const FortranTarget* list, std::size_t count)
+{
+    int stored = 0;
+    std::size_t next = 0;   // next argument
+    std::size_t p = 0;
+    while ((p = targets.find('%', p)) != std::string::npos) {
+        ++p;
+        bool array = false;
+        char size = 0;
+        if (p < targets.size() && targets[p] == 'A') {
+            array = true;
+            ++p;
+        }
+        if (p < targets.size() && (targets[p] == 'l' || targets[p] == 'L' || targets[p] == 'h')) size = targets[p++];
+        if (p >= targets.size()) break;
+        const char letter = targets[p++];
+
+        FortranTarget::Type type;
+        FortranKind kind;
+        switch (letter) {
+        case 's': case 'S': type = FortranTarget::Type::Text; kind = FortranKind::Text; break;
+        case 'c': type = FortranTarget::Type::Byte; kind = FortranKind::Integer; break;
+        case 'd': case 'i':
+            type = size == 'L' ? FortranTarget::Type::Int64
+                   : size == 'h' ? FortranTarget::Type::Short : FortranTarget::Type::Int;
+            kind = FortranKind::Integer;
+            break;
+        case 'f': type = FortranTarget::Type::Double; kind = FortranKind::Real; break;
+        default:
+            ++stored;   // a conversion that reads nothing
+            continue;
+        }
+
+        long n = 1;
+        if (array) {
+            if (next >= count || list[next].type != FortranTarget::Type::Count) {
+                u.status = kFortranWrongKind;
+                return stored;
+            }
+            n = list[next++].count;
+        }
+        if (next >= count || list[next].type != type) {
+            u.status = kFortranWrongKind;
+            return stored;
+        }
+        const FortranTarget& target = list[next++];
+        if (kind == FortranKind::Text) n = 1;
+        if (n < 0 || (target.capacity >= 0 && n > target.capacity)) {
+            u.status = kFortranWrongKind;
+            return stored;
+        }
+
+        for (long k = 0; k < n; ++k) {
+            std::string field;
+            int decimals = 0;
+            const Take take = TakeField(u, kind, field, decimals);
+            if (take == Take::Stop) return stored;
+            if (take == Take::Untouched) continue;
+            if (kind == FortranKind::Text) {
+                *static_cast<std::string*>(target.address) = field;
+                ++stored;
+                continue;
+            }
+            if (kind == FortranKind::Real) {
+                double value = 0.0;
+                if (take == Take::Field) ReadReal(field, decimals, value);
+                static_cast<double*>(target.address)[k] = value;
+            } else {
+                const long long value = take == Take::Field ? ReadInteger(field) : 0;
+                switch (type) {
+                case FortranTarget::Type::Byte: StoreInteger<signed char>(target.address, k, value); break;
+                case FortranTarget::Type::Short: StoreInteger<short>(target.address, k, value); break;
+                case FortranTarget::Type::Int64: StoreInteger<std::int64_t>(target.address, k, value); break;
+                default: StoreInteger<int>(target.address, k, value); break;
+                }
+            }
+            if (take != Take::FailedZero) ++stored;
+        }
+    }
+    return stored;
+}
+
+} // namespace
+
+int ParseFortranFormat(const std::string& format, std::vector<FortranItem>& items)
+{
+    return FormatParser(format).Parse(items);
+}
+
+int FortranOpen(int, const std::string& path, const char*)
+{
+    Unit& u = the_unit;
+    // One file at a time: the earlier one is closed, not left behind.
+    FortranClose(0);
+    u.status = kFortranOk;
+    u.record.clear();
+    u.items.clear();
+    u.column = u.item = 0;
+    u.file = std::fopen(path.c_str(), "rb");
+    if (!u.file) {
+        u.status = kFortranOpenFailed;
+        return -1;
+    }
+    return 1;
+}
+
+int FortranReadTargets(int, const std::string& format, const std::string& targets, const FortranTarget* list,
+                       std::size_t count)
+{
+    Unit& u = the_unit;
+    if (!ReadTextLine(u.record, u.file)) {
+        u.record.clear();
+        u.items.clear();
+        u.column = u.item = 0;
+        u.status = kFortranEndOfFile;
+        return 0;
+    }
+    StartRecord(u, format);
+    if (u.items.empty()) return 0;
+    if (targets.empty()) return static_cast<int>(u.items.size());
+    return Distribute(u, targets, list, count);
+}
+
+int FortranRereadTargets(int, const std::string& targets, const FortranTarget* list, std::size_t count)
+{
+    return Distribute(the_unit, targets, list, count);
+}
+
+int FortranReadString(const std::string& text, std::size_t length, const std::string& format)
+{
+    Unit& u = the_unit;
+    u.record = text.substr(0, length < text.size() ? length : text.size());
+    StartRecord(u, format);
+    return static_cast<int>(u.items.size());
+}
+
+int FortranStatus(int) { return the_unit.status; }
+
+FILE* FortranFile(int) { return the_unit.file; }
+
+const std::string& FortranRecord(int) { return the_unit.record; }
+
+void FortranRewind(int)
+{
+    if (the_unit.file) std::rewind(the_unit.file);
+}
+
+void FortranClose(int)
+{
+    if (the_unit.file) std::fclose(the_unit.file);
+    the_unit.file = nullptr;
+}

@@ -1,0 +1,61 @@
+// Opening a legacy deck as a document: the model becomes the data file
+// beside the deck, and a deck that cannot be read leaves the user's model,
+// file and title as they were.
+#include "document/data_file_fixture.h"
+
+#include "app/document_commands.h"
+#include "document/legacy_deck.h"
+#include "support/legacy_decks.h"
+
+namespace {
+
+using LegacyDeckOpen = DataFileTest;
+
+TEST_F(LegacyDeckOpen, DeckBecomesTheDataFileBesideIt)
+{
+    const std::string deck = folder_.Write("water.qnv", DeckText(WaterDeck()));
+    ASSERT_EQ(legacy_deck_reader, &ReadLegacyDataFile);
+    ASSERT_TRUE(ReadModelFile(deck)) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_EQ(current_file_path, Path("water.qnr"));
+    EXPECT_EQ(current_file_name, "water.qnr");
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(model_title, "Water H2O in C2v");
+    EXPECT_EQ(jsymop, 4);
+    EXPECT_EQ(ReadWholeFile(deck), DeckText(WaterDeck()));
+}
+
+TEST_F(LegacyDeckOpen, FailedDeckLeavesTheUsersModel)
+{
+    const std::string sample = folder_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
+    ASSERT_TRUE(ReadModelFile(sample)) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("before.qnr")));
+    const std::string path_before = current_file_path;
+
+    const Deck water = WaterDeck();
+    std::vector<Deck> bad;
+    for (size_t cut = 0; cut < water.size(); cut += 3)
+        bad.emplace_back(water.begin(), water.begin() + static_cast<long>(cut));
+    bad.push_back(With(water, "18 end of force constants", {"  0"}));
+    bad.push_back(With(water, "11 Urey-Bradley model", {"  0", "  1  9  2  2  2  2  2  2  2  2  2"}));
+    for (size_t k = 0; k < bad.size(); ++k) {
+        recorder.Clear();
+        data_modified = false;
+        const std::string deck = folder_.Write("bad.qnv", DeckText(bad[k]));
+        EXPECT_FALSE(ReadModelFile(deck)) << k;
+        EXPECT_EQ(recorder.Count("Error reading data file"), 1) << k << "\n" << recorder.All();
+        EXPECT_EQ(current_file_path, path_before) << k;
+        EXPECT_FALSE(data_modified) << k;
+        ASSERT_TRUE(WriteDataFile(Path("after.qnr")));
+        EXPECT_EQ(ReadWholeFile(Path("after.qnr")), ReadWholeFile(Path("before.qnr"))) << k;
+    }
+
+    // A deck that does not open is not handed to the reader.
+    recorder.Clear();
+    EXPECT_FALSE(ReadModelFile(Path("missing.qnv")));
+    EXPECT_TRUE(recorder.Saw("File open failed")) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("Data file not found")) << recorder.All();
+}
+
+} // namespace
