@@ -14,6 +14,7 @@
 #include "run/listing_options.h"
 #include "run/results.h"
 #include "support/modal_drive.h"
+#include "support/modal_script.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
@@ -126,7 +127,17 @@ TEST_F(ModelOptionCommands, StartWindowParameterMenuAndNewOpenTheirDialogs)
     // New walks through the atom-types editor, with the start window as
     // its parent.
     recorder_.SetDefaultAnswer(wxNO);
-    ExpectOpenedByCommand<XTypes>([] { ClickButton(init_frame, ID_START_NEW_BUTTON); }, init_frame, "New");
+    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    wxWindow* parent = nullptr;
+    {
+        ModalScript script(&recorder_);
+        script.Answer("Title/Axes", wxID_CANCEL);
+        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Atom Types", wxID_CANCEL, [&](wxDialog& d) { parent = d.GetParent(); });
+        ClickButton(init_frame, ID_START_NEW_BUTTON);
+        PumpEvents();
+    }
+    EXPECT_EQ(parent, init_frame) << "New";
     EXPECT_NE(main_frame, nullptr);
 }
 

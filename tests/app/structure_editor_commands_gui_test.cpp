@@ -13,6 +13,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "support/modal_script.h"
 
 #include <wx/checkbox.h>
 #include <wx/testing.h>
@@ -225,16 +226,25 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
 {
     data_modified = false;
     wxWindow* parent = nullptr;
+    recorder_.Answer(wxYES);  // no symmetry chosen: use none
     recorder_.Answer(wxOK);   // delete the sample's forces
     recorder_.Answer(wxNO);   // no step-through
-    wxTEST_DIALOG(Menu(ID_MAIN_NEW), DialogAnswer<Ctitleaxes>([&](Ctitleaxes* d) {
-                      parent = d->GetParent();
-                      // New starts from an empty title.
-                      EXPECT_EQ(wxDynamicCast(d->FindWindow(8121), wxTextCtrl)->GetValue(), "");
-                      SetField(d, 8121, "Ammonia");
-                      SetField(d, 8130, "4");
-                  }));
-    PumpEvents();
+    {
+        ModalScript script(&recorder_);
+        script.On("Title/Axes", [&](wxDialog& d) {
+            parent = d.GetParent();
+            // New starts from an empty title.
+            EXPECT_EQ(wxDynamicCast(d.FindWindow(8121), wxTextCtrl)->GetValue(), "");
+            SetField(&d, 8121, "Ammonia");
+            SetField(&d, 8130, "4");
+            ClickButton(&d, wxID_OK);
+        });
+        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Atom Types", wxID_CANCEL);
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        EXPECT_EQ(script.Dialogs(), (Lines{"Title/Axes", "Symmetry Option", "Atom Types"}));
+    }
     EXPECT_EQ(parent, init_frame);
     EXPECT_EQ(model_title, "Ammonia");
     EXPECT_EQ(cell_a, 4.0);
