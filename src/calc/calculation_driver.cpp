@@ -44,11 +44,6 @@ void Release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
-// Entries 1..32 by point-group number: rows of the symmetry block per input
-// atom coordinate.
-const int kPointGroupBlockFactor[33] = {0, 1, 1, 1, 1, 2, 2, 2, 1, 2, 2, 2, 1, 2, 2, 2, 1,
-                                        2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
-
 // Clears the running flag however the run ends.
 struct RunningGuard {
     RunningGuard() { calculation_running = true; }
@@ -64,10 +59,15 @@ void CloseTextFile(FILE*& file)
     file = nullptr;
 }
 
+// The result files of a large structure run to hundreds of megabytes: they
+// are written through a buffer of a megabyte.
+constexpr std::size_t kResultFileBuffer = 1 << 20;
+
 FILE* OpenOrReport(const std::string& path, const char* mode, const char* failure)
 {
     FILE* file = std::fopen(path.c_str(), mode);
     if (!file) ShowMessage(failure, "Error");
+    else std::setvbuf(file, nullptr, _IOFBF, kResultFileBuffer);
     return file;
 }
 
@@ -90,20 +90,6 @@ bool AllocateForceConstantWork()
         lsq_derivative_sums.assign(f, 0.0);
         lsq_normal_rhs.assign(f, 0.0);
         lsq_normal_matrix.assign(f * f, 0.0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-bool AllocateSymmetryBlock()
-{
-    const int k = jsymop == 3 ? max_species_functions
-                              : (point_group_number >= 1 && point_group_number <= 32
-                                     ? kPointGroupBlockFactor[point_group_number]
-                                     : 1);
-    try {
-        symmetry_block.assign(static_cast<size_t>(k * 3 * input_atom_count + 6) * static_cast<size_t>(max_modes), 0.0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -167,7 +153,8 @@ bool RunStages(double lattice[3][3])
     EchoGeneratedAtoms(list);
     if (supercell_export_mode && !AllocGeneratedAtomBuffer()) return false;
 
-    if (!AllocateModeArrays(primary_atom_count) || !AllocateSymmetryBlock()) {
+    // The symmetry analysis sizes the symmetry block for each species.
+    if (!AllocateModeArrays(primary_atom_count)) {
         ShowMessage("Not enough memory for the calculation arrays", "Error");
         return false;
     }
@@ -298,7 +285,10 @@ bool RunCalculation(std::string& listing_path)
     if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
         std::string copy = path;
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
-        if (!modes_file) modes_file = std::fopen(modes_file_path.c_str(), "w+b");
+        if (!modes_file) {
+            modes_file = std::fopen(modes_file_path.c_str(), "w+b");
+            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, kResultFileBuffer);
+        }
         if (modes_file) modes_file_open = 1;
         else ShowMessage("File for displacements (.mds) - open failed", "Error");
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 CoordinateChangeSteps coordinate_change_steps;
 
@@ -249,14 +250,24 @@ void InteractionChanges()
 // coordinates first..last, eight to a line.
 void ListChanges(FILE* f, const char* label, int first, int last)
 {
-    std::fprintf(f, "%s", label);
+    std::fputs(label, f);
+    // Each line of eight values is made in memory and written at once.
+    char line[5 + 8 * 11 + 1];
+    int used = 0;
     int column = 0;
     for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
-        if (column % 8 == 0) std::fprintf(f, "\n    ");
-        std::fprintf(f, "%11.2E", totco[d - 1].mode_change);
+        if (column % 8 == 0) {
+            line[used] = '\0';
+            std::fputs(line, f);
+            std::memcpy(line, "\n    ", 5);
+            used = 5;
+        }
+        used += FormatE11_2(totco[d - 1].mode_change, line + used);
         ++column;
     }
-    std::fprintf(f, "\n");
+    line[used] = '\0';
+    std::fputs(line, f);
+    std::fputs("\n", f);
 }
 
 }  // namespace
