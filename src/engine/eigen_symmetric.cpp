@@ -73,12 +73,17 @@ int SolveSymmetricDefinite(int n, double* f, double* g, double* values)
     if (n < 1) return kSymmetricSolved;
     // Both blocks are full and symmetric, so the row-major storage read as
     // column-major is the same matrix; the lower triangle is used.
+    std::vector<double> diagonal(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) diagonal[static_cast<std::size_t>(i)] = g[At(i, i, n)];
     const lapack_int factored = LAPACKE_dpotrf(LAPACK_COL_MAJOR, 'L', n, g, n);
     if (factored < 0) return kSolverFailed;
     if (factored > 0) {
-        // The upper triangle was not touched: it gives G back.
-        for (int j = 0; j < n; ++j)
+        // The upper triangle was not touched: with the diagonal it gives G
+        // back.
+        for (int j = 0; j < n; ++j) {
+            g[At(j, j, n)] = diagonal[static_cast<std::size_t>(j)];
             for (int i = j + 1; i < n; ++i) g[At(j, i, n)] = g[At(i, j, n)];
+        }
         return kNotPositiveDefinite;
     }
     // f becomes L' F L, then its eigenvectors z (column j, ascending

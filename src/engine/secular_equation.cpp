@@ -185,22 +185,39 @@ std::size_t At(int i, int j, int stride)
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(j);
 }
 
-// Divides the eigenvector y by its first component of largest size (ties
-// within a part in 10^9), which becomes exactly 1: the scale and sign of an
-// eigenvector are free, and so they are the same whichever solver found it
-// (a block of one coordinate has the eigenvector 1).
-void NormalizeEigenvector(double* y, int length)
+// The first component of x whose size is within a part in 10^9 of the
+// largest (components equal by symmetry differ only by rounding); -1 for a
+// zero vector.
+int LeadingComponent(const double* x, int length)
 {
     double largest = 0.0;
-    for (int p = 0; p < length; ++p) largest = std::max(largest, std::fabs(y[p]));
-    if (!(largest > 0.0)) return;
-    for (int p = 0; p < length; ++p) {
-        if (std::fabs(y[p]) < largest * (1.0 - 1e-9)) continue;
-        const double pivot = y[p];
-        for (int q = 0; q < length; ++q) y[q] = y[q] / pivot + 0.0;
-        y[p] = 1.0;
-        return;
-    }
+    for (int p = 0; p < length; ++p) largest = std::max(largest, std::fabs(x[p]));
+    if (!(largest > 0.0)) return -1;
+    for (int p = 0; p < length; ++p)
+        if (std::fabs(x[p]) >= largest * (1.0 - 1e-9)) return p;
+    return -1;
+}
+
+// Divides the eigenvector y by its leading component, which becomes exactly
+// 1: a block of one coordinate has the eigenvector 1 whichever solver found
+// it.
+void NormalizeEigenvector(double* y, int length)
+{
+    const int p = LeadingComponent(y, length);
+    if (p < 0) return;
+    const double pivot = y[p];
+    for (int q = 0; q < length; ++q) y[q] /= pivot;
+    y[p] = 1.0;
+}
+
+// The sign of an eigenvector is free: the displacements of a mode are turned
+// so that their leading component is positive, the same whichever solver
+// and coordinates found the mode (zeros stay +0).
+void OrientDisplacements(double* x, int length)
+{
+    const int p = LeadingComponent(x, length);
+    if (p < 0 || x[p] > 0.0) return;
+    for (int q = 0; q < length; ++q) x[q] = 0.0 - x[q];
 }
 
 // Whether the numbers of the species' problem are all finite.
@@ -223,7 +240,7 @@ bool ProblemIsFinite(int n)
 // eigenvalue: (sum over u of U(u, p) y_v(u)) / d(p) for a species block, the
 // rows of the eigenvectors times the symmetry coordinates; for a whole
 // structure the mass-weighted eigenvector times the square root of the
-// mass, (M x)(p) / d(p).
+// mass, (M x)(p) / d(p). Each row is then oriented.
 double* FormRawDisplacements(int n, int m, const double* divisors)
 {
     double* raw = nullptr;
@@ -248,6 +265,7 @@ double* FormRawDisplacements(int n, int m, const double* divisors)
             for (int p = 0; p < m; ++p) x[p] /= divisors[p];
         }
     }
+    for (int v = 0; v < n; ++v) OrientDisplacements(raw + At(v, 0, m), m);
     return raw;
 }
 
