@@ -15,6 +15,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/write_behind_file.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
@@ -59,15 +60,12 @@ void CloseTextFile(FILE*& file)
     file = nullptr;
 }
 
-// The result files of a large structure run to hundreds of megabytes: they
-// are written through a buffer of a megabyte.
-constexpr std::size_t kResultFileBuffer = 1 << 20;
-
-FILE* OpenOrReport(const std::string& path, const char* mode, const char* failure)
+// The text files of a run are written behind the calculation (for a large
+// structure they run to hundreds of megabytes).
+FILE* OpenOrReport(const std::string& path, const char* failure)
 {
-    FILE* file = std::fopen(path.c_str(), mode);
+    FILE* file = OpenWriteBehind(path);
     if (!file) ShowMessage(failure, "Error");
-    else std::setvbuf(file, nullptr, _IOFBF, kResultFileBuffer);
     return file;
 }
 
@@ -123,11 +121,11 @@ bool RunStages(double lattice[3][3])
     const std::string data_path = current_file_path;
     std::string base = data_path;
     if (write_spectrum_plot) {
-        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "w", "Spectrum plot output file open failed");
+        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "Spectrum plot output file open failed");
         WriteSpectrumPlotOpening(spectrum_plot_file, data_path);
     }
     if (write_modes_text) {
-        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "w", "Modes output file open failed");
+        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "Modes output file open failed");
         WriteMotionFileOpening(modes_text_file, data_path);
     }
 
@@ -287,7 +285,8 @@ bool RunCalculation(std::string& listing_path)
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
         if (!modes_file) {
             modes_file = std::fopen(modes_file_path.c_str(), "w+b");
-            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, kResultFileBuffer);
+            // Large records: a buffer of a megabyte.
+            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, 1 << 20);
         }
         if (modes_file) modes_file_open = 1;
         else ShowMessage("File for displacements (.mds) - open failed", "Error");
@@ -295,7 +294,7 @@ bool RunCalculation(std::string& listing_path)
 
     listing_path = ReplaceFileExtension(path, ".qnd");
     if (ok) {
-        listing_file = OpenOrReport(listing_path, "w", "Output file open failed");
+        listing_file = OpenOrReport(listing_path, "Output file open failed");
         // Without its listing the run has nowhere to report: it ends here.
         ok = listing_file != nullptr;
     }
