@@ -271,10 +271,11 @@ double* FormRawDisplacements(int n, int m, const double* divisors)
 
 // The eigen solution of the species: species_frequencies receives the
 // eigenvalues in decreasing order, eigenvector_rows the eigenvectors (row v
-// for the v-th value, normalised by NormalizeEigenvector). A species block is solved as a symmetric-definite
-// problem, or by the general solver on E = F G when its G is not positive
-// definite (said in the listing) or general_solver_only is set. Returns 0,
-// the general solver's error number, kShortOfMemory or kSolverFailed.
+// for the v-th value). A whole structure is solved on its mass-weighted
+// force matrix; a species block as a symmetric-definite problem, or by the
+// general solver on E = F G when its G is not positive definite (said in the
+// listing) or general_solver_only is set. Returns 0, the general solver's
+// error number, kShortOfMemory or kSolverFailed.
 int FindEigenvectors(int n, int m)
 {
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
@@ -308,6 +309,7 @@ int FindEigenvectors(int n, int m)
     return SortedEigenSolution(n, e, species_frequencies.data(), square_work_matrix.data());
 }
 
+// FindEigenvectors, each eigenvector normalised.
 int SolveEigenproblem(int n, int m)
 {
     const int result = FindEigenvectors(n, m);
