@@ -52,6 +52,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,18 +63,36 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::string ScratchFolder()
-{
-    char templ[] = "/tmp/queltan_bench_XXXXXX";
-    const char* made = mkdtemp(templ);
-    return made ? made : "/tmp";
-}
+// A folder of its own for the run's files (hundreds of megabytes at 1000
+// atoms), removed with everything in it when the benchmark ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char templ[] = "/tmp/queltan_bench_XXXXXX";
+        if (mkdtemp(templ)) path = templ;
+    }
+    ~ScratchFolder()
+    {
+        if (path.empty()) return;
+        FreeCalculationResults();   // closes the modes file
+        if (DIR* dir = opendir(path.c_str())) {
+            while (const dirent* entry = readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    unlink((path + "/" + entry->d_name).c_str());
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
 
 // nx x ny x nz carbon atoms 2 A apart with a small random shift, bonds to the
 // nearest neighbours and the right angles between them.
 void SetUpCrystal(int nx, int ny, int nz)
 {
-    static const std::string folder = ScratchFolder();
+    static const ScratchFolder scratch;
+    const std::string folder = scratch.path.empty() ? "/tmp" : scratch.path;
     InitConstants();
     FreeCalculationResults();
     FreeObservedData();
