@@ -1,20 +1,29 @@
 // links: calc_core document_core lapacke openblas
 // A whole plain calculation of a P1 crystal (atom generation, location of
-// bonds and angles, symmetry analysis, force matrix, F and G, the eigen
-// solution, displacements, listing and modes file) for N = 50 .. 400 atoms,
-// beside the parts measured on their own in the same process:
-//   run_s      a run in a session that has calculated before (first_run_s:
-//              the first run, which also pays for fresh memory pages)
-//   feigen_s   the general eigen solver on the run's own F G block
-//   rest_s     run_s - feigen_s: everything else of the run
-//   dsyevd_s   LAPACK's symmetric divide-and-conquer on the mass-weighted
-//              Cartesian force matrix of the same size
-// The ratios rest/feigen and feigen/dsyevd are the figures to watch.
+// bonds and angles, symmetry analysis, force matrix, the eigen solution,
+// displacements, intensities, energy distribution, listing and modes file)
+// of 100, 400 and 1000 atoms, beside LAPACK's dsyevd (eigenvalues and
+// vectors) on a symmetric matrix of the same order, the mass-weighted
+// Cartesian force matrix of the run. Each size runs on one OpenBLAS thread
+// and on all of them (the program's default):
+//   run_s        a run in a session that has calculated before
+//   first_run_s  the first run, which also pays for fresh memory pages
+//   dsyevd_s     one dsyevd of order 3N
+//   run/dsyevd   and first_run/dsyevd: the figures to watch
+//   peak_MB      the peak resident memory of the run, beside
+//   matrix_MB    one 3N x 3N matrix of doubles
+// BM_GeneralPath runs the same calculation with the general eigen solver on
+// symmetry coordinates (the way every species was solved before), and
+// BM_FormBlocks forms F and G of the whole P1 block from its symmetry
+// coordinates with the product U Fc taken through the sparse rows of the
+// force matrix (sparse = 1) or dense (sparse = 0).
+//
+//   build/bin/bench_calculation
 #include "base/app_globals.h"
 #include "calc/calculation_driver.h"
 #include "document/model_reset.h"
 #include "engine/cartesian_force_matrix.h"
-#include "engine/eigen_general.h"
+#include "engine/eigen_symmetric.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
 #include "engine/symmetry_analysis.h"
@@ -33,6 +42,7 @@
 #include "symmetry/state.h"
 
 #include <benchmark/benchmark.h>
+#include <cblas.h>
 #include <lapacke.h>
 
 #include <chrono>
@@ -42,6 +52,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,18 +63,36 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::string ScratchFolder()
-{
-    char templ[] = "/tmp/queltan_bench_XXXXXX";
-    const char* made = mkdtemp(templ);
-    return made ? made : "/tmp";
-}
+// A folder of its own for the run's files (hundreds of megabytes at 1000
+// atoms), removed with everything in it when the benchmark ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char templ[] = "/tmp/queltan_bench_XXXXXX";
+        if (mkdtemp(templ)) path = templ;
+    }
+    ~ScratchFolder()
+    {
+        if (path.empty()) return;
+        FreeCalculationResults();   // closes the modes file
+        if (DIR* dir = opendir(path.c_str())) {
+            while (const dirent* entry = readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    unlink((path + "/" + entry->d_name).c_str());
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
 
 // nx x ny x nz carbon atoms 2 A apart with a small random shift, bonds to the
 // nearest neighbours and the right angles between them.
 void SetUpCrystal(int nx, int ny, int nz)
 {
-    static const std::string folder = ScratchFolder();
+    static const ScratchFolder scratch;
+    const std::string folder = scratch.path.empty() ? "/tmp" : scratch.path;
     InitConstants();
     FreeCalculationResults();
     FreeObservedData();
@@ -149,25 +178,6 @@ void SetUpCrystal(int nx, int ny, int nz)
     calculation_test_stages = CalculationTestStages();
 }
 
-double TimeFeigenOnLastBlock()
-{
-    const int n = species_coordinate_count;
-    std::vector<double> e(static_cast<size_t>(n) * static_cast<size_t>(n));
-    MatrixProduct(f_block.data(), n, g_block.data(), n, e.data(), n, n, n, n, false);
-    std::vector<double> z(e.size()), wr(static_cast<size_t>(n)), wi(static_cast<size_t>(n));
-    std::vector<int> cnt(static_cast<size_t>(n));
-    std::vector<double*> rows(static_cast<size_t>(n)), zrows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        rows[static_cast<size_t>(i)] = &e[static_cast<size_t>(i) * static_cast<size_t>(n)];
-        zrows[static_cast<size_t>(i)] = &z[static_cast<size_t>(i) * static_cast<size_t>(n)];
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    const int result = feigen(1, 0, 0, n, rows.data(), zrows.data(), wr.data(), wi.data(), cnt.data());
-    const auto t1 = std::chrono::steady_clock::now();
-    if (result != 0) std::fprintf(stderr, "feigen failed: %d\n", result);
-    return Seconds(t0, t1);
-}
-
 double TimeDsyevdOnMassWeightedMatrix()
 {
     const int m = cartesian_coordinate_count;
@@ -181,9 +191,30 @@ double TimeDsyevdOnMassWeightedMatrix()
         }
     std::vector<double> w(static_cast<size_t>(m));
     const auto t0 = std::chrono::steady_clock::now();
-    LAPACKE_dsyevd(LAPACK_ROW_MAJOR, 'V', 'L', m, a.data(), m, w.data());
+    LAPACKE_dsyevd(LAPACK_COL_MAJOR, 'V', 'L', m, a.data(), m, w.data());
     const auto t1 = std::chrono::steady_clock::now();
     return Seconds(t0, t1);
+}
+
+// The peak resident memory since the last reset, in MB.
+double PeakMegabytes()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void ResetPeak()
+{
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return;
+    std::fputs("5", f);
+    std::fclose(f);
 }
 
 // One run of the calculation; false when it failed.
@@ -197,50 +228,164 @@ bool TimedRun(double& seconds)
     return ok;
 }
 
-// The first run of a session pays for fresh memory pages; later runs (the
-// user calculating again) reuse them. Both are reported.
+// Arguments: nx, ny, nz, threads (0 = all).
+void UseThreads(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(3));
+    openblas_set_num_threads(threads > 0 ? threads : openblas_get_num_procs());
+    state.counters["threads"] = openblas_get_num_threads();
+}
+
 void BM_PlainCalculation(benchmark::State& state)
 {
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1)),
               nz = static_cast<int>(state.range(2));
-    double cold = 0, warm = 0, eigen = 0, dsyevd = 0;
+    UseThreads(state);
+    double cold = 0, warm = 0, dsyevd = 0, peak = 0;
     int modes = 0;
     for (auto _ : state) {
         SetUpCrystal(nx, ny, nz);
+        FreeCalculationResults();
+        ResetPeak();
         if (!TimedRun(cold)) {
             state.SkipWithError("calculation failed");
             return;
         }
+        peak = PeakMegabytes();
         SetUpCrystal(nx, ny, nz);
         if (!TimedRun(warm)) {
             state.SkipWithError("calculation failed");
             return;
         }
         modes = mode_counts[0];
-        eigen = TimeFeigenOnLastBlock();
         dsyevd = TimeDsyevdOnMassWeightedMatrix();
         state.SetIterationTime(warm);
     }
+    const double m = 3.0 * nx * ny * nz;
     state.counters["atoms"] = nx * ny * nz;
     state.counters["modes"] = modes;
     state.counters["first_run_s"] = cold;
     state.counters["run_s"] = warm;
-    state.counters["feigen_s"] = eigen;
-    state.counters["rest_s"] = warm - eigen;
     state.counters["dsyevd_s"] = dsyevd;
-    state.counters["rest/feigen"] = (warm - eigen) / eigen;
-    state.counters["first_rest/feigen"] = (cold - eigen) / eigen;
-    state.counters["feigen/dsyevd"] = eigen / dsyevd;
+    state.counters["run/dsyevd"] = warm / dsyevd;
+    state.counters["first_run/dsyevd"] = cold / dsyevd;
+    state.counters["peak_MB"] = peak;
+    state.counters["matrix_MB"] = m * m * 8.0 / (1024.0 * 1024.0);
 }
 
 BENCHMARK(BM_PlainCalculation)
-    ->Args({5, 5, 2})
-    ->Args({5, 5, 4})
-    ->Args({5, 5, 8})
-    ->Args({5, 10, 8})
+    ->ArgNames({"nx", "ny", "nz", "threads"})
+    ->Args({5, 5, 4, 1})
+    ->Args({5, 10, 8, 1})
+    ->Args({10, 10, 10, 1})
+    ->Args({5, 5, 4, 0})
+    ->Args({5, 10, 8, 0})
+    ->Args({10, 10, 10, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+void BM_GeneralPath(benchmark::State& state)
+{
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1)),
+              nz = static_cast<int>(state.range(2));
+    UseThreads(state);
+    double seconds = 0;
+    for (auto _ : state) {
+        SetUpCrystal(nx, ny, nz);
+        general_solver_only = true;
+        const bool ok = TimedRun(seconds);
+        general_solver_only = false;
+        if (!ok) {
+            state.SkipWithError("calculation failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["atoms"] = nx * ny * nz;
+    state.counters["run_s"] = seconds;
+}
+
+BENCHMARK(BM_GeneralPath)
+    ->ArgNames({"nx", "ny", "nz", "threads"})
+    ->Args({5, 5, 4, 1})
+    ->Args({5, 10, 8, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The symmetry coordinates of the P1 block as the general path builds them,
+// the force matrix of the run, and the masses.
+struct BlockProblem {
+    int n = 0, m = 0;
+    std::vector<double> u, masses;
+};
+
+const BlockProblem& P1Block(int nx, int ny, int nz)
+{
+    static BlockProblem p;
+    static int made = -1;
+    const int key = nx * 10000 + ny * 100 + nz;
+    if (made == key) return p;
+    SetUpCrystal(nx, ny, nz);
+    symmetry_only = 1;
+    general_solver_only = true;
+    std::string listing;
+    RunCalculation(listing);
+    general_solver_only = false;
+    symmetry_only = 0;
+    // The run closed its scratch file; the block of the only species is
+    // built again here.
+    current_species = 1;
+    BuildSymmetryCoordinates();
+    p.n = species_coordinate_count;
+    p.m = cartesian_coordinate_count;
+    p.u.assign(symmetry_block.begin(), symmetry_block.begin() + static_cast<std::ptrdiff_t>(p.n) * p.m);
+    p.masses.assign(static_cast<size_t>(p.m), 12.011);
+    BuildCartesianForceMatrix();
+    BuildSparseForceRows(p.m);
+    made = key;
+    return p;
+}
+
+void BM_FormBlocks(benchmark::State& state)
+{
+    const BlockProblem& p = P1Block(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                    static_cast<int>(state.range(2)));
+    openblas_set_num_threads(1);
+    const bool sparse = state.range(3) != 0;
+    const size_t nm = static_cast<size_t>(p.n) * static_cast<size_t>(p.m);
+    std::vector<double> dense, a(nm), b(nm), f(static_cast<size_t>(p.n) * p.n), g(f.size());
+    if (!sparse) {
+        dense.assign(static_cast<size_t>(p.m) * p.m, 0.0);
+        for (int u = 1; u <= p.m; ++u)
+            for (int v = 1; v <= p.m; ++v)
+                dense[static_cast<size_t>(u - 1) * p.m + static_cast<size_t>(v - 1)] = cartesian_force_matrix[PackedPosition(u, v)];
+    }
+    symmetry_block = p.u;
+    cartesian_coordinate_count = p.m;
+    for (auto _ : state) {
+        if (sparse) {
+            FormSpeciesBlocks(p.n, p.masses.data());
+        } else {
+            // The same products with U Fc dense.
+            cblas_dsymm(CblasRowMajor, CblasRight, CblasLower, p.n, p.m, 1.0, dense.data(), p.m, p.u.data(), p.m, 0.0,
+                        a.data(), p.m);
+            for (size_t i = 0; i < nm; ++i) b[i] = p.u[i] / std::sqrt(p.masses[i % static_cast<size_t>(p.m)]);
+            cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, p.n, p.n, p.m, 1.0, a.data(), p.m, p.u.data(), p.m, 0.0,
+                        f.data(), p.n);
+            cblas_dsyrk(CblasRowMajor, CblasLower, CblasNoTrans, p.n, p.m, 1.0, b.data(), p.m, 0.0, g.data(), p.n);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["order"] = p.n;
+}
+
+BENCHMARK(BM_FormBlocks)
+    ->ArgNames({"nx", "ny", "nz", "sparse"})
+    ->Args({5, 10, 8, 1})
+    ->Args({5, 10, 8, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

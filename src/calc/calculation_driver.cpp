@@ -15,6 +15,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/write_behind_file.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
@@ -44,11 +45,6 @@ void Release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
-// Entries 1..32 by point-group number: rows of the symmetry block per input
-// atom coordinate.
-const int kPointGroupBlockFactor[33] = {0, 1, 1, 1, 1, 2, 2, 2, 1, 2, 2, 2, 1, 2, 2, 2, 1,
-                                        2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
-
 // Clears the running flag however the run ends.
 struct RunningGuard {
     RunningGuard() { calculation_running = true; }
@@ -64,9 +60,11 @@ void CloseTextFile(FILE*& file)
     file = nullptr;
 }
 
-FILE* OpenOrReport(const std::string& path, const char* mode, const char* failure)
+// The text files of a run are written behind the calculation (for a large
+// structure they run to hundreds of megabytes).
+FILE* OpenOrReport(const std::string& path, const char* failure)
 {
-    FILE* file = std::fopen(path.c_str(), mode);
+    FILE* file = OpenWriteBehind(path);
     if (!file) ShowMessage(failure, "Error");
     return file;
 }
@@ -90,20 +88,6 @@ bool AllocateForceConstantWork()
         lsq_derivative_sums.assign(f, 0.0);
         lsq_normal_rhs.assign(f, 0.0);
         lsq_normal_matrix.assign(f * f, 0.0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-bool AllocateSymmetryBlock()
-{
-    const int k = jsymop == 3 ? max_species_functions
-                              : (point_group_number >= 1 && point_group_number <= 32
-                                     ? kPointGroupBlockFactor[point_group_number]
-                                     : 1);
-    try {
-        symmetry_block.assign(static_cast<size_t>(k * 3 * input_atom_count + 6) * static_cast<size_t>(max_modes), 0.0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -137,11 +121,11 @@ bool RunStages(double lattice[3][3])
     const std::string data_path = current_file_path;
     std::string base = data_path;
     if (write_spectrum_plot) {
-        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "w", "Spectrum plot output file open failed");
+        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "Spectrum plot output file open failed");
         WriteSpectrumPlotOpening(spectrum_plot_file, data_path);
     }
     if (write_modes_text) {
-        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "w", "Modes output file open failed");
+        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "Modes output file open failed");
         WriteMotionFileOpening(modes_text_file, data_path);
     }
 
@@ -167,7 +151,8 @@ bool RunStages(double lattice[3][3])
     EchoGeneratedAtoms(list);
     if (supercell_export_mode && !AllocGeneratedAtomBuffer()) return false;
 
-    if (!AllocateModeArrays(primary_atom_count) || !AllocateSymmetryBlock()) {
+    // The symmetry analysis sizes the symmetry block for each species.
+    if (!AllocateModeArrays(primary_atom_count)) {
         ShowMessage("Not enough memory for the calculation arrays", "Error");
         return false;
     }
@@ -298,14 +283,18 @@ bool RunCalculation(std::string& listing_path)
     if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
         std::string copy = path;
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
-        if (!modes_file) modes_file = std::fopen(modes_file_path.c_str(), "w+b");
+        if (!modes_file) {
+            modes_file = std::fopen(modes_file_path.c_str(), "w+b");
+            // Large records: a buffer of a megabyte.
+            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, 1 << 20);
+        }
         if (modes_file) modes_file_open = 1;
         else ShowMessage("File for displacements (.mds) - open failed", "Error");
     }
 
     listing_path = ReplaceFileExtension(path, ".qnd");
     if (ok) {
-        listing_file = OpenOrReport(listing_path, "w", "Output file open failed");
+        listing_file = OpenOrReport(listing_path, "Output file open failed");
         // Without its listing the run has nowhere to report: it ends here.
         ok = listing_file != nullptr;
     }

@@ -21,10 +21,11 @@ bool AllocateSolverWork(int largest_block)
 {
     const std::size_t n = static_cast<std::size_t>(largest_block < 1 ? 1 : largest_block);
     try {
-        f_block.assign(n * n, 0.0);
-        g_block.assign(n * n, 0.0);
+        // The blocks and the eigenvectors grow to what each species needs
+        // (a structure without symmetry forms no blocks at all).
+        f_block.clear();
+        g_block.clear();
         species_frequencies.assign(n, 0.0);
-        if (square_work_matrix.size() < n * n) square_work_matrix.assign(n * n, 0.0);
         mode_record_positions.clear();
         if (!symmetry_only && !frequencies_only)
             mode_record_positions.assign(static_cast<std::size_t>(cartesian_coordinate_count), 0);

@@ -23,7 +23,8 @@ extern PlainCalculationSteps plain_calculation_steps;
 // end; false on Esc or a failure (already reported).
 bool CalculateAndRefine();
 
-// Allocates the solver's work arrays for the largest species block (at
-// least 1) and, unless no mode is written, the modes-file record offsets.
+// Allocates the eigenvalues of the largest species block (at least 1) and,
+// unless no mode is written, the modes-file record offsets; the blocks and
+// eigenvectors grow as the species need them.
 // False when memory is exhausted.
 bool AllocateSolverWork(int largest_block);

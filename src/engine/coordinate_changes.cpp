@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 CoordinateChangeSteps coordinate_change_steps;
 
@@ -60,7 +61,21 @@ Vec3 Disp(int a)
 }
 
 // The position of atom `at` moved by the displacement of primary atom `by`.
-Vec3 Moved(int at, int by) { return Plus(Pos(at), Disp(by)); }
+inline Vec3 Moved(int at, int by)
+{
+    const double* x = genat[at - 1].coordinates;
+    const double* d = mode_displacements.data() + 3 * (by - 1);
+    return {{x[0] + d[0], x[1] + d[1], x[2] + d[2]}};
+}
+
+// (w x s) x w, w the fourth row of the S-vector of record c: the part of s
+// perpendicular to w, times |w|^2.
+inline Vec3 PerpendicularPart(const Vec3& s, const InternalCoordinate& c)
+{
+    const double* w = c.svec[3];
+    const Vec3 wv{{w[0], w[1], w[2]}};
+    return Cross(Cross(wv, s), wv);
+}
 
 // Slots (1-based) of a coordinate that must name primary and generated
 // atoms; false for a record that does not.
@@ -122,10 +137,7 @@ double AngleChange(int d)
     const Vec3 origin = Moved(centre, centre);
     const Vec3 u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
     const Vec3 u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
-    double p1[3], p2[3];
-    CrossProduct(u1.v, p1, d);
-    CrossProduct(u2.v, p2, d);
-    const Vec3 a{{p1[0], p1[1], p1[2]}}, b{{p2[0], p2[1], p2[2]}};
+    const Vec3 a = PerpendicularPart(u1, c), b = PerpendicularPart(u2, c);
     const double norms = Dot(a, a) * Dot(b, b);
     // A leg with no part in the plane of the angle gives no angle to measure.
     if (!(norms > 0.0)) return 0.0;
@@ -249,14 +261,24 @@ void InteractionChanges()
 // coordinates first..last, eight to a line.
 void ListChanges(FILE* f, const char* label, int first, int last)
 {
-    std::fprintf(f, "%s", label);
+    std::fputs(label, f);
+    // Each line of eight values is made in memory and written at once.
+    char line[5 + 8 * 11 + 1];
+    int used = 0;
     int column = 0;
     for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
-        if (column % 8 == 0) std::fprintf(f, "\n    ");
-        std::fprintf(f, "%11.2E", totco[d - 1].mode_change);
+        if (column % 8 == 0) {
+            line[used] = '\0';
+            std::fputs(line, f);
+            std::memcpy(line, "\n    ", 5);
+            used = 5;
+        }
+        used += FormatE11_2(totco[d - 1].mode_change, line + used);
         ++column;
     }
-    std::fprintf(f, "\n");
+    line[used] = '\0';
+    std::fputs(line, f);
+    std::fputs("\n", f);
 }
 
 }  // namespace
@@ -279,9 +301,7 @@ double AngleEnergyTerm(double change, int c)
 
 void CrossProduct(const double s[3], double out[3], int c)
 {
-    const double* w = totco[c - 1].svec[3];
-    const Vec3 wv{{w[0], w[1], w[2]}}, sv{{s[0], s[1], s[2]}};
-    const Vec3 r = Cross(Cross(wv, sv), wv);
+    const Vec3 r = PerpendicularPart(Vec3{{s[0], s[1], s[2]}}, totco[c - 1]);
     for (int k = 0; k < 3; ++k) out[k] = r[k];
 }
 

@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "engine/coordinate_changes.h"
 #include "engine/eigen_general.h"
+#include "engine/eigen_symmetric.h"
 #include "engine/energy_distribution.h"
 #include "engine/intensities.h"
 #include "engine/species_blocks.h"
@@ -19,11 +20,16 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,10 +44,12 @@ constexpr double kNoMatch = 9.999e22;
 
 WorkBuffer raw_buffer;       // n x 3N, row v = mode v before scaling
 WorkBuffer product_buffer;   // E = F G
-WorkBuffer left_buffer;      // work of the products
-WorkBuffer right_buffer;
-WorkBuffer result_buffer;
-WorkBuffer vector_buffer;    // eigenvectors as the solver returns them
+WorkBuffer vector_buffer;    // eigenvectors as the general solver returns them
+WorkBuffer whole_vectors;    // 3N x 3N: the eigenvectors of a whole structure
+// The eigenvectors of the species being solved, row v for the v-th
+// eigenvalue: in whole_vectors, in f_block (symmetric-definite solution) or
+// in square_work_matrix (general solver).
+double* eigenvector_rows = nullptr;
 
 // 10^k for k = -110 .. 110, each correctly rounded.
 const double* PowersOfTen()
@@ -73,8 +81,13 @@ int FormatE11_2(double value, char* out)
     }
     static const double* const ten = PowersOfTen();
     const double a = std::fabs(value);
-    const int b = std::ilogb(a);
-    if (b < -320 || b > 320) return by_printf();
+    // The binary exponent straight from the bits (a subnormal number goes
+    // to printf).
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return by_printf();
+    const int b = biased - 1023;
     int e = (b * 78913) >> 18;   // floor(b log10(2)), within one of the decimal exponent
     if (e < -97 || e > 97) return by_printf();
     double scaled = a * ten[2 - e];
@@ -87,7 +100,7 @@ int FormatE11_2(double value, char* out)
     }
     // scaled is within a few units in the last place of the exact value:
     // near a rounding tie or a power of ten the exact conversion decides.
-    const double below = std::floor(scaled);
+    const double below = static_cast<double>(static_cast<int>(scaled));   // 100 <= scaled < 1000
     const double fraction = scaled - below;
     if (std::fabs(fraction - 0.5) < 1e-6 || scaled < 100.000001 || scaled > 999.999999 || e < -98 || e > 98)
         return by_printf();
@@ -159,7 +172,7 @@ int SortedEigenSolution(int n, double* e, double* values, double* vectors)
         const int from = order[static_cast<std::size_t>(j)];
         values[j] = wr[static_cast<std::size_t>(from)];
         for (int i = 0; i < n; ++i)
-            vectors[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + j] =
+            vectors[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + i] =
                 z[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + from];
     }
     return 0;
@@ -172,70 +185,138 @@ std::size_t At(int i, int j, int stride)
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(j);
 }
 
-// E = F G. When the coordinates split by axis, G couples only coordinates
-// of one axis, so column r of E needs only the columns of F of r's axis.
-void FormProductMatrix(int n, double* e)
+// The first component of x whose size is within a part in 10^9 of the
+// largest (components equal by symmetry differ only by rounding); -1 for a
+// zero vector.
+int LeadingComponent(const double* x, int length)
 {
-    const AxisSplit& split = species_axis_split;
-    if (!split.active) {
-        MatrixProduct(f_block.data(), n, g_block.data(), n, e, n, n, n, n, false);
-        return;
-    }
-    std::fill(e, e + static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-    for (int c = 0; c < 3; ++c) {
-        const std::vector<int>& r = split.rows[c];
-        const int nc = static_cast<int>(r.size());
-        if (nc == 0) continue;
-        double* left = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
-        double* right = right_buffer.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(nc));
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < nc; ++k) left[At(i, k, nc)] = f_block[At(i, r[static_cast<std::size_t>(k)], n)];
-        for (int k = 0; k < nc; ++k)
-            for (int j = 0; j < nc; ++j) right[At(k, j, nc)] = g_block[At(r[static_cast<std::size_t>(k)], r[static_cast<std::size_t>(j)], n)];
-        double* result = result_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
-        MatrixProduct(left, nc, right, nc, result, nc, n, nc, nc, false);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < nc; ++j) e[At(i, r[static_cast<std::size_t>(j)], n)] = result[At(i, j, nc)];
-    }
+    double largest = 0.0;
+    for (int p = 0; p < length; ++p) largest = std::max(largest, std::fabs(x[p]));
+    if (!(largest > 0.0)) return -1;
+    for (int p = 0; p < length; ++p)
+        if (std::fabs(x[p]) >= largest * (1.0 - 1e-9)) return p;
+    return -1;
 }
 
-// Row v of the result = (sum over u of U(u, p) L(u, v)) / d(p), the sum
-// running over u in order: the rows of L' U (by axis when the coordinates
-// split by axis, the other coordinates adding nothing to that axis).
+// Divides the eigenvector y by its leading component, which becomes exactly
+// 1: a block of one coordinate has the eigenvector 1 whichever solver found
+// it.
+void NormalizeEigenvector(double* y, int length)
+{
+    const int p = LeadingComponent(y, length);
+    if (p < 0) return;
+    const double pivot = y[p];
+    for (int q = 0; q < length; ++q) y[q] /= pivot;
+    y[p] = 1.0;
+}
+
+// The sign of an eigenvector is free: the displacements of a mode are turned
+// so that their leading component is positive, the same whichever solver
+// and coordinates found the mode (zeros stay +0).
+void OrientDisplacements(double* x, int length)
+{
+    const int p = LeadingComponent(x, length);
+    if (p < 0 || x[p] > 0.0) return;
+    for (int q = 0; q < length; ++q) x[q] = 0.0 - x[q];
+}
+
+// Whether the numbers of the species' problem are all finite.
+bool ProblemIsFinite(int n)
+{
+    if (species_block_whole) {
+        for (double v : force_matrix_rows.lower_value)
+            if (!std::isfinite(v)) return false;
+        for (double w : coordinate_masses)
+            if (!std::isfinite(w)) return false;
+        return true;
+    }
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < nn; ++i)
+        if (!std::isfinite(f_block[i]) || !std::isfinite(g_block[i])) return false;
+    return true;
+}
+
+// The displacements of every mode before scaling, row v for the v-th
+// eigenvalue: (sum over u of U(u, p) y_v(u)) / d(p) for a species block, the
+// rows of the eigenvectors times the symmetry coordinates; for a whole
+// structure the mass-weighted eigenvector times the square root of the
+// mass, (M x)(p) / d(p). Each row is then oriented.
 double* FormRawDisplacements(int n, int m, const double* divisors)
 {
-    const double* l = square_work_matrix.data();
-    const AxisSplit& split = species_axis_split;
-    double* raw = raw_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-    if (!split.active) {
-        double* lt = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-        for (int u = 0; u < n; ++u)
-            for (int v = 0; v < n; ++v) lt[At(v, u, n)] = l[At(u, v, n)];
-        MatrixProduct(lt, n, symmetry_block.data(), m, raw, m, n, n, m, false);
+    double* raw = nullptr;
+    if (species_block_whole) {
+        // Every row has m components here.
+        raw = eigenvector_rows;
+        std::vector<double> factor(static_cast<std::size_t>(m));
+        for (int p = 0; p < m; ++p)
+            factor[static_cast<std::size_t>(p)] = std::sqrt(coordinate_masses[static_cast<std::size_t>(p)]) / divisors[p];
+        for (int v = 0; v < n; ++v) {
+            double* x = raw + At(v, 0, m);
+            for (int p = 0; p < m; ++p) x[p] *= factor[static_cast<std::size_t>(p)];
+        }
     } else {
-        const int atoms = m / 3;
-        for (int c = 0; c < 3; ++c) {
-            const std::vector<int>& r = split.rows[c];
-            const int nc = static_cast<int>(r.size());
-            if (nc == 0) {
-                for (int v = 0; v < n; ++v)
-                    for (int a = 0; a < atoms; ++a) raw[At(v, 3 * a + c, m)] = 0.0;
-                continue;
-            }
-            double* left = left_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
-            for (int k = 0; k < nc; ++k)
-                for (int v = 0; v < n; ++v) left[At(v, k, nc)] = l[At(r[static_cast<std::size_t>(k)], v, n)];
-            double* result = result_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(atoms));
-            MatrixProduct(left, nc, split.block[c].data(), atoms, result, atoms, n, nc, atoms, false);
-            for (int v = 0; v < n; ++v)
-                for (int a = 0; a < atoms; ++a) raw[At(v, 3 * a + c, m)] = result[At(v, a, atoms)];
+        raw = raw_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+        RunKeepingWindowAlive([&]() {
+            cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, m, n, 1.0, eigenvector_rows, n,
+                        symmetry_block.data(), m, 0.0, raw, m);
+        });
+        for (int v = 0; v < n; ++v) {
+            double* x = raw + At(v, 0, m);
+            for (int p = 0; p < m; ++p) x[p] /= divisors[p];
         }
     }
-    for (int v = 0; v < n; ++v) {
-        double* x = raw + static_cast<std::size_t>(v) * static_cast<std::size_t>(m);
-        for (int p = 0; p < m; ++p) x[p] /= divisors[p];
-    }
+    for (int v = 0; v < n; ++v) OrientDisplacements(raw + At(v, 0, m), m);
     return raw;
+}
+
+// The eigen solution of the species: species_frequencies receives the
+// eigenvalues in decreasing order, eigenvector_rows the eigenvectors (row v
+// for the v-th value). A whole structure is solved on its mass-weighted
+// force matrix; a species block as a symmetric-definite problem, or by the
+// general solver on E = F G when its G is not positive definite (said in the
+// listing) or general_solver_only is set. Returns 0, the general solver's
+// error number, kShortOfMemory or kSolverFailed.
+int FindEigenvectors(int n, int m)
+{
+    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    if (species_block_whole) {
+        double* vectors = whole_vectors.Get(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
+        int solved = kSymmetricSolved;
+        RunKeepingWindowAlive([&]() {
+            solved = SolveWholeStructure(m, coordinate_masses.data(), symmetry_block.data(), m - n,
+                                         species_frequencies.data(), vectors);
+        });
+        eigenvector_rows = vectors;
+        return solved;
+    }
+    if (!general_solver_only) {
+        int solved = kSymmetricSolved;
+        RunKeepingWindowAlive([&]() {
+            solved = SolveSymmetricDefinite(n, f_block.data(), g_block.data(), species_frequencies.data());
+        });
+        eigenvector_rows = f_block.data();
+        if (solved != kNotPositiveDefinite) return solved;
+        if (listing_file)
+            std::fprintf(listing_file,
+                         "\n ** Species %s: its G matrix is not positive definite - solved by the general eigen solver\n",
+                         current_species_name.c_str());
+    }
+    double* e = product_buffer.Get(nn);
+    cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, n, n, 1.0, f_block.data(), n, g_block.data(), n, 0.0,
+                e, n);
+    if (square_work_matrix.size() < nn) square_work_matrix.resize(nn);
+    eigenvector_rows = square_work_matrix.data();
+    return SortedEigenSolution(n, e, species_frequencies.data(), square_work_matrix.data());
+}
+
+// FindEigenvectors, each eigenvector normalised.
+int SolveEigenproblem(int n, int m)
+{
+    const int result = FindEigenvectors(n, m);
+    if (result != 0) return result;
+    const int length = species_block_whole ? m : n;
+    for (int v = 0; v < n; ++v) NormalizeEigenvector(eigenvector_rows + At(v, 0, length), length);
+    return 0;
 }
 
 double QuantumEnergy(double w)
@@ -297,11 +378,7 @@ bool SolveSecularEquation()
     if (CheckCalculationHalt()) return false;
     if (calc_type < 2) SetProgressLine3("Solving secular equation");
 
-    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    double* e = product_buffer.Get(nn);
-    FormProductMatrix(n, e);
-    for (std::size_t i = 0; i < nn; ++i) {
-        if (std::isfinite(e[i])) continue;
+    if (!ProblemIsFinite(n)) {
         // An infinite or undefined force constant or mass poisons every
         // mode of the species: say so instead of listing meaningless modes.
         char text[200];
@@ -312,9 +389,27 @@ bool SolveSecularEquation()
         if (listing_file) std::fprintf(listing_file, "\n ** %s\n", text);
         return false;
     }
-    if (species_frequencies.size() < static_cast<std::size_t>(n)) species_frequencies.resize(static_cast<std::size_t>(n));
-    if (square_work_matrix.size() < nn) square_work_matrix.resize(nn);
-    const int result = SortedEigenSolution(n, e, species_frequencies.data(), square_work_matrix.data());
+    int result = 0;
+    try {
+        if (species_frequencies.size() < static_cast<std::size_t>(n)) species_frequencies.resize(static_cast<std::size_t>(n));
+        result = SolveEigenproblem(n, m3);
+    } catch (const std::bad_alloc&) {
+        result = kShortOfMemory;
+    } catch (const std::length_error&) {
+        result = kShortOfMemory;
+    }
+    if (result == kShortOfMemory) {
+        ShowMessage("Not enough memory for the calculation arrays", "Error");
+        return false;
+    }
+    if (result == kSolverFailed) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Species %s: the symmetric eigen solution failed - calculation stopped",
+                      current_species_name.c_str());
+        ShowMessage(text, "Error");
+        if (listing_file) std::fprintf(listing_file, "\n ** %s\n", text);
+        return false;
+    }
     if (result != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "feigen failed - error no. %d", result);
@@ -337,7 +432,15 @@ bool SolveSecularEquation()
     // product of the eigenvectors with the symmetry coordinates.
     std::vector<double> divisors(static_cast<std::size_t>(m3), 1.0);
     for (int p = 0; p < m3; ++p) divisors[static_cast<std::size_t>(p)] = DisplacementDivisor(p / 3 + 1);
-    const double* raw_displacements = any_motion ? FormRawDisplacements(n, m3, divisors.data()) : nullptr;
+    const double* raw_displacements = nullptr;
+    if (any_motion) {
+        try {
+            raw_displacements = FormRawDisplacements(n, m3, divisors.data());
+        } catch (const std::bad_alloc&) {
+            ShowMessage("Not enough memory for the calculation arrays", "Error");
+            return false;
+        }
+    }
 
     const double sc = displacement_scale;
     const int per_config_size = static_cast<int>(mode_frequencies[c].size());

@@ -1,11 +1,13 @@
-// The secular equation of one symmetry species: E = F G is solved by the
-// general real eigen solver; each eigenvalue becomes a wavenumber
-// (kWavenumberFactor sqrt(lambda) cm-1), each eigenvector Cartesian
-// displacements normalised to one vibrational quantum of potential energy.
-// Every mode is registered under a running mode number in the per-mode
-// result arrays (run/results.h), put in order, matched with the species'
-// observed wavenumber and written to the listing, the modes file and the
-// motion file.
+// The secular equation of one symmetry species: F G y = lambda y is solved
+// as a symmetric-definite problem (eigen_symmetric.h), a structure without
+// symmetry on its mass-weighted force matrix, and a block whose G is not
+// positive definite by the general real eigen solver on E = F G; each
+// eigenvalue becomes a wavenumber
+// (kWavenumberFactor sqrt(lambda) cm-1), each eigenvector Cartesian displacements
+// normalised to one vibrational quantum of potential energy. Every mode is
+// registered under a running mode number in the per-mode result arrays
+// (run/results.h), put in order, matched with the species' observed
+// wavenumber and written to the listing, the modes file and the motion file.
 #pragma once
 
 #include "base/physical_constants.h"   // kWavenumberFactor, kQuantumEnergy
@@ -35,15 +37,17 @@ struct ModeWatch {
 extern ModeWatch mode_watch;
 
 // Solves the species whose blocks SolveSpecies has just formed
-// (species_coordinate_count, f_block, g_block, symmetry_block). False when
-// the user halted the calculation, when the eigen solver failed ("feigen
-// failed - error no. %d") or when there were too many modes.
+// (species_coordinate_count, f_block, g_block, symmetry_block; for a whole
+// structure, species_block_whole, the force matrix and coordinate_masses).
+// False when the user halted the calculation, when the eigen solver failed
+// ("feigen failed - error no. %d"), when memory was short or when there were
+// too many modes.
 bool SolveSecularEquation();
 
-// Eigenvalues and eigenvectors of the n x n row-major matrix e (overwritten):
-// values[j] the real parts sorted in decreasing order (equal values keep the
-// solver's order), vectors column j (row-major n x n) the eigenvector of
-// values[j]. A zero matrix has only zero eigenvalues and the unit vectors.
+// Eigenvalues and eigenvectors of the n x n row-major matrix e (overwritten)
+// by the general real eigen solver: values[j] the real parts sorted in
+// decreasing order (equal values keep the solver's order), vectors row j
+// (row-major n x n) the eigenvector of values[j]. A zero matrix has only zero eigenvalues and the unit vectors.
 // Returns 0 or the eigen solver's error number.
 int SortedEigenSolution(int n, double* e, double* values, double* vectors);
 

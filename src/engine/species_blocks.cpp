@@ -18,6 +18,8 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 int current_mode = 0;
@@ -49,6 +52,7 @@ double lsq_energy_target_sum = 0.0;
 int lsq_energy_observation_count = 0;
 
 SparseForceRows force_matrix_rows;
+std::vector<double> coordinate_masses;
 SolveSpeciesSteps solve_species_steps;
 
 // ---- sparse rows of the force matrix --------------------------------------------------
@@ -128,207 +132,16 @@ double DisplacementEnergy(const double* x)
     return 0.5 * v;
 }
 
-// ---- matrix products -----------------------------------------------------------------
-
-namespace {
-
-typedef double Vec4 __attribute__((vector_size(32)));
-
-constexpr int kInnerBlock = 256;   // products per element summed before the next block
-constexpr int kRowBlock = 64;      // rows of a kept in the level-2 cache
-
-// Vectors go between memory and registers by copying: no function takes or
-// returns one, so the calling convention never depends on the target.
-#define QUELTAN_LOAD4(v, p) std::memcpy(&(v), (p), sizeof(Vec4))
-#define QUELTAN_STORE4(p, v) std::memcpy((p), &(v), sizeof(Vec4))
-
-// The product for one target; the accumulators of a 4 x 8 block of c stay
-// in registers while the inner index runs. Continuing a block from the
-// value stored in c keeps each element's sum in plain sequential order.
-inline __attribute__((always_inline)) void ProductBody(const double* a, std::size_t lda, const double* b,
-                                                        std::size_t ldb, double* c, std::size_t ldc, int rows,
-                                                        int inner, int cols, const int* row_cols, double* panel,
-                                                        const double* zero_row)
-{
-    const int panels = (cols + 7) / 8;
-    for (int k0 = 0; k0 < inner; k0 += kInnerBlock) {
-        const int kc = std::min(kInnerBlock, inner - k0);
-        const bool first = k0 == 0;
-        for (int jp = 0; jp < panels; ++jp) {
-            double* dst = panel + static_cast<std::size_t>(jp) * kInnerBlock * 8;
-            const int j0 = 8 * jp, width = std::min(8, cols - j0);
-            for (int k = 0; k < kc; ++k) {
-                const double* src = b + static_cast<std::size_t>(k0 + k) * ldb + j0;
-                double* d = dst + 8 * k;
-                int j = 0;
-                for (; j < width; ++j) d[j] = src[j];
-                for (; j < 8; ++j) d[j] = 0.0;
-            }
-        }
-        for (int i0 = 0; i0 < rows; i0 += kRowBlock) {
-            const int i1 = std::min(rows, i0 + kRowBlock);
-            for (int jp = 0; jp < panels; ++jp) {
-                const int j0 = 8 * jp, width = std::min(8, cols - j0);
-                if (row_cols && j0 >= row_cols[i1 - 1]) break;
-                const double* bp = panel + static_cast<std::size_t>(jp) * kInnerBlock * 8;
-                for (int i = i0; i < i1; i += 4) {
-                    const int height = std::min(4, i1 - i);
-                    if (row_cols && j0 >= row_cols[i + height - 1]) continue;
-                    const double* a0 = a + static_cast<std::size_t>(i) * lda + k0;
-                    const double* a1 = height > 1 ? a0 + lda : zero_row;
-                    const double* a2 = height > 2 ? a0 + 2 * lda : zero_row;
-                    const double* a3 = height > 3 ? a0 + 3 * lda : zero_row;
-                    double start[4][8] = {};
-                    if (!first)
-                        for (int r = 0; r < height; ++r)
-                            for (int j = 0; j < width; ++j)
-                                start[r][j] = c[static_cast<std::size_t>(i + r) * ldc + static_cast<std::size_t>(j0 + j)];
-                    Vec4 c00, c01, c10, c11, c20, c21, c30, c31;
-                    QUELTAN_LOAD4(c00, start[0]);
-                    QUELTAN_LOAD4(c01, start[0] + 4);
-                    QUELTAN_LOAD4(c10, start[1]);
-                    QUELTAN_LOAD4(c11, start[1] + 4);
-                    QUELTAN_LOAD4(c20, start[2]);
-                    QUELTAN_LOAD4(c21, start[2] + 4);
-                    QUELTAN_LOAD4(c30, start[3]);
-                    QUELTAN_LOAD4(c31, start[3] + 4);
-                    for (int k = 0; k < kc; ++k) {
-                        Vec4 b0, b1;
-                        QUELTAN_LOAD4(b0, bp + 8 * k);
-                        QUELTAN_LOAD4(b1, bp + 8 * k + 4);
-                        const double x0 = a0[k], x1 = a1[k], x2 = a2[k], x3 = a3[k];
-                        c00 += x0 * b0;
-                        c01 += x0 * b1;
-                        c10 += x1 * b0;
-                        c11 += x1 * b1;
-                        c20 += x2 * b0;
-                        c21 += x2 * b1;
-                        c30 += x3 * b0;
-                        c31 += x3 * b1;
-                    }
-                    QUELTAN_STORE4(start[0], c00);
-                    QUELTAN_STORE4(start[0] + 4, c01);
-                    QUELTAN_STORE4(start[1], c10);
-                    QUELTAN_STORE4(start[1] + 4, c11);
-                    QUELTAN_STORE4(start[2], c20);
-                    QUELTAN_STORE4(start[2] + 4, c21);
-                    QUELTAN_STORE4(start[3], c30);
-                    QUELTAN_STORE4(start[3] + 4, c31);
-                    for (int r = 0; r < height; ++r)
-                        for (int j = 0; j < width; ++j)
-                            c[static_cast<std::size_t>(i + r) * ldc + static_cast<std::size_t>(j0 + j)] = start[r][j];
-                }
-            }
-        }
-    }
-}
-
-void ProductGeneric(const double* a, std::size_t lda, const double* b, std::size_t ldb, double* c, std::size_t ldc,
-                    int rows, int inner, int cols, const int* row_cols, double* panel, const double* zero_row)
-{
-    ProductBody(a, lda, b, ldb, c, ldc, rows, inner, cols, row_cols, panel, zero_row);
-}
-
-// The same operations on the wider registers (no fused multiply-add, so
-// the rounding is the same).
-__attribute__((target("avx2"))) void ProductAvx2(const double* a, std::size_t lda, const double* b, std::size_t ldb,
-                                                 double* c, std::size_t ldc, int rows, int inner, int cols,
-                                                 const int* row_cols, double* panel, const double* zero_row)
-{
-    ProductBody(a, lda, b, ldb, c, ldc, rows, inner, cols, row_cols, panel, zero_row);
-}
-
-}  // namespace
-
-void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
-                   int cols, const int* row_cols)
-{
-    if (rows < 1 || cols < 1) return;
-    if (inner < 1) {
-        for (int i = 0; i < rows; ++i)
-            std::fill(c + static_cast<std::size_t>(i) * static_cast<std::size_t>(ldc),
-                      c + static_cast<std::size_t>(i) * static_cast<std::size_t>(ldc) + cols, 0.0);
-        return;
-    }
-    static std::vector<double> panel;
-    static const std::vector<double> zero_row(kInnerBlock, 0.0);
-    const std::size_t need = static_cast<std::size_t>((cols + 7) / 8) * kInnerBlock * 8;
-    if (panel.size() < need) panel.resize(need);
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        ProductAvx2(a, static_cast<std::size_t>(lda), b, static_cast<std::size_t>(ldb), c, static_cast<std::size_t>(ldc),
-                    rows, inner, cols, row_cols, panel.data(), zero_row.data());
-    else
-        ProductGeneric(a, static_cast<std::size_t>(lda), b, static_cast<std::size_t>(ldb), c,
-                       static_cast<std::size_t>(ldc), rows, inner, cols, row_cols, panel.data(), zero_row.data());
-}
-
-void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
-                   int cols, bool lower)
-{
-    if (!lower) {
-        MatrixProduct(a, lda, b, ldb, c, ldc, rows, inner, cols, static_cast<const int*>(nullptr));
-        return;
-    }
-    static std::vector<int> limits;
-    limits.resize(static_cast<std::size_t>(std::max(rows, 0)));
-    for (int i = 0; i < rows; ++i) limits[static_cast<std::size_t>(i)] = std::min(i + 1, cols);
-    MatrixProduct(a, lda, b, ldb, c, ldc, rows, inner, cols, limits.data());
-}
-
 // ---- F and G -------------------------------------------------------------------------
 
-AxisSplit species_axis_split;
-
 namespace {
 
-WorkBuffer u_times_fc;       // n x 3N (dense) or, per axis, n x N
-WorkBuffer axis_columns[3];  // per axis: the axis columns of U Fc, n x N
-WorkBuffer u_over_mass;      // n x 3N, or per axis
-WorkBuffer u_transposed;     // 3N x n, or per axis
-WorkBuffer axis_product;     // per axis: products before they are scattered
-WorkBuffer fc_row;           // one row of U Fc
-std::vector<int> column_limits;
+WorkBuffer u_times_fc;    // U Fc, n x 3N
+WorkBuffer u_over_root;   // U M^-1/2, n x 3N
 
 std::size_t At(int i, int j, int stride)
 {
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(j);
-}
-
-// Whether every row of U moves along one axis only; fills the split.
-void FindAxisSplit(int n, int m)
-{
-    AxisSplit& split = species_axis_split;
-    split.active = false;
-    for (auto& r : split.rows) r.clear();
-    const double* u = symmetry_block.data();
-    for (int s = 0; s < n; ++s) {
-        int mask = 0;
-        const double* row = u + At(s, 0, m);
-        for (int p = 0; p < m; ++p)
-            if (row[p] != 0.0) mask |= 1 << (p % 3);
-        const int axis = mask == 2 ? 1 : mask == 4 ? 2 : mask <= 1 ? 0 : -1;
-        if (axis < 0) return;
-        split.rows[axis].push_back(s);
-    }
-    const int atoms = m / 3;
-    for (int c = 0; c < 3; ++c) {
-        const int nc = static_cast<int>(split.rows[c].size());
-        split.block[c].resize(static_cast<std::size_t>(nc) * static_cast<std::size_t>(atoms));
-        for (int j = 0; j < nc; ++j) {
-            const double* row = u + At(split.rows[c][static_cast<std::size_t>(j)], 0, m);
-            for (int a = 0; a < atoms; ++a) split.block[c][At(j, a, atoms)] = row[3 * a + c];
-        }
-    }
-    split.active = true;
-}
-
-double* Transpose(const double* x, int rows, int cols, WorkBuffer& buffer)
-{
-    double* out = buffer.Get(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) out[At(j, i, rows)] = x[At(i, j, cols)];
-    return out;
 }
 
 void MirrorLower(std::vector<double>& x, int n)
@@ -339,84 +152,47 @@ void MirrorLower(std::vector<double>& x, int n)
 
 }  // namespace
 
+void (*species_blocks_formed)(int n, double* f, double* g) = nullptr;
+
 void FormSpeciesBlocks(int n, const double* masses)
 {
     const int m = cartesian_coordinate_count;
-    const int atoms = m / 3;
     const double* u = symmetry_block.data();
     const SparseForceRows& fc = force_matrix_rows;
     const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    const std::size_t nm = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
     if (f_block.size() < nn) f_block.resize(nn);
     if (g_block.size() < nn) g_block.resize(nn);
-    FindAxisSplit(n, m);
-    const AxisSplit& split = species_axis_split;
 
-    // a = U Fc row by row: each coefficient of U adds its multiple of a
-    // row of Fc (zero coefficients and zero elements add nothing). Split by
-    // axis, each row goes straight to the three axis blocks.
-    double* row = fc_row.Get(static_cast<std::size_t>(m));
-    double* dense = split.active ? nullptr : u_times_fc.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-    double* axis[3] = {nullptr, nullptr, nullptr};
-    if (split.active)
-        for (int c = 0; c < 3; ++c) axis[c] = axis_columns[c].Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(atoms));
+    // U Fc row by row through the sparse rows of the force matrix: each
+    // coefficient of U adds its multiple of a row of Fc (zero coefficients
+    // and zero elements add nothing). A valence force field couples each
+    // atom with its neighbours only, so this costs a small part of the
+    // dense product.
+    double* a = u_times_fc.Get(nm);
+    double* b = u_over_root.Get(nm);
     for (int s = 0; s < n; ++s) {
         const double* us = u + At(s, 0, m);
-        double* a = dense ? dense + At(s, 0, m) : row;
-        std::fill(a, a + m, 0.0);
+        double* as = a + At(s, 0, m);
+        std::fill(as, as + m, 0.0);
         for (int p = 0; p < m && p < fc.order; ++p) {
             const double c = us[p];
             if (c == 0.0) continue;
             for (std::size_t e = fc.full_start[static_cast<std::size_t>(p)]; e < fc.full_start[static_cast<std::size_t>(p) + 1]; ++e)
-                a[fc.full_column[e]] += c * fc.full_value[e];
+                as[fc.full_column[e]] += c * fc.full_value[e];
         }
-        if (!dense)
-            for (int q = 0; q < atoms; ++q)
-                for (int c = 0; c < 3; ++c) axis[c][At(s, q, atoms)] = row[3 * q + c];
+        double* bs = b + At(s, 0, m);
+        for (int p = 0; p < m; ++p) bs[p] = us[p] / std::sqrt(masses[p]);
     }
-
-    if (!split.active) {
-        double* b = u_over_mass.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-        for (int s = 0; s < n; ++s)
-            for (int p = 0; p < m; ++p) b[At(s, p, m)] = u[At(s, p, m)] / masses[p];
-        const double* ut = Transpose(u, n, m, u_transposed);
-        MatrixProduct(dense, m, ut, n, f_block.data(), n, n, m, n, true);
-        MatrixProduct(b, m, ut, n, g_block.data(), n, n, m, n, true);
-        MirrorLower(f_block, n);
-        MirrorLower(g_block, n);
-        return;
-    }
-
-    // Row s of F needs the columns r <= s; a row r moving along axis c meets
-    // only the axis-c columns of U Fc, and G couples only rows of one axis.
-    std::fill(g_block.begin(), g_block.begin() + static_cast<std::ptrdiff_t>(nn), 0.0);
-    for (int c = 0; c < 3; ++c) {
-        const std::vector<int>& r = split.rows[c];
-        const int nc = static_cast<int>(r.size());
-        if (nc == 0) continue;
-        const double* ut = Transpose(split.block[c].data(), nc, atoms, u_transposed);   // atoms x nc
-        column_limits.resize(static_cast<std::size_t>(n));
-        int limit = 0;
-        for (int s = 0; s < n; ++s) {
-            while (limit < nc && r[static_cast<std::size_t>(limit)] <= s) ++limit;
-            column_limits[static_cast<std::size_t>(s)] = limit;
-        }
-        double* product = axis_product.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(nc));
-        MatrixProduct(axis[c], atoms, ut, nc, product, nc, n, atoms, nc, column_limits.data());
-        for (int s = 0; s < n; ++s)
-            for (int j = 0; j < column_limits[static_cast<std::size_t>(s)]; ++j)
-                f_block[At(s, r[static_cast<std::size_t>(j)], n)] = product[At(s, j, nc)];
-
-        double* b = u_over_mass.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(atoms));
-        for (int j = 0; j < nc; ++j)
-            for (int q = 0; q < atoms; ++q) b[At(j, q, atoms)] = split.block[c][At(j, q, atoms)] / masses[3 * q + c];
-        product = axis_product.Get(static_cast<std::size_t>(nc) * static_cast<std::size_t>(nc));
-        MatrixProduct(b, atoms, ut, nc, product, nc, nc, atoms, nc, true);
-        for (int i = 0; i < nc; ++i)
-            for (int j = 0; j <= i; ++j)
-                g_block[At(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(j)], n)] = product[At(i, j, nc)];
-    }
+    // F = (U Fc) U' and G = (U M^-1/2)(U M^-1/2)', both symmetric: the
+    // lower triangle is mirrored.
+    RunKeepingWindowAlive([&]() {
+        cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, m, 1.0, a, m, u, m, 0.0, f_block.data(), n);
+        cblas_dsyrk(CblasRowMajor, CblasLower, CblasNoTrans, n, m, 1.0, b, m, 0.0, g_block.data(), n);
+    });
     MirrorLower(f_block, n);
     MirrorLower(g_block, n);
+    if (species_blocks_formed) species_blocks_formed(n, f_block.data(), g_block.data());
 }
 
 // ---- the solve -----------------------------------------------------------------------
@@ -431,8 +207,10 @@ bool HostIsLittleEndian()
     return first == 1;
 }
 
-// One block of the scratch file: int32 n, then n x 3N doubles, little-endian.
-bool ReadSymmetryBlock(FILE* file, int m, int& n)
+// One record of the scratch file: int32 n, then rows of 3N doubles,
+// little-endian: the n coordinates, or for a whole structure the 3N - n
+// rigid motions.
+bool ReadSymmetryBlock(FILE* file, int m, bool whole, int& n)
 {
     unsigned char bytes[4];
     if (std::fread(bytes, 1, 4, file) != 4) return false;
@@ -440,8 +218,10 @@ bool ReadSymmetryBlock(FILE* file, int m, int& n)
                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     n = static_cast<int>(static_cast<std::int32_t>(raw));
     if (n < 0 || n > m) return false;
-    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(m);
+    const int rows = whole ? m - n : n;
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(m);
     if (symmetry_block.size() < count) symmetry_block.resize(count);
+    species_block_whole = whole;
     if (count == 0) return true;
     if (std::fread(symmetry_block.data(), sizeof(double), count, file) != count) return false;
     if (!HostIsLittleEndian()) {
@@ -530,7 +310,7 @@ bool SolveSpecies(bool nrvs_fit)
                             ? 1
                             : std::max(1, std::min(isotope_config_count, kMaxIsotopeConfigs));
     std::vector<double> saved_masses;
-    std::vector<double> masses;
+    std::vector<double>& masses = coordinate_masses;
 
     for (int c = 0; c < configs; ++c) {
         current_isotope_config = c;
@@ -635,7 +415,7 @@ bool SolveSpecies(bool nrvs_fit)
                 if (print_results && listing_file)
                     std::fprintf(listing_file, "\n ********************************************\n\n");
                 int n = 0;
-                if (!ReadSymmetryBlock(scratch, m, n)) {
+                if (!ReadSymmetryBlock(scratch, m, whole_species_block[current_species], n)) {
                     ShowMessage("Scratch file read failed", "Error");
                     CloseSymmetryScratchFile();
                     return stop();
@@ -643,8 +423,16 @@ bool SolveSpecies(bool nrvs_fit)
                 species_coordinate_count = n;
                 if (print_results) ListSpeciesHeader(species, n);
                 if (!symmetry_only && n > 0) {
-                    FormSpeciesBlocks(n, masses.data());
-                    if (!SolveSecularEquation()) {
+                    bool formed = true;
+                    try {
+                        if (!species_block_whole) FormSpeciesBlocks(n, masses.data());
+                    } catch (const std::bad_alloc&) {
+                        formed = false;
+                    } catch (const std::length_error&) {
+                        formed = false;
+                    }
+                    if (!formed) ShowMessage("Not enough memory for the calculation arrays", "Error");
+                    if (!formed || !SolveSecularEquation()) {
                         CloseSymmetryScratchFile();
                         return stop();
                     }

@@ -4,7 +4,8 @@
 // is rebuilt, and species by species (in one or two parity passes) the
 // species' symmetry coordinates U are read back from the scratch file, the
 // blocks F = U Fc U' and G = U M^-1 U' are formed and the secular equation
-// of the block is solved.
+// of the block is solved. A structure without symmetry forms no blocks: its
+// secular equation is solved on the force matrix itself.
 #pragma once
 
 #include <cstddef>
@@ -62,31 +63,6 @@ void BuildSparseForceRows(int m);
 // Half of x' Fc x, components below 1e-14 in size left out.
 double DisplacementEnergy(const double* x);
 
-// c = a b for row-major matrices: a is rows x inner (row stride lda), b is
-// inner x cols (row stride ldb), c is rows x cols (row stride ldc). With
-// lower set only the elements c(i, j) with j <= i are sure to be formed
-// (the caller mirrors them). Every element sums its products in ascending
-// order of the inner index, exactly as the plain triple loop does, so the
-// blocking for the caches does not change a single bit of the result.
-void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
-                   int cols, bool lower);
-// The same, forming in row i only the columns j < row_cols[i] (row_cols
-// does not decrease; null forms every column).
-void MatrixProduct(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int rows, int inner,
-                   int cols, const int* row_cols);
-
-// The symmetry coordinates of a species often move along one Cartesian axis
-// each (all of them in a crystal without symmetry). Then F, G, F G and the
-// displacements split by axis, and only the products that are not zero by
-// structure are formed; the sums keep their order, so the results are
-// those of the full products. Set by FormSpeciesBlocks for its block.
-struct AxisSplit {
-    bool active = false;
-    std::vector<int> rows[3];          // coordinates (0-based, ascending) moving along axis c
-    std::vector<double> block[3];      // U restricted to them and to axis c: rows[c].size() x N
-};
-extern AxisSplit species_axis_split;
-
 // Work storage of the solver that keeps its memory between species and runs
 // and is not cleared when it grows: every element is written before it is
 // read. (Fresh pages of a large block cost more than the work done in them.)
@@ -106,10 +82,17 @@ private:
     std::size_t size_ = 0;
 };
 
+// The mass on each Cartesian coordinate of the primary atoms in the
+// configuration being solved (set by SolveSpecies).
+extern std::vector<double> coordinate_masses;
+
 // F and G of the block U of n rows (symmetry_block) into f_block and
 // g_block, both full n x n row-major; masses[p] is the mass on Cartesian
-// coordinate p (0-based).
+// coordinate p (0-based). Throws std::bad_alloc when memory is short.
 void FormSpeciesBlocks(int n, const double* masses);
+// A test seam: when set, called with the blocks of every species right after
+// they are formed (a test may change them). The program leaves it empty.
+extern void (*species_blocks_formed)(int n, double* f, double* g);
 
 // Steps of the solve that other parts of the program install: the NRVS
 // broadening of the calculated spectrum and the residual of configuration c

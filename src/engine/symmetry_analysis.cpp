@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 FILE* symmetry_scratch_file = nullptr;
 int max_species_coordinate_count = 1;
+bool whole_species_block[kMaxSpecies + 1] = {};
 char species_short_labels[kMaxSpecies + 1][5] = {};
 
 std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,
@@ -95,6 +97,7 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     int unfit_operator = 0;
     std::string unfit_species;
     const int off_operator = cartesian ? FirstOperatorOffTheCell() : 0;
+    for (bool& whole : whole_species_block) whole = false;
     for (;;) {
         if (off_operator) break;
         for (int k = 1; k <= species_per_pass; ++k) {
@@ -109,7 +112,12 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
             std::snprintf(species_short_labels[current_species], sizeof species_short_labels[0], "%.4s",
                           species.name.c_str());
 
-            BuildSymmetryCoordinates(settings.listing);
+            try {
+                BuildSymmetryCoordinates(settings.listing);
+            } catch (const std::bad_alloc&) {
+                ShowError("Not enough memory for the calculation arrays");
+                return false;
+            }
             const int n = species_coordinate_count;
             species.mode_count = n;
             if (n > max_species_coordinate_count) max_species_coordinate_count = n;
@@ -126,10 +134,12 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
                 }
             }
 
+            whole_species_block[current_species] = species_block_whole;
             if (settings.scratch_file) {
+                const int rows = species_block_whole ? cartesian_coordinate_count - n : n;
                 WriteInt32(settings.scratch_file, n);
                 WriteDoubles(settings.scratch_file, symmetry_block.data(),
-                             static_cast<size_t>(n) * static_cast<size_t>(cartesian_coordinate_count));
+                             static_cast<size_t>(rows) * static_cast<size_t>(cartesian_coordinate_count));
             }
 
             if (settings.symmetry_only && settings.listing.file) {

@@ -25,6 +25,10 @@ void CloseSymmetryScratchFile();
 
 // Largest number of symmetry coordinates of the pass (the driver sets 1 first).
 extern int max_species_coordinate_count;
+// Per species number: the block was built for a structure without
+// symmetry (species_block_whole). Its record in the scratch file holds, after
+// its count n, the 3N - n rigid motions in place of n coordinates.
+extern bool whole_species_block[kMaxSpecies + 1];
 // Four-character label per species number; entry 0 holds the point-group symbol.
 extern char species_short_labels[kMaxSpecies + 1][5];
 

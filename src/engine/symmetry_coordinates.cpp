@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
+#include "engine/eigen_symmetric.h"
 #include "model/tables.h"
 #include "run/generated_atoms.h"
 #include "symmetry/species.h"
@@ -23,6 +24,7 @@ int cartesian_coordinate_count = 0;
 std::vector<double> symmetry_block;
 int species_coordinate_count = 0;
 int species_unfit_operator = 0;
+bool species_block_whole = false;
 
 namespace {
 
@@ -263,6 +265,57 @@ void RigidFlags(const SpeciesRecord& species, int flags[6]) {
 
 const char* const kAxisNames[3] = {"X", "Y", "Z"};
 
+// The rigid motions of the flags into the first rows of block (rows of
+// 3 x atoms doubles, zero on entry): a translation moves every atom along
+// its axis, a rotation about axis u moves each atom by u x its position
+// with the u component taken away, components below 1e-5 cleared. Returns
+// the number of rows written.
+int RigidRows(const int rigid[6], int atoms, double* block) {
+    const size_t dim = static_cast<size_t>(3 * atoms);
+    int r = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!rigid[axis]) continue;
+        double* row = block + static_cast<size_t>(r++) * dim;
+        for (int i = 0; i < atoms; ++i) row[3 * i + axis] = 1.0;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!rigid[3 + axis]) continue;
+        double* row = block + static_cast<size_t>(r++) * dim;
+        for (int i = 0; i < atoms; ++i) {
+            double pos[3] = {genat[i].coordinates[0], genat[i].coordinates[1], genat[i].coordinates[2]};
+            pos[axis] = 0.0;
+            double u[3] = {0.0, 0.0, 0.0};
+            u[axis] = 1.0;
+            const double cross[3] = {u[1] * pos[2] - u[2] * pos[1], u[2] * pos[0] - u[0] * pos[2],
+                                     u[0] * pos[1] - u[1] * pos[0]};
+            for (int c = 0; c < 3; ++c) row[3 * i + c] = std::fabs(cross[c]) < 1e-5 ? 0.0 : cross[c];
+        }
+    }
+    return r;
+}
+
+// Whether the projection gives every unit displacement of the structure:
+// the identity is the only operator, with a function that it keeps, and
+// every atom is the image of an input atom.
+template <typename ImageOf>
+bool TakesEveryDisplacement(int ops, int nf, const double* reps, ImageOf image_of) {
+    if (ops != 1 || !acentric_group || nf < 1 || std::fabs(reps[0]) <= 1e-5) return false;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            if (std::fabs(M(0, r, c) - (r == c ? 1.0 : 0.0)) > 1e-9) return false;
+    const int atoms = std::max(0, primary_atom_count);
+    std::vector<char> seen(static_cast<size_t>(atoms), 0);
+    int found = 0;
+    for (int a = 0; a < std::max(0, input_atom_count); ++a) {
+        const int g = image_of(a, 0);
+        if (g >= 1 && !seen[static_cast<size_t>(g - 1)]) {
+            seen[static_cast<size_t>(g - 1)] = 1;
+            ++found;
+        }
+    }
+    return found == atoms;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -275,6 +328,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
     cartesian_coordinate_count = dim;
     species_coordinate_count = 0;
     species_unfit_operator = 0;
+    species_block_whole = false;
     if (current_species < 1 || current_species > kMaxSpecies || dim == 0) return;
     SpeciesRecord& species = species_table[current_species];
 
@@ -391,80 +445,78 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
             species_unfit_operator = op + 1;
     }
 
-    // Projection of the unit displacements of every input atom.
+    // Projection of the unit displacements of every input atom: each row
+    // that comes out is listed and, with store set, kept.
     const int input_count = std::max(0, input_atom_count);
     const size_t max_rows = static_cast<size_t>(rigid_rows) + static_cast<size_t>(nf) * 3 * input_count;
-    symmetry_block.assign(max_rows * dim, 0.0);
     std::vector<double> work(dim, 0.0);
     if (list_coords) std::fprintf(out, "\n Symmetry Coordinates\n");
     const double sign = parity_pass == 1 ? -1.0 : 1.0;
     const int image_limit = std::min<int>(kMaxAtomImages, acentric_group ? ops : 2 * ops);
-    int rows = rigid_rows;
     auto image_of = [&](int atom, int op) -> int {
         if (op >= image_limit) return 0;
         const int g = input_atoms[atom].images[op];
         return (g >= 1 && g <= atoms) ? g : 0;
     };
-    for (int a = 0; a < input_count; ++a) {
-        for (int d = 1; d <= 3; ++d) {
-            std::fill(work.begin(), work.end(), 0.0);
-            for (int f = 0; f < nf; ++f) {
-                for (int op = 0; op < ops; ++op) {
-                    const double weight = reps[(static_cast<size_t>(op) * nf + f) * nf + 0];
-                    if (weight == 0.0) continue;
-                    if (const int g = image_of(a, op)) {
-                        for (int c = 1; c <= 3; ++c) work[3 * (g - 1) + c - 1] += weight * M(op, d, c);
-                    }
-                    if (!acentric_group) {
-                        if (const int g = image_of(a, op + ops)) {
-                            for (int c = 1; c <= 3; ++c)
-                                work[3 * (g - 1) + c - 1] += sign * weight * M(op + ops, d, c);
+    const auto project = [&](bool store) {
+        int rows = rigid_rows;
+        for (int a = 0; a < input_count; ++a) {
+            for (int d = 1; d <= 3; ++d) {
+                std::fill(work.begin(), work.end(), 0.0);
+                for (int f = 0; f < nf; ++f) {
+                    for (int op = 0; op < ops; ++op) {
+                        const double weight = reps[(static_cast<size_t>(op) * nf + f) * nf + 0];
+                        if (weight == 0.0) continue;
+                        if (const int g = image_of(a, op)) {
+                            for (int c = 1; c <= 3; ++c) work[3 * (g - 1) + c - 1] += weight * M(op, d, c);
+                        }
+                        if (!acentric_group) {
+                            if (const int g = image_of(a, op + ops)) {
+                                for (int c = 1; c <= 3; ++c)
+                                    work[3 * (g - 1) + c - 1] += sign * weight * M(op + ops, d, c);
+                            }
                         }
                     }
-                }
-                bool nonzero = false;
-                for (double v : work) nonzero = nonzero || std::fabs(v) > 1e-5;
-                if (!nonzero || static_cast<size_t>(rows) >= max_rows) continue;
-                std::copy(work.begin(), work.end(), symmetry_block.begin() + static_cast<size_t>(rows) * dim);
-                ++rows;
-                if (list_coords) {
-                    std::fprintf(out, "R-Element %3d%3d  Atom %5d %s\n", 1, f + 1, a + 1, kAxisNames[d - 1]);
-                    int shown = 0, total = 0;
-                    for (double v : work) total += std::fabs(v) > 1e-5 ? 1 : 0;
-                    for (int e = 0; e < dim; ++e) {
-                        if (std::fabs(work[e]) <= 1e-5) continue;
-                        const int atom = e / 3;
-                        std::fprintf(out, "%7.3f %s %3d %-6s*", work[e], kAxisNames[e % 3], atom + 1, genat[atom].label);
-                        ++shown;
-                        if (shown % 4 == 0 || shown == total) std::fprintf(out, "\n");
+                    bool nonzero = false;
+                    for (double v : work) nonzero = nonzero || std::fabs(v) > 1e-5;
+                    if (!nonzero || static_cast<size_t>(rows) >= max_rows) continue;
+                    if (store) std::copy(work.begin(), work.end(), symmetry_block.begin() + static_cast<size_t>(rows) * dim);
+                    ++rows;
+                    if (list_coords) {
+                        std::fprintf(out, "R-Element %3d%3d  Atom %5d %s\n", 1, f + 1, a + 1, kAxisNames[d - 1]);
+                        int shown = 0, total = 0;
+                        for (double v : work) total += std::fabs(v) > 1e-5 ? 1 : 0;
+                        for (int e = 0; e < dim; ++e) {
+                            if (std::fabs(work[e]) <= 1e-5) continue;
+                            const int atom = e / 3;
+                            std::fprintf(out, "%7.3f %s %3d %-6s*", work[e], kAxisNames[e % 3], atom + 1,
+                                         genat[atom].label);
+                            ++shown;
+                            if (shown % 4 == 0 || shown == total) std::fprintf(out, "\n");
+                        }
                     }
                 }
             }
         }
+        return rows;
+    };
+
+    // A structure without symmetry: the species takes every displacement,
+    // and its coordinates are the Cartesian ones without the rigid motions.
+    // Only the rigid motions are kept; the solver needs nothing else.
+    if (!general_solver_only && TakesEveryDisplacement(ops, nf, reps.data(), image_of)) {
+        if (list_coords) project(false);
+        symmetry_block.assign(static_cast<size_t>(std::max(rigid_rows, 1)) * dim, 0.0);
+        int live = RigidRows(rigid, atoms, symmetry_block.data());
+        if (live > 0) OrthonormalizeCoordinates(work.data(), symmetry_block.data(), dim, live, 0);
+        species_coordinate_count = dim - live;
+        species_block_whole = true;
+        return;
     }
 
-    // Rigid motions in the first rows.
-    int r = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!rigid[axis]) continue;
-        double* row = &symmetry_block[static_cast<size_t>(r++) * dim];
-        for (int i = 0; i < atoms; ++i) row[3 * i + axis] = 1.0;
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!rigid[3 + axis]) continue;
-        double* row = &symmetry_block[static_cast<size_t>(r++) * dim];
-        for (int i = 0; i < atoms; ++i) {
-            double pos[3] = {genat[i].coordinates[0], genat[i].coordinates[1], genat[i].coordinates[2]};
-            pos[axis] = 0.0;
-            double u[3] = {0.0, 0.0, 0.0};
-            u[axis] = 1.0;
-            const double cross[3] = {u[1] * pos[2] - u[2] * pos[1], u[2] * pos[0] - u[0] * pos[2],
-                                     u[0] * pos[1] - u[1] * pos[0]};
-            for (int c = 0; c < 3; ++c) row[3 * i + c] = std::fabs(cross[c]) < 1e-5 ? 0.0 : cross[c];
-        }
-    }
-
-    int n = rows;
+    symmetry_block.assign(max_rows * dim, 0.0);
+    int n = project(true);
+    RigidRows(rigid, atoms, symmetry_block.data());
     if (n > 0) OrthonormalizeCoordinates(work.data(), symmetry_block.data(), dim, n, rigid_rows);
     else n = 0;
     species_coordinate_count = n;

@@ -44,6 +44,13 @@ extern int species_coordinate_count;    // rows in use
 // defined in (for instance after a rotation that turns the symmetry
 // elements away from the axes), and the block built with it is meaningless.
 extern int species_unfit_operator;
+// Set when the species takes every displacement of the structure (a
+// structure without symmetry: the identity is its only operator). Its
+// coordinates are then the Cartesian displacements with the rigid motions
+// left out, which the solver takes as they are, and symmetry_block holds
+// only the orthonormal rigid motions: cartesian_coordinate_count -
+// species_coordinate_count rows. Never set while general_solver_only is.
+extern bool species_block_whole;
 
 // Builds the block of the species current_species.
 void BuildSymmetryCoordinates(const SymmetryListing& listing = SymmetryListing());

@@ -2,7 +2,9 @@
 
 #include "base/report.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 char progress_line1[kProgressLineWidth];
 char progress_line2[kProgressLineWidth];
@@ -26,6 +28,17 @@ bool ProgressStep()
     const bool shown = progress_window->RefreshStatus();
     progress_window->YieldToEvents();
     return shown;
+}
+
+void RunKeepingWindowAlive(const std::function<void()>& work)
+{
+    if (!progress_window) {
+        work();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready) progress_window->YieldToEvents();
+    done.get();
 }
 
 bool CheckCalculationHalt()

@@ -5,6 +5,8 @@
 // calculation never knows whether a window is behind it.
 #pragma once
 
+#include <functional>
+
 constexpr int kProgressLineWidth = 128;
 extern char progress_line1[kProgressLineWidth];
 extern char progress_line2[kProgressLineWidth];
@@ -32,6 +34,13 @@ void SetProgressLine3(const char* text);
 // Shows the status lines and yields once. Returns what RefreshStatus
 // returned (true without a progress window).
 bool ProgressStep();
+
+// Runs work on a thread of its own while this thread keeps the progress
+// window alive: every few hundredths of a second the toolkit handles its
+// pending events (key presses wait in the window for the next halt poll).
+// Work must not touch the user interface. Without a progress window the work
+// runs right here. An exception of the work is thrown on here.
+void RunKeepingWindowAlive(const std::function<void()>& work);
 
 // Takes one pending key press. Esc asks "Calculation halted - OK to continue,
 // CANCEL to abort" and returns true (abort) when the answer is Cancel; any

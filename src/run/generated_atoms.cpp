@@ -55,8 +55,15 @@ const double kCentringVectors[8][3][3] = {
     {{0.5, -0.5, 0}, {0.5, 0.5, 0}, {0, 0, 1}},
     {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}},
     {{-0.5, 0.5, 0.5}, {0.5, -0.5, 0.5}, {0.5, 0.5, -0.5}},
-    {{0.66667, 0.33333, 0.33333}, {-0.33333, 0.33333, 0.33333}, {-0.33333, -0.66667, 0.33333}},
+    {{2.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0}, {-1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0}, {-1.0 / 3.0, -2.0 / 3.0, 1.0 / 3.0}},
 };
+
+// The motion file has always carried the fractions rounded to five places
+// (0.66667): it keeps them so; the calculation takes the exact ones.
+double AsStoredBefore(double fraction)
+{
+    return std::round(fraction * 1e5) / 1e5;
+}
 
 // Candidate lattice multipliers of an axis with translations, in search order.
 const int kCandidates[9] = {0, 1, -1, 2, -2, 3, -3, 4, -4};
@@ -212,8 +219,8 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
             for (int k = 0; k < 3; ++k) primitive_translations[k][i] = kCentringVectors[centring][i][k];
         if (listing && motion && write_modes_text) {
             for (int r = 0; r < 3; ++r) {
-                std::fprintf(motion, " %f %f %f", primitive_translations[r][0], primitive_translations[r][1],
-                             primitive_translations[r][2]);
+                std::fprintf(motion, " %f %f %f", AsStoredBefore(primitive_translations[r][0]),
+                             AsStoredBefore(primitive_translations[r][1]), AsStoredBefore(primitive_translations[r][2]));
                 std::fprintf(motion, "\n");
             }
         }

@@ -249,8 +249,15 @@ bool WriteModeRecord(const std::string& species, char parity, double frequency, 
                      double depolarization, const double* displacements)
 {
     if (!modes_file_open || !modes_file) return false;
-    if (std::fseek(modes_file, 0, SEEK_END) != 0) return false;
-    const long offset = std::ftell(modes_file);
+    // Records go at the end. A seek empties the stream's buffer, so it is
+    // made only when the stream is not where the last record ended.
+    static FILE* appending_to = nullptr;
+    static long end_of_records = -1;
+    long offset = std::ftell(modes_file);
+    if (appending_to != modes_file || offset != end_of_records) {
+        if (std::fseek(modes_file, 0, SEEK_END) != 0) return false;
+        offset = std::ftell(modes_file);
+    }
     if (offset < 0) return false;
     std::vector<unsigned char> bytes;
     unsigned char label[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -273,7 +280,10 @@ bool WriteModeRecord(const std::string& species, char parity, double frequency, 
         PutDouble(bytes, d[2]);
         PutDouble(bytes, length);
     }
+    appending_to = nullptr;
     if (!WriteBytes(bytes)) return false;
+    appending_to = modes_file;
+    end_of_records = offset + static_cast<long>(bytes.size());
     mode_record_positions.push_back(offset);
     return true;
 }

@@ -77,7 +77,8 @@ bool AllocateModeArrays(int n)
         }
         pivot_rows.assign(m, 0);
         pivot_cols.assign(m, 0);
-        square_work_matrix.assign(m * m, 0.0);
+        // Sized by the solver for what each species needs.
+        square_work_matrix.clear();
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {

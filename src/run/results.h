@@ -42,7 +42,8 @@ extern std::vector<int> isotope_mode_match;
 extern int isotope_arrays_allocated;
 extern std::vector<int> pivot_rows;
 extern std::vector<int> pivot_cols;
-extern std::vector<double> square_work_matrix;        // M x M
+// The eigenvectors of the species being solved (the solver sizes it).
+extern std::vector<double> square_work_matrix;
 extern std::vector<double> f_block, g_block, species_frequencies;
 
 // ---- modes file and structure view -----------------------------------------------------

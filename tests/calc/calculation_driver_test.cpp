@@ -557,19 +557,19 @@ TEST_F(DriverTest, SymmetryOnlyRunWritesTheScratchFileAndSpeciesLines)
     EXPECT_NE(listing.find("\n------------------------------------\n\n Symmetry Analysis\n"), std::string::npos);
     // Two atoms in a P1 crystal: 3N - 3 vibrations in the one species.
     EXPECT_NE(listing.find(" -- 3 Modes. "), std::string::npos) << listing;
+    // A structure without symmetry keeps, after the count, the rigid motions
+    // it leaves out: here the three translations, orthonormal.
     const std::string scratch = ReadWholeFile(dir.File("QLTSCR"));
     ASSERT_EQ(scratch.size(), 4u + 3u * 6u * 8u);
     EXPECT_EQ(I32(scratch, 0), 3);
-    // Orthonormal rows, orthogonal to the rigid translations.
     for (int r = 0; r < 3; ++r) {
-        double norm = 0.0, tx = 0.0;
+        double norm = 0.0;
         for (int c = 0; c < 6; ++c) {
             const double v = F64(scratch, 4 + 8 * static_cast<size_t>(6 * r + c));
             norm += v * v;
-            if (c % 3 == 0) tx += v;
+            EXPECT_NEAR(v, c % 3 == r ? std::sqrt(0.5) : 0.0, 1e-12) << r << "," << c;
         }
         EXPECT_NEAR(norm, 1.0, 1e-12);
-        EXPECT_NEAR(tx, 0.0, 1e-12);
     }
     EXPECT_FALSE(Exists(dir.File("untitled.mds")));
 }

@@ -298,29 +298,41 @@ protected:
 };
 
 // The energy of the changes measured with the full geometry at one quantum
-// of amplitude, over the quantum: computed separately from the Cartesian
-// force matrix of the same bonds and angle (diagonalised by Jacobi, the
-// changes measured on the displaced atoms). The large bending amplitude
-// (about 17 degrees per quantum for a whole cell) makes the bend 2 % stiffer
-// than harmonic; per 100 atoms the amplitude is smaller.
-struct WaterRatio {
-    double wavenumber, ratio;
-};
-const WaterRatio kPerCell[] = {{3906.228, 0.9999740}, {3850.223, 0.9996561}, {1732.362, 1.0200483}};
-const WaterRatio kPer100Atoms[] = {{3906.228, 0.9999992}, {3850.223, 0.9999437}, {1732.362, 1.0015553}};
+// of amplitude, over the quantum, recomputed here from each mode's
+// displacements: the O-H lengths and the H-O-H angle of the displaced atoms
+// with the stretch 8.4 and the bend 0.76. Anharmonic terms make the ratio
+// differ from 1 by up to a few percent for a whole cell (the bend swings by
+// about 17 degrees per quantum), less per 100 atoms; the ratio also changes
+// with the sign of the displacements, which is the program's choice.
+double MeasuredEnergyRatio(const double* x, double q)
+{
+    const auto at = [&](int a) {
+        return V{genat[a].coordinates[0] + x[3 * a], genat[a].coordinates[1] + x[3 * a + 1],
+                 genat[a].coordinates[2] + x[3 * a + 2]};
+    };
+    const auto rest = [&](int a) { return V{genat[a].coordinates[0], genat[a].coordinates[1], genat[a].coordinates[2]}; };
+    const V b1 = at(1) - at(0), b2 = at(2) - at(0), c1 = rest(1) - rest(0), c2 = rest(2) - rest(0);
+    const double d1 = mr::Norm(b1) - mr::Norm(c1), d2 = mr::Norm(b2) - mr::Norm(c2);
+    const double bend = std::acos(mr::Dot(b1, b2) / (mr::Norm(b1) * mr::Norm(b2))) -
+                        std::acos(mr::Dot(c1, c2) / (mr::Norm(c1) * mr::Norm(c2)));
+    return (8.4 * (d1 * d1 + d2 * d2) + 0.76 * bend * bend) / 2.0 / q;
+}
 
 TEST_F(WaterPedTest, EnergyOfTheMeasuredChangesIsOneQuantum)
 {
+    static std::vector<std::vector<double>> shown;
+    mode_watch.displacements = [](const double* x) { shown.emplace_back(x, x + 3 * primary_atom_count); };
     for (int per_cell : {1, 0}) {
         SCOPED_TRACE(per_cell);
-        const WaterRatio* expected = per_cell ? kPerCell : kPer100Atoms;
         energy_per_cell = per_cell;
         calc_type = 1;   // lists the wavenumber recalculated from the motions
         Totals().clear();
         Sums().clear();
+        shown.clear();
         const std::string listing = Run();
         ASSERT_EQ(mode_counts[0], 3);
         ASSERT_EQ(Totals().size(), 3u);
+        ASSERT_EQ(shown.size(), 3u);
         std::vector<double> recalculated;
         std::istringstream lines(listing);
         std::string line;
@@ -334,13 +346,10 @@ TEST_F(WaterPedTest, EnergyOfTheMeasuredChangesIsOneQuantum)
             double q = w * 1.98648e-5;
             if (!per_cell) q *= 3.0 / 100.0;
             const double ratio = Totals()[i].second / 2.0 / q;
-            EXPECT_NEAR(ratio, 1.0, 0.05) << w;
-            const WaterRatio* e = nullptr;
-            for (int k = 0; k < 3; ++k)
-                if (std::fabs(expected[k].wavenumber - w) < 0.01) e = &expected[k];
-            ASSERT_NE(e, nullptr) << w;
-            EXPECT_NEAR(ratio, e->ratio, 1e-5) << w;   // the program rounds pi to 3.1415927
-            EXPECT_NEAR(recalculated[i], e->ratio * w, 0.051);
+            EXPECT_NEAR(ratio, 1.0, per_cell ? 0.05 : 0.005) << w;
+            const double expected = MeasuredEnergyRatio(shown[i].data(), q);
+            EXPECT_NEAR(ratio, expected, 1e-5) << w;   // the program rounds pi to 3.1415927
+            EXPECT_NEAR(recalculated[i], expected * w, 0.051);
             EXPECT_NEAR(Sums()[i] / Totals()[i].second, 1.0, 1e-12);
         }
         EXPECT_EQ(listing.find("CALCULATED ENERGY RATIO"), std::string::npos);

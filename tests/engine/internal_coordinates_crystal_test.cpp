@@ -7,6 +7,8 @@
 #include "support/calc_fixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -170,6 +172,35 @@ protected:
         }
     }
 };
+
+// The R centring translations are exact thirds: the twelve Ca-O bonds of
+// calcite (six per Ca, two Ca in the primitive cell, each a centring image
+// of the other) all have the length of the closed form, the nearest O at
+// (-1/3, 1/3 - x, 1/12) in the hexagonal cell. The motion file shows the
+// translations to five places, as it always has.
+TEST_F(CentredCrystalTest, CalciteCaOBondsAreAllOneLength)
+{
+    write_modes_text = 1;
+    const double a = 4.988, c = 17.061, x = 0.2578;
+    SetCell(a, a, c, 90, 90, 120);
+    AddType(20, 40.078);
+    AddType(8, 15.999);
+    AddAtom("Ca", 20, 0, 0, 0);
+    AddAtom("O", 8, x, 0, 0.25);
+    ASSERT_TRUE(UseSpaceGroup("R -3 c :H"));
+    LocationTest::AddBondSpec(20, 8, 0.0, 2.5);
+    ASSERT_TRUE(Run()) << recorder.All();
+    const double u = -1.0 / 3.0, v = 1.0 / 3.0 - x, w = 1.0 / 12.0;
+    const double expected = std::sqrt(a * a * (u * u + v * v - u * v) + c * c * w * w);
+    ASSERT_EQ(located_bond_count, 12);
+    // (The cell angle carries the program's pi of eleven digits.)
+    for (int k = 1; k <= located_bond_count; ++k) EXPECT_NEAR(totco[k - 1].value, expected, 1e-9) << k;
+    std::ifstream motion(dir.File("model.mot"));
+    const std::string text((std::istreambuf_iterator<char>(motion)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" 0.666670 -0.333330 -0.333330\n 0.333330 0.333330 -0.666670\n 0.333330 0.333330 0.333330\n"),
+              std::string::npos)
+        << text;
+}
 
 TEST_F(CentredCrystalTest, CalciteFindsEveryBondAndAngle)
 {

@@ -18,11 +18,11 @@ TEST(SortedEigenSolution, EigenvaluesBecomeWavenumbersInDecreasingOrder)
     ASSERT_EQ(SortedEigenSolution(4, e, values, vectors), 0);
     const double expected[4] = {2605.6, 1302.8, 1302.8, 0.0};
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(EigenvalueToWavenumber(values[j]), expected[j], 1e-9);
-    // Column 1 and 2 are the vectors of the first and the last 1.
-    EXPECT_NE(vectors[0 * 4 + 1], 0.0);
-    EXPECT_NE(vectors[3 * 4 + 2], 0.0);
-    EXPECT_EQ(vectors[3 * 4 + 1], 0.0);
+    // Rows 1 and 2 are the vectors of the first and the last 1.
     EXPECT_NE(vectors[1 * 4 + 0], 0.0);
+    EXPECT_NE(vectors[2 * 4 + 3], 0.0);
+    EXPECT_EQ(vectors[1 * 4 + 3], 0.0);
+    EXPECT_NE(vectors[0 * 4 + 1], 0.0);
 }
 
 TEST(SortedEigenSolution, ZeroMatrixHasZeroEigenvalues)
@@ -38,7 +38,7 @@ TEST(SortedEigenSolution, ZeroMatrixHasZeroEigenvalues)
 TEST(SortedEigenSolution, NonSymmetricProductOfSymmetricMatrices)
 {
     // E = F G with F, G symmetric positive definite: real eigenvalues,
-    // E z = lambda z for each sorted column.
+    // E z = lambda z for each sorted row.
     const int n = 5;
     std::mt19937 random(2);
     std::uniform_real_distribution<double> d(-1, 1);
@@ -63,8 +63,8 @@ TEST(SortedEigenSolution, NonSymmetricProductOfSymmetricMatrices)
         }
         for (int i = 0; i < n; ++i) {
             double s = 0.0;
-            for (int k = 0; k < n; ++k) s += original[static_cast<size_t>(i * n + k)] * vectors[static_cast<size_t>(k * n + j)];
-            EXPECT_NEAR(s, values[static_cast<size_t>(j)] * vectors[static_cast<size_t>(i * n + j)], 1e-9 * std::fabs(values[0]));
+            for (int k = 0; k < n; ++k) s += original[static_cast<size_t>(i * n + k)] * vectors[static_cast<size_t>(j * n + k)];
+            EXPECT_NEAR(s, values[static_cast<size_t>(j)] * vectors[static_cast<size_t>(j * n + i)], 1e-9 * std::fabs(values[0]));
         }
     }
 }
@@ -88,9 +88,9 @@ protected:
     }
 };
 
-// A random molecule and a random crystal (whose coordinates split by axis)
-// with a carbon of 12.011: every mode carries one quantum of potential
-// energy and no linear momentum.
+// A random molecule and a random crystal, both without symmetry, with a
+// carbon of 12.011: every mode carries one quantum of potential energy and
+// no linear momentum.
 TEST_F(ModesTest, DisplacementsCarryOneQuantumAndNoMomentum)
 {
     static std::vector<std::vector<double>> captured;
@@ -120,7 +120,7 @@ TEST_F(ModesTest, DisplacementsCarryOneQuantumAndNoMomentum)
         const int modes = crystal ? 12 : 9;
         ASSERT_EQ(mode_counts[0], modes);
         ASSERT_EQ(captured.size(), static_cast<size_t>(modes));
-        EXPECT_EQ(species_axis_split.active, crystal);
+        EXPECT_TRUE(whole_species_block[1]);
         const int m = 3 * primary_atom_count;
         for (int k = 0; k < modes; ++k) {
             const std::vector<double>& x = captured[static_cast<size_t>(k)];

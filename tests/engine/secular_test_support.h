@@ -11,6 +11,7 @@
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
+#include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
 #include "spectra/settings/spectra_params.h"

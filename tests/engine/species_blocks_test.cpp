@@ -1,4 +1,4 @@
-// The species blocks: F = U Fc U' and G = U M^-1 U' against dense products,
+// The species blocks: F = U Fc U' and G = U M^-1 U' against plain loops,
 // the displacement energy, and the species loop of a solution (parity
 // passes, skipped species, isotope configurations).
 #include "secular_test_support.h"
@@ -8,36 +8,6 @@
 namespace {
 
 using hand::CurrentField;
-
-// Plain loops: the blocked products must come out bit for bit the same,
-// across the row, column and inner blocks and the ragged edges.
-TEST(MatrixProduct, EqualsThePlainTripleLoopExactly)
-{
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> d(-1, 1);
-    const int shapes[][3] = {{1, 1, 1}, {3, 5, 7}, {4, 8, 8}, {9, 300, 13}, {70, 33, 70}, {130, 600, 21}, {66, 257, 66}};
-    for (const auto& shape : shapes) {
-        const int rows = shape[0], inner = shape[1], cols = shape[2];
-        SCOPED_TRACE(testing::Message() << rows << "x" << inner << "x" << cols);
-        std::vector<double> a(static_cast<size_t>(rows * inner)), b(static_cast<size_t>(inner * cols));
-        for (double& v : a) v = d(random);
-        for (double& v : b) v = d(random);
-        std::vector<double> c(static_cast<size_t>(rows * cols), -7.0);
-        MatrixProduct(a.data(), inner, b.data(), cols, c.data(), cols, rows, inner, cols, false);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) {
-                double s = 0.0;
-                for (int k = 0; k < inner; ++k) s += a[static_cast<size_t>(i * inner + k)] * b[static_cast<size_t>(k * cols + j)];
-                ASSERT_EQ(c[static_cast<size_t>(i * cols + j)], s) << i << "," << j;
-            }
-        // The lower triangle of a square result.
-        if (rows != cols) continue;
-        std::vector<double> lower(static_cast<size_t>(rows * cols), -7.0);
-        MatrixProduct(a.data(), inner, b.data(), cols, lower.data(), cols, rows, inner, cols, true);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j <= i; ++j) ASSERT_EQ(lower[static_cast<size_t>(i * cols + j)], c[static_cast<size_t>(i * cols + j)]);
-    }
-}
 
 class BlocksTest : public ::testing::Test {
 protected:
@@ -53,12 +23,9 @@ protected:
     static constexpr int kM = 3 * kAtoms;
 };
 
-// F and G as the plain loops of their definition form them: a = U Fc by
-// rows, then F(s, r) = a . U_r and G(s, r) = (U_s / m) . U_r for r <= s,
-// mirrored. Both the general path and the path split by axis (each
-// coordinate moving along one axis, as in a crystal without symmetry) must
-// give these numbers exactly.
-TEST_F(BlocksTest, FAndGAreExactlyTheProductsOfTheirDefinition)
+// F and G against the plain loops of their definition: a = U Fc by rows,
+// then F(s, r) = a . U_r and G(s, r) = (U_s / m) . U_r, both symmetric.
+TEST_F(BlocksTest, FAndGAreTheProductsOfTheirDefinition)
 {
     std::mt19937 random(8);
     std::uniform_real_distribution<double> d(-1, 1);
@@ -74,37 +41,29 @@ TEST_F(BlocksTest, FAndGAreExactlyTheProductsOfTheirDefinition)
         for (int c = 0; c < 3; ++c) masses[static_cast<size_t>(3 * a + c)] = 1.0 + a * 3.7;
     BuildSparseForceRows(kM);
 
-    for (bool by_axis : {false, true}) {
-        SCOPED_TRACE(by_axis ? "by axis" : "general");
-        const int n = by_axis ? 11 : 7;
-        symmetry_block.assign(static_cast<size_t>(n * kM), 0.0);
-        for (int s = 0; s < n; ++s)
+    const int n = 7;
+    symmetry_block.assign(static_cast<size_t>(n * kM), 0.0);
+    for (int s = 0; s < n; ++s)
+        for (int p = 0; p < kM; ++p)
+            symmetry_block[static_cast<size_t>(s * kM + p)] = (s * kM + p) % 4 != 1 ? d(random) : 0.0;
+    FormSpeciesBlocks(n, masses.data());
+    const double* u = symmetry_block.data();
+    for (int s = 0; s < n; ++s) {
+        std::vector<double> a(kM, 0.0), b(kM);
+        for (int q = 0; q < kM; ++q) {
+            for (int p = 0; p < kM; ++p) a[static_cast<size_t>(q)] += u[s * kM + p] * dense[static_cast<size_t>(p * kM + q)];
+            b[static_cast<size_t>(q)] = u[s * kM + q] / masses[static_cast<size_t>(q)];
+        }
+        for (int r = 0; r <= s; ++r) {
+            double f = 0.0, g = 0.0;
             for (int p = 0; p < kM; ++p) {
-                const bool used = by_axis ? p % 3 == (s * 7) % 3 && p != 3 * s % kM : (s * kM + p) % 4 != 1;
-                symmetry_block[static_cast<size_t>(s * kM + p)] = used ? d(random) : 0.0;
+                f += a[static_cast<size_t>(p)] * u[r * kM + p];
+                g += b[static_cast<size_t>(p)] * u[r * kM + p];
             }
-        f_block.assign(static_cast<size_t>(n * n), 0.0);
-        g_block.assign(static_cast<size_t>(n * n), 0.0);
-        FormSpeciesBlocks(n, masses.data());
-        EXPECT_EQ(species_axis_split.active, by_axis);
-        const double* u = symmetry_block.data();
-        for (int s = 0; s < n; ++s) {
-            std::vector<double> a(kM, 0.0), b(kM);
-            for (int q = 0; q < kM; ++q) {
-                for (int p = 0; p < kM; ++p) a[static_cast<size_t>(q)] += u[s * kM + p] * dense[static_cast<size_t>(p * kM + q)];
-                b[static_cast<size_t>(q)] = u[s * kM + q] / masses[static_cast<size_t>(q)];
-            }
-            for (int r = 0; r <= s; ++r) {
-                double f = 0.0, g = 0.0;
-                for (int p = 0; p < kM; ++p) {
-                    f += a[static_cast<size_t>(p)] * u[r * kM + p];
-                    g += b[static_cast<size_t>(p)] * u[r * kM + p];
-                }
-                EXPECT_EQ(f_block[static_cast<size_t>(s * n + r)], f) << s << "," << r;
-                EXPECT_EQ(g_block[static_cast<size_t>(s * n + r)], g) << s << "," << r;
-                EXPECT_EQ(f_block[static_cast<size_t>(r * n + s)], f);
-                EXPECT_EQ(g_block[static_cast<size_t>(r * n + s)], g);
-            }
+            EXPECT_NEAR(f_block[static_cast<size_t>(s * n + r)], f, 1e-13 * kM) << s << "," << r;
+            EXPECT_NEAR(g_block[static_cast<size_t>(s * n + r)], g, 1e-13 * kM) << s << "," << r;
+            EXPECT_EQ(f_block[static_cast<size_t>(r * n + s)], f_block[static_cast<size_t>(s * n + r)]);
+            EXPECT_EQ(g_block[static_cast<size_t>(r * n + s)], g_block[static_cast<size_t>(s * n + r)]);
         }
     }
 

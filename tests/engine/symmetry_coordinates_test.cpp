@@ -64,13 +64,36 @@ std::vector<SpeciesResult> BuildAll(const std::vector<std::vector<double>>& rigi
             const int n = species_coordinate_count;
             const int dim = cartesian_coordinate_count;
             SCOPED_TRACE(s.name);
+            // Rows of the block: the coordinates, or for a structure without
+            // symmetry the rigid motions that the species leaves out.
+            const int rows = species_block_whole ? dim - n : n;
             double worst = 0.0;
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < rows; ++j) {
                     double d = 0.0;
                     for (int e = 0; e < dim; ++e) d += symmetry_block[i * dim + e] * symmetry_block[j * dim + e];
                     worst = std::max(worst, std::fabs(d - (i == j ? 1.0 : 0.0)));
                 }
+            if (species_block_whole) {
+                // Every given rigid vector lies in the span of the rows.
+                EXPECT_LT(worst, 1e-9);
+                for (const auto& v : rigid) {
+                    std::vector<double> rest = v;
+                    for (int i = 0; i < rows; ++i) {
+                        double d = 0.0;
+                        for (int e = 0; e < dim; ++e) d += symmetry_block[i * dim + e] * v[e];
+                        for (int e = 0; e < dim; ++e) rest[e] -= d * symmetry_block[i * dim + e];
+                    }
+                    double left = 0.0, norm = 0.0;
+                    for (int e = 0; e < dim; ++e) {
+                        left += rest[e] * rest[e];
+                        norm += v[e] * v[e];
+                    }
+                    EXPECT_LE(std::sqrt(left), 1e-9 * std::sqrt(norm));
+                }
+                out.push_back({Trim(s.name), n, s.degeneracy});
+                continue;
+            }
             EXPECT_LT(worst, 1e-9);
             double leak = 0.0;
             for (int i = 0; i < n; ++i)

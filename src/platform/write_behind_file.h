@@ -1,0 +1,14 @@
+// A file that a thread of its own writes while the program goes on: the
+// result files of a large structure run to hundreds of megabytes, and the
+// system's writing of them need not hold up the calculation that makes them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Opens path for writing (created or emptied) as a stdio stream; the stream
+// hands its buffer, a megabyte at a time, to the writing thread, which keeps
+// at most a few megabytes waiting. fclose waits for the last byte; it returns
+// EOF when any write failed, and a write after a failure fails at once.
+// Null, with errno set, when the file cannot be opened.
+FILE* OpenWriteBehind(const std::string& path);
