@@ -32,17 +32,20 @@ TEST_F(SymmetryCommand, InputSymmetryShowsTheDialogOfThePointGroupOption)
 TEST_F(SymmetryCommand, NewStartsTheSymmetryStepAtTheChooser)
 {
     ModalScript script(&recorder_);
+    script.Answer("Title/Axes", wxID_CANCEL);
     script.On("Symmetry Option", [](wxDialog& d) {
         EXPECT_EQ(ControlSelection(&d, 8817), 0) << "Space group";
         ClickButton(&d, wxID_CANCEL);
     });
+    script.Answer("Atom Types", wxID_CANCEL);
     recorder_.Answer(wxYES);     // select 'Use no symmetry'
     recorder_.Answer(wxCANCEL);  // keep the forces
     recorder_.Answer(wxNO);      // no step through the force dialogs
     Menu(ID_MAIN_NEW);
     EXPECT_EQ(script.Trail(),
-              (Lines{"Symmetry Option", "[Error] dead branch - jsymop = 0",
+              (Lines{"Title/Axes", "Symmetry Option", "[Error] dead branch - jsymop = 0",
                      "[] A symmetry option must be selected - do you want to select 'Use no symmetry' ?",
+                     "Atom Types",
                      "[] Do you want to delete existing forces?",
                      "[] Do you want to step through the force dialogs?"}));
     EXPECT_EQ(jsymop, 5);
