@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 bool zmatrix_listing_open = false;
@@ -232,15 +233,10 @@ bool Czmatrix::TransferFromGrid()
     }
 
     TransferDataFromWindow();
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c)
-            zmatrix_orientation[k][c] = orientation_[k][c];
+    std::copy(&orientation_[0][0], &orientation_[0][0] + 9, &zmatrix_orientation[0][0]);
     NormalizeZmatrixOrientation(zmatrix_orientation);
     // The fields show what is stored: normalised, the plane perhaps reset.
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c)
-            orientation_[k][c] = zmatrix_orientation[k][c];
-    TransferDataToWindow();
+    ShowStoredOrientation();
 
     for (int i = 0; i < visible_rows_; ++i) {
         const int r = first_visible_ + i;
@@ -262,12 +258,15 @@ bool Czmatrix::TransferFromGrid()
     return true;
 }
 
+void Czmatrix::ShowStoredOrientation()
+{
+    std::copy(&zmatrix_orientation[0][0], &zmatrix_orientation[0][0] + 9, &orientation_[0][0]);
+    TransferDataToWindow();
+}
+
 void Czmatrix::FillGrid()
 {
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c)
-            orientation_[k][c] = zmatrix_orientation[k][c];
-    TransferDataToWindow();
+    ShowStoredOrientation();
     for (int i = 0; i < visible_rows_; ++i) {
         const int r = first_visible_ + i;
         if (r >= zmatrix_row_count) {
@@ -364,38 +363,27 @@ void Czmatrix::OnSelectRow(wxCommandEvent& event)
     Redraw();
 }
 
-void Czmatrix::OnMoveUp(wxCommandEvent&)
-{
-    const int r = first_visible_ + selected_;
-    if (!TransferFromGrid())
-        return;
-    if (r < 1 || r >= zmatrix_row_count)
-        return;
-    std::swap(zmatrix_rows[r - 1], zmatrix_rows[r]);
-    FillGrid();
-    if (selected_ > 0) {
-        --selected_;
-    } else {
-        ScrollGrid(-1);
-        ++selected_;   // the selection stays on model row r
-    }
-    Redraw();
-}
+void Czmatrix::OnMoveUp(wxCommandEvent&) { MoveSelectedRow(-1); }
 
-void Czmatrix::OnMoveDown(wxCommandEvent&)
+void Czmatrix::OnMoveDown(wxCommandEvent&) { MoveSelectedRow(1); }
+
+void Czmatrix::MoveSelectedRow(int step)
 {
     const int r = first_visible_ + selected_;
     if (!TransferFromGrid())
         return;
-    if (r < 0 || r >= zmatrix_row_count - 1)
+    // Nothing beyond the last row, above the first or below the last.
+    const int other = r + step;
+    if (r >= zmatrix_row_count || other < 0 || other >= zmatrix_row_count)
         return;
-    std::swap(zmatrix_rows[r], zmatrix_rows[r + 1]);
+    std::swap(zmatrix_rows[r], zmatrix_rows[other]);
     FillGrid();
-    if (selected_ < visible_rows_ - 1) {
-        ++selected_;
-    } else if (ScrollDownAllowed()) {
-        ScrollGrid(1);
-        --selected_;   // the selection stays on model row r
+    const int edge = step < 0 ? 0 : visible_rows_ - 1;
+    if (selected_ != edge) {
+        selected_ += step;   // the selection goes with the row
+    } else if (step < 0 || ScrollDownAllowed()) {
+        ScrollGrid(step);
+        selected_ -= step;   // the selection stays on model row r
     }
     Redraw();
 }

@@ -98,5 +98,9 @@ private:
     // Moves the grid by delta rows (no transfer) and shows the rows there.
     void ScrollGrid(int delta);
     bool ScrollDownAllowed();
+    // Exchanges the selected row with the one above (step -1) or below (1).
+    void MoveSelectedRow(int step);
     void Redraw();
+    // The stored orientation into the members and the fields.
+    void ShowStoredOrientation();
 };

@@ -4,6 +4,8 @@
 // .zmt files through the chooser, and Show with its listing window.
 #include "editors/structure/zmatrix_dialog.h"
 
+#include "zmatrix_rows.h"
+
 #include "base/app_globals.h"
 #include "base/text_frame.h"
 #include "editors/structure/zmatrix.h"
@@ -72,20 +74,13 @@ void Select(Czmatrix& d, int grid_row)
     box->GetEventHandler()->ProcessEvent(event);
 }
 
+// Rows with these labels, row i bonded to row i - 1 at 1 + i.
 void SetModelRows(const std::vector<std::string>& labels)
 {
-    ASSERT_TRUE(AllocateZmatrix());
-    zmatrix_row_count = 0;
-    if (labels.empty())
-        return;
-    ASSERT_TRUE(CountZmatrixRowsThrough(static_cast<int>(labels.size()) - 1));
-    for (size_t i = 0; i < labels.size(); ++i) {
-        ZMatrixRow& r = zmatrix_rows[static_cast<int>(i)];
-        r = ZMatrixRow{};
-        r.label = labels[i];
-        r.bond_ref = static_cast<int>(i);
-        r.bond_length = 1.0 + static_cast<double>(i);
-    }
+    std::vector<ZMatrixRow> rows;
+    for (size_t i = 0; i < labels.size(); ++i)
+        rows.push_back(Row(labels[i].c_str(), 0, static_cast<int>(i), 1.0 + static_cast<double>(i)));
+    SetRows(rows);
 }
 
 std::vector<std::string> ModelLabels()
@@ -96,13 +91,7 @@ std::vector<std::string> ModelLabels()
     return labels;
 }
 
-void SetWater()
-{
-    SetModelRows({"O", "H1", "H2"});
-    zmatrix_rows[0] = ZMatrixRow{"O", 8, 0, 0, 0, 0, 0, 0};
-    zmatrix_rows[1] = ZMatrixRow{"H1", 1, 0, 1, 0, 0.96, 0, 0};
-    zmatrix_rows[2] = ZMatrixRow{"H2", 1, 2, 1, 0, 0.96, 104.5, 0};
-}
+void SetWater() { SetRows(Water()); }
 
 class ZmatrixBuilder : public ::testing::Test {
 protected:
@@ -134,14 +123,7 @@ protected:
     bool RunDriven(Drive drive)
     {
         Dialog dialog;
-        dialog.CallAfter([&dialog, drive] {
-            drive(dialog);
-            if (dialog.IsModal())
-                dialog.CallAfter([&dialog] {
-                    if (dialog.IsModal())
-                        dialog.EndModal(wxID_CANCEL);
-                });
-        });
+        DriveWhenModal(dialog, [&] { drive(dialog); });
         return dialog.Run(nullptr);
     }
 
@@ -600,6 +582,20 @@ TEST_F(ZmatrixBuilder, ReadAndWriteGoThroughTheChooser)
     });
     EXPECT_TRUE(recorder_.Saw("File open failed")) << recorder_.All();
     EXPECT_EQ(zmatrix_row_count, rows);
+}
+
+TEST_F(ZmatrixBuilder, ItsHelpPagesAreInTheBook)
+{
+    std::string page;
+    RunDriven([&](Czmatrix& d) { page = d.HelpPage(); });
+    EXPECT_EQ(page, "zmatrix.htm");
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    const std::string contents = ReadWholeFile(ProgramDir() + "/html/Queltan.hhc");
+    for (const std::string shown : {page, std::string("atomlist.htm")}) {
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(ProgramDir() + "/html/" + shown))) << shown;
+        EXPECT_NE(book.find("\n" + shown + "\n"), std::string::npos) << shown << " is not in the book";
+        EXPECT_NE(contents.find("\"" + shown + "\""), std::string::npos) << shown << " is not in the contents";
+    }
 }
 
 } // namespace

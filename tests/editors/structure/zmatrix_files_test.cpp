@@ -1,6 +1,8 @@
 // The .zmt file of the Z-matrix builder and its listing ZMAT.PXD: the
 // water example written character for character, write-read round trips,
 // the orientation block, capacities, and the lines a reader meets.
+#include "zmatrix_rows.h"
+
 #include "base/growable_table.h"
 #include "editors/structure/zmatrix.h"
 #include "editors/structure/zmatrix_files.h"
@@ -16,32 +18,6 @@
 
 namespace {
 
-ZMatrixRow Row(const char* label, int type, int bond_ref = 0, double distance = 0, int angle_ref = 0,
-               double angle = 0, int dihedral_ref = 0, double dihedral = 0)
-{
-    ZMatrixRow r{};
-    r.label = label;
-    r.atom_type = type;
-    r.bond_ref = bond_ref;
-    r.bond_length = distance;
-    r.angle_ref = angle_ref;
-    r.bond_angle = angle;
-    r.dihedral_ref = dihedral_ref;
-    r.dihedral_angle = dihedral;
-    return r;
-}
-
-void SetRows(const std::vector<ZMatrixRow>& rows)
-{
-    zmatrix_rows.Free();
-    zmatrix_atoms.Free();
-    ASSERT_TRUE(AllocateZmatrix());
-    ASSERT_TRUE(CountZmatrixRowsThrough(static_cast<int>(rows.size()) - 1));
-    for (size_t i = 0; i < rows.size(); ++i)
-        zmatrix_rows[static_cast<int>(i)] = rows[i];
-    zmatrix_row_count = static_cast<int>(rows.size());
-}
-
 void SetOrientation(std::vector<double> nine)
 {
     for (int i = 0; i < 9; ++i)
@@ -54,11 +30,6 @@ std::vector<double> Orientation()
     for (const auto& v : zmatrix_orientation)
         nine.insert(nine.end(), v, v + 3);
     return nine;
-}
-
-std::vector<ZMatrixRow> Water()
-{
-    return {Row("O", 8), Row("H1", 1, 1, 0.96), Row("H2", 1, 1, 0.96, 2, 104.5)};
 }
 
 // Water as the file holds it, written out by hand.

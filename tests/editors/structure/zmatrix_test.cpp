@@ -4,6 +4,8 @@
 // angles must be the rows' values, and atoms 1-3 must sit as the
 // orientation says. Rows that cannot be converted give a message and no
 // atoms; the orientation is made usable before any conversion.
+#include "zmatrix_rows.h"
+
 #include "base/growable_table.h"
 #include "editors/structure/zmatrix.h"
 #include "support/recorder.h"
@@ -11,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,32 +56,6 @@ double Dihedral(const Vec& p0, const Vec& p1, const Vec& p2, const Vec& p3)
 // The difference of two angles in degrees, brought into (-180, 180].
 double AngleGap(double a, double b) { return std::remainder(a - b, 360.0); }
 
-ZMatrixRow Row(const char* label, int type, int bond_ref = 0, double distance = 0, int angle_ref = 0,
-               double angle = 0, int dihedral_ref = 0, double dihedral = 0)
-{
-    ZMatrixRow r{};
-    r.label = label;
-    r.atom_type = type;
-    r.bond_ref = bond_ref;
-    r.bond_length = distance;
-    r.angle_ref = angle_ref;
-    r.bond_angle = angle;
-    r.dihedral_ref = dihedral_ref;
-    r.dihedral_angle = dihedral;
-    return r;
-}
-
-void SetRows(const std::vector<ZMatrixRow>& rows)
-{
-    zmatrix_rows.Free();
-    zmatrix_atoms.Free();
-    ASSERT_TRUE(AllocateZmatrix());
-    ASSERT_TRUE(CountZmatrixRowsThrough(static_cast<int>(rows.size()) - 1));
-    for (size_t i = 0; i < rows.size(); ++i)
-        zmatrix_rows[static_cast<int>(i)] = rows[i];
-    zmatrix_row_count = static_cast<int>(rows.size());
-}
-
 void SetOrientation(const Vec& position, const Vec& vector, const Vec& normal)
 {
     for (int c = 0; c < 3; ++c) {
@@ -93,11 +69,6 @@ Vec AtomAt(int i)
 {
     const double* p = zmatrix_atoms[i].position;
     return {p[0], p[1], p[2]};
-}
-
-std::vector<ZMatrixRow> Water()
-{
-    return {Row("O", 8), Row("H1", 1, 1, 0.96), Row("H2", 1, 1, 0.96, 2, 104.5)};
 }
 
 class Zmatrix : public ::testing::Test {
