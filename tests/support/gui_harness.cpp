@@ -19,7 +19,7 @@ void ClickButton(wxWindow* window, int id)
     (control ? control : window)->GetEventHandler()->ProcessEvent(ev);
 }
 
-int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive)
+void DriveWhenModal(wxDialog& dialog, const std::function<void()>& drive)
 {
     dialog.CallAfter([&dialog, drive] {
         drive();
@@ -29,6 +29,11 @@ int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive)
                     dialog.EndModal(wxID_CANCEL);
             });
     });
+}
+
+int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive)
+{
+    DriveWhenModal(dialog, drive);
     return dialog.ShowModal();
 }
 

@@ -15,6 +15,9 @@ void ClickButton(wxWindow* window, int id);
 // click buttons). Returns ShowModal's result. If drive leaves the dialog
 // open, it is ended with wxID_CANCEL so the test never hangs.
 int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive);
+// The same for a dialog whose own run function shows it: call before the
+// run function; `drive` runs once the dialog's modal loop runs.
+void DriveWhenModal(wxDialog& dialog, const std::function<void()>& drive);
 
 // Lets pending events run (paint, size, CallAfter).
 void PumpEvents();
