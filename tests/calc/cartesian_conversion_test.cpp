@@ -3,7 +3,7 @@
 // listing, the command's checks, questions and restored settings, the
 // failures that change nothing, and the sparse fit against a dense least-
 // squares solution by LAPACK.
-#include "cartesian_test_support.h"
+#include "support/cartesian_runs.h"
 
 #include "calc/cartesian_conversion.h"
 #include "engine/internal_constant_fit.h"

@@ -1,7 +1,7 @@
 // The dialog "Cartesian Atomic Forces from File" under the X server: its
 // fields, OK and Cancel, Browse (the file is taken at once), and Scale,
 // which runs the scale-factor refinement of the water sample.
-#include "cartesian_test_support.h"
+#include "support/cartesian_runs.h"
 
 #include "base/app_globals.h"
 #include "calc/cartesian_force_dialog.h"

@@ -1,7 +1,7 @@
 // The Cartesian force file: the reader on files of every layout and damage,
 // runs on a matrix from a file, and the refinement of its scale factor
 // against the closed-form wavenumbers of water.
-#include "cartesian_test_support.h"
+#include "support/cartesian_runs.h"
 
 #include "calc/cartesian_force_file.h"
 #include "calc/refinement.h"
@@ -269,43 +269,6 @@ TEST_F(WaterFromFile, CancelKeepsTheFactorWhileTheListingShowsTheDerivedOne)
     EXPECT_EQ(cartesian_scale_factor, 0.75);
     EXPECT_TRUE(recorder.Saw("Derived scale factor is    1.2100 - keep this?")) << recorder.All();
     EXPECT_NE(listing.find("\n ** Factor to multiply Cartesian forces:     1.2100\n"), std::string::npos) << listing;
-}
-
-// The search of the factor worked out on the closed-form wavenumbers: with
-// the file's matrix multiplied by f, every wavenumber is sqrt(f) times the
-// file's own.
-struct SearchResult {
-    double factor;
-    int cycles;
-};
-SearchResult SearchByHand(const std::vector<double>& observed, const std::vector<double>& unscaled)
-{
-    const auto deviation = [&](double f) {
-        double sum = 0.0;
-        for (size_t i = 0; i < observed.size(); ++i) {
-            const double d = observed[i] - std::sqrt(f) * unscaled[i];
-            sum += d * d;
-        }
-        return sum / static_cast<double>(observed.size());
-    };
-    double ratio = 0.0;
-    for (size_t i = 0; i < observed.size(); ++i) ratio += observed[i] / unscaled[i];
-    ratio /= static_cast<double>(observed.size());
-    double factor = ratio * ratio, current = deviation(factor), last = current;
-    int cycles = 0;
-    for (double g : {1.01, 0.99}) {
-        const double start = current;
-        for (;;) {
-            ++cycles;
-            factor *= g;
-            last = deviation(factor);
-            if (current - last < 0.1) break;
-            current = last;
-        }
-        if (last > current) factor /= g;
-        if (g > 1.0 && start > last) break;
-    }
-    return {factor, cycles};
 }
 
 TEST_F(WaterFromFile, AStepUpThatRaisesTheDeviationIsTakenBackAndTheSearchGoesDown)

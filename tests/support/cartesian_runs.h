@@ -1,6 +1,6 @@
-// Support of the Cartesian force-file tests: the water sample calculated by
-// the program's own stages, its closed-form wavenumbers, and .car files
-// written by the test.
+// Support of the Cartesian force-file tests: models read from data files
+// and calculated by the program's own stages, the closed-form wavenumbers of
+// the water sample, and .car files written by the test.
 #pragma once
 
 #include "support/calc_fixture.h"
@@ -92,6 +92,43 @@ inline std::vector<double> Wavenumbers()
             out.push_back(mode_frequencies[0][static_cast<std::size_t>(k)]);
     std::sort(out.rbegin(), out.rend());
     return out;
+}
+
+// The search of the factor worked out on the closed-form wavenumbers: with
+// the file's matrix multiplied by f, every wavenumber is sqrt(f) times the
+// file's own.
+struct SearchResult {
+    double factor;
+    int cycles;
+};
+inline SearchResult SearchByHand(const std::vector<double>& observed, const std::vector<double>& unscaled)
+{
+    const auto deviation = [&](double f) {
+        double sum = 0.0;
+        for (size_t i = 0; i < observed.size(); ++i) {
+            const double d = observed[i] - std::sqrt(f) * unscaled[i];
+            sum += d * d;
+        }
+        return sum / static_cast<double>(observed.size());
+    };
+    double ratio = 0.0;
+    for (size_t i = 0; i < observed.size(); ++i) ratio += observed[i] / unscaled[i];
+    ratio /= static_cast<double>(observed.size());
+    double factor = ratio * ratio, current = deviation(factor), last = current;
+    int cycles = 0;
+    for (double g : {1.01, 0.99}) {
+        const double start = current;
+        for (;;) {
+            ++cycles;
+            factor *= g;
+            last = deviation(factor);
+            if (current - last < 0.1) break;
+            current = last;
+        }
+        if (last > current) factor /= g;
+        if (g > 1.0 && start > last) break;
+    }
+    return {factor, cycles};
 }
 
 }  // namespace cartesian_test
