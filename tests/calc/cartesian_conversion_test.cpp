@@ -48,6 +48,20 @@ bool LocateWithBondPair()
     return true;
 }
 
+// A bond specification between two atom types, found between d_min and
+// d_max.
+BondSpec& AddBondSpec(int type1, int type2, double force, double d_min, double d_max)
+{
+    BondSpec& b = NewRecord(bond_specs);
+    SetTuples(b.pairs, {AtomPair{type1, type2}});
+    b.force = force;
+    b.d_min = d_min;
+    b.d_max = d_max;
+    b.distance_exponent = kDefaultDistanceExponent;
+    b.distance_d0 = kDefaultDistanceD0;
+    return b;
+}
+
 bool storage_fails = false;
 bool LocateThenRunOutOfMemory()
 {
@@ -74,15 +88,9 @@ protected:
     void LoadWater(double frr)
     {
         ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(3657, 1595, 3756)));
-        GrowArray(interaction_specs, 1);
-        interaction_specs.count = 1;
-        InteractionSpec& spec = interaction_specs[0];
-        GrowArray(spec.entries, 1);
-        spec.entries.count = 1;
-        spec.entries[0] = InteractionEntry{0, 1, 1, 8, 0};
+        InteractionSpec& spec = NewRecord(interaction_specs);
+        SetTuples(spec.entries, {InteractionEntry{0, 1, 1, 8, 0}});
         spec.force = frr;
-        spec.interaction_type = 0;
-        spec.angle_min = spec.angle_max = 0.0;
     }
     // The matrix of the model's own field, written to a file, and the
     // specifications then set to other values.
@@ -208,8 +216,6 @@ TEST_F(Conversion, SevenBondSpecificationsContinueOnAnIndentedLine)
     AddType(10, 50.0);
     const double directions[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0.6, 0.6, -0.53}, {-0.6, 0.1, -0.79}};
     AddAtom("X", 10, 0, 0, 0);
-    GrowArray(bond_specs, 7);
-    bond_specs.count = 7;
     std::vector<double> forces;
     for (int k = 0; k < 7; ++k) {
         AddType(k + 1, 10.0 + k);
@@ -219,16 +225,7 @@ TEST_F(Conversion, SevenBondSpecificationsContinueOnAnIndentedLine)
         char label[8];
         std::snprintf(label, sizeof label, "L%d", k + 1);
         AddAtom(label, k + 1, d * e[0] / n, d * e[1] / n, d * e[2] / n);
-        BondSpec& b = bond_specs[k];
-        GrowArray(b.pairs, 1);
-        b.pairs.count = 1;
-        b.pairs[0] = {10, k + 1};
-        b.force = 1.0 + 0.75 * k;
-        b.d_min = 1.0;
-        b.d_max = d + 0.05;
-        b.distance_exponent = 9;
-        b.distance_d0 = 1.5;
-        forces.push_back(b.force);
+        forces.push_back(AddBondSpec(10, k + 1, 1.0 + 0.75 * k, 1.0, d + 0.05).force);
     }
     cartesian_force_file = WriteMatrixOfTheField();
     recorder.Answer(wxNO);
@@ -247,16 +244,7 @@ TEST_F(Conversion, ASpecificationThatLocatesNothingMakesTheFitSingular)
     ASSERT_NO_FATAL_FAILURE(LoadWater(-0.1));
     cartesian_force_file = WriteMatrixOfTheField();
     // An H-H bond shorter than the H-H distance of water: no coordinate.
-    GrowArray(bond_specs, 2);
-    bond_specs.count = 2;
-    GrowArray(bond_specs[1].pairs, 1);
-    bond_specs[1].pairs.count = 1;
-    bond_specs[1].pairs[0] = {1, 1};
-    bond_specs[1].force = 3.0;
-    bond_specs[1].d_min = 0.5;
-    bond_specs[1].d_max = 1.0;
-    bond_specs[1].distance_exponent = 9;
-    bond_specs[1].distance_d0 = 1.5;
+    AddBondSpec(1, 1, 3.0, 0.5, 1.0);
     bond_specs[0].force = 1.0;
     cartesian_force_mode = 1;
     const std::string listing = Convert();
@@ -364,8 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [] {
                          bond_specs.Free();
                          angle_specs.Free();
-                         GrowArray(manual_angle_specs, 1);
-                         manual_angle_specs.count = 1;
+                         NewRecord(manual_angle_specs);
                          cartesian_force_file.clear();
                      },
                      kNoFile}),
