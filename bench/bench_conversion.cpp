@@ -85,9 +85,8 @@ void SetUpField(int nx, int ny, int nz)
         b.pairs[0] = {p[0], p[1]};
         ++bond_specs.count;
     }
-    // Centre c with legs of one type a (25), and with legs c, c (once more
-    // for each centre in the other order of the table: 10 more with legs
-    // (c, c % 5 + 1)).
+    // Centre c with both legs of one type (25), and with legs of two
+    // different types, two such pairs per centre (10).
     std::vector<std::array<int, 3>> triples;
     for (int c = 1; c <= kTypes; ++c)
         for (int a = 1; a <= kTypes; ++a) triples.push_back({c, a, a});

@@ -205,7 +205,7 @@ InternalConstantFit FitInternalConstants(std::vector<ConversionTerm>& terms, con
         for (std::size_t k = 0; k < f; ++k) {
             for (std::size_t l = k; l < f; ++l) a[k * f + l] = a[l * f + k] = n * sxx[k * f + l] - sx[k] * sx[l];
             b[k] = n * sxy[k] - sx[k] * sy;
-            if (!(a[k * f + k] > 1e-12 * n * sxx[k * f + k]) || !(a[k * f + k] > 0.0))
+            if (!(a[k * f + k] > 1e-12 * n * sxx[k * f + k]))
                 fit.undetermined.push_back(static_cast<int>(k + 1));
             else
                 scale[k] = 1.0 / std::sqrt(a[k * f + k]);
