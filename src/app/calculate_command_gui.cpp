@@ -38,17 +38,17 @@ void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms
     window->Show();
 }
 
-// The sound file is named relative to the program folder.
+}  // namespace
+
 void PlayEndOfJobSound()
 {
+    // The sound file is named relative to the program folder.
     std::string path = sound_file;
     if (!path.empty() && path[0] != '/')
         path = program_folder + "/" + path;
     if (!play_sound_file || !play_sound_file(path))
         ReportBell();
 }
-
-}  // namespace
 
 void OpenAtomsWindow(MainFrame& frame)
 {

@@ -9,8 +9,11 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "calc/cartesian_conversion.h"
+#include "calc/cartesian_force_dialog.h"
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
+#include "document/defaults.h"
 #include "editors/structure/atom_types_dialog.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
@@ -128,6 +131,32 @@ EditorRunner NewDataSetEditor(Editor editor)
 }
 
 
+// Use Cartesian Forces and the Control window's Cartesian settings: the
+// dialog's Scale button runs the Calculate command of the main window.
+void RunCartesianForcesCommand(wxWindow* parent)
+{
+    RunCartesianForceDialog(parent, [] {
+        if (main_frame)
+            RunCalculateCommand(*main_frame);
+    });
+}
+
+// Convert Cartesian to Internal: the conversion run, then its listing in the
+// output window and the end-of-job sound.
+void RunConversionCommand(wxWindow*)
+{
+    std::string listing_path;
+    if (!ConvertCartesianToInternal(listing_path))
+        return;
+    CloseResultWindows();
+    if (show_output_window == 1 && main_frame && !listing_path.empty() &&
+        wxFileName::FileExists(wxString::From8BitData(listing_path.c_str())))
+        ShowListingWindow(*main_frame, listing_path);
+    data_modified = true;
+    if (sound_enabled)
+        PlayEndOfJobSound();
+}
+
 // The dialogs the program already has, for the entries nobody filled in.
 void RegisterBuiltInEditors()
 {
@@ -150,6 +179,8 @@ void RegisterBuiltInEditors()
         {Editor::AtomTypes, &RunAtomTypesEditor},
         {Editor::Isotopes, &RunIsotopeDialog},
         {Editor::Listings, &ShowListingOptionsDialog},
+        {Editor::CartesianForces, &RunCartesianForcesCommand},
+        {Editor::ConvertCartesianToInternal, &RunConversionCommand},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

@@ -7,9 +7,6 @@
 // Steps of the driver that other parts of the program install (each may be
 // left unset).
 struct PlainCalculationSteps {
-    // Reads the Cartesian force file into cartesian_force_matrix (runs on a
-    // Cartesian force matrix and conversions); false stops the run.
-    bool (*read_cartesian_force_file)() = nullptr;
     // Listings after the last solution: ranked contributions, frequencies.
     void (*list_ranked_contributions)() = nullptr;
     void (*list_frequencies)() = nullptr;

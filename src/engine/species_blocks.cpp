@@ -4,6 +4,7 @@
 
 #include "base/report.h"
 #include "engine/cartesian_force_matrix.h"
+#include "engine/internal_constant_fit.h"
 #include "engine/secular_equation.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
@@ -346,7 +347,7 @@ bool SolveSpecies(bool nrvs_fit)
             return true;
         }
         if (conversion_mode > 0) {
-            if (solve_species_steps.list_derived_internal_constants) solve_species_steps.list_derived_internal_constants();
+            ListDerivedInternalConstants();
             restore_masses();
             current_isotope_config = 0;
             print_results = saved_print;

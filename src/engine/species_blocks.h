@@ -96,12 +96,10 @@ extern void (*species_blocks_formed)(int n, double* f, double* g);
 
 // Steps of the solve that other parts of the program install: the NRVS
 // broadening of the calculated spectrum and the residual of configuration c
-// (spectra), and the listing of the internal constants derived from a
-// Cartesian matrix (conversion mode).
+// (spectra).
 struct SolveSpeciesSteps {
     void (*broaden_nrvs)() = nullptr;                   // BroadenNrvsSpectrum
     void (*accumulate_nrvs_residual)(int c) = nullptr;  // AccumulateNrvsResidual
-    void (*list_derived_internal_constants)() = nullptr;
 };
 extern SolveSpeciesSteps solve_species_steps;
 

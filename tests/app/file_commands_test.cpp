@@ -3,9 +3,12 @@
 #include "app/file_commands.h"
 #include "base/app_globals.h"
 #include "base/program_identity.h"
+#include "calc/cartesian_force_file.h"
 #include "document/defaults.h"
 #include "engine/symmetry_coordinates.h"
 #include "import/import_formats.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
 #include "run/results.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
@@ -61,7 +64,6 @@ TEST_F(CartesianFile, PackedTriangleOneRowPerLineReadsBack)
     EXPECT_EQ(text.back(), '\n');
     std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 3u);
-    std::vector<double> back;
     for (std::size_t r = 0; r < lines.size(); ++r) {
         // Each value: a blank and 14 characters, exponent form, 6 decimals.
         ASSERT_EQ(lines[r].size(), 15 * (r + 1)) << lines[r];
@@ -72,13 +74,20 @@ TEST_F(CartesianFile, PackedTriangleOneRowPerLineReadsBack)
             ASSERT_NE(e, std::string::npos) << field;
             EXPECT_EQ(e - field.find('.') - 1, 6u) << field;
         }
-        std::istringstream in(lines[r]);
-        for (double v; in >> v;)
-            back.push_back(v);
     }
-    ASSERT_EQ(back.size(), values.size());
+    // The reader of the calculation takes the file back: one primary atom,
+    // three Cartesian coordinates.
+    cartesian_force_matrix.assign(20, 0.0);
+    cartesian_force_file = path;
+    cartesian_scale_factor = 1.0;
+    refine_scale_factor = 0;
+    primary_atom_count = 1;
+    ASSERT_TRUE(ReadCartesianForceFile()) << rec.All();
+    primary_atom_count = 0;
+    cartesian_force_file.clear();
+    EXPECT_EQ(cartesian_coordinate_count, 3);
     for (std::size_t i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(back[i], values[i], std::abs(values[i]) * 1e-6) << i;
+        EXPECT_NEAR(cartesian_force_matrix[i], values[i], std::abs(values[i]) * 1e-6) << i;
 }
 
 TEST_F(CartesianFile, NothingToWriteOrNowhereToWriteIsRefused)
