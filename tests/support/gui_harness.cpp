@@ -1,5 +1,7 @@
 #include "support/gui_harness.h"
 
+#include "support/modal_script.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -19,21 +21,10 @@ void ClickButton(wxWindow* window, int id)
     (control ? control : window)->GetEventHandler()->ProcessEvent(ev);
 }
 
-void DriveWhenModal(wxDialog& dialog, const std::function<void()>& drive)
-{
-    dialog.CallAfter([&dialog, drive] {
-        drive();
-        if (dialog.IsModal())
-            dialog.CallAfter([&dialog] {
-                if (dialog.IsModal())
-                    dialog.EndModal(wxID_CANCEL);
-            });
-    });
-}
-
 int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive)
 {
-    DriveWhenModal(dialog, drive);
+    ModalScript script;
+    script.On(dialog.GetTitle().utf8_string(), [&drive](wxDialog&) { drive(); });
     return dialog.ShowModal();
 }
 
@@ -79,6 +70,16 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
     }
     bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
     return path.utf8_string();
+}
+
+std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name)
+{
+    window->Move(0, 0);
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        wxMilliSleep(50);
+    }
+    return SaveScreenshot(window, name);
 }
 
 std::string SaveWholeScreen(const std::string& name)

@@ -13,11 +13,10 @@ void ClickButton(wxWindow* window, int id);
 
 // Runs dialog modally; `drive` runs inside the dialog's loop (set controls,
 // click buttons). Returns ShowModal's result. If drive leaves the dialog
-// open, it is ended with wxID_CANCEL so the test never hangs.
+// open, it is ended with wxID_CANCEL so the test never hangs. A dialog that
+// its own run function shows, or that the code under test opens, is driven
+// with a ModalScript (support/modal_script.h).
 int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive);
-// The same for a dialog whose own run function shows it: call before the
-// run function; `drive` runs once the dialog's modal loop runs.
-void DriveWhenModal(wxDialog& dialog, const std::function<void()>& drive);
 
 // Lets pending events run (paint, size, CallAfter).
 void PumpEvents();
@@ -25,6 +24,9 @@ void PumpEvents();
 // Saves a PNG of window (drawn from the screen) to build/screenshots/name.png
 // and returns the path; look at it to see what a user sees.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
+// The same for a window without parent: moved to the origin first (the
+// screenshot reads its place off the screen) and given time to draw.
+std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name);
 
 // Lets other programs (the help viewer) draw for a while, then saves a PNG
 // of the whole screen to build/screenshots/name.png and returns the path.

@@ -11,6 +11,7 @@
 #include "editors/structure/zmatrix.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -123,7 +124,8 @@ protected:
     bool RunDriven(Drive drive)
     {
         Dialog dialog;
-        DriveWhenModal(dialog, [&] { drive(dialog); });
+        ModalScript script(&recorder_);
+        script.On("Construct Molecule from Z-matrix", [&](wxDialog&) { drive(dialog); });
         return dialog.Run(nullptr);
     }
 
@@ -146,12 +148,7 @@ TEST_F(ZmatrixBuilder, FirstShowHasTheDefaultOrientationAndDoneStoresNothing)
         EXPECT_EQ(Shown(d, Col::kLabelColumn, 2), "H2");
         EXPECT_EQ(Shown(d, Col::kAngleColumn, 2), "104.500000");
         EXPECT_EQ(Shown(d, Col::kLabelColumn, 3), "");
-        d.Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(50);
-        }
-        SaveScreenshot(&d, "zmatrix_builder");
+        SaveScreenshotAtOrigin(&d, "zmatrix_builder");
         // Typing, then Done: nothing of it is stored.
         Type(d, 1, {"Cl", "17", "1", "2.5", "", "", "", ""});
         Type(d, 3, {"N", "7", "3", "1.1", "1", "90", "2", "0"});
@@ -492,12 +489,7 @@ TEST_F(ZmatrixBuilder, ShowListsTheConvertedAtomsInOneWindow)
         TextFrame* window = zmatrix_listing_window;
         title = window->GetTitle().utf8_string();
         first_text = window->TextField()->GetValue().utf8_string();
-        window->Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(50);
-        }
-        SaveScreenshot(window, "zmatrix_listing");
+        SaveScreenshotAtOrigin(window, "zmatrix_listing");
         Type(d, 1, {"H1", "1", "1", "1.5", "", "", "", ""});
         ClickButton(&d, Czmatrix::ID_SHOW);
         second_is_same_window = zmatrix_listing_window == window;
@@ -591,7 +583,7 @@ TEST_F(ZmatrixBuilder, ItsHelpPagesAreInTheBook)
     EXPECT_EQ(page, "zmatrix.htm");
     const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
     const std::string contents = ReadWholeFile(ProgramDir() + "/html/Queltan.hhc");
-    for (const std::string shown : {page, std::string("atomlist.htm")}) {
+    for (const std::string& shown : {page, std::string("atomlist.htm")}) {
         EXPECT_TRUE(wxFileExists(wxString::FromUTF8(ProgramDir() + "/html/" + shown))) << shown;
         EXPECT_NE(book.find("\n" + shown + "\n"), std::string::npos) << shown << " is not in the book";
         EXPECT_NE(contents.find("\"" + shown + "\""), std::string::npos) << shown << " is not in the contents";
