@@ -6,6 +6,8 @@
 
 #include "calc/mean_square.h"
 #include "calc/plain_calculation.h"
+#include "document/data_file.h"
+#include "document/model_reset.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "spectra/settings/spectra_params.h"
@@ -335,6 +337,40 @@ TEST_F(MeanSquareTest, LatticeImagesOfOneInputAtomAtOneDistanceAreOneGroup)
             EXPECT_NEAR(g.total_fraction, 1.0, 5e-4);
         }
     }
+}
+
+// Rock salt (F-centred: one Na and one Cl in the primitive cell): the
+// neighbours of Na are reached through the centring translations as well,
+// six Cl at a/2 and twelve Na at a/sqrt(2). The zone-centre modes move
+// every Na alike, so the Na-Na distances do not change.
+TEST_F(MeanSquareTest, CentredCellNeighboursThroughThePrimitiveTranslations)
+{
+    const std::string path = dir.Write("rock_salt.qnr", ReadAll(SourcePath("data/samples/rock_salt.qnr")));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+    current_file_path = path;
+    program_folder = dir.path();
+    displacement_display = 0;
+    displacement_scale = 1.0;
+    energy_per_cell = 1;
+    Calculate();
+    ASSERT_EQ(primary_atom_count, 2);
+    MeanSquareParams = MeanSquareSettings();
+    MeanSquareParams.atom = 1;
+    MeanSquareParams.max_distance = 4.0;
+    const std::string text = List();
+    const std::vector<ListedGroup> groups = ReadGroups(text);
+    ASSERT_EQ(groups.size(), 2u) << text;
+    const double a = 5.6402;
+    EXPECT_EQ(groups[0].label, "Cl1");
+    EXPECT_NEAR(groups[0].distance, a / 2, 5e-6);
+    EXPECT_EQ(groups[0].members, 6);
+    EXPECT_GT(groups[0].total, 1e-5);
+    EXPECT_NEAR(groups[0].total_fraction, 1.0, 5e-4);
+    EXPECT_EQ(groups[1].label, "Na1");
+    EXPECT_NEAR(groups[1].distance, a / std::sqrt(2.0), 5e-6);
+    EXPECT_EQ(groups[1].members, 12);
+    EXPECT_EQ(groups[1].total, 0.0);
 }
 
 }  // namespace
