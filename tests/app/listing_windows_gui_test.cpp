@@ -51,6 +51,20 @@ protected:
         recorder_.Clear();
     }
 
+    // The coordination dialog as the input-atom editor runs it for its
+    // selected atom; which: 0 all atoms, 1 the selected one.
+    void ListCoordination(int which, int atom)
+    {
+        ModalScript script(&recorder_);
+        script.On("Coordination of Atoms", [which](wxDialog& d) {
+            SelectRadioItem(&d, Ccoord::ID_WHICH_ATOMS, which);
+            ClickButton(&d, wxID_OK);
+        });
+        Ccoord dialog;
+        EXPECT_TRUE(dialog.Run(atom, main_frame));
+        PumpEvents();
+    }
+
     std::string saved_folder_;
     std::function<bool(const std::string&)> saved_sound_;
 };
@@ -58,16 +72,7 @@ protected:
 TEST_F(ListingWindows, CoordinationListingGoesToTheMainWindowsCoordinationWindow)
 {
     EXPECT_FALSE(MainMenuItemState(*main_frame, ID_BONDS_ANGLES_WINDOW).enabled);
-    {
-        ModalScript script(&recorder_);
-        script.On("Coordination of Atoms", [](wxDialog& d) {
-            SelectRadioItem(&d, Ccoord::ID_WHICH_ATOMS, 0);
-            ClickButton(&d, wxID_OK);
-        });
-        Ccoord dialog;
-        EXPECT_TRUE(dialog.Run(1, main_frame));
-    }
-    PumpEvents();
+    ListCoordination(0, 1);
     ASSERT_TRUE(main_frame->coordination_window_open);
     TextFrame* window = main_frame->coordination_window;
     ASSERT_NE(window, nullptr);
@@ -84,16 +89,7 @@ TEST_F(ListingWindows, CoordinationListingGoesToTheMainWindowsCoordinationWindow
     SaveScreenshot(window, "coordination_window_water");
 
     // The next listing reloads the same window.
-    {
-        ModalScript script(&recorder_);
-        script.On("Coordination of Atoms", [](wxDialog& d) {
-            SelectRadioItem(&d, Ccoord::ID_WHICH_ATOMS, 1);
-            ClickButton(&d, wxID_OK);
-        });
-        Ccoord dialog;
-        EXPECT_TRUE(dialog.Run(2, main_frame));
-    }
-    PumpEvents();
+    ListCoordination(1, 2);
     EXPECT_EQ(main_frame->coordination_window, window);
     EXPECT_EQ(window->TextField()->GetValue().Find(" Central:    1 O"), wxNOT_FOUND);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();

@@ -380,6 +380,37 @@ TEST_F(RockSalt, RightAndStraightAnglesOfTheOctahedron)
     EXPECT_NE(l.text.find("  1   11  17  17    12    90.000    3.98808    2.82000    2.82000 \n"), std::string::npos)
         << l.text;
     EXPECT_EQ(l.text.find("nan"), std::string::npos) << l.text;
+
+    // Every neighbour and pair line, printed again from its values in the
+    // listing's formats, is the line as listed (widths, blanks, the label
+    // padded to six).
+    std::istringstream lines(l.text);
+    std::string line;
+    int neighbour_lines = 0, pair_lines = 0;
+    bool in_pairs = false;
+    while (std::getline(lines, line)) {
+        in_pairs = in_pairs || line.find("Outer atoms - bonds and angles") != std::string::npos;
+        int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
+        double x = 0, y = 0, z = 0, w = 0;
+        char label[16] = "", other[16] = "", again[160] = "";
+        if (!in_pairs &&
+            std::sscanf(line.c_str(), "%d %d %d %15s %lf %lf %lf %lf", &a, &b, &c, label, &x, &y, &z, &w) == 8) {
+            std::snprintf(again, sizeof again, " %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f", a, b, c, label, x,
+                          y, z, w);
+            EXPECT_EQ(line, again);
+            ++neighbour_lines;
+        } else if (in_pairs && line.find("Sorted") == std::string::npos &&
+                   std::sscanf(line.c_str(), "%d %d %d %d %15s %d %d %d %15s %lf %lf", &a, &b, &c, &d, label, &e, &f, &g,
+                               other, &x, &y) == 11) {
+            std::snprintf(again, sizeof again, "%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f ", a, b, c, d,
+                          label, e, f, g, other, x, y);
+            EXPECT_EQ(line, again);
+            ++pair_lines;
+        }
+        if (line.find("Sorted bond list") != std::string::npos) break;
+    }
+    EXPECT_EQ(neighbour_lines, 18);
+    EXPECT_EQ(pair_lines, 15);
 }
 
 TEST_F(RockSalt, NoVolumeAndNoSuchAtomWriteNothing)

@@ -283,10 +283,22 @@ TEST_F(CoordinationDialog, HelpShowsThePagesOfBothDialogs)
 class MeanSquareDialog : public ::testing::Test
 {
 protected:
-    void SetUp() override { saved_ = MeanSquareParams; }
-    void TearDown() override { MeanSquareParams = saved_; }
+    void SetUp() override
+    {
+        saved_ = MeanSquareParams;
+        // The main window stands behind the dialog in the program.
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Main window stand-in");
+        frame_->Show();
+    }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        PumpEvents();
+        MeanSquareParams = saved_;
+    }
     ReportRecorder recorder_;
     MeanSquareSettings saved_;
+    wxFrame* frame_ = nullptr;
 };
 
 TEST_F(MeanSquareDialog, FourFieldsStoredOnOkOnlyAndNoTemperatureBelowZero)
@@ -312,7 +324,7 @@ TEST_F(MeanSquareDialog, FourFieldsStoredOnOkOnlyAndNoTemperatureBelowZero)
             SetFieldText(&d, Cmeansquare::ID_ATOM, "2");
             ClickButton(&d, wxID_OK);
         });
-        EXPECT_TRUE(RunMeanSquareDialog(nullptr));
+        EXPECT_TRUE(RunMeanSquareDialog(frame_));
     }
     EXPECT_EQ(shown[0], "0");
     EXPECT_EQ(shown[1], "5");
@@ -333,7 +345,7 @@ TEST_F(MeanSquareDialog, FourFieldsStoredOnOkOnlyAndNoTemperatureBelowZero)
         SetFieldText(&d, Cmeansquare::ID_ATOM, "7");
         ClickButton(&d, wxID_CANCEL);
     });
-    EXPECT_FALSE(RunMeanSquareDialog(nullptr));
+    EXPECT_FALSE(RunMeanSquareDialog(frame_));
     EXPECT_EQ(MeanSquareParams.temperature, 300.0);
     EXPECT_EQ(MeanSquareParams.atom, 2);
 }
