@@ -4,6 +4,7 @@
 #include "base/report.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -552,6 +553,37 @@ void Multiply3x3(const double* a, double* b)
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+int RoundHalfAway(double value)
+{
+    // Values beyond an int (and NaN) must not reach the conversion.
+    if (std::isnan(value))
+        return 0;
+    const double rounded = value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
+    if (rounded >= 2147483647.0)
+        return 2147483647;
+    if (rounded <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(rounded);
+}
+
+std::string FormatText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[0], text.size(), format, args);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(args);
+    return text;
+}
 
 std::uint32_t PackRgb(int red, int green, int blue)
 {

@@ -96,6 +96,17 @@ int ScanString(const std::string& text, const std::string& format, T&&... addres
 }
 
 // ---------------------------------------------------------------------------
+// Numbers and formatted text
+// ---------------------------------------------------------------------------
+
+// The nearest integer, halves away from zero (drawing positions, dots);
+// values beyond an int are held at its limits, NaN gives 0.
+int RoundHalfAway(double value);
+
+// printf-style formatting into a string of any length.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------
 // Blanks and paths
 // ---------------------------------------------------------------------------
 
