@@ -19,6 +19,7 @@
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/pen.h>
 
@@ -193,6 +194,15 @@ void DrawUnitCell(int device)
     }
 }
 
+// The disc of an atom on current_dc with the selected pen and brush.
+void FillDisc(double radius, double y, double z)
+{
+    const int left = DeviceCoordinate((y - radius) * plot_scale + plot_centre_x);
+    const int top = DeviceCoordinate(plot_centre_y - (z + radius) * plot_scale);
+    const int size = DeviceCoordinate(2.0 * radius * plot_scale);
+    current_dc->DrawEllipse(left, top, size, size);
+}
+
 void DrawBondItem(int device, int bond)
 {
     if (!IsBondDrawn(bond))
@@ -241,6 +251,16 @@ void DrawAtomItem(int device, int atom)
             const std::uint32_t colour = AtomColour(atom, false);
             SetPostScriptRgb(GetRgbComponent(colour, 0), GetRgbComponent(colour, 1), GetRgbComponent(colour, 2));
         }
+    } else if (setup->stipples) {
+        // The stipple is laid without a pen, then the rim drawn over it: with
+        // a pen of odd width the toolkit shifts a shape by half a pixel, and
+        // the pattern would be sampled between its pixels (grey, not black
+        // and white).
+        setup->SelectPen(*wxTRANSPARENT_PEN);
+        setup->SelectBrush(setup->AtomBrush(atom));
+        FillDisc(r, y, z);
+        setup->SelectPen(setup->rim);
+        setup->SelectBrush(*wxTRANSPARENT_BRUSH);
     } else {
         setup->SelectPen(setup->rim);
         setup->SelectBrush(setup->AtomBrush(atom));
@@ -284,18 +304,15 @@ void BuildHalftonePatterns()
         return;
     for (int index = 0; index < kHalftonePatternCount; ++index) {
         const std::uint8_t* rows = HalftonePattern(index);
-        wxBitmap* bitmap = new wxBitmap(8, 8, 24);
-        {
-            wxMemoryDC dc(*bitmap);
-            dc.SetBackground(*wxBLACK_BRUSH);
-            dc.Clear();
-            dc.SetPen(*wxWHITE_PEN);
-            for (int row = 0; row < 8; ++row)
-                for (int column = 0; column < 8; ++column)
-                    if (rows[row] & (1u << column))
-                        dc.DrawPoint(column, row);
-        }
-        halftone_bitmaps[static_cast<std::size_t>(index)] = bitmap;
+        // Black where a bit is 0, white where it is 1 (a colour pattern, not
+        // the toolkit's one-bit stipple, whose colours vary by platform).
+        wxImage image(8, 8);
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const unsigned char level = (rows[row] & (1u << column)) ? 255 : 0;
+                image.SetRGB(column, row, level, level, level);
+            }
+        halftone_bitmaps[static_cast<std::size_t>(index)] = new wxBitmap(image, 24);
     }
     halftone_bitmaps_built = 1;
 }
@@ -351,10 +368,7 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
         SetPostScriptRgb(0, 0, 0);
         PsStroke();
     } else {
-        const int left = DeviceCoordinate((y - radius) * plot_scale + plot_centre_x);
-        const int top = DeviceCoordinate(plot_centre_y - (z + radius) * plot_scale);
-        const int size = DeviceCoordinate(2.0 * radius * plot_scale);
-        current_dc->DrawEllipse(left, top, size, size);
+        FillDisc(radius, y, z);
     }
     DrawLabel(device, atom, y, z);
 }
