@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -188,7 +189,10 @@ void Catmparam::CreateControls()
     wxArrayString shades;
     for (int s = 0; s <= 15; ++s)
         shades.Add(s == 0 ? wxString("0 white") : s == 15 ? wxString("15  black") : wxString::Format("%d", s));
-    cell_row->Add(new wxChoice(cell_box, ID_CELL_SHADE, wxDefaultPosition, wxSize(90, -1), shades), 0,
+    auto* shade = new wxChoice(cell_box, ID_CELL_SHADE, wxDefaultPosition, wxDefaultSize, shades);
+    // At least 90 pixels, and wide enough for "15  black" with the toolkit's arrow.
+    shade->SetMinSize(wxSize(std::max(90, shade->GetBestSize().GetWidth()), -1));
+    cell_row->Add(shade, 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 2);
     cell->Add(cell_row);
     auto* cell_colour = new wxBoxSizer(wxHORIZONTAL);
