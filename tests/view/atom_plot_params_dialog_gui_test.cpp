@@ -9,12 +9,14 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/test_paths.h"
 #include "view/structure_model.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
@@ -84,6 +86,7 @@ TEST_F(AtomPlotParametersDialog, OpensOnTheRecordShowingEveryField)
     ModalScript script(&rec_);
     script.On(kTitle, [](wxDialog& d) {
         EXPECT_EQ(static_cast<Catmparam&>(d).HelpPage(), "hidd_atmparam.htm");
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(ProgramDir() + "/html/hidd_atmparam.htm")));
         EXPECT_EQ(RadioText(&d, C::ID_SECONDARY_ATOMS), "Secondary atoms same as primary");
         EXPECT_EQ(ControlText(&d, C::ID_FRACTION), "0.9");
         EXPECT_EQ(ControlText(&d, C::ID_RADIUS), "0.2");

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -638,5 +639,98 @@ TEST_F(StructureRenderer, PrintedPagesAndRasterBandsDrawTheSamePicture)
             EXPECT_TRUE(SameImage(whole.ConvertToImage(), direct)) << "raster";
         }
         SaveBitmapPicture(wxBitmap(stacked), monochrome ? "structure_raster_bands_bw" : "structure_raster_bands");
+    }
+}
+
+TEST_F(StructureRenderer, PostScriptNeverWritesAnItemAfterOneNearerByMoreThanTheTolerance)
+{
+    std::mt19937 random(4711);
+    for (int model = 0; model < 10; ++model) {
+        Clear();
+        AtomPlotParams.label_mode = 2;   // atoms known by their numbers
+        const int t = AddType(10, 20, 30);
+        const int n = 8 + 3 * model;
+        std::uniform_int_distribution<int> step(0, 10);
+        std::uniform_real_distribution<double> across(-4, 4);
+        for (int j = 0; j < n; ++j)
+            AddAtom(step(random) * 0.0003, across(random), across(random), t);
+        AddBondSpecs(1, 0);
+        for (int j = 1; j + 2 <= n; ++j) {
+            AddBond(j, j + 1, 1);
+            AddBond(j, j + 2, 1);
+        }
+        plot_centre_x = plot_centre_y = 1000;
+        PostScriptCapture page;
+        DrawStructure(0, kPlotDevicePostScript);
+        // The device point of a model point: dots per A, centre 1000.
+        auto point = [](double y, double z) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%5d %5d", static_cast<int>(std::lround(1000 + y * plot_scale)),
+                          static_cast<int>(std::lround(1000 - z * plot_scale)));
+            return std::string(text);
+        };
+        // Depth of each item as the picture defines it: an atom's x, a
+        // bond's mean x plus 0.00051.
+        struct Item {
+            bool bond;
+            double depth;
+        };
+        std::vector<Item> written;
+        const Lines& lines = page.Lines();
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            int atom = 0;
+            if (std::sscanf(lines[i].c_str(), "(%d)", &atom) == 1) {
+                written.push_back({false, genat[atom - 1].coordinates[0]});
+                continue;
+            }
+            for (int k = 0; k < totco.count; ++k) {
+                const double* p = genat[totco[k].atom_slots[0] - 1].coordinates;
+                const double* q = genat[totco[k].atom_slots[2] - 1].coordinates;
+                const double f = 0.2 / totco[k].value;
+                if (lines[i] == point(p[1] + f * (q[1] - p[1]), p[2] + f * (q[2] - p[2])) + " m" &&
+                    lines[i + 1] == point(q[1] - f * (q[1] - p[1]), q[2] - f * (q[2] - p[2])) + " l") {
+                    written.push_back({true, (p[0] + q[0]) / 2 + 0.00051});
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(static_cast<int>(written.size()), n + totco.count) << "model " << model;
+        for (size_t i = 0; i < written.size(); ++i)
+            for (size_t j = i + 1; j < written.size(); ++j) {
+                const Item& earlier = written[i];
+                const Item& later = written[j];
+                ASSERT_LE(earlier.depth - later.depth, 0.0005 + 1e-12) << "model " << model << ", items " << i << ", " << j;
+                if (std::fabs(earlier.depth - later.depth) <= 0.0005 - 1e-12) {
+                    ASSERT_FALSE(earlier.bond && !later.bond) << "a bond before an atom within the tolerance";
+                }
+            }
+    }
+}
+
+TEST_F(StructureRenderer, NoNonFiniteCoordinateReachesADevice)
+{
+    TwoAtoms();
+    const int t = AddType(0, 255, 0);
+    AddAtom(std::nan(""), 0, 0, t, "NaN");
+    AddAtom(0, HUGE_VAL, 0, t, "Inf");
+    AddBondSpecs(1, 0);
+    AddBond(1, 3, 1);
+    AddBond(2, 4, 1);
+    AddBond(1, 2, 1);
+    SetOneMode("A1", 100, 1, 1, 0.1);
+    SetDisplacement(1, 0, 1, 0);
+    mode_vectors[1] = std::nan("");   // a displacement that is not a number
+    AtomPlotParams.label_mode = 1;
+    AtomPlotParams.bond_width = 0.05;
+    const wxImage image = Draw();
+    EXPECT_DOUBLE_EQ(plot_scale, 90.0) << "the finite atoms set the scale";
+    EXPECT_EQ(Describe(PixelOf(image, 317, 165)), Describe(kRed));
+    EXPECT_EQ(Describe(PixelOf(image, 200, 150)), Describe(*wxBLACK)) << "the finite bond";
+    PostScriptCapture page;
+    DrawStructure(0, kPlotDevicePostScript);
+    for (const std::string& line : page.Lines()) {
+        ASSERT_EQ(line.find("nan"), std::string::npos) << line;
+        ASSERT_EQ(line.find("inf"), std::string::npos) << line;
+        ASSERT_EQ(line.find("NaN)"), std::string::npos) << "no label of an atom without a place";
     }
 }
