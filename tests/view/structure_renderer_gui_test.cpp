@@ -10,6 +10,7 @@
 #include "support/postscript_capture.h"
 #include "support/test_paths.h"
 #include "view/structure_model.h"
+#include "view/structure_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -42,26 +43,7 @@ wxColour PixelOf(const wxImage& image, int x, int y)
 
 std::string Describe(const wxColour& c) { return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string(); }
 
-// Draws the structure as the paint handler does (background first) on a
-// fresh bitmap of width x height.
-wxBitmap DrawBitmap(int width, int height)
-{
-    wxBitmap bitmap(width, height, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        current_dc = &dc;
-        plot_centre_x = width / 2.0;
-        plot_centre_y = height / 2.0;
-        drawing_area_height = height;
-        DrawStructure(1, kPlotDeviceContext);
-        current_dc = nullptr;
-    }
-    return bitmap;
-}
-
-wxImage Draw(int width = 400, int height = 300) { return DrawBitmap(width, height).ConvertToImage(); }
+wxImage Draw(int width = 400, int height = 300) { return DrawStructurePicture(width, height).ConvertToImage(); }
 
 bool SameImage(const wxImage& a, const wxImage& b)
 {
@@ -72,6 +54,16 @@ bool SameImage(const wxImage& a, const wxImage& b)
 // Screen position of a model point at the current plot scale and centre.
 int ScreenX(double y) { return static_cast<int>(std::lround(y * plot_scale + plot_centre_x)); }
 int ScreenY(double z) { return static_cast<int>(std::lround(plot_centre_y - z * plot_scale)); }
+
+// The two-atom model in a mode, its displacement lines green and unscaled.
+void MovingTwoAtoms()
+{
+    TwoAtoms();
+    SetOneMode("A1", 1000, 1, 1, 0.5);
+    AtomPlotParams.vector_rgb[0] = 0;
+    AtomPlotParams.vector_rgb[1] = 255;
+    arrow_scale = 1.0;
+}
 
 class StructureRenderer : public ::testing::Test {
 protected:
@@ -204,11 +196,7 @@ TEST_F(StructureRenderer, SecondaryAtomsLikePrimaryOnesMarkedOrLeftOut)
 
 TEST_F(StructureRenderer, DisplacementLinesRunFromTheRimOverTheScaledLength)
 {
-    TwoAtoms();
-    SetOneMode("A1", 1000, 1, 1, 0.5);
-    AtomPlotParams.vector_rgb[0] = 0;
-    AtomPlotParams.vector_rgb[1] = 255;
-    arrow_scale = 1.0;
+    MovingTwoAtoms();
     SetDisplacement(1, 0, 0.5, 0);
     wxImage image = Draw();
     // Rim at 83 + 0.2 * 90 = 101, end at 83 + 0.7 * 90 = 146.
@@ -240,11 +228,7 @@ TEST_F(StructureRenderer, DisplacementLinesRunFromTheRimOverTheScaledLength)
 
 TEST_F(StructureRenderer, AfterAViewRotationTheLineFollowsTheTurnedDisplacement)
 {
-    TwoAtoms();
-    SetOneMode("A1", 1000, 1, 1, 0.5);
-    AtomPlotParams.vector_rgb[0] = 0;
-    AtomPlotParams.vector_rgb[1] = 255;
-    arrow_scale = 1.0;
+    MovingTwoAtoms();
     // Rows of V: the standard axes x, y, z as seen now. A quarter turn about
     // x takes the standard z (up) to the right.
     const double v[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};

@@ -17,6 +17,7 @@
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "view/structure_model.h"
+#include "view/structure_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -87,20 +88,6 @@ protected:
         selected_mode = m;
     }
 
-    static wxBitmap Picture(int width, int height)
-    {
-        wxBitmap bitmap(width, height, 24);
-        wxMemoryDC dc(bitmap);
-        current_dc = &dc;
-        plot_centre_x = width / 2.0;
-        plot_centre_y = height / 2.0;
-        drawing_area_height = height;
-        DrawStructure(1, kPlotDeviceContext);
-        current_dc = nullptr;
-        dc.SelectObject(wxNullBitmap);
-        return bitmap;
-    }
-
     // The distinct colours of a picture.
     static std::set<std::uint32_t> Colours(const wxBitmap& bitmap)
     {
@@ -115,7 +102,7 @@ protected:
     // Each series of a picture: colour, fine and coarse stipples.
     void SaveSeries(const std::string& name)
     {
-        const wxBitmap colour = Picture(640, 480);
+        const wxBitmap colour = DrawStructurePicture(640, 480);
         SaveBitmapPicture(colour, "structure_" + name + "_colour");
         const std::set<std::uint32_t> colours = Colours(colour);
         for (int t = 0; t < atom_type_count; ++t) {
@@ -131,7 +118,7 @@ protected:
         output_monochrome = 1;
         for (int series : {0, 32}) {
             OutputSettings.pattern_series = series;
-            SaveBitmapPicture(Picture(640, 480), "structure_" + name + (series ? "_coarse" : "_fine"));
+            SaveBitmapPicture(DrawStructurePicture(640, 480), "structure_" + name + (series ? "_coarse" : "_fine"));
         }
         output_monochrome = 0;
         OutputSettings.pattern_series = 0;
