@@ -4,9 +4,9 @@
 #include "base/report.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -315,6 +315,24 @@ int ScanStringTargets(const std::string& text, const std::string& format, const 
 // Blanks and paths
 // ---------------------------------------------------------------------------
 
+std::string FormatString(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
 bool IsBlankChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -565,24 +583,6 @@ int RoundHalfAway(double value)
     if (rounded <= -2147483648.0)
         return -2147483647 - 1;
     return static_cast<int>(rounded);
-}
-
-std::string FormatText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(args);
-    return text;
 }
 
 std::uint32_t PackRgb(int red, int green, int blue)

@@ -96,19 +96,11 @@ int ScanString(const std::string& text, const std::string& format, T&&... addres
 }
 
 // ---------------------------------------------------------------------------
-// Numbers and formatted text
-// ---------------------------------------------------------------------------
-
-// The nearest integer, halves away from zero (drawing positions, dots);
-// values beyond an int are held at its limits, NaN gives 0.
-int RoundHalfAway(double value);
-
-// printf-style formatting into a string of any length.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// ---------------------------------------------------------------------------
 // Blanks and paths
 // ---------------------------------------------------------------------------
+
+// The text that printf would print for format and its values.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // White space: blank, tab, line feed, vertical tab, form feed, carriage return.
 bool IsBlankChar(char c);
@@ -172,6 +164,10 @@ void Multiply3x3(const double* a, double* b);
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+// The nearest integer, halves away from zero (drawing positions, dots);
+// values beyond an int are held at its limits, NaN gives 0.
+int RoundHalfAway(double value);
 
 // red + 256 * green + 65536 * blue.
 std::uint32_t PackRgb(int red, int green, int blue);

@@ -56,8 +56,8 @@ void PsGrestore() { PsWriteLine("r"); }
 void PsFill() { PsWriteLine("f"); }
 void PsStroke() { PsWriteLine("s"); }
 
-void PsMoveTo(int x, int y) { PsWriteLine(FormatText("%5d %5d m", x, y)); }
-void PsLineTo(int x, int y) { PsWriteLine(FormatText("%5d %5d l", x, y)); }
+void PsMoveTo(int x, int y) { PsWriteLine(FormatString("%5d %5d m", x, y)); }
+void PsLineTo(int x, int y) { PsWriteLine(FormatString("%5d %5d l", x, y)); }
 
 void PsViewPoint(double y, double z, int& x_out, int& y_out)
 {
@@ -98,13 +98,13 @@ double PsTransferGray(double grey)
     return 0.0;
 }
 
-void PsSetGray(double grey) { PsWriteLine(FormatText("%5.3f g", Single(PsTransferGray(grey)))); }
+void PsSetGray(double grey) { PsWriteLine(FormatString("%5.3f g", Single(PsTransferGray(grey)))); }
 
-void PsSetLineWidth(const double& width) { PsWriteLine(FormatText("%5.1f w", Single(width))); }
+void PsSetLineWidth(const double& width) { PsWriteLine(FormatString("%5.1f w", Single(width))); }
 
 void PsSetRgbColor()
 {
-    PsWriteLine(FormatText("%6.3f%6.3f%6.3f q", Single(ps_rgb[0]), Single(ps_rgb[1]), Single(ps_rgb[2])));
+    PsWriteLine(FormatString("%6.3f%6.3f%6.3f q", Single(ps_rgb[0]), Single(ps_rgb[1]), Single(ps_rgb[2])));
 }
 
 void ScaleColour(int flag, double factor, std::uint32_t& packed)

@@ -253,7 +253,7 @@ std::string AtomLabelText(int atom)
             text.assign(label, strnlen(label, sizeof genat[atom - 1].label));
         }
     } else if (AtomPlotParams.label_mode == 2) {
-        text = FormatText("%d", atom);
+        text = FormatString("%d", atom);
     }
     TrimBlanks(text, true, true, true);
     return text;
@@ -277,10 +277,10 @@ std::string StructureCaption()
     const double raman = raman_intensities[0][mi];
     if (nrvs_active_atom_count > 0 && nrvs_enabled) {
         const double nrvs = nrvs_factors[0].size() > 4 * mi ? nrvs_factors[0][4 * mi] : 0.0;
-        return FormatText("Mode No. %d, Species %4s, Freq: %6.1f, IR: %7.1E, Raman: %1.1E, NRVS: %7.4f", m,
+        return FormatString("Mode No. %d, Species %4s, Freq: %6.1f, IR: %7.1E, Raman: %1.1E, NRVS: %7.4f", m,
                           species.c_str(), frequency, ir, raman, nrvs);
     }
-    return FormatText("Mode No. %d, Species %4s, Freq: %6.1f, IR: %7.1E, Raman: %1.1E, Depol: %4.2f", m,
+    return FormatString("Mode No. %d, Species %4s, Freq: %6.1f, IR: %7.1E, Raman: %1.1E, Depol: %4.2f", m,
                       species.c_str(), frequency, ir, raman, depolarization_ratios[0][mi]);
 }
 

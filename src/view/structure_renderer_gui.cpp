@@ -127,9 +127,9 @@ void DrawLabel(int device, int atom, double y, double z)
         const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
         const std::string shown = "(" + PsEscape(text) + ") ";
         if (output_portrait)
-            PsWriteLine(shown + FormatText("%d %d lab", py + shift, px));
+            PsWriteLine(shown + FormatString("%d %d lab", py + shift, px));
         else
-            PsWriteLine(shown + FormatText("%d %d lab", px - shift, py));
+            PsWriteLine(shown + FormatString("%d %d lab", px - shift, py));
         return;
     }
     wxDC* dc = current_dc;
@@ -150,7 +150,7 @@ int SelectLabelFont(int device, double dpi)
         if (device == kPlotDevicePostScript) {
             const double e = size * PostScriptSettings.dots_per_inch / 72.0;
             height = RoundHalfAway(e);
-            PsWriteLine(FormatText("/%s findfont %f scalefont setfont", "Times-Roman", e));
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", e));
         } else {
             height = static_cast<int>(size * dpi / 72.0);
             // The font is made height device units tall on whatever device
@@ -360,7 +360,7 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
         int px = 0, py = 0;
         PsViewPoint(y, z, px, py);
         PsNewPath();
-        PsWriteLine(FormatText("%5d %5d %5d 0.0 360.0 a", px, py, RoundHalfAway(radius * output_scale)));
+        PsWriteLine(FormatString("%5d %5d %5d 0.0 360.0 a", px, py, RoundHalfAway(radius * output_scale)));
         PsClosePath();
         PsGsave();
         PsFill();
