@@ -493,43 +493,6 @@ TEST_F(StructureRenderer, PostScriptCaptionAndLongTextsAreWrittenWholeAndEscaped
     }
 }
 
-namespace {
-
-// A PostScript page of the structure as the writer frames it: header,
-// prolog, the scale and translation of a portrait letter page at 300 dpi
-// (margins 0.25 and 0.5 in), the picture, the trailer.
-std::string StructurePage(int across, int down)
-{
-    PostScriptCapture page;
-    PsWriteLine("%!PS-Adobe-3.0 EPSF-3.0");
-    PsWriteLine("true setstrokeadjust");
-    WritePsProlog();
-    PsWriteLine(" 0.2400 -0.2400 scale");
-    PsWriteLine("     75.00  -3150.00 translate");
-    DrawPostScriptImage(0, 0, 0, across, down);
-    PsWriteLine("end showpage");
-    return page.Raw();
-}
-
-// Renders a page with Ghostscript into a PNG at 72 dpi (one pixel per
-// point); the messages of Ghostscript go to errors.
-bool RenderWithGhostscript(const std::string& page, const std::string& png, std::string& errors)
-{
-    TempDir dir;
-    const std::string ps = dir.Write("page.ps", page);
-    wxArrayString output, error_lines;
-    const wxString command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=letter -r72 -sOutputFile=" +
-                             wxString::FromUTF8(png) + " " + wxString::FromUTF8(ps);
-    const long rc = wxExecute(command, output, error_lines, wxEXEC_SYNC | wxEXEC_NODISABLE);
-    for (const wxString& line : output)
-        errors += line.utf8_string() + "\n";
-    for (const wxString& line : error_lines)
-        errors += line.utf8_string() + "\n";
-    return rc == 0;
-}
-
-} // namespace
-
 TEST_F(StructureRenderer, GhostscriptRendersThePageWithTheAtomsWhereTheTransformPutsThem)
 {
     CaptionedModel();
@@ -540,7 +503,7 @@ TEST_F(StructureRenderer, GhostscriptRendersThePageWithTheAtomsWhereTheTransform
     AtomPlotParams.show_unit_cell = 0;
     const std::string png = ScreenshotFolder() + "/structure_postscript_page.png";
     std::string errors;
-    ASSERT_TRUE(RenderWithGhostscript(StructurePage(2400, 3000), png, errors)) << errors;
+    ASSERT_TRUE(RenderWithGhostscript(StructurePostScriptPage(2400, 3000), png, errors)) << errors;
     EXPECT_EQ(errors, "");
     wxImage image;
     ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));

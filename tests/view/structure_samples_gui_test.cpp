@@ -145,43 +145,27 @@ TEST_F(CalculatedSample, CrystalPicturesAndItsPostScriptPage)
     arrow_scale = 15.0;
     // A little off the cube's axes, so that the atoms behind show.
     const double turned[9] = {0.866, 0.25, 0.433, -0.5, 0.433, 0.75, 0.0, -0.866, 0.5};
-    for (int j = 0; j < genat_count; ++j) {
-        double* c = genat[j].coordinates;
-        const double x = c[0], y = c[1], z = c[2];
+    // p := turned * p for a point whose components lie stride apart.
+    auto turn = [&turned](double* p, int stride) {
+        const double x = p[0], y = p[stride], z = p[2 * stride];
         for (int i = 0; i < 3; ++i)
-            c[i] = turned[3 * i] * x + turned[3 * i + 1] * y + turned[3 * i + 2] * z;
-    }
-    for (int v = 0; v < 3; ++v) {
-        const double x = primitive_cell_vectors[0][v], y = primitive_cell_vectors[1][v], z = primitive_cell_vectors[2][v];
-        for (int i = 0; i < 3; ++i)
-            primitive_cell_vectors[i][v] = turned[3 * i] * x + turned[3 * i + 1] * y + turned[3 * i + 2] * z;
-    }
-    for (int i = 0; i < 3; ++i) {
-        // The view's orientation follows the turn (rows: where the axes went).
+            p[i * stride] = turned[3 * i] * x + turned[3 * i + 1] * y + turned[3 * i + 2] * z;
+    };
+    for (int j = 0; j < genat_count; ++j)
+        turn(genat[j].coordinates, 1);
+    for (int v = 0; v < 3; ++v)
+        turn(&primitive_cell_vectors[0][0] + v, 3);
+    turn(atom_centroid, 1);
+    // The view's orientation follows the turn (rows: where the axes went).
+    for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k)
             view_orientation[3 * k + i] = turned[3 * i + k];
-    }
-    const double cx = atom_centroid[0], cy = atom_centroid[1], cz = atom_centroid[2];
-    for (int i = 0; i < 3; ++i)
-        atom_centroid[i] = turned[3 * i] * cx + turned[3 * i + 1] * cy + turned[3 * i + 2] * cz;
     SaveSeries("rock_salt");
 
     PostScriptSettings.dots_per_inch = 300;
     PostScriptSettings.background = 1;
-    PostScriptCapture page;
-    PsWriteLine("%!PS-Adobe-3.0 EPSF-3.0");
-    PsWriteLine("true setstrokeadjust");
-    WritePsProlog();
-    PsWriteLine(" 0.2400 -0.2400 scale");
-    PsWriteLine("     75.00  -3150.00 translate");
-    DrawPostScriptImage(0, 0, 0, 2400, 3000);
-    PsWriteLine("end showpage");
-    const std::string ps = dir_.Write("rock_salt.ps", page.Raw());
     const std::string png = ScreenshotFolder() + "/structure_rock_salt_postscript.png";
-    wxArrayString output, errors;
-    const long rc = wxExecute("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=letter -r72 -sOutputFile=" +
-                                  wxString::FromUTF8(png) + " " + wxString::FromUTF8(ps),
-                              output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE);
-    EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(errors.empty()) << errors[0].utf8_string();
+    std::string messages;
+    EXPECT_TRUE(RenderWithGhostscript(StructurePostScriptPage(2400, 3000), png, messages)) << messages;
+    EXPECT_EQ(messages, "");
 }
