@@ -6,6 +6,7 @@
 
 #include "base/app_globals.h"
 #include "base/utilities.h"
+#include "calc/calculation_driver.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
@@ -32,23 +33,10 @@ namespace structure_model {
 inline void Clear()
 {
     InitConstants();
-    genat.Free();
-    iprim.Free();
-    genat_count = primary_atom_count = secondary_atom_count = 0;
-    totco.Free();
-    located_bond_count = 0;
+    FreeCalculationResults();
+    genat_count = secondary_atom_count = 0;
     atom_types.Free();
     FreeForceConstantSpecs();
-    for (int c = 0; c < kMaxIsotopeConfigs; ++c) {
-        mode_counts[c] = 0;
-        mode_frequencies[c].clear();
-        ir_intensities[c].clear();
-        raman_intensities[c].clear();
-        depolarization_ratios[c].clear();
-        nrvs_factors[c].clear();
-    }
-    mode_species_labels.clear();
-    mode_vectors.clear();
     modes_available = 0;
     selected_mode = 1;
     symmetry_only = 0;
