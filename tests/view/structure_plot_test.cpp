@@ -177,7 +177,7 @@ TEST_F(StructurePlot, BondsRunFromRimToRimAndHidingTheirSpecificationHidesExactl
         }
         for (int k = 1; k <= 4; ++k)
             EXPECT_EQ(IsBondDrawn(k), c.drawn[k - 1])
-                << "bond " << k << " with type spec " << c.hide_by_type << ", manual " << c.hide_manual << " hidden";
+                << "bond " << k << " with by-type specification " << c.hide_by_type << ", manual " << c.hide_manual << " hidden";
     }
 }
 
