@@ -18,6 +18,7 @@
 #include "platform/program_path.h"
 #include "symmetry/sym_file_gui.h"
 #include "symmetry/symmetry_option_dialog.h"
+#include "view/structure_renderer_gui.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>
@@ -202,4 +203,10 @@ int MyApp::OnExit()
     return 0;
 }
 
-MyApp::~MyApp() { ResetModel(); }
+MyApp::~MyApp()
+{
+    ResetModel();
+    // The renderer's stipples are the toolkit's bitmaps, which the
+    // display-free reset cannot reach.
+    ReleaseHalftoneBitmaps();
+}

@@ -20,6 +20,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "view/structure_plot.h"
 
 #include <cstring>
 
@@ -46,7 +47,6 @@ int basic_hidden_option1 = 1;
 int basic_hidden_option2 = 1;
 
 int legacy_input_unit = 4;
-int draw_bond_base = 1000000;
 int import_data_set_limit = 100;
 
 namespace {

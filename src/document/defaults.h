@@ -30,7 +30,6 @@ extern int basic_hidden_option2;
 
 // Start-up constants.
 extern int legacy_input_unit;           // unit of the legacy-deck reader
-extern int draw_bond_base;
 extern int import_data_set_limit;
 
 // Gives every setting and table its start-up value, builds the default atom

@@ -1,5 +1,7 @@
 #include "view/atom_plot_params.h"
 
+AtomPlotSettings AtomPlotParams;
+
 double arrow_scale = 50.0;
 double initial_rotation_angle = 90.0;
 double auto_rotation_step = 1.0;
