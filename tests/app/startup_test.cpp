@@ -51,7 +51,7 @@ TEST_F(StartupTables, ImportListMapsPositionsToFormatIds)
         int id;
     } cases[] = {
         {0, "Free-Form .INP", 0}, {9, "ICSD - FINDIT", 19}, {10, "ORTEP", 9},   {18, "WIEN2K", 21},
-        {19, "Dorvan PLEXO", 20}, {22, "GAUSSIAN .log", 24}, {23, "SIESTA .XV", 26},
+        {19, "XAFS-INP", 20}, {22, "GAUSSIAN .log", 24}, {23, "SIESTA .XV", 26},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(import_list_labels[c.position], c.label);
