@@ -21,7 +21,7 @@ std::string DataSetRow(int number, const std::string& name)
 int Cciflst::Run(wxWindow* parent)
 {
     chosen_ = 0;
-    if (!Create(parent, "Data Sets in Import File", "CIF_LIST"))
+    if (!Create(parent, "Data Sets in Import File", "HIDD_CIF_LIST"))
         return 0;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, ID_DATA_SET_FILE, FromBytes("File: " + import_file_name)), 0, wxALL, 5);
@@ -40,6 +40,10 @@ int Cciflst::Run(wxWindow* parent)
     top->Add(CreateButtonRow(this, {kHelpButtonId, wxID_CANCEL, wxID_OK}), 0, wxALL | wxALIGN_RIGHT, 5);
     SetSizerAndFit(top);
     list_->Bind(wxEVT_LISTBOX_DCLICK, &Cciflst::OnDoubleClick, this);
+    // The list starts without a choice: a list that took the focus would
+    // show its first row chosen.
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->SetFocus();
     if (RunModal() != wxID_OK)
         return 0;
     if (chosen_ > 0)

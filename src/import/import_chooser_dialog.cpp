@@ -11,7 +11,7 @@
 int Cbutimport::Run(wxWindow* parent)
 {
     position_ = ClampImportListChoice(import_list_choice);
-    if (!Create(parent, "Import a File", "IMPLIST"))
+    if (!Create(parent, "Import a File", "HIDD_IMPLIST"))
         return -1;
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(CreateButtonRow(this, {kHelpButtonId, wxID_CANCEL, wxID_OK}), 0, wxALL | wxALIGN_RIGHT, 5);

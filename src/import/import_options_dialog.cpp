@@ -32,7 +32,7 @@ bool Cimpgen::Run(wxWindow* parent)
     symmetry_from_symbol_ = import_symmetry_from_symbol;
     types_from_label_ = import_types_from_label;
     as_molecule_ = import_as_molecule;
-    if (!Create(parent, "Import File", "IMPLIST"))
+    if (!Create(parent, "Import File", "HIDD_IMPLIST"))
         return false;
 
     auto* fields = new wxBoxSizer(wxVERTICAL);

@@ -103,6 +103,22 @@ TEST_F(StartupTables, ImportByExtensionTakesTheFirstFormatInIdOrder)
     for (const Case& c : cases)
         EXPECT_EQ(ImportFormatForExtension(c.ext), c.id) << c.ext;
 
+    // File names on the command line: their last four characters, in
+    // capitals, against the extensions of formats 0..19.
+    struct Named {
+        const char* name;
+        int id;
+    } named[] = {
+        {"/d/x.INP", 0},    // FreeForm, never the XAFS input of the same extension
+        {"/d/x.ret", 6},    // the first of the two ".ret" formats
+        {"/d/x.CIF", 3},   {"/d/x.cif", 3},
+        {"/d/x.fchk", -1},  // "FCHK": only four characters are compared
+        {"/d/x.xv", -1},    // "X.XV"
+        {"/d/x.mot", 17},
+    };
+    for (const Named& n : named)
+        EXPECT_EQ(ImportFormatForExtension(CommandLineExtension(n.name)), n.id) << n.name;
+
     ReportRecorder rec;
     EXPECT_FALSE(ImportFileByExtension(".ABC", dir.File("x.abc")));
     EXPECT_TRUE(rec.entries.empty());   // unknown extension: silent
