@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+QUELTAN_PACKAGES="$QUELTAN_PACKAGES clang"
 queltan_install_missing
 target="${1:?name of a target, e.g. model_builder}"
 seconds="${2:-600}"

@@ -264,10 +264,7 @@ void AdoptImportedModel(bool startup)
     SuggestSettingRotation();
     if (startup) {
         genat_count = 0;
-        for (int& count : ped_curve_fcon_counts)
-            count = 0;
-        show_ped_curves = 0;
-        ped_fcons_changed = 1;
+        ClearPedCurves();
         calc_type = 0;
     }
     data_modified = true;
@@ -289,10 +286,7 @@ void ResetModelForNew()
     model_title.clear();
     for (double& angle : pre_rotation_angles)
         angle = 0;
-    for (int& count : ped_curve_fcon_counts)
-        count = 0;
-    show_ped_curves = 0;
-    ped_fcons_changed = 1;
+    ClearPedCurves();
     siesta_fixed_orientation = 0;
     supercell_export_mode = 0;
     supercell_added_a = supercell_added_b = supercell_added_c = 1;

@@ -27,8 +27,6 @@ ImportAsker* SetImportAsker(ImportAsker* asker)
     return previous == &cancelling_asker ? nullptr : previous;
 }
 
-ImportAsker* GetImportAsker() { return installed_asker; }
-
 bool RunImportOptions() { return installed_asker->AskImportOptions(); }
 
 bool OpenImportFile(bool open)

@@ -25,7 +25,6 @@ public:
 
 // Installs asker (nullptr: the one that cancels); returns the previous one.
 ImportAsker* SetImportAsker(ImportAsker* asker);
-ImportAsker* GetImportAsker();
 
 // The options dialog for import_format: true on OK, false on Cancel.
 bool RunImportOptions();

@@ -61,8 +61,11 @@ bool RunImportReader(int format_id, bool file_open)
     const bool read = entry.read();
     EndBusyState();
     CloseImportFile();
-    const bool kept = EndImportSession(read);
-    return read && kept;
+    // A reader that says it read but never finished left the model alone:
+    // that is no import.
+    const bool imported = read && ImportChangedModel();
+    const bool kept = EndImportSession(imported);
+    return imported && kept;
 }
 
 bool ImportStructureFile(int format_id) { return RunImportReader(format_id, false); }

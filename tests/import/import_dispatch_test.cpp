@@ -4,6 +4,8 @@
 // the import.
 #include "import_fixture.h"
 
+#include "view/atom_plot_params.h"
+
 #include <cstdio>
 
 namespace {
@@ -60,6 +62,16 @@ bool ReadAndWriteBeside()
     return reader_result && FinishImport(0, header);
 }
 
+// A reader that claims success without finishing the import.
+bool ReadWithoutFinishing()
+{
+    ResetImportModel(0);
+    ImportAtom atom;
+    atom.label = "C1";
+    AddInputAtom(atom, "C");
+    return true;
+}
+
 bool FileExists(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -86,16 +98,24 @@ TEST(ImportFormat, SetImportFormatDecidesMoleculeOrCrystal)
 
 TEST_F(ImportFrameTest, TheMenuRoadAsksTheOptionsThenTheFileThenReads)
 {
+    last_picked_atom = 0;
+    second_last_picked_atom = 1;
+    third_last_picked_atom = 0;
     ASSERT_TRUE(Import("CELL 5 6 7 90 90 90\nNUMBER 1\nATOM C1 0 0 0\nATOM C2 0.5 0 0\n"));
     EXPECT_EQ(script.asked, (std::vector<std::string>{"options", "file"}));
     EXPECT_EQ(input_atom_count, 2);
     EXPECT_EQ(import_file, nullptr);
     EXPECT_TRUE(ImportChangedModel());
+    // The atoms picked in the structure view were atoms of the old model.
+    EXPECT_EQ(last_picked_atom, -1);
+    EXPECT_EQ(second_last_picked_atom, -1);
+    EXPECT_EQ(third_last_picked_atom, -1);
 }
 
 TEST_F(ImportFrameTest, EveryWayToEndWithoutAModelLeavesTheModelAsItWas)
 {
     const ModelPicture before;
+    last_picked_atom = 0;
     const std::string good = "CELL 5 6 7 90 90 90\nATOM C1 0 0 0\n";
     struct Case {
         const char* name;
@@ -130,10 +150,22 @@ TEST_F(ImportFrameTest, EveryWayToEndWithoutAModelLeavesTheModelAsItWas)
         EXPECT_EQ(script.asked, c.asked) << c.name;
         EXPECT_FALSE(ImportChangedModel()) << c.name;
         EXPECT_TRUE(ModelPicture() == before) << c.name;
+        EXPECT_EQ(last_picked_atom, 0) << c.name;
         EXPECT_EQ(import_file, nullptr) << c.name;
         EXPECT_EQ(recorder.Count("Error"), 0) << c.name << recorder.All();
     }
     // The unscripted answers left over would confuse the next test.
+}
+
+TEST_F(ImportFrameTest, AReaderThatNeverFinishedImportedNothing)
+{
+    const ModelPicture before;
+    const ImportReaderEntry saved = import_readers[0];
+    import_readers[0] = ImportReaderEntry{&ReadWithoutFinishing, ImportAsking::UnlessOpen};
+    script.File(dir.Write("x.txt", "x\n"));
+    EXPECT_FALSE(ImportStructureFile(0));
+    EXPECT_TRUE(ModelPicture() == before);
+    import_readers[0] = saved;
 }
 
 TEST_F(ImportFrameTest, AFileThatCannotBeOpenedIsReported)
