@@ -13,6 +13,7 @@
 #include "base/utilities_gui.h"
 #include "document/model_reset.h"
 #include "document/preferences.h"
+#include "import/import_dialogs_gui.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "platform/program_path.h"
@@ -165,7 +166,8 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
         return;
     }
     case CommandLineAction::Import:
-        if (ImportFileByExtension(CommandLineExtension(name), name)) {
+        if (ImportKeepingModel([&name] { return ImportFileByExtension(CommandLineExtension(name), name); })) {
+            AdoptImportedModel(true);
             file_history.AddFileToHistory(FromBytes(current_file_path));
             data_state = 1;
             RebuildMainWindow();
@@ -190,6 +192,7 @@ void ShutDown()
 bool MyApp::OnInit()
 {
     InstallMessageBoxReporter();
+    InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;
     if (arguments.empty())
         for (int i = 0; i < argc; ++i)

@@ -526,7 +526,7 @@ void PresetModelForLoad()
     cartesian_scale_factor = 1.0;
     cartesian_force_file.clear();
     ixs_enabled = 0;
-    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
+    ForgetPickedAtoms();
     symop_text_count = 0;
     input_atom_count = 0;
     inversion_off_origin = 0;

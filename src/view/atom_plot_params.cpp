@@ -11,3 +11,5 @@ int last_picked_atom = -1;
 int second_last_picked_atom = -1;
 int third_last_picked_atom = -1;
 int atom_marker_colour[3] = {255, 255, 255};
+
+void ForgetPickedAtoms() { last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1; }
