@@ -85,6 +85,7 @@ TEST_F(ReadObservedDialog, OpensAtConfigurationOneAndReadsIntoTheChosenOne)
     const std::string path = dir_.Write("nrvs.dos", "Energy DOS\n0 0\n1 2\n2 4\n");
     ModalScript script(&rec_);
     script.On(kTitle, As<Creadobs>([&](Creadobs& d) {
+        EXPECT_EQ(d.HelpPage(), "readobs.htm");
         EXPECT_EQ(ControlSelection(&d, Creadobs::ID_KIND), 0);
         EXPECT_EQ(wxDynamicCast(d.FindWindow(Creadobs::ID_CONFIGURATION), wxSpinCtrl)->GetValue(), 1);
         EXPECT_EQ(Sources(&d), (std::vector<std::string>{"   Infrared:  No data", "   Raman:  No data",
@@ -125,6 +126,15 @@ TEST_F(ReadObservedDialog, OpensAtConfigurationOneAndReadsIntoTheChosenOne)
     EXPECT_EQ(current_isotope_config, 2);
     EXPECT_EQ(isotope_config_count, 3);
     EXPECT_EQ(observed_ordinate_counts[0][2][0], 0);
+}
+
+TEST(ReadObservedHelp, PagesAreInTheBook)
+{
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    for (const char* page : {"readobs.htm", "nrvs.htm"}) {
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(ProgramDir() + "/html/" + page))) << page;
+        EXPECT_NE(book.find(std::string(page) + "\n"), std::string::npos) << page << " is not in the book";
+    }
 }
 
 TEST_F(ReadObservedDialog, DeleteAsksTwiceAndCancelKeepsTheSettings)
