@@ -62,8 +62,9 @@ inline void ExpectStoreInvariant(const std::string& where)
                 const int capacity = observed_spectrum_capacities[c][k][j];
                 EXPECT_EQ(static_cast<int>(observed_ordinates[c][k][j].size()), capacity) << where;
                 EXPECT_LE(observed_ordinate_counts[c][k][j], capacity) << where;
-                if (observed_ordinate_counts[c][k][j] > 0)
+                if (observed_ordinate_counts[c][k][j] > 0) {
                     EXPECT_GE(capacity, frequencies) << where << ": curve " << c << k << j << " shorter than the grid";
+                }
             }
         }
 }
