@@ -24,6 +24,7 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
+#include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
@@ -182,6 +183,7 @@ void RegisterBuiltInEditors()
         {Editor::CartesianForces, &RunCartesianForcesCommand},
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
         {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
+        {Editor::ReadObservedSpectra, &RunReadObservedDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

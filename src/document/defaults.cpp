@@ -193,7 +193,11 @@ void InitDefaults()
         config[3].theta = 0.0;
         config[3].phi = 90.0;
     }
-    UpdateOrientationFactors();
+    // The factors of every configuration, the main one current last.
+    for (int c = kSpectrumConfigs - 1; c >= 0; --c) {
+        current_isotope_config = c;
+        UpdateOrientationFactors();
+    }
 
     // 4. Species and isotope configurations.
     for (int s = 1; s <= kMaxSpecies; ++s) {
