@@ -4,6 +4,7 @@
 #include "base/report.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,21 @@
 // ---------------------------------------------------------------------------
 // Text lines
 // ---------------------------------------------------------------------------
+
+std::string FormatString(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
 
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
 {
@@ -418,6 +434,8 @@ void WarnLimitReached(int value, const std::string& name)
     BeepInfo();
     ShowMessage("Limit reached for " + name + ": " + std::to_string(value), "Warning");
 }
+
+int FirstVisibleRowFor(int row) { return row < 2 ? 0 : row - 2; }
 
 void BeepInfo()
 {

@@ -15,6 +15,10 @@
 // Text lines
 // ---------------------------------------------------------------------------
 
+// printf into a string as long as the text: a row of a list is never cut,
+// whatever the size of its numbers.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Reads the next line of file into line, with a line feed at its end.
 // Returns false at end of file (nothing read). A line feed, a carriage return,
 // LF CR and CR LF each end a line (so files with Windows line ends read like
@@ -132,6 +136,10 @@ bool CheckPathLength(const std::string& path, const std::string& what);
 // ---------------------------------------------------------------------------
 // Messages, beeps, date and time
 // ---------------------------------------------------------------------------
+
+// The first row a list shows so that `row` is seen with up to two rows
+// above it: row - 2, or 0 for the rows 0 and 1.
+int FirstVisibleRowFor(int row);
 
 // BeepInfo, then "Limit reached for <name>: <value>" (caption "Warning").
 void WarnLimitReached(int value, const std::string& name);
