@@ -8,11 +8,15 @@
 
 XBonds::XBonds() : SpecListDialog(MakeSpecListTable(BondListKind())) {}
 
-XAngles::XAngles() : SpecListDialog(MakeSpecListTable(AngleListKind())) {}
+XAngles::XAngles() : AngleUnitsListDialog(MakeSpecListTable(AngleListKind())) {}
 
-void XAngles::BeginRun() { units_ = angle_force_units; }
+AngleUnitsListDialog::AngleUnitsListDialog(std::unique_ptr<SpecListTable> table) : SpecListDialog(std::move(table))
+{
+}
 
-wxSizer* XAngles::Arrange(wxSizer* column, wxSizer* tuple_box)
+void AngleUnitsListDialog::BeginRun() { units_ = angle_force_units; }
+
+wxSizer* AngleUnitsListDialog::Arrange(wxSizer* column, wxSizer* tuple_box)
 {
     // The units beside the triples.
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
@@ -27,9 +31,9 @@ wxSizer* XAngles::Arrange(wxSizer* column, wxSizer* tuple_box)
 }
 
 // The units reach the model only through OK.
-void XAngles::BindExtras() { BindRadioBox(kAngleUnitsId, &units_); }
+void AngleUnitsListDialog::BindExtras() { BindRadioBox(kAngleUnitsId, &units_); }
 
-void XAngles::Commit() { angle_force_units = units_; }
+void AngleUnitsListDialog::Commit() { angle_force_units = units_; }
 
 void RunBondsEditor(wxWindow* parent)
 {

@@ -11,9 +11,12 @@ public:
     XBonds();
 };
 
-class XAngles : public SpecListDialog {
+// A list of angle force constants with the units of every angle force
+// constant beside its tuples ("Units for angles", 8897), which reach
+// angle_force_units only with OK.
+class AngleUnitsListDialog : public SpecListDialog {
 public:
-    XAngles();
+    explicit AngleUnitsListDialog(std::unique_ptr<SpecListTable> table);
 
 protected:
     void BeginRun() override;
@@ -22,7 +25,12 @@ protected:
     void Commit() override;
 
 private:
-    int units_ = 0;   // angle_force_units until OK
+    int units_ = 0;
+};
+
+class XAngles : public AngleUnitsListDialog {
+public:
+    XAngles();
 };
 
 // The Forces commands and the steps of New: each runs its editor.

@@ -250,6 +250,22 @@ protected:
         return kind.run(nullptr);
     }
 
+    // A screenshot of the editor on three specifications, to look at.
+    void Picture(const KindCase& kind, const char* records, const std::string& name)
+    {
+        ReadRecords(records);
+        std::string path;
+        Drive(kind, [&](wxDialog& d) {
+            d.Move(0, 0);
+            WaitFor([&d] { return d.IsShownOnScreen(); }, 2000, PumpEvents);
+            d.Update();
+            PumpEvents();
+            path = SaveScreenshot(&d, name);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_FALSE(path.empty());
+    }
+
     ReportRecorder rec_;
     TempDir dir_;
 };
@@ -649,21 +665,7 @@ TEST_F(BondEditor, PairListKeepsTheSelectedPairInView)
     });
 }
 
-TEST_F(BondEditor, Picture)
-{
-    ReadRecords(kBondRecords);
-    std::string path;
-    Drive(BondCase(), [&](wxDialog& d) {
-        d.Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(20);
-        }
-        path = SaveScreenshot(&d, "bond_specifications");
-        ClickButton(&d, wxID_CANCEL);
-    });
-    EXPECT_FALSE(path.empty());
-}
+TEST_F(BondEditor, Picture) { Picture(BondCase(), kBondRecords, "bond_specifications"); }
 
 // ---- the angle editor -------------------------------------------------------------
 
@@ -701,6 +703,22 @@ TEST_F(AngleEditor, TypeChoiceAndItsWords)
         SelectChoiceItem(&d, 8937, 1);
         EXPECT_EQ(angle_specs[0].angle_type, 1);
         EXPECT_NE(Specs(d)[0].find("  perpend.    "), std::string::npos) << Specs(d)[0];
+        ClickButton(&d, wxID_OK);
+    });
+}
+
+TEST_F(AngleEditor, ATypeOutsideTheChoiceIsKeptUntilTheUserChoosesOne)
+{
+    AngleSpec& s = NewRecord(angle_specs);
+    SetTuples(s.triples, {{6, 8, 8}});
+    s.angle_type = 5;
+    Drive(AngleCase(), [&](wxDialog& d) {
+        EXPECT_NE(Specs(d)[0].find("  both    "), std::string::npos) << Specs(d)[0];
+        SetFieldText(&d, kForce, "0.75");
+        EXPECT_EQ(angle_specs[0].force, 0.75);
+        EXPECT_EQ(angle_specs[0].angle_type, 5);
+        SelectChoiceItem(&d, 8937, 1);
+        EXPECT_EQ(angle_specs[0].angle_type, 1);
         ClickButton(&d, wxID_OK);
     });
 }
@@ -751,21 +769,7 @@ TEST_F(AngleEditor, UnitsReachTheModelOnlyWithOk)
     });
 }
 
-TEST_F(AngleEditor, Picture)
-{
-    ReadRecords(kAngleRecords);
-    std::string path;
-    Drive(AngleCase(), [&](wxDialog& d) {
-        d.Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(20);
-        }
-        path = SaveScreenshot(&d, "angle_specifications");
-        ClickButton(&d, wxID_CANCEL);
-    });
-    EXPECT_FALSE(path.empty());
-}
+TEST_F(AngleEditor, Picture) { Picture(AngleCase(), kAngleRecords, "angle_specifications"); }
 
 // ---- helpers of the family ----------------------------------------------------------
 
