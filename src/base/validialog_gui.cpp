@@ -98,16 +98,11 @@ void SelectItem(Control* control, int index)
 
 // The toolkit's validator of an int shown as the selection of a radio box
 // or choice, except that a value outside the items shows the first item
-// (the toolkit would assert and, for a choice, read back -1), and reads
-// back as itself while the user leaves that selection alone.
+// (the toolkit would assert and, for a choice, read back -1).
 class SelectionValidator : public wxGenericValidator {
 public:
     explicit SelectionValidator(int* value) : wxGenericValidator(value), value_(value) {}
-    SelectionValidator(const SelectionValidator& other)
-        : wxGenericValidator(other), value_(other.value_), shown_value_(other.shown_value_),
-          shown_item_(other.shown_item_), shown_(other.shown_)
-    {
-    }
+    SelectionValidator(const SelectionValidator& other) : wxGenericValidator(other), value_(other.value_) {}
     wxObject* Clone() const override { return new SelectionValidator(*this); }
 
     bool TransferToWindow() override
@@ -118,37 +113,16 @@ public:
             return Select(choice);
         return wxGenericValidator::TransferToWindow();
     }
-    bool TransferFromWindow() override
-    {
-        int item = -1;
-        if (auto* box = wxDynamicCast(GetWindow(), wxRadioBox))
-            item = box->GetSelection();
-        else if (auto* choice = wxDynamicCast(GetWindow(), wxChoice))
-            item = choice->GetSelection();
-        else
-            return wxGenericValidator::TransferFromWindow();
-        if (shown_ && item == shown_item_) {
-            *value_ = shown_value_;
-            return true;
-        }
-        return wxGenericValidator::TransferFromWindow();
-    }
 
 private:
     template <class Control>
     bool Select(Control* control)
     {
         SelectItem(control, *value_);
-        shown_value_ = *value_;
-        shown_item_ = control->GetSelection();
-        shown_ = true;
         return true;
     }
 
     int* value_;
-    int shown_value_ = 0;
-    int shown_item_ = -1;
-    bool shown_ = false;
 };
 
 } // namespace
@@ -199,8 +173,8 @@ void ValidatedBindings<Window>::BindRadioBox(int id, int* value)
     if (!w)
         return;
     w->SetValidator(SelectionValidator(value));
-    if (wxDynamicCast(w, wxRadioBox))
-        w->GetValidator()->TransferToWindow();
+    if (auto* box = wxDynamicCast(w, wxRadioBox))
+        SelectItem(box, *value);
 }
 
 template <class Window>
@@ -210,8 +184,9 @@ void ValidatedBindings<Window>::BindChoice(int id, int* value)
     if (!w)
         return;
     w->SetValidator(SelectionValidator(value));
-    if (select_choice_when_bound_ && wxDynamicCast(w, wxChoice))
-        w->GetValidator()->TransferToWindow();
+    if (select_choice_when_bound_)
+        if (auto* choice = wxDynamicCast(w, wxChoice))
+            SelectItem(choice, *value);
 }
 
 template <class Window>

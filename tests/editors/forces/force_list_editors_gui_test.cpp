@@ -258,6 +258,9 @@ protected:
         Drive(kind, [&](wxDialog& d) {
             d.Move(0, 0);
             WaitFor([&d] { return d.IsShownOnScreen(); }, 2000, PumpEvents);
+            // The shot is taken from the screen, which the windows of tests
+            // running beside this one share: on top of them.
+            d.Raise();
             d.Update();
             PumpEvents();
             path = SaveScreenshot(&d, name);
@@ -665,8 +668,6 @@ TEST_F(BondEditor, PairListKeepsTheSelectedPairInView)
     });
 }
 
-TEST_F(BondEditor, Picture) { Picture(BondCase(), kBondRecords, "bond_specifications"); }
-
 // ---- the angle editor -------------------------------------------------------------
 
 using AngleEditor = ListEditorTest;
@@ -707,18 +708,25 @@ TEST_F(AngleEditor, TypeChoiceAndItsWords)
     });
 }
 
-TEST_F(AngleEditor, ATypeOutsideTheChoiceIsKeptUntilTheUserChoosesOne)
+// A file may hold a type the choice does not offer: the row calls it
+// "both", the choice shows its first item, and the type stays in the table
+// until the specification is stored, which stores what the choice shows.
+TEST_F(AngleEditor, ATypeOutsideTheChoiceStaysUntilTheSpecificationIsStored)
 {
     AngleSpec& s = NewRecord(angle_specs);
     SetTuples(s.triples, {{6, 8, 8}});
     s.angle_type = 5;
     Drive(AngleCase(), [&](wxDialog& d) {
         EXPECT_NE(Specs(d)[0].find("  both    "), std::string::npos) << Specs(d)[0];
+        EXPECT_EQ(ControlSelection(&d, 8937), 0);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(angle_specs[0].angle_type, 5);
+    Drive(AngleCase(), [&](wxDialog& d) {
         SetFieldText(&d, kForce, "0.75");
         EXPECT_EQ(angle_specs[0].force, 0.75);
-        EXPECT_EQ(angle_specs[0].angle_type, 5);
-        SelectChoiceItem(&d, 8937, 1);
-        EXPECT_EQ(angle_specs[0].angle_type, 1);
+        EXPECT_EQ(angle_specs[0].angle_type, 0);
+        EXPECT_NE(Specs(d)[0].find("  in plane    "), std::string::npos) << Specs(d)[0];
         ClickButton(&d, wxID_OK);
     });
 }
@@ -769,7 +777,12 @@ TEST_F(AngleEditor, UnitsReachTheModelOnlyWithOk)
     });
 }
 
-TEST_F(AngleEditor, Picture) { Picture(AngleCase(), kAngleRecords, "angle_specifications"); }
+// Both editors, one after the other so that neither covers the other.
+TEST_F(ListEditorTest, Pictures)
+{
+    Picture(BondCase(), kBondRecords, "bond_specifications");
+    Picture(AngleCase(), kAngleRecords, "angle_specifications");
+}
 
 // ---- helpers of the family ----------------------------------------------------------
 
