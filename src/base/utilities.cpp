@@ -4,9 +4,9 @@
 #include "base/report.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -14,21 +14,6 @@
 // ---------------------------------------------------------------------------
 // Text lines
 // ---------------------------------------------------------------------------
-
-std::string FormatString(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
 
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
 {
@@ -329,6 +314,24 @@ int ScanStringTargets(const std::string& text, const std::string& format, const 
 // ---------------------------------------------------------------------------
 // Blanks and paths
 // ---------------------------------------------------------------------------
+
+std::string FormatString(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
 
 bool IsBlankChar(char c)
 {

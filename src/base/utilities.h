@@ -15,10 +15,6 @@
 // Text lines
 // ---------------------------------------------------------------------------
 
-// printf into a string as long as the text: a row of a list is never cut,
-// whatever the size of its numbers.
-std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // Reads the next line of file into line, with a line feed at its end.
 // Returns false at end of file (nothing read). A line feed, a carriage return,
 // LF CR and CR LF each end a line (so files with Windows line ends read like
@@ -102,6 +98,9 @@ int ScanString(const std::string& text, const std::string& format, T&&... addres
 // ---------------------------------------------------------------------------
 // Blanks and paths
 // ---------------------------------------------------------------------------
+
+// The text that printf would print for format and its values.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // White space: blank, tab, line feed, vertical tab, form feed, carriage return.
 bool IsBlankChar(char c);
