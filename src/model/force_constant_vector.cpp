@@ -4,6 +4,7 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 
+#include <array>
 #include <cstdio>
 #include <type_traits>
 
@@ -26,26 +27,35 @@ struct ValenceKind {
     GrowableTable<Spec>& table;
     GrowableTable<Tuple> Spec::*tuples;
     const char* name;
+    FconKind kind;
 };
 
 template <class Spec, class Tuple>
-ValenceKind<Spec, Tuple> Kind(GrowableTable<Spec>& table, GrowableTable<Tuple> Spec::*tuples, const char* name)
+ValenceKind<Spec, Tuple> Kind(GrowableTable<Spec>& table, GrowableTable<Tuple> Spec::*tuples, const char* name,
+                              FconKind kind)
 {
-    return {table, tuples, name};
+    return {table, tuples, name, kind};
 }
 
 // Calls visit for the eight valence kinds in numbering order.
 template <class Visit>
 void ForEachValenceKind(Visit&& visit)
 {
-    visit(Kind(bond_specs, &BondSpec::pairs, "Bond"));
-    visit(Kind(manual_bond_specs, &ManualBondSpec::pairs, "BondM"));
-    visit(Kind(angle_specs, &AngleSpec::triples, "Angle"));
-    visit(Kind(manual_angle_specs, &ManualAngleSpec::triples, "AngleM"));
-    visit(Kind(tau_specs, &TauSpec::quads, "Tau"));
-    visit(Kind(manual_tau_specs, &ManualTauSpec::quads, "TauM"));
-    visit(Kind(psi_specs, &PsiSpec::quads, "Psi"));
-    visit(Kind(manual_psi_specs, &ManualPsiSpec::quads, "PsiM"));
+    visit(Kind(bond_specs, &BondSpec::pairs, "Bond", FconKind::Bond));
+    visit(Kind(manual_bond_specs, &ManualBondSpec::pairs, "BondM", FconKind::ManualBond));
+    visit(Kind(angle_specs, &AngleSpec::triples, "Angle", FconKind::Angle));
+    visit(Kind(manual_angle_specs, &ManualAngleSpec::triples, "AngleM", FconKind::ManualAngle));
+    visit(Kind(tau_specs, &TauSpec::quads, "Tau", FconKind::Tau));
+    visit(Kind(manual_tau_specs, &ManualTauSpec::quads, "TauM", FconKind::ManualTau));
+    visit(Kind(psi_specs, &PsiSpec::quads, "Psi", FconKind::Psi));
+    visit(Kind(manual_psi_specs, &ManualPsiSpec::quads, "PsiM", FconKind::ManualPsi));
+}
+
+// The record counts of the eight valence kinds, in numbering order.
+std::array<int, 8> ValenceCounts()
+{
+    return {bond_spec_count, manual_bond_spec_count, angle_spec_count, manual_angle_spec_count,
+            tau_spec_count,  manual_tau_spec_count,  psi_spec_count,   manual_psi_spec_count};
 }
 
 template <class Spec>
@@ -76,6 +86,47 @@ bool IsKappaCarrier(const UbPolyhedron& p)
 }
 
 }  // namespace
+
+int ForceConstantNumber(FconKind kind, int index)
+{
+    if (index < 0)
+        return 0;
+    const std::array<int, 8> counts = ValenceCounts();
+    const int k = static_cast<int>(kind);
+    int before = 0;
+    if (k < static_cast<int>(counts.size())) {
+        if (index >= counts[static_cast<size_t>(k)])
+            return 0;
+        for (int i = 0; i < k; ++i)
+            before += counts[static_cast<size_t>(i)];
+        return before + index + 1;
+    }
+    for (int c : counts)
+        before += c;
+    // The U-B terms stand in the vector only while ligand-ligand bonds exist.
+    const int bonds = ub_bond_count > 0 ? ub_bond_count : 0;
+    const int fprimes = ub_fprime_model == 1 ? bonds : 0;
+    int kappas = 0;
+    int kappa_rank = -1;
+    if (bonds > 0)
+        for (int p = 0; p < ub_polyhedron_count; ++p) {
+            if (!IsKappaCarrier(ub_polyhedra[p]))
+                continue;
+            if (p == index)
+                kappa_rank = kappas;
+            ++kappas;
+        }
+    const int valence = before + (bonds > 0 ? bonds + fprimes + kappas : 0);
+    switch (kind) {
+    case FconKind::UbBondF: return index < bonds ? before + index + 1 : 0;
+    case FconKind::UbBondFprime: return index < fprimes ? before + bonds + index + 1 : 0;
+    case FconKind::UbKappa: return kappa_rank >= 0 ? before + bonds + fprimes + kappa_rank + 1 : 0;
+    case FconKind::AutomaticInteraction: return index < interaction_spec_count ? valence + index + 1 : 0;
+    case FconKind::ManualInteraction:
+        return index < manual_interaction_spec_count ? valence + interaction_spec_count + index + 1 : 0;
+    default: return 0;
+    }
+}
 
 int CountForceConstants()
 {
@@ -145,10 +196,10 @@ void BuildForceConstantVector()
             .swap(fcon_descriptors);
     }
 
-    int n = 0;
-    ForEachValenceKind([&n](auto kind) {
-        for (auto& spec : kind.table) {
-            ++n;
+    ForEachValenceKind([](auto kind) {
+        for (int i = 0; i < kind.table.count; ++i) {
+            auto& spec = kind.table[i];
+            const int n = ForceConstantNumber(kind.kind, i);
             fcon_vector[n].value = spec.force;
             if constexpr (kHasPolarizability<std::decay_t<decltype(spec)>>)
                 fcon_vector[n].second = spec.polarizability;
@@ -161,13 +212,13 @@ void BuildForceConstantVector()
     if (ub_bond_count > 0) {
         for (int i = 0; i < ub_bond_count; ++i) {
             const UbBond& bond = ub_bonds[i];
-            const int f = ub_fcon_start + i + 1;
+            const int f = ForceConstantNumber(FconKind::UbBondF, i);
             fcon_vector[f].value = bond.f;
             fcon_vector[f].second = bond.fprime;
             fcon_descriptors[f].refine = bond.f_lsq_fixed;
             fcon_descriptors[f].name = FconName("U-B Bond f", bond.type1, bond.type2, 0, 0);
             if (ub_fprime_model == 1) {
-                const int fp = ub_fprime_start + i + 1;
+                const int fp = ForceConstantNumber(FconKind::UbBondFprime, i);
                 fcon_vector[fp].value = bond.fprime;
                 fcon_descriptors[fp].refine = bond.fprime_lsq_fixed;
                 fcon_descriptors[fp].name = FconName("U-B Bond f'", bond.type1, bond.type2, 0, 0);
@@ -176,7 +227,7 @@ void BuildForceConstantVector()
         for (int k = 1; k <= ub_kappa_count; ++k) {
             const int p = KappaPolyhedron(k);
             const UbPolyhedron& poly = ub_polyhedra[p - 1];
-            const int e = valence_fcon_count - ub_kappa_count + k;
+            const int e = ForceConstantNumber(FconKind::UbKappa, p - 1);
             fcon_vector[e].value = poly.kappa;
             fcon_descriptors[e].refine = poly.kappa_lsq_fixed;
             fcon_descriptors[e].name =
@@ -184,17 +235,18 @@ void BuildForceConstantVector()
         }
     }
 
-    n = valence_fcon_count;
-    for (const InteractionSpec& spec : interaction_specs) {
-        ++n;
+    for (int i = 0; i < interaction_spec_count; ++i) {
+        const InteractionSpec& spec = interaction_specs[i];
+        const int n = ForceConstantNumber(FconKind::AutomaticInteraction, i);
         int e[5] = {0, 0, 0, 0, 0};
         if (spec.entries.count > 0)
             for (int k = 0; k < 5; ++k) e[k] = spec.entries[0][k];
         fcon_descriptors[n].refine = spec.lsq_fixed;
         fcon_descriptors[n].name = FconName("Interaction", e[1], e[2], e[3], e[4]);
     }
-    for (const ManualInteractionSpec& spec : manual_interaction_specs) {
-        ++n;
+    for (int i = 0; i < manual_interaction_spec_count; ++i) {
+        const ManualInteractionSpec& spec = manual_interaction_specs[i];
+        const int n = ForceConstantNumber(FconKind::ManualInteraction, i);
         const bool has_pair = spec.pair_count > 0;
         fcon_descriptors[n].refine = spec.lsq_fixed;
         fcon_descriptors[n].name = FconName("Inter- Man.", has_pair ? spec.pairs[0][0] : 0,
