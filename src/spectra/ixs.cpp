@@ -39,12 +39,12 @@ const AtomType* TypeOfAtom(int index)
 double IxsScale(double largest) { return largest > 0.0 ? 100.0 / largest : 1.0; }
 
 // Grows a per-mode array of configuration 0 to hold count modes of width
-// values each.
+// values each; an array the run left out (empty) stays out.
 template <class T>
-void GrowTo(std::vector<T>& v, int count, int width = 1)
+void GrowTo(std::vector<T>& v, int count, int width = 1, bool always = false)
 {
     const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-    if (v.size() < n) v.resize(n, T{});
+    if ((always || !v.empty()) && v.size() < n) v.resize(n, T{});
 }
 
 }  // namespace
@@ -58,6 +58,7 @@ bool ReadScatteringFactors()
     }
     FileCloser closer(file);
     std::vector<ScatteringFactor> read;
+    bool in_step = true;
     for (;;) {
         int number = 0;
         std::string name;
@@ -68,10 +69,19 @@ bool ReadScatteringFactors()
         int ordinal = 0;
         if (ScanFile(file, " %d", &ordinal) < 1) break;
         if (ordinal != static_cast<int>(read.size()) + 1) {
-            ShowMessage("Missing or extra scattering factor", "Message");
-            return false;
+            in_step = false;
+            break;
         }
         read.push_back(record);
+    }
+    // The records end with the file: a short record takes the next
+    // record's atomic number for its ordinal, and the reading stops at the
+    // name that follows.
+    for (int c = std::fgetc(file); in_step && c != EOF; c = std::fgetc(file))
+        if (!IsBlankChar(static_cast<char>(c))) in_step = false;
+    if (!in_step) {
+        ShowMessage("Missing or extra scattering factor", "Message");
+        return false;
     }
     scattering_factors.swap(read);
     return true;
@@ -308,8 +318,8 @@ void StoreOutsideModes(const std::vector<double>& frequencies, const std::vector
     const int count = static_cast<int>(std::min(frequencies.size(), intensities.size()));
     // Every per-mode array of configuration 0 holds at least the new count,
     // so that whatever reads mode_counts[0] entries stays inside them.
-    GrowTo(mode_order[0], count);
-    GrowTo(mode_frequencies[0], count);
+    GrowTo(mode_order[0], count, 1, true);
+    GrowTo(mode_frequencies[0], count, 1, true);
     GrowTo(mode_observed_frequencies[0], count);
     GrowTo(ir_intensities[0], count);
     GrowTo(raman_intensities[0], count);

@@ -229,7 +229,7 @@ void CIXS::CreateControls()
     AddField(this, beam_row, ID_TFAC);
     beam_row->Add(10, 20);
     AddLabel(this, beam_row, "Wavelength:");
-    AddField(this, beam_row, ID_WAVELENGTH);
+    AddField(this, beam_row, ID_WAVELENGTH, 80);   // room for its seven decimals
     beam_row->Add(10, 20);
     AddLabel(this, beam_row, "Temp:");
     AddField(this, beam_row, ID_TEMPERATURE);
@@ -245,11 +245,11 @@ void CIXS::CreateControls()
     AddField(this, shape_row, ID_GAUSSIAN_FRACTION, 40, 0);
     top->Add(shape_row, 0, wxALL, 5);
 
-    // 6. The added cells of the supercell.
+    // 6. The added cells of the supercell. The note takes the room its two
+    // lines need in the toolkit's font.
     top->Add(new wxStaticText(this, ID_CELLS_TEXT,
                               "Enter the number of unit cells added in each primitive-axis direction.  \n"
-                              "Enter all zeroes for a gamma-point calculation.",
-                              wxDefaultPosition, wxSize(340, 40)),
+                              "Enter all zeroes for a gamma-point calculation."),
              0, wxALL, 5);
     auto* cells = new wxFlexGridSizer(2);
     const std::pair<int, int> axes[] = {{ID_ADDED_A_LABEL, ID_ADDED_A}, {ID_ADDED_B_LABEL, ID_ADDED_B},
