@@ -5,6 +5,7 @@
 #include "platform/child_process.h"
 
 #include "support/test_helpers.h"
+#include "support/scoped_variable.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
 
@@ -44,28 +45,6 @@ int HangHelper()
     for (;;) pause();
 }
 const bool hang_registered = RegisterTestHelper("child-hang", HangHelper);
-
-// The environment of one start, put back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 std::string SelfPath()
 {

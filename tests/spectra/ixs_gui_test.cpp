@@ -8,6 +8,7 @@
 #include "support/calc_fixture.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/scoped_variable.h"
 #include "support/wait_for.h"
 #include "vectors_file.h"
 
@@ -138,28 +139,6 @@ TEST_F(IxsDialogTest, CalculateStoresWithoutTheFractionCheckAndCancelStoresNothi
 }
 
 // ---- the run ------------------------------------------------------------------------------------
-
-// The environment of the test program for one test, put back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

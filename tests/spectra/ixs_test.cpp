@@ -510,6 +510,72 @@ TEST_F(SyntheticModesTest, NoModeAboveTheBaseDividesNothingByZero)
     EXPECT_GT(ixs_intensities[1], 0.0);
 }
 
+TEST_F(SyntheticModesTest, ModelsOfAnySizeAreHeldWhole)
+{
+    // 130 atoms and 390 modes: more than any fixed table of 115 atoms or
+    // 200 modes would hold.
+    const int atoms = 130;
+    for (int j = 2; j < atoms; ++j) AddGenerated(j % 2 + 1, 0.01 * j, 0.5, 0.25);
+    primary_atom_count = atoms;
+    std::vector<Mode> modes;
+    AllocateModeArrays(atoms);
+    modes_file = std::fopen(dir.File("big.mds").c_str(), "w+b");
+    ASSERT_NE(modes_file, nullptr);
+    modes_file_open = 1;
+    mode_record_positions.clear();
+    const int count = 3 * atoms;
+    std::vector<double> displacement(static_cast<size_t>(3 * atoms), 0.0);
+    for (int m = 1; m <= count; ++m) {
+        std::fill(displacement.begin(), displacement.end(), 0.0);
+        displacement[static_cast<size_t>(m - 1)] = 1.0;
+        ASSERT_TRUE(WriteModeRecord("A", ' ', 60.0 + m, 0, 0, 0, displacement.data()));
+        mode_frequencies[0][static_cast<size_t>(m - 1)] = 60.0 + m;
+        mode_species[static_cast<size_t>(m - 1)] = 1;
+        mode_order[0][static_cast<size_t>(m - 1)] = count + 1 - m;
+    }
+    mode_counts[0] = count;
+    ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+    ASSERT_EQ(ixs_intensities.size(), static_cast<size_t>(count + 1));
+    // Mode m moves one atom along one axis: only the x modes scatter.
+    for (int p = 1; p <= count; ++p) {
+        const int m = count + 1 - p;
+        EXPECT_EQ(ixs_intensities[static_cast<size_t>(p)] > 1e-12, (m - 1) % 3 == 0) << m;
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(m)], 60.0 + m);
+    }
+}
+
+TEST_F(SyntheticModesTest, OutsideModesTakeTheirPlaceWhateverTheirNumber)
+{
+    AllocateModeArrays(primary_atom_count);   // room for 9 modes
+    const std::vector<int> order_before(mode_order[0]);
+    const int count = 250;
+    std::vector<double> frequencies, intensities;
+    for (int p = 1; p <= count; ++p) {
+        frequencies.push_back(p == 7 ? 60.0 : 10.0 * p);
+        intensities.push_back(p == 7 ? 5.0 : p == 200 ? 2.0 : 0.5);
+    }
+    IxsParameters.base = 50;
+    StoreOutsideModes(frequencies, intensities);
+    EXPECT_EQ(mode_counts[0], count);
+    ASSERT_GE(mode_order[0].size(), static_cast<size_t>(count));
+    ASSERT_GE(ir_intensities[0].size(), static_cast<size_t>(count));
+    ASSERT_GE(mode_species_labels.size(), static_cast<size_t>(6 * count));
+    EXPECT_TRUE(nrvs_factors[0].empty());   // left out by the run, left out now
+    for (int p = 1; p <= count; ++p) {
+        EXPECT_EQ(mode_order[0][static_cast<size_t>(p - 1)], p);
+        EXPECT_EQ(mode_frequencies[0][static_cast<size_t>(p - 1)], frequencies[static_cast<size_t>(p - 1)]);
+        EXPECT_EQ(ixs_intensities[static_cast<size_t>(p)], intensities[static_cast<size_t>(p - 1)]);
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(p)], frequencies[static_cast<size_t>(p - 1)]);
+    }
+    EXPECT_EQ(IxsParameters.scale, 100.0 / 5.0);
+    EXPECT_EQ(ixs_calculated, 1);
+
+    // Nothing above the base: a scale that divides by nothing.
+    IxsParameters.base = 1e6;
+    StoreOutsideModes(frequencies, intensities);
+    EXPECT_TRUE(std::isfinite(IxsParameters.scale));
+}
+
 // ---- a calculated crystal --------------------------------------------------------------------
 
 TEST_F(IxsTest, EveryModeOfACalculatedCrystalGetsItsIntensity)
