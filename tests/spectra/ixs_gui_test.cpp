@@ -198,7 +198,9 @@ protected:
     }
     void UseProgramFolder(const std::string& folder)
     {
-        if (!Exists(folder)) ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (!Exists(folder)) {
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
         for (const char* name : {"ELEMENTS.DAT", "SCATFAC.DAT"}) {
             std::ofstream out(folder + "/" + name, std::ios::binary);
             out << ReadWholeFile(ProgramDir() + "/" + name);

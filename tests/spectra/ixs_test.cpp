@@ -167,8 +167,9 @@ TEST_F(IxsTest, TheFileIsReadRecordByRecordWithItsOrdinals)
         if (c.ok) {
             EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
             ASSERT_EQ(scattering_factor_count(), c.count);
-            if (c.count == 2)
+            if (c.count == 2) {
                 for (int i = 0; i < 10; ++i) EXPECT_EQ(scattering_factors[1].coefficients[i], (i + 1) % 10);
+            }
         } else {
             ASSERT_EQ(recorder.entries.size(), 1u);
             EXPECT_EQ(recorder.entries[0].text, c.message);
