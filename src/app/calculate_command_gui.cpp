@@ -76,14 +76,8 @@ void CloseResultWindows()
 
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path)
 {
-    if (frame.output_window_open && frame.output_window) {
-        frame.output_window->LoadFile(listing_path);
-        return;
-    }
-    auto* window = new TextFrame(window_geometry[1], &frame.output_window_open, listing_path, &frame, wxID_ANY,
-                                 "Queltan Output");
-    frame.output_window = window;
-    window->Show();
+    ShowTextWindow(frame.output_window, frame.output_window_open, window_geometry[1], listing_path, &frame,
+                   "Queltan Output");
 }
 
 void RunCalculateCommand(MainFrame& frame)

@@ -179,6 +179,10 @@ void Turn3(const double* m, double* v);
 // Colours and fonts
 // ---------------------------------------------------------------------------
 
+// The nearest integer, halves away from zero (drawing positions, dots);
+// values beyond an int are held at its limits, NaN gives 0.
+int RoundHalfAway(double value);
+
 // red + 256 * green + 65536 * blue.
 std::uint32_t PackRgb(int red, int green, int blue);
 // Component 0 red, 1 green, 2 blue; 0 for any other index.

@@ -9,6 +9,7 @@
 #include "engine/internal_coordinates.h"
 #include "engine/symmetry_coordinates.h"
 #include "import/import_lines.h"
+#include "import/import_state.h"
 #include "model/elements.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -229,13 +230,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
         ShowMessage("Eigenvector file open failed", "Message");
         return false;
     }
-    struct Closer {
-        ~Closer()
-        {
-            std::fclose(import_file);
-            import_file = nullptr;
-        }
-    } closer;
+    ImportFileCloser closer;
     const auto fail = [](const char* text) {
         ShowMessage(text, "Error");
         return false;

@@ -226,7 +226,7 @@ bool ComputeIxsFromModes()
     std::vector<double> e(static_cast<std::size_t>(3 * n));
     for (int p = 1; p <= count; ++p) {
         const int m = mode_order[0][static_cast<std::size_t>(p - 1)];
-        if (m < 1 || m > records || m > count || !ReadModeDisplacements(m, vectors) ||
+        if (m < 1 || m > records || m > count || ReadModeVectors(m - 1, vectors) != ModeLoad::kLoaded ||
             static_cast<int>(vectors.size()) < 4 * n) {
             ShowMessage("Mode selection failed", "Error");
             return false;
@@ -286,7 +286,7 @@ bool ComputeIxsFromModes()
     ixs_mode_frequencies.swap(frequencies);
     IxsParameters.scale = IxsScale(largest);
     // The structure view shows the first mode of the list again.
-    if (count > 0 && !ReadModeDisplacements(mode_order[0][0], mode_vectors))
+    if (count > 0 && LoadModeVectors(mode_order[0][0] - 1) != ModeLoad::kLoaded)
         ShowMessage("Mode selection failed", "Error");
     ixs_calculated = 1;
     return true;

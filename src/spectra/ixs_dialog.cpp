@@ -1,7 +1,7 @@
 #include "spectra/ixs_dialog.h"
 
-#include "app/editor_commands.h"
 #include "run/run_settings.h"
+#include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <wx/button.h>
@@ -171,9 +171,7 @@ void CIXS::OnFiles(wxCommandEvent&) {}
 
 void CIXS::OnReadObserved(wxCommandEvent&)
 {
-    const EditorRunner& read_observed = editor_runners[static_cast<int>(Editor::ReadObservedSpectra)];
-    if (read_observed)
-        read_observed(this);
+    RunReadObservedDialog(this);
 }
 
 void CIXS::CreateControls()

@@ -618,7 +618,7 @@ TEST_F(IxsTest, EveryModeOfACalculatedCrystalGetsItsIntensity)
     ASSERT_GT(largest, 0.0);
     EXPECT_DOUBLE_EQ(IxsParameters.scale, 100 / largest);
     std::vector<double> first;
-    ASSERT_TRUE(ReadModeDisplacements(mode_order[0][0], first));
+    ASSERT_EQ(ReadModeVectors(mode_order[0][0] - 1, first), ModeLoad::kLoaded);
     EXPECT_EQ(mode_vectors, first);
 }
 

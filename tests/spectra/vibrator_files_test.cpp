@@ -10,7 +10,7 @@
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
 #include "engine/symmetry_coordinates.h"
-#include "import/import_lines.h"
+#include "import/import_state.h"
 #include "spectra/ixs.h"
 
 #include <gtest/gtest.h>
