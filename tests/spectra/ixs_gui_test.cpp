@@ -16,6 +16,7 @@
 #include "import/vibrator_files.h"
 #include "run/result_files.h"
 #include "spectra/ixs.h"
+#include "spectra/read_observed_dialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -50,6 +51,7 @@ enum {
     ID_ADDED_A = 8637,
     ID_ADDED_B = 8638,
     ID_ADDED_C = 8639,
+    ID_READ_OBSERVED = 8816,
 };
 
 // ---- the dialog -------------------------------------------------------------------------------
@@ -136,6 +138,27 @@ TEST_F(IxsDialogTest, CalculateStoresWithoutTheFractionCheckAndCancelStoresNothi
     EXPECT_EQ(IxsParameters.temperature, before.temperature);
     EXPECT_EQ(IxsParameters.gaussian_fraction, before.gaussian_fraction);
     EXPECT_EQ(supercell_added_a, 0);
+}
+
+TEST_F(IxsDialogTest, ReadObservedOpensTheObservedSpectraDialogOverIt)
+{
+    const IxsSettings before = IxsParameters;
+    ModalScript script(&recorder);
+    script.On(kTitle, [](wxDialog& d) {
+        ClickButton(&d, ID_READ_OBSERVED);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    script.On("Read Observed Spectra Data", As<Creadobs>([](Creadobs& d) {
+        auto* parent = wxDynamicCast(d.GetParent(), wxDialog);
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->GetTitle(), kTitle);
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(RunIxsParametersDialog(nullptr), 0);
+    EXPECT_EQ(script.Dialogs(), (Lines{kTitle, "Read Observed Spectra Data"}));
+    EXPECT_EQ(IxsParameters.temperature, before.temperature);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
 // ---- the run ------------------------------------------------------------------------------------
