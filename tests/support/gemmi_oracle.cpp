@@ -22,10 +22,18 @@ std::string RunGemmi(const std::string& script)
 
 GemmiStructure ReadCifWithGemmi(const std::string& path)
 {
-    const std::string script = "st = gemmi.read_small_structure(r'''" + path + R"(''')
+    const std::string script = "path = r'''" + path + R"('''
+st = gemmi.read_small_structure(path)
 c = st.cell
 print('cell', repr(c.a), repr(c.b), repr(c.c), repr(c.alpha), repr(c.beta), repr(c.gamma))
 sg = st.find_spacegroup()
+if sg is None:
+    # A block that gives its group by the Hall symbol alone.
+    block = gemmi.cif.read(path).sole_block()
+    hall = block.find_value('_space_group_name_Hall') or block.find_value('_symmetry_space_group_name_Hall')
+    sg = gemmi.find_spacegroup_by_ops(gemmi.symops_from_hall(gemmi.cif.as_string(hall)))
+    st.spacegroup_hm = sg.xhm()
+    st.setup_cell_images()
 print('group', sg.number, sg.hall.replace(' ', '_'))
 for s in st.sites:
     print('site', s.label, s.element.atomic_number, repr(s.fract.x), repr(s.fract.y), repr(s.fract.z))

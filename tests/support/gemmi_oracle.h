@@ -29,5 +29,6 @@ struct GemmiStructure {
 // it printed; empty when python or gemmi is missing or the script failed.
 std::string RunGemmi(const std::string& script);
 
-// gemmi.read_small_structure of a CIF file.
+// gemmi.read_small_structure of a CIF file; a block that names its group
+// only by its Hall symbol gets the group of that symbol.
 GemmiStructure ReadCifWithGemmi(const std::string& path);
