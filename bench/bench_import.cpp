@@ -6,6 +6,9 @@
 //   BM_ImportPdb     a PDB file of the same size (about 124 000 atoms)
 //   BM_RemoveDuplicates  the duplicate removal alone on 100 000 atoms, one
 //                    in ten of them a duplicate of another
+//   BM_InputAtomTable    the floor under both imports: the model's table of
+//                    100 000 input atoms freed, grown and filled (each
+//                    record carries the atom generation's work arrays)
 // Counters: atoms imported and MB read per second.
 //
 //   build/bin/bench_import
@@ -92,13 +95,15 @@ std::string WriteMmcif(int atoms)
                       "_atom_site.label_comp_id\n_atom_site.label_asym_id\n_atom_site.label_entity_id\n"
                       "_atom_site.label_seq_id\n_atom_site.pdbx_PDB_ins_code\n_atom_site.Cartn_x\n"
                       "_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.occupancy\n_atom_site.B_iso_or_equiv\n"
-                      "_atom_site.auth_seq_id\n_atom_site.auth_asym_id\n_atom_site.pdbx_PDB_model_num\n");
+                      "_atom_site.auth_seq_id\n_atom_site.auth_comp_id\n_atom_site.auth_asym_id\n"
+                      "_atom_site.auth_atom_id\n_atom_site.pdbx_PDB_model_num\n");
     Positions positions(1);
     for (int n = 0; n < atoms; ++n) {
         double r[3];
         positions.Next(n, r);
-        std::fprintf(out, "ATOM   %-6d %-2s %-4s . THR A 1 %-5d ? %8.3f %8.3f %8.3f 1.00 %6.2f %-5d A 1\n", n + 1,
-                     kElements[n % 8], kNames[n % 8], n / 8 + 1, r[0], r[1], r[2], 20.0 + n % 50, n / 8 + 1);
+        std::fprintf(out, "ATOM   %-6d %-2s %-4s . THR A 1 %-5d ? %8.3f %8.3f %8.3f 1.00 %6.2f %-5d THR A %-4s 1\n",
+                     n + 1, kElements[n % 8], kNames[n % 8], n / 8 + 1, r[0], r[1], r[2], 20.0 + n % 50, n / 8 + 1,
+                     kNames[n % 8]);
     }
     std::fclose(out);
     return path;
@@ -195,6 +200,20 @@ void BM_RemoveDuplicates(benchmark::State& state)
     SetReporter(previous);
 }
 BENCHMARK(BM_RemoveDuplicates)->Unit(benchmark::kMillisecond);
+
+void BM_InputAtomTable(benchmark::State& state)
+{
+    const int count = 100000;
+    for (auto _ : state) {
+        input_atoms.Free();
+        GrowArray(input_atoms, count);
+        for (int n = 0; n < count; ++n)
+            input_atoms[n].x = n;
+        input_atom_count = count;
+    }
+    state.counters["MB"] = input_atoms.capacity() * sizeof(InputAtom) / 1e6;
+}
+BENCHMARK(BM_InputAtomTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -154,8 +154,7 @@ bool CommitCollected()
         return false;
     for (int i = 0; i < count; ++i) {
         const ImportAtom& from = collected.atoms[static_cast<std::size_t>(i)];
-        InputAtom& to = input_atoms[i];
-        to = InputAtom{};
+        InputAtom& to = input_atoms[i];   // fresh from the growth: zero
         to.x = from.x;
         to.y = from.y;
         to.z = from.z;

@@ -228,8 +228,11 @@ void RemoveDuplicateAtoms()
         return true;
     };
 
-    std::unordered_map<Cell, std::vector<int>, CellHash> grid;
+    // The kept atoms of a cell: the last one in grid, each one's
+    // predecessor in earlier_in_cell (-1 ends the chain).
+    std::unordered_map<Cell, int, CellHash> grid;
     grid.reserve(static_cast<std::size_t>(count));
+    std::vector<int> earlier_in_cell(static_cast<std::size_t>(count), -1);
     std::vector<int> off_grid;
     std::vector<int> kept;
     kept.reserve(static_cast<std::size_t>(count));
@@ -245,11 +248,9 @@ void RemoveDuplicateAtoms()
                     for (long long dz = -1; dz <= 1 && !duplicate; ++dz) {
                         const auto found = grid.find(Cell{cell.x + dx, cell.y + dy, cell.z + dz});
                         if (found == grid.end()) continue;
-                        for (int j : found->second)
-                            if (same_place(a, input_atoms[j])) {
-                                duplicate = true;
-                                break;
-                            }
+                        for (int j = found->second; j >= 0 && !duplicate;
+                             j = earlier_in_cell[static_cast<std::size_t>(j)])
+                            duplicate = same_place(a, input_atoms[j]);
                     }
             for (std::size_t k = 0; k < off_grid.size() && !duplicate; ++k)
                 duplicate = same_place(a, input_atoms[off_grid[k]]);
@@ -265,10 +266,13 @@ void RemoveDuplicateAtoms()
             continue;
         }
         kept.push_back(i);
-        if (on_grid)
-            grid[cell].push_back(i);
-        else
+        if (on_grid) {
+            const auto slot = grid.try_emplace(cell, -1).first;
+            earlier_in_cell[static_cast<std::size_t>(i)] = slot->second;
+            slot->second = i;
+        } else {
             off_grid.push_back(i);
+        }
     }
     if (!warned) return;
     const int remaining = static_cast<int>(kept.size());
