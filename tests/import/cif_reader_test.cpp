@@ -6,6 +6,7 @@
 // structures written by gemmi imported to gemmi's reading of them.
 #include "import_fixture.h"
 
+#include "base/utilities.h"
 #include "import/cif_reader.h"
 #include "support/gemmi_oracle.h"
 #include "support/import_oracle.h"
@@ -342,68 +343,30 @@ TEST_F(CifTest, MacromolecularAtomSitesMakeAMolecule)
 
 TEST_F(CifTest, MacromolecularCoordinatesConvertAsGemmiFractionalizes)
 {
-    const std::string out = RunGemmi(R"(
-cell = gemmi.UnitCell(29.46, 10.51, 29.71, 90, 111.98, 90)
-m = cell.fractionalization_matrix.tolist()
-print('frac', ' '.join(repr(m[i][j]) for i in range(3) for j in range(3)))
-for p in [(1.0, 2.0, 3.0), (-4.5, 7.25, 0.5), (19.0, -1.0, 11.0)]:
-    f = cell.fractionalize(gemmi.Position(*p))
-    print('atom', *p, repr(f.x), repr(f.y), repr(f.z))
-)");
-    ASSERT_FALSE(out.empty()) << "python3-gemmi is needed";
-    std::istringstream lines(out);
-    std::string line;
+    const double cell[6] = {29.46, 10.51, 29.71, 90, 111.98, 90};
+    const std::vector<Xyz> positions = {{1.0, 2.0, 3.0}, {-4.5, 7.25, 0.5}, {19.0, -1.0, 11.0}};
+    const GemmiFractions gemmi = FractionalizeWithGemmi(cell, positions);
+    ASSERT_TRUE(gemmi.ok) << "python3-gemmi is needed";
     std::ostringstream cif;
     cif.precision(17);
     cif << "data_5ABC\n_cell.length_a 29.46\n_cell.length_b 10.51\n_cell.length_c 29.71\n_cell.angle_alpha 90\n"
            "_cell.angle_beta 111.98\n_cell.angle_gamma 90\n_symmetry.space_group_name_H-M 'P 1 21 1'\n";
-    std::vector<std::vector<double>> expected;
-    std::string rows;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        if (key == "frac") {
-            double m[9];
-            for (double& v : m)
-                in >> v;
-            for (int i = 0; i < 9; ++i)
-                cif << "_atom_sites.fract_transf_matrix[" << i / 3 + 1 << "][" << i % 3 + 1 << "] " << m[i] << "\n";
-            for (int i = 1; i <= 3; ++i)
-                cif << "_atom_sites.fract_transf_vector[" << i << "] 0.00000\n";
-        } else if (key == "atom") {
-            std::vector<double> v(6);
-            for (double& x : v)
-                in >> x;
-            std::ostringstream row;
-            row.precision(17);
-            row << "ATOM " << expected.size() + 1 << " C C" << expected.size() + 1 << " " << v[0] << " " << v[1] << " "
-                << v[2] << "\n";
-            rows += row.str();
-            expected.push_back(v);
-        }
-    }
-    ASSERT_EQ(expected.size(), 3u);
+    for (int i = 0; i < 9; ++i)
+        cif << "_atom_sites.fract_transf_matrix[" << i / 3 + 1 << "][" << i % 3 + 1 << "] " << gemmi.matrix[i / 3][i % 3]
+            << "\n";
+    for (int i = 1; i <= 3; ++i)
+        cif << "_atom_sites.fract_transf_vector[" << i << "] 0.00000\n";
     cif << "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n"
-           "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
-        << rows;
+           "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n";
+    for (std::size_t n = 0; n < positions.size(); ++n)
+        cif << "ATOM " << n + 1 << " C C" << n + 1 << " " << positions[n][0] << " " << positions[n][1] << " "
+            << positions[n][2] << "\n";
     recorder.Answer(wxYES);
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportCif(cif.str())) << recorder.All();
     EXPECT_TRUE(recorder.Saw("This file appears to be an mmCIF file with Cartesian coordinates\nConvert back to "
                              "crystal (fractional) coordinates?"));
-    ASSERT_EQ(input_atom_count, 3);
-    for (int n = 0; n < 3; ++n) {
-        EXPECT_NEAR(input_atoms[n].x, expected[static_cast<std::size_t>(n)][3], 1e-5);
-        EXPECT_NEAR(input_atoms[n].y, expected[static_cast<std::size_t>(n)][4], 1e-5);
-        EXPECT_NEAR(input_atoms[n].z, expected[static_cast<std::size_t>(n)][5], 1e-5);
-    }
-    EXPECT_NEAR(cell_a, 29.46, 1e-5);
-    EXPECT_NEAR(cell_b, 10.51, 1e-5);
-    EXPECT_NEAR(cell_c, 29.71, 1e-5);
-    EXPECT_NEAR(Degrees(cell_alpha), 90.0, 1e-5);
-    EXPECT_NEAR(Degrees(cell_beta), 111.98, 1e-5);
-    EXPECT_NEAR(Degrees(cell_gamma), 90.0, 1e-5);
+    ExpectConvertedAsGemmi(gemmi, cell, 1e-5);
     EXPECT_EQ(space_group_number, 4);
 }
 
@@ -454,6 +417,8 @@ structures = [
     ('H1', 'H', 0.05, 0.33, 0.21)]),
   ('anatase', (3.785, 3.785, 9.514, 90, 90, 90), 'I 41/a m d:2', 'hall',
    [('Ti1', 'Ti', 0, 0.75, 0.125), ('O1', 'O', 0, 0.25, 0.0833)]),
+  ('zincblende', (5.41, 5.41, 5.41, 90, 90, 90), 'F -4 3 m', 'old',
+   [('Zn1', 'Zn', 0, 0, 0), ('S1', 'S', 0.25, 0.25, 0.25)]),
 ]
 for name, cell, symbol, style, sites in structures:
     sg = gemmi.SpaceGroup(symbol)
@@ -495,11 +460,15 @@ for name, cell, symbol, style, sites in structures:
             recorder.SetDefaultAnswer(wxOK);   // the setting checks may offer a rotation
             script.File(path);
             ASSERT_TRUE(ImportStructureFile(3)) << what << recorder.All();
-            EXPECT_EQ(std::string(space_group_hall), gemmi.hall) << what;
+            // The program's table keeps a blank where a centric group's
+            // symbol has its sign.
+            std::string hall = space_group_hall;
+            TrimBlanks(hall, true, true);
+            EXPECT_EQ(hall, gemmi.hall) << what;
             ExpectModelMatchesGemmi(gemmi, what);
         }
     }
-    EXPECT_EQ(structures, 5);
+    EXPECT_EQ(structures, 6);
 }
 TEST_F(CifTest, CentredOperatorsKeepTheirCentring)
 {

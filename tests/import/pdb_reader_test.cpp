@@ -135,42 +135,32 @@ TEST_F(PdbTest, AMonoclinicScaleConvertsAsGemmiFractionalizes)
 {
     // gemmi's fractionalisation of the CRYST1 cell, written as SCALE
     // records, and its fractional coordinates of two positions.
-    const std::string out = RunGemmi(R"(
-cell = gemmi.UnitCell(9.643, 9.609, 19.029, 90, 101.22, 90)
-m = cell.fractionalization_matrix.tolist()
-for i in range(3):
-    print('SCALE%d    %10.6f%10.6f%10.6f     %10.5f' % (i + 1, m[i][0], m[i][1], m[i][2], 0.0))
-for p in [(6.078, -0.306, -5.753), (-1.5, 7.25, 12.0)]:
-    f = cell.fractionalize(gemmi.Position(*p))
-    print('atom', *p, repr(f.x), repr(f.y), repr(f.z))
-)");
-    ASSERT_FALSE(out.empty()) << "python3-gemmi is needed";
-    std::istringstream lines(out);
-    std::string line, text = kCryst1;
-    std::vector<std::vector<double>> expected;
-    while (std::getline(lines, line)) {
-        if (line.compare(0, 5, "SCALE") == 0) {
-            text += line + "\n";
-            continue;
-        }
-        std::istringstream in(line.substr(5));
-        std::vector<double> v(6);
-        for (double& x : v)
-            in >> x;
-        text += Record({" C  ", ' ', "LEU", v[0], v[1], v[2], " C"}, static_cast<int>(expected.size()) + 1) + "\n";
-        expected.push_back(v);
+    const double cell[6] = {9.643, 9.609, 19.029, 90, 101.22, 90};
+    const std::vector<Xyz> positions = {{6.078, -0.306, -5.753}, {-1.5, 7.25, 12.0}};
+    const GemmiFractions gemmi = FractionalizeWithGemmi(cell, positions);
+    ASSERT_TRUE(gemmi.ok) << "python3-gemmi is needed";
+    std::string text = kCryst1;
+    for (int i = 0; i < 3; ++i) {
+        char scale[96];
+        std::snprintf(scale, sizeof scale, "SCALE%d    %10.6f%10.6f%10.6f     %10.5f\n", i + 1, gemmi.matrix[i][0],
+                      gemmi.matrix[i][1], gemmi.matrix[i][2], 0.0);
+        text += scale;
     }
-    ASSERT_EQ(expected.size(), 2u);
+    for (std::size_t n = 0; n < positions.size(); ++n)
+        text += Record({" C  ", ' ', "LEU", positions[n][0], positions[n][1], positions[n][2], " C"},
+                       static_cast<int>(n) + 1) +
+                "\n";
     recorder.Answer(wxYES);
     recorder.SetDefaultAnswer(wxOK);   // the setting checks may offer a rotation
     ASSERT_TRUE(ImportPdb(text)) << recorder.All();
     ASSERT_TRUE(recorder.Saw("Convert back to crystal (fractional) coordinates?")) << recorder.All();
     EXPECT_FALSE(recorder.Saw("mmCIF"));
     ASSERT_EQ(input_atom_count, 2);
-    for (std::size_t n = 0; n < 2; ++n) {
-        EXPECT_NEAR(input_atoms[static_cast<int>(n)].x, expected[n][3], 1e-4);
-        EXPECT_NEAR(input_atoms[static_cast<int>(n)].y, expected[n][4], 1e-4);
-        EXPECT_NEAR(input_atoms[static_cast<int>(n)].z, expected[n][5], 1e-4);
+    for (int n = 0; n < 2; ++n) {
+        const Xyz& f = gemmi.fractions[static_cast<std::size_t>(n)];
+        EXPECT_NEAR(input_atoms[n].x, f[0], 1e-4);   // the SCALE records hold six decimals
+        EXPECT_NEAR(input_atoms[n].y, f[1], 1e-4);
+        EXPECT_NEAR(input_atoms[n].z, f[2], 1e-4);
     }
     EXPECT_NEAR(cell_a, 9.643, 1e-3);
     EXPECT_NEAR(cell_b, 9.609, 1e-3);

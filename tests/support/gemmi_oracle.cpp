@@ -65,3 +65,26 @@ print('cellatoms', len(st.get_all_unit_cell_sites()))
     }
     return out;
 }
+
+GemmiFractions FractionalizeWithGemmi(const double cell[6], const std::vector<Xyz>& positions)
+{
+    std::ostringstream script;
+    script.precision(17);
+    script << "cell = gemmi.UnitCell(" << cell[0] << ", " << cell[1] << ", " << cell[2] << ", " << cell[3] << ", "
+           << cell[4] << ", " << cell[5] << ")\n"
+           << "m = cell.fractionalization_matrix.tolist()\n"
+           << "print(' '.join(repr(m[i][j]) for i in range(3) for j in range(3)))\n";
+    for (const Xyz& p : positions)
+        script << "f = cell.fractionalize(gemmi.Position(" << p[0] << ", " << p[1] << ", " << p[2] << "))\n"
+               << "print(repr(f.x), repr(f.y), repr(f.z))\n";
+    GemmiFractions out;
+    std::istringstream in(RunGemmi(script.str()));
+    for (auto& row : out.matrix)
+        for (double& v : row)
+            in >> v;
+    Xyz f;
+    while (in >> f[0] >> f[1] >> f[2])
+        out.fractions.push_back(f);
+    out.ok = !in.bad() && out.fractions.size() == positions.size();
+    return out;
+}
