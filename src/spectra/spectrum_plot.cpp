@@ -407,7 +407,9 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     p.minimum = s.min_wavenumber;
     p.maximum = s.max_wavenumber;
     const double range = p.maximum - p.minimum;
-    p.has_range = range > 0.0 && std::isfinite(range);
+    // Without a range, or without room between the margins, only the
+    // frame, the title and the legends are drawn.
+    p.has_range = range > 0.0 && std::isfinite(range) && width - 2 * p.left > 0;
     if (p.has_range) {
         p.scale = (width - 2 * p.left) / range;
         p.step = range > 2000.0 ? 4.0 : range > 1000.0 ? 2.0 : 1.0;
@@ -620,7 +622,7 @@ std::vector<AxisTick> AxisTicks(const SpectrumPlot& p)
 int AxisLength(const SpectrumPlot& p)
 {
     if (!p.has_range)
-        return p.width - 2 * p.left;
+        return std::max(0, p.width - 2 * p.left);
     return Dots(p.intervals * p.step * p.scale + 1.0);
 }
 

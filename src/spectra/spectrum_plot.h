@@ -85,7 +85,8 @@ struct SpectrumPlot {
 
     // Wavenumbers: the range, device units per cm-1, the grid step (cm-1)
     // and the number of grid intervals K (K + 1 grid points). Without a
-    // range (minimum not below maximum) nothing but the frame is drawn.
+    // range (minimum not below maximum) or without room between the
+    // margins nothing but the frame is drawn.
     double minimum = 0.0, maximum = 0.0, scale = 0.0, step = 1.0;
     int intervals = 0;
     bool has_range = false;

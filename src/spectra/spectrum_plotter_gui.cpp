@@ -164,6 +164,8 @@ void DrawAxis(const SpectrumPlot& plot)
         }
     }
     const int length = AxisLength(plot);
+    if (length <= 0)
+        return;
     DeviceDrawLine(device, plot.left, upper, plot.left + length, upper);
     DeviceDrawLine(device, plot.left, lower, plot.left + length, lower);
     if (device == kPlotDevicePostScript)

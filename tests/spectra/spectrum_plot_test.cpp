@@ -646,3 +646,55 @@ TEST_F(SpectrumPlotTest, TheNrvsCodeIsReportedOncePerPlot)
     Screen();
     EXPECT_EQ(rec.Count("Calling compr for NRVS?"), 2) << rec.All();
 }
+
+TEST_F(SpectrumPlotTest, AnySelectionCodeFromADataFile)
+{
+    // The data file keeps the selections as written; the plot takes any.
+    Range(0.0, 1000.0);
+    MadeUpMode m = Mode(500.0, 12.5, 3.0);
+    m.nrvs = 0.5;
+    SetModes({m});
+    nrvs_enabled = 1;
+    ixs_enabled = 1;
+    show_ped_curves = 1;
+    struct Case {
+        int ir, ir_species, ir_component, raman, raman_species, raman_component, nrvs, ped_mode, range;
+    } cases[] = {
+        {9, 99, -3, -2, 1000, 50, 17, 7, 0},
+        {-1, -5, 4, 12, -1, 0, -4, -1, 6},
+        {2, 1, 0, 3, 1, -11, 5, 3, 2},
+    };
+    for (const Case& c : cases) {
+        ir_curve = c.ir;
+        ir_curve_species = c.ir_species;
+        ir_curve_component = c.ir_component;
+        raman_curve = c.raman;
+        raman_curve_species = c.raman_species;
+        raman_curve_component = c.raman_component;
+        nrvs_curve = c.nrvs;
+        SpectraPlotParams.ped_mode = c.ped_mode;
+        print_range = c.range;
+        const SpectrumPlot p = Screen();
+        for (int k = 0; k < kSpectrumPanels; ++k) {
+            EXPECT_TRUE(std::isfinite(p.maxima[k])) << k;
+            for (const DeviceLine& s : PanelSticks(p, k))
+                EXPECT_LT(std::abs(s.to.y), 100000);
+        }
+        for (int k = 0; k < kPlotCurveCount; ++k)
+            for (const DevicePoint& point : CurvePolyline(p, k))
+                EXPECT_LT(std::abs(point.y), 100000) << k;
+        EXPECT_FALSE(LegendTexts(p, Species).empty());
+        for (int kind = 0; kind < 4; ++kind)
+            EXPECT_TRUE(ObservedCurve(kind, p.amplitude, p.maxima[kNrvsPanel]).empty());
+    }
+}
+
+TEST_F(SpectrumPlotTest, NoRoomBetweenTheMarginsGivesTheFrameOnly)
+{
+    SetModes({Mode(500.0, 12.5, 3.0)});
+    const SpectrumPlot p = Screen(60, 40);
+    EXPECT_FALSE(p.has_range);
+    EXPECT_EQ(AxisLength(p), 0);
+    EXPECT_TRUE(AxisTicks(p).empty());
+    EXPECT_TRUE(CurvePolyline(p, kIrCurve).empty());
+}

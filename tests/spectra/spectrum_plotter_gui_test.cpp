@@ -349,3 +349,64 @@ TEST_F(SpectraPlotter, NoRangeDrawsAnEmptyFrame)
     const wxImage image = DrawSpectraPicture(1078, 600).ConvertToImage();
     EXPECT_TRUE(IsDark(image, 500, 94 - 19));
 }
+
+TEST_F(SpectraPlotter, PrintedPagesMetafilesAndRasterBandsDrawTheSamePicture)
+{
+    SetModes({Band(300.0, 5.0, 2.0), Band(700.0, 12.5, 3.0)});
+    SetObserved(0, kObservedInfrared, 0, {100.0, 400.0, 800.0}, {1.0, 3.0, 2.0});
+    output_dots_per_inch = 96.0;
+    RasterSettings.dots_per_inch = 96.0;
+    MetafileSettings.dots_per_inch = 96.0;
+    const int width = 600, height = 400;
+    const wxImage whole = DrawSpectraPicture(width, height).ConvertToImage();
+    // Pixels that differ between an image and the rows of the whole picture
+    // from first_row on.
+    auto differing = [&](const wxImage& image, int first_row) {
+        int count = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned char* a = image.GetData() + 3 * (y * width + x);
+                    const unsigned char* b = whole.GetData() + 3 * ((y + first_row) * width + x);
+                    if (std::abs(a[k] - b[k]) > 40) {
+                        ++count;
+                        break;
+                    }
+                }
+        return count;
+    };
+    {
+        wxBitmap bitmap(width, height, 24);
+        wxMemoryDC dc(bitmap);
+        DrawMetafileImage(1, &dc, width, height);
+        dc.SelectObject(wxNullBitmap);
+        EXPECT_LT(differing(bitmap.ConvertToImage(), 0), width * height / 200) << "metafile";
+    }
+    {
+        wxBitmap bitmap(width, height, 24);
+        wxMemoryDC dc(bitmap);
+        current_dc = &dc;
+        graph_kind = 3;
+        DrawPrintPage(width, height);
+        graph_kind = 0;
+        current_dc = nullptr;
+        dc.SelectObject(wxNullBitmap);
+        EXPECT_LT(differing(bitmap.ConvertToImage(), 0), width * height / 200) << "printed page";
+    }
+    // Two bands of 200 rows: the lower one drawn 200 rows up.
+    for (int first_row : {0, 200}) {
+        wxBitmap bitmap(width, 200, 24);
+        wxMemoryDC dc(bitmap);
+        output_hdc = &dc;
+        DrawRasterImage(1, height, width, first_row);
+        output_hdc = nullptr;
+        dc.SelectObject(wxNullBitmap);
+        const wxImage band = bitmap.ConvertToImage();
+        EXPECT_LT(differing(band, first_row), width * 200 / 200) << "band from " << first_row;
+        int dark = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < width; ++x)
+                dark += IsDark(band, x, y) ? 1 : 0;
+        EXPECT_GT(dark, 300) << "band from " << first_row;
+    }
+}
