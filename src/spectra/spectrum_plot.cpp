@@ -1,5 +1,6 @@
 #include "spectra/spectrum_plot.h"
 
+#include "base/physical_constants.h"
 #include "base/utilities.h"
 #include "model/model_settings.h"
 #include "model/observed_spectra.h"
@@ -27,8 +28,8 @@ constexpr int kMaxGridIntervals = 1 << 20;
 // Curves whose maximum lies below these are empty.
 constexpr double kEmptyRamanCurve = 1e-13;
 constexpr double kEmptyCurve = 1e-7;
-// Ticks of the second axis unit: every 80.654267 cm-1, numbered 0, 10, 20 ...
-constexpr double kSecondUnitTick = 80.654267;
+// Ticks of the second axis unit: every 10 meV, numbered 0, 10, 20 ...
+constexpr double kSecondUnitTick = 10.0 * kCmPerMev;
 // Device coordinates stay within what a device context draws safely.
 constexpr double kDeviceLimit = 1 << 24;
 // More dashes than this on one curve are drawn as one line.

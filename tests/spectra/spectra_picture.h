@@ -10,7 +10,6 @@
 #include "output/postscript.h"
 #include "spectra/device_drawing_gui.h"
 #include "spectra/spectra_plot.h"
-#include "support/postscript_capture.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -31,22 +30,6 @@ inline wxBitmap DrawSpectraPicture(int width, int height, double dots_per_inch =
         current_dc = nullptr;
     }
     return bitmap;
-}
-
-// A PostScript page of the spectra as the writer frames it: header, prolog,
-// the scale and translation of a portrait letter page at 300 dpi (margins
-// 0.25 and 0.5 in), the picture of across x down dots, the trailer.
-inline std::string SpectraPostScriptPage(int across, int down)
-{
-    PostScriptCapture page;
-    PsWriteLine("%!PS-Adobe-3.0 EPSF-3.0");
-    PsWriteLine("true setstrokeadjust");
-    WritePsProlog();
-    PsWriteLine(" 0.2400 -0.2400 scale");
-    PsWriteLine("     75.00  -3150.00 translate");
-    DrawPostScriptImage(1, 0, 0, across, down);
-    PsWriteLine("end showpage");
-    return page.Raw();
 }
 
 // Pixels of an image by what they look like.

@@ -32,6 +32,16 @@ struct MadeUpMode {
     double dipole[3] = {0.0, 0.0, 0.0};
 };
 
+// A mode at frequency with its infrared and Raman intensities.
+inline MadeUpMode Band(double frequency, double ir, double raman = 0.0)
+{
+    MadeUpMode m;
+    m.frequency = frequency;
+    m.ir = ir;
+    m.raman = raman;
+    return m;
+}
+
 // Makes modes the results of configuration 0 (modes in the order given,
 // mode_order ascending by position).
 inline void SetModes(const std::vector<MadeUpMode>& modes)

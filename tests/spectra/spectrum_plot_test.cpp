@@ -36,15 +36,6 @@ std::string Species(int s)
     }
 }
 
-MadeUpMode Mode(double frequency, double ir, double raman = 0.0)
-{
-    MadeUpMode m;
-    m.frequency = frequency;
-    m.ir = ir;
-    m.raman = raman;
-    return m;
-}
-
 class SpectrumPlotTest : public SpectraPictureTest {
 protected:
     // The window at 96 dpi: 1078 wide (one wavenumber per pixel over
@@ -105,7 +96,7 @@ TEST_F(SpectrumPlotTest, ZeroSettingsTakeTheirDefaultsAndKeepThem)
 TEST_F(SpectrumPlotTest, LayoutAtNinetySixDotsPerInch)
 {
     Range(0.0, 1000.0);
-    SetModes({Mode(500.0, 12.5, 3.0)});
+    SetModes({Band(500.0, 12.5, 3.0)});
     const SpectrumPlot p = Screen();
     // 10 pt at 96 dpi: 13 units high, lines 19 apart.
     EXPECT_EQ(p.font_height, 13);
@@ -134,10 +125,10 @@ TEST_F(SpectrumPlotTest, LayoutAtNinetySixDotsPerInch)
         EXPECT_EQ(ticks[static_cast<size_t>(t)].label, std::to_string(100 * t));
     }
 
-    // The other unit: every 80.654267 cm-1, numbered 0, 10, 20 ...
+    // The other unit: every 10 meV (80.655 cm-1), numbered 0, 10, 20 ...
     SpectraPlotParams.horizontal_units = 1;
     ticks = AxisTicks(Screen());
-    ASSERT_EQ(ticks.size(), 13u);   // 12 * 80.654267 = 967.9; 13 * 80.654267 > 1000.1
+    ASSERT_EQ(ticks.size(), 13u);   // 120 meV = 967.9 cm-1; 130 meV = 1048.5 cm-1
     const int first_x[] = {39, 120, 200, 281, 362};
     for (int t = 0; t < 5; ++t) {
         EXPECT_EQ(ticks[static_cast<size_t>(t)].x, first_x[t]);
@@ -183,7 +174,7 @@ TEST_F(SpectrumPlotTest, NoPanelSelectedDividesByOne)
 
 TEST_F(SpectrumPlotTest, PrintAllComputesEveryPanel)
 {
-    SetModes({Mode(500.0, 12.5, 3.0)});
+    SetModes({Band(500.0, 12.5, 3.0)});
     ir_curve = raman_curve = 0;
     print_range = 6;
     SpectrumPlot p = Screen();
@@ -196,7 +187,7 @@ TEST_F(SpectrumPlotTest, PrintAllComputesEveryPanel)
 
     // The energy distribution weighted by infrared intensity makes the
     // infrared selection Average: printing all then draws it.
-    MadeUpMode m = Mode(500.0, 12.5, 3.0);
+    MadeUpMode m = Band(500.0, 12.5, 3.0);
     m.ped[0] = 0.5;
     SetModes({m});
     show_ped_curves = 1;
@@ -217,7 +208,7 @@ TEST_F(SpectrumPlotTest, CurvesAreTheSumsOfTheirLines)
     std::uniform_real_distribution<double> frequency(-50.0, 1350.0), height(0.0, 10.0);
     std::vector<MadeUpMode> modes;
     for (int j = 0; j < 40; ++j) {
-        MadeUpMode m = Mode(frequency(random), height(random), height(random));
+        MadeUpMode m = Band(frequency(random), height(random), height(random));
         m.depolarization = height(random) / 10.0;
         m.ped[0] = height(random);
         m.ped[2] = height(random);
@@ -260,7 +251,7 @@ TEST_F(SpectrumPlotTest, InfraredTransmissionScale)
     // One band: the whole panel (IR only), top 75, bottom 543, P = 468.
     Range(0.0, 1000.0);
     raman_curve = 0;
-    SetModes({Mode(500.0, 12.5)});
+    SetModes({Band(500.0, 12.5)});
     const double amplitude = 0.9 * 468.0;
     const double g20 = GaussianAt(520.0, 500.0, 25.0);
     struct Case {
@@ -301,10 +292,10 @@ TEST_F(SpectrumPlotTest, InfraredTransmissionScale)
     // The empty test uses the computed maximum, not the user's.
     SpectraPlotParams.ir_min_transmission = 1.0;
     SpectraPlotParams.ir_resonance_up = 0;
-    SetModes({Mode(500.0, 5e-8)});
+    SetModes({Band(500.0, 5e-8)});
     SpectraPlotParams.ir_max_intensity = 1e-9;
     EXPECT_FALSE(PanelDrawn(Screen(), kIrPanel));
-    SetModes({Mode(500.0, 2e-7)});
+    SetModes({Band(500.0, 2e-7)});
     SpectraPlotParams.ir_max_intensity = 1.0;
     const SpectrumPlot p = Screen();
     EXPECT_TRUE(PanelDrawn(p, kIrPanel));
@@ -315,9 +306,9 @@ TEST_F(SpectrumPlotTest, InfraredTransmissionScale)
 TEST_F(SpectrumPlotTest, LegendsWordForWord)
 {
     Range(0.0, 1000.0);
-    MadeUpMode a = Mode(500.0, 12.5, 3.0);
+    MadeUpMode a = Band(500.0, 12.5, 3.0);
     a.nrvs = 0.5;
-    MadeUpMode b = Mode(700.0, 0.0, 0.0);
+    MadeUpMode b = Band(700.0, 0.0, 0.0);
     b.species = 3;
     b.dipole[1] = 2.0;
     b.tensor[0] = 3.0;
@@ -377,7 +368,7 @@ TEST_F(SpectrumPlotTest, APanelNotComputedShowsNone)
     // infrared selection to Average while the infrared panel is not
     // computed in this plot.
     Range(0.0, 1000.0);
-    MadeUpMode m = Mode(500.0, 12.5, 3.0);
+    MadeUpMode m = Band(500.0, 12.5, 3.0);
     m.ped[0] = 1.0;
     SetModes({m});
     ir_curve = 0;
@@ -392,7 +383,7 @@ TEST_F(SpectrumPlotTest, APanelNotComputedShowsNone)
 TEST_F(SpectrumPlotTest, PedTextsAndTheChangedFlag)
 {
     Range(0.0, 1000.0);
-    MadeUpMode m = Mode(500.0, 1.0, 1.0);
+    MadeUpMode m = Band(500.0, 1.0, 1.0);
     m.ped[0] = 0.6;
     m.ped[1] = 0.4;
     SetModes({m});
@@ -447,7 +438,7 @@ TEST_F(SpectrumPlotTest, PedTextsAndTheChangedFlag)
 TEST_F(SpectrumPlotTest, ObservedCurvesStartInsideTheRange)
 {
     Range(100.0, 1000.0);
-    SetModes({Mode(500.0, 1.0, 1.0)});
+    SetModes({Band(500.0, 1.0, 1.0)});
     SetObserved(0, kObservedInfrared, 0, {50.0, 80.0, 120.0, 500.0, 1200.0}, {1.0, 2.0, 4.0, 8.0, 3.0});
     SetObserved(0, kObservedRaman, 0, {90.0, 100.0, 400.0}, {5.0, 10.0, 2.5});
     SpectrumPlot p = Screen(978);   // 1 unit per cm-1
@@ -538,7 +529,7 @@ TEST_F(SpectrumPlotTest, BarsOnly)
 {
     Range(0.0, 1000.0);
     ir_curve = raman_curve = 0;
-    MadeUpMode a = Mode(300.0, 0.0), b = Mode(600.0, 0.0);
+    MadeUpMode a = Band(300.0, 0.0), b = Band(600.0, 0.0);
     a.nrvs = 0.2;
     b.nrvs = 0.4;
     SetModes({a, b});
@@ -581,7 +572,7 @@ TEST_F(SpectrumPlotTest, IxsPanel)
 {
     Range(0.0, 1000.0);
     ir_curve = raman_curve = 0;
-    SetModes({Mode(50.0, 0.0), Mode(300.0, 0.0), Mode(500.0, 0.0)});
+    SetModes({Band(50.0, 0.0), Band(300.0, 0.0), Band(500.0, 0.0)});
     ixs_enabled = 1;
     IxsParameters.width_at_0 = 6.0;
     IxsParameters.width_at_1000 = 20.0;
@@ -614,7 +605,7 @@ TEST_F(SpectrumPlotTest, IxsPanel)
 
 TEST_F(SpectrumPlotTest, NoRangeGivesAnEmptyFrame)
 {
-    SetModes({Mode(500.0, 12.5, 3.0)});
+    SetModes({Band(500.0, 12.5, 3.0)});
     for (double maximum : {500.0, 200.0}) {
         Range(500.0, maximum);
         const SpectrumPlot p = Screen();
@@ -637,7 +628,7 @@ TEST_F(SpectrumPlotTest, TheNrvsCodeIsReportedOncePerPlot)
     ReportRecorder rec;
     std::vector<MadeUpMode> modes;
     for (int j = 0; j < 20; ++j)
-        modes.push_back(Mode(100.0 + 40.0 * j, 1.0, 1.0));
+        modes.push_back(Band(100.0 + 40.0 * j, 1.0, 1.0));
     SetModes(modes);
     raman_curve = 2;
     raman_curve_species = 1;
@@ -651,7 +642,7 @@ TEST_F(SpectrumPlotTest, AnySelectionCodeFromADataFile)
 {
     // The data file keeps the selections as written; the plot takes any.
     Range(0.0, 1000.0);
-    MadeUpMode m = Mode(500.0, 12.5, 3.0);
+    MadeUpMode m = Band(500.0, 12.5, 3.0);
     m.nrvs = 0.5;
     SetModes({m});
     nrvs_enabled = 1;
@@ -691,7 +682,7 @@ TEST_F(SpectrumPlotTest, AnySelectionCodeFromADataFile)
 
 TEST_F(SpectrumPlotTest, NoRoomBetweenTheMarginsGivesTheFrameOnly)
 {
-    SetModes({Mode(500.0, 12.5, 3.0)});
+    SetModes({Band(500.0, 12.5, 3.0)});
     const SpectrumPlot p = Screen(60, 40);
     EXPECT_FALSE(p.has_range);
     EXPECT_EQ(AxisLength(p), 0);

@@ -21,15 +21,6 @@
 
 namespace {
 
-MadeUpMode Band(double frequency, double ir, double raman = 0.0)
-{
-    MadeUpMode m;
-    m.frequency = frequency;
-    m.ir = ir;
-    m.raman = raman;
-    return m;
-}
-
 class SpectraPlotter : public SpectraPictureTest {
 protected:
     void SetUp() override

@@ -122,7 +122,7 @@ protected:
         }
         std::string messages;
         const std::string png = ScreenshotFolder() + "/" + name + "_postscript.png";
-        EXPECT_TRUE(RenderWithGhostscript(SpectraPostScriptPage(2400, 1800), png, messages)) << messages;
+        EXPECT_TRUE(RenderWithGhostscript(PostScriptPictureOf(1, 2400, 1800), png, messages)) << messages;
         wxImage page;
         EXPECT_TRUE(page.LoadFile(png, wxBITMAP_TYPE_PNG)) << png;
         if (page.IsOk()) {

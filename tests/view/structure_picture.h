@@ -34,18 +34,5 @@ inline wxBitmap DrawStructurePicture(int width, int height)
     return bitmap;
 }
 
-// A PostScript page of the structure as the writer frames it: header,
-// prolog, the scale and translation of a portrait letter page at 300 dpi
-// (margins 0.25 and 0.5 in), the picture, the trailer.
-inline std::string StructurePostScriptPage(int across, int down)
-{
-    PostScriptCapture page;
-    PsWriteLine("%!PS-Adobe-3.0 EPSF-3.0");
-    PsWriteLine("true setstrokeadjust");
-    WritePsProlog();
-    PsWriteLine(" 0.2400 -0.2400 scale");
-    PsWriteLine("     75.00  -3150.00 translate");
-    DrawPostScriptImage(0, 0, 0, across, down);
-    PsWriteLine("end showpage");
-    return page.Raw();
-}
+// A PostScript page of the structure as the writer frames it.
+inline std::string StructurePostScriptPage(int across, int down) { return PostScriptPictureOf(0, across, down); }
