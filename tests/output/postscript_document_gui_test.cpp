@@ -30,15 +30,6 @@
 
 namespace {
 
-// The messages shown, each as "[caption] text".
-Lines Messages(const ReportRecorder& recorder)
-{
-    Lines lines;
-    for (const ReportRecorder::Entry& e : recorder.entries)
-        lines.push_back("[" + e.caption + "] " + e.text);
-    return lines;
-}
-
 const char* const kChooser = "Write an EPS File";
 
 std::vector<std::string> SplitCrLf(const std::string& text)
@@ -275,7 +266,7 @@ TEST_F(PostScriptDocument, DeviceFilePort)
     const std::string missing = dir_.File("no-such-device");
     WritePrinter(missing, 0, 0, 600, 600);
     EXPECT_FALSE(wxFileExists(missing));
-    EXPECT_EQ(Messages(recorder_), (Lines{"[Error] Error in CreateFile"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
     EXPECT_EQ(output_error, 1);
 }
 
@@ -288,13 +279,13 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
         PostScriptSettings.destination = 1;
         psout(0, 0, 600, 600, 0);
         EXPECT_EQ(output_error, 1);
-        EXPECT_EQ(Messages(recorder_), (Lines{"[Message] Failed to open file"}));
+        EXPECT_EQ(recorder_.Shown(), (Lines{"[Message] Failed to open file"}));
     }
     // A file that cannot be created (not even by the superuser).
     recorder_.entries.clear();
     EXPECT_EQ(WriteFile("/proc/page.eps", 0, 0, 600, 600), "");
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(Messages(recorder_), (Lines{"[Error] Error in CreateFile"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
     // No spooler at all.
     recorder_.entries.clear();
     {
@@ -304,7 +295,7 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
         WritePrinter("LPT1", 0, 0, 600, 600);
         setenv("PATH", saved.c_str(), 1);
         EXPECT_EQ(output_error, 1);
-        EXPECT_EQ(Messages(recorder_), (Lines{"[Error] Error in CreateFile"}));
+        EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
     }
     // A spooler that refuses the page.
     recorder_.entries.clear();
@@ -312,13 +303,13 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
         StandInSpooler spooler(3);
         WritePrinter("LPT1", 0, 0, 600, 600);
         EXPECT_EQ(output_error, 1);
-        EXPECT_EQ(Messages(recorder_), (Lines{"[Error] The print spooler did not take the page (status 3)"}));
+        EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] The print spooler did not take the page (status 3)"}));
     }
     // A device that takes nothing: one message, the page stops.
     recorder_.entries.clear();
     WritePrinter("/dev/full", 0, 0, 600, 600);
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(Messages(recorder_), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 
@@ -337,7 +328,7 @@ TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
 
     EXPECT_EQ(page, "") << "the partial file is removed";
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(Messages(recorder_), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The pages of the real pictures, the atoms window's structure and the
 // spectra window's plot, as the PostScript writer frames them: Ghostscript
 // reads each, in portrait and landscape, and the structure's atoms show in
-// their colours.
+// their colours. The test picture of the output roads on a device context.
 #include "output/postscript.h"
 
 #include "base/app_globals.h"
@@ -12,9 +12,12 @@
 #include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "support/test_picture.h"
 #include "view/structure_model.h"
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 
 #include <cstdio>
 #include <string>
@@ -95,4 +98,35 @@ TEST(PostScriptPictures, GhostscriptReadsThePagesOfBothWindows)
     PostScriptSettings = PostScriptOutputSettings{};
     output_portrait = 1;
     Clear();
+}
+
+TEST(TestPicture, OnADeviceContext)
+{
+    constexpr int kWidth = 600, kHeight = 400;
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        current_dc = &dc;
+        DrawTestPicture(kPlotDeviceContext, kWidth, kHeight);
+        current_dc = nullptr;
+    }
+    SaveBitmapPicture(bitmap, "test_picture");
+    const wxImage image = bitmap.ConvertToImage();
+    const TestPictureLayout at(kWidth, kHeight);
+    auto colour = [&](int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+    const wxColour box(kTestPictureBox[0], kTestPictureBox[1], kTestPictureBox[2]);
+    EXPECT_EQ(colour((at.box_left + at.box_right) / 2, (at.box_top + at.box_bottom) / 2), box);
+    const int mid_x = (at.left + at.right) / 2, mid_y = (at.top + at.bottom) / 2;
+    for (const wxPoint& p : {wxPoint(mid_x, at.top), wxPoint(mid_x, at.bottom), wxPoint(at.left, mid_y),
+                             wxPoint(at.right, mid_y), wxPoint(mid_x, mid_y)})
+        EXPECT_EQ(colour(p.x, p.y), *wxBLACK) << "line at " << p.x << ", " << p.y;
+    EXPECT_EQ(colour(at.left / 2, mid_y), *wxWHITE);
+    // The label darkens its line.
+    int dark = 0;
+    for (int x = at.label_x; x < at.label_x + 200; ++x)
+        for (int y = at.label_y; y < at.label_y + at.font_height; ++y)
+            dark += image.GetRed(x, y) < 100 && image.GetBlue(x, y) < 100;
+    EXPECT_GT(dark, 50);
 }

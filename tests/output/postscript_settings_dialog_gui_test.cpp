@@ -16,15 +16,6 @@
 
 namespace {
 
-// The messages shown, each as "[caption] text".
-Lines Messages(const ReportRecorder& recorder)
-{
-    Lines lines;
-    for (const ReportRecorder::Entry& e : recorder.entries)
-        lines.push_back("[" + e.caption + "] " + e.text);
-    return lines;
-}
-
 const char* const kSettings = "PostScript Settings";
 const char* const kTransfer = "PostScript Transfer Function";
 
@@ -127,7 +118,7 @@ TEST_F(PostScriptSettingsDialogs, ThePortIsOneWordOfAnyLength)
     });
     EXPECT_TRUE(RunSettings());
     EXPECT_EQ(PostScriptSettings.port, long_name);
-    EXPECT_EQ(Messages(recorder_),
+    EXPECT_EQ(recorder_.Shown(),
               (Lines{"[Error] 'my printer' is not a printer port: the port is one word without blanks",
                      "[Error] '' is not a printer port: the port is one word without blanks",
                      "[Error] '' is not a printer port: the port is one word without blanks"}));
