@@ -17,6 +17,7 @@ int ub_fcon_start = 0;
 int ub_fprime_start = 0;
 int ub_bond_fcon_count = 0;
 int ub_kappa_count = 0;
+int refined_fcon_count = 0;
 
 namespace {
 
@@ -110,6 +111,96 @@ int KappaNumberOfPolyhedron(int p)
     for (int k = 1; k <= ub_kappa_count; ++k)
         if (KappaPolyhedron(k) == p) return k;
     return 0;
+}
+
+ForceConstantBlocks CurrentForceConstantBlocks()
+{
+    ForceConstantBlocks b{};
+    int at = 0;
+    auto next = [&at](int count) {
+        const ForceConstantBlock r{at + 1, at + count};
+        at += count;
+        return r;
+    };
+    b.bonds = next(bond_spec_count);
+    b.manual_bonds = next(manual_bond_spec_count);
+    b.angles = next(angle_spec_count);
+    b.manual_angles = next(manual_angle_spec_count);
+    b.tau = next(tau_spec_count);
+    b.manual_tau = next(manual_tau_spec_count);
+    b.psi = next(psi_spec_count);
+    b.manual_psi = next(manual_psi_spec_count);
+    // The Urey-Bradley entries exist only when X-X bonds were counted.
+    const ForceConstantBlock none{1, 0};
+    const bool ub = ub_bond_count > 0 && valence_fcon_count > ub_fcon_start;
+    const bool fprime = ub && ub_fprime_model == 1;
+    b.ub_f = ub ? ForceConstantBlock{ub_fcon_start + 1, ub_fprime_start} : none;
+    b.ub_fprime = fprime ? ForceConstantBlock{ub_fprime_start + 1, ub_fprime_start + ub_bond_fcon_count} : none;
+    b.ub_f_and_fprime = fprime ? ForceConstantBlock{ub_fcon_start + 1, ub_fprime_start + ub_bond_fcon_count} : b.ub_f;
+    b.ub_kappa = ub ? ForceConstantBlock{valence_fcon_count - ub_kappa_count + 1, valence_fcon_count} : none;
+    b.interactions = ForceConstantBlock{valence_fcon_count + 1, valence_fcon_count + interaction_spec_count};
+    b.manual_interactions = ForceConstantBlock{valence_fcon_count + interaction_spec_count + 1,
+                                               valence_fcon_count + interaction_spec_count + manual_interaction_spec_count};
+    return b;
+}
+
+namespace {
+
+bool InBlock(const ForceConstantBlock& b, int k) { return k >= b.first && k <= b.last; }
+
+// Where force constant k lives: its vector entry (always, for a valence
+// number), and for the kinds that live elsewhere the record.
+struct FconPlace {
+    ForceConstantEntry* entry = nullptr;
+    ForceConstantEntry* fprime_of = nullptr;   // U-B f': the f entry of its bond
+    UbPolyhedron* polyhedron = nullptr;        // kappa
+    double* interaction = nullptr;             // automatic or manual interaction force
+};
+
+FconPlace PlaceOf(int k)
+{
+    FconPlace place;
+    if (k < 1 || k > fcon_count) return place;
+    if (k <= valence_fcon_count) {
+        if (k >= static_cast<int>(fcon_vector.size())) return place;
+        place.entry = &fcon_vector[static_cast<size_t>(k)];
+        const ForceConstantBlocks b = CurrentForceConstantBlocks();
+        if (InBlock(b.ub_fprime, k)) {
+            place.fprime_of = &fcon_vector[static_cast<size_t>(k - ub_bond_fcon_count)];
+        } else if (InBlock(b.ub_kappa, k)) {
+            const int p = KappaPolyhedron(k - b.ub_kappa.first + 1);
+            if (p >= 1 && p <= ub_polyhedron_count) place.polyhedron = &ub_polyhedra[p - 1];
+        }
+        return place;
+    }
+    int r = k - valence_fcon_count;
+    if (r <= interaction_spec_count) {
+        place.interaction = &interaction_specs[r - 1].force;
+        return place;
+    }
+    r -= interaction_spec_count;
+    if (r <= manual_interaction_spec_count) place.interaction = &manual_interaction_specs[r - 1].force;
+    return place;
+}
+
+}  // namespace
+
+double ForceConstantValue(int k)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) return *place.interaction;
+    if (place.fprime_of) return place.fprime_of->second;
+    if (place.polyhedron) return place.polyhedron->kappa;
+    return place.entry ? place.entry->value : 0.0;
+}
+
+void SetForceConstantValue(int k, double value)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) *place.interaction = value;
+    if (place.fprime_of) place.fprime_of->second = value;
+    if (place.polyhedron) place.polyhedron->kappa = value;
+    if (place.entry) place.entry->value = value;
 }
 
 void AllocateForceConstantVector(int valence_count, int descriptor_count)
