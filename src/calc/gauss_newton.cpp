@@ -36,8 +36,11 @@ NormalSolution SolveNormalEquations(bool finish, std::vector<double>& solution, 
     const int n = lsq_energy_observation_count;
     const std::size_t rs = static_cast<std::size_t>(r > 0 ? r : 0);
     solution.assign(static_cast<std::size_t>(fcon_count) + 1, 0.0);
+    // Nothing selected: nothing to solve, and nothing moves.
+    determinant = 1.0;
+    if (r == 0) return NormalSolution::kSolved;
     determinant = 0.0;
-    if (r < 1 || lsq_normal_matrix.size() < rs * rs || lsq_normal_rhs.size() < rs || lsq_derivative_sums.size() < rs)
+    if (lsq_normal_matrix.size() < rs * rs || lsq_normal_rhs.size() < rs || lsq_derivative_sums.size() < rs)
         return NormalSolution::kTooFewObservations;
     double* sxx = lsq_normal_matrix.data();
     double* sxy = lsq_normal_rhs.data();
