@@ -16,8 +16,9 @@
 // a cell of two atom types, started 5 % off) against the wavenumbers of the
 // same cell: the time of a least-squares cycle, from the refinement run and
 // a plain run of the same cell:
-//   plain_s      the plain calculation
+//   plain_s      the plain calculation (the shortest of five runs)
 //   refine_s     the refinement: the set-up, the cycles and the final pass
+//                (the shortest of five)
 //   cycles       its cycles (the final pass is a plain solution)
 //   cycle_s      (refine_s - plain_s) / cycles
 //   cycle/plain  the figure to watch
@@ -360,6 +361,7 @@ void BM_GaussNewton(benchmark::State& state)
     const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1)),
               nz = static_cast<int>(state.range(2));
     UseThreads(state);
+    constexpr int kRepeats = 5;
     const double truth[5] = {4.5, 4.0, 5.0, 0.40, 0.35};
     double start[5];
     for (int k = 0; k < 5; ++k) start[k] = truth[k] * 1.05;
@@ -374,22 +376,32 @@ void BM_GaussNewton(benchmark::State& state)
             return;
         }
         const std::vector<double> nu(mode_frequencies[0].begin(), mode_frequencies[0].begin() + mode_counts[0]);
-        SetUpTwoTypeCrystal(nx, ny, nz, start);
-        for (double w : nu) AppendObservedWavenumber(1, 0, w, 1, 20);
-        observed = observed_frequency_count;
-        if (!TimedRun(plain)) {
-            state.SkipWithError("calculation failed");
-            return;
-        }
-        calc_type = 1;
+        // The cell started off, with the observations.
+        const auto prepare = [&]() {
+            SetUpTwoTypeCrystal(nx, ny, nz, start);
+            for (double w : nu) AppendObservedWavenumber(1, 0, w, 1, 20);
+            observed = observed_frequency_count;
+        };
+        // The shortest of a few runs of each: the machine may be busy.
+        plain = refine = 1e30;
         std::string listing;
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = RunCalculation(listing);
-        refine = Seconds(t0, std::chrono::steady_clock::now());
-        calc_type = 0;
-        if (!ok) {
-            state.SkipWithError("refinement failed");
-            return;
+        for (int repeat = 0; repeat < kRepeats; ++repeat) {
+            prepare();
+            double t = 0;
+            if (!TimedRun(t)) {
+                state.SkipWithError("calculation failed");
+                return;
+            }
+            plain = std::min(plain, t);
+            calc_type = 1;
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = RunCalculation(listing);
+            refine = std::min(refine, Seconds(t0, std::chrono::steady_clock::now()));
+            calc_type = 0;
+            if (!ok) {
+                state.SkipWithError("refinement failed");
+                return;
+            }
         }
         cycles = CountCycles(listing);
         state.SetIterationTime(refine);

@@ -5,6 +5,8 @@
 #include "refinement_fixture.h"
 
 #include "calc/refinement_listings.h"
+#include "model/observed_spectra.h"
+#include "spectra/settings/spectra_params.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -188,6 +190,68 @@ TEST_F(FrequencyListTest, SpectrumFileRowsFollowTheList)
         EXPECT_EQ(spc.substr(tensor + 73, 37), Format("%12.3f%12.3f%12.3f\n", d[0], d[1], d[2]));
         ++at;
     }
+}
+
+// The NRVS factors of the oxygen of water: over the three vibrations they
+// add up to what translations and rotations leave of its 3 (the kinetic
+// energies of all 3N motions of an atom add up to 3).
+TEST_F(FrequencyListTest, NrvsFactorsWithTheirSumAndTheObservedArea)
+{
+    nrvs_enabled = 1;
+    const int saved_active = NrvsParameters.active_atom_type;
+    NrvsParameters.active_atom_type = 8;
+    Water(false, 8.4, 0.76);
+    observed_abscissae[0][2] = {0.0, 1.0, 2.0};
+    observed_abscissa_counts[0][2] = 3;
+    observed_ordinates[0][2][0] = {0.0, 2.0, 2.0};
+    observed_ordinate_counts[0][2][0] = 3;
+    const std::string listing = Run();
+    nrvs_enabled = 0;
+    NrvsParameters.active_atom_type = saved_active;
+    FreeObservedSpectra();
+
+    const std::string heading =
+        "\n------------------------------------\n\n     List of Frequencies and NRVS Factors\n\n Freq:  Calc.    Obs.   "
+        "Delta   Spc. Deg.  NRVS Av.   x      y      z \n\n";
+    const size_t list = listing.find(heading);
+    ASSERT_NE(list, std::string::npos) << listing;
+    const std::array<double, 3> nu = WaterWavenumbers(8.4, 0.76, 0.0);
+    const double order[3] = {nu[1], nu[2], nu[0]};
+    const char* species[3] = {" A1 ", " A1 ", " B2 "};
+    size_t at = list + heading.size();
+    double listed_sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const std::string head = Format(" %4d %7.1f %7.1f  %7.1f  %4s %1d      ", k + 1, order[k], 0.0, 0.0, species[k], 1);
+        ASSERT_EQ(listing.compare(at, head.size(), head), 0) << head << "\n" << listing.substr(at);
+        double f[4];
+        ASSERT_EQ(std::sscanf(listing.c_str() + at + head.size(), "%lf %lf %lf %lf", &f[0], &f[1], &f[2], &f[3]), 4);
+        const std::string row = head + Format("%6.3f %6.3f %6.3f %6.3f\n", f[0], f[1], f[2], f[3]);
+        EXPECT_EQ(listing.substr(at, row.size()), row);
+        listed_sum += f[0];
+        at += row.size();
+    }
+    // Translations take 3 m_O / M; a rotation about an axis through the
+    // centre of mass takes m_O r^2 / I, r the distance of O from the axis.
+    const double mh = kMassH, mo = kMassO, total = mo + 2 * mh;
+    const double zc = 2 * mh * kHz / total;   // centre of mass; O at the origin
+    const double o2 = zc * zc;                 // O from the x and y axes
+    const double h_x = kHy * kHy + (kHz - zc) * (kHz - zc), h_y = (kHz - zc) * (kHz - zc);
+    const double vibrations = 3.0 - 3.0 * mo / total - mo * o2 / (mo * o2 + 2 * mh * h_x) - mo * o2 / (mo * o2 + 2 * mh * h_y);
+    EXPECT_NEAR(listed_sum, vibrations, 0.0016);
+    const size_t sums = listing.find("\n Sum of NRVS factors per active atom - Average: ", at);
+    ASSERT_EQ(sums, at) << listing.substr(at);
+    double average = 0, x = 0, y = 0, z = 0, area = 0;
+    ASSERT_EQ(std::sscanf(listing.c_str() + sums,
+                          " Sum of NRVS factors per active atom - Average: %lf  x: %lf  y: %lf  z: %lf\n Observed area:  %lf",
+                          &average, &x, &y, &z, &area),
+              5);
+    EXPECT_NEAR(average, vibrations, 0.0005);
+    EXPECT_EQ(area, 3.0);
+    EXPECT_EQ(listing.substr(sums, 100),
+              Format("\n Sum of NRVS factors per active atom - Average: %6.3f  x: %6.3f  y: %6.3f  z: %6.3f\n Observed area:  "
+                     "%6.3f\n",
+                     average, x, y, z, area)
+                  .substr(0, 100));
 }
 
 // Two separate diatomics: substituting the first makes it the lower mode,
