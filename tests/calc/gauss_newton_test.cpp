@@ -113,6 +113,16 @@ TEST_P(WaterRefinementTest, BothConstantsComeBackWithinThreeCycles)
         ++recalculated;
     }
     EXPECT_EQ(recalculated, 3);
+    // The ranked table shows the values the final pass was calculated with.
+    for (const auto& [section, value] : {std::pair<const char*, double>{"\n Bonds\n", bond_specs[0].force},
+                                         std::pair<const char*, double>{"\n Angles \n", angle_specs[0].force}}) {
+        const size_t at = listing.rfind(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        int number = 0;
+        double listed = 0.0;
+        ASSERT_EQ(std::sscanf(listing.c_str() + at + std::strlen(section), "%d %lf", &number, &listed), 2);
+        EXPECT_NEAR(listed, value, 5e-4) << section;
+    }
     // The final pass lists the fitted wavenumbers; the flags are back.
     EXPECT_NE(listing.find("\n Frequencies - Av Sq Dev:"), std::string::npos);
     EXPECT_EQ(fcon_descriptors[1].refine, 0);

@@ -51,8 +51,9 @@ protected:
 TEST_F(FrequencyListTest, RowsAndSummaryOfWater)
 {
     Water(false, 8.4, 0.76);
-    // Observed: the A1 stretch, the bend (not used) and the B2 stretch.
-    ObserveWater(false, {3756.0, 3657.0, 1595.0}, {1, 1, 0});
+    // Observed: the A1 stretch, the bend (0.1, no observation) and the B2
+    // stretch.
+    ObserveWater(false, {3756.0, 3657.0, 0.1});
     const std::string listing = Run();
     const std::array<double, 3> nu = WaterWavenumbers(8.4, 0.76, 0.0);
     const size_t list = listing.find(
@@ -62,7 +63,7 @@ TEST_F(FrequencyListTest, RowsAndSummaryOfWater)
     // By species: the A1 stretch and bend, then B2; no delta where nothing
     // was observed.
     const std::string rows[3] = {Format(" %4d %7.1f %7.1f  %7.1f   A1  1  ", 1, nu[1], 3657.0, nu[1] - 3657.0),
-                                 Format(" %4d %7.1f %7.1f  %7.1f   A1  1  ", 2, nu[2], 0.0, 0.0),
+                                 Format(" %4d %7.1f %7.1f  %7.1f   A1  1  ", 2, nu[2], 0.1, 0.0),
                                  Format(" %4d %7.1f %7.1f  %7.1f   B2  1  ", 3, nu[0], 3756.0, nu[0] - 3756.0)};
     size_t at = list;
     for (const std::string& row : rows) {
@@ -89,6 +90,32 @@ TEST_F(FrequencyListTest, RowsAndSummaryOfWater)
     EXPECT_NEAR(percent, 100.0 * (d1 / 3657.0 + d2 / 3756.0) / 2, 0.006);
     // One configuration: no table of contributions by configuration.
     EXPECT_EQ(listing.find("Contributions from individual spectra"), std::string::npos);
+}
+
+// Without an angle constant the bend of water has wavenumber 0. Its
+// observation counts once, against 0, and gives no ratio.
+TEST_F(FrequencyListTest, AnObservedModeOfWavenumberZeroCountsOnce)
+{
+    Water(false, 8.4, 0.0);
+    ObserveWater(false, {3756.0, 3657.0, 1595.0});
+    const std::string listing = Run();
+    const std::array<double, 3> nu = WaterWavenumbers(8.4, 0.0, 0.0);
+    ASSERT_EQ(nu[2], 0.0);
+    ASSERT_EQ(mode_counts[0], 3);
+    EXPECT_LT(mode_frequencies[0][1], 0.1);
+    EXPECT_NE(listing.find("\n ####  EIGENVALUE 2 GIVES FREQUENCY LESS THAN 0.1\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(Format("\n %4d %7.1f %7.1f  %7.1f   A1  1  ", 2, 0.0, 1595.0, -1595.0)), std::string::npos)
+        << listing;
+    const double d1 = nu[1] - 3657.0, d3 = nu[0] - 3756.0;
+    EXPECT_EQ(freq_observation_count, 3);
+    EXPECT_NEAR(freq_sum_sq_deviation, d1 * d1 + 1595.0 * 1595.0 + d3 * d3, 1e-6);
+    EXPECT_NEAR(freq_sum_deviation, std::fabs(d1) + 1595.0 + std::fabs(d3), 1e-8);
+    EXPECT_NEAR(freq_sum_relative_deviation, std::fabs(d1) / 3657.0 + 1.0 + std::fabs(d3) / 3756.0, 1e-12);
+    EXPECT_NEAR(freq_ratio_sum, 3657.0 / nu[1] + 3756.0 / nu[0], 1e-9);
+    EXPECT_NE(listing.find(Format("\n Frequencies - Av Sq Dev:%8.2f  N-obs.: %3d  ",
+                                  (d1 * d1 + 1595.0 * 1595.0 + d3 * d3) / 3, 3)),
+              std::string::npos)
+        << listing;
 }
 
 TEST_F(FrequencyListTest, HeavyWaterListsTheMatchedModeOfWater)
