@@ -71,6 +71,9 @@ extern std::function<bool(const std::string& path)> play_sound_file;
 void RunCalculateCommand(MainFrame& frame);
 // Closes the atoms and spectra windows.
 void CloseResultWindows();
+// The end-of-job sound (sound_file, named from the program folder); a beep
+// when it cannot be played.
+void PlayEndOfJobSound();
 // Make and show the atoms window (row 0 of window_geometry) and the spectra
 // window (row 2), when the program has them.
 void OpenAtomsWindow(MainFrame& frame);

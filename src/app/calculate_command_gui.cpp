@@ -38,17 +38,17 @@ void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms
     window->Show();
 }
 
-// The sound file is named relative to the program folder.
+}  // namespace
+
 void PlayEndOfJobSound()
 {
+    // The sound file is named relative to the program folder.
     std::string path = sound_file;
     if (!path.empty() && path[0] != '/')
         path = program_folder + "/" + path;
     if (!play_sound_file || !play_sound_file(path))
         ReportBell();
 }
-
-}  // namespace
 
 void OpenAtomsWindow(MainFrame& frame)
 {
@@ -74,14 +74,8 @@ void CloseResultWindows()
 
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path)
 {
-    if (frame.output_window_open && frame.output_window) {
-        frame.output_window->LoadFile(listing_path);
-        return;
-    }
-    auto* window = new TextFrame(window_geometry[1], &frame.output_window_open, listing_path, &frame, wxID_ANY,
-                                 "Queltan Output");
-    frame.output_window = window;
-    window->Show();
+    ShowTextWindow(frame.output_window, frame.output_window_open, window_geometry[1], listing_path, &frame,
+                   "Queltan Output");
 }
 
 void RunCalculateCommand(MainFrame& frame)

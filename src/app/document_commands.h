@@ -63,6 +63,20 @@ bool OpenDataFileByName(const std::string& path, bool* results_dropped = nullptr
 // were given up on the way (the result windows must then close).
 bool ReadModelFile(const std::string& path, bool* results_dropped = nullptr);
 
+// Runs import (a reader through the import frame) so that a failed or
+// cancelled import changes nothing: the model, the Cartesian force
+// settings and the data folder are as they were, and the calculation
+// results still belong to the model. True when the import succeeded.
+bool ImportKeepingModel(const std::function<bool()>& import);
+
+// Makes the model an import has just built the current document: the data
+// file beside the import file (".qnr"), the results of the replaced model
+// and its observed data dropped, the group derived from custom operators,
+// the point group, crystal system and setting checks, modified. The
+// start-up road also starts the calculation settings and the energy-
+// distribution curves over.
+void AdoptImportedModel(bool startup);
+
 // The document after New has no file yet: Save asks for a name.
 extern bool document_untitled;
 
@@ -94,8 +108,10 @@ public:
 
     bool Taken() const { return !path_.empty(); }
     // Puts the copy back silently. The calculation results are not part of
-    // the copy: afterwards they are freed and results_valid is 0.
-    void Restore();
+    // the copy: afterwards they are freed and results_valid is 0, unless
+    // keep_results says that they still belong to the model put back (the
+    // command that failed did not touch them).
+    void Restore(bool keep_results = false);
 
 private:
     std::string path_;

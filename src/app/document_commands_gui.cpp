@@ -125,35 +125,12 @@ void ImportFileOfFormat(int format_id)
     last_import_format_requested = format_id;
     if (!AskSaveChangesBeforeReplace())
         return;
-    // The importer asks for the file itself: Cancel or a failed read puts
-    // the model back.
-    ModelBackup backup;
-    FreeObservedData();
-    int saved_cartesian_mode = cartesian_force_mode;
-    std::string saved_cartesian_file = cartesian_force_file;
-    cartesian_force_mode = 0;
-    cartesian_force_file.clear();
-    if (!ImportStructureFile(format_id)) {
-        if (backup.Taken()) {
-            backup.Restore();
-            CloseResultWindows();
-        }
-        cartesian_force_mode = saved_cartesian_mode;
-        cartesian_force_file = saved_cartesian_file;
+    // A cancelled or failed import leaves everything as it was, the results
+    // and their windows too.
+    if (!ImportKeepingModel([format_id] { return ImportStructureFile(format_id); }))
         return;
-    }
-    std::string path = import_file_name;
-    std::string new_path = ReplaceFileExtension(path, ".qnr");
-    FreeCalculationResults();
-    if (jsymop == 4 && space_group_hm[0] == '\0')
-        DeriveSpaceGroupFromOperators();
-    SetPointGroupSymbols();
-    DetermineCrystalSystem();
-    SuggestSettingRotation();
-    data_modified = true;
-    SetCurrentDocument(new_path);
+    AdoptImportedModel(false);
     file_history.AddFileToHistory(FromBytes(current_file_path));
-    results_valid = 0;
     data_state = 1;
     RebuildMainWindow();
 }

@@ -9,8 +9,11 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "calc/cartesian_conversion.h"
+#include "calc/cartesian_force_dialog.h"
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
+#include "document/defaults.h"
 #include "editors/structure/atom_types_dialog.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
@@ -21,9 +24,11 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
+#include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
+#include "view/atom_plot_params_dialog.h"
 #include "view/structure_view.h"
 
 #include <wx/filename.h>
@@ -128,13 +133,38 @@ EditorRunner NewDataSetEditor(Editor editor)
 }
 
 
+// Use Cartesian Forces and the Control window's Cartesian settings: the
+// dialog's Scale button runs the Calculate command of the main window.
+void RunCartesianForcesCommand(wxWindow* parent)
+{
+    RunCartesianForceDialog(parent, [] {
+        if (main_frame)
+            RunCalculateCommand(*main_frame);
+    });
+}
+
+// Convert Cartesian to Internal: the conversion run, then its listing in the
+// output window and the end-of-job sound.
+void RunConversionCommand(wxWindow*)
+{
+    std::string listing_path;
+    if (!ConvertCartesianToInternal(listing_path))
+        return;
+    CloseResultWindows();
+    if (show_output_window == 1 && main_frame && !listing_path.empty() &&
+        wxFileName::FileExists(wxString::From8BitData(listing_path.c_str())))
+        ShowListingWindow(*main_frame, listing_path);
+    data_modified = true;
+    if (sound_enabled)
+        PlayEndOfJobSound();
+}
+
 // The dialogs the program already has, for the entries nobody filled in.
 void RegisterBuiltInEditors()
 {
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::AtomPlotParameters, &ShowAtomPlotParametersDialog},
         {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
     };
@@ -150,6 +180,10 @@ void RegisterBuiltInEditors()
         {Editor::AtomTypes, &RunAtomTypesEditor},
         {Editor::Isotopes, &RunIsotopeDialog},
         {Editor::Listings, &ShowListingOptionsDialog},
+        {Editor::CartesianForces, &RunCartesianForcesCommand},
+        {Editor::ConvertCartesianToInternal, &RunConversionCommand},
+        {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
+        {Editor::ReadObservedSpectra, &RunReadObservedDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -41,6 +42,27 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
         line.push_back(static_cast<char>(c));
     }
     line.push_back('\n');
+    return true;
+}
+
+bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& write,
+                    const std::string& open_failure, const std::string& write_failure)
+{
+    const std::string temporary = path + ".tmp~";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        ShowError(open_failure);
+        return false;
+    }
+    write(file);
+    bool ok = std::fflush(file) == 0 && !std::ferror(file);
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        ShowError(write_failure);
+        return false;
+    }
     return true;
 }
 
@@ -314,6 +336,24 @@ int ScanStringTargets(const std::string& text, const std::string& format, const 
 // Blanks and paths
 // ---------------------------------------------------------------------------
 
+std::string FormatString(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
 bool IsBlankChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -535,6 +575,38 @@ void SetIdentity3x3(double* m)
         m[i] = (i % 4 == 0) ? 1.0 : 0.0;
 }
 
+bool AxisRotation3x3(const double* axis, double angle, double* rotation)
+{
+    SetIdentity3x3(rotation);
+    const double a = axis[0], b = axis[1], d = axis[2];
+    const double length = std::sqrt(a * a + b * b + d * d);
+    if (!(length > 0.0))
+        return false;
+    // The unit quaternion (c, x, y, z) / sqrt(2) of the turn.
+    const double h = angle * radians_per_degree / 2.0;
+    const double s = std::sqrt(2.0) * std::sin(h);
+    const double c = std::sqrt(2.0) * std::cos(h);
+    const double x = s * a / length, y = s * b / length, z = s * d / length;
+    double* R = rotation;
+    R[0] = 1 - y * y - z * z;
+    R[1] = y * x + z * c;
+    R[2] = z * x - y * c;
+    R[3] = y * x - z * c;
+    R[4] = 1 - x * x - z * z;
+    R[5] = y * z + x * c;
+    R[6] = z * x + y * c;
+    R[7] = y * z - x * c;
+    R[8] = 1 - x * x - y * y;
+    return true;
+}
+
+void Turn3(const double* m, double* v)
+{
+    const double x = v[0], y = v[1], z = v[2];
+    for (int r = 0; r < 3; ++r)
+        v[r] = m[r] * x + m[3 + r] * y + m[6 + r] * z;
+}
+
 void Multiply3x3(const double* a, double* b)
 {
     double product[9];
@@ -552,6 +624,19 @@ void Multiply3x3(const double* a, double* b)
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+int RoundHalfAway(double value)
+{
+    // Values beyond an int (and NaN) must not reach the conversion.
+    if (std::isnan(value))
+        return 0;
+    const double rounded = value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
+    if (rounded >= 2147483647.0)
+        return 2147483647;
+    if (rounded <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(rounded);
+}
 
 std::uint32_t PackRgb(int red, int green, int blue)
 {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,13 @@
 // line end the line is returned without line feed, and the next call goes on
 // with the rest of it.
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
+
+// Writes path through a temporary file beside it that takes its place only
+// when everything was written, so a failed write leaves the old file whole;
+// write prints the contents. False after open_failure (no file could be
+// made) or write_failure (caption "Error").
+bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& write,
+                    const std::string& open_failure, const std::string& write_failure);
 
 // Closes an open file (a null one is left alone) when it goes out of scope.
 class FileCloser {
@@ -99,6 +107,9 @@ int ScanString(const std::string& text, const std::string& format, T&&... addres
 // Blanks and paths
 // ---------------------------------------------------------------------------
 
+// The text that printf would print for format and its values.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // White space: blank, tab, line feed, vertical tab, form feed, carriage return.
 bool IsBlankChar(char c);
 
@@ -157,10 +168,20 @@ void InvertMatrix(double* matrix, int n, double& determinant);
 void SetIdentity3x3(double* m);
 // b := a * b (3 x 3).
 void Multiply3x3(const double* a, double* b);
+// rotation := the right-handed turn by angle degrees (radians_per_degree
+// each) about axis, which need not be of unit length. False, with rotation
+// the identity, when the axis has no length.
+bool AxisRotation3x3(const double* axis, double angle, double* rotation);
+// v := m * v for a 3-vector.
+void Turn3(const double* m, double* v);
 
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+// The nearest integer, halves away from zero (drawing positions, dots);
+// values beyond an int are held at its limits, NaN gives 0.
+int RoundHalfAway(double value);
 
 // red + 256 * green + 65536 * blue.
 std::uint32_t PackRgb(int red, int green, int blue);

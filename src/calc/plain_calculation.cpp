@@ -2,6 +2,7 @@
 #include "calc/plain_calculation.h"
 
 #include "base/report.h"
+#include "calc/cartesian_force_file.h"
 #include "calc/gauss_newton.h"
 #include "calc/refinement_listings.h"
 #include "calc/symmetry_pass.h"
@@ -16,8 +17,6 @@
 
 #include <new>
 #include <vector>
-
-PlainCalculationSteps plain_calculation_steps;
 
 bool AllocateSolverWork(int largest_block)
 {
@@ -62,8 +61,7 @@ bool CalculateAndRefine()
         return false;
     }
     lsq_converged = 0;
-    if ((cartesian_force_mode || conversion_mode > 0) && plain_calculation_steps.read_cartesian_force_file &&
-        !plain_calculation_steps.read_cartesian_force_file()) {
+    if ((cartesian_force_mode || conversion_mode > 0) && !ReadCartesianForceFile()) {
         CloseSymmetryScratchFile();
         return false;
     }

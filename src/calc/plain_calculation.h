@@ -4,15 +4,6 @@
 // configuration with the full output.
 #pragma once
 
-// Steps of the driver that other parts of the program install (each may be
-// left unset).
-struct PlainCalculationSteps {
-    // Reads the Cartesian force file into cartesian_force_matrix (runs on a
-    // Cartesian force matrix and conversions); false stops the run.
-    bool (*read_cartesian_force_file)() = nullptr;
-};
-extern PlainCalculationSteps plain_calculation_steps;
-
 // The driver's calculate_and_refine stage: a Gauss-Newton refinement
 // (calc_type 1, gauss_newton.h) runs its cycles after the common set-up in
 // place of the single solution. True when the run reached its end; false on

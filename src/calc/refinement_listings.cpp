@@ -13,6 +13,7 @@
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
+#include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/species.h"
 

@@ -3,4 +3,3 @@
 #include "calc/refinement.h"
 
 bool RefineForceConstants() { return true; }
-bool RefineCartesianScale() { return true; }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 void (*urey_bradley_conversion)() = nullptr;
 
@@ -71,11 +72,13 @@ void AddSVectorProduct(int c1, int c2, double x, int column)
                     const double t = s1 * q2.svec[b][l];
                     if (!convert) {
                         fc[h] += x * t * w;
-                    } else if (std::fabs(t) > 0.0001 && column >= 1 && column <= fcon_count) {
-                        const std::size_t row = h * static_cast<std::size_t>(fcon_count);
-                        if (h < conversion_term_counts.size()) conversion_term_counts[h] += 1;
-                        if (row + static_cast<std::size_t>(column) - 1 < conversion_design_matrix.size())
-                            conversion_design_matrix[row + static_cast<std::size_t>(column) - 1] += x * t * w;
+                    } else if (std::fabs(t) > 0.0001 && column >= 1 && column <= fcon_count &&
+                               !conversion_storage_failed) {
+                        try {
+                            conversion_design_matrix.push_back(ConversionTerm{h, column, x * t * w});
+                        } catch (const std::exception&) {
+                            conversion_storage_failed = true;
+                        }
                     }
                 }
             }

@@ -34,8 +34,9 @@ void BuildCartesianForceMatrix();
 // Adds x times the product of the S-vectors of internal coordinates c1 and
 // c2 (1-based): for c1 == c2 the outer product s s', otherwise half of
 // s1 s2' + s2 s1' off the diagonal and s1 s2 on it, so that x = 2f gives the
-// interaction f (s1 s2' + s2 s1'). column (1-based) is the design-matrix
-// column of conversion mode. Returns at once for c1 < 1 or c2 < 1.
+// interaction f (s1 s2' + s2 s1'). In conversion mode each product above
+// 0.0001 in size becomes a design term of column (1-based) instead
+// (conversion_design_matrix). Returns at once for c1 < 1 or c2 < 1.
 void AddSVectorProduct(int c1, int c2, double x, int column);
 
 // The Urey-Bradley conversion that adds its valence terms through

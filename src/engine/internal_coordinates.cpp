@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <unordered_map>
 
 GrowableTable<InternalCoordinate> totco;
@@ -36,8 +37,8 @@ int secondary_atom_count = 0;
 int genat_count = 0;
 double default_atomic_charge = 0.0;
 double atom_centroid[3] = {0.0, 0.0, 0.0};
-std::vector<double> conversion_design_matrix;
-std::vector<int> conversion_term_counts;
+std::vector<ConversionTerm> conversion_design_matrix;
+bool conversion_storage_failed = false;
 LocationPhases location_phases;
 
 namespace {
@@ -343,6 +344,34 @@ bool LocateValenceCoordinates(FILE* list)
     return true;
 }
 
+// Room for every product that the located coordinates and interaction
+// pairs can add: each coordinate of a atoms visits (3a)(3a + 1)/2 element
+// pairs, each pair of coordinates (3a1)(3a2). (The Urey-Bradley terms, made
+// later, grow the list.) False when the memory cannot be had.
+bool ReserveConversionTerms()
+{
+    std::vector<ConversionTerm>().swap(conversion_design_matrix);
+    conversion_storage_failed = false;
+    std::size_t products = 0;
+    for (int k = 1; k <= located_coordinate_count; ++k) {
+        const std::size_t c = 3 * static_cast<std::size_t>(CoordinateAtomCount(k));
+        products += c * (c + 1) / 2;
+    }
+    for (int p = 0; p < interaction_pair_count; ++p) {
+        const InteractionPair& pair = kint[p];
+        if (pair.coord1 < 1 || pair.coord2 < 1) continue;
+        products += 9 * static_cast<std::size_t>(CoordinateAtomCount(pair.coord1)) *
+                    static_cast<std::size_t>(CoordinateAtomCount(pair.coord2));
+    }
+    try {
+        conversion_design_matrix.reserve(products);
+    } catch (const std::exception&) {
+        conversion_storage_failed = true;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- helpers of the phases ---------------------------------------------------------------
@@ -478,8 +507,8 @@ void FreeInternalCoordinates()
     secondary_atom_count = 0;
     totco.Free();
     kint.Free();
-    std::vector<double>().swap(conversion_design_matrix);
-    std::vector<int>().swap(conversion_term_counts);
+    std::vector<ConversionTerm>().swap(conversion_design_matrix);
+    conversion_storage_failed = false;
     genat_count = 0;
 }
 
@@ -506,19 +535,9 @@ bool LocateInternalCoordinates()
     cartesian_coordinate_count = 3 * n;
     if (max_modes < 3 * n) ShowMessage("Out of bounds - nxyz exceeds nzxyz", "Error");
 
-    if (conversion_mode) {
-        const size_t m = static_cast<size_t>(3 * n);
-        const size_t p = m * (m + 1) / 2;
-        const size_t f = fcon_count > 0 ? static_cast<size_t>(fcon_count) : 0;
-        try {
-            conversion_design_matrix.assign(p * f + 2, 0.0);
-            conversion_term_counts.assign(p + 2, 0);
-        } catch (const std::bad_alloc&) {
-            std::vector<double>().swap(conversion_design_matrix);
-            std::vector<int>().swap(conversion_term_counts);
-            ShowMessage("New allocation for conversion_design_matrix failed", "Error");
-            return false;
-        }
+    if (conversion_mode && !ReserveConversionTerms()) {
+        ShowMessage("New allocation for conversion_design_matrix failed", "Error");
+        return false;
     }
     if (!symmetry_only) mode_vectors.assign(4 * static_cast<size_t>(genat_count + 20), 0.0);
 

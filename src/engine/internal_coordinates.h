@@ -16,6 +16,7 @@
 #include "base/growable_table.h"
 #include "model/tables.h"
 
+#include <cstddef>
 #include <vector>
 
 // One located coordinate; totco record k (1-based) sits at index k - 1.
@@ -78,10 +79,21 @@ extern int genat_count;
 extern double default_atomic_charge;
 // Centre of mass of the primary atoms before the shift to the origin.
 extern double atom_centroid[3];
-// Conversion mode: P x fcon_count design terms (P = M(M+1)/2, M = 3N) and the
-// P term counts, allocated and cleared by the location.
-extern std::vector<double> conversion_design_matrix;
-extern std::vector<int> conversion_term_counts;
+// Conversion mode: the design of the fit of the force constants to the
+// Cartesian force matrix, held sparsely. Every S-vector product above 0.0001
+// that falls on a packed position of the matrix adds one term: the weight
+// with which force constant column (1-based) enters the element at position
+// (0-based, as in cartesian_force_matrix). A position may carry several
+// terms of one column. The location clears the list and reserves room for
+// the products of the located coordinates; a product for which no memory
+// could be had sets conversion_storage_failed.
+struct ConversionTerm {
+    std::size_t position;
+    int column;
+    double value;
+};
+extern std::vector<ConversionTerm> conversion_design_matrix;
+extern bool conversion_storage_failed;
 
 // Number of atoms of coordinate k (1-based): 2 for bonds, 3 for angles,
 // 4 otherwise (the X-X coordinates have their own code).

@@ -14,6 +14,11 @@ void DrawMetafileImage(int kind, wxDC* dc, double width, double height);
 // the packed plot background colour.
 std::uint32_t BeginRasterImage(int kind, bool* end_flag, const void* frame);
 void DrawRasterImage(int kind, double frame_height, double frame_width, int first_line);
+// The page of PostScript output: the page set-up, then the structure
+// (target 0) or the spectra (target 1) drawn for PostScript. The extents
+// are across and down the paper in dots; the offsets are not used.
+void DrawPostScriptImage(int target, double offset_across, double offset_down, double extent_across,
+                         double extent_down);
 
 // Answers.
 std::uint32_t GetPlotBackgroundRgb();

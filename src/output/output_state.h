@@ -3,6 +3,9 @@
 // text printout.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+
 class wxDC;
 
 // The device the renderers draw for.
@@ -28,6 +31,15 @@ extern wxDC* output_hdc;
 // Centre of the output frame in device dots.
 extern double output_center_x;
 extern double output_center_y;
+// The view transform of PostScript output: 1 upright page, 0 landscape;
+// the factor on the horizontal coordinate; device dots per Angstrom.
+extern int output_portrait;
+extern double output_aspect;
+extern double output_scale;
+// Packed page background (red in the low byte) of the current output.
+extern std::uint32_t output_background_colour;
+// The open PostScript output (a file or the printer), null when none.
+extern FILE* output_file_handle;
 // The picture being output: 0 structure, 3 vibrational spectra.
 extern int graph_kind;
 

@@ -66,6 +66,13 @@ bool WriteModesFileHeader(int mode_count);
 bool WriteModeRecord(const std::string& species, char parity, double frequency, double ir, double raman,
                      double depolarization, const double* displacements);
 
+// Reads the displacements of mode (0-based) from the modes file into
+// mode_vectors, sized for the primary and secondary atoms (a secondary atom
+// copies its primary atom). On a failed seek or read the vectors keep what
+// they had.
+enum class ModeLoad { kLoaded, kSeekFailed, kReadFailed };
+ModeLoad LoadModeVectors(int mode);
+
 // The end of a run: rewrites the header with the final mode count (mode
 // counts of the main configuration) and reads the first mode into
 // mode_vectors (secondary atoms copy their primary atom). False when the

@@ -12,6 +12,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
@@ -71,14 +72,8 @@ protected:
     bool RunDriven(const std::function<void(Cbasic&)>& drive)
     {
         Cbasic dialog;
-        dialog.CallAfter([&dialog, drive] {
-            drive(dialog);
-            if (dialog.IsModal())
-                dialog.CallAfter([&dialog] {
-                    if (dialog.IsModal())
-                        dialog.EndModal(wxID_CANCEL);
-                });
-        });
+        ModalScript script(&recorder_);
+        script.On("Basic Operating Parameters", [&](wxDialog&) { drive(dialog); });
         return dialog.Run(nullptr);
     }
 
@@ -96,14 +91,7 @@ TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
         title = d.GetTitle().ToStdString();
         EXPECT_EQ(Field(&d, 8136)->GetValue(), "9");
         EXPECT_EQ(Field(&d, 8767)->GetValue(), "sound//Rbs5tada.wav");
-        // The screenshot helper reads a parentless dialog's place off by
-        // its position: take it at the origin.
-        d.Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(50);
-        }
-        SaveScreenshot(&d, "basic_parameters");
+        SaveScreenshotAtOrigin(&d, "basic_parameters");
         Field(&d, 8136)->SetValue("5");
         ClickButton(&d, wxID_OK);
         refused_five = d.IsModal() && recorder_.entries.size() == 1;

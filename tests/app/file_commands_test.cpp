@@ -3,10 +3,15 @@
 #include "app/file_commands.h"
 #include "base/app_globals.h"
 #include "base/program_identity.h"
+#include "calc/cartesian_force_file.h"
 #include "document/defaults.h"
 #include "engine/symmetry_coordinates.h"
 #include "import/import_formats.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
 #include "run/results.h"
+#include "support/table_records.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -61,7 +66,6 @@ TEST_F(CartesianFile, PackedTriangleOneRowPerLineReadsBack)
     EXPECT_EQ(text.back(), '\n');
     std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 3u);
-    std::vector<double> back;
     for (std::size_t r = 0; r < lines.size(); ++r) {
         // Each value: a blank and 14 characters, exponent form, 6 decimals.
         ASSERT_EQ(lines[r].size(), 15 * (r + 1)) << lines[r];
@@ -72,13 +76,20 @@ TEST_F(CartesianFile, PackedTriangleOneRowPerLineReadsBack)
             ASSERT_NE(e, std::string::npos) << field;
             EXPECT_EQ(e - field.find('.') - 1, 6u) << field;
         }
-        std::istringstream in(lines[r]);
-        for (double v; in >> v;)
-            back.push_back(v);
     }
-    ASSERT_EQ(back.size(), values.size());
+    // The reader of the calculation takes the file back: one primary atom,
+    // three Cartesian coordinates.
+    cartesian_force_matrix.assign(20, 0.0);
+    cartesian_force_file = path;
+    cartesian_scale_factor = 1.0;
+    refine_scale_factor = 0;
+    primary_atom_count = 1;
+    ASSERT_TRUE(ReadCartesianForceFile()) << rec.All();
+    primary_atom_count = 0;
+    cartesian_force_file.clear();
+    EXPECT_EQ(cartesian_coordinate_count, 3);
     for (std::size_t i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(back[i], values[i], std::abs(values[i]) * 1e-6) << i;
+        EXPECT_NEAR(cartesian_force_matrix[i], values[i], std::abs(values[i]) * 1e-6) << i;
 }
 
 TEST_F(CartesianFile, NothingToWriteOrNowhereToWriteIsRefused)
@@ -104,6 +115,22 @@ TEST(MeanSquareListing, HeaderAndUncreatableFile)
 {
     TempDir dir;
     ReportRecorder rec;
+    // Without a reference atom nothing is written.
+    input_atoms.Free();
+    MeanSquareParams = MeanSquareSettings();
+    EXPECT_FALSE(WriteMeanSquareListing(dir.File("MNSQ.QND")));
+    EXPECT_EQ(rec.All(), "[Error] Input atom number 1 does not exist - no mean-square listing\n");
+    EXPECT_FALSE(Exists(dir.File("MNSQ.QND")));
+
+    // One calculated atom at the origin, no modes.
+    AddInputAtom("C", 6, 0, 0, 0);
+    GrowArray(genat, 1);
+    genat.count = 1;
+    genat[0] = GeneratedAtom{};
+    genat[0].source = 1;
+    primary_atom_count = 1;
+    selected_mode = 0;
+    rec.Clear();
     EXPECT_FALSE(WriteMeanSquareListing(dir.File("missing/MNSQ.QND")));
     EXPECT_TRUE(rec.Saw("File open failed")) << rec.All();
 
@@ -112,12 +139,15 @@ TEST(MeanSquareListing, HeaderAndUncreatableFile)
     release_date_text = "(12/12/2026)";
     rec.Clear();
     ASSERT_TRUE(WriteMeanSquareListing(dir.File("MNSQ.QND")));
-    EXPECT_TRUE(rec.entries.empty());
+    EXPECT_EQ(rec.All(), "[Error] No modes file - you must calculate\n");
     std::vector<std::string> lines = Lines(ReadWholeFile(dir.File("MNSQ.QND")));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("QUELTAN V0.905  (12/12/2026)  Date: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("  Time: "), std::string::npos);
     EXPECT_EQ(lines[1], "File: /data/water.qnr");
+    input_atoms.Free();
+    genat.Free();
+    primary_atom_count = 0;
 }
 
 // The settings-file commands work on the program folder and the

@@ -13,7 +13,6 @@
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/results.h"
-#include "support/modal_drive.h"
 #include "support/modal_script.h"
 
 #include <wx/checkbox.h>
@@ -21,30 +20,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Which dialog a command opened, and with which parent.
-template <class Dialog>
-struct Opened {
-    int count = 0;
-    wxWindow* parent = reinterpret_cast<wxWindow*>(1);
-};
+const char* const kIsotopes = "Isotopes - Multiple Spectra";
+const char* const kListings = "Listings in Printed Output";
 
+// Gives command and checks that it opened the dialog titled title, of class
+// Dialog, once and over parent; the dialog is cancelled.
 template <class Dialog>
-void ExpectOpenedByCommand(const std::function<void()>& command, wxWindow* parent, const char* what)
+void ExpectOpenedByCommand(const std::function<void()>& command, const std::string& title, wxWindow* parent,
+                           const char* what)
 {
-    Opened<Dialog> opened;
-    DriveNextModal<Dialog>([&opened](Dialog& d) {
-        ++opened.count;
-        opened.parent = d.GetParent();
+    SCOPED_TRACE(what);
+    wxWindow* opened_parent = reinterpret_cast<wxWindow*>(1);
+    ModalScript script;
+    script.On(title, As<Dialog>([&opened_parent](Dialog& d) {
+        opened_parent = d.GetParent();
         ClickButton(&d, wxID_CANCEL);
-    });
+    }));
     command();
     PumpEvents();
-    EXPECT_EQ(opened.count, 1) << what;
-    EXPECT_EQ(opened.parent, parent) << what;
+    EXPECT_EQ(script.Dialogs(), Lines{title});
+    EXPECT_EQ(opened_parent, parent);
 }
 
 void Tick(wxWindow* dialog, int id, bool on) { wxDynamicCast(dialog->FindWindow(id), wxCheckBox)->SetValue(on); }
@@ -99,16 +100,16 @@ protected:
 TEST_F(ModelOptionCommands, MainAndControlWindowCommandsOpenTheDialogs)
 {
     data_modified = false;
-    ExpectOpenedByCommand<XTypes>([] { Menu(ID_ATOM_TYPES); }, main_frame, "Input > Atom Types");
+    ExpectOpenedByCommand<XTypes>([] { Menu(ID_ATOM_TYPES); }, "Atom Types", main_frame, "Input > Atom Types");
     EXPECT_TRUE(data_modified) << "whatever the editor returned";
     data_modified = false;
-    ExpectOpenedByCommand<Cisotope>([] { Menu(ID_ISOTOPES); }, main_frame, "Input > Isotopes");
+    ExpectOpenedByCommand<Cisotope>([] { Menu(ID_ISOTOPES); }, kIsotopes, main_frame, "Input > Isotopes");
     EXPECT_TRUE(data_modified);
     data_modified = false;
-    ExpectOpenedByCommand<Cisotope>([this] { Button(ID_PANEL_ISOTOPES); }, main_frame, "Isotopes button");
+    ExpectOpenedByCommand<Cisotope>([this] { Button(ID_PANEL_ISOTOPES); }, kIsotopes, main_frame, "Isotopes button");
     EXPECT_TRUE(data_modified);
-    ExpectOpenedByCommand<Clisting>([] { Menu(ID_LISTING_SETTINGS); }, nullptr, "Settings > Listing");
-    ExpectOpenedByCommand<Clisting>([this] { Button(ID_PANEL_LISTINGS); }, main_frame, "Listings button");
+    ExpectOpenedByCommand<Clisting>([] { Menu(ID_LISTING_SETTINGS); }, kListings, nullptr, "Settings > Listing");
+    ExpectOpenedByCommand<Clisting>([this] { Button(ID_PANEL_LISTINGS); }, kListings, main_frame, "Listings button");
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 
@@ -122,7 +123,7 @@ TEST_F(ModelOptionCommands, StartWindowParameterMenuAndNewOpenTheirDialogs)
             wxCommandEvent event(wxEVT_MENU, 24568);
             init_frame->GetEventHandler()->ProcessEvent(event);
         },
-        nullptr, "parameter menu Listing...");
+        kListings, nullptr, "parameter menu Listing...");
 
     // New walks through the atom-types editor, with the start window as
     // its parent.
@@ -143,13 +144,16 @@ TEST_F(ModelOptionCommands, StartWindowParameterMenuAndNewOpenTheirDialogs)
 
 TEST_F(ModelOptionCommands, HeavyWaterAsConfigurationTwoOfTheNextCalculation)
 {
-    DriveNextModal<Cisotope>([](Cisotope& d) {
-        wxDynamicCast(d.FindWindow(Cisotope::type_ids[0][0]), wxTextCtrl)->SetValue("1");
-        wxDynamicCast(d.FindWindow(Cisotope::mass_ids[0][0]), wxTextCtrl)->SetValue("2.014");
-        Tick(&d, Cisotope::calculate_ids[0], true);
-        ClickButton(&d, wxID_OK);
-    });
-    Menu(ID_ISOTOPES);
+    {
+        ModalScript script(&recorder_);
+        script.On(kIsotopes, As<Cisotope>([](Cisotope& d) {
+            wxDynamicCast(d.FindWindow(Cisotope::type_ids[0][0]), wxTextCtrl)->SetValue("1");
+            wxDynamicCast(d.FindWindow(Cisotope::mass_ids[0][0]), wxTextCtrl)->SetValue("2.014");
+            Tick(&d, Cisotope::calculate_ids[0], true);
+            ClickButton(&d, wxID_OK);
+        }));
+        Menu(ID_ISOTOPES);
+    }
     EXPECT_EQ(isotope_config_count, 2);
     Calculate();
     ASSERT_EQ(results_valid, 1) << recorder_.All();
@@ -193,21 +197,27 @@ TEST_F(ModelOptionCommands, SectionsUntickedAreLeftOutOfTheNextListing)
     ASSERT_NE(listing.find("S-vectors for bonds and angles"), std::string::npos) << recorder_.All();
     ASSERT_NE(listing.find("\n#### "), std::string::npos);
 
-    DriveNextModal<Clisting>([](Clisting& d) {
-        Tick(&d, 8798, false);   // S-vectors
-        ClickButton(&d, wxID_OK);
-    });
-    Button(ID_PANEL_LISTINGS);
+    {
+        ModalScript script(&recorder_);
+        script.On(kListings, As<Clisting>([](Clisting& d) {
+            Tick(&d, 8798, false);   // S-vectors
+            ClickButton(&d, wxID_OK);
+        }));
+        Button(ID_PANEL_LISTINGS);
+    }
     Calculate();
     listing = Listing();
     EXPECT_EQ(listing.find("S-vectors for bonds and angles"), std::string::npos);
     EXPECT_NE(listing.find("\n#### "), std::string::npos);
 
-    DriveNextModal<Clisting>([](Clisting& d) {
-        Tick(&d, 8209, false);   // Basic data for each mode
-        ClickButton(&d, wxID_OK);
-    });
-    Menu(ID_LISTING_SETTINGS);
+    {
+        ModalScript script(&recorder_);
+        script.On(kListings, As<Clisting>([](Clisting& d) {
+            Tick(&d, 8209, false);   // Basic data for each mode
+            ClickButton(&d, wxID_OK);
+        }));
+        Menu(ID_LISTING_SETTINGS);
+    }
     Calculate();
     listing = Listing();
     EXPECT_EQ(listing.find("####"), std::string::npos);

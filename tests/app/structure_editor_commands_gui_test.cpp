@@ -16,43 +16,11 @@
 #include "support/modal_script.h"
 
 #include <wx/checkbox.h>
-#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <cstring>
 
 namespace {
-
-// Answers a dialog that a command opens, under wxTEST_DIALOG: the dialog
-// gets its values, `fill` changes its controls as a user would, and OK
-// reads them back as the OK button does (a refusal ends it with Cancel).
-template <class Dialog>
-class DialogAnswer : public wxExpectModalBase<Dialog, DialogAnswer<Dialog>> {
-public:
-    explicit DialogAnswer(std::function<void(Dialog*)> fill, int id = wxID_OK) : fill_(std::move(fill)), id_(id) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        dialog->TransferDataToWindow();
-        if (fill_)
-            fill_(dialog);
-        if (id_ == wxID_OK && !(dialog->Validate() && dialog->TransferDataFromWindow()))
-            return wxID_CANCEL;
-        return id_;
-    }
-
-private:
-    std::function<void(Dialog*)> fill_;
-    int id_;
-};
-
-void SetField(wxWindow* dialog, int id, const char* text)
-{
-    auto* field = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
-    ASSERT_NE(field, nullptr) << id;
-    field->SetValue(text);
-}
 
 void SetBox(wxWindow* dialog, int id, bool value)
 {
@@ -60,6 +28,9 @@ void SetBox(wxWindow* dialog, int id, bool value)
     ASSERT_NE(box, nullptr) << id;
     box->SetValue(value);
 }
+
+const char* const kRotations = "Pre-Calculation Rotations";
+const char* const kSpecies = "Species Data";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -122,12 +93,15 @@ TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
         supercell_force_file_valid = 1;
         const std::string before = model_title;
         wxWindow* parent = nullptr;
-        wxTEST_DIALOG(Menu(ID_TITLE_AXES), DialogAnswer<Ctitleaxes>(
-                                               [&](Ctitleaxes* d) {
-                                                   parent = d->GetParent();
-                                                   SetField(d, 8121, "Water, edited");
-                                               },
-                                               end));
+        {
+            ModalScript script(&recorder_);
+            script.On("Title/Axes", As<Ctitleaxes>([&](Ctitleaxes& d) {
+                parent = d.GetParent();
+                SetFieldText(&d, 8121, "Water, edited");
+                ClickButton(&d, end);
+            }));
+            Menu(ID_TITLE_AXES);
+        }
         EXPECT_EQ(parent, main_frame);
         EXPECT_EQ(model_title, end == wxID_OK ? "Water, edited" : before);
         EXPECT_TRUE(data_modified);
@@ -143,8 +117,14 @@ TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
         SCOPED_TRACE(end == wxID_OK ? "OK" : "Cancel");
         data_modified = false;
         supercell_force_file_valid = 1;
-        wxTEST_DIALOG(Menu(ID_ROTATIONS),
-                      DialogAnswer<Crotations>([](Crotations* d) { SetField(d, 8639, "180"); }, end));
+        {
+            ModalScript script(&recorder_);
+            script.On(kRotations, As<Crotations>([end](Crotations& d) {
+                SetFieldText(&d, 8639, "180");
+                ClickButton(&d, end);
+            }));
+            Menu(ID_ROTATIONS);
+        }
         EXPECT_EQ(pre_rotation_angles[2], end == wxID_OK ? 180.0 : 0.0);
         EXPECT_TRUE(data_modified);
         EXPECT_EQ(supercell_force_file_valid, 0);
@@ -154,9 +134,10 @@ TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
     siesta_fixed_orientation = 1;
     data_modified = false;
     recorder_.Clear();
-    wxTEST_DIALOG(Menu(ID_ROTATIONS),
-                  DialogAnswer<Crotations>([](Crotations*) { ADD_FAILURE() << "the dialog opened"; }, wxID_CANCEL)
-                      .Optional());
+    {
+        ModalScript script(&recorder_);   // no dialog opens
+        Menu(ID_ROTATIONS);
+    }
     ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
     EXPECT_EQ(recorder_.entries[0].text,
               "Rotations are not applied in the fixed orientation mode - remove this mode in Title/Axes");
@@ -171,7 +152,14 @@ TEST_F(StructureCommands, ATurnOfTheWaterMoleculeReachesTheListingAndKeepsItsWav
     EXPECT_FALSE(Contains(plain, "Use lattice vectors (After Rotation)"));
 
     // Half a turn about z keeps the mirror planes of the molecule on the axes.
-    wxTEST_DIALOG(Menu(ID_ROTATIONS), DialogAnswer<Crotations>([](Crotations* d) { SetField(d, 8639, "180"); }));
+    {
+        ModalScript script(&recorder_);
+        script.On(kRotations, As<Crotations>([](Crotations& d) {
+            SetFieldText(&d, 8639, "180");
+            ClickButton(&d, wxID_OK);
+        }));
+        Menu(ID_ROTATIONS);
+    }
     const std::string turned = Calculate();
     EXPECT_TRUE(Contains(turned, " Pre-Calculation Rotations (Degrees):       0.00      0.00    180.00")) << turned;
     EXPECT_TRUE(Contains(turned, kAntisymmetricStretch)) << turned;
@@ -181,7 +169,14 @@ TEST_F(StructureCommands, ATurnOfTheWaterMoleculeReachesTheListingAndKeepsItsWav
     EXPECT_TRUE(Contains(turned, " Use lattice vectors (After Rotation):    0   0   0")) << turned;
 
     // The box of the dialog: the flags are then not turned, and not listed.
-    wxTEST_DIALOG(Menu(ID_ROTATIONS), DialogAnswer<Crotations>([](Crotations* d) { SetBox(d, 8694, true); }));
+    {
+        ModalScript script(&recorder_);
+        script.On(kRotations, As<Crotations>([](Crotations& d) {
+            SetBox(&d, 8694, true);
+            ClickButton(&d, wxID_OK);
+        }));
+        Menu(ID_ROTATIONS);
+    }
     EXPECT_EQ(rotate_translation_flags, 1);
     const std::string kept = Calculate();
     EXPECT_TRUE(Contains(kept, kAntisymmetricStretch)) << kept;
@@ -200,10 +195,15 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
     ASSERT_EQ(species_table[4].name.substr(0, 3), " B2");
 
     data_modified = false;
-    wxTEST_DIALOG(Menu(ID_SPECIES), DialogAnswer<Cspecies>([](Cspecies* d) {
-                      EXPECT_EQ(d->GetParent(), main_frame);
-                      SetBox(d, 8701, false);   // row 4
-                  }));
+    {
+        ModalScript script(&recorder_);
+        script.On(kSpecies, As<Cspecies>([](Cspecies& d) {
+            EXPECT_EQ(d.GetParent(), main_frame);
+            SetBox(&d, 8701, false);   // row 4
+            ClickButton(&d, wxID_OK);
+        }));
+        Menu(ID_SPECIES);
+    }
     EXPECT_TRUE(data_modified);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(species_table[k].skip, k == 4 ? 1 : 0) << k;
@@ -216,8 +216,14 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
 
     // Cancel changes nothing but still marks the model.
     data_modified = false;
-    wxTEST_DIALOG(Menu(ID_SPECIES),
-                  DialogAnswer<Cspecies>([](Cspecies* d) { SetBox(d, 8701, true); }, wxID_CANCEL));
+    {
+        ModalScript script(&recorder_);
+        script.On(kSpecies, As<Cspecies>([](Cspecies& d) {
+            SetBox(&d, 8701, true);
+            ClickButton(&d, wxID_CANCEL);
+        }));
+        Menu(ID_SPECIES);
+    }
     EXPECT_EQ(species_table[4].skip, 1);
     EXPECT_TRUE(data_modified);
 }
@@ -235,8 +241,8 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
             parent = d.GetParent();
             // New starts from an empty title.
             EXPECT_EQ(wxDynamicCast(d.FindWindow(8121), wxTextCtrl)->GetValue(), "");
-            SetField(&d, 8121, "Ammonia");
-            SetField(&d, 8130, "4");
+            SetFieldText(&d, 8121, "Ammonia");
+            SetFieldText(&d, 8130, "4");
             ClickButton(&d, wxID_OK);
         });
         script.Answer("Symmetry Option", wxID_CANCEL);

@@ -2,6 +2,7 @@
 #include "base/help_client.h"
 #include "base/help_dialog.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
@@ -76,7 +77,8 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
         Chelpdialog question;
         bool still_open = false;
         std::string shown;
-        question.CallAfter([&] {
+        ModalScript script;
+        script.On("", [&](wxDialog&) {   // the question has no title
             ClickButton(&question, kHelpButtonId);
             shown = WaitForViewerTitle(pid, "QUELTAN Help: Settings files");
             SaveWholeScreen("helpview_with_question");

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -372,6 +373,45 @@ TEST(Matrices3x3, IdentityAndProduct)
     double b[9] = {0, 1, 0, 1, 0, 0, 0, 0, 1};   // swaps x and y
     Multiply3x3(a, b);
     EXPECT_EQ(std::vector<double>(b, b + 9), (std::vector<double>{4, 5, 6, 1, 2, 3, 7, 8, 9}));
+}
+
+TEST(Matrices3x3, TurnsAboutAnAxis)
+{
+    // A third of a turn about (1, 1, 1) permutes x, y and z; a quarter turn
+    // about z takes x to y; an axis without length gives the identity.
+    double r[9];
+    const double diagonal[3] = {2, 2, 2};
+    ASSERT_TRUE(AxisRotation3x3(diagonal, 120.0, r));
+    double v[3] = {1.0, 2.0, 3.0};
+    Turn3(r, v);
+    EXPECT_NEAR(v[0], 3.0, 1e-6);
+    EXPECT_NEAR(v[1], 1.0, 1e-6);
+    EXPECT_NEAR(v[2], 2.0, 1e-6);
+    const double z[3] = {0, 0, 1};
+    ASSERT_TRUE(AxisRotation3x3(z, 90.0, r));
+    double x[3] = {1.0, 0.0, 0.0};
+    Turn3(r, x);
+    EXPECT_NEAR(x[0], 0.0, 1e-6);
+    EXPECT_NEAR(x[1], 1.0, 1e-6);
+    const double none[3] = {0, 0, 0};
+    EXPECT_FALSE(AxisRotation3x3(none, 90.0, r));
+    EXPECT_EQ(std::vector<double>(r, r + 9), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST(WriteFileWhole, ReplacesTheFileAndReportsOneItCannotMake)
+{
+    ReportRecorder rec;
+    TempDir dir;
+    const std::string path = dir.Write("out.txt", "old");
+    ASSERT_TRUE(WriteFileWhole(path, [](FILE* f) { std::fputs("new\n", f); }, "no open", "no write"));
+    EXPECT_EQ(ReadWholeFile(path), "new\n");
+    EXPECT_FALSE(std::ifstream(path + ".tmp~").good()) << "the temporary file stays behind";
+
+    // No file can be made in a folder that does not exist.
+    EXPECT_FALSE(WriteFileWhole(dir.File("none/out.txt"), [](FILE*) {}, "no open", "no write"));
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.entries[0].text, "no open");
+    EXPECT_EQ(rec.entries[0].caption, "Error");
 }
 
 TEST(Colours, PackAndComponents)

@@ -1,6 +1,7 @@
 #include "base/help_dialog.h"
 #include "base/validialog_gui.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +50,8 @@ void ScreenShot(wxWindow* window, const std::string& name)
 // and a dialog left open is cancelled so that no test hangs.
 int RunDriven(Validialog& dialog, const std::function<void()>& drive)
 {
-    dialog.CallAfter([&dialog, drive] {
-        drive();
-        dialog.CallAfter([&dialog] {
-            if (dialog.IsModal())
-                dialog.EndModal(wxID_CANCEL);
-        });
-    });
+    ModalScript script;
+    script.On(dialog.GetTitle().utf8_string(), [&drive](wxDialog&) { drive(); });
     return dialog.RunModal();
 }
 
@@ -408,7 +404,8 @@ TEST(Chelpdialog, ButtonsStandAboveTheMessageAndOkConfirms)
         wxRect help, cancel, ok, message;
         wxString title = "unset";
         std::string page;
-        dlg.CallAfter([&] {
+        ModalScript script;
+        script.On("", [&](wxDialog&) {
             title = dlg.GetTitle();
             page = dlg.HelpPage();
             help = dlg.FindWindow(kHelpButtonId)->GetRect();

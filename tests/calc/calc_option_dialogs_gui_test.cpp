@@ -9,6 +9,7 @@
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
 
@@ -25,27 +26,18 @@
 
 namespace {
 
+// The titles the dialogs show.
+const char* TitleOf(const Clisting&) { return "Listings in Printed Output"; }
+const char* TitleOf(const Cisotope&) { return "Isotopes - Multiple Spectra"; }
+
 // Runs a dialog's Run with drive inside its modal loop; a dialog left open
 // is cancelled.
 template <class Dialog>
 bool RunDriven(Dialog& dialog, const std::function<void(Dialog&)>& drive)
 {
-    dialog.CallAfter([&dialog, drive] {
-        drive(dialog);
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_CANCEL);
-    });
+    ModalScript script;
+    script.On(TitleOf(dialog), [&](wxDialog&) { drive(dialog); });
     return dialog.Run(nullptr);
-}
-
-void Picture(wxDialog& dialog, const std::string& name)
-{
-    dialog.Move(0, 0);
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        wxMilliSleep(30);
-    }
-    SaveScreenshot(&dialog, name);
 }
 
 wxCheckBox* Box(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxCheckBox); }
@@ -87,7 +79,7 @@ TEST_F(ListingSections, BoxesShowTheWrittenSectionsAndOkStoresZeroOrOne)
             labels.push_back(ToBytes(Box(&d, s.id)->GetLabel()));
             ticked.push_back(Box(&d, s.id)->GetValue());
         }
-        Picture(d, "listing_options");
+        SaveScreenshotAtOrigin(&d, "listing_options");
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(ok);
@@ -180,7 +172,7 @@ TEST_F(IsotopeConfigurations, TheTypeListAndTheStoredSubstitutions)
         // nitrogen only, not calculated.
         Enter(&d, 0, {{"8", "17.99916"}, {"5", "10.0129"}});
         Enter(&d, 1, {{"7", "15.0001"}});
-        Picture(d, "isotopes");
+        SaveScreenshotAtOrigin(&d, "isotopes");
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(ok);

@@ -35,10 +35,7 @@ protected:
         steps.clear();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_watch = ModeWatch();
+        InstallCalculationStages(LocateInternalCoordinates);
         mode_watch.begin_mode = [] { steps.push_back("mode"); };
         displacement_scale = 1.0;
         // Carbon monoxide: one bond of 19.02 mdyn/A.

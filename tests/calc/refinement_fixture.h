@@ -108,11 +108,8 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
+        InstallCalculationStages(LocateInternalCoordinates);
         location_phases = LocationPhases();
-        mode_watch = ModeWatch();
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
         observed_frequency_count = 0;
         displacement_scale = 0.1;

@@ -17,6 +17,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "view/structure_plot.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>

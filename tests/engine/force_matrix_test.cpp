@@ -45,7 +45,6 @@ protected:
         FreeForceConstantSpecs();
         FreeCalculationResults();
         conversion_design_matrix.clear();
-        conversion_term_counts.clear();
     }
     std::string Listing()
     {
@@ -210,12 +209,19 @@ TEST_F(ForceMatrixTest, ConversionFillsTheDesignColumnsInstead)
     conversion_mode = 1;
     const int m = 3 * kAtoms;
     const size_t p = static_cast<size_t>(m * (m + 1) / 2);
-    conversion_design_matrix.assign(p * 2, 0.0);
-    conversion_term_counts.assign(p, 0);
+    conversion_design_matrix.clear();
     std::fill(cartesian_force_matrix.begin(), cartesian_force_matrix.end(), 7.0);   // the file's values stay
     BuildCartesianForceMatrix();
     EXPECT_EQ(cartesian_force_matrix[0], 7.0);
+    // The sparse terms summed into a dense design (column-wise per position).
+    std::vector<double> design(p * 2, 0.0);
+    for (const ConversionTerm& t : conversion_design_matrix) {
+        ASSERT_LT(t.position, p);
+        ASSERT_TRUE(t.column == 1 || t.column == 2) << t.column;
+        design[t.position * 2 + static_cast<size_t>(t.column - 1)] += t.value;
+    }
     const int counts[] = {2, 3};
+    size_t products = 0;
     for (int k = 1; k <= 2; ++k) {
         const std::vector<double> g = Summed(k, counts[k - 1]);
         for (int u = 1; u <= m; ++u)
@@ -223,9 +229,12 @@ TEST_F(ForceMatrixTest, ConversionFillsTheDesignColumnsInstead)
                 const double t = g[static_cast<size_t>(u - 1)] * g[static_cast<size_t>(v - 1)];
                 // No atom repeats here, so every element has one product.
                 const double expected = std::fabs(t) > 0.0001 ? t : 0.0;
-                EXPECT_NEAR(conversion_design_matrix[PackedPosition(u, v) * 2 + static_cast<size_t>(k - 1)], expected, 1e-12);
+                if (expected != 0.0) ++products;
+                EXPECT_NEAR(design[PackedPosition(u, v) * 2 + static_cast<size_t>(k - 1)], expected, 1e-12);
             }
     }
+    // One term per product above the threshold, and no other.
+    EXPECT_EQ(conversion_design_matrix.size(), products);
     conversion_mode = 0;
 }
 

@@ -287,12 +287,12 @@ TEST_F(LocateTest, ConversionModeClearsItsDesignMatrix)
     AddAtom(1, {1, 0, 0});
     conversion_mode = 1;
     fcon_count = 3;
-    conversion_design_matrix.assign(5, 7.0);
+    conversion_design_matrix.assign(5, ConversionTerm{1, 1, 7.0});
+    conversion_storage_failed = true;
     ASSERT_TRUE(LocateInternalCoordinates());
     conversion_mode = 0;
-    EXPECT_EQ(conversion_design_matrix.size(), 21u * 3 + 2);
-    EXPECT_EQ(conversion_term_counts.size(), 21u + 2);
-    for (double v : conversion_design_matrix) EXPECT_EQ(v, 0.0);
+    EXPECT_TRUE(conversion_design_matrix.empty());
+    EXPECT_FALSE(conversion_storage_failed);
 }
 
 TEST_F(LocateTest, FindSecondaryAtomMatchesWithinItsTolerance)

@@ -1,5 +1,7 @@
 #include "support/gui_harness.h"
 
+#include "support/modal_script.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -21,14 +23,8 @@ void ClickButton(wxWindow* window, int id)
 
 int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive)
 {
-    dialog.CallAfter([&dialog, drive] {
-        drive();
-        if (dialog.IsModal())
-            dialog.CallAfter([&dialog] {
-                if (dialog.IsModal())
-                    dialog.EndModal(wxID_CANCEL);
-            });
-    });
+    ModalScript script;
+    script.On(dialog.GetTitle().utf8_string(), [&drive](wxDialog&) { drive(); });
     return dialog.ShowModal();
 }
 
@@ -76,6 +72,16 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
     return path.utf8_string();
 }
 
+std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name)
+{
+    window->Move(0, 0);
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        wxMilliSleep(50);
+    }
+    return SaveScreenshot(window, name);
+}
+
 std::string SaveWholeScreen(const std::string& name)
 {
     for (int i = 0; i < 20; ++i) {
@@ -103,4 +109,18 @@ std::string SaveWholeScreen(const std::string& name)
         bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
     }
     return path.utf8_string();
+}
+
+std::string ScreenshotFolder()
+{
+    wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir.utf8_string();
+}
+
+std::string SaveBitmapPicture(const wxBitmap& bitmap, const std::string& name)
+{
+    const std::string path = ScreenshotFolder() + "/" + name + ".png";
+    bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return path;
 }

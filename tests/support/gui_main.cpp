@@ -6,6 +6,12 @@
 #include <wx/log.h>
 #include <wx/sysopt.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
@@ -16,12 +22,32 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv)
 {
+    // The whole command line, for a fresh start (the test framework takes
+    // its own flags out of argv).
+    std::vector<std::string> words(argv, argv + argc);
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
+    if (!wxEntryStart(argc, argv)) {
+        // A busy X server may refuse a connection for a moment while many
+        // test programs start at once: start again a few times, then fail
+        // with a reason.
+        const char* tries = std::getenv("QUELTAN_GUI_TEST_STARTS");
+        const int started = tries ? std::atoi(tries) : 1;
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "The display \"%s\" could not be opened (start %d)\n", display ? display : "", started);
+        if (started < 5) {
+            setenv("QUELTAN_GUI_TEST_STARTS", std::to_string(started + 1).c_str(), 1);
+            sleep(1);
+            std::vector<char*> again;
+            for (std::string& w : words)
+                again.push_back(w.data());
+            again.push_back(nullptr);
+            execv("/proc/self/exe", again.data());
+        }
         return 2;
+    }
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -1,9 +1,10 @@
-// A script for the modal dialogs that the code under test opens itself: each
-// step waits for a dialog by its title and acts on it (sets controls, presses
-// buttons) inside its modal loop, the way a user would. Beside the
-// ReportRecorder, which answers the reporter's questions, a test can follow a
-// whole path through nested dialogs and then check the trail of dialogs and
-// messages it saw, in order.
+// A script for the modal dialogs that the code under test opens itself, or
+// that a dialog's own run function shows: each step waits for a dialog by
+// its title and acts on it (sets controls, presses buttons) inside its modal
+// loop, the way a user would; a dialog shown again takes the next step.
+// Beside the ReportRecorder, which answers the reporter's questions, a test
+// can follow a whole path through nested dialogs and then check the trail of
+// dialogs and messages it saw, in order.
 //
 //   ReportRecorder rec;
 //   rec.Answer(wxNO);                                 // questions, in order
@@ -23,9 +24,12 @@
 // another title than the next step's, fails the test and is cancelled
 // without being shown; a step that leaves its dialog open has it cancelled,
 // so a test never hangs. Steps never reached fail the test when the script
-// goes out of scope.
+// goes out of scope. One script at a time: the dialogs of a path, nested or
+// one after another, are steps of the same script.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
 
 #include <deque>
@@ -34,7 +38,6 @@
 #include <vector>
 
 class ReportRecorder;
-class wxDialog;
 class wxFileDialog;
 class wxString;
 class wxWindow;
@@ -84,6 +87,17 @@ private:
 
 // An action that presses the button id.
 DialogAction Press(int id);
+// An action for a dialog of class Dialog: act gets it as one; a dialog of
+// another class fails the test.
+template <class Dialog, class Act>
+DialogAction As(Act act)
+{
+    return [act](wxDialog& dialog) {
+        auto* typed = dynamic_cast<Dialog*>(&dialog);
+        ASSERT_NE(typed, nullptr) << "\"" << dialog.GetTitle().utf8_string() << "\" is not the dialog expected";
+        act(*typed);
+    };
+}
 // An action for a file dialog that is answered without being shown.
 DialogAction GivePath(const std::string& path);
 void SetFileDialogPath(wxFileDialog* dialog, const wxString& path);

@@ -39,6 +39,9 @@ extern int ped_curve_fcons[kPedCurves][kMaxPedFcons];   // 1-based force-constan
 extern int ped_curve_fcon_counts[kPedCurves];
 extern int ped_fcons_changed;
 extern int show_ped_curves;
+// No energy-distribution curves: none selected, switched off, the lists
+// to be rebuilt (a new or imported model).
+void ClearPedCurves();
 
 // Curve selections of the spectra window.
 extern int ir_curve, raman_curve, nrvs_curve, nrvs_curve_index;

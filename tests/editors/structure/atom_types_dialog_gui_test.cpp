@@ -12,7 +12,7 @@
 #include "editors/structure/atom_types_edit.h"
 #include "platform/colour_chooser.h"
 #include "support/gui_harness.h"
-#include "support/modal_drive.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
@@ -176,23 +176,9 @@ protected:
     bool RunDriven(const std::function<void(XTypes&)>& drive)
     {
         XTypes dialog;
-        dialog.CallAfter([&dialog, drive] {
-            drive(dialog);
-            if (dialog.IsModal())
-                dialog.EndModal(wxID_CANCEL);
-        });
+        ModalScript script(&rec_);
+        script.On("Atom Types", [&](wxDialog&) { drive(dialog); });
         return dialog.Run(nullptr);
-    }
-
-    // A screenshot of the dialog where the screenshot helper finds it.
-    static std::string Picture(XTypes& dialog, const std::string& name)
-    {
-        dialog.Move(0, 0);
-        for (int i = 0; i < 10; ++i) {
-            PumpEvents();
-            wxMilliSleep(30);
-        }
-        return SaveScreenshot(&dialog, name);
     }
 
     ReportRecorder rec_;
@@ -220,7 +206,7 @@ TEST_F(AtomTypesEditor, AnEmptyTableShowsOneNewTypeAndCancelLeavesItEmpty)
         number = Text(&d, XTypes::ID_NUMBER);
         shade = wxDynamicCast(d.FindWindow(XTypes::ID_SHADE), wxChoice)->GetSelection();
         use_charge = wxDynamicCast(d.FindWindow(XTypes::ID_USE_CHARGE), wxCheckBox)->GetValue();
-        Picture(d, "atom_types_new");
+        SaveScreenshotAtOrigin(&d, "atom_types_new");
         ClickButton(&d, wxID_CANCEL);
     });
     EXPECT_FALSE(ok);
@@ -398,7 +384,7 @@ TEST_F(AtomTypesEditor, DefaultsGiveTheStandardTypesOfTheShippedElementTable)
         ClickButton(&d, XTypes::ID_DEFAULTS);
         selection = List(&d)->GetSelection();
         first_type = Text(&d, XTypes::ID_TYPE_NUMBER);
-        Picture(d, "atom_types_defaults");
+        SaveScreenshotAtOrigin(&d, "atom_types_defaults");
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(atom_type_count, 102);
@@ -477,7 +463,7 @@ TEST_F(AtomTypesEditor, AChosenColourReachesTheFieldsTheSwatchTheTypeAndItsRow)
         // and pictured again until nothing covers it.
         for (int attempt = 0; attempt < 20 && pixel != wxColour(10, 200, 30); ++attempt) {
             d.Raise();
-            const std::string path = Picture(d, "atom_types_colour");
+            const std::string path = SaveScreenshotAtOrigin(&d, "atom_types_colour");
             wxImage picture(wxString::FromUTF8(path));
             const wxRect swatch = d.FindWindow(XTypes::ID_SWATCH)->GetScreenRect();
             const wxRect dialog = d.GetScreenRect();
@@ -551,19 +537,22 @@ TEST_F(AtomTypesEditor, IsotopesButtonOpensTheIsotopeDialogOnTheLiveTable)
     FiveTypes();
     std::vector<std::string> isotope_rows;
     wxWindow* isotope_parent = nullptr;
-    const bool ok = RunDriven([&](XTypes& d) {
-        ClickButton(&d, XTypes::ID_NEW);
-        DriveNextModal<Cisotope>([&](Cisotope& iso) {
-            isotope_parent = iso.GetParent();
-            auto* list = wxDynamicCast(iso.FindWindow(8140), wxListBox);
-            for (const wxString& r : list->GetStrings())
-                isotope_rows.push_back(ToBytes(r));
-            ClickButton(&iso, wxID_CANCEL);
-        });
-        ClickButton(&d, XTypes::ID_ISOTOPES);
-        EXPECT_TRUE(d.IsModal());
-        ClickButton(&d, wxID_CANCEL);
+    XTypes dialog;
+    ModalScript script(&rec_);
+    script.On("Atom Types", [&](wxDialog&) {
+        ClickButton(&dialog, XTypes::ID_NEW);
+        ClickButton(&dialog, XTypes::ID_ISOTOPES);
+        EXPECT_TRUE(dialog.IsModal());
+        ClickButton(&dialog, wxID_CANCEL);
     });
+    script.On("Isotopes - Multiple Spectra", As<Cisotope>([&](Cisotope& iso) {
+        isotope_parent = iso.GetParent();
+        auto* list = wxDynamicCast(iso.FindWindow(8140), wxListBox);
+        for (const wxString& r : list->GetStrings())
+            isotope_rows.push_back(ToBytes(r));
+        ClickButton(&iso, wxID_CANCEL);
+    }));
+    const bool ok = dialog.Run(nullptr);
     EXPECT_FALSE(ok);
     ASSERT_EQ(isotope_rows.size(), 6u);
     EXPECT_EQ(isotope_rows[2], "  3   92  238.029");

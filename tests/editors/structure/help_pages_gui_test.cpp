@@ -8,6 +8,7 @@
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -21,13 +22,14 @@
 
 namespace {
 
-// Clicks Help inside the dialog's run, pictures the screen, then cancels;
-// the page the dialog asked for.
+// Clicks Help inside the run of the dialog titled title, pictures the
+// screen, then cancels; the page the dialog asked for.
 template <class Dialog>
-std::string ShowHelpOf(const std::string& picture, bool& stayed_open)
+std::string ShowHelpOf(const std::string& title, const std::string& picture, bool& stayed_open)
 {
     Dialog dialog;
-    dialog.CallAfter([&] {
+    ModalScript script;
+    script.On(title, [&](wxDialog&) {
         ClickButton(&dialog, kHelpButtonId);
         SaveWholeScreen(picture);
         stayed_open = dialog.IsModal();
@@ -52,9 +54,9 @@ TEST(HelpPages, EachDialogsHelpButtonShowsItsPageOfTheBook)
         std::string page;
         bool stayed_open = false;
     } types, isotopes, listing;
-    types.page = ShowHelpOf<XTypes>("helpview_atom_types", types.stayed_open);
-    isotopes.page = ShowHelpOf<Cisotope>("helpview_isotopes", isotopes.stayed_open);
-    listing.page = ShowHelpOf<Clisting>("helpview_listing", listing.stayed_open);
+    types.page = ShowHelpOf<XTypes>("Atom Types", "helpview_atom_types", types.stayed_open);
+    isotopes.page = ShowHelpOf<Cisotope>("Isotopes - Multiple Spectra", "helpview_isotopes", isotopes.stayed_open);
+    listing.page = ShowHelpOf<Clisting>("Listings in Printed Output", "helpview_listing", listing.stayed_open);
     EXPECT_EQ(types.page, "hidd_vftypes.htm");
     EXPECT_EQ(isotopes.page, "isotopes.htm");
     EXPECT_EQ(listing.page, "hidd_listing.htm");

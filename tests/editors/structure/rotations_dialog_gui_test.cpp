@@ -2,23 +2,30 @@
 // box, Cancel, and the setting rotation offered after every OK.
 #include "editors/structure/rotations_dialog.h"
 
-#include "dialog_script.h"
-
 #include "base/app_globals.h"
 #include "run/run_settings.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/filename.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 enum { kX = 8637, kY = 8638, kZ = 8639, kRotateFlags = 8694 };
 
-using Step = DialogStep<Crotations>;
+using Step = std::function<void(Crotations&)>;
+
+wxCheckBox* Box(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxCheckBox); }
 
 class Rotations : public ::testing::Test {
 protected:
@@ -37,10 +44,13 @@ protected:
     }
     void TearDown() override { rotate_translation_flags = 0; }
 
-    bool Run(std::vector<Step> steps)
+    bool Run(const std::vector<Step>& steps)
     {
         Crotations dialog;
-        return RunScripted(dialog, nullptr, std::move(steps));
+        ModalScript script(&recorder_);
+        for (const Step& step : steps)
+            script.On("Pre-Calculation Rotations", [&dialog, step](wxDialog&) { step(dialog); });
+        return dialog.Run(nullptr);
     }
 
     ReportRecorder recorder_;
@@ -53,15 +63,15 @@ TEST_F(Rotations, AnyAngleIsStoredWithTheFlagBox)
     ASSERT_TRUE(Run({[&](Crotations& d) {
         title = std::string(d.GetTitle().To8BitData().data());
         help_page = d.HelpPage();
-        EXPECT_EQ(Text(&d, kX), "10");
-        EXPECT_EQ(Text(&d, kY), "20.5");
-        EXPECT_EQ(Text(&d, kZ), "-30");
+        EXPECT_EQ(ControlText(&d, kX), "10");
+        EXPECT_EQ(ControlText(&d, kY), "20.5");
+        EXPECT_EQ(ControlText(&d, kZ), "-30");
         EXPECT_FALSE(Box(&d, kRotateFlags)->GetValue());
-        EXPECT_EQ(Text(&d, kRotateFlags), "Rotate lattice translation flags (polymers)");
-        Screenshot(d, "rotations");
-        Field(&d, kX)->SetValue("-90");
-        Field(&d, kY)->SetValue("400");
-        Field(&d, kZ)->SetValue("0");
+        EXPECT_EQ(ControlText(&d, kRotateFlags), "Rotate lattice translation flags (polymers)");
+        SaveScreenshotAtOrigin(&d, "rotations");
+        SetFieldText(&d, kX, "-90");
+        SetFieldText(&d, kY, "400");
+        SetFieldText(&d, kZ, "0");
         Box(&d, kRotateFlags)->SetValue(true);
         ClickButton(&d, wxID_OK);
     }})) << recorder_.All();
@@ -86,7 +96,7 @@ TEST_F(Rotations, AnyAngleIsStoredWithTheFlagBox)
 TEST_F(Rotations, CancelAndTextThatIsNoNumberChangeNothing)
 {
     EXPECT_FALSE(Run({[&](Crotations& d) {
-        Field(&d, kX)->SetValue("45");
+        SetFieldText(&d, kX, "45");
         Box(&d, kRotateFlags)->SetValue(true);
         ClickButton(&d, wxID_CANCEL);
     }}));
@@ -95,8 +105,8 @@ TEST_F(Rotations, CancelAndTextThatIsNoNumberChangeNothing)
 
     bool stayed_open = false;
     EXPECT_FALSE(Run({[&](Crotations& d) {
-        Field(&d, kZ)->SetValue("ninety");
-        Field(&d, kX)->SetValue("45");
+        SetFieldText(&d, kZ, "ninety");
+        SetFieldText(&d, kX, "45");
         ClickButton(&d, wxID_OK);
         stayed_open = d.IsModal();
     }}));

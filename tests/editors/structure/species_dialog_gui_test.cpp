@@ -3,25 +3,31 @@
 // their identifiers, hidden rows, Cancel, and the Observed button.
 #include "editors/structure/species_dialog.h"
 
-#include "dialog_script.h"
-
 #include "editors/structure/observed_editor_gui.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
-using Step = DialogStep<Cspecies>;
+using Step = std::function<void(Cspecies&)>;
+
+wxCheckBox* Box(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxCheckBox); }
 
 // The controls of the rows: Calc box, name, modes, IR, Raman, radio button.
 struct RowIds {
@@ -96,10 +102,13 @@ protected:
             s = SpeciesRecord();
     }
 
-    bool Run(std::vector<Step> steps)
+    bool Run(const std::vector<Step>& steps)
     {
         Cspecies dialog;
-        return RunScripted(dialog, nullptr, std::move(steps));
+        ModalScript script(&recorder_);
+        for (const Step& step : steps)
+            script.On("Species Data", [&dialog, step](wxDialog&) { step(dialog); });
+        return dialog.Run(nullptr);
     }
 
     static std::array<int, kMaxSpecies + 1> SkipFlags()
@@ -129,11 +138,11 @@ TEST_F(SpeciesDialog, ModesShowTheDegeneracy)
     species_table[3].second_degeneracy = 2;
     species_table[3].mode_count = 8;
     Run({[&](Cspecies& d) {
-        EXPECT_EQ(Text(&d, kRows[0].modes), "9 (3)");
-        EXPECT_EQ(Text(&d, kRows[1].modes), "4");
-        EXPECT_EQ(Text(&d, kRows[2].modes), "4 (2)");
-        EXPECT_EQ(Text(&d, kRows[0].name), "S1");
-        EXPECT_EQ(Text(&d, kHeader), "Point/factor group: file - 1");
+        EXPECT_EQ(ControlText(&d, kRows[0].modes), "9 (3)");
+        EXPECT_EQ(ControlText(&d, kRows[1].modes), "4");
+        EXPECT_EQ(ControlText(&d, kRows[2].modes), "4 (2)");
+        EXPECT_EQ(ControlText(&d, kRows[0].name), "S1");
+        EXPECT_EQ(ControlText(&d, kHeader), "Point/factor group: file - 1");
         EXPECT_EQ(std::string(d.GetTitle().To8BitData().data()), "Species Data");
         EXPECT_EQ(d.HelpPage(), "hidd_species.htm");
         EXPECT_TRUE(wxFileName::FileExists(SourcePath("data/html/" + d.HelpPage())));
@@ -173,13 +182,13 @@ TEST_F(SpeciesDialog, RowsOfBuiltInGroupsShowNamesAndActivities)
         SCOPED_TRACE(g.header);
         BuiltInGroup(g.group);
         Run({[&](Cspecies& d) {
-            EXPECT_EQ(Text(&d, kHeader), g.header);
+            EXPECT_EQ(ControlText(&d, kHeader), g.header);
             EXPECT_EQ(species_count, static_cast<int>(g.rows.size()));
             for (size_t r = 0; r < g.rows.size(); ++r) {
-                EXPECT_EQ(Trimmed(Text(&d, kRows[r].name)), g.rows[r].name) << r;
-                EXPECT_EQ(Text(&d, kRows[r].ir), g.rows[r].ir) << r;
-                EXPECT_EQ(Text(&d, kRows[r].raman), g.rows[r].raman) << r;
-                EXPECT_EQ(Text(&d, kRows[r].modes), g.rows[r].modes) << r;
+                EXPECT_EQ(Trimmed(ControlText(&d, kRows[r].name)), g.rows[r].name) << r;
+                EXPECT_EQ(ControlText(&d, kRows[r].ir), g.rows[r].ir) << r;
+                EXPECT_EQ(ControlText(&d, kRows[r].raman), g.rows[r].raman) << r;
+                EXPECT_EQ(ControlText(&d, kRows[r].modes), g.rows[r].modes) << r;
                 for (int id : {kRows[r].check, kRows[r].radio})
                     EXPECT_TRUE(Shown(&d, id)) << r;
             }
@@ -187,7 +196,7 @@ TEST_F(SpeciesDialog, RowsOfBuiltInGroupsShowNamesAndActivities)
                 for (int id : {kRows[r].check, kRows[r].name, kRows[r].modes, kRows[r].ir, kRows[r].raman,
                                kRows[r].radio})
                     EXPECT_FALSE(Shown(&d, id)) << r << " " << id;
-            Screenshot(d, g.screenshot);
+            SaveScreenshotAtOrigin(&d, g.screenshot);
         }});
     }
 }

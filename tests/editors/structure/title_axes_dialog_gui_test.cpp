@@ -4,27 +4,33 @@
 // mode.
 #include "editors/structure/title_axes_dialog.h"
 
-#include "dialog_script.h"
-
 #include "base/app_globals.h"
 #include "model/model_settings.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 enum { kTitle = 8121, kA = 8130, kB = 8131, kC = 8132, kAlpha = 8133, kBeta = 8134, kGamma = 8135 };
 enum { kTranslationA = 8691, kTranslationB = 8692, kTranslationC = 8693, kRemove = 8343 };
 
-using Step = DialogStep<Ctitleaxes>;
+using Step = std::function<void(Ctitleaxes&)>;
+
+wxCheckBox* Box(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxCheckBox); }
 
 class TitleAxes : public ::testing::Test {
 protected:
@@ -49,10 +55,17 @@ protected:
     }
     void TearDown() override { siesta_fixed_orientation = 0; }
 
-    bool Run(std::vector<Step> steps, int* showings = nullptr)
+    // Runs the dialog, one step on each showing; showings counts them.
+    bool Run(const std::vector<Step>& steps, int* showings = nullptr)
     {
         Ctitleaxes dialog;
-        return RunScripted(dialog, nullptr, std::move(steps), showings);
+        ModalScript script(&recorder_);
+        for (const Step& step : steps)
+            script.On("Title/Axes", [&dialog, step](wxDialog&) { step(dialog); });
+        const bool result = dialog.Run(nullptr);
+        if (showings)
+            *showings = static_cast<int>(script.Dialogs().size());
+        return result;
     }
 
     ReportRecorder recorder_;
@@ -65,21 +78,21 @@ TEST_F(TitleAxes, ShowsTheModelAndOkStoresIt)
     const bool ok = Run({[&](Ctitleaxes& d) {
         title = std::string(d.GetTitle().To8BitData().data());
         help_page = d.HelpPage();
-        EXPECT_EQ(Text(&d, kTitle), "Water");
-        EXPECT_EQ(Text(&d, kA), "5");
-        EXPECT_EQ(Text(&d, kB), "6");
-        EXPECT_EQ(Text(&d, kC), "7");
+        EXPECT_EQ(ControlText(&d, kTitle), "Water");
+        EXPECT_EQ(ControlText(&d, kA), "5");
+        EXPECT_EQ(ControlText(&d, kB), "6");
+        EXPECT_EQ(ControlText(&d, kC), "7");
         for (int id : {kAlpha, kBeta, kGamma})
-            EXPECT_EQ(Text(&d, id), "90") << id;
+            EXPECT_EQ(ControlText(&d, id), "90") << id;
         // Ticked means a lattice translation: the model stores the opposite.
         EXPECT_TRUE(Box(&d, kTranslationA)->GetValue());
         EXPECT_TRUE(Box(&d, kTranslationB)->GetValue());
         EXPECT_FALSE(Box(&d, kTranslationC)->GetValue());
         EXPECT_EQ(d.FindWindow(kRemove), nullptr);   // not in the fixed-orientation mode
-        Screenshot(d, "title_axes");
-        Field(&d, kTitle)->SetValue("Ice Ih");
-        Field(&d, kA)->SetValue("4.5");
-        Field(&d, kGamma)->SetValue("120");
+        SaveScreenshotAtOrigin(&d, "title_axes");
+        SetFieldText(&d, kTitle, "Ice Ih");
+        SetFieldText(&d, kA, "4.5");
+        SetFieldText(&d, kGamma, "120");
         Box(&d, kTranslationC)->SetValue(true);
         Box(&d, kTranslationA)->SetValue(false);
         ClickButton(&d, wxID_OK);
@@ -128,7 +141,7 @@ TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
         recorder_.Clear();
         bool stayed_open = false;
         const bool ok = Run({[&](Ctitleaxes& d) {
-            Field(&d, c.id)->SetValue(c.text);
+            SetFieldText(&d, c.id, c.text);
             ClickButton(&d, wxID_OK);
             stayed_open = d.IsModal();
         }});
@@ -172,9 +185,9 @@ TEST_F(TitleAxes, TickingTheCAxisOfALayerStoresATranslation)
 TEST_F(TitleAxes, CancelLeavesTheModel)
 {
     EXPECT_FALSE(Run({[&](Ctitleaxes& d) {
-        Field(&d, kTitle)->SetValue("Other");
-        Field(&d, kA)->SetValue("9");
-        Field(&d, kBeta)->SetValue("100");
+        SetFieldText(&d, kTitle, "Other");
+        SetFieldText(&d, kA, "9");
+        SetFieldText(&d, kBeta, "100");
         Box(&d, kTranslationA)->SetValue(false);
         ClickButton(&d, wxID_CANCEL);
     }}));
@@ -194,9 +207,9 @@ TEST_F(TitleAxes, OkWorksOutTheCrystalSystemBeforeOfferingTheSettingRotation)
     recorder_.Answer(wxCANCEL);
     ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
         for (int id : {kAlpha, kBeta, kGamma})
-            Field(&d, id)->SetValue("80");
+            SetFieldText(&d, id, "80");
         for (int id : {kA, kB, kC})
-            Field(&d, id)->SetValue("5");
+            SetFieldText(&d, id, "5");
         ClickButton(&d, wxID_OK);
     }}));
     EXPECT_EQ(crystal_system, 4);
@@ -212,7 +225,7 @@ TEST_F(TitleAxes, OkWorksOutTheCrystalSystemBeforeOfferingTheSettingRotation)
     recorder_.Clear();
     recorder_.Answer(wxOK);
     ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
-        Field(&d, kBeta)->SetValue("100");
+        SetFieldText(&d, kBeta, "100");
         ClickButton(&d, wxID_OK);
     }}));
     EXPECT_EQ(crystal_system, 2);
@@ -225,7 +238,7 @@ TEST_F(TitleAxes, OkWorksOutTheCrystalSystemBeforeOfferingTheSettingRotation)
 TEST_F(TitleAxes, TheTitleIsOneLineOfAtMost252Characters)
 {
     ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
-        Field(&d, kTitle)->SetValue("  Water\nin the gas phase\n");
+        SetFieldText(&d, kTitle, "  Water\nin the gas phase\n");
         ClickButton(&d, wxID_OK);
     }}));
     EXPECT_EQ(model_title, "Water in the gas phase");
@@ -234,8 +247,8 @@ TEST_F(TitleAxes, TheTitleIsOneLineOfAtMost252Characters)
     const std::string long_title(300, 'x');
     size_t shown = 0;
     ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
-        Field(&d, kTitle)->SetValue(long_title);
-        shown = Field(&d, kTitle)->GetValue().length();
+        SetFieldText(&d, kTitle, long_title);
+        shown = ControlText(&d, kTitle).size();
         ClickButton(&d, wxID_OK);
     }}));
     EXPECT_EQ(shown, 252u);
@@ -254,18 +267,18 @@ TEST_F(TitleAxes, RemoveLeavesTheFixedOrientationModeAndShowsTheDialogAgain)
         {
             [&](Ctitleaxes& d) {
                 ASSERT_NE(d.FindWindow(kRemove), nullptr);
-                Screenshot(d, "title_axes_fixed_orientation");
+                SaveScreenshotAtOrigin(&d, "title_axes_fixed_orientation");
                 // Cancel in the question: nothing happens.
                 recorder_.Answer(wxCANCEL);
                 ClickButton(&d, kRemove);
                 cancelled_question_kept_mode = siesta_fixed_orientation == 1 && d.IsModal();
                 // A change typed before Remove is dropped.
-                Field(&d, kA)->SetValue("9");
+                SetFieldText(&d, kA, "9");
                 recorder_.Answer(wxOK);
                 ClickButton(&d, kRemove);
             },
             [&](Ctitleaxes& d) {
-                a_shown_again = Text(&d, kA);
+                a_shown_again = ControlText(&d, kA);
                 remove_shown_again = d.FindWindow(kRemove) && d.FindWindow(kRemove)->IsShown();
                 ClickButton(&d, kRemove);
                 ClickButton(&d, wxID_CANCEL);

@@ -1,0 +1,166 @@
+#include "editors/structure/atom_list_file.h"
+
+#include "base/growable_table.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "base/validators.h"
+#include "model/elements.h"
+#include "model/tables.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+std::string atom_file_name;
+
+namespace {
+
+// Characters of a line; a longer line goes on as the next one.
+constexpr std::size_t kLineLength = 256;
+// Words of a line that count.
+constexpr std::size_t kMaxWords = 20;
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size() && words.size() < kMaxWords) {
+        while (i < line.size() && IsBlankChar(line[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlankChar(line[i]))
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool BeginsWith(const std::string& name, const char* prefix) { return Lower(name).rfind(prefix, 0) == 0; }
+
+// Words that a field takes: three for the coordinates, one for any other.
+std::size_t WordsOfField(const std::string& name) { return BeginsWith(name, "coo") ? 3 : 1; }
+
+std::size_t WordsNeeded(const std::vector<std::string>& fields)
+{
+    std::size_t needed = 0;
+    for (const std::string& f : fields)
+        needed += WordsOfField(f);
+    return needed;
+}
+
+// The number at the start of a word, as the standard conversions read it;
+// 0 when there is none.
+double CoordinateOf(const std::string& word)
+{
+    double value = 0.0;
+    return ReadDoubleText(word, value) ? value : 0.0;
+}
+
+int TypeOf(const std::string& word)
+{
+    const long value = std::strtol(word.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// Applies the fields to the words (there are enough of them); true when a
+// "typ" field gave the type.
+bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::string>& words, InputAtom& atom)
+{
+    bool type_read = false;
+    std::size_t w = 0;
+    for (const std::string& field : fields) {
+        if (BeginsWith(field, "lab")) {
+            atom.label = words[w].substr(0, kMaxAtomLabel);
+        } else if (BeginsWith(field, "coo")) {
+            atom.x = CoordinateOf(words[w]);
+            atom.y = CoordinateOf(words[w + 1]);
+            atom.z = CoordinateOf(words[w + 2]);
+        } else if (Lower(field) == "typ") {
+            atom.type = TypeOf(words[w]);
+            type_read = true;
+        }
+        w += WordsOfField(field);
+    }
+    return type_read;
+}
+
+} // namespace
+
+bool ReadAtomListFile(const std::string& path, const std::string& field_string)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError("File open failed");
+        return false;
+    }
+    FileCloser closer(file);
+
+    GrowableTable<InputAtom> atoms;
+    if (!GrowArray(atoms, 20, "input atoms"))
+        return false;
+    const std::vector<std::string> dialog_fields = SplitWords(field_string);
+    std::vector<std::string> file_fields;
+    bool fields_line_seen = false;
+    bool types_read = false;
+    int short_lines = 0;
+    int first_short_line = 0;
+    int line_number = 0;
+    for (std::string line; ReadTextLine(line, file, kLineLength);) {
+        ++line_number;
+        const std::vector<std::string> words = SplitWords(line);
+        if (words.empty())
+            continue;
+        if (!fields_line_seen && Lower(words[0]) == "fields") {
+            file_fields.assign(words.begin() + 1, words.end());
+            fields_line_seen = true;
+            continue;
+        }
+        const std::vector<std::string>& fields = fields_line_seen ? file_fields : dialog_fields;
+        if (fields.empty()) {
+            ShowError("No FIELDS line detected, either in the dialog or the file - reading aborted");
+            return false;
+        }
+        if (words.size() < WordsNeeded(fields)) {
+            if (short_lines++ == 0)
+                first_short_line = line_number;
+            continue;
+        }
+        if (atoms.full() && !GrowArray(atoms, 0, "input atoms"))
+            return false;
+        InputAtom& atom = atoms[atoms.count];
+        atom = InputAtom{};
+        if (ApplyFields(fields, words, atom))
+            types_read = true;
+        ++atoms.count;
+    }
+    if (std::ferror(file)) {
+        ShowError("Error reading file " + path);
+        return false;
+    }
+    if (short_lines > 0)
+        ShowWarning(FormatString("Atom list: line %d has fewer words than its fields need - %d such line%s skipped",
+                                 first_short_line, short_lines, short_lines == 1 ? "" : "s"));
+
+    if (!types_read && atoms.count > 0) {
+        if (LoadElementTable()) {
+            for (InputAtom& atom : atoms)
+                atom.type = LookupElement(atom.label);
+        } else {
+            const bool defaults = AskQuestion("Error in file ELEMENTS - standard defaults will be used", "",
+                                              wxOK | wxCANCEL) == wxOK;
+            for (InputAtom& atom : atoms)
+                atom.type = defaults ? 1 : 0;
+        }
+    }
+    input_atoms = std::move(atoms);
+    return true;
+}

@@ -1,0 +1,308 @@
+// The Cartesian force file: the reader on files of every layout and damage,
+// runs on a matrix from a file, and the refinement of its scale factor
+// against the closed-form wavenumbers of water.
+#include "support/cartesian_runs.h"
+
+#include "calc/cartesian_force_file.h"
+#include "calc/refinement.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cartesian_test;
+
+// ---- the reader ---------------------------------------------------------------------
+
+// Two primary atoms: 6 Cartesian coordinates, 21 elements.
+constexpr int kAtoms = 2;
+constexpr int kElements = 21;
+
+double Element(int k) { return (k + 1) * 0.75 - 8.125 + (k % 3 == 0 ? 1.5e-4 : 0.0); }
+
+// The elements before end with the separators that separator(k) gives
+// after element k; element bad (if any) written as bad_text.
+std::string Layout(const std::function<std::string(int)>& separator, int end = kElements, int bad = -1,
+                   const char* bad_text = "")
+{
+    std::string text;
+    for (int k = 0; k < end; ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6f", Element(k));
+        text += k == bad ? bad_text : number;
+        text += separator(k);
+    }
+    return text;
+}
+
+struct ReadCase {
+    std::string name;
+    std::string text;
+    const char* message;   // nullptr: read
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ReadCase> ReadCases()
+{
+    const auto rows = [](int k) {
+        // A line per row of the triangle: after elements 0, 2, 5, 9, 14, 20.
+        for (int row = 1, last = 0; row <= 6; ++row, last += row)
+            if (k == last) return std::string("\n");
+        return std::string(" ");
+    };
+    return {
+        {"OneRowPerLine", Layout(rows), nullptr},
+        {"AllOnOneLineWithTabs", Layout([](int) { return std::string("\t"); }), nullptr},
+        {"SplitAnyhowWithCrLf", Layout([](int k) { return k % 4 == 1 ? std::string("\r\n\r\n   ") : std::string(" \r\n"); }),
+         nullptr},
+        {"TextAfterTheLastNumber", Layout(rows) + "end of matrix 42 x\n", nullptr},
+        {"MoreNumbersThanTheMatrixHas", Layout(rows) + "1.0 2.0 3.0\n", nullptr},
+        {"OneNumberShort", Layout(rows, kElements - 1), "Error reading Cartesian force file"},
+        {"WordInsteadOfNumber", Layout(rows, kElements, 9, "x0.625"), "Error reading Cartesian force file"},
+        {"NotANumber", Layout(rows, kElements, 6, "nan"), "Error reading Cartesian force file"},
+        {"Infinite", Layout(rows, kElements, 17, "-inf"), "Error reading Cartesian force file"},
+        {"Empty", "", "Error reading Cartesian force file"},
+    };
+}
+
+class CartesianFileReader : public ::testing::TestWithParam<ReadCase> {
+protected:
+    void SetUp() override
+    {
+        primary_atom_count = kAtoms;
+        cartesian_coordinate_count = 0;
+        // As the run allocates it: room for 3N + 3 coordinates, filled with
+        // what an earlier run left.
+        cartesian_force_matrix.assign(45 + 1, 99.0);
+        cartesian_scale_factor = 1.0;
+        refine_scale_factor = 0;
+    }
+    void TearDown() override
+    {
+        primary_atom_count = 0;
+        cartesian_coordinate_count = 0;
+        cartesian_force_matrix.clear();
+        cartesian_force_file.clear();
+        cartesian_scale_factor = 1.0;
+        refine_scale_factor = 0;
+    }
+    TempDir dir_;
+};
+
+TEST_P(CartesianFileReader, ReadsThePackedTriangleOrRefusesTheFile)
+{
+    const ReadCase& c = GetParam();
+    cartesian_force_file = dir_.Write("m.car", c.text);
+    ReportRecorder recorder;
+    const bool read = ReadCartesianForceFile();
+    EXPECT_EQ(cartesian_coordinate_count, 3 * kAtoms);
+    if (c.message) {
+        EXPECT_FALSE(read);
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].text, c.message);
+        EXPECT_EQ(recorder.entries[0].caption, "Error");
+        return;
+    }
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    for (int k = 0; k < kElements; ++k) EXPECT_DOUBLE_EQ(cartesian_force_matrix[static_cast<size_t>(k)], Element(k)) << k;
+    // Nothing beyond the triangle is touched.
+    EXPECT_EQ(cartesian_force_matrix[kElements], 99.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CartesianFileReader, ::testing::ValuesIn(ReadCases()),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST_F(CartesianFileReader, ScaleFactorMultipliesExceptInTheScaleFactorRun)
+{
+    cartesian_force_file = dir_.Write("m.car", Layout([](int) { return std::string("\n"); }));
+    ReportRecorder recorder;
+    cartesian_scale_factor = 2.0;
+    ASSERT_TRUE(ReadCartesianForceFile());
+    for (int k = 0; k < kElements; ++k) EXPECT_DOUBLE_EQ(cartesian_force_matrix[static_cast<size_t>(k)], 2.0 * Element(k));
+    refine_scale_factor = 1;
+    ASSERT_TRUE(ReadCartesianForceFile());
+    for (int k = 0; k < kElements; ++k) EXPECT_DOUBLE_EQ(cartesian_force_matrix[static_cast<size_t>(k)], Element(k));
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
+TEST_F(CartesianFileReader, MissingFileOrOverlongPathIsNotRead)
+{
+    ReportRecorder recorder;
+    for (const std::string& path : {dir_.File("none.car"), std::string(), dir_.File("no/such/folder/m.car")}) {
+        recorder.Clear();
+        cartesian_force_file = path;
+        EXPECT_FALSE(ReadCartesianForceFile()) << path;
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].text, "Cartesian force file open failed");
+        EXPECT_EQ(recorder.entries[0].caption, "Error");
+    }
+    // A path longer than any the system takes is refused before the open.
+    recorder.Clear();
+    cartesian_force_file = "/" + std::string(kMaxPathLength + 10, 'a');
+    EXPECT_FALSE(ReadCartesianForceFile());
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_NE(recorder.entries[0].text.find("Cartesian force file: the path is too long"), std::string::npos)
+        << recorder.All();
+}
+
+// ---- runs on the water sample --------------------------------------------------------
+
+class WaterFromFile : public CartesianRunTest {
+protected:
+    void SetUp() override
+    {
+        CartesianRunTest::SetUp();
+        truth_ = WaterClosedForm();
+        ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(truth_.a1_stretch, truth_.a1_bend, truth_.b2)));
+        // The matrix of the sample's valence field.
+        Run();
+        matrix_ = PackedMatrix();
+        ASSERT_EQ(matrix_.size(), 45u);
+        recorder.Clear();
+    }
+    // Sets up the scale-factor run as the dialog's Scale button does.
+    void ScaleRunOn(const std::string& car)
+    {
+        cartesian_force_file = car;
+        cartesian_force_mode = 2;
+        calc_type = 2;
+        refine_scale_factor = 1;
+    }
+    void ExpectTrueWavenumbers()
+    {
+        const std::vector<double> nu = Wavenumbers();
+        ASSERT_EQ(nu.size(), 3u);
+        EXPECT_NEAR(nu[0], truth_.b2, 0.01);
+        EXPECT_NEAR(nu[1], truth_.a1_stretch, 0.01);
+        EXPECT_NEAR(nu[2], truth_.a1_bend, 0.01);
+    }
+    WaterWavenumbers truth_{};
+    std::vector<double> matrix_;
+};
+
+TEST_F(WaterFromFile, TheMatrixReadBackGivesTheWavenumbersOfItsField)
+{
+    // The field's constants are changed: only the file can give the
+    // wavenumbers back.
+    bond_specs[0].force = 1.0;
+    angle_specs[0].force = 0.1;
+    cartesian_force_file = WriteCar(dir, "water.car", matrix_);
+    for (int mode : {1, 2}) {
+        cartesian_force_mode = mode;
+        const std::string listing = Run();
+        SCOPED_TRACE(mode);
+        ExpectTrueWavenumbers();
+        EXPECT_NE(listing.find("\nUsing Cartesian force matrix in file " + cartesian_force_file + "\n"),
+                  std::string::npos);
+    }
+    // A factor of 2 makes every wavenumber sqrt(2) times larger.
+    cartesian_scale_factor = 2.0;
+    Run();
+    const std::vector<double> nu = Wavenumbers();
+    ASSERT_EQ(nu.size(), 3u);
+    EXPECT_NEAR(nu[0], std::sqrt(2.0) * truth_.b2, 0.01);
+    EXPECT_NEAR(nu[2], std::sqrt(2.0) * truth_.a1_bend, 0.01);
+}
+
+TEST_F(WaterFromFile, AFileThatCannotBeReadEndsTheRun)
+{
+    cartesian_force_mode = 2;
+    const std::string short_text = ReadWholeFile(WriteCar(dir, "full.car", matrix_));
+    for (const std::string& car :
+         {dir.File("missing.car"), dir.Write("short.car", short_text.substr(0, short_text.rfind(' ')))}) {
+        recorder.Clear();
+        cartesian_force_file = car;
+        std::string listing_path;
+        EXPECT_FALSE(RunCalculation(listing_path)) << car;
+        EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        // No wavenumbers and no results from part of a matrix.
+        EXPECT_EQ(results_valid, 0);
+        EXPECT_EQ(mode_counts[0], 0);
+        const std::string listing = ReadWholeFile(listing_path);
+        EXPECT_EQ(listing.find("\n####"), std::string::npos) << listing;
+    }
+}
+
+TEST_F(WaterFromFile, ScaleFactorOfAMatrixDividedBy121)
+{
+    const std::string car = WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21);
+    // The run reads the file unscaled, whatever the factor set.
+    cartesian_scale_factor = 5.0;
+    ScaleRunOn(car);
+    recorder.Answer(wxOK);
+    const std::string listing = Run();
+    // (The sample's geometry matches the closed form to about 1e-7.)
+    EXPECT_NEAR(cartesian_scale_factor, 1.21, 1e-6);
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text, "Derived scale factor is    1.2100 - keep this?");
+    EXPECT_EQ(recorder.entries[0].caption, "");
+    EXPECT_EQ(recorder.entries[0].style, static_cast<long>(wxOK | wxCANCEL));
+    EXPECT_NE(listing.find("\n Least Squares for Cartesian scale factor - Step:   0.0100  End Criterion:   0.1000\n"),
+              std::string::npos)
+        << listing;
+    // The ratio step lands on the factor at once.
+    EXPECT_NE(listing.find("\n ** Ratio correction -  Frequencies - Av Dev:     0.00  Av Sq Dev:       0.0  Total"),
+              std::string::npos)
+        << listing;
+    // One step up and one down, both taken back.
+    EXPECT_NE(listing.find("\n ** Final - Cycle   2 -  Frequencies - Av Dev: "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n ** Factor to multiply Cartesian forces:     1.2100\n"), std::string::npos) << listing;
+    // The listing and the modes of the final pass are those of the scaled
+    // matrix.
+    ExpectTrueWavenumbers();
+    EXPECT_EQ(results_valid, 1);
+}
+
+TEST_F(WaterFromFile, CancelKeepsTheFactorWhileTheListingShowsTheDerivedOne)
+{
+    const std::string car = WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21);
+    cartesian_scale_factor = 0.75;
+    ScaleRunOn(car);
+    recorder.Answer(wxCANCEL);
+    const std::string listing = Run();
+    EXPECT_EQ(cartesian_scale_factor, 0.75);
+    EXPECT_TRUE(recorder.Saw("Derived scale factor is    1.2100 - keep this?")) << recorder.All();
+    EXPECT_NE(listing.find("\n ** Factor to multiply Cartesian forces:     1.2100\n"), std::string::npos) << listing;
+}
+
+TEST_F(WaterFromFile, AStepUpThatRaisesTheDeviationIsTakenBackAndTheSearchGoesDown)
+{
+    // Observed: the stretches of the true field, the bend 30 % higher. The
+    // mean ratio then overshoots the least-squares factor.
+    const std::vector<double> observed = {truth_.b2, truth_.a1_stretch, 1.3 * truth_.a1_bend};
+    const std::vector<double> unscaled = {truth_.b2 / 1.1, truth_.a1_stretch / 1.1, truth_.a1_bend / 1.1};
+    const SearchResult expected = SearchByHand(observed, unscaled);
+    ASSERT_GT(expected.cycles, 3) << "the case must search downwards";
+
+    ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(observed[1], observed[2], observed[0])));
+    ScaleRunOn(WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21));
+    recorder.Answer(wxOK);
+    const std::string listing = Run();
+    EXPECT_NEAR(cartesian_scale_factor, expected.factor, 1e-6);
+    EXPECT_LT(cartesian_scale_factor, 1.21 * 1.21 / 1.01);   // below the ratio step's factor
+    char line[96];
+    std::snprintf(line, sizeof line, "\n ** Final - Cycle %3d -  Frequencies", expected.cycles);
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    std::snprintf(line, sizeof line, "\n ** Factor to multiply Cartesian forces:  %9.4f\n", expected.factor);
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+}
+
+TEST_F(WaterFromFile, WithoutMatchedObservationsNoFactorIsDerived)
+{
+    // Observed wavenumbers that take no part (least-squares flag 0).
+    ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(truth_.a1_stretch, truth_.a1_bend, truth_.b2, 0)));
+    ScaleRunOn(WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21));
+    cartesian_scale_factor = 1.0;
+    Run(false);
+    EXPECT_TRUE(recorder.Saw("No observed wavenumber matches a calculated one - cannot derive the scale factor"))
+        << recorder.All();
+    EXPECT_EQ(cartesian_scale_factor, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,593 @@
+// The Z-matrix builder driven as a user drives it: the orientation fields
+// and their checks, typing rows into the grid, the reference fields each
+// model row shows, scrolling, the row commands with their questions, the
+// .zmt files through the chooser, and Show with its listing window.
+#include "editors/structure/zmatrix_dialog.h"
+
+#include "zmatrix_rows.h"
+
+#include "base/app_globals.h"
+#include "base/text_frame.h"
+#include "editors/structure/zmatrix.h"
+#include "support/file_dialog_answer.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/spinbutt.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Col = Czmatrix::Column;
+
+struct TypedRow {
+    std::string label, type, bond_ref, distance, angle_ref, angle, dihedral_ref, dihedral;
+};
+
+void Type(Czmatrix& d, int grid_row, const TypedRow& r)
+{
+    const std::string* texts[] = {&r.label,     &r.type,  &r.bond_ref,     &r.distance,
+                                  &r.angle_ref, &r.angle, &r.dihedral_ref, &r.dihedral};
+    for (int c = 0; c < Czmatrix::kColumnCount; ++c)
+        d.field_[c][grid_row]->SetValue(wxString::FromUTF8(*texts[c]));
+}
+
+std::string Shown(Czmatrix& d, int column, int grid_row) { return d.field_[column][grid_row]->GetValue().utf8_string(); }
+
+std::string OrientationField(Czmatrix& d, int index)
+{
+    auto* field = wxDynamicCast(d.FindWindow(Czmatrix::ID_ORIENTATION_FIRST + index), wxTextCtrl);
+    return field ? field->GetValue().utf8_string() : "?";
+}
+
+void SetOrientationField(Czmatrix& d, int index, const char* text)
+{
+    wxDynamicCast(d.FindWindow(Czmatrix::ID_ORIENTATION_FIRST + index), wxTextCtrl)->SetValue(text);
+}
+
+void Spin(Czmatrix& d, bool down)
+{
+    wxWindow* spin = d.FindWindow(Czmatrix::ID_SPIN);
+    wxSpinEvent event(down ? wxEVT_SPIN_DOWN : wxEVT_SPIN_UP, Czmatrix::ID_SPIN);
+    event.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(event);
+}
+
+void Select(Czmatrix& d, int grid_row)
+{
+    wxCheckBox* box = d.row_check_[grid_row];
+    box->SetValue(true);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+// Rows with these labels, row i bonded to row i - 1 at 1 + i.
+void SetModelRows(const std::vector<std::string>& labels)
+{
+    std::vector<ZMatrixRow> rows;
+    for (size_t i = 0; i < labels.size(); ++i)
+        rows.push_back(Row(labels[i].c_str(), 0, static_cast<int>(i), 1.0 + static_cast<double>(i)));
+    SetRows(rows);
+}
+
+std::vector<std::string> ModelLabels()
+{
+    std::vector<std::string> labels;
+    for (const ZMatrixRow& r : zmatrix_rows)
+        labels.push_back(r.label);
+    return labels;
+}
+
+void SetWater() { SetRows(Water()); }
+
+class ZmatrixBuilder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zmatrix_rows.Free();
+        zmatrix_atoms.Free();
+        zmatrix_needs_defaults = true;
+        SetDefaultZmatrixOrientation(zmatrix_orientation);
+        saved_program_folder_ = program_folder;
+        program_folder = dir_.path();
+        data_folder = dir_.path();
+        data_folder_string = dir_.path();
+        ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
+    }
+    void TearDown() override
+    {
+        program_folder = saved_program_folder_;
+        zmatrix_rows.Free();
+        zmatrix_atoms.Free();
+        // The file chooser enters the data folder, which goes with dir_.
+        if (chdir(start_folder_) != 0)
+            ADD_FAILURE() << "cannot return to " << start_folder_;
+    }
+
+    // Runs the builder, driving it from inside its modal loop; true when it
+    // ended with OK.
+    template <class Dialog = Czmatrix, class Drive>
+    bool RunDriven(Drive drive)
+    {
+        Dialog dialog;
+        ModalScript script(&recorder_);
+        script.On("Construct Molecule from Z-matrix", [&](wxDialog&) { drive(dialog); });
+        return dialog.Run(nullptr);
+    }
+
+    TempDir dir_;
+    ReportRecorder recorder_;
+    std::string saved_program_folder_;
+    char start_folder_[4096] = {};
+};
+
+TEST_F(ZmatrixBuilder, FirstShowHasTheDefaultOrientationAndDoneStoresNothing)
+{
+    SetWater();
+    std::vector<std::string> orientation;
+    std::string title, help;
+    EXPECT_FALSE(RunDriven([&](Czmatrix& d) {
+        title = d.GetTitle().utf8_string();
+        help = d.HelpPage();
+        for (int i = 0; i < 9; ++i)
+            orientation.push_back(OrientationField(d, i));
+        EXPECT_EQ(Shown(d, Col::kLabelColumn, 2), "H2");
+        EXPECT_EQ(Shown(d, Col::kAngleColumn, 2), "104.500000");
+        EXPECT_EQ(Shown(d, Col::kLabelColumn, 3), "");
+        SaveScreenshotAtOrigin(&d, "zmatrix_builder");
+        // Typing, then Done: nothing of it is stored.
+        Type(d, 1, {"Cl", "17", "1", "2.5", "", "", "", ""});
+        Type(d, 3, {"N", "7", "3", "1.1", "1", "90", "2", "0"});
+        SetOrientationField(d, 0, "9");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(title, "Construct Molecule from Z-matrix");
+    EXPECT_EQ(help, "zmatrix.htm");
+    EXPECT_EQ(orientation, (std::vector<std::string>{"0", "0", "0", "1", "0", "0", "0", "0", "-1"}));
+    EXPECT_FALSE(zmatrix_needs_defaults);
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"O", "H1", "H2"}));
+    EXPECT_EQ(zmatrix_rows[1].bond_length, 0.96);
+    EXPECT_EQ(zmatrix_orientation[kZmatrixPosition][0], 0.0);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+
+    // Later shows show the stored orientation.
+    zmatrix_orientation[kZmatrixPosition][2] = 2.5;
+    std::string z;
+    RunDriven([&](Czmatrix& d) { z = OrientationField(d, 2); });
+    EXPECT_EQ(z, "2.5");
+}
+
+TEST_F(ZmatrixBuilder, TheOrientationIsCheckedAndNormalisedWhenTakenOver)
+{
+    const struct {
+        const char* vector[3];
+        const char* normal[3];
+        double stored_vector[3];
+        double stored_normal[3];
+        bool warned;
+    } cases[] = {
+        {{"1", "0", "0"}, {"1", "0", "0"}, {1, 0, 0}, {0, 0, 1}, true},
+        {{"1", "0", "0"}, {"-1", "0", "0"}, {1, 0, 0}, {0, 0, 1}, true},
+        {{"0", "1", "0"}, {"0", "1", "0"}, {0, 1, 0}, {0, 0, 1}, true},
+        {{"2", "0", "0"}, {"0", "0", "-1"}, {1, 0, 0}, {0, 0, -1}, false},
+    };
+    SetWater();
+    for (const auto& c : cases) {
+        recorder_.Clear();
+        std::vector<std::string> shown;
+        RunDriven([&](Czmatrix& d) {
+            for (int i = 0; i < 3; ++i) {
+                SetOrientationField(d, 3 + i, c.vector[i]);
+                SetOrientationField(d, 6 + i, c.normal[i]);
+            }
+            // Write takes the fields over before it asks for the file.
+            wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
+            for (int i = 3; i < 9; ++i)
+                shown.push_back(OrientationField(d, i));
+        });
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(zmatrix_orientation[kZmatrixVector][i], c.stored_vector[i]) << c.vector[0] << c.normal[0];
+            EXPECT_EQ(zmatrix_orientation[kZmatrixNormal][i], c.stored_normal[i]) << c.vector[0] << c.normal[0];
+        }
+        if (c.warned) {
+            ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[0].text, "Vector and plane not parallel - plane will be reset to default");
+            EXPECT_EQ(recorder_.entries[0].caption, "Warning");
+            EXPECT_EQ(shown[3], "0");
+            EXPECT_EQ(shown[5], "1");
+        } else {
+            EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+            EXPECT_EQ(shown[0], "1");   // the fields show what is stored
+        }
+    }
+    // Cancelling the chooser wrote nothing.
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("untitled.zmt"))));
+
+    // Defaults puts the default orientation into the fields; the model takes
+    // it at the next transfer.
+    std::vector<std::string> shown;
+    RunDriven([&](Czmatrix& d) {
+        ClickButton(&d, Czmatrix::ID_DEFAULTS);
+        for (int i = 0; i < 9; ++i)
+            shown.push_back(OrientationField(d, i));
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"0", "0", "0", "1", "0", "0", "0", "0", "-1"}));
+
+    // A field that is not a number stops the transfer with a message.
+    recorder_.Clear();
+    recorder_.SetDefaultAnswer(wxOK);
+    RunDriven([&](Czmatrix& d) {
+        SetOrientationField(d, 0, "abc");
+        Type(d, 3, {"N", "", "", "", "", "", "", ""});
+        ClickButton(&d, Czmatrix::ID_INSERT);
+    });
+    EXPECT_TRUE(recorder_.Saw("'abc' is invalid")) << recorder_.All();
+    EXPECT_EQ(zmatrix_row_count, 3);
+}
+
+TEST_F(ZmatrixBuilder, GridRowsAreStoredFromLabelTypeOrBondReference)
+{
+    SetModelRows({"A", "B"});
+    RunDriven([&](Czmatrix& d) {
+        Type(d, 0, {"Abcdefgh", "6", "", "", "", "", "", ""});   // cut to six
+        Type(d, 2, {"", "", "", "1.5", "", "", "", ""});         // only a distance: not stored
+        Type(d, 3, {"", "", "", "2.5", "", "", "", ""});
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
+    });
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"Abcdef", "B"}));
+    EXPECT_EQ(zmatrix_rows[0].atom_type, 6);
+
+    RunDriven([&](Czmatrix& d) {
+        Type(d, 2, {" C3 ", "x", "2", "1.25abc", "1", "", "", ""});
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
+    });
+    ASSERT_EQ(zmatrix_row_count, 3);
+    EXPECT_EQ(zmatrix_rows[2].label, "C3");
+    EXPECT_EQ(zmatrix_rows[2].atom_type, 0);   // not a number: 0
+    EXPECT_EQ(zmatrix_rows[2].bond_ref, 2);
+    EXPECT_EQ(zmatrix_rows[2].bond_length, 1.25);
+    EXPECT_EQ(zmatrix_rows[2].angle_ref, 1);
+    EXPECT_EQ(zmatrix_rows[2].bond_angle, 0.0);
+
+    // A label further down counts the blank rows between as empty rows.
+    zmatrix_rows[4].label = "stale";   // left behind beyond the count
+    zmatrix_rows[4].bond_length = 9;
+    RunDriven([&](Czmatrix& d) {
+        Type(d, 5, {"F", "9", "", "", "", "", "", ""});
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
+    });
+    ASSERT_EQ(zmatrix_row_count, 6);
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"Abcdef", "B", "C3", "", "", "F"}));
+    EXPECT_EQ(zmatrix_rows[4].bond_length, 0.0);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(ZmatrixBuilder, ALabelOfMoreThanOneWordIsRefused)
+{
+    SetModelRows({"A", "B"});
+    for (const char* label : {"H 1", "H\t1", "H,1", "H;1"}) {
+        recorder_.Clear();
+        RunDriven([&](Czmatrix& d) {
+            Type(d, 1, {label, "1", "1", "1.0", "", "", "", ""});
+            Type(d, 2, {"C", "6", "1", "1.0", "2", "90", "", ""});
+            ClickButton(&d, Czmatrix::ID_SHOW);
+        });
+        ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+        EXPECT_EQ(recorder_.entries[0].text, "The label \"" + std::string(label) +
+                                                 "\" of row 2 holds a blank, tab, comma or semicolon - a label must "
+                                                 "be one word");
+        EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"A", "B"}));
+    }
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
+}
+
+TEST_F(ZmatrixBuilder, ReferenceFieldsShowByModelRowAndScrollingStopsAtTheLastRow)
+{
+    SetModelRows({"A", "B", "C", "D", "E"});
+    struct Visible {
+        bool bond, angle, dihedral;
+    };
+    const auto visible = [](Czmatrix& d, int i) {
+        return Visible{d.field_[Col::kBondRefColumn][i]->IsShown() && d.field_[Col::kDistanceColumn][i]->IsShown(),
+                       d.field_[Col::kAngleRefColumn][i]->IsShown() && d.field_[Col::kAngleColumn][i]->IsShown(),
+                       d.field_[Col::kDihedralRefColumn][i]->IsShown() && d.field_[Col::kDihedralColumn][i]->IsShown()};
+    };
+    std::vector<Visible> top, scrolled;
+    std::vector<int> firsts;
+    std::string top_label, top_number;
+    RunDriven([&](Czmatrix& d) {
+        for (int i = 0; i < 4; ++i)
+            top.push_back(visible(d, i));
+        Spin(d, true);
+        for (int i = 0; i < 3; ++i)
+            scrolled.push_back(visible(d, i));
+        top_label = Shown(d, Col::kLabelColumn, 0);
+        top_number = d.row_check_[0]->GetLabel().utf8_string();
+        d.Move(0, 0);
+        SaveScreenshot(&d, "zmatrix_builder_scrolled");
+        for (int k = 0; k < 10; ++k) {
+            Spin(d, true);
+            firsts.push_back(d.first_visible_);
+        }
+        Spin(d, false);
+        firsts.push_back(d.first_visible_);
+    });
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_FALSE(top[0].bond || top[0].angle || top[0].dihedral);
+    EXPECT_TRUE(top[1].bond && !top[1].angle && !top[1].dihedral);
+    EXPECT_TRUE(top[2].bond && top[2].angle && !top[2].dihedral);
+    EXPECT_TRUE(top[3].bond && top[3].angle && top[3].dihedral);
+    EXPECT_TRUE(scrolled[0].bond && !scrolled[0].angle && !scrolled[0].dihedral);
+    EXPECT_TRUE(scrolled[1].bond && scrolled[1].angle && !scrolled[1].dihedral);
+    EXPECT_TRUE(scrolled[2].bond && scrolled[2].angle && scrolled[2].dihedral);
+    EXPECT_EQ(top_label, "B");
+    EXPECT_EQ(top_number, "2");
+    // Five rows: the grid stops with row 5 (from 0: 4) on top.
+    EXPECT_EQ(firsts, (std::vector<int>{2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 3}));
+}
+
+TEST_F(ZmatrixBuilder, InsertDeleteAndMoveWorkOnTheSelectedRow)
+{
+    SetModelRows({"R1", "R2", "R3"});
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 1);
+        EXPECT_EQ(d.selected_, 1);
+        EXPECT_TRUE(d.row_check_[1]->GetValue());
+        EXPECT_FALSE(d.row_check_[0]->GetValue());
+        ClickButton(&d, Czmatrix::ID_INSERT);
+    });
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"R1", "XX", "R2", "R3"}));
+    EXPECT_EQ(zmatrix_rows[1].bond_length, 0.0);
+
+    recorder_.Answer(wxCANCEL).Answer(wxOK);
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 1);
+        ClickButton(&d, Czmatrix::ID_DELETE);   // Cancel
+        ClickButton(&d, Czmatrix::ID_DELETE);   // OK
+    });
+    ASSERT_EQ(recorder_.entries.size(), 2u);
+    EXPECT_EQ(recorder_.entries[0].text, "Delete atom number 2?");
+    EXPECT_EQ(recorder_.entries[0].caption, "");
+    EXPECT_EQ(recorder_.entries[0].style & (wxOK | wxCANCEL), wxOK | wxCANCEL);
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"R1", "R2", "R3"}));
+
+    int selected_after_up = -1;
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 2);
+        ClickButton(&d, Czmatrix::ID_MOVE_UP);
+        selected_after_up = d.selected_;
+        ClickButton(&d, Czmatrix::ID_MOVE_DOWN);
+        ClickButton(&d, Czmatrix::ID_MOVE_DOWN);   // the last row: nothing
+    });
+    EXPECT_EQ(selected_after_up, 1);
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"R1", "R2", "R3"}));
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 0);
+        ClickButton(&d, Czmatrix::ID_MOVE_DOWN);
+    });
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"R2", "R1", "R3"}));
+
+    // A selection beyond the last row (after deleting the last row) deletes
+    // and moves nothing, and asks nothing.
+    recorder_.Clear();
+    recorder_.Answer(wxOK);
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 2);
+        ClickButton(&d, Czmatrix::ID_DELETE);
+        EXPECT_EQ(d.selected_, 2);
+        ClickButton(&d, Czmatrix::ID_DELETE);
+        ClickButton(&d, Czmatrix::ID_MOVE_UP);
+    });
+    EXPECT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"R2", "R1"}));
+
+    // Clicking a box below the last row selects the last row.
+    int selected = -1;
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 7);
+        selected = d.selected_;
+    });
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(ZmatrixBuilder, MovingPastTheEdgeOfTheGridScrollsIt)
+{
+    std::vector<std::string> labels;
+    for (int i = 1; i <= 12; ++i)
+        labels.push_back("R" + std::to_string(i));
+    SetModelRows(labels);
+    int first = -1, selected = -1;
+    RunDriven([&](Czmatrix& d) {
+        Select(d, 9);
+        ClickButton(&d, Czmatrix::ID_MOVE_DOWN);   // R10 goes down past the bottom row
+        first = d.first_visible_;
+        selected = d.selected_;
+        ClickButton(&d, Czmatrix::ID_MOVE_UP);
+    });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(selected, 8);   // still model row 10, now holding R11
+    // Move Up then took R11 up past R9.
+    EXPECT_EQ(zmatrix_rows[8].label, "R11");
+    EXPECT_EQ(zmatrix_rows[9].label, "R9");
+    EXPECT_EQ(zmatrix_rows[10].label, "R10");
+}
+
+TEST_F(ZmatrixBuilder, ClearAsksTwiceAndKeepsTheRowsOnCancel)
+{
+    SetModelRows({"A", "B", "C"});
+    recorder_.Answer(wxCANCEL).Answer(wxOK).Answer(wxCANCEL).Answer(wxOK).Answer(wxOK);
+    std::vector<size_t> counts;
+    RunDriven([&](Czmatrix& d) {
+        for (int k = 0; k < 3; ++k) {
+            ClickButton(&d, Czmatrix::ID_CLEAR);
+            counts.push_back(static_cast<size_t>(zmatrix_row_count));
+        }
+        EXPECT_EQ(Shown(d, Col::kLabelColumn, 0), "");
+    });
+    EXPECT_EQ(counts, (std::vector<size_t>{3, 3, 0}));
+    ASSERT_EQ(recorder_.entries.size(), 5u);
+    EXPECT_EQ(recorder_.entries[0].text, "Delete ALL Z-matrix elements?");
+    EXPECT_EQ(recorder_.entries[2].text, "Are you absolutely sure you want to delete ALL Z-matrix elements?");
+}
+
+TEST_F(ZmatrixBuilder, AddAndReplaceDoNothingHereButReachASubclass)
+{
+    SetWater();
+    EXPECT_FALSE(RunDriven([&](Czmatrix& d) {
+        ClickButton(&d, Czmatrix::ID_ADD);
+        ClickButton(&d, Czmatrix::ID_REPLACE);
+        EXPECT_TRUE(d.IsModal());
+    }));
+    EXPECT_EQ(zmatrix_row_count, 3);
+    EXPECT_EQ(zmatrix_atoms.count, 0);
+
+    struct Committing : Czmatrix {
+        void AddAtoms() override { Commit("add"); }
+        void ReplaceAtoms() override { Commit("replace"); }
+        void Commit(const char* what)
+        {
+            if (TransferFromGrid() && ConvertToCartesian()) {
+                done = what;
+                EndModal(wxID_OK);
+            }
+        }
+        std::string done;
+    };
+    for (int id : {Czmatrix::ID_ADD, Czmatrix::ID_REPLACE}) {
+        std::string done;
+        EXPECT_TRUE(RunDriven<Committing>([&](Committing& d) {
+            ClickButton(&d, id);
+            done = d.done;
+        }));
+        EXPECT_EQ(done, id == Czmatrix::ID_ADD ? "add" : "replace");
+        EXPECT_EQ(zmatrix_atoms.count, 3);
+    }
+}
+
+TEST_F(ZmatrixBuilder, ShowListsTheConvertedAtomsInOneWindow)
+{
+    SetWater();
+    std::string title, first_text, second_text;
+    bool second_is_same_window = false;
+    RunDriven([&](Czmatrix& d) {
+        ClickButton(&d, Czmatrix::ID_SHOW);
+        ASSERT_TRUE(zmatrix_listing_open);
+        TextFrame* window = zmatrix_listing_window;
+        title = window->GetTitle().utf8_string();
+        first_text = window->TextField()->GetValue().utf8_string();
+        SaveScreenshotAtOrigin(window, "zmatrix_listing");
+        Type(d, 1, {"H1", "1", "1", "1.5", "", "", "", ""});
+        ClickButton(&d, Czmatrix::ID_SHOW);
+        second_is_same_window = zmatrix_listing_window == window;
+        second_text = window->TextField()->GetValue().utf8_string();
+    });
+    EXPECT_EQ(title, "Z-matrix and Converted Atoms (File: ZMAT.pxd)");
+    EXPECT_NE(first_text.find(" H2       -0.24036    0.92942    0.00000  1"), std::string::npos) << first_text;
+    EXPECT_TRUE(second_is_same_window);
+    EXPECT_NE(second_text.find(" H1        1.50000    0.00000    0.00000  1"), std::string::npos) << second_text;
+    EXPECT_EQ(ReadWholeFile(dir_.File("ZMAT.PXD")).substr(0, 10), "Z-matrix:\n");
+    // The window goes with the builder.
+    EXPECT_FALSE(zmatrix_listing_open);
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(ZmatrixBuilder, ShowWithABadReferenceConvertsAndListsNothing)
+{
+    SetWater();
+    zmatrix_rows[2].angle_ref = 3;
+    RunDriven([&](Czmatrix& d) { ClickButton(&d, Czmatrix::ID_SHOW); });
+    ASSERT_EQ(recorder_.entries.size(), 1u);
+    EXPECT_EQ(recorder_.entries[0].text,
+              "Z-matrix row 3: its angle reference 3 is not an earlier row (1 to 2) - no atoms converted");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
+    EXPECT_FALSE(zmatrix_listing_open);
+    EXPECT_EQ(zmatrix_atoms.count, 0);
+}
+
+TEST_F(ZmatrixBuilder, ReadAndWriteGoThroughTheChooser)
+{
+    SetWater();
+    const std::string path = dir_.File("water.zmt");
+    wxString write_title, write_wildcard, read_title;
+    RunDriven([&](Czmatrix& d) {
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE),
+                      FileDialogAnswer(wxString::FromUTF8(path), [&](wxFileDialog* f) {
+                          write_title = f->GetMessage();
+                          write_wildcard = f->GetWildcard();
+                      }));
+    });
+    EXPECT_EQ(write_title, "Write a Z-Matrix File");
+    EXPECT_EQ(write_wildcard, "Z-Matrix files (*.zmt)|*.zmt;*.ZMT");
+    ASSERT_TRUE(wxFileExists(wxString::FromUTF8(path)));
+
+    // Read while scrolled: the rows come in, the grid stays where it was,
+    // and every row it shows has room.
+    std::vector<std::string> labels;
+    for (int i = 0; i < 14; ++i)
+        labels.push_back("S" + std::to_string(i));
+    SetModelRows(labels);
+    SetDefaultZmatrixOrientation(zmatrix_orientation);
+    zmatrix_orientation[kZmatrixPosition][0] = 4.0;
+    std::string top_label, position;
+    int first = -1;
+    RunDriven([&](Czmatrix& d) {
+        for (int k = 0; k < 12; ++k)
+            Spin(d, true);
+        first = d.first_visible_;
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_READ),
+                      FileDialogAnswer(wxString::FromUTF8(path), [&](wxFileDialog* f) { read_title = f->GetMessage(); }));
+        top_label = Shown(d, Col::kLabelColumn, 0);
+        position = OrientationField(d, 0);
+        // Typing into the bottom grid row stores a row there.
+        Type(d, 9, {"Z", "", "", "", "", "", "", ""});
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
+    });
+    EXPECT_EQ(read_title, "Read a Z-Matrix File");
+    EXPECT_EQ(first, 12);
+    EXPECT_EQ(top_label, "");
+    EXPECT_EQ(position, "0");   // the file's orientation
+    EXPECT_GE(ZmatrixCapacity(), 22);
+    ASSERT_EQ(zmatrix_row_count, 22);
+    EXPECT_EQ(zmatrix_rows[2].label, "H2");
+    EXPECT_EQ(zmatrix_rows[21].label, "Z");
+
+    // A file that cannot be read: a message, the rows as they were.
+    recorder_.Clear();
+    const int rows = zmatrix_row_count;
+    RunDriven([&](Czmatrix& d) {
+        wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_READ),
+                      FileDialogAnswer(wxString::FromUTF8(dir_.File("missing.zmt"))));
+    });
+    EXPECT_TRUE(recorder_.Saw("File open failed")) << recorder_.All();
+    EXPECT_EQ(zmatrix_row_count, rows);
+}
+
+TEST_F(ZmatrixBuilder, ItsHelpPagesAreInTheBook)
+{
+    std::string page;
+    RunDriven([&](Czmatrix& d) { page = d.HelpPage(); });
+    EXPECT_EQ(page, "zmatrix.htm");
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    const std::string contents = ReadWholeFile(ProgramDir() + "/html/Queltan.hhc");
+    for (const std::string& shown : {page, std::string("atomlist.htm")}) {
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(ProgramDir() + "/html/" + shown))) << shown;
+        EXPECT_NE(book.find("\n" + shown + "\n"), std::string::npos) << shown << " is not in the book";
+        EXPECT_NE(contents.find("\"" + shown + "\""), std::string::npos) << shown << " is not in the contents";
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "support/gemmi_oracle.h"
+
+#include "support/test_paths.h"
+
+#include <cstdio>
+#include <sstream>
+
+std::string RunGemmi(const std::string& script)
+{
+    TempDir dir;
+    const std::string path = dir.Write("oracle.py", "import gemmi\n" + script);
+    FILE* pipe = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+GemmiStructure ReadCifWithGemmi(const std::string& path)
+{
+    const std::string script = "st = gemmi.read_small_structure(r'''" + path + R"(''')
+c = st.cell
+print('cell', repr(c.a), repr(c.b), repr(c.c), repr(c.alpha), repr(c.beta), repr(c.gamma))
+sg = st.find_spacegroup()
+print('group', sg.number, sg.hall.replace(' ', '_'))
+for s in st.sites:
+    print('site', s.label, s.element.atomic_number, repr(s.fract.x), repr(s.fract.y), repr(s.fract.z))
+print('cellatoms', len(st.get_all_unit_cell_sites()))
+)";
+    GemmiStructure out;
+    std::istringstream lines(RunGemmi(script));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "cell") {
+            for (double& v : out.cell)
+                in >> v;
+            out.ok = true;
+        } else if (key == "group") {
+            in >> out.sg_number >> out.hall;
+            for (char& c : out.hall)
+                if (c == '_')
+                    c = ' ';
+        } else if (key == "site") {
+            GemmiSite site;
+            in >> site.label >> site.atomic_number >> site.fract[0] >> site.fract[1] >> site.fract[2];
+            out.sites.push_back(site);
+        } else if (key == "cellatoms") {
+            in >> out.atoms_in_cell;
+        }
+    }
+    return out;
+}
