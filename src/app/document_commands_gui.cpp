@@ -17,6 +17,7 @@
 #include "document/model_reset.h"
 #include "editors/structure/title_axes_dialog.h"
 #include "editors/structure/atom_types_dialog.h"
+#include "editors/forces/force_list_editors_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -34,6 +35,8 @@ int last_import_format_requested = -1;
 NewDataSetEditors new_data_set_editors = [] {
     NewDataSetEditors editors;
     editors.atom_types = &RunAtomTypesEditor;
+    editors.bonds = &RunBondsEditor;
+    editors.angles = &RunAnglesEditor;
     return editors;
 }();
 

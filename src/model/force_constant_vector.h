@@ -51,6 +51,25 @@ extern int ub_kappa_count;       // polyhedra that carry a kappa
 // handed out (the descriptors' refine fields 1..refined_fcon_count).
 extern int refined_fcon_count;
 
+// The kinds of force constant, in the order the vector numbers them.
+enum class FconKind {
+    Bond, ManualBond, Angle, ManualAngle, Tau, ManualTau, Psi, ManualPsi,
+    UbBondF,              // f of ligand-ligand bond i
+    UbBondFprime,         // f' of bond i (f' model 1 only)
+    UbKappa,              // kappa of polyhedron i (those that carry one)
+    AutomaticInteraction,
+    ManualInteraction,
+};
+
+// The 1-based number that the vector gives force constant `index`
+// (0-based record of its table) of `kind`, from the tables as they stand
+// now: every force-constant number the program shows comes from here, and
+// BuildForceConstantVector numbers by it. 0 when that record has no such
+// force constant (an f' outside model 1, a polyhedron without kappa, the
+// U-B terms while there are no ligand-ligand bonds, an index outside the
+// table).
+int ForceConstantNumber(FconKind kind, int index);
+
 // Sets the counters above and the kappa links of the polyhedra; returns
 // fcon_count.
 int CountForceConstants();

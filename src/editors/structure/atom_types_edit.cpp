@@ -1,6 +1,7 @@
 #include "editors/structure/atom_types_edit.h"
 
 #include "base/report.h"
+#include "base/utilities.h"
 
 #include <cstdio>
 
@@ -16,13 +17,8 @@ std::string FormatAtomTypeRow(int index, const AtomType& type)
 {
     char colour[48];
     std::snprintf(colour, sizeof colour, "%3d/%3d/%3d", type.red, type.green, type.blue);
-    const char* const format = "%3d %4d  %7.3f %6.2f  %3s   %5.2f %13s  %2d  %3s ";
-    const int length = std::snprintf(nullptr, 0, format, index + 1, type.type_number, type.mass, type.charge,
-                                     YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
-    std::string row(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    std::snprintf(row.data(), row.size() + 1, format, index + 1, type.type_number, type.mass, type.charge,
-                  YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
-    return row;
+    return FormatString("%3d %4d  %7.3f %6.2f  %3s   %5.2f %13s  %2d  %3s ", index + 1, type.type_number, type.mass,
+                        type.charge, YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
 }
 
 AtomType NewAtomType()
