@@ -204,6 +204,9 @@ bool RunStages(double lattice[3][3])
 
 bool IsCalculationRunning() { return calculation_running; }
 
+CalculationBusyScope::CalculationBusyScope() : was_running_(calculation_running) { calculation_running = true; }
+CalculationBusyScope::~CalculationBusyScope() { calculation_running = was_running_; }
+
 void FreeCalculationResults()
 {
     CloseModesFile();

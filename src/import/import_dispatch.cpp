@@ -18,11 +18,6 @@ namespace {
 constexpr int kMotionFormat = 17;
 constexpr int kLastExtensionFormat = 19;   // formats matched by extension: 0..19
 
-// Closes import_file when the import ends, whichever way.
-struct ImportFileCloser {
-    ~ImportFileCloser() { CloseImportFile(); }
-};
-
 } // namespace
 
 int ImportFormatForExtension(const std::string& ext)

@@ -206,7 +206,7 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     // Every command of the table can be found in the menus or on the panel.
     for (const MainCommand* c = main_commands; c->id != 0; ++c) {
-        bool bound_only = c->id == ID_IXS_PARAMETERS || c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
+        bool bound_only = c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
                           c->id == ID_PANEL_ISOTOPES || c->id == ID_PANEL_MEAN_SQUARES || c->id == ID_PANEL_CARTESIAN ||
                           c->id == ID_PANEL_FORCE_LIST || c->id == ID_PANEL_LISTINGS ||
                           c->id == ID_PANEL_ATOM_PLOT || c->id == ID_PANEL_SPECTRA_PLOT ||

@@ -275,9 +275,9 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
         script.Answer("Atom Types", wxID_CANCEL);
         script.On("Bond Specifications", [&](wxDialog& d) {
             parent = d.GetParent();
-            SetField(&d, 8749, "3.5");
-            SetField(&d, 8753, "8");
-            SetField(&d, 8754, "1");
+            SetFieldText(&d, 8749, "3.5");
+            SetFieldText(&d, 8753, "8");
+            SetFieldText(&d, 8754, "1");
             ClickButton(&d, wxID_OK);
         });
         script.On("Angle Specifications", [&](wxDialog& d) {
