@@ -114,7 +114,7 @@ std::vector<Record> ScrptrRecords()
         {28, nullptr, "%d %d %d %d %d %d %s",
          {I(PostScriptSettings.destination), I(PostScriptSettings.portrait), I(PrintSettings.portrait),
           I(PostScriptSettings.use_frame), I(PostScriptSettings.black_and_white),
-          I(PostScriptSettings.custom_transfer), T(PostScriptSettings.port, kPostScriptPortLength)}},
+          I(PostScriptSettings.custom_transfer), T(PostScriptSettings.port, std::string::npos)}},
         {29, nullptr, "%g %g %g %g %g %g",
          {D(dash_length), D(dash_ratio), D(PostScriptSettings.frame_across), D(PostScriptSettings.frame_down),
           D(PostScriptSettings.frame_offset_across), D(PostScriptSettings.frame_offset_down)}},
