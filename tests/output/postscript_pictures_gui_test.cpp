@@ -7,6 +7,7 @@
 #include "base/app_globals.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/ghostscript.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
@@ -47,6 +48,7 @@ TEST(PostScriptPictures, GhostscriptReadsThePagesOfBothWindows)
     SetOneMode("A1", 1234.56, 12.3, 4.5, 0.75);
     SetDisplacement(1, 0, 0.3, 0.4);
     arrow_scale = 1.0;
+    SpectraPlotParams.font.point_size = 10;   // as the program starts with
     model_title = "A (title) with \\ and ( unbalanced";
     TempDir dir;
     data_folder = data_folder_string = dir.path();
