@@ -229,10 +229,10 @@ void FreeCalculationResults()
         Release(raman_tensors[c]);
         Release(dipole_derivatives[c]);
         Release(ped_group_energies[c]);
+        Release(isotope_mode_match[c]);
         mode_counts[c] = 0;
     }
     Release(isotope_mode_displacements);
-    Release(isotope_mode_match);
     isotope_arrays_allocated = 0;
     max_modes = 0;
     cartesian_matrix_size = 0;

@@ -18,6 +18,7 @@ int ub_fcon_start = 0;
 int ub_fprime_start = 0;
 int ub_bond_fcon_count = 0;
 int ub_kappa_count = 0;
+int refined_fcon_count = 0;
 
 namespace {
 
@@ -87,25 +88,46 @@ bool IsKappaCarrier(const UbPolyhedron& p)
 
 }  // namespace
 
+namespace {
+
+// The blocks of the given counts laid end to end in numbering order: the one
+// place that knows the order of the kinds.
+ForceConstantBlocks LayBlocks(const std::array<int, 8>& valence, int ub_bonds, int fprimes, int kappas,
+                              int interactions, int manual_interactions)
+{
+    ForceConstantBlocks b{};
+    int at = 0;
+    auto next = [&at](int count) {
+        const ForceConstantBlock r{at + 1, at + count};
+        at += count;
+        return r;
+    };
+    ForceConstantBlock* const valence_blocks[8] = {&b.bonds, &b.manual_bonds, &b.angles, &b.manual_angles,
+                                                   &b.tau,   &b.manual_tau,   &b.psi,    &b.manual_psi};
+    for (size_t k = 0; k < valence.size(); ++k) *valence_blocks[k] = next(valence[k]);
+    b.ub_f = next(ub_bonds);
+    b.ub_fprime = next(fprimes);
+    b.ub_f_and_fprime = ForceConstantBlock{b.ub_f.first, b.ub_fprime.last};
+    b.ub_kappa = next(kappas);
+    b.interactions = next(interactions);
+    b.manual_interactions = next(manual_interactions);
+    return b;
+}
+
+// Number `index` (0-based) of a block, 0 outside it.
+int NumberIn(const ForceConstantBlock& block, int index)
+{
+    return index >= 0 && index < block.count() ? block.first + index : 0;
+}
+
+}  // namespace
+
 int ForceConstantNumber(FconKind kind, int index)
 {
     if (index < 0)
         return 0;
-    const std::array<int, 8> counts = ValenceCounts();
-    const int k = static_cast<int>(kind);
-    int before = 0;
-    if (k < static_cast<int>(counts.size())) {
-        if (index >= counts[static_cast<size_t>(k)])
-            return 0;
-        for (int i = 0; i < k; ++i)
-            before += counts[static_cast<size_t>(i)];
-        return before + index + 1;
-    }
-    for (int c : counts)
-        before += c;
     // The U-B terms stand in the vector only while ligand-ligand bonds exist.
     const int bonds = ub_bond_count > 0 ? ub_bond_count : 0;
-    const int fprimes = ub_fprime_model == 1 ? bonds : 0;
     int kappas = 0;
     int kappa_rank = -1;
     if (bonds > 0)
@@ -116,16 +138,24 @@ int ForceConstantNumber(FconKind kind, int index)
                 kappa_rank = kappas;
             ++kappas;
         }
-    const int valence = before + (bonds > 0 ? bonds + fprimes + kappas : 0);
+    const ForceConstantBlocks b = LayBlocks(ValenceCounts(), bonds, ub_fprime_model == 1 ? bonds : 0, kappas,
+                                            interaction_spec_count, manual_interaction_spec_count);
     switch (kind) {
-    case FconKind::UbBondF: return index < bonds ? before + index + 1 : 0;
-    case FconKind::UbBondFprime: return index < fprimes ? before + bonds + index + 1 : 0;
-    case FconKind::UbKappa: return kappa_rank >= 0 ? before + bonds + fprimes + kappa_rank + 1 : 0;
-    case FconKind::AutomaticInteraction: return index < interaction_spec_count ? valence + index + 1 : 0;
-    case FconKind::ManualInteraction:
-        return index < manual_interaction_spec_count ? valence + interaction_spec_count + index + 1 : 0;
-    default: return 0;
+    case FconKind::Bond: return NumberIn(b.bonds, index);
+    case FconKind::ManualBond: return NumberIn(b.manual_bonds, index);
+    case FconKind::Angle: return NumberIn(b.angles, index);
+    case FconKind::ManualAngle: return NumberIn(b.manual_angles, index);
+    case FconKind::Tau: return NumberIn(b.tau, index);
+    case FconKind::ManualTau: return NumberIn(b.manual_tau, index);
+    case FconKind::Psi: return NumberIn(b.psi, index);
+    case FconKind::ManualPsi: return NumberIn(b.manual_psi, index);
+    case FconKind::UbBondF: return NumberIn(b.ub_f, index);
+    case FconKind::UbBondFprime: return NumberIn(b.ub_fprime, index);
+    case FconKind::UbKappa: return NumberIn(b.ub_kappa, kappa_rank);
+    case FconKind::AutomaticInteraction: return NumberIn(b.interactions, index);
+    case FconKind::ManualInteraction: return NumberIn(b.manual_interactions, index);
     }
+    return 0;
 }
 
 int CountForceConstants()
@@ -161,6 +191,74 @@ int KappaNumberOfPolyhedron(int p)
     for (int k = 1; k <= ub_kappa_count; ++k)
         if (KappaPolyhedron(k) == p) return k;
     return 0;
+}
+
+ForceConstantBlocks CurrentForceConstantBlocks()
+{
+    // The Urey-Bradley entries exist only when X-X bonds were counted.
+    const bool ub = ub_bond_count > 0 && valence_fcon_count > ub_fcon_start;
+    const int bonds = ub ? ub_bond_fcon_count : 0;
+    return LayBlocks(ValenceCounts(), bonds, ub_fprime_model == 1 ? bonds : 0, ub ? ub_kappa_count : 0,
+                     interaction_spec_count, manual_interaction_spec_count);
+}
+
+namespace {
+
+bool InBlock(const ForceConstantBlock& b, int k) { return k >= b.first && k <= b.last; }
+
+// Where force constant k lives: its vector entry (always, for a valence
+// number), and for the kinds that live elsewhere the record.
+struct FconPlace {
+    ForceConstantEntry* entry = nullptr;
+    ForceConstantEntry* fprime_of = nullptr;   // U-B f': the f entry of its bond
+    UbPolyhedron* polyhedron = nullptr;        // kappa
+    double* interaction = nullptr;             // automatic or manual interaction force
+};
+
+FconPlace PlaceOf(int k)
+{
+    FconPlace place;
+    if (k < 1 || k > fcon_count) return place;
+    if (k <= valence_fcon_count) {
+        if (k >= static_cast<int>(fcon_vector.size())) return place;
+        place.entry = &fcon_vector[static_cast<size_t>(k)];
+        const ForceConstantBlocks b = CurrentForceConstantBlocks();
+        if (InBlock(b.ub_fprime, k)) {
+            place.fprime_of = &fcon_vector[static_cast<size_t>(k - ub_bond_fcon_count)];
+        } else if (InBlock(b.ub_kappa, k)) {
+            const int p = KappaPolyhedron(k - b.ub_kappa.first + 1);
+            if (p >= 1 && p <= ub_polyhedron_count) place.polyhedron = &ub_polyhedra[p - 1];
+        }
+        return place;
+    }
+    int r = k - valence_fcon_count;
+    if (r <= interaction_spec_count) {
+        place.interaction = &interaction_specs[r - 1].force;
+        return place;
+    }
+    r -= interaction_spec_count;
+    if (r <= manual_interaction_spec_count) place.interaction = &manual_interaction_specs[r - 1].force;
+    return place;
+}
+
+}  // namespace
+
+double ForceConstantValue(int k)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) return *place.interaction;
+    if (place.fprime_of) return place.fprime_of->second;
+    if (place.polyhedron) return place.polyhedron->kappa;
+    return place.entry ? place.entry->value : 0.0;
+}
+
+void SetForceConstantValue(int k, double value)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) *place.interaction = value;
+    if (place.fprime_of) place.fprime_of->second = value;
+    if (place.polyhedron) place.polyhedron->kappa = value;
+    if (place.entry) place.entry->value = value;
 }
 
 void AllocateForceConstantVector(int valence_count, int descriptor_count)

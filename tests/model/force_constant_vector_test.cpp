@@ -385,6 +385,91 @@ TEST_F(ForceConstantVectorTest, StorageIsKeptWhileItSufficesAndFreedWithTheSpeci
 
 }  // namespace
 
+namespace {
+
+// Each kind of force constant read and written where the solver takes it
+// from, for both Urey-Bradley models that number f' apart or not.
+struct PlaceCase {
+    const char* name;
+    int model;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class ForceConstantPlaces : public ForceConstantVectorTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ForceConstantPlaces, EveryKindIsReadAndWrittenWhereItLives)
+{
+    const int model = GetParam().model;
+    ub_fprime_model = model;
+    AddBond(5.0, {8, 14});
+    UbBond& ub = AppendRecord(ub_bonds);
+    ub.f = 0.5, ub.fprime = -0.05;
+    UbPolyhedron& cn3 = AppendRecord(ub_polyhedra);   // no kappa in model 1
+    cn3.coordination_number = 3, cn3.kappa = 0.07;
+    UbPolyhedron& cn4 = AppendRecord(ub_polyhedra);
+    cn4.coordination_number = 4, cn4.kappa = 0.01;
+    AppendRecord(interaction_specs).force = 0.3;
+    AppendRecord(manual_interaction_specs).force = -0.2;
+    BuildForceConstantVector();
+
+    // The numbers of the kinds.
+    const ForceConstantBlocks b = CurrentForceConstantBlocks();
+    EXPECT_EQ(b.bonds.first, 1);
+    EXPECT_EQ(b.bonds.count(), 1);
+    EXPECT_EQ(b.angles.count(), 0);
+    EXPECT_EQ(b.ub_f.first, 2);
+    EXPECT_EQ(b.ub_f.count(), 1);
+    EXPECT_EQ(b.ub_fprime.count(), model == 1 ? 1 : 0);
+    const int kappa = model == 1 ? 4 : 3;
+    EXPECT_EQ(b.ub_kappa.first, kappa);
+    EXPECT_EQ(b.ub_kappa.count(), model == 1 ? 1 : 2);
+    EXPECT_EQ(b.interactions.first, valence_fcon_count + 1);
+    EXPECT_EQ(b.manual_interactions.first, valence_fcon_count + 2);
+    EXPECT_EQ(b.manual_interactions.last, fcon_count);
+
+    // Reading.
+    EXPECT_EQ(ForceConstantValue(0), 0.0);
+    EXPECT_EQ(ForceConstantValue(1), 5.0);
+    EXPECT_EQ(ForceConstantValue(2), 0.5);
+    if (model == 1) {
+        EXPECT_EQ(ForceConstantValue(3), -0.05);
+    }
+    // Kappa 1 of model 1 belongs to the CN-4 polyhedron, the second one.
+    EXPECT_EQ(ForceConstantValue(kappa), model == 1 ? 0.01 : 0.07);
+    EXPECT_EQ(ForceConstantValue(fcon_count - 1), 0.3);
+    EXPECT_EQ(ForceConstantValue(fcon_count), -0.2);
+    EXPECT_EQ(ForceConstantValue(fcon_count + 1), 0.0);
+
+    // Writing: the places the solver reads, and the vector entries beside.
+    for (int k = 1; k <= fcon_count; ++k) SetForceConstantValue(k, 10.0 + k);
+    SetForceConstantValue(fcon_count + 1, 99.0);   // ignored
+    EXPECT_EQ(fcon_vector[1].value, 11.0);
+    EXPECT_EQ(fcon_vector[2].value, 12.0);
+    if (model == 1) {
+        EXPECT_EQ(fcon_vector[2].second, 13.0);
+        EXPECT_EQ(fcon_vector[3].value, 13.0);
+        EXPECT_EQ(ub_polyhedra[1].kappa, 14.0);
+        EXPECT_EQ(ub_polyhedra[0].kappa, 0.07);
+    } else {
+        EXPECT_EQ(fcon_vector[2].second, -0.05);
+        EXPECT_EQ(ub_polyhedra[0].kappa, 13.0);
+        EXPECT_EQ(ub_polyhedra[1].kappa, 14.0);
+    }
+    EXPECT_EQ(fcon_vector[kappa].value, 10.0 + kappa);
+    EXPECT_EQ(interaction_specs[0].force, 10.0 + fcon_count - 1);
+    EXPECT_EQ(manual_interaction_specs[0].force, 10.0 + fcon_count);
+    for (int k = 1; k <= fcon_count; ++k) EXPECT_EQ(ForceConstantValue(k), 10.0 + k) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ForceConstantPlaces,
+                         ::testing::Values(PlaceCase{"FPrimeFromF", 0}, PlaceCase{"FPrimeNumbered", 1}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
 // ---- the number of one force constant, from the tables as they stand --------
 
 struct NumberCase {
@@ -464,3 +549,5 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ManualInteractionAfterAutomatic", {2, 0, 1, 0, 0, 0, 0, 0}, 0, {}, 0, 3, 2,
                    FconKind::ManualInteraction, 1, 3 + 3 + 2}),
     NumberCaseName);
+
+}  // namespace
