@@ -89,7 +89,7 @@ std::vector<Record> ScrptrRecords()
          {D(MetafileSettings.frame_across), D(MetafileSettings.frame_down), D(RasterSettings.frame_across),
           D(RasterSettings.frame_down), D(auto_rotation_step), D(rotation_angle), D(MetafileSettings.dots_per_inch)}},
         {6, nullptr, " %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", Extensions(0, 17), 0},
-        {8, nullptr, "%s ", {T(atom_file_fields, 127)}, -1, true},
+        {8, nullptr, "%s ", {T(atom_file_fields, kAtomFileFieldsLength)}, -1, true},
         {9, "flt3", "%f %f %f ",
          {D(AtomPlotParams.window_fraction), D(initial_rotation_angle), D(default_max_bond_length)}},
         {10, "int3", "%d %d ", {I(sound_enabled), I(mode_sort_order)}},

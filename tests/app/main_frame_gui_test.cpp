@@ -356,7 +356,7 @@ TEST_F(MainWindowRun, MenuRulesFollowTheModel)
     EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
     EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
     // Commands whose editors are not written yet do nothing.
-    SendMenu(main_frame, ID_INPUT_ATOMS);
+    SendMenu(main_frame, ID_OBSERVED);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_FALSE(data_modified);
 }
@@ -472,7 +472,8 @@ TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
     new_data_set_editors.symmetry = [&](wxWindow*) { order.push_back("symmetry"); };
     new_data_set_editors.input_atoms = [&](wxWindow*) {
         order.push_back("atoms");
-        return ++atom_editor_runs == 3;   // Cancel, Cancel, OK
+        // Cancel, Cancel, OK
+        return ++atom_editor_runs == 3 ? InputAtomsEnd::Confirmed : InputAtomsEnd::Cancelled;
     };
     new_data_set_editors.atom_types = [&](wxWindow*) { order.push_back("types"); };
     new_data_set_editors.bonds = [&](wxWindow*) { ++bond_editor_runs; };

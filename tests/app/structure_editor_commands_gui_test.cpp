@@ -248,10 +248,11 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
             ClickButton(&d, wxID_OK);
         });
         script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         Menu(ID_MAIN_NEW);
         PumpEvents();
-        EXPECT_EQ(script.Dialogs(), (Lines{"Title/Axes", "Symmetry Option", "Atom Types"}));
+        EXPECT_EQ(script.Dialogs(), (Lines{"Title/Axes", "Symmetry Option", "Input Atoms", "Atom Types"}));
     }
     EXPECT_EQ(parent, init_frame);
     EXPECT_EQ(model_title, "Ammonia");
@@ -272,6 +273,7 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
         script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         script.On("Bond Specifications", [&](wxDialog& d) {
             parent = d.GetParent();

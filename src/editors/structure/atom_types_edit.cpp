@@ -38,35 +38,6 @@ bool AppendNewAtomType()
     return true;
 }
 
-bool DeleteAtomType(int row)
-{
-    if (atom_type_count <= 0 || row < 0 || row >= atom_type_count) {
-        ReportBell();
-        return false;
-    }
-    char question[80];
-    std::snprintf(question, sizeof question, "Do you want to delete atom no. %d ?", row + 1);
-    if (AskQuestion(question, "", wxOK | wxCANCEL) != wxOK)
-        return false;
-    atom_types.RemoveAt(row);
-    return true;
-}
+bool DeleteAtomType(int row) { return DeleteTableRow(atom_types, row); }
 
-RangeDeletion DeleteAtomTypeRange(int low, int high)
-{
-    if (atom_type_count < low) {
-        ShowError("Low limit greater than number of input types");
-        return RangeDeletion::NotAsked;
-    }
-    if (high > atom_type_count)
-        high = atom_type_count;
-    if (low < 1 || high < low)
-        return RangeDeletion::NotAsked;
-    char question[96];
-    std::snprintf(question, sizeof question, "Delete input types numbers %d through %d ?", low, high);
-    if (AskQuestion(question, "", wxYES_NO) != wxYES)
-        return RangeDeletion::Kept;
-    for (int i = high; i >= low; --i)
-        atom_types.RemoveAt(i - 1);
-    return RangeDeletion::Deleted;
-}
+RangeDeletion DeleteAtomTypeRange(int low, int high) { return DeleteTableRange(atom_types, low, high, "types"); }
