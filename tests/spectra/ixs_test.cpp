@@ -308,6 +308,20 @@ TEST_F(IxsTest, ThePopulationFactorUsesTheSecondRadiationConstant)
     EXPECT_EQ(IxsThermalFactor(100, 0), 1.0);
 }
 
+TEST_F(IxsTest, PopulationAndMeanSquareOfOneModeShareTheirConstant)
+{
+    // The CO stretch of the mean-square listing's test, 2169.904 cm-1 at
+    // 300 K, by hand from hc/k = 1.438776877 cm K: x = 10.406692,
+    // n + 1 = 1 / (1 - e^-x) = 1.00003023. The mean-square amplitude takes
+    // coth(x / 2) = 1.00006046 = 2 (n + 1) - 1 of the same mode; a second
+    // value of hc/k in either place breaks this equality in the 9th digit.
+    const double nu = 1302.8 * std::sqrt(19.02 / (12.000 * 15.995 / (12.000 + 15.995)));
+    ASSERT_NEAR(nu, 2169.904, 5e-4);
+    EXPECT_NEAR(IxsThermalFactor(nu, 300.0), 1.00003023, 5e-9);
+    const double coth_by_hand = 1.0 / std::tanh(1.438776877 * nu / 600.0);
+    EXPECT_NEAR(2.0 * IxsThermalFactor(nu, 300.0) - 1.0, coth_by_hand, 1e-12);
+}
+
 // ---- intensities of synthetic modes ---------------------------------------------------------
 
 // Two atoms in a cubic cell of 4 A: Fe at the origin, O at (1/4, 1/2, 0),
