@@ -19,6 +19,8 @@
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
+
 namespace {
 
 std::string OutputText()
@@ -301,7 +303,7 @@ TEST_F(SteppingRun, StepByStepFromTheControlWindow)
     main_frame->output_window->SetSize(760, 520);
     wxTextCtrl* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
-    field->ShowPosition(static_cast<long>(field->GetValue().find(" Least Squares - fcon increment:")));
+    field->ShowPosition(static_cast<long>(field->GetValue().find(" Finding changes in fcons")));
     SaveScreenshot(main_frame->output_window, "output_window_stepping");
     main_frame->Raise();
     SaveScreenshot(main_frame, "control_window_stepping");

@@ -4,6 +4,7 @@
 // settings, the Cancel button and Esc (every force constant as before the
 // run), and the refinement on NRVS spectra (FeO: one stretch whose NRVS
 // line is a Gaussian in closed form).
+#include "iron_oxide_nrvs.h"
 #include "refinement_fixture.h"
 
 #include "calc/stepping_refinement.h"
@@ -12,10 +13,13 @@
 #include "spectra/nrvs_scaling.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 using namespace refinement;
+using iron_oxide::kMassFe;
+using iron_oxide::kMassOxygen;
 
 // The progress window of a test: the Cancel button pressed, or Esc, once
 // when the run shows the lines the test waits for.
@@ -392,7 +396,6 @@ TEST_F(SteppingTest, CancelButtonAnsweredNoGoesOn)
 
 // ---- refinement on NRVS spectra (FeO) --------------------------------------------------
 
-constexpr double kMassFe = 56.0, kMassOxygen = 16.0;
 
 // The NRVS line of the FeO stretch for bond constant k at x cm-1: a
 // Gaussian of half width 20 whose area is the Fe share of the mode's
@@ -412,36 +415,14 @@ protected:
     {
         SteppingTest::SetUp();
         calc_type = 3;
-        saved_parameters_ = NrvsParameters;
-        nrvs_enabled = 1;
-        NrvsParameters.line_shape = 0;
-        NrvsParameters.width = 20.0;
-        NrvsParameters.normalization = 2;
-        NrvsParameters.active_atom_type = 26;
-        nrvs_orientations[0][0].fixed_scale = 1.0;
-        nrvs_low_frequency = 0.0;
-        nrvs_high_frequency = 700.0;
-        lsq_nrvs_deviation_factor = 1e6;
-        lsq_refine_target = 0;
+        settings_ = std::make_unique<iron_oxide::NrvsSettingsScope>(1.0, 700.0, 1e6);
     }
     void TearDown() override
     {
-        NrvsParameters = saved_parameters_;
-        nrvs_enabled = 0;
-        nrvs_point_weight = 2.0;
-        lsq_nrvs_deviation_factor = 10000.0;
-        RefinementTest::TearDown();
+        settings_.reset();
+        SteppingTest::TearDown();
     }
-    static void IronOxide(double k)
-    {
-        AddType(26, kMassFe);
-        AddType(8, kMassOxygen);
-        AddAtom("Fe1", 26, 0.0, 0.0, 0.0);
-        AddAtom("O1", 8, 0.0, 0.0, 1.6);
-        BondSpec& bond = Bond(26, 8, k);
-        bond.d_max = 2.0;
-        bond.distance_d0 = 2.0;
-    }
+    static void IronOxide(double k) { iron_oxide::IronOxide(k); }
     // Observed: the curve at the given abscissae.
     static void Observe(const std::vector<double>& x, const std::function<double(double)>& y)
     {
@@ -452,7 +433,7 @@ protected:
         }
         observed_abscissa_counts[0][2] = observed_ordinate_counts[0][2][0] = static_cast<int>(x.size());
     }
-    NrvsSettings saved_parameters_;
+    std::unique_ptr<iron_oxide::NrvsSettingsScope> settings_;
 };
 
 TEST_F(NrvsSteppingTest, WithoutObservedFrequenciesNothingIsDone)
