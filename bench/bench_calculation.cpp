@@ -25,10 +25,10 @@
 // BM_SteppingRefinement refines the 5 constants of a 20-atom cell of the
 // same kind step by step, with errors and correlations, and counts the
 // solutions of each phase (search, errors, correlations):
-//   <phase>_solves, <phase>_s  the solutions and the time of each phase
-//   solve_ms     the time of one trial solution
-//   core_ms      the force matrix and the eigen solution of the
-//                mass-weighted matrix alone (the shortest of 50)
+//   <phase>_solves, <phase>_s  the solutions and the CPU time of each phase
+//   solve_ms     the CPU time of one trial solution
+//   core_ms      the force matrix and the program's eigen solution of the
+//                whole cell alone (CPU time, the mean of 200)
 //   solve/core   the figure to watch: what a trial solution costs beyond
 //                its core
 // BM_GeneralPath runs the same calculation with the general eigen solver on
@@ -75,6 +75,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <dirent.h>
@@ -317,6 +318,15 @@ BENCHMARK(BM_GaussNewton)
 int stepping_modes = 0;
 void CountSteppingMode() { ++stepping_modes; }
 
+// CPU seconds of this thread: a busy machine stretches the wall clock of
+// short steps far more than their work.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 class PhaseClock : public CalculationProgress {
 public:
     enum Phase { kSetUp, kSearch, kErrors, kCorrelations, kPhases };
@@ -331,9 +341,9 @@ public:
     }
     void Enter(Phase p)
     {
-        const auto t = std::chrono::steady_clock::now();
+        const double t = ThreadSeconds();
         if (phase_ != kSetUp) {
-            seconds[phase_] += Seconds(start_, t);
+            seconds[phase_] += t - start_;
             modes[phase_] += stepping_modes - modes_at_start_;
         }
         phase_ = p;
@@ -345,24 +355,26 @@ public:
 
 private:
     Phase phase_ = kSetUp;
-    std::chrono::steady_clock::time_point start_;
+    double start_ = 0.0;
     int modes_at_start_ = 0;
 };
 
-// The core of one solution on its own: the Cartesian force matrix, the
-// mass-weighted matrix and its eigenvalues and vectors (the shortest of
-// many, in seconds).
+// The core of one solution on its own, as the last run left the cell (no
+// symmetry: the whole structure at once): the Cartesian force matrix, its
+// sparse rows, and the eigen solution of the mass-weighted matrix with the
+// rigid motions projected out (CPU seconds, the mean of many).
 double CoreOfOneSolution()
 {
-    double best = 1e30;
-    for (int r = 0; r < 50; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
+    constexpr int kRepeats = 200;
+    const int m = cartesian_coordinate_count, n = species_coordinate_count;
+    std::vector<double> values(static_cast<size_t>(m)), vectors(static_cast<size_t>(m) * static_cast<size_t>(m));
+    const double t0 = ThreadSeconds();
+    for (int r = 0; r < kRepeats; ++r) {
         BuildCartesianForceMatrix();
-        const double eigen = TimeDsyevdOnMassWeightedMatrix();
-        (void)eigen;
-        best = std::min(best, Seconds(t0, std::chrono::steady_clock::now()));
+        BuildSparseForceRows(m);
+        SolveWholeStructure(m, coordinate_masses.data(), symmetry_block.data(), m - n, values.data(), vectors.data());
     }
-    return best;
+    return (ThreadSeconds() - t0) / kRepeats;
 }
 
 void BM_SteppingRefinement(benchmark::State& state)
@@ -382,14 +394,17 @@ void BM_SteppingRefinement(benchmark::State& state)
             return;
         }
         SetUpTwoTypeCrystal(nx, ny, nz, start);
-        for (double w : nu) AppendObservedWavenumber(1, 0, w, 1, 20);
+        // Observed a little off the true modes: no field fits exactly, and
+        // the errors have a deviation to rise from.
+        for (size_t i = 0; i < nu.size(); ++i)
+            AppendObservedWavenumber(1, 0, nu[i] + 2.0 * (static_cast<int>(i % 3) - 1), 1, 20);
         calc_type = 2;
-        lsq_increment = 0.01;
+        lsq_increment = 0.002;
         lsq_negative_increment = 0;
         lsq_change_limit = 0.5;
         lsq_freq_end_criterion = 0.01;
         lsq_do_errors = lsq_do_correlations = 1;
-        lsq_error_relative_change = 0.005;
+        lsq_error_relative_change = 0.1;
         lsq_correlation_step_factor = 1.0;
         clock = PhaseClock();
         stepping_modes = 0;

@@ -326,8 +326,13 @@ bool RefineCycle(bool print, double step, double criterion, double& final_deviat
             if (print) print_results = 1;
             if (previous < best.objective) RevertToLastCycle();
             if (print) ListForceConstantValues(true, cycle);
+            // Without print the final pass lists nothing and needs no
+            // per-mode results: it is solved as a trial.
+            if (!print) lsq_converged = 0;
             Fit final_pass;
-            if (!SolveFit(final_pass)) return false;
+            const bool solved = SolveFit(final_pass);
+            lsq_converged = 1;
+            if (!solved) return false;
         }
         previous = best.objective;
         if (print && !lsq_converged) ListForceConstantValues(true, cycle);

@@ -420,6 +420,7 @@ protected:
     void TearDown() override
     {
         settings_.reset();
+        for (NrvsOrientation& o : nrvs_orientations[0]) o.refine = 0;
         SteppingTest::TearDown();
     }
     static void IronOxide(double k) { iron_oxide::IronOxide(k); }
@@ -479,6 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NrvsSpacingTest,
 struct NrvsFitCase {
     const char* name;
     bool use_frequencies;
+    bool orientations;   // refine on the orientations whose flag is set
 };
 
 void PrintTo(const NrvsFitCase& c, std::ostream* out) { *out << c.name; }
@@ -489,6 +491,9 @@ TEST_P(NrvsFitTest, TheConstantOfTheObservedSpectrumComesBack)
 {
     // Without an observed wavenumber the frequency term is 0.
     lsq_use_frequencies = GetParam().use_frequencies ? 1 : 0;
+    lsq_refine_target = GetParam().orientations ? 1 : 0;
+    nrvs_orientations[0][0].refine = 1;
+    nrvs_orientations[0][1].refine = 1;   // x has no observed curve
     IronOxide(1.40);
     std::vector<double> x;
     for (int i = 0; i <= 200; ++i) x.push_back(5.0 * i);
@@ -502,6 +507,7 @@ TEST_P(NrvsFitTest, TheConstantOfTheObservedSpectrumComesBack)
                                              "Intensities - Av Sq Dev: "
                                            : " --- Cycle   0 - NRVS Intensities - Av Sq Dev: ";
     EXPECT_NE(listing.find(zero), std::string::npos) << listing;
+    EXPECT_EQ(listing.find(" Using orientations:   Average\n\n") != std::string::npos, GetParam().orientations);
     EXPECT_NE(listing.find(" --- Cycle   1 - NRVS Intensities - Av Sq Dev: "), std::string::npos);
     // The spacing weight of 201 points 5 cm-1 apart: (995 - 0) / 200.
     EXPECT_DOUBLE_EQ(nrvs_point_weight, 995.0 / 200.0);
@@ -509,8 +515,9 @@ TEST_P(NrvsFitTest, TheConstantOfTheObservedSpectrumComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NrvsFitTest,
-                         ::testing::Values(NrvsFitCase{"IntensitiesOnly", false},
-                                           NrvsFitCase{"WithFrequencyTermButNoObservation", true}),
+                         ::testing::Values(NrvsFitCase{"IntensitiesOnly", false, false},
+                                           NrvsFitCase{"WithFrequencyTermButNoObservation", true, false},
+                                           NrvsFitCase{"OnTheOrientations", false, true}),
                          [](const ::testing::TestParamInfo<NrvsFitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
