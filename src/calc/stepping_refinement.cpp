@@ -168,8 +168,8 @@ bool SetNrvsPointWeight()
     while (j >= 1 && !(x[static_cast<std::size_t>(j)] >= kSmallestAbscissa)) --j;
     const double weight = j >= 1 ? (x[static_cast<std::size_t>(j - 1)] - x[0]) / j : 0.0;
     if (!(weight > 0.0)) {
-        ShowMessage("The observed NRVS frequencies give no spacing to weigh the intensity deviations with (no "
-                    "rising frequencies of at least 0.01 cm-1) - cannot do least-squares",
+        ShowMessage("The observed NRVS frequencies give no spacing to weigh the intensity deviations with - "
+                    "cannot do least-squares",
                     "Warning");
         return false;
     }

@@ -259,6 +259,29 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionCase{"DownwardsFirstRises", 19.00, true, 1 + 1 + 3 + 2 + 1}),
     [](const ::testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SteppingTest, APerfectFitEndsAfterOneCycle)
+{
+    // Observed: the wavenumber the program calculates for k = 19.0 itself,
+    // so that the deviation at the start is exactly 0.
+    CarbonMonoxide(19.0);
+    calc_type = 0;
+    Run();
+    ASSERT_EQ(mode_counts[0], 1);
+    const double own = mode_frequencies[0][0];
+    EXPECT_NEAR(own, 1302.8 * std::sqrt(19.0 * (1.0 / 12.000 + 1.0 / 15.995)), 1e-6);
+    AppendObservedWavenumber(1, 0, own, 1, 6);
+    calc_type = 2;
+    modes_seen = 0;
+    const std::string listing = Run();
+    EXPECT_NE(listing.find(" --- Cycle   0 - Frequencies - Av Sq Dev: 0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" --- Cycle   1 - Frequencies - Av Sq Dev: 0  Fract. change: 0\n"), std::string::npos)
+        << listing;
+    EXPECT_EQ(CountOf(listing, "  Fract. change: "), 1);
+    EXPECT_EQ(bond_specs[0].force, 19.0);
+    // The start, a step each way, the final pass.
+    EXPECT_EQ(Solutions(), 4);
+}
+
 // ---- a force constant without effect ---------------------------------------------------
 
 struct FrozenCase {
