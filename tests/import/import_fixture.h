@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // The model as the user had it, in the parts an import replaces.
 struct ModelPicture {
@@ -43,6 +45,15 @@ struct ModelPicture {
                option == o.option && number == o.number;
     }
 };
+
+// A case described in words as the name of a parameterized test.
+inline std::string CaseName(const char* description)
+{
+    std::string name;
+    for (const char* p = description; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 class ImportTest : public ::testing::Test {
 protected:
@@ -79,7 +90,26 @@ protected:
         return ImportStructureFile(format);
     }
 
+    // Imports text, written as file name, with the reader of format id
+    // format through the Import command's road.
+    bool ImportWithReader(int format, const std::string& text, const std::string& name = "import.txt")
+    {
+        script.File(dir.Write(name, text));
+        return ImportStructureFile(format);
+    }
+
+public:
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> labels;
+        for (int n = 0; n < input_atom_count; ++n)
+            labels.push_back(input_atoms[n].label);
+        return labels;
+    }
+
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+protected:
 
     ReportRecorder recorder;
     ImportScript script;
