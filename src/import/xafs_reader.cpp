@@ -205,12 +205,14 @@ private:
     {
         if (!rhombohedral_symbol_)
             return;
-        const double* cell = header_.cell;
+        double* cell = header_.cell;
         if (alpha_given_ || !c_given_ || cell[2] == cell[0]) {
             if (header_.hm_symbol.size() + 2 <= kSymbolLength)
                 header_.hm_symbol += ":R";
+            // Also when alpha came before the symbol.
+            cell[4] = cell[5] = cell[3];
         } else if (!gamma_given_) {
-            header_.cell[5] = 120.0;
+            cell[5] = 120.0;
         }
     }
 

@@ -3,7 +3,6 @@
 // line that cannot be read, with what OK and Cancel do there.
 #include "import_fixture.h"
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -15,17 +14,7 @@ constexpr int kFreeForm = 0;
 // A cell and a group, so that the builder has nothing to say about them.
 const std::string kHead = "CELL 5 6 7 80 85 95\nSPGP P 1\n";
 
-struct Case {
-    const char* name;
-    std::string text;
-    std::vector<int> answers;   // to the OK / Cancel questions, in turn
-    Texts messages;             // every message and question, "[caption] text"
-    std::function<void()> check;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class FreeFormTest : public ImportTest, public ::testing::WithParamInterface<Case> {};
+class FreeFormTest : public ReaderCaseTest {};
 
 std::vector<double> Coordinates(int n) { return {input_atoms[n].x, input_atoms[n].y, input_atoms[n].z}; }
 
@@ -37,7 +26,7 @@ std::vector<int> Types()
     return types;
 }
 
-const Case kCases[] = {
+const ReaderCase kCases[] = {
     {"an empty file reads no line and no atom",
      "",
      {},
@@ -249,18 +238,9 @@ const Case kCases[] = {
 
 } // namespace
 
-TEST_P(FreeFormTest, ReadsAndReports)
-{
-    const Case& c = GetParam();
-    for (int answer : c.answers)
-        recorder.Answer(answer);
-    ASSERT_TRUE(ImportWithReader(kFreeForm, c.text, "import.inp")) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), c.messages);
-    c.check();
-}
+TEST_P(FreeFormTest, ReadsAndReports) { ImportCase(kFreeForm, "import.inp"); }
 
-INSTANTIATE_TEST_SUITE_P(Files, FreeFormTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, FreeFormTest, ::testing::ValuesIn(kCases), CaseName);
 
 TEST_F(ImportTest, FreeFormFileNamedAtStartIsAskedForAgainWithItsOptions)
 {

@@ -24,6 +24,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,6 @@ struct ModelPicture {
     }
 };
 
-// A case described in words as the name of a parameterized test.
-inline std::string CaseName(const char* description)
-{
-    std::string name;
-    for (const char* p = description; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 class ImportTest : public ::testing::Test {
 protected:
@@ -117,4 +111,40 @@ protected:
 
 private:
     std::string saved_program_folder_;
+};
+
+// One file of a reader's format: the answers to the reader's OK / Cancel
+// questions in turn, every message and question it brings
+// ("[caption] text"), and the check of the model it gives.
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    std::vector<int> answers;
+    std::vector<std::string> messages;
+    std::function<void()> check;
+};
+
+inline void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+// A case described in words as the name of a parameterized test.
+inline std::string CaseName(const ::testing::TestParamInfo<ReaderCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+class ReaderCaseTest : public ImportTest, public ::testing::WithParamInterface<ReaderCase> {
+protected:
+    // Imports the case's text as file name with the reader of format.
+    void ImportCase(int format, const std::string& name)
+    {
+        const ReaderCase& c = GetParam();
+        for (int answer : c.answers)
+            recorder.Answer(answer);
+        ASSERT_TRUE(ImportWithReader(format, c.text, name)) << recorder.All();
+        EXPECT_EQ(recorder.Shown(), c.messages);
+        c.check();
+    }
 };

@@ -3,7 +3,6 @@
 // that hold no atom; the messages of a page that ends too early.
 #include "import_fixture.h"
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -19,20 +18,12 @@ const char kAtoms[] = "Atomic coordinates\n\n  Atom   type    x      y      z   
                       "  Na1    Na    0.0    0.0    0.0    1.0   1.0\n"
                       "  Cl1    Cl    0.5    0.5    0.5    1.0   1.0\n";
 
-struct Case {
-    const char* name;
-    std::string text;
-    Texts messages;   // "[caption] text"
-    std::function<void()> check;
-};
+class IzaTest : public ReaderCaseTest {};
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class IzaTest : public ImportTest, public ::testing::WithParamInterface<Case> {};
-
-const Case kCases[] = {
+const ReaderCase kCases[] = {
     {"title, material, group, cell and atoms",
      std::string("\nNAC\nMaterial name: rock salt\n") + kCrystalData + kAtoms,
+     {},
      {},
      [] {
          EXPECT_EQ(model_title, "NAC-rock salt");
@@ -46,6 +37,7 @@ const Case kCases[] = {
      }},
     {"without crystal data the atoms are in P-1 without a cell",
      std::string("NAC\n") + kAtoms,
+     {},
      {"[Warning] Unit-cell not found - Cartesian axes will be used",
       "[Warning] Warning: space group does not match axis type"},
      [] {
@@ -55,6 +47,7 @@ const Case kCases[] = {
     {"the type decides the element, the label is cut",
      std::string("ABW\n") + kCrystalData + "ATOMIC COORDINATES\nT1longlabel Si 0.1 0.2 0.3\nO1 O 0.25 0.25 0.25 0.5\n",
      {},
+     {},
      [] {
          EXPECT_EQ(ImportTest::Labels(), (Texts{"T1long", "O1"}));
          EXPECT_EQ(input_atoms[0].type, 14);
@@ -63,25 +56,30 @@ const Case kCases[] = {
     {"lines among the atoms without coordinates add nothing",
      std::string("NAC\n") + kCrystalData + kAtoms + "  see the notes\n   \n  Na2 Na 0.25\n",
      {},
+     {},
      [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"Na1", "Cl1"})); }},
     {"a page without atom list",
      std::string("NAC\n") + kCrystalData,
+     {},
      {"[Error] End of file or read error", "[Warning] No atoms found in import file"},
      [] { EXPECT_EQ(input_atom_count, 0); }},
     {"a page that ends after crystal data",
      std::string("NAC\nCrystal data: Space group: Fm-3m (# 225)\n"),
+     {},
      {"[Error] a, b, c line not found", "[Error] End of file or read error",
       "[Warning] No atoms found in import file", "[Warning] Unit-cell not found - Cartesian axes will be used",
       "[Warning] Warning: space group does not match axis type"},
      [] { EXPECT_EQ(space_group_number, 225); }},
     {"a page that ends after the a, b, c line",
      std::string("NAC\nCrystal data: Space group: Pm-3m (# 221)\na = 4 A b = 4 A c = 4\n"),
+     {},
      {"[Error] alpha, beta, gamma line not found", "[Error] End of file or read error",
       "[Warning] No atoms found in import file", "[Warning] Unit-cell not found - Cartesian axes will be used",
       "[Warning] Warning: space group does not match axis type"},
      [] { EXPECT_EQ(space_group_number, 221); }},
     {"cell lines without their numbers",
      std::string("NAC\nCrystal data: Space group: Fm-3m (# 225)\nunit cell\nangles\n") + kAtoms,
+     {},
      {"[Error] Error reading a, b, c line", "[Warning] Unit-cell not found - Cartesian axes will be used",
       "[Warning] Warning: space group does not match axis type"},
      [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"Na1", "Cl1"})); }},
@@ -89,13 +87,6 @@ const Case kCases[] = {
 
 } // namespace
 
-TEST_P(IzaTest, ReadsAndReports)
-{
-    const Case& c = GetParam();
-    ASSERT_TRUE(ImportWithReader(kIza, c.text, "import.iza")) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), c.messages);
-    c.check();
-}
+TEST_P(IzaTest, ReadsAndReports) { ImportCase(kIza, "import.iza"); }
 
-INSTANTIATE_TEST_SUITE_P(Pages, IzaTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, IzaTest, ::testing::ValuesIn(kCases), CaseName);
