@@ -170,6 +170,34 @@ TEST_F(Wien2kTest, SymmetryRowsGiveTheirTranslations)
     }
 }
 
+TEST_F(Wien2kTest, CentredLatticeAddsItsTranslationsToTheOperations)
+{
+    // F222: the operations of P222 and the lattice letter.
+    for (int from_symbol : {0, 1}) {
+        SCOPED_TRACE(from_symbol ? "by symbol" : "by operators");
+        import_symmetry_from_symbol = from_symbol;
+        recorder.Clear();
+        ASSERT_TRUE(ImportStruct(StructFile("F", " 22_F222", kOrthorhombicCell, {{"C1", 6, {{0.1, 0.2, 0.3}}}}, kP222)))
+            << recorder.All();
+        EXPECT_EQ(recorder.Shown(), Texts{});
+        EXPECT_EQ(space_group_number, 22);
+        EXPECT_EQ(lattice_centring, 5);
+    }
+}
+
+TEST_F(Wien2kTest, RhombohedralGroupTakesTheRhombohedralAxes)
+{
+    const double cell[6] = {8.5, 8.5, 22.5, 90, 90, 120};
+    ASSERT_TRUE(ImportStruct(StructFile("R", "166_R-3m", cell, {{"Bi1", 83, {{0.234, 0.234, 0.234}, {0.766, 0.766, 0.766}}}},
+                                        {})))
+        << recorder.All();
+    EXPECT_EQ(recorder.Shown(), Texts{});
+    EXPECT_EQ(space_group_number, 166);
+    EXPECT_EQ(rhombohedral_axes, 1);
+    EXPECT_EQ(Labels(), (Texts{"Bi1"}));
+    EXPECT_EQ(Generated().size(), 2u);
+}
+
 TEST_F(Wien2kTest, FileWithGroupAndNoOperationsTakesTheSymbol)
 {
     const double cell[6] = {10.65, 10.65, 10.65, 90, 90, 90};
