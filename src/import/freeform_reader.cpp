@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/cif_reader.h"
+#include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "symmetry/operators.h"
@@ -51,8 +52,6 @@ std::vector<Token> TokensOf(const std::string& line)
     return tokens;
 }
 
-bool Begins(const std::string& text, const char* prefix) { return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; }
-
 // The line from its column `from` (0-based), at most length characters.
 std::string LineFrom(const std::string& line, std::size_t from, std::size_t length)
 {
@@ -79,14 +78,14 @@ public:
             current_unused = false;
             if (tokens_.empty()) {
                 ShowMessage("No fields found", "Error");
-            } else if (Begins(tokens_[0].text, "FIELDS")) {
+            } else if (StartsWithNoCase(tokens_[0].text, "FIELDS")) {
                 Layout();
                 if (!NextLine())
                     return true;
             }
             if (tokens_.empty()) {
                 ShowMessage("No fields found in first line", "Error");
-            } else if (Begins(tokens_[0].text, "DEFAULT")) {
+            } else if (StartsWithNoCase(tokens_[0].text, "DEFAULT")) {
                 if (!Defaults() || !NextLine())
                     return true;
             }
@@ -148,18 +147,18 @@ private:
         std::string word, letter;
         double values[6];
         int integer = 0;
-        if (Begins(key, "FACTOR")) {
+        if (StartsWithNoCase(key, "FACTOR")) {
             if (tokens_.size() < 2)
                 ShowMessage("Error in FACTOR line - line will be ignored", "Warning");
             else
                 factor_ = CifNumber(tokens_[1].text);
-        } else if (Begins(key, "TITL")) {
+        } else if (StartsWithNoCase(key, "TITL")) {
             std::string title = LineFrom(line_, tokens_[0].end, std::string::npos);
             TrimBlanks(title, true, false);
             title = title.substr(0, kTitleLength);
             TrimBlanks(title, false, true);
             header_.title = title;
-        } else if (Begins(key, "CELL")) {
+        } else if (StartsWithNoCase(key, "CELL")) {
             if (ScanString(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1], &values[2], &values[3],
                            &values[4], &values[5]) < 7) {
                 ShowMessage("Error in CELL line - line will be ignored", "Error");
@@ -168,11 +167,11 @@ private:
                     header_.cell[i] = values[i];
                 header_.cell_found = true;
             }
-        } else if (Begins(key, "SPGP")) {
+        } else if (StartsWithNoCase(key, "SPGP")) {
             std::string symbol = LineFrom(line_, 5, kSymbolLength);
             TrimBlanks(symbol, true, true);
             header_.hm_symbol = symbol;
-        } else if (Begins(key, "HALL")) {
+        } else if (StartsWithNoCase(key, "HALL")) {
             // A Hall symbol is written with blanks: the rest of the line.
             std::string symbol = LineFrom(line_, tokens_[0].end, std::string::npos);
             TrimBlanks(symbol, true, true);
@@ -180,12 +179,12 @@ private:
                 ShowMessage("Error in SPGP line - line will be ignored", "Error");
             else
                 header_.hall_symbol = symbol;
-        } else if (Begins(key, "SYMM")) {
+        } else if (StartsWithNoCase(key, "SYMM")) {
             std::string text = LineFrom(line_, 5, kOperatorLength);
             TrimBlanks(text, false, false, true);
             if (AddSymmetryLine(text))
                 header_.symmetry_found = true;
-        } else if (Begins(key, "LATT")) {
+        } else if (StartsWithNoCase(key, "LATT")) {
             if (ScanString(line_, "%s %s %d", &word, &letter, &integer) < 3) {
                 ShowMessage("Error in LATT line - line will be ignored", "Error");
             } else {
@@ -195,7 +194,7 @@ private:
                 header_.lattice_centring = LatticeCodeFromLetter(header_.lattice_letter.c_str());
                 header_.acentric = integer != 0 ? 1 : 0;
             }
-        } else if (Begins(key, "FORM")) {
+        } else if (StartsWithNoCase(key, "FORM")) {
             if (ScanString(line_, "%s %f %f %f %f", &word, &values[0], &values[1], &values[2], &values[3]) < 5)
                 ShowMessage("Error in FORM line - line will be ignored", "Error");
         } else {
