@@ -3,11 +3,15 @@
 #include "base/busy_state.h"
 #include "base/report.h"
 #include "import/cif_reader.h"
+#include "import/fullprof_reader.h"
+#include "import/gsas_reader.h"
 #include "import/import_asker.h"
 #include "import/import_formats.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/pdb_reader.h"
+#include "import/rietan_reader.h"
+#include "import/shelx_reader.h"
 
 #include <cctype>
 #include <cstdio>
@@ -18,7 +22,11 @@ ImportReaderEntry import_readers[kImportReaderSlots] = {};
 namespace {
 
 const bool readers_filled = [] {
+    import_readers[2] = {&ImportShelxFile, ImportAsking::UnlessOpen};
     import_readers[3] = {&ImportCifFile, ImportAsking::UnlessOpen};
+    import_readers[11] = {&ImportRietanFile, ImportAsking::UnlessOpen};
+    import_readers[12] = {&ImportGsasFile, ImportAsking::UnlessOpen};
+    import_readers[14] = {&ImportFullprofFile, ImportAsking::UnlessOpen};
     import_readers[15] = {&ImportPdbFile, ImportAsking::Always};   // asks for its file even when one is named
     return true;
 }();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The next line of import_file that is useful: lines whose first character
 // is "!" and lines that hold only blanks are skipped (a tab counts as a
@@ -21,6 +22,14 @@ bool ReadNextNonBlankLine(std::string& line);
 // Opens import_file_name on the FORMAT record unit; otherwise shows "File
 // open failed" (caption "Error") and returns false.
 bool OpenFortranImportFile(int unit);
+
+// Up to count numbers from text in free format: separated by blanks, or
+// by nothing where a sign starts the next one ("1.0-0.5"). The number read
+// (the first that is not a number ends the reading).
+int ReadFreeNumbers(const std::string& text, double* out, int count);
+
+// The blank-separated words of text (blanks, tabs and line ends separate).
+std::vector<std::string> SplitWords(const std::string& text);
 
 // Twelve doubles that the readers use as scan targets.
 extern double scan_doubles[12];
