@@ -22,12 +22,6 @@ constexpr std::size_t kTitleLength = 69;
 constexpr std::size_t kPhaseNameLength = 31;
 constexpr std::size_t kSymbolLength = 19;
 
-void DropLineEnd(std::string& line)
-{
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-}
-
 // The values of a line: the text before a trailing "!" or "#" remark.
 std::string Values(const std::string& line) { return line.substr(0, line.find_first_of("!#")); }
 

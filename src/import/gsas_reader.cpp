@@ -41,22 +41,13 @@ bool SameNoCase(const std::string& a, const char* b)
     return b[a.size()] == '\0';
 }
 
-bool NextRecord(std::string& line)
-{
-    if (!ReadTextLine(line, import_file))
-        return false;
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return true;
-}
-
 // First pass: the phases, by their PNAM records; the phase characters in
 // data-set order.
 std::string CollectPhases()
 {
     std::string phases;
     std::string line;
-    while (NextRecord(line)) {
+    while (ReadBareImportLine(line)) {
         if (!SameNoCase(Columns(line, 9, 12), "PNAM"))
             continue;
         std::string name = From(line, 15, kPhaseNameLength);
@@ -90,7 +81,7 @@ bool ImportGsasFile()
     ImportAtom atom;
     std::string type_text;
     std::string line;
-    while (NextRecord(line)) {
+    while (ReadBareImportLine(line)) {
         if (!prefix.empty() && !SameNoCase(Columns(line, 1, 4), prefix.c_str()))
             continue;
         const std::string values = From(line, 13);

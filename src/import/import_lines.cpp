@@ -5,6 +5,7 @@
 #include "import/fortran_unit.h"
 #include "import/import_state.h"
 
+#include <cctype>
 #include <charconv>
 
 double scan_doubles[12] = {};
@@ -58,6 +59,30 @@ void ClearScanDoubles()
 {
     for (double& v : scan_doubles)
         v = 0.0;
+}
+
+bool ReadBareImportLine(std::string& line)
+{
+    if (!ReadTextLine(line, import_file))
+        return false;
+    DropLineEnd(line);
+    return true;
+}
+
+void DropLineEnd(std::string& line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
 }
 
 int ReadFreeNumbers(const std::string& text, double* out, int count)

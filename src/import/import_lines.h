@@ -23,6 +23,16 @@ bool ReadNextNonBlankLine(std::string& line);
 // open failed" (caption "Error") and returns false.
 bool OpenFortranImportFile(int unit);
 
+// The next line of import_file without its line end; false at the end of
+// the file.
+bool ReadBareImportLine(std::string& line);
+
+// Removes the line end (and any carriage returns before it) from line.
+void DropLineEnd(std::string& line);
+
+// True when text begins with prefix, compared without regard to case.
+bool StartsWithNoCase(const std::string& text, const char* prefix);
+
 // Up to count numbers from text in free format: separated by blanks, or
 // by nothing where a sign starts the next one ("1.0-0.5"). The number read
 // (the first that is not a number ends the reading).

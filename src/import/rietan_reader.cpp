@@ -18,15 +18,6 @@ constexpr std::size_t kLabelColumns = 9;
 constexpr std::size_t kLabelLength = 6;
 constexpr std::size_t kRowWidth = 15;   // translation (11) and two axis codes (2 each)
 
-bool StartsNoCase(const std::string& text, const char* word)
-{
-    for (std::size_t i = 0; word[i] != '\0'; ++i)
-        if (i >= text.size() ||
-            std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(word[i]))
-            return false;
-    return true;
-}
-
 // The lines of the file, counted, with the end of the file reported.
 class RietanLines {
 public:
@@ -34,13 +25,11 @@ public:
     // - line: n" at the end of the file.
     bool Next(std::string& line)
     {
-        if (!ReadTextLine(line, import_file)) {
+        if (!ReadBareImportLine(line)) {
             ShowMessage(FormatString("Error reading file - line: %d", number_ + 1), "Error");
             return false;
         }
         ++number_;
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
         return true;
     }
     bool Skip(long count)
@@ -133,7 +122,7 @@ bool ImportRietanFile()
     do {
         if (!lines.Next(line))
             return false;
-    } while (!StartsNoCase(line, "ENDCON1"));
+    } while (!StartsWithNoCase(line, "ENDCON1"));
 
     long count = 0;
     if (!lines.Next(line))
@@ -185,7 +174,7 @@ bool ImportRietanFile()
     for (;;) {
         if (!lines.Next(line))
             return false;
-        if (StartsNoCase(line, "ENDSYM"))
+        if (StartsWithNoCase(line, "ENDSYM"))
             break;
         double op[3][4];
         if (!ReadOperator(line, op))

@@ -21,26 +21,11 @@ constexpr int kIncludeLimit = 4;     // include files open at a time
 constexpr int kExyzLimit = 10;
 constexpr std::size_t kTitleLength = 75;
 
-bool StartsNoCase(const std::string& text, const char* word)
-{
-    for (std::size_t i = 0; word[i] != '\0'; ++i)
-        if (i >= text.size() ||
-            std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(word[i]))
-            return false;
-    return true;
-}
-
 // The command word itself: word followed by a blank or the end.
 bool IsCommand(const std::string& text, const char* word)
 {
     const std::size_t n = std::char_traits<char>::length(word);
-    return StartsNoCase(text, word) && (text.size() == n || static_cast<unsigned char>(text[n]) <= ' ');
-}
-
-void DropLineEnd(std::string& line)
-{
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
+    return StartsWithNoCase(text, word) && (text.size() == n || static_cast<unsigned char>(text[n]) <= ' ');
 }
 
 bool IsBlankText(const std::string& text)
@@ -238,7 +223,7 @@ bool ShelxReader::Read()
         const std::string line = continued ? pending + raw : raw;
         continued = false;
         pending.clear();
-        if (StartsNoCase(line, "TITL")) {
+        if (StartsWithNoCase(line, "TITL")) {
             std::string title = line.size() > 5 ? line.substr(5, kTitleLength) : std::string();
             title = title.substr(0, title.find('!'));
             TrimBlanks(title, false, true);
@@ -256,32 +241,32 @@ bool ShelxReader::Read()
         }
         if (IsBlankText(text) || text.compare(0, 4, "    ") == 0 || text[0] == '+')
             continue;
-        if (StartsNoCase(text, "HKLF") || StartsNoCase(text, "END")) {
+        if (StartsWithNoCase(text, "HKLF") || StartsWithNoCase(text, "END")) {
             if (includes_.empty())
                 break;
             CloseInclude();
             continue;
         }
-        if (StartsNoCase(text, "CELL")) {
+        if (StartsWithNoCase(text, "CELL")) {
             Cell(text);
-        } else if (StartsNoCase(text, "FVAR")) {
+        } else if (StartsWithNoCase(text, "FVAR")) {
             double values[10];
             const int n = ReadFreeNumbers(text.substr(4), values, 10);
             free_variables_.insert(free_variables_.end(), values, values + n);
-        } else if (StartsNoCase(text, "LATT")) {
+        } else if (StartsWithNoCase(text, "LATT")) {
             Latt(text);
-        } else if (StartsNoCase(text, "SYMM")) {
+        } else if (StartsWithNoCase(text, "SYMM")) {
             std::string op = text.size() > 5 ? text.substr(5) : std::string();
             TrimBlanks(op, true, true, true);
             if (AddSymmetryLine(op))
                 header.symmetry_found = true;
-        } else if (StartsNoCase(text, "FRAG")) {
+        } else if (StartsWithNoCase(text, "FRAG")) {
             in_fragment = true;
-        } else if (StartsNoCase(text, "FEND")) {
+        } else if (StartsWithNoCase(text, "FEND")) {
             in_fragment = false;
-        } else if (StartsNoCase(text, "SFAC")) {
+        } else if (StartsWithNoCase(text, "SFAC")) {
             Sfac(text);
-        } else if (StartsNoCase(text, "EXYZ")) {
+        } else if (StartsWithNoCase(text, "EXYZ")) {
             if (++exyz_count_ > kExyzLimit)
                 WarnLimitReached(kExyzLimit, "EXYZ commands (multi-atom positions)");
         } else if (IsShelxKeyword(text) || in_fragment) {

@@ -39,22 +39,6 @@ protected:
             script.DataSet(data_set);
         return ImportStructureFile(3);
     }
-
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
-
-    std::vector<std::string> Operators() const
-    {
-        std::vector<std::string> texts;
-        for (int i = 0; i < symop_text_count; ++i)
-            texts.push_back(symop_text[i].text);
-        return texts;
-    }
 };
 
 const char kCell[] = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"

@@ -155,24 +155,6 @@ protected:
             script.DataSet(data_set);
         return ImportStructureFile(14);
     }
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
-    std::vector<std::string> Operators() const
-    {
-        std::vector<std::string> texts;
-        for (int i = 0; i < symop_text_count; ++i) {
-            std::string text = symop_text[i].text;
-            while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
-                text.pop_back();
-            texts.push_back(text);
-        }
-        return texts;
-    }
     // The atoms generated in the conventional cell, by input atom.
     std::vector<int> AtomsInCell()
     {

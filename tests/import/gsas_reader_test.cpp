@@ -45,13 +45,6 @@ protected:
             script.DataSet(data_set);
         return ImportStructureFile(12);
     }
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
 };
 
 using Texts = std::vector<std::string>;

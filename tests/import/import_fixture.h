@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 // The model as the user had it, in the parts an import replaces.
 struct ModelPicture {
@@ -80,6 +81,27 @@ protected:
     }
 
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+    // The labels of the input atoms.
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> labels;
+        for (int n = 0; n < input_atom_count; ++n)
+            labels.push_back(input_atoms[n].label);
+        return labels;
+    }
+    // The model's operator texts, without the separator at their end.
+    static std::vector<std::string> Operators()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < symop_text_count; ++i) {
+            std::string text = symop_text[i].text;
+            while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
+                text.pop_back();
+            texts.push_back(text);
+        }
+        return texts;
+    }
 
     ReportRecorder recorder;
     ImportScript script;

@@ -34,13 +34,6 @@ protected:
         script.File(dir.Write(name, text));
         return ImportStructureFile(2);
     }
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
 };
 
 const char kHead[] = "TITL test\nCELL 0.71073 5.0 6.0 7.0 80 100 95\n";
