@@ -32,13 +32,7 @@ public:
 class CifTest : public ImportTest {
 protected:
     // Imports text as a CIF file; data_set answers the data-set chooser.
-    bool ImportCif(const std::string& text, int data_set = 0)
-    {
-        script.File(dir.Write("import.cif", text));
-        if (data_set > 0)
-            script.DataSet(data_set);
-        return ImportStructureFile(3);
-    }
+    bool ImportCif(const std::string& text, int data_set = 0) { return ImportText(3, "import.cif", text, data_set); }
 };
 
 const char kCell[] = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"

@@ -148,13 +148,7 @@ PcrPhaseText Anatase(int origin)
 
 class FullprofTest : public ImportTest {
 protected:
-    bool ImportPcr(const std::string& text, int data_set = 0)
-    {
-        script.File(dir.Write("import.pcr", text));
-        if (data_set > 0)
-            script.DataSet(data_set);
-        return ImportStructureFile(14);
-    }
+    bool ImportPcr(const std::string& text, int data_set = 0) { return ImportText(14, "import.pcr", text, data_set); }
     // The atoms generated in the conventional cell, by input atom.
     std::vector<int> AtomsInCell()
     {

@@ -38,13 +38,7 @@ const char kHeader[] = "     VERSION   1\r\n";
 
 class GsasTest : public ImportTest {
 protected:
-    bool ImportGsas(const std::string& text, int data_set = 0)
-    {
-        script.File(dir.Write("import.exp", text));
-        if (data_set > 0)
-            script.DataSet(data_set);
-        return ImportStructureFile(12);
-    }
+    bool ImportGsas(const std::string& text, int data_set = 0) { return ImportText(12, "import.exp", text, data_set); }
 };
 
 using Texts = std::vector<std::string>;

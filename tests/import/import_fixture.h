@@ -80,6 +80,17 @@ protected:
         return ImportStructureFile(format);
     }
 
+    // Imports text, written as the file name, as format id format through
+    // the Import command's road; data_set (from 1) answers the data-set
+    // chooser.
+    bool ImportText(int format, const std::string& name, const std::string& text, int data_set = 0)
+    {
+        script.File(dir.Write(name, text));
+        if (data_set > 0)
+            script.DataSet(data_set);
+        return ImportStructureFile(format);
+    }
+
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
 
     // The labels of the input atoms.

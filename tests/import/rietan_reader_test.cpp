@@ -34,11 +34,7 @@ std::string RietanFile(const std::string& cell = "  5.0  5.0  6.0  0.0  0.0  -0.
 
 class RietanTest : public ImportTest {
 protected:
-    bool ImportRietan(const std::string& text)
-    {
-        script.File(dir.Write("import.xyz", text));
-        return ImportStructureFile(11);
-    }
+    bool ImportRietan(const std::string& text) { return ImportText(11, "import.xyz", text); }
 };
 
 using Texts = std::vector<std::string>;

@@ -29,11 +29,7 @@ protected:
             std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
         shelx_keyword_count = kDefaultShelxKeywordCount;
     }
-    bool ImportShelx(const std::string& text, const std::string& name = "import.ins")
-    {
-        script.File(dir.Write(name, text));
-        return ImportStructureFile(2);
-    }
+    bool ImportShelx(const std::string& text) { return ImportText(2, "import.ins", text); }
 };
 
 const char kHead[] = "TITL test\nCELL 0.71073 5.0 6.0 7.0 80 100 95\n";
