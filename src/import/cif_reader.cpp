@@ -147,14 +147,7 @@ int ItemOfTag(const std::string& tag)
 }
 
 // The next line of the file without its line end; false at the end.
-bool NextLine(std::string& line)
-{
-    if (!ReadTextLine(line, import_file))
-        return false;
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return true;
-}
+bool NextLine(std::string& line) { return ReadBareImportLine(line); }
 
 // A text field opens at a line beginning with ";" and runs to the next
 // such line; its text is the rest of the first line and the lines between.

@@ -8,7 +8,6 @@
 #include "model/elements.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -20,27 +19,6 @@ bool IsRecord(const std::string& record, const char* name)
         if (std::toupper(static_cast<unsigned char>(LineColumn(record, i + 1))) != name[i])
             return false;
     return true;
-}
-
-// Up to count numbers from text, separated by blanks (or by nothing where
-// a sign starts the next one); the number read.
-int ReadNumbers(const std::string& text, double* out, int count)
-{
-    const char* p = text.data();
-    const char* end = p + text.size();
-    int read = 0;
-    while (read < count) {
-        while (p < end && static_cast<unsigned char>(*p) <= ' ')
-            ++p;
-        if (p < end && *p == '+')
-            ++p;
-        const auto result = std::from_chars(p, end, out[read], std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr == p)
-            break;
-        p = result.ptr;
-        ++read;
-    }
-    return read;
 }
 
 // The two characters as the element table holds a symbol (upper case, a
@@ -116,7 +94,7 @@ bool ImportPdbFile()
         } else if (IsRecord(record, "SCALE1") || IsRecord(record, "SCALE2") || IsRecord(record, "SCALE3")) {
             const int row = LineColumn(record, 6) - '1';
             double v[4];
-            if (ReadNumbers(record.size() > 7 ? record.substr(7) : std::string(), v, 4) < 4) {
+            if (ReadFreeNumbers(record.size() > 7 ? record.substr(7) : std::string(), v, 4) < 4) {
                 ShowMessage("Error reading SCALE" + std::to_string(row + 1) + " line", "Error");
                 continue;
             }
@@ -136,7 +114,7 @@ bool ImportPdbFile()
             atom.type_number = table ? LookupElement(PdbElementLabel(record)) : 1;
             atom.label = LineColumns(record, 13, 16);
             double xyz[3];
-            if (ReadNumbers(LineColumns(record, 31, 54), xyz, 3) < 3) {
+            if (ReadFreeNumbers(LineColumns(record, 31, 54), xyz, 3) < 3) {
                 ShowMessage("Error reading atom coordinate line", "Error");
                 continue;
             }

@@ -93,6 +93,19 @@ protected:
     }
 
 public:
+    // The model's operator texts, without the separator at their end.
+    static std::vector<std::string> Operators()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < symop_text_count; ++i) {
+            std::string text = symop_text[i].text;
+            while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
+                text.pop_back();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
     static std::vector<std::string> Labels()
     {
         std::vector<std::string> labels;
@@ -104,6 +117,16 @@ public:
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
 
 protected:
+    // Imports text, written as the file name, as format id format through
+    // the Import command's road; data_set (from 1) answers the data-set
+    // chooser.
+    bool ImportText(int format, const std::string& name, const std::string& text, int data_set = 0)
+    {
+        script.File(dir.Write(name, text));
+        if (data_set > 0)
+            script.DataSet(data_set);
+        return ImportStructureFile(format);
+    }
 
     ReportRecorder recorder;
     ImportScript script;
