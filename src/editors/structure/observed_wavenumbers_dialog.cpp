@@ -162,22 +162,22 @@ bool Cfobs2::Run(int species_index, wxWindow* parent)
     BindText(kFileName, &file_name_);
     BindRadioBox(kContaining, &read_scope_);
     BindSpinCtrl(kConfiguration, &isotope_config_);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnLastSpecies, this, kLastSpecies);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnNextSpecies, this, kNextSpecies);
+    Bind(wxEVT_BUTTON, &Cfobs2::LastSpecies, this, kLastSpecies);
+    Bind(wxEVT_BUTTON, &Cfobs2::NextSpecies, this, kNextSpecies);
     Bind(wxEVT_SPINCTRL, &Cfobs2::OnIsotopeConfiguration, this, kConfiguration);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnMoveUp, this, kUp);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnMoveDown, this, kDown);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnInsertBefore, this, kBefore);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnInsertAfter, this, kAfter);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnDelete, this, kDelete);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnDeleteAll, this, kDeleteAll);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnSelectAll, this, kAll);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnDeselectAll, this, kNone);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnPageDown, this, kPageDown);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnPageUp, this, kPageUp);
+    Bind(wxEVT_BUTTON, &Cfobs2::MoveUp, this, kUp);
+    Bind(wxEVT_BUTTON, &Cfobs2::MoveDown, this, kDown);
+    Bind(wxEVT_BUTTON, &Cfobs2::InsertBefore, this, kBefore);
+    Bind(wxEVT_BUTTON, &Cfobs2::InsertAfter, this, kAfter);
+    Bind(wxEVT_BUTTON, &Cfobs2::DeleteSelection, this, kDelete);
+    Bind(wxEVT_BUTTON, &Cfobs2::DeleteAll, this, kDeleteAll);
+    Bind(wxEVT_BUTTON, &Cfobs2::SelectAllLsq, this, kAll);
+    Bind(wxEVT_BUTTON, &Cfobs2::DeselectAllLsq, this, kNone);
+    Bind(wxEVT_BUTTON, &Cfobs2::PageDown, this, kPageDown);
+    Bind(wxEVT_BUTTON, &Cfobs2::PageUp, this, kPageUp);
     Bind(wxEVT_BUTTON, &Cfobs2::OnBrowse, this, kBrowse);
     Bind(wxEVT_BUTTON, &Cfobs2::OnRead, this, kRead);
-    Bind(wxEVT_BUTTON, &Cfobs2::OnWriteFile, this, kWriteFile);
+    Bind(wxEVT_BUTTON, &Cfobs2::WriteFrqFile, this, kWriteFile);
     grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &Cfobs2::OnCellClick, this);
     grid_->Bind(wxEVT_KEY_DOWN, &Cfobs2::OnGridKey, this);
     FillGrid();
@@ -243,12 +243,12 @@ void Cfobs2::StoreAndLoad(int species_index)
     Refresh();
 }
 
-void Cfobs2::OnLastSpecies(wxCommandEvent&)
+void Cfobs2::LastSpecies(wxCommandEvent&)
 {
     StoreAndLoad(std::max(edit_.SpeciesIndex() - 1, 0));
 }
 
-void Cfobs2::OnNextSpecies(wxCommandEvent&)
+void Cfobs2::NextSpecies(wxCommandEvent&)
 {
     StoreAndLoad(std::max(std::min(edit_.SpeciesIndex() + 1, species_count - 1), 0));
 }
@@ -264,7 +264,7 @@ void Cfobs2::OnIsotopeConfiguration(wxSpinEvent&)
     grid_->ForceRefresh();
 }
 
-int Cfobs2::SelectedRow()
+int Cfobs2::GetSelectedRow()
 {
     const wxArrayInt rows = grid_->GetSelectedRows();
     if (rows.empty()) {
@@ -284,27 +284,27 @@ void Cfobs2::ShowRow(int row)
     grid_->ForceRefresh();
 }
 
-void Cfobs2::OnMoveUp(wxCommandEvent&)
+void Cfobs2::MoveUp(wxCommandEvent&)
 {
-    const int row = SelectedRow();
+    const int row = GetSelectedRow();
     if (row < 0 || row == 0)
         return;
     ReadGrid();
     ShowRow(edit_.MoveUp(row));
 }
 
-void Cfobs2::OnMoveDown(wxCommandEvent&)
+void Cfobs2::MoveDown(wxCommandEvent&)
 {
-    const int row = SelectedRow();
+    const int row = GetSelectedRow();
     if (row < 0 || row >= edit_.Rows() - 1)
         return;
     ReadGrid();
     ShowRow(edit_.MoveDown(row));
 }
 
-void Cfobs2::Insert(bool after)
+void Cfobs2::InsertRow(bool after)
 {
-    const int row = SelectedRow();
+    const int row = GetSelectedRow();
     if (row < 0)
         return;
     const char* question = after ? "Insert new observed after number %d? Last observed may be deleted."
@@ -315,13 +315,13 @@ void Cfobs2::Insert(bool after)
     ShowRow(edit_.Insert(row, after));
 }
 
-void Cfobs2::OnInsertBefore(wxCommandEvent&) { Insert(false); }
+void Cfobs2::InsertBefore(wxCommandEvent&) { InsertRow(false); }
 
-void Cfobs2::OnInsertAfter(wxCommandEvent&) { Insert(true); }
+void Cfobs2::InsertAfter(wxCommandEvent&) { InsertRow(true); }
 
-void Cfobs2::OnDelete(wxCommandEvent&)
+void Cfobs2::DeleteSelection(wxCommandEvent&)
 {
-    const int row = SelectedRow();
+    const int row = GetSelectedRow();
     if (row < 0)
         return;
     if (AskQuestion(FormatString("Do you want to delete observed frequency number %d?", row + 1), "",
@@ -333,7 +333,7 @@ void Cfobs2::OnDelete(wxCommandEvent&)
     grid_->ForceRefresh();
 }
 
-void Cfobs2::OnDeleteAll(wxCommandEvent&)
+void Cfobs2::DeleteAll(wxCommandEvent&)
 {
     if (AskQuestion("Do you really want to delete ALL observed frequencies for this species?", "",
                     wxOK | wxCANCEL) != wxOK)
@@ -354,19 +354,19 @@ void Cfobs2::SetAllFlags(const char* question, int flag)
     grid_->ForceRefresh();
 }
 
-void Cfobs2::OnSelectAll(wxCommandEvent&)
+void Cfobs2::SelectAllLsq(wxCommandEvent&)
 {
     SetAllFlags("Select all non-zero frequencies in this species for least-squares?", 1);
 }
 
-void Cfobs2::OnDeselectAll(wxCommandEvent&)
+void Cfobs2::DeselectAllLsq(wxCommandEvent&)
 {
     SetAllFlags("De-select all frequencies in this species for least-squares?", 0);
 }
 
-void Cfobs2::OnPageDown(wxCommandEvent&) { grid_->MovePageDown(); }
+void Cfobs2::PageDown(wxCommandEvent&) { grid_->MovePageDown(); }
 
-void Cfobs2::OnPageUp(wxCommandEvent&) { grid_->MovePageUp(); }
+void Cfobs2::PageUp(wxCommandEvent&) { grid_->MovePageUp(); }
 
 void Cfobs2::ToggleFlag(int row)
 {
@@ -395,7 +395,7 @@ void Cfobs2::OnGridKey(wxKeyEvent& event)
     event.Skip();
 }
 
-void Cfobs2::ReadFile()
+void Cfobs2::ReadFrqFile()
 {
     const int only = read_scope_ == 1 ? edit_.SpeciesIndex() + 1 : 0;
     if (!ReadObservedWavenumberFile(frq_file_path, CurrentConfig(), only))
@@ -409,7 +409,7 @@ void Cfobs2::OnRead(wxCommandEvent&)
 {
     TransferDataFromWindow();
     frq_file_path = file_name_;
-    ReadFile();
+    ReadFrqFile();
 }
 
 void Cfobs2::OnBrowse(wxCommandEvent&)
@@ -420,11 +420,11 @@ void Cfobs2::OnBrowse(wxCommandEvent&)
         return;
     frq_file_path = path;
     file_name_ = path;
-    ReadFile();
+    ReadFrqFile();
     TransferDataToWindow();
 }
 
-void Cfobs2::OnWriteFile(wxCommandEvent&)
+void Cfobs2::WriteFrqFile(wxCommandEvent&)
 {
     std::string path;
     if (!ChooseFile(kChooseWrite, kFileTitleWrite, kFileExtension, kFileDescription, path) || path.empty())

@@ -33,33 +33,33 @@ private:
     void ReadGrid();
     void StoreAndLoad(int species_index);
     // The first whole row selected, else -1 after the message.
-    int SelectedRow();
+    int GetSelectedRow();
     void ShowRow(int row);
 
-    void OnLastSpecies(wxCommandEvent& event);
-    void OnNextSpecies(wxCommandEvent& event);
+    void LastSpecies(wxCommandEvent& event);
+    void NextSpecies(wxCommandEvent& event);
     void OnIsotopeConfiguration(wxSpinEvent& event);
-    void OnMoveUp(wxCommandEvent& event);
-    void OnMoveDown(wxCommandEvent& event);
-    void OnInsertBefore(wxCommandEvent& event);
-    void OnInsertAfter(wxCommandEvent& event);
-    void Insert(bool after);
-    void OnDelete(wxCommandEvent& event);
-    void OnDeleteAll(wxCommandEvent& event);
-    void OnSelectAll(wxCommandEvent& event);
-    void OnDeselectAll(wxCommandEvent& event);
+    void MoveUp(wxCommandEvent& event);
+    void MoveDown(wxCommandEvent& event);
+    void InsertBefore(wxCommandEvent& event);
+    void InsertAfter(wxCommandEvent& event);
+    void InsertRow(bool after);
+    void DeleteSelection(wxCommandEvent& event);
+    void DeleteAll(wxCommandEvent& event);
+    void SelectAllLsq(wxCommandEvent& event);
+    void DeselectAllLsq(wxCommandEvent& event);
     void SetAllFlags(const char* question, int flag);
-    void OnPageDown(wxCommandEvent& event);
-    void OnPageUp(wxCommandEvent& event);
+    void PageDown(wxCommandEvent& event);
+    void PageUp(wxCommandEvent& event);
     void OnCellClick(wxGridEvent& event);
     void OnGridKey(wxKeyEvent& event);
     void ToggleFlag(int row);
     void OnBrowse(wxCommandEvent& event);
     void OnRead(wxCommandEvent& event);
-    void OnWriteFile(wxCommandEvent& event);
+    void WriteFrqFile(wxCommandEvent& event);
     // Reads frq_file_path into the lists; the shown species is loaded again
     // only when the file was read.
-    void ReadFile();
+    void ReadFrqFile();
 
     ObservedSpeciesEdit edit_;
     std::string file_name_;

@@ -338,6 +338,19 @@ TEST_F(ObservedEditor, FilesAreWrittenAndReadForAllOrOneSpecies)
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{222.0, 0}}));
     EXPECT_EQ(CountedObservedValues(3, 0), (Values{{30.0, 1}}));
     EXPECT_EQ(observed_frequency_count, 2);
+
+    // Browse reads the chosen file for all species and shows its name.
+    script.On(kTitle, As<Cfobs2>([&](Cfobs2& d) {
+        ClickButton(&d, 8137);
+        EXPECT_EQ(ControlText(&d, kFileName), written);
+        EXPECT_EQ(Rows(d)[1], "400.0/No");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    script.Answer("Read an Observed Frequency File", wxID_OK, GivePath(written));
+    RunCfobs2(1, nullptr);
+    EXPECT_EQ(frq_file_path, written);
+    EXPECT_EQ(CountedObservedValues(3, 0), (Values{{30.0, 1}}));
+    EXPECT_EQ(observed_frequency_count, 3);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
