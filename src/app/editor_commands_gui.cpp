@@ -14,7 +14,9 @@
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
 #include "document/defaults.h"
+#include "editors/forces/overall_force_list_dialog.h"
 #include "editors/structure/atom_types_dialog.h"
+#include "editors/structure/observed_wavenumbers_dialog.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
@@ -184,6 +186,8 @@ void RegisterBuiltInEditors()
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
         {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
         {Editor::ReadObservedSpectra, &RunReadObservedDialog},
+        {Editor::ForceList, &RunOverallForceList},
+        {Editor::Observed, &RunObservedWavenumbers},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

@@ -1,5 +1,6 @@
 #include "symmetry/species.h"
 
+#include "base/growable_table.h"
 #include "symmetry/state.h"
 
 #include <cstdio>
@@ -139,6 +140,8 @@ const SpeciesTableIndex species_table_index[kPointGroupCount + 1] = {
 
 bool GrowObservedList(SpeciesRecord& species, int config, int needed) {
     if (config < 0 || config >= kIsotopeConfigurations || needed < 0) return false;
+    if (static_cast<int>(species.fobs[config].size()) < needed && growable_table_detail::TakeInjectedFailure())
+        return false;
     try {
         std::vector<ObservedWavenumber>& list = species.fobs[config];
         if (static_cast<int>(list.size()) < needed) list.resize(needed);
