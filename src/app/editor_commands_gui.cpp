@@ -24,8 +24,10 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
+#include "spectra/nrvs_parameters_dialog.h"
 #include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/spectra_parameters_dialog.h"
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
 #include "view/atom_plot_params_dialog.h"
@@ -165,7 +167,6 @@ void RegisterBuiltInEditors()
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
     };
     for (const auto& [editor, show] : built_in) {
@@ -184,6 +185,8 @@ void RegisterBuiltInEditors()
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
         {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
         {Editor::ReadObservedSpectra, &RunReadObservedDialog},
+        {Editor::SpectraParameters, +[](wxWindow* parent) { RunSpectraParametersDialog(parent); }},
+        {Editor::NrvsParameters, &RunNrvsParametersDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

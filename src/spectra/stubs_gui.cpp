@@ -1,5 +1,10 @@
-// Minimal stand-in for the spectra plotting parameters dialog until it is
-// written: shows nothing.
-#include "spectra/spectra_plot.h"
+// Stand-in for the spectral text file dialog until it is written.
+#include "spectra/spectral_text_dialog.h"
 
-void ShowSpectraParametersDialog() {}
+int spectral_text_dialog_runs = 0;
+
+int Cnrvsprint::Run(wxWindow*)
+{
+    ++spectral_text_dialog_runs;
+    return 0;
+}
