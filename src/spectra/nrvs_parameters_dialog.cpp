@@ -184,7 +184,7 @@ void Cnrvs::CreateControls(bool fit)
 
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     row1->Add(Label(this, "Active atom type number:  "), 0, kCentred | wxALL, kBorder);
-    row1->Add(Field(this, ID_ACTIVE_ATOM_TYPE, 30), 0, kCentred | wxALL, kBorder);
+    row1->Add(Field(this, ID_ACTIVE_ATOM_TYPE, 50), 0, kCentred | wxALL, kBorder);
     row1->Add(120, 20, 1);
     const wxSize button(60, -1);
     AddButtonTo(this, row1, kHelpButtonId, "Help", button);
@@ -264,7 +264,7 @@ void Cnrvs::CreateControls(bool fit)
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* column_row = new wxBoxSizer(wxHORIZONTAL);
     column_row->Add(Label(this, "Read from column number: "), 0, kCentred | wxALL, kBorder);
-    column_row->Add(Field(this, ID_COLUMN, 30), 0, kCentred | wxALL, kBorder);
+    column_row->Add(Field(this, ID_COLUMN, 40), 0, kCentred | wxALL, kBorder);
     column->Add(column_row);
     column->Add(Label(this, "Column number applies to \nRead buttons below as well.\nFrequency is assumed to be\nin column 1."),
                 0, wxALL, kBorder);

@@ -27,7 +27,7 @@ namespace {
 constexpr int kBorder = 5;
 constexpr int kFieldWidth = 70;
 constexpr int kListWidth = 190;
-constexpr int kColourWidth = 40;
+constexpr int kColourWidth = 50;
 
 void AddLabel(wxWindow* parent, wxSizer* sizer, const wxString& text, int flags = wxALIGN_CENTER_VERTICAL)
 {
@@ -178,12 +178,8 @@ void Cspecvars::CreateControls()
     ped_head->Add(new wxChoice(box, ID_PED_MODE, wxDefaultPosition, wxDefaultSize, 4, ped_modes), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     ped->Add(ped_head);
+    AddLabel(box, ped, "                          FCONs                                Color - RGB, 0-255", 0);
     auto* curves = new wxFlexGridSizer(5, 0, 0);
-    curves->AddSpacer(0);
-    AddLabel(box, curves, "FCONs", wxALIGN_CENTER);
-    AddLabel(box, curves, "Color - RGB, 0-255", wxALIGN_CENTER);
-    curves->AddSpacer(0);
-    curves->AddSpacer(0);
     for (int b = 0; b < kPedCurves; ++b) {
         AddLabel(box, curves, FormatString("Curve %d: ", b + 1));
         AddField(box, curves, ID_PED_LIST_1 + b, kListWidth);

@@ -168,8 +168,8 @@ void BuildIronTetrachloride(const std::vector<AtomType>& elements)
     AddElementType(elements, 17, 35.453, -0.4);
     AddElementType(elements, 26, 55.845, 0.6);
     UsePointGroup(30, 50, 215);
-    AddBond(26, 17, 2.2, 1.8, 2.6);
-    AddAngle(26, 17, 17, 0.09, 2.6, 100.0, 120.0, 0);
+    AddBond(26, 17, 1.9, 1.8, 2.6);
+    AddAngle(26, 17, 17, 0.45, 2.6, 100.0, 120.0, 0);
     AddObserved(SpeciesNamed("A1"), 0, 330.0, 1);
     AddObserved(SpeciesNamed("E"), 0, 114.0, 1);
     AddObserved(SpeciesNamed("T2"), 0, 378.0, 1);

@@ -310,7 +310,7 @@ protected:
         program_folder = saved_folder_;
         current_file_path = saved_path_;
     }
-    void Calculate(const char* sample)
+    void Calculate(const char* sample, bool nrvs = false)
     {
         saved_folder_ = program_folder;
         saved_path_ = current_file_path;
@@ -319,6 +319,7 @@ protected:
         ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
         current_file_path = path;
         program_folder = dir_.path();
+        nrvs_enabled = nrvs ? 1 : 0;   // a Control window setting
         std::string listing;
         ASSERT_TRUE(RunCalculation(listing)) << rec_.All();
         ASSERT_GE(mode_counts[0], 3);
@@ -349,9 +350,8 @@ TEST_F(SpectraWindowSamples, WaterWithAnObservedInfraredCurve)
 
 TEST_F(SpectraWindowSamples, IronSampleShowsTheNrvsPanel)
 {
-    nrvs_enabled = 1;
+    Calculate("iron_tetrachloride.qnr", true);
     nrvs_curve = 1;
-    Calculate("iron_tetrachloride.qnr");
     SpectraPlotParams.min_wavenumber = 0.0;
     SpectraPlotParams.max_wavenumber = 500.0;
     Open(1000, 700);
