@@ -252,23 +252,22 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
     EXPECT_EQ(print_range, 1);
 }
 
-TEST_F(SpectraWindow, TextFileTakesAverageForNoneAndGivesTheCurveBack)
+// The text file takes the choices shown (None as Average) with their
+// species and components; the curves come back afterwards, the species and
+// components stay.
+TEST_F(SpectraWindow, TextFileGivesTheCurvesBack)
 {
     Open();
     SelectChoiceItem(frame_, UpperPanel::ID_INFRARED, 0);
     SelectChoiceItem(frame_, UpperPanel::ID_RAMAN, 3);
-    int seen_ir = -1, seen_raman = -1;
+    raman_curve = 0;   // changed since the choice
     spectral_text_dialog_runs = 0;
     wxCommandEvent none;
-    // What the text file dialog sees is what the curves are while it runs.
-    ir_curve = 0;
     frame_->OnSpectralTextFile(none);
-    seen_ir = ir_curve;
-    seen_raman = raman_curve;
     EXPECT_EQ(spectral_text_dialog_runs, 1);
-    EXPECT_EQ(seen_ir, 0);   // given back
-    EXPECT_EQ(seen_raman, 3);
-    EXPECT_EQ(raman_curve_species, 1);
+    EXPECT_EQ(ir_curve, 0);
+    EXPECT_EQ(raman_curve, 0);
+    EXPECT_EQ(raman_curve_species, 1);   // row 2 of C2v: A1 yy
     EXPECT_EQ(raman_curve_component, 2);
 }
 
