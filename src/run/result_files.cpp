@@ -293,14 +293,17 @@ ModeLoad LoadModeVectors(int mode)
     const int n = primary_atom_count;
     const int secondary = SecondaryAtomCount();
     const size_t size = static_cast<size_t>(4 * (n + secondary));
-    if (mode_vectors.size() < size) mode_vectors.resize(size, 0.0);
     if (!modes_file || mode < 0 || mode >= static_cast<int>(mode_record_positions.size()))
         return ModeLoad::kSeekFailed;
     std::vector<unsigned char> block(static_cast<size_t>(32 * n));
-    if (std::fseek(modes_file, static_cast<long>(mode_record_positions[static_cast<size_t>(mode)] + kRecordBytes),
-                   SEEK_SET) != 0)
+    // Records follow the header: a mode without a record (one the solver
+    // skipped) has no position beyond it.
+    const std::int64_t position = mode_record_positions[static_cast<size_t>(mode)];
+    if (position <= mds_header_position ||
+        std::fseek(modes_file, static_cast<long>(position + kRecordBytes), SEEK_SET) != 0)
         return ModeLoad::kSeekFailed;
     if (n > 0 && std::fread(block.data(), 1, block.size(), modes_file) != block.size()) return ModeLoad::kReadFailed;
+    if (mode_vectors.size() < size) mode_vectors.resize(size, 0.0);
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < 4; ++k)
             mode_vectors[static_cast<size_t>(4 * i + k)] = GetDouble(&block[static_cast<size_t>(32 * i + 8 * k)]);
