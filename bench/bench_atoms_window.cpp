@@ -13,11 +13,10 @@
 #include "structure_model.h"
 #include "view/atoms_window.h"
 #include "view/window/atoms_frame.h"
+#include "wx_bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/eventfilter.h>
-#include <wx/init.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -100,17 +99,4 @@ BENCHMARK(BM_DragMotionToPaint)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    CreateCursors();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWxBenchmarks(argc, argv, &CreateCursors); }

@@ -21,17 +21,14 @@
 #include "structure_model.h"
 #include "view/structure_plot.h"
 #include "view/structure_view.h"
+#include "wx_bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -136,16 +133,4 @@ BENCHMARK(BM_StructurePicture)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWxBenchmarks(argc, argv); }

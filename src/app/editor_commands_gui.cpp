@@ -30,8 +30,8 @@
 #include "symmetry/crystal_system.h"
 #include "view/atom_plot_params_dialog.h"
 #include "view/mode_selection_dialog.h"
-#include "view/window/atoms_frame.h"
 #include "view/structure_view.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/filename.h>
 

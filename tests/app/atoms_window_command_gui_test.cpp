@@ -111,6 +111,15 @@ TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
     Calculate();
     ASSERT_NE(atoms_frame, nullptr);
     EXPECT_EQ(atoms_frame->GetRect(), wxRect(50, 60, 600, 540));
+
+    // It goes with the main window, and keeps its place then too.
+    atoms_frame->SetSize(70, 80, 610, 550);
+    PumpEvents();
+    data_modified = false;
+    main_frame->Close(true);
+    PumpEvents();
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{70, 80, 610, 550, 0}));
 }
 
 TEST_F(AtomsWindowCommands, AFailedRunOpensNone)

@@ -7,6 +7,7 @@
 #include "document/data_file.h"
 #include "document/model_reset.h"
 #include "run/result_files.h"
+#include "support/calc_fixture.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
@@ -63,17 +64,11 @@ protected:
     // atom bonded into the neighbouring cells.
     static void RockSaltInP1()
     {
+        struct P1 : CalcTest {
+            using CalcTest::SetP1;
+        };
         ResetSymmetryState();
-        jsymop = 1;
-        std::strcpy(symop_text[0].text, "X,Y,Z");
-        symop_text_count = 1;
-        acentric_group = 1;
-        lattice_centring = 1;
-        std::strcpy(lattice_letter, "P");
-        point_group_number = 1;
-        std::strcpy(point_group_schoenflies, "C1");
-        std::strcpy(point_group_hm, "1");
-        std::strcpy(space_group_hm, "P1");
+        P1::SetP1();
         const int sodium = input_atoms[0].type, chlorine = input_atoms[1].type;
         input_atoms.count = 0;
         const double corners[4][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};

@@ -37,6 +37,7 @@ TEST_F(ModeDialog, ListsTheModesAndLoadsTheOneSelected)
     {
         ModalScript script(&rec_);
         script.On("Select Mode for Atoms Display", [](wxDialog& dialog) {
+            EXPECT_EQ(dynamic_cast<Cmodes&>(dialog).HelpPage(), "hidd_modes.htm");
             wxListBox* list = ModeList(dialog);
             ASSERT_NE(list, nullptr);
             const std::vector<std::string> rows = ModeListRows();

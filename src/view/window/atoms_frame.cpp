@@ -101,23 +101,25 @@ AtFrame::~AtFrame()
     if (atoms_back_buffer == back_buffer_.get())
         atoms_back_buffer = nullptr;
     back_buffer_.reset();
-    if (atoms_frame == this) {
-        StorePlacement();
+    StorePlacement();
+    if (atoms_frame == this)
         atoms_frame = nullptr;
-    }
 }
 
 bool AtFrame::Destroy()
 {
-    if (atoms_frame == this) {
-        StorePlacement();
+    StorePlacement();
+    if (atoms_frame == this)
         atoms_frame = nullptr;
-    }
     return wxFrame::Destroy();
 }
 
 void AtFrame::StorePlacement()
 {
+    // Once: a window being replaced must not overwrite its successor's place.
+    if (placement_stored_)
+        return;
+    placement_stored_ = true;
     int placement[5];
     if (!StoreNormalPlacement(this, placement))
         return;

@@ -102,9 +102,10 @@ private:
     // Draws the structure into a new back buffer and copies it to dc.
     void DrawIntoBackBuffer(wxDC& dc);
     void CopyBackBuffer(wxDC& dc);
-    // The window placement into row 0 of window_geometry.
+    // The window placement into row 0 of window_geometry, once.
     void StorePlacement();
 
     DBLPanel* bar_ = nullptr;
     std::unique_ptr<wxBitmap> back_buffer_;
+    bool placement_stored_ = false;
 };

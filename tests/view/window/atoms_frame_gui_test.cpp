@@ -9,8 +9,10 @@
 #include "view/window/atoms_frame.h"
 
 #include "base/app_globals.h"
+#include "base/help_client.h"
 #include "base/program_identity.h"
 #include "base/utilities_gui.h"
+#include "output/graphics_printout.h"
 #include "output/output_state.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
@@ -27,8 +29,12 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/eventfilter.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/process.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -642,4 +648,68 @@ TEST_F(AtomsWindow, ClosingKeepsThePlaceAndTheMaximisedStateForTheNextWindow)
     const std::string state = Xprop({"-name", title, "_NET_WM_STATE"});
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
+}
+
+TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // The PostScript back end: the toolkit's printer dialog is one of its
+    // own dialogs, and pages go to a file.
+    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    graph_kind = 3;
+    {
+        ModalScript script(&rec_);
+        script.On("Print", Press(wxID_CANCEL));
+        ClickButton(Bar(), DBLPanel::ID_PRINT);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(graph_kind, 0);
+    EXPECT_TRUE(rec_.entries.empty()) << "a cancelled print is no problem: " << rec_.All();
+
+    const std::string path = dir_.File("atoms.ps");
+    wxPrintData data;
+    data.SetFilename(wxString::FromUTF8(path));
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    wxPrintDialogData dialog_data(data);
+    wxPrinter printer(&dialog_data);
+    MyPrintout printout("My printout");
+    EXPECT_TRUE(printer.Print(nullptr, &printout, false));
+    const std::string page = ReadWholeFile(path);
+    size_t pages = 0;
+    for (size_t at = page.find("%%Page:"); at != std::string::npos; at = page.find("%%Page:", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 1u);
+    EXPECT_NE(page.find("Mode No. 1"), std::string::npos) << "the caption of the structure";
+    EXPECT_EQ(output_device, kOutputScreen) << "the output state is put back";
+}
+
+TEST_F(AtomsWindow, HelpShowsTheWindowsPagesOfTheBook)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    for (const char* page : {"hidd_dlgbar1.htm", "hidd_modes.htm", "hidd_formvw.htm"}) {
+        EXPECT_NE(book.find(std::string(page) + "\n"), std::string::npos) << page << " is not in the book";
+        EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(ProgramDir() + "/html/" + page))) << page;
+    }
+    EXPECT_NE(ReadWholeFile(ProgramDir() + "/html/hidd_formvw.htm").find("name=\"atoms\""), std::string::npos);
+
+    const std::string saved_folder = program_folder;
+    const wxString saved_cwd = wxGetCwd();
+    program_folder = ProgramDir();
+    auto* client = new wxHelpConnection("helpview", dir_.File("helpview"), "QUELTAN Help", "html/Queltan.hhp");
+    help_client = client;
+    ClickButton(Bar(), DBLPanel::ID_HELP);
+    EXPECT_TRUE(client->IsConnected());
+    SaveWholeScreen("helpview_atoms_window_bar");
+    Menu(AtFrame::ID_HELP_TOPICS);
+    EXPECT_TRUE(client->IsConnected());
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+
+    help_client = nullptr;
+    const long pid = client->ViewerProcessId();
+    delete client;   // stops the viewer it started
+    for (int i = 0; i < 200 && pid > 0 && wxProcess::Exists(static_cast<int>(pid)); ++i)
+        wxMilliSleep(10);
+    program_folder = saved_folder;
+    wxSetWorkingDirectory(saved_cwd);
 }
