@@ -29,7 +29,9 @@ public:
     ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window_)
+        // Paints that are to draw the structure (not the copies of the
+        // back buffer that other windows' exposes ask for).
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window_ && needs_redraw == 1)
             ++count;
         return Event_Skip;
     }

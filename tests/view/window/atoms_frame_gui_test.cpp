@@ -52,14 +52,16 @@ using turns::kZ;
 
 constexpr double kTenth = 0.10000000149011612;   // 0.1 in single precision
 
-// Counts the paints of one window.
+// Counts the paints of one window that find a redraw due.
 class PaintCounter : public wxEventFilter {
 public:
     explicit PaintCounter(wxWindow* window) : window_(window) { wxEvtHandler::AddFilter(this); }
     ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window_)
+        // Paints that are to draw the structure (not the copies of the
+        // back buffer that other windows' exposes ask for).
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window_ && needs_redraw == 1)
             ++count;
         return Event_Skip;
     }
@@ -248,10 +250,12 @@ TEST_F(AtomsWindow, ControlBarAndMenusAtTheirPlaces)
         ASSERT_NE(control, nullptr) << p.id;
         EXPECT_EQ(control->GetPosition(), p.at) << p.id;
         EXPECT_EQ(control->GetSize().x, p.size.x) << p.id;
-        if (p.size.y > 0)
+        if (p.size.y > 0) {
             EXPECT_EQ(control->GetSize().y, p.size.y) << p.id;
-        if (*p.label)
+        }
+        if (*p.label) {
             EXPECT_EQ(ControlText(Bar(), p.id), p.label) << p.id;
+        }
     }
     EXPECT_EQ(ControlSelection(Bar(), 8031), 0) << "AtomID";
 
@@ -358,10 +362,11 @@ TEST_F(AtomsWindow, ScaleFieldSetsTheDisplacementLines)
         ASSERT_NO_FATAL_FAILURE(WaitRedrawn(c.text));
         EXPECT_EQ(arrow_scale, c.scale) << "\"" << c.text << "\"";
         const int lines = CountColour(atoms_back_buffer->ConvertToImage(), 255, 0, 255);
-        if (c.scale == 0)
+        if (c.scale == 0) {
             EXPECT_EQ(lines, 0) << "\"" << c.text << "\": no displacement lines";
-        else
+        } else {
             EXPECT_GT(lines, 0) << "\"" << c.text << "\"";
+        }
     }
 }
 
