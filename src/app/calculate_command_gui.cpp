@@ -9,6 +9,8 @@
 #include "calc/calculation_driver.h"
 #include "document/defaults.h"
 #include "run/calc_settings.h"
+#include "spectra/ixs_dialog.h"
+#include "spectra/ixs_run_gui.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -120,7 +122,17 @@ void RunIxsParametersCommand(MainFrame& frame)
 
 void RunIxsCommand(MainFrame& frame)
 {
-    if (IsCalculationRunning() || !ixs_parameters_dialog)
+    // The program's own dialog and run, where nothing else was put.
+    if (!ixs_parameters_dialog)
+        ixs_parameters_dialog = &RunIxsParametersDialog;
+    if (!ixs_calculation)
+        ixs_calculation = [] {
+            RunIxsCalculation([] {
+                if (sound_enabled)
+                    PlayEndOfJobSound();
+            });
+        };
+    if (IsCalculationRunning())
         return;
     const int answer = ixs_parameters_dialog(&frame);
     if (answer == 0)

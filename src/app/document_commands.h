@@ -6,6 +6,8 @@
 // user's model, the current file and the title as they were.
 #pragma once
 
+#include "editors/structure/input_atoms_edit.h"
+
 #include <functional>
 #include <string>
 
@@ -29,11 +31,12 @@ bool AskSaveChangesBeforeReplace();
 
 // The editors that New walks through, run with the start window as parent.
 // Each is filled in by the code of its editor; until then it does nothing
-// (and the atom editor counts as confirmed).
+// (and the atom editor counts as confirmed). The atom editor comes back
+// until it is confirmed; one that could not be shown ends the walk.
 struct NewDataSetEditors {
     std::function<void(wxWindow*)> title_axes;          // Ctitleaxes
     std::function<void(wxWindow*)> symmetry;            // RunSymmetryDialogs
-    std::function<bool(wxWindow*)> input_atoms;         // XAtoms: true on OK
+    std::function<InputAtomsEnd(wxWindow*)> input_atoms;   // XAtoms
     std::function<void(wxWindow*)> atom_types;          // XTypes
     std::function<void(wxWindow*)> bonds;               // XBonds
     std::function<void(wxWindow*)> angles;              // XAngles

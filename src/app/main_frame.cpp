@@ -229,6 +229,7 @@ void MainFrame::BuildMenus()
     settings_menu->Append(ID_ATOM_PLOT_PARAMETERS, "&Atom Plot Parameters...");
     settings_menu->Append(ID_SPECTRA_PARAMETERS, "&Spectra Parameters...");
     settings_menu->Append(ID_NRVS_PARAMETERS, "&NRVS Parameters...");
+    settings_menu->Append(ID_IXS_PARAMETERS, "&IXS Parameters...");
     settings_menu->Append(ID_READ_OBSERVED_SPECTRA, "Read &Observed Spectra...");
     settings_menu->Append(ID_READ_DEFAULTS, "&Read Defaults...");
     settings_menu->Append(ID_SAVE_DEFAULTS, "&Save Defaults...");

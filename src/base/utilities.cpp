@@ -468,6 +468,8 @@ void WarnLimitReached(int value, const std::string& name)
     ShowMessage("Limit reached for " + name + ": " + std::to_string(value), "Warning");
 }
 
+int FirstVisibleRowFor(int row) { return row < 2 ? 0 : row - 2; }
+
 void BeepInfo()
 {
     if (beeps_enabled)

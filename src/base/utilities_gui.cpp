@@ -222,6 +222,15 @@ void SelectListItemClamped(wxListBox* list, int index)
     list->SetSelection(index);
 }
 
+void KeepListItemVisible(wxListBox* list, int row)
+{
+    if (!list || list->GetCount() == 0)
+        return;
+    const int first = FirstVisibleRowFor(row);
+    if (first < static_cast<int>(list->GetCount()))
+        list->SetFirstItem(first);
+}
+
 void SelectListItemClamped(wxListCtrl* list, int index)
 {
     if (!list || list->GetItemCount() == 0)

@@ -58,4 +58,7 @@ void AddPlaceholderRadioBox(wxWindow* parent, wxSizer* sizer);
 // the list is empty.
 void SelectListItemClamped(wxListBox* list, int index);
 void SelectListItemClamped(wxListCtrl* list, int index);
+// Scrolls list so that row shows with up to two rows above it
+// (FirstVisibleRowFor).
+void KeepListItemVisible(wxListBox* list, int row);
 void SetChildBackgroundColour(wxWindow* window, int red, int green, int blue, int id);

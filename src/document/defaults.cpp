@@ -142,6 +142,7 @@ void SetOutputDefaults()
     dash_length = 0.06;
     dash_ratio = 0.5;
     length_unit_factor = 1.0;
+    length_unit_index = 1;
     length_unit_names[1] = "in.";
     PrintSettings = PrintOutputSettings{};
     const double metafile_dpi = MetafileSettings.dots_per_inch;

@@ -18,6 +18,7 @@ extern PlotFont postscript_font;       // PostScript page text
 extern std::string sound_file;          // end-of-job sound, beside the program
 extern int sound_enabled;
 extern std::string atom_file_fields;    // fields of atom lists read from text files
+constexpr std::size_t kAtomFileFieldsLength = 127;   // its room in the preferences
 extern int sizer_border;
 extern int preference_spare_value;
 extern int basic_hidden_option1;

@@ -2,10 +2,12 @@
 
 #include "base/busy_state.h"
 #include "base/report.h"
+#include "import/cif_reader.h"
 #include "import/import_asker.h"
 #include "import/import_formats.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
+#include "import/pdb_reader.h"
 
 #include <cctype>
 #include <cstdio>
@@ -15,13 +17,14 @@ ImportReaderEntry import_readers[kImportReaderSlots] = {};
 
 namespace {
 
+const bool readers_filled = [] {
+    import_readers[3] = {&ImportCifFile, ImportAsking::UnlessOpen};
+    import_readers[15] = {&ImportPdbFile, ImportAsking::Always};   // asks for its file even when one is named
+    return true;
+}();
+
 constexpr int kMotionFormat = 17;
 constexpr int kLastExtensionFormat = 19;   // formats matched by extension: 0..19
-
-// Closes import_file when the import ends, whichever way.
-struct ImportFileCloser {
-    ~ImportFileCloser() { CloseImportFile(); }
-};
 
 } // namespace
 

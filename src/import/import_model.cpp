@@ -28,6 +28,7 @@ int import_data_set_limit = kImportDataSetCapacity;
 namespace {
 
 constexpr int kCifFormat = 3;
+constexpr int kPdbFormat = 15;
 constexpr int kGaussianLogFormat = 24;
 
 // What the reader has collected; the model takes it in FinishImport.
@@ -153,8 +154,7 @@ bool CommitCollected()
         return false;
     for (int i = 0; i < count; ++i) {
         const ImportAtom& from = collected.atoms[static_cast<std::size_t>(i)];
-        InputAtom& to = input_atoms[i];
-        to = InputAtom{};
+        InputAtom& to = input_atoms[i];   // fresh from the growth: zero
         to.x = from.x;
         to.y = from.y;
         to.z = from.z;
@@ -511,7 +511,15 @@ bool FinishImport(int force_operators, ImportHeader header)
         rhombohedral_axes = header.rhombohedral_setting - 1;
     // 6.
     if (header.lattice_centring < 1) {
-        const char letter = header.hm_symbol.empty() ? 'P' : header.hm_symbol[0];
+        // A file that names its group by the Hall symbol alone has the
+        // letter there, after the sign of a centric group.
+        const std::string& hall = header.hall_symbol;
+        const std::size_t hall_letter = !hall.empty() && hall[0] == '-' ? 1 : 0;
+        char letter = 'P';
+        if (!header.hm_symbol.empty())
+            letter = header.hm_symbol[0];
+        else if (hall.size() > hall_letter)
+            letter = hall[hall_letter];
         const char text[2] = {letter, '\0'};
         CopyStateText(lattice_letter, sizeof lattice_letter, text);
         lattice_centring = LatticeCodeFromLetter(text);
@@ -523,11 +531,12 @@ bool FinishImport(int force_operators, ImportHeader header)
                     "Error");
     // 8, 9.
     bool molecule = import_as_molecule != 0;
-    if (import_format == kCifFormat && header.fract_matrix_found &&
+    if ((import_format == kCifFormat || import_format == kPdbFormat) && header.fract_matrix_found &&
         std::fabs(header.fract_matrix[0][0] - 1.0) > 0.0005 && std::fabs(header.fract_matrix[1][1] - 1.0) > 0.0005 &&
         std::fabs(header.fract_matrix[2][2] - 1.0) > 0.0005 &&
-        AskQuestion("This file appears to be an mmCIF file with Cartesian coordinates\nConvert back to crystal "
-                    "(fractional) coordinates?",
+        AskQuestion(import_format == kPdbFormat ? "Convert back to crystal (fractional) coordinates?"
+                                                : "This file appears to be an mmCIF file with Cartesian coordinates\n"
+                                                  "Convert back to crystal (fractional) coordinates?",
                     "", wxYES_NO) == wxYES &&
         ConvertToFractional(header))
         molecule = false;

@@ -65,8 +65,10 @@ struct ImportHeader {
     int cartesian_symmetry = 0;   // nonzero: Cartesian point symmetry from symmetry_file
     int no_translation[3] = {0, 0, 0};
     std::string symmetry_file;
-    // mmCIF: fractional = fract_matrix * Cartesian + fract_vector; element
-    // [i][j] is the file's matrix element [i][j].
+    // mmCIF and PDB (its SCALE records): fractional = fract_matrix *
+    // Cartesian + fract_vector; element [i][j] is the file's element [i][j].
+    // For these two formats a matrix whose diagonal is not 1 offers the
+    // conversion back to the crystal.
     double fract_matrix[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     double fract_vector[3] = {0, 0, 0};
     // The cell keeps the orientation of its vectors (SIESTA): the

@@ -26,3 +26,8 @@ int GetImportAsMolecule();
 
 // Closes import_file (nothing when none is open).
 void CloseImportFile();
+
+// Closes import_file when the reading ends, whichever way.
+struct ImportFileCloser {
+    ~ImportFileCloser() { CloseImportFile(); }
+};

@@ -113,6 +113,13 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
 void DrawPostScriptImage(int target, double, double, double extent_across, double extent_down)
 {
     SetupPsPage(extent_down, extent_across);
+    if (picture_stand_in) {
+        const int across = RoundHalfAway(extent_across), down = RoundHalfAway(extent_down);
+        output_portrait = PostScriptSettings.portrait;
+        spectra_plot_height = output_portrait ? down : across;
+        picture_stand_in(kPlotDevicePostScript, output_portrait ? across : down, spectra_plot_height);
+        return;
+    }
     if (target == 0) {
         output_portrait = PostScriptSettings.portrait;
         // Crosswise: the renderer turns them back into the PostScript centres.

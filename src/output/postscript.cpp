@@ -7,6 +7,8 @@
 #include "output/output_state.h"
 #include "view/structure_view.h"
 
+#include <algorithm>
+
 std::string ps_line;
 double ps_rgb[3] = {0.0, 0.0, 0.0};
 std::function<void(const std::string& line)> postscript_sink;
@@ -27,8 +29,16 @@ void psopt()
         postscript_sink(line);
         return;
     }
-    if (!output_file_handle || std::fwrite(line.data(), 1, line.size(), output_file_handle) != line.size())
+    // After the first failure the page is lost: the rest is not written,
+    // and the writer throws the page away.
+    if (output_error)
+        return;
+    if (!output_file_handle || std::fwrite(line.data(), 1, line.size(), output_file_handle) != line.size()) {
+        output_error = 1;
         ShowMessage("WriteFile error - psopt", "Error");
+        return;
+    }
+    output_bytes_written = line.size();
 }
 
 void PsWriteLine(const std::string& text)
@@ -88,6 +98,9 @@ void PsLineToView(const double& y, const double& z)
 
 double PsTransferGray(double grey)
 {
+    // Out-of-range levels are black or white, never a segment's
+    // extrapolation (a level above white would find no segment at all).
+    grey = std::clamp(grey, 0.0, 1.0);
     if (!PostScriptSettings.custom_transfer)
         return grey;
     const double* t = PostScriptSettings.transfer;
@@ -95,7 +108,7 @@ double PsTransferGray(double grey)
         if (i / 10.0 >= grey)
             return t[i - 1] + (t[i] - t[i - 1]) * (grey - (i / 10.0 - 0.1)) / 0.1;
     }
-    return 0.0;
+    return t[kPostScriptTransferPoints - 1];
 }
 
 void PsSetGray(double grey) { PsWriteLine(FormatString("%5.3f g", Single(PsTransferGray(grey)))); }

@@ -18,8 +18,9 @@ extern double ps_rgb[3];
 // CR LF instead of writing to output_file_handle.
 extern std::function<void(const std::string& line)> postscript_sink;
 
-// Appends CR LF to ps_line and writes it to the open output (or the sink);
-// a failed write shows "WriteFile error - psopt".
+// Appends CR LF to ps_line and writes it to the open output (or the sink).
+// The first write that fails shows "WriteFile error - psopt" and sets
+// output_error; while output_error is set nothing more is written.
 void psopt();
 // ps_line := text, then psopt.
 void PsWriteLine(const std::string& text);
@@ -44,8 +45,8 @@ void PsMoveToView(const double& y, const double& z);
 void PsLineToView(const double& y, const double& z);
 // The device point of a model point, as the two functions above write it.
 void PsViewPoint(double y, double z, int& x_out, int& y_out);
-// "%5.3f g", through the transfer table when PostScriptSettings has the
-// custom transfer on.
+// "%5.3f g": grey clamped to 0 (black) ... 1 (white), then through the
+// transfer table when PostScriptSettings has the custom transfer on.
 void PsSetGray(double grey);
 // The grey that PsSetGray writes for grey.
 double PsTransferGray(double grey);
@@ -66,3 +67,14 @@ void SetupPsPage(double& frame_height, double& frame_width);
 // centres a label on its point (portrait or landscape after
 // PostScriptSettings.portrait).
 void WritePsProlog();
+
+// The PostScript document of one picture: the page of the atoms window
+// (source 0) or of the spectra window (source 1), in a frame of the paper
+// given in dots of PostScriptSettings.dots_per_inch: x from the left margin
+// (from the right margin on a landscape page), y down from the top margin,
+// width across and height down the paper. It goes to the printer port or
+// to an EPS file that it asks for ("Write an EPS File"); the file is closed
+// on return unless raster_into_eps is set and the page was written (the
+// preview is then appended). A failure is shown and sets output_error, and
+// leaves no file. Lives in the GUI library (file dialog, drawing hooks).
+void psout(double frame_x, double frame_y, double frame_width, double frame_height, int source);

@@ -66,11 +66,16 @@ bool WriteModesFileHeader(int mode_count);
 bool WriteModeRecord(const std::string& species, char parity, double frequency, double ir, double raman,
                      double depolarization, const double* displacements);
 
-// Reads the displacements of mode (0-based) from the modes file into
-// mode_vectors, sized for the primary and secondary atoms (a secondary atom
-// copies its primary atom). On a failed seek or read the vectors keep what
-// they had.
+// Reads the displacements of mode (0-based, in the order of
+// mode_record_positions) from the modes file: dx, dy, dz and length of every
+// primary atom, a secondary atom copying its primary atom. vectors is
+// replaced only when the whole record was read; on a failed seek (no open
+// file, no record of that mode) or read it keeps what it had.
 enum class ModeLoad { kLoaded, kSeekFailed, kReadFailed };
+ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors);
+
+// The same into mode_vectors, sized for the primary and secondary atoms by a
+// good read; a failure leaves the mode shown as it was.
 ModeLoad LoadModeVectors(int mode);
 
 // The end of a run: rewrites the header with the final mode count (mode

@@ -6,7 +6,10 @@
 #include "output/postscript.h"
 
 #include <wx/dc.h>
+#include <wx/font.h>
 #include <wx/pen.h>
+
+#include <algorithm>
 
 int spectra_plot_height = 0;
 
@@ -95,4 +98,44 @@ void DeviceDrawText(int device, const std::string& text, int x, int y)
     }
     if (current_dc)
         current_dc->DrawText(FromBytes(text), x, y);
+}
+
+void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points)
+{
+    if (device == kPlotDevicePostScript) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DeviceDrawLine(device, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        return;
+    }
+    if (!current_dc || points.size() < 2)
+        return;
+    // Dense curves repeat device points; long ones go in batches that
+    // overlap by a point.
+    constexpr std::size_t kBatch = 1000;
+    std::vector<wxPoint> batch;
+    batch.reserve(kBatch);
+    auto flush = [&] {
+        if (batch.size() >= 2)
+            current_dc->DrawLines(static_cast<int>(batch.size()), batch.data());
+        const wxPoint last = batch.back();
+        batch.assign(1, last);
+    };
+    batch.emplace_back(points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const wxPoint p(points[i].x, points[i].y);
+        if (p == batch.back())
+            continue;
+        batch.push_back(p);
+        if (batch.size() == kBatch)
+            flush();
+    }
+    if (batch.size() >= 2)
+        current_dc->DrawLines(static_cast<int>(batch.size()), batch.data());
+}
+
+wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
+{
+    const int ppi = dc.GetPPI().GetHeight() > 0 ? dc.GetPPI().GetHeight() : 72;
+    const double points = height > 0 ? height * 72.0 / ppi : 1.0;
+    return wxFont(wxFontInfo(points).FaceName(FromBytes(face)));
 }

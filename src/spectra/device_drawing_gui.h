@@ -5,8 +5,13 @@
 // every output.
 #pragma once
 
-#include <string>
+#include "spectra/spectrum_plot.h"
 
+#include <string>
+#include <vector>
+
+class wxDC;
+class wxFont;
 class wxPen;
 
 // Plot device codes.
@@ -30,3 +35,11 @@ void DeviceDrawLine(int device, int x1, int y1, int x2, int y2);
 // Text with its top-left corner (device 0) or the start of its base line
 // (device 2) at (x, y), in the current font and text colour.
 void DeviceDrawText(int device, const std::string& text, int x, int y);
+// Lines between consecutive points: device 0 draws them as polylines (in
+// batches, leaving out repeated points), device 2 as one move and line per
+// segment on the current path.
+void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points);
+
+// A font of the face whose characters are height device units tall on dc,
+// whatever its resolution.
+wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc);

@@ -153,11 +153,7 @@ int SelectLabelFont(int device, double dpi)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", e));
         } else {
             height = static_cast<int>(size * dpi / 72.0);
-            // The font is made height device units tall on whatever device
-            // this is (its own resolution converts points to units).
-            const int ppi = current_dc->GetPPI().GetHeight() > 0 ? current_dc->GetPPI().GetHeight() : 72;
-            const double points = height > 0 ? height * 72.0 / ppi : 1.0;
-            current_dc->SetFont(wxFont(wxFontInfo(points).FaceName(FromBytes(font.face))));
+            current_dc->SetFont(FontOfDeviceHeight(font.face, height, *current_dc));
         }
     }
     font.device_height = height / 2;

@@ -281,3 +281,74 @@ TEST_F(ImportRun, ACommandLineFileThatImportsNothingLeavesTheStartWindow)
             EXPECT_TRUE(rec.entries.empty()) << rec.All();
     }
 }
+
+TEST_F(ImportRun, FileImportReadsCifAndPdbFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWater());
+    const std::string cif = dir_.Write(
+        "phases.cif", "data_quartz\n_cell_length_a 4.913\n_cell_length_b 4.913\n_cell_length_c 5.405\n"
+                      "_cell_angle_gamma 120\n_symmetry_Int_Tables_number 154\nloop_\n_atom_site_label\n"
+                      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nSi1 0.4697 0 0\n"
+                      "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                      "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nNa1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n");
+    {
+        ReportRecorder rec;
+        rec.Answer(wxNO);             // the changed model is not saved first
+        rec.SetDefaultAnswer(wxOK);   // the setting checks may offer a rotation
+        ModalScript script(&rec);
+        script.On(kChooser, [](wxDialog& d) {
+            SelectChoiceItem(&d, ID_IMPORT_FORMAT_CHOICE, 3);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On(kOptions, [](wxDialog& d) {
+            SelectRadioItem(&d, 8220, 1);   // the symbol
+            ClickButton(&d, wxID_OK);
+        });
+        script.Answer("Import CIF File", wxID_OK, GivePath(cif));
+        script.On(kDataSets, [](wxDialog& d) {
+            SaveWholeScreen("import_cif_data_sets");
+            SelectListItem(&d, 18464, 1);
+            ClickButton(&d, wxID_OK);
+        });
+        SendMenu(main_frame, ID_MAIN_IMPORT);
+        PumpEvents();
+        EXPECT_EQ(script.Trail(), (Lines{kChooser, kSaveQuestion, kOptions, "Import CIF File", kDataSets}));
+    }
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [phases.qnr]");
+    EXPECT_EQ(model_title, "salt");
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_EQ(space_group_number, 225);
+    EXPECT_NEAR(cell_a, 5.64, 1e-12);
+
+    const std::string pdb = dir_.Write(
+        "5e5z.pdb", "HEADER    DE NOVO PROTEIN                         09-OCT-15   5E5Z              \n"
+                    "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
+                    "SCALE1      0.103702  0.000000  0.020579        0.00000                         \n"
+                    "SCALE2      0.000000  0.104069  0.000000        0.00000                         \n"
+                    "SCALE3      0.000000  0.000000  0.053567        0.00000                         \n"
+                    "ATOM      1  N   LEU A   1       6.078  -0.306  -5.753  1.00  0.00           N  \n"
+                    "ATOM      2  CA  LEU A   1       5.166  -0.026  -4.647  1.00  2.42           C  \n");
+    {
+        ReportRecorder rec;
+        rec.Answer(wxNO);    // the imported model is not saved first
+        rec.Answer(wxYES);   // back to the crystal
+        rec.SetDefaultAnswer(wxOK);
+        ModalScript script(&rec);
+        script.On(kChooser, [](wxDialog& d) {
+            SelectChoiceItem(&d, ID_IMPORT_FORMAT_CHOICE, 16);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On(kOptions, Press(wxID_OK));
+        script.Answer("Import PDB File", wxID_OK, GivePath(pdb));
+        SendMenu(main_frame, ID_MAIN_IMPORT);
+        PumpEvents();
+        EXPECT_TRUE(rec.Saw("Convert back to crystal (fractional) coordinates?")) << rec.All();
+    }
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [5e5z.qnr]");
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_EQ(space_group_number, 4);
+    EXPECT_NEAR(cell_b, 9.609, 1e-3);
+    const std::string saved = SavedModel("5e5z_saved.qnr");
+    EXPECT_NE(saved.find("5E5Z"), std::string::npos);
+}

@@ -206,7 +206,7 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     // Every command of the table can be found in the menus or on the panel.
     for (const MainCommand* c = main_commands; c->id != 0; ++c) {
-        bool bound_only = c->id == ID_IXS_PARAMETERS || c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
+        bool bound_only = c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
                           c->id == ID_PANEL_ISOTOPES || c->id == ID_PANEL_MEAN_SQUARES || c->id == ID_PANEL_CARTESIAN ||
                           c->id == ID_PANEL_FORCE_LIST || c->id == ID_PANEL_LISTINGS ||
                           c->id == ID_PANEL_ATOM_PLOT || c->id == ID_PANEL_SPECTRA_PLOT ||
@@ -356,8 +356,7 @@ TEST_F(MainWindowRun, MenuRulesFollowTheModel)
     EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
     EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
     // Commands whose editors are not written yet do nothing.
-    SendMenu(main_frame, ID_BONDS);
-    SendMenu(main_frame, ID_INPUT_ATOMS);
+    SendMenu(main_frame, ID_OBSERVED);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_FALSE(data_modified);
 }
@@ -473,7 +472,8 @@ TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
     new_data_set_editors.symmetry = [&](wxWindow*) { order.push_back("symmetry"); };
     new_data_set_editors.input_atoms = [&](wxWindow*) {
         order.push_back("atoms");
-        return ++atom_editor_runs == 3;   // Cancel, Cancel, OK
+        // Cancel, Cancel, OK
+        return ++atom_editor_runs == 3 ? InputAtomsEnd::Confirmed : InputAtomsEnd::Cancelled;
     };
     new_data_set_editors.atom_types = [&](wxWindow*) { order.push_back("types"); };
     new_data_set_editors.bonds = [&](wxWindow*) { ++bond_editor_runs; };

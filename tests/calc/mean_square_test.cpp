@@ -77,10 +77,7 @@ protected:
         CalcTest::SetUp();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_watch = ModeWatch();
+        InstallCalculationStages(LocateInternalCoordinates);
         // Actual atomic motions, unscaled, energies per molecule: what the
         // listing needs.
         displacement_display = 0;

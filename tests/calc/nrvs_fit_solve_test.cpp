@@ -5,8 +5,10 @@
 #include "support/calc_fixture.h"
 
 #include "calc/plain_calculation.h"
+#include "calc/symmetry_pass.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
+#include "engine/symmetry_analysis.h"
 #include "model/observed_spectra.h"
 #include "spectra/nrvs_scaling.h"
 
@@ -24,15 +26,18 @@ protected:
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
         calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        // After the plain solve: the set-up of a fit, then its solve.
-        plain_calculation_steps.list_frequencies = [] {
+        // After the plain solve: the set-up of a fit, then its solve (the
+        // plain run's listings closed the scratch file of the symmetry
+        // analysis, so the fit makes it again).
+        calculation_test_stages.calculate_and_refine = [] {
+            if (!CalculateAndRefine() || !RunSymmetryAnalysisPass()) return false;
             UpdateNrvsLineNorm();
             IntegrateObservedSpectra();
             AllocNrvsScratch();
             fit_solved = SolveSpecies(true);
             FreeNrvsScratch();
+            CloseSymmetryScratchFile();
+            return true;
         };
         fit_solved = false;
         AddType(26, 56.0);
@@ -73,7 +78,6 @@ protected:
         nrvs_enabled = 0;
         nrvs_point_weight = 2.0;
         lsq_nrvs_deviation_factor = 10000.0;
-        plain_calculation_steps = PlainCalculationSteps();
         CalcTest::TearDown();
     }
     NrvsSettings saved_parameters_;

@@ -106,62 +106,24 @@ TEST_F(ImportTest, MmcifCartesianCoordinatesConvertAsGemmiFractionalizes)
 {
     // gemmi's fractionalisation matrix of a monoclinic cell, and its
     // fractional coordinates of a few Cartesian positions.
-    const std::string out = RunGemmi(R"(
-cell = gemmi.UnitCell(10.0, 11.0, 12.0, 90, 104.5, 90)
-m = cell.fractionalization_matrix.tolist()
-print('frac', ' '.join(repr(m[i][j]) for i in range(3) for j in range(3)))
-for p in [(1.0, 2.0, 3.0), (-4.5, 7.25, 0.5), (9.0, -1.0, 11.0)]:
-    f = cell.fractionalize(gemmi.Position(*p))
-    print('atom', *p, repr(f.x), repr(f.y), repr(f.z))
-)");
-    ASSERT_FALSE(out.empty()) << "python3-gemmi is needed";
-    std::istringstream lines(out);
-    std::string line, text = "MOLECULE\nSPGR P 1 21 1\n";
-    std::vector<std::vector<double>> expected;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        if (key == "frac") {
-            double m[9];
-            for (double& v : m)
-                in >> v;
-            std::ostringstream frac;
-            frac.precision(17);
-            frac << "FRAC";
-            for (int i = 0; i < 3; ++i)
-                frac << " " << m[3 * i] << " " << m[3 * i + 1] << " " << m[3 * i + 2] << " 0";
-            text += frac.str() + "\n";
-        } else if (key == "atom") {
-            std::vector<double> v(6);
-            for (double& x : v)
-                in >> x;
-            std::ostringstream atom;
-            atom.precision(17);
-            atom << "ATOM C" << expected.size() + 1 << " " << v[0] << " " << v[1] << " " << v[2] << "\n";
-            text += atom.str();
-            expected.push_back(v);
-        }
-    }
-    ASSERT_EQ(expected.size(), 3u);
+    const double cell[6] = {10.0, 11.0, 12.0, 90, 104.5, 90};
+    const std::vector<Xyz> positions = {{1.0, 2.0, 3.0}, {-4.5, 7.25, 0.5}, {9.0, -1.0, 11.0}};
+    const GemmiFractions gemmi = FractionalizeWithGemmi(cell, positions);
+    ASSERT_TRUE(gemmi.ok) << "python3-gemmi is needed";
+    std::ostringstream text;
+    text.precision(17);
+    text << "MOLECULE\nSPGR P 1 21 1\nFRAC";
+    for (const auto& row : gemmi.matrix)
+        text << " " << row[0] << " " << row[1] << " " << row[2] << " 0";
+    text << "\n";
+    for (std::size_t n = 0; n < positions.size(); ++n)
+        text << "ATOM C" << n + 1 << " " << positions[n][0] << " " << positions[n][1] << " " << positions[n][2] << "\n";
     recorder.Answer(wxYES);
     recorder.SetDefaultAnswer(wxOK);
-    ASSERT_TRUE(Import(text, 3)) << recorder.All();
+    ASSERT_TRUE(Import(text.str(), 3)) << recorder.All();
     EXPECT_TRUE(recorder.Saw("This file appears to be an mmCIF file with Cartesian coordinates\nConvert back to "
                              "crystal (fractional) coordinates?"));
-    ASSERT_EQ(input_atom_count, 3);
-    for (int n = 0; n < 3; ++n) {
-        EXPECT_NEAR(input_atoms[n].x, expected[n][3], 1e-5);
-        EXPECT_NEAR(input_atoms[n].y, expected[n][4], 1e-5);
-        EXPECT_NEAR(input_atoms[n].z, expected[n][5], 1e-5);
-    }
-    EXPECT_NEAR(cell_a, 10.0, 1e-5);
-    EXPECT_NEAR(cell_b, 11.0, 1e-5);
-    EXPECT_NEAR(cell_c, 12.0, 1e-5);
-    EXPECT_NEAR(Degrees(cell_alpha), 90.0, 1e-5);
-    EXPECT_NEAR(Degrees(cell_beta), 104.5, 1e-5);
-    EXPECT_NEAR(Degrees(cell_gamma), 90.0, 1e-5);
+    ExpectConvertedAsGemmi(gemmi, cell, 1e-5);
     // A crystal in the file's group.
     EXPECT_EQ(space_group_number, 4);
-    EXPECT_EQ(no_translation_a + no_translation_b + no_translation_c, 0);
 }

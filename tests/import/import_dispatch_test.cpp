@@ -10,25 +10,6 @@
 
 namespace {
 
-// The model as the user had it, in the parts an import replaces.
-struct ModelPicture {
-    int atoms = input_atom_count;
-    std::string first_label = input_atom_count > 0 ? input_atoms[0].label : "";
-    int operators = symop_text_count;
-    std::string title = model_title;
-    double cell[6] = {cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma};
-    int option = jsymop;
-    int number = space_group_number;
-    bool operator==(const ModelPicture& o) const
-    {
-        for (int i = 0; i < 6; ++i)
-            if (cell[i] != o.cell[i])
-                return false;
-        return atoms == o.atoms && first_label == o.first_label && operators == o.operators && title == o.title &&
-               option == o.option && number == o.number;
-    }
-};
-
 const char kTwoPhases[] = "DATA phase A\nCELL 4 4 4 90 90 90\nNUMBER 1\nATOM Si1 0 0 0\n"
                           "DATA phase B\nCELL 5 5 5 90 90 90\nNUMBER 1\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n";
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,17 +85,26 @@ TEST_F(PostScriptWriter, LinesOfAnyLengthAreWrittenWholeAndStringsEscaped)
     EXPECT_EQ(PsEscape("plain"), "plain");
 }
 
-TEST_F(PostScriptWriter, AFailedWriteIsReported)
+TEST_F(PostScriptWriter, TheFirstFailedWriteIsReportedOnceAndStopsThePage)
 {
     postscript_sink = nullptr;
     FILE* saved = output_file_handle;
-    output_file_handle = nullptr;
+    output_error = 0;
+    // A device that takes nothing.
+    output_file_handle = std::fopen("/dev/full", "wb");
+    ASSERT_NE(output_file_handle, nullptr);
+    std::setvbuf(output_file_handle, nullptr, _IONBF, 0);
     ReportRecorder recorder;
     PsStroke();
+    PsStroke();
+    WritePsProlog();
+    std::fclose(output_file_handle);
     output_file_handle = saved;
-    ASSERT_EQ(recorder.entries.size(), 1u);
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
     EXPECT_EQ(recorder.entries[0].text, "WriteFile error - psopt");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
+    EXPECT_EQ(output_error, 1);
+    output_error = 0;
 }
 
 TEST_F(PostScriptWriter, ViewPointsGoThroughScaleOffsetsCentreAndOrientation)
@@ -138,25 +148,30 @@ TEST_F(PostScriptWriter, ViewPointsGoThroughScaleOffsetsCentreAndOrientation)
 
 TEST_F(PostScriptWriter, GreyGoesThroughTheTransferTableWhenItIsOn)
 {
+    // Levels outside black ... white are black or white, whatever the table.
     struct Case {
         int custom;
-        double t5;   // entry 5 of a table that is otherwise k / 10
+        double t5;    // entries 5 and 10 of a table that is otherwise k / 10
+        double t10;
         double grey;
         const char* line;
     } cases[] = {
-        {0, 0.5, 0.5, "0.500 g"},  {0, 0.5, 1.2, "1.200 g"},  {1, 0.5, 0.37, "0.370 g"},
-        {1, 0.5, 0.0, "0.000 g"},  {1, 0.5, 1.0, "1.000 g"},  {1, 0.8, 0.5, "0.800 g"},
-        {1, 0.8, 0.45, "0.600 g"}, {1, 0.8, 0.55, "0.700 g"}, {1, 0.5, 1.2, "0.000 g"},
-        {1, 0.5, -0.05, "-0.050 g"},
+        {0, 0.5, 1.0, 0.5, "0.500 g"},   {0, 0.5, 1.0, 1.2, "1.000 g"},   {0, 0.5, 1.0, -0.05, "0.000 g"},
+        {1, 0.5, 1.0, 0.37, "0.370 g"},  {1, 0.5, 1.0, 0.0, "0.000 g"},   {1, 0.5, 1.0, 1.0, "1.000 g"},
+        {1, 0.8, 1.0, 0.5, "0.800 g"},   {1, 0.8, 1.0, 0.45, "0.600 g"},  {1, 0.8, 1.0, 0.55, "0.700 g"},
+        {1, 0.5, 1.0, 1.2, "1.000 g"},   {1, 0.5, 0.9, 1.2, "0.900 g"},   {1, 0.5, 1.0, -0.05, "0.000 g"},
+        {1, 0.5, 0.8, 0.95, "0.850 g"},
     };
     for (const Case& c : cases) {
         PostScriptSettings.custom_transfer = c.custom;
         for (int k = 0; k < kPostScriptTransferPoints; ++k)
             PostScriptSettings.transfer[k] = k / 10.0;
         PostScriptSettings.transfer[5] = c.t5;
+        PostScriptSettings.transfer[10] = c.t10;
         page.Clear();
         PsSetGray(c.grey);
-        EXPECT_EQ(page.Lines(), Lines{c.line}) << "custom " << c.custom << ", T[5] " << c.t5 << ", grey " << c.grey;
+        EXPECT_EQ(page.Lines(), Lines{c.line})
+            << "custom " << c.custom << ", T[5] " << c.t5 << ", T[10] " << c.t10 << ", grey " << c.grey;
     }
 }
 

@@ -5,6 +5,7 @@
 // model that gemmi reads from the CIF.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,18 @@ struct GemmiStructure {
 // it printed; empty when python or gemmi is missing or the script failed.
 std::string RunGemmi(const std::string& script);
 
-// gemmi.read_small_structure of a CIF file.
+// gemmi.read_small_structure of a CIF file; a block that names its group
+// only by its Hall symbol gets the group of that symbol.
 GemmiStructure ReadCifWithGemmi(const std::string& path);
+
+using Xyz = std::array<double, 3>;
+
+struct GemmiFractions {
+    bool ok = false;
+    double matrix[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};   // fractional = matrix * Cartesian
+    std::vector<Xyz> fractions;
+};
+
+// gemmi's fractionalisation matrix of cell (Angstrom and degrees) and its
+// fractional coordinates of the Cartesian positions.
+GemmiFractions FractionalizeWithGemmi(const double cell[6], const std::vector<Xyz>& positions);

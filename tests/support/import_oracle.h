@@ -50,3 +50,23 @@ inline void ExpectModelMatchesGemmi(const GemmiStructure& gemmi, const std::stri
     ASSERT_TRUE(GenerateAtoms(0, lattice)) << what;
     EXPECT_EQ(primary_atom_count * CentringPoints(lattice_centring), gemmi.atoms_in_cell) << what;
 }
+
+// The atoms and the cell after a conversion from Cartesian coordinates back
+// to the crystal: gemmi's fractional coordinates of the atoms (within
+// tolerance) and the cell it fractionalised (lengths within tolerance,
+// angles within 100 times it, in degrees).
+inline void ExpectConvertedAsGemmi(const GemmiFractions& gemmi, const double cell[6], double tolerance)
+{
+    ASSERT_EQ(input_atom_count, static_cast<int>(gemmi.fractions.size()));
+    for (int n = 0; n < input_atom_count; ++n) {
+        const Xyz& f = gemmi.fractions[static_cast<std::size_t>(n)];
+        EXPECT_NEAR(input_atoms[n].x, f[0], tolerance) << "atom " << n;
+        EXPECT_NEAR(input_atoms[n].y, f[1], tolerance) << "atom " << n;
+        EXPECT_NEAR(input_atoms[n].z, f[2], tolerance) << "atom " << n;
+    }
+    const double model[6] = {cell_a, cell_b, cell_c, cell_alpha * 180 / M_PI, cell_beta * 180 / M_PI,
+                             cell_gamma * 180 / M_PI};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(model[i], cell[i], i < 3 ? tolerance : 100 * tolerance) << "cell value " << i;
+    EXPECT_EQ(no_translation_a + no_translation_b + no_translation_c, 0);
+}

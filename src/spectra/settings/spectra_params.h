@@ -108,6 +108,8 @@ struct IxsSettings {
     double gaussian_fraction = 1.0;
     int line_shape = 0;
     double index_h = 0.0, index_k = 0.0, index_l = 0.0;
+    double scale = 0.0;                // 100 / the largest IXS intensity above the base (work value)
+    double computed_two_theta = 0.0;   // degrees, the 2-theta of entered indices (work value)
 };
 extern IxsSettings IxsParameters;
 extern int ixs_enabled;
