@@ -74,6 +74,12 @@ void ReturnToStandardOrientation()
     RotateStructureView();
 }
 
+void ComposeAxisTurn(int axis, double angle)
+{
+    SetUnitAxis(axis);
+    RotateWorkMatrix(angle);
+}
+
 double ButtonRotationAngle(const char* degree_field)
 {
     const double angle = LeadingNumber(degree_field);
