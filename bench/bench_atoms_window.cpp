@@ -60,15 +60,23 @@ void WaitForPaint()
         wxYield();
 }
 
-void BM_DragMotionToPaint(benchmark::State& state)
+// The atoms window, drawing area 1000 x 800, on a model of that many atoms,
+// once it has drawn it.
+AtFrame* OpenWindowOnModel(int atoms)
 {
-    bench::BuildStructureModel(static_cast<int>(state.range(0)));
+    bench::BuildStructureModel(atoms);
     data_state = 2;
     results_valid = 1;
     auto* window = new AtFrame(nullptr, "Queltan Atoms Window", wxPoint(0, 0),
                                wxSize(control_bar_width + 1000, 800));
     window->Show();
     WaitForPaint();
+    return window;
+}
+
+void BM_DragMotionToPaint(benchmark::State& state)
+{
+    AtFrame* window = OpenWindowOnModel(static_cast<int>(state.range(0)));
     const int x = control_bar_width + 500, y = 400;
     Send(window, wxEVT_RIGHT_DOWN, x, y);
 
@@ -120,13 +128,7 @@ private:
 
 void BM_ContinuousRotationFrames(benchmark::State& state)
 {
-    bench::BuildStructureModel(static_cast<int>(state.range(0)));
-    data_state = 2;
-    results_valid = 1;
-    auto* window = new AtFrame(nullptr, "Queltan Atoms Window", wxPoint(0, 0),
-                               wxSize(control_bar_width + 1000, 800));
-    window->Show();
-    WaitForPaint();
+    AtFrame* window = OpenWindowOnModel(static_cast<int>(state.range(0)));
     auto_rotation_axis = 2;
     auto_rotation_step = 1.0;
     auto_rotation_interval = 0;

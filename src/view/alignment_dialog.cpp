@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLabelId = 9021;
@@ -154,8 +156,10 @@ bool Ccurorient::Run(wxWindow* parent)
         return false;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* header = new wxBoxSizer(wxHORIZONTAL);
-    header->Add(new wxStaticText(this, kLabelId, "Components in Structure Axes", wxDefaultPosition, wxSize(160, -1)),
-                0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    // At least 160 wide, and as wide as its text.
+    auto* heading = new wxStaticText(this, kLabelId, "Components in Structure Axes");
+    heading->SetMinSize(wxSize(std::max(160, heading->GetBestSize().x), -1));
+    header->Add(heading, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     AddPlaceholderRadioBox(this, header);
     AddButton(this, header, kHelpButtonId, "Help");
     AddButton(this, header, wxID_OK, "OK");

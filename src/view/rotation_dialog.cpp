@@ -36,16 +36,22 @@ void AddReplotBox(wxWindow* parent, wxSizer* sizer)
     sizer->Add(new wxCheckBox(parent, kReplotBox, "Replot"), 0, wxALL, 4);
 }
 
-// The turns composed while a dialog was open are dropped when it is
-// cancelled: no later Replot or turn may apply them.
-bool AppliedOnDone(int result)
+// Runs a dialog whose Rotate presses compose turns into work_rotation
+// (from the identity, counted in *rotation_count): Done applies them, and
+// the result is whether Replot was ticked. The turns of a cancelled dialog
+// are dropped, so that no later Replot or turn applies them.
+bool RunComposingTurns(Validialog& dialog, bool* replot_requested, int* rotation_count)
 {
-    if (result != wxID_OK) {
+    dialog.BindCheckBox(kReplotBox, replot_requested);
+    SetIdentity3x3(work_rotation);
+    *rotation_count = 0;
+    ShowRotationCount(dialog, 0);
+    if (dialog.RunModal() != wxID_OK) {
         SetIdentity3x3(work_rotation);
         return false;
     }
     RotateStructureView();
-    return true;
+    return *replot_requested;
 }
 
 } // namespace
@@ -87,12 +93,8 @@ bool Ccartrot::Run(wxWindow* parent)
 
     BindRadioBox(kRotationAxisBox, &axis_);
     BindDouble(ID_ANGLE, &angle_, true, -360.0, 360.0);
-    BindCheckBox(kReplotBox, &replot_requested_);
     Bind(wxEVT_BUTTON, &Ccartrot::OnRotate, this, kRotateButton);
-    SetIdentity3x3(work_rotation);
-    rotation_count_ = 0;
-    ShowRotationCount(*this, 0);
-    return AppliedOnDone(RunModal()) && replot_requested_;
+    return RunComposingTurns(*this, &replot_requested_, &rotation_count_);
 }
 
 void Ccartrot::OnRotate(wxCommandEvent&)
@@ -140,12 +142,8 @@ bool Cvecrot::Run(wxWindow* parent)
     BindInt(ID_V, &uvw_[1]);
     BindInt(ID_W, &uvw_[2]);
     BindDouble(ID_ANGLE, &angle_);
-    BindCheckBox(kReplotBox, &replot_requested_);
     Bind(wxEVT_BUTTON, &Cvecrot::OnRotate, this, kRotateButton);
-    SetIdentity3x3(work_rotation);
-    rotation_count_ = 0;
-    ShowRotationCount(*this, 0);
-    return AppliedOnDone(RunModal()) && replot_requested_;
+    return RunComposingTurns(*this, &replot_requested_, &rotation_count_);
 }
 
 void Cvecrot::OnRotate(wxCommandEvent&)
