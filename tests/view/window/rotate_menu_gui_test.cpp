@@ -11,6 +11,7 @@
 #include "view/window/atoms_window_fixture.h"
 
 #include <wx/eventfilter.h>
+#include <wx/filename.h>
 #include <wx/radiobut.h>
 
 #include <cmath>
@@ -117,6 +118,12 @@ TEST_F(RotateMenu, CartesianAxesTurnsByThePressesOnDone)
             ClickButton(&d, kRotateButton);
         EXPECT_EQ(ControlText(&d, kRotationCountLabel), "No. of rotations made: 3");
         EXPECT_EQ(Coordinates(), standard) << "nothing turns while the dialog is open";
+        // The window under the dialog repaints its bar: the turns stay.
+        wxBitmap bitmap(control_bar_width, control_bar_width);
+        wxMemoryDC bar_dc(bitmap);
+        axes_indicator_rotated = 0;
+        Bar()->DrawAxesIndicator(bar_dc);
+        ExpectMatrix(work_rotation, TurnMatrix({{kZ, 45}}), 1e-12, "composed");
         SaveScreenshot(&d, "rotate_cartesian_axes");
         ClickButton(&d, wxID_OK);
     });
@@ -376,6 +383,8 @@ TEST_F(RotateMenu, ContinuousRotationTurnsFrameByFrameUntilAYes)
     atoms_cursor_mode = 1;
     cursor_mode_code = kCursorModeRotate;
     const std::vector<double> standard = Coordinates();
+    auto_rotation_axis = 0;
+    auto_rotation_step = 1.0;
     // No to a bar button, No to a left click, then Yes to a menu command.
     rec_.Answer(wxNO).Answer(wxNO).Answer(wxYES);
     bool running_inside = false;
@@ -390,7 +399,7 @@ TEST_F(RotateMenu, ContinuousRotationTurnsFrameByFrameUntilAYes)
                         {40, [&] { Menu(AtFrame::ID_REMOVE_ROTATIONS); }}});
     RunDialog(AtFrame::ID_CONTINUOUS_ROTATION, "Continuous Rotation", [](wxDialog& d) {
         SelectRadioItem(&d, kRotationAxisBox, 2);
-        SetFieldText(&d, Cautorot::ID_STEP, "1");
+        SetFieldText(&d, Cautorot::ID_STEP, "2");
         SetFieldText(&d, Cautorot::ID_INTERVAL, "0");
         ClickButton(&d, wxID_OK);
     });
@@ -401,9 +410,9 @@ TEST_F(RotateMenu, ContinuousRotationTurnsFrameByFrameUntilAYes)
     EXPECT_EQ(rec_.All(), std::string(kStopQuestion) + kStopByClickQuestion + kStopQuestion);
     EXPECT_EQ(rec_.entries.at(0).style & (wxYES_NO), wxYES_NO);
     EXPECT_EQ(drag_active, 0);
-    ExpectMatrix(view_orientation, TurnMatrix({{kZ, 40}}), 1e-9, "40 frames of 1 degree about z");
+    ExpectMatrix(view_orientation, TurnMatrix({{kZ, 80}}), 1e-9, "40 frames of 2 degrees about z");
     EXPECT_EQ(auto_rotation_axis, 2);
-    EXPECT_EQ(auto_rotation_step, 1.0);
+    EXPECT_EQ(auto_rotation_step, 2.0) << "OK stores the step";
 
     // Afterwards: the handler is gone, nothing pending, the model stays.
     EXPECT_EQ(window_->GetEventHandler(), window_);
@@ -444,4 +453,34 @@ TEST_F(RotateMenu, ClosingTheWindowStopsTheContinuousRotation)
     PumpEvents();
     EXPECT_EQ(atoms_frame, nullptr);
     window_ = nullptr;
+}
+
+TEST_F(RotateMenu, HelpPagesOfTheDialogsAreInTheBook)
+{
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    const std::string contents = ReadWholeFile(ProgramDir() + "/html/Queltan.hhc");
+    for (const char* page : {"hidd_rotate_cartrot.htm", "hidd_rotate_vecrot.htm", "hidd_rotate_auto.htm",
+                             "hidd_rotate_align.htm", "hidd_rotate_orient.htm"}) {
+        EXPECT_NE(book.find(std::string(page) + "\n"), std::string::npos) << page << " is not in the book";
+        EXPECT_NE(contents.find(std::string("\"") + page + "\""), std::string::npos) << page << " is not in the contents";
+        EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(ProgramDir() + "/html/" + page))) << page;
+    }
+    // Each dialog's Help button shows its page.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const struct {
+        int command;
+        const char* title;
+        const char* page;
+        int end;   // the button that closes it (Current Orientation has no Cancel)
+    } dialogs[] = {{AtFrame::ID_CARTESIAN_AXES, "Rotate on Cartesian Axis", "hidd_rotate_cartrot.htm", wxID_CANCEL},
+                   {AtFrame::ID_STRUCTURE_VECTOR, "Rotate on Structure Vector", "hidd_rotate_vecrot.htm", wxID_CANCEL},
+                   {AtFrame::ID_CONTINUOUS_ROTATION, "Continuous Rotation", "hidd_rotate_auto.htm", wxID_CANCEL},
+                   {AtFrame::ID_ALIGN, "Align Face or Vector", "hidd_rotate_align.htm", wxID_CANCEL},
+                   {AtFrame::ID_CURRENT_ORIENTATION, "Current Orientation", "hidd_rotate_orient.htm", wxID_OK}};
+    for (const auto& d : dialogs)
+        RunDialog(d.command, d.title, As<Validialog>([&](Validialog& dialog) {
+                      EXPECT_EQ(dialog.HelpPage(), d.page) << d.title;
+                      ClickButton(&dialog, d.end);
+                  }));
+    EXPECT_EQ(rotation_running, 0);
 }
