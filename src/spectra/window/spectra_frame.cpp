@@ -6,7 +6,8 @@
 #include "base/shared_menus_gui.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
-#include "output/graphics_output_dialog.h"
+#include "output/graphics_output_gui.h"
+#include "output/graphics_printout.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
 #include "platform/window_placement.h"
@@ -383,7 +384,8 @@ void SpecFrame::OnPrint(wxCommandEvent&)
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     MyPrintout printout("My printout");
-    if (!printer.Print(this, &printout, true))
+    // A print the user cancelled is no problem.
+    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
         ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
 }
 

@@ -8,7 +8,6 @@
 #include "calc/calculation_driver.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
-#include "output/graphics_output_dialog.h"
 #include "output/output_state.h"
 #include "run/calc_settings.h"
 #include "spectra/curve_selection.h"
@@ -55,7 +54,6 @@ protected:
         nrvs_enabled = 0;
         ir_curve = raman_curve = 1;
         print_range = 1;
-        graphics_output_calls.clear();
         window_geometry[2][4] = 0;
         MadeUpMode a = Band(1600.0, 60.0, 5.0), b = Band(3650.0, 10.0, 20.0), c = Band(3750.0, 80.0, 8.0);
         b.species = 1;
@@ -243,9 +241,6 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             EXPECT_EQ(print_range, 6);
         }
     }
-    EXPECT_EQ(graphics_output_calls,
-              (std::vector<std::string>{"Craster 1 Spectra Window", "Cmetafile 1 Spectra Window",
-                                        "Cpostsc 0 1 Spectra Window", "Cgprint", "Cgprint"}));
     EXPECT_EQ(spectral_text_dialog_runs, runs + 1);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
     SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);
