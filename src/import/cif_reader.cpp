@@ -4,6 +4,7 @@
 #include "base/utilities.h"
 #include "base/validators.h"
 #include "import/import_asker.h"
+#include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 
@@ -134,16 +135,6 @@ std::string Lower(const std::string& text)
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
 }
 
 int ItemOfTag(const std::string& tag)

@@ -5,6 +5,8 @@
 #include "import/fortran_unit.h"
 #include "import/import_state.h"
 
+#include <cctype>
+
 double scan_doubles[12] = {};
 
 namespace {
@@ -50,6 +52,26 @@ bool OpenFortranImportFile(int unit)
         return true;
     ShowMessage("File open failed", "Error");
     return false;
+}
+
+char LineColumn(const std::string& line, std::size_t n) { return n >= 1 && n <= line.size() ? line[n - 1] : ' '; }
+
+std::string LineColumns(const std::string& line, std::size_t first, std::size_t last)
+{
+    std::string out;
+    for (std::size_t n = first; n <= last; ++n)
+        out.push_back(LineColumn(line, n));
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
 }
 
 void ClearScanDoubles()

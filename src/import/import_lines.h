@@ -22,6 +22,13 @@ bool ReadNextNonBlankLine(std::string& line);
 // open failed" (caption "Error") and returns false.
 bool OpenFortranImportFile(int unit);
 
+// Column n (from 1) of a line; a blank past its end.
+char LineColumn(const std::string& line, std::size_t n);
+// Columns first to last (from 1) of a line, blanks past its end.
+std::string LineColumns(const std::string& line, std::size_t first, std::size_t last);
+// Whether text begins with prefix, letters compared without regard to case.
+bool StartsWithNoCase(const std::string& text, const char* prefix);
+
 // Twelve doubles that the readers use as scan targets.
 extern double scan_doubles[12];
 void ClearScanDoubles();

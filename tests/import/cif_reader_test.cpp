@@ -40,14 +40,6 @@ protected:
         return ImportStructureFile(3);
     }
 
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
-
     std::vector<std::string> Operators() const
     {
         std::vector<std::string> texts;

@@ -7,6 +7,7 @@
 #include "support/gemmi_oracle.h"
 #include "support/import_oracle.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -62,6 +63,38 @@ std::string MadeUpOf(const Structure& s)
         out << "SYMM " << op << "\n";
     for (const Site& site : s.sites)
         out << "ATOM " << site.label << " " << site.x << " " << site.y << " " << site.z << " " << site.element << "\n";
+    return out.str();
+}
+
+std::string FreeFormOf(const Structure& s)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "TITL " << s.name << "\nCELL";
+    for (double v : s.cell)
+        out << " " << v;
+    out << "\nSPGP " << s.symbol << "\n";
+    for (const char* op : s.operators)
+        out << "SYMM " << op << "\n";
+    out << "FIELDS COO LAB\n";
+    for (const Site& site : s.sites)
+        out << site.x << ", " << site.y << ", " << site.z << ", " << site.label << "\n";
+    return out.str();
+}
+
+// A zeolite page: the symbol is one word there.
+std::string IzaOf(const Structure& s)
+{
+    std::string symbol = s.symbol;
+    symbol.erase(std::remove(symbol.begin(), symbol.end(), ' '), symbol.end());
+    std::ostringstream out;
+    out.precision(10);
+    out << s.name << "\nCrystal data:  Space group: " << symbol << " (# 0)\n";
+    out << "a = " << s.cell[0] << " A  b = " << s.cell[1] << " A  c = " << s.cell[2] << "\n";
+    out << "alpha = " << s.cell[3] << " deg  beta = " << s.cell[4] << " deg  gamma = " << s.cell[5] << "\n";
+    out << "Atomic coordinates\nAtom type x y z occupancy B\n";
+    for (const Site& site : s.sites)
+        out << site.label << " " << site.element << " " << site.x << " " << site.y << " " << site.z << " 1 1\n";
     return out.str();
 }
 
@@ -126,4 +159,32 @@ TEST_F(ImportTest, MmcifCartesianCoordinatesConvertAsGemmiFractionalizes)
     ExpectConvertedAsGemmi(gemmi, cell, 1e-5);
     // A crystal in the file's group.
     EXPECT_EQ(space_group_number, 4);
+}
+
+TEST_F(ImportTest, FreeFormAndZeolitePagesImportAsGemmiReadsTheCif)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string (*write)(const Structure&);
+    } writers[] = {{"free format", 0, &FreeFormOf}, {"zeolite page", 22, &IzaOf}};
+    for (const Structure& s : Structures()) {
+        const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write(std::string(s.name) + ".cif", CifOf(s)));
+        // The free format is read in upper case.
+        GemmiStructure upper = gemmi;
+        for (GemmiSite& site : upper.sites)
+            for (char& c : site.label)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const auto& writer : writers) {
+            for (int from_symbol : {1, 0}) {
+                const std::string what =
+                    std::string(s.name) + " as " + writer.name + (from_symbol ? " by symbol" : " by operators");
+                import_symmetry_from_symbol = from_symbol;
+                recorder.Clear();
+                recorder.SetDefaultAnswer(wxOK);
+                ASSERT_TRUE(ImportWithReader(writer.format, writer.write(s))) << what << recorder.All();
+                ExpectModelMatchesGemmi(writer.format == 0 ? upper : gemmi, what);
+            }
+        }
+    }
 }

@@ -22,8 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 // The model as the user had it, in the parts an import replaces.
 struct ModelPicture {
@@ -43,6 +47,7 @@ struct ModelPicture {
                option == o.option && number == o.number;
     }
 };
+
 
 class ImportTest : public ::testing::Test {
 protected:
@@ -79,7 +84,26 @@ protected:
         return ImportStructureFile(format);
     }
 
+    // Imports text, written as file name, with the reader of format id
+    // format through the Import command's road.
+    bool ImportWithReader(int format, const std::string& text, const std::string& name = "import.txt")
+    {
+        script.File(dir.Write(name, text));
+        return ImportStructureFile(format);
+    }
+
+public:
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> labels;
+        for (int n = 0; n < input_atom_count; ++n)
+            labels.push_back(input_atoms[n].label);
+        return labels;
+    }
+
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+protected:
 
     ReportRecorder recorder;
     ImportScript script;
@@ -87,4 +111,40 @@ protected:
 
 private:
     std::string saved_program_folder_;
+};
+
+// One file of a reader's format: the answers to the reader's OK / Cancel
+// questions in turn, every message and question it brings
+// ("[caption] text"), and the check of the model it gives.
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    std::vector<int> answers;
+    std::vector<std::string> messages;
+    std::function<void()> check;
+};
+
+inline void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+// A case described in words as the name of a parameterized test.
+inline std::string CaseName(const ::testing::TestParamInfo<ReaderCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+class ReaderCaseTest : public ImportTest, public ::testing::WithParamInterface<ReaderCase> {
+protected:
+    // Imports the case's text as file name with the reader of format.
+    void ImportCase(int format, const std::string& name)
+    {
+        const ReaderCase& c = GetParam();
+        for (int answer : c.answers)
+            recorder.Answer(answer);
+        ASSERT_TRUE(ImportWithReader(format, c.text, name)) << recorder.All();
+        EXPECT_EQ(recorder.Shown(), c.messages);
+        c.check();
+    }
 };

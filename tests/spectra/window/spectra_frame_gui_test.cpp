@@ -15,6 +15,7 @@
 #include "spectra/observed_reader.h"
 #include "spectra/spectra_plot.h"
 #include "spectra/spectra_results.h"
+#include "spectra/settings/spectra_params.h"
 #include "spectra/spectral_text_dialog.h"
 #include "spectra/spectrum_plot.h"
 #include "support/gui_harness.h"
@@ -30,14 +31,21 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr const char* kTextDialog = "Text File with Spectral Data";
+constexpr const char* kTextChooser = "Save a text file with spectral data";
 
 class SpectraWindow : public SpectraPictureTest {
 protected:
@@ -54,6 +62,9 @@ protected:
         nrvs_enabled = 0;
         ir_curve = raman_curve = 1;
         print_range = 1;
+        saved_text_ = SpectralTextSettings;
+        SpectralTextSettings = SpectralTextOptions{};
+        SpectralTextSettings.use_observed = 0;
         window_geometry[2][4] = 0;
         MadeUpMode a = Band(1600.0, 60.0, 5.0), b = Band(3650.0, 10.0, 20.0), c = Band(3750.0, 80.0, 8.0);
         b.species = 1;
@@ -74,6 +85,7 @@ protected:
         current_isotope_config = 0;
         nrvs_enabled = 0;
         show_ped_curves = 0;
+        SpectralTextSettings = saved_text_;
         SpectraPictureTest::TearDown();
     }
     SpecFrame* Open(int width = 900, int height = 600)
@@ -122,8 +134,10 @@ protected:
     }
 
     ReportRecorder rec_;
+    TempDir dir_;
     SpecFrame* frame_ = nullptr;
     std::vector<int> saved_geometry_;
+    SpectralTextOptions saved_text_;
 };
 
 TEST_F(SpectraWindow, StripWithOneConfigurationAndNrvsOff)
@@ -233,17 +247,32 @@ TEST_F(SpectraWindow, ClickReportsTheWavenumber)
 TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
 {
     Open();
-    const int runs = spectral_text_dialog_runs;
-    for (int item = 0; item <= 6; ++item) {
-        SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, item);
-        EXPECT_EQ(frame_->upper_panel->output_choice->GetSelection(), 0) << item;
-        if (item == 5) {
-            EXPECT_EQ(print_range, 6);
+    // The PostScript back end: the toolkit's printer dialog is one of its
+    // own dialogs.
+    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    {
+        ModalScript script(&rec_);
+        script.On("Print", Press(wxID_CANCEL));
+        script.On("Print", Press(wxID_CANCEL));
+        script.On(kTextDialog, Press(wxID_CANCEL));
+        for (int item = 0; item <= 6; ++item) {
+            SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, item);
+            EXPECT_EQ(frame_->upper_panel->output_choice->GetSelection(), 0) << item;
+            if (item == 5) {
+                EXPECT_EQ(print_range, 6);
+            }
         }
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Trail(), (Lines{"Print", "Print", kTextDialog})) << "cancelled prints are no problem";
     }
-    EXPECT_EQ(spectral_text_dialog_runs, runs + 1);
+    EXPECT_EQ(graph_kind, 3);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
-    SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);
+    {
+        ModalScript script(&rec_);
+        script.On("Print", Press(wxID_CANCEL));
+        SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);
+        EXPECT_TRUE(script.Done());
+    }
     EXPECT_EQ(print_range, 1);
 }
 
@@ -256,14 +285,57 @@ TEST_F(SpectraWindow, TextFileGivesTheCurvesBack)
     SelectChoiceItem(frame_, UpperPanel::ID_INFRARED, 0);
     SelectChoiceItem(frame_, UpperPanel::ID_RAMAN, 3);
     raman_curve = 0;   // changed since the choice
-    spectral_text_dialog_runs = 0;
+    SpectralTextSettings.kind = 1;
+    SpectralTextSettings.high_limit = 4000.0;
+    const std::string path = dir_.File("raman.txt");
+    ModalScript script(&rec_);
+    script.On(kTextDialog, Press(wxID_OK));
+    script.Answer(kTextChooser, wxID_OK, GivePath(path));
     wxCommandEvent none;
     frame_->OnSpectralTextFile(none);
-    EXPECT_EQ(spectral_text_dialog_runs, 1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    const std::string text = ReadWholeFile(path);
+    EXPECT_EQ(text.substr(0, text.find('\n')), " Frq\t  RAMclc\t  RAMobs");
     EXPECT_EQ(ir_curve, 0);
     EXPECT_EQ(raman_curve, 0);
     EXPECT_EQ(raman_curve_species, 1);   // row 2 of C2v: A1 yy
     EXPECT_EQ(raman_curve_component, 2);
+}
+
+// With Infrared at None the file holds the average infrared spectrum: a bar
+// at every band, as tall as its intensity relative to the others.
+TEST_F(SpectraWindow, TextFileWithInfraredAtNoneHoldsTheAverageSpectrum)
+{
+    Open();
+    SelectChoiceItem(frame_, UpperPanel::ID_INFRARED, 0);
+    ASSERT_EQ(ir_curve, 0);
+    SpectralTextSettings.kind = 0;
+    SpectralTextSettings.bars = 1;
+    SpectralTextSettings.high_limit = 4000.0;
+    const std::string path = dir_.File("infrared.txt");
+    ModalScript script(&rec_);
+    script.On(kTextDialog, Press(wxID_OK));
+    script.Answer(kTextChooser, wxID_OK, GivePath(path));
+    wxCommandEvent none;
+    frame_->OnSpectralTextFile(none);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(ir_curve, 0);
+    std::istringstream lines(ReadWholeFile(path));
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header, " Frq\t  IRbar");
+    std::map<double, double> tallest;   // frequency -> bar height
+    for (std::string line; std::getline(lines, line);) {
+        char* end = nullptr;
+        const double f = std::strtod(line.c_str(), &end);
+        const double h = std::strtod(end, nullptr);
+        tallest[f] = std::max(tallest[f], h);
+    }
+    // The bands of every species: 1600 (60), 3650 (10), 3750 (80).
+    ASSERT_GT(tallest[3750.0], 0.0);
+    EXPECT_NEAR(tallest[1600.0] / tallest[3750.0], 60.0 / 80.0, 1e-4);
+    EXPECT_NEAR(tallest[3650.0] / tallest[3750.0], 10.0 / 80.0, 1e-4);
 }
 
 TEST_F(SpectraWindow, PedWeightedByInfraredShowsAverageAfterTheNextPaint)
