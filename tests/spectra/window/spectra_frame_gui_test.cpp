@@ -123,6 +123,16 @@ protected:
         }
         return bitmap.ConvertToImage();
     }
+    // The text file command with OK, saved to path.
+    void WriteTextFile(const std::string& path)
+    {
+        ModalScript script(&rec_);
+        script.On(kTextDialog, Press(wxID_OK));
+        script.Answer(kTextChooser, wxID_OK, GivePath(path));
+        wxCommandEvent none;
+        frame_->OnSpectralTextFile(none);
+        EXPECT_TRUE(script.Done());
+    }
     std::vector<std::string> ChoiceRows(int id)
     {
         std::vector<std::string> rows;
@@ -288,12 +298,7 @@ TEST_F(SpectraWindow, TextFileGivesTheCurvesBack)
     SpectralTextSettings.kind = 1;
     SpectralTextSettings.high_limit = 4000.0;
     const std::string path = dir_.File("raman.txt");
-    ModalScript script(&rec_);
-    script.On(kTextDialog, Press(wxID_OK));
-    script.Answer(kTextChooser, wxID_OK, GivePath(path));
-    wxCommandEvent none;
-    frame_->OnSpectralTextFile(none);
-    EXPECT_TRUE(script.Done());
+    WriteTextFile(path);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
     const std::string text = ReadWholeFile(path);
     EXPECT_EQ(text.substr(0, text.find('\n')), " Frq\t  RAMclc\t  RAMobs");
@@ -314,12 +319,7 @@ TEST_F(SpectraWindow, TextFileWithInfraredAtNoneHoldsTheAverageSpectrum)
     SpectralTextSettings.bars = 1;
     SpectralTextSettings.high_limit = 4000.0;
     const std::string path = dir_.File("infrared.txt");
-    ModalScript script(&rec_);
-    script.On(kTextDialog, Press(wxID_OK));
-    script.Answer(kTextChooser, wxID_OK, GivePath(path));
-    wxCommandEvent none;
-    frame_->OnSpectralTextFile(none);
-    EXPECT_TRUE(script.Done());
+    WriteTextFile(path);
     EXPECT_EQ(ir_curve, 0);
     std::istringstream lines(ReadWholeFile(path));
     std::string header;
