@@ -194,16 +194,24 @@ void SetupSpeciesList() {
     }
 }
 
+bool GetActivityPairs(const int (*&ir)[2], const int (*&raman)[2]) {
+    if (jsymop == 3) {
+        ir = cartesian_ir_activity;
+        raman = cartesian_raman_activity;
+        return true;
+    }
+    if (!ValidPointGroup(point_group_number)) return false;
+    ir = point_group_table[point_group_number].ir;
+    raman = point_group_table[point_group_number].raman;
+    return true;
+}
+
 void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int species) {
     ir_text.clear();
     raman_text.clear();
-    const int (*ir)[2] = cartesian_ir_activity;
-    const int (*raman)[2] = cartesian_raman_activity;
-    if (jsymop != 3) {
-        if (!ValidPointGroup(point_group_number)) return;
-        ir = point_group_table[point_group_number].ir;
-        raman = point_group_table[point_group_number].raman;
-    }
+    const int (*ir)[2] = nullptr;
+    const int (*raman)[2] = nullptr;
+    if (!GetActivityPairs(ir, raman)) return;
     // A component code that no table names (only a .sym file can hold one)
     // adds nothing to the text.
     for (int i = 0; i < 3; ++i) {

@@ -14,11 +14,13 @@
 #include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "spectra/window/spectra_frame.h"
 #include "symmetry/species.h"
 
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -175,6 +177,41 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_TRUE(main_frame->output_window_open);
     EXPECT_TRUE(Contains(OutputText(), "1732.4"));
     EXPECT_EQ(OutputWindowCount(), 1);
+}
+
+// The program's own spectra window: at its stored place, maximised as it
+// was, replaced by the next run, and forgotten once closed.
+TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
+{
+    result_window_makers.spectra = nullptr;
+    const std::vector<int> saved(&window_geometry[2][0], &window_geometry[2][0] + 5);
+    const int geometry[5] = {30, 40, 720, 500, 0};
+    std::copy(geometry, geometry + 5, window_geometry[2]);
+    spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    const auto spectra_windows = [] {
+        int n = 0;
+        for (wxWindow* child : main_frame->GetChildren())
+            if (dynamic_cast<SpecFrame*>(child) && !wxPendingDelete.Member(child))   // not yet gone
+                ++n;
+        return n;
+    };
+    Calculate();
+    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    EXPECT_EQ(window->GetTitle(), "Queltan Spectra Window");
+    EXPECT_EQ(window->GetSize(), wxSize(720, 500));
+    EXPECT_FALSE(window->IsMaximized());
+    EXPECT_EQ(spectra_windows(), 1);
+    Calculate();
+    PumpEvents();
+    EXPECT_EQ(spectra_windows(), 1);
+    ASSERT_NE(spec_frame, nullptr);
+    spec_frame->Close(true);
+    PumpEvents();
+    EXPECT_EQ(spec_frame, nullptr);
+    EXPECT_EQ(spectra_windows(), 0);
+    std::copy(saved.begin(), saved.end(), window_geometry[2]);
 }
 
 TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
