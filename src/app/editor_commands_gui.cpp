@@ -29,7 +29,9 @@
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
 #include "view/atom_plot_params_dialog.h"
+#include "view/mode_selection_dialog.h"
 #include "view/structure_view.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/filename.h>
 
@@ -159,6 +161,13 @@ void RunConversionCommand(wxWindow*)
         PlayEndOfJobSound();
 }
 
+// Mode...: the mode chosen is drawn at once.
+void RunModeCommand(wxWindow* parent)
+{
+    RunModeSelectionDialog(parent);
+    ReplotAtomsWindow();
+}
+
 // The dialogs the program already has, for the entries nobody filled in.
 void RegisterBuiltInEditors()
 {
@@ -183,6 +192,7 @@ void RegisterBuiltInEditors()
         {Editor::CartesianForces, &RunCartesianForcesCommand},
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
         {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
+        {Editor::ModeSettings, &RunModeCommand},
         {Editor::ReadObservedSpectra, &RunReadObservedDialog},
     };
     for (const auto& [editor, run] : with_parent) {

@@ -634,6 +634,7 @@ TEST_F(SyntheticModesTest, ModelsOfAnySizeAreHeldWhole)
     modes_file_open = 1;
     mode_record_positions.clear();
     const int count = 3 * atoms;
+    ASSERT_TRUE(WriteModesFileHeader(count));
     std::vector<double> displacement(static_cast<size_t>(3 * atoms), 0.0);
     for (int m = 1; m <= count; ++m) {
         std::fill(displacement.begin(), displacement.end(), 0.0);

@@ -6,16 +6,11 @@
 // the cell box, centred labels and the caption at the bottom left.
 #include "view/structure_renderer_gui.h"
 
-#include "calc/calculation_driver.h"
-#include "document/data_file.h"
-#include "document/model_reset.h"
 #include "output/output_hooks.h"
-#include "run/result_files.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
 #include "support/postscript_capture.h"
-#include "support/recorder.h"
-#include "support/test_paths.h"
+#include "view/calculated_sample.h"
 #include "view/structure_model.h"
 #include "view/structure_picture.h"
 
@@ -31,63 +26,8 @@
 
 namespace {
 
-class CalculatedSample : public ::testing::Test {
+class SamplePictures : public CalculatedSample {
 protected:
-    void SetUp() override
-    {
-        structure_model::Clear();
-        saved_folder_ = program_folder;
-        saved_path_ = current_file_path;
-    }
-    void TearDown() override
-    {
-        FreeCalculationResults();
-        ClearModelForLoad();
-        structure_model::Clear();
-        program_folder = saved_folder_;
-        current_file_path = saved_path_;
-    }
-
-    // Reads and calculates a sample in a folder of its own, and selects its
-    // mode of the highest frequency.
-    void Calculate(const std::string& name)
-    {
-        const std::string path = dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name)));
-        ClearModelForLoad();
-        ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
-        current_file_path = path;
-        program_folder = dir_.path();
-        std::string listing;
-        ASSERT_TRUE(RunCalculation(listing)) << rec_.All();
-        ASSERT_GT(mode_counts[0], 0);
-        int highest = 0;
-        for (int m = 1; m < mode_counts[0]; ++m)
-            if (mode_frequencies[0][static_cast<size_t>(m)] > mode_frequencies[0][static_cast<size_t>(highest)])
-                highest = m;
-        LoadMode(highest + 1);
-        plot_window_painted = 1;
-        SetIdentity3x3(view_orientation);
-        output_dots_per_inch = 96.0;
-    }
-
-    // The displacements of mode m from the modes file, secondary atoms
-    // taking their primary atom's.
-    static void LoadMode(int m)
-    {
-        ASSERT_TRUE(modes_file_open);
-        const int n = primary_atom_count;
-        ASSERT_EQ(std::fseek(modes_file, static_cast<long>(mode_record_positions[static_cast<size_t>(m - 1)] + 48),
-                             SEEK_SET),
-                  0);
-        mode_vectors.assign(4 * static_cast<size_t>(genat_count), 0.0);
-        ASSERT_EQ(std::fread(mode_vectors.data(), sizeof(double), 4 * static_cast<size_t>(n), modes_file),
-                  4 * static_cast<size_t>(n));
-        for (int s = 0; s < genat_count - n; ++s)
-            for (int k = 0; k < 4; ++k)
-                mode_vectors[4 * static_cast<size_t>(n + s) + k] = mode_vectors[4 * static_cast<size_t>(iprim[s] - 1) + k];
-        selected_mode = m;
-    }
-
     // The distinct colours of a picture.
     static std::set<std::uint32_t> Colours(const wxBitmap& bitmap)
     {
@@ -123,22 +63,18 @@ protected:
         output_monochrome = 0;
         OutputSettings.pattern_series = 0;
     }
-
-    TempDir dir_;
-    ReportRecorder rec_;
-    std::string saved_folder_, saved_path_;
 };
 
 } // namespace
 
-TEST_F(CalculatedSample, MoleculePictures)
+TEST_F(SamplePictures, MoleculePictures)
 {
     ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
     arrow_scale = 15.0;
     SaveSeries("water");
 }
 
-TEST_F(CalculatedSample, CrystalPicturesAndItsPostScriptPage)
+TEST_F(SamplePictures, CrystalPicturesAndItsPostScriptPage)
 {
     ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr"));
     AtomPlotParams.show_unit_cell = 1;
