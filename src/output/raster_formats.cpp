@@ -183,10 +183,14 @@ int FinishCodedBmp(RasterWriterState& s)
 
 // ---------------------------------------------------------------- PCX
 
-void AppendPcxCode(const unsigned char* bytes, std::size_t count, std::vector<unsigned char>& out)
+namespace {
+
+// The PCX code of count bytes at out, which has room for 2 count bytes;
+// returns the end of the code.
+unsigned char* PcxCode(const unsigned char* bytes, std::size_t count, unsigned char* out)
 {
     if (count == 0)
-        return;
+        return out;
     unsigned char b = bytes[0];
     int n = b >= 64 ? 1 : 0;
     for (std::size_t i = 1; i < count; ++i) {
@@ -196,21 +200,31 @@ void AppendPcxCode(const unsigned char* bytes, std::size_t count, std::vector<un
                 n = 2;
                 continue;
             }
-            out.push_back(b);
+            *out++ = b;
         } else {
             if (n < 63 && c == b) {
                 ++n;
                 continue;
             }
-            out.push_back(static_cast<unsigned char>(0xC0 + n));
-            out.push_back(b);
+            *out++ = static_cast<unsigned char>(0xC0 + n);
+            *out++ = b;
         }
         b = c;
         n = c >= 64 ? 1 : 0;
     }
     if (n >= 1)
-        out.push_back(static_cast<unsigned char>(0xC0 + n));
-    out.push_back(b);
+        *out++ = static_cast<unsigned char>(0xC0 + n);
+    *out++ = b;
+    return out;
+}
+
+} // namespace
+
+void AppendPcxCode(const unsigned char* bytes, std::size_t count, std::vector<unsigned char>& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + 2 * count);
+    out.resize(static_cast<std::size_t>(PcxCode(bytes, count, out.data() + start) - out.data()));
 }
 
 namespace {
@@ -242,10 +256,11 @@ int WritePcxHeader(RasterWriterState& s)
     return WriteRasterBytes(s, h, sizeof h, "WriteFile error - .PCX header") ? 0 : 1;
 }
 
-// The plane lines of one row, one after another, as the coder reads them.
-void PcxPlaneBytes(const RasterWriterState& s, const unsigned char* row, std::vector<unsigned char>& planes)
+// The plane lines of one row, one after another, as the coder reads them;
+// planes has room for row_stride bytes. Returns their count.
+std::size_t PcxPlaneBytes(const RasterWriterState& s, const unsigned char* row, unsigned char* planes)
 {
-    planes.clear();
+    unsigned char* to = planes;
     switch (s.bits_per_pixel) {
     case 4: {
         const int line = s.row_stride / 4;
@@ -257,7 +272,7 @@ void PcxPlaneBytes(const RasterWriterState& s, const unsigned char* row, std::ve
                     v = v << 1 | ((b >> (4 + p)) & 1);
                     v = v << 1 | ((b >> p) & 1);
                 }
-                planes.push_back(static_cast<unsigned char>(v));
+                *to++ = static_cast<unsigned char>(v);
             }
         break;
     }
@@ -265,25 +280,29 @@ void PcxPlaneBytes(const RasterWriterState& s, const unsigned char* row, std::ve
         const int line = s.row_stride / 3;
         for (int p = 0; p < 3; ++p)
             for (int j = 0; j < line; ++j)
-                planes.push_back(row[2 - p + 3 * j]);
+                *to++ = row[2 - p + 3 * j];
         break;
     }
     default:
-        planes.assign(row, row + s.row_bytes);
+        std::memcpy(to, row, s.row_bytes);
+        to += s.row_bytes;
         break;
     }
+    return static_cast<std::size_t>(to - planes);
 }
 
 } // namespace
 
 int WritePcxLines(RasterWriterState& s)
 {
-    std::vector<unsigned char>& out = s.coded;
+    s.scratch.resize(s.row_stride);
+    s.coded.resize(2 * static_cast<std::size_t>(s.row_stride));
     for (int m = s.band_last_index; m >= 0; --m) {
-        PcxPlaneBytes(s, s.band.data() + static_cast<std::size_t>(m) * s.row_stride, s.scratch);
-        out.clear();
-        AppendPcxCode(s.scratch.data(), s.scratch.size(), out);
-        if (!WriteRasterBytes(s, out.data(), out.size(), "WriteFile error - .PCX lines"))
+        const std::size_t count =
+            PcxPlaneBytes(s, s.band.data() + static_cast<std::size_t>(m) * s.row_stride, s.scratch.data());
+        const unsigned char* end = PcxCode(s.scratch.data(), count, s.coded.data());
+        if (!WriteRasterBytes(s, s.coded.data(), static_cast<std::size_t>(end - s.coded.data()),
+                              "WriteFile error - .PCX lines"))
             return 1;
     }
     return 0;

@@ -10,12 +10,14 @@
 #include "output/output_settings.h"
 #include "output/output_state.h"
 #include "spectra/device_drawing_gui.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/gui_harness.h"
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
+#include "view/structure_model.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -516,4 +518,53 @@ TEST_F(RasterOutput, FailuresLeaveNoFile)
     }
     EXPECT_EQ(output_error, 1);
     EXPECT_TRUE(recorder.entries.empty());
+}
+
+TEST_F(RasterOutput, RealPicturesComeOutTheSameInEveryBand)
+{
+    using namespace structure_model;
+    Clear();
+    TwoAtoms();
+    AddBondSpecs(1, 0);
+    AddBond(1, 2, 1);
+    SetOneMode("A1", 1234.56, 12.3, 4.5, 0.75);
+    SetDisplacement(1, 0, 0.3, 0.4);
+    arrow_scale = 1.0;
+    SpectraPlotParams.font.point_size = 10;
+    picture_stand_in = nullptr;
+    RasterSettings.file_type = kRasterPng;
+    RasterSettings.bits_per_pixel = 24;
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind ? "spectra" : "structure");
+        RgbPixels one, many;
+        std::string messages;
+        for (int memory_kb : {0, 2}) {
+            OutputSettings.memory_limit_kb = memory_kb;
+            const std::string path = dir.File("real" + std::to_string(kind) + "_" + std::to_string(memory_kb) + ".png");
+            {
+                ModalScript script(&recorder);
+                script.Answer("Write a raster file", wxID_OK, GivePath(path));
+                output_error = 0;
+                imgout(kind, 300, 200);
+            }
+            ASSERT_EQ(output_error, 0) << recorder.All();
+            ASSERT_TRUE(DecodeImage("pillow", path, memory_kb ? many : one, messages)) << messages;
+        }
+        // The same place in every band; cairo may shade an edge that meets
+        // a band's first row one level apart.
+        EXPECT_EQ(Differing(one, many, 1), 0);
+        SaveDecoded(many, kind ? "raster_spectra_bands" : "raster_structure_bands");
+        int red = 0, dark = 0;
+        for (int y = 0; y < one.height; ++y)
+            for (int x = 0; x < one.width; ++x) {
+                const unsigned char* p = one.At(x, y);
+                red += p[0] == 255 && p[1] == 0 && p[2] == 0;
+                dark += p[0] < 100 && p[1] < 100 && p[2] < 100;
+            }
+        if (kind == 0)
+            EXPECT_GT(red, 50);   // the first atom
+        else
+            EXPECT_GT(dark, 50);   // the axes
+    }
+    Clear();
 }
