@@ -92,6 +92,14 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
     plot_centre_x = output_center_x;
     plot_centre_y = output_center_y;
     int w = static_cast<int>(frame_width), h = static_cast<int>(frame_height);
+    if (picture_stand_in) {
+        // The band shows the rows from first_line on.
+        FillWhite(*output_hdc, w, h);
+        output_hdc->SetDeviceOrigin(0, -first_line);
+        picture_stand_in(kPlotDeviceContext, w, h);
+        output_hdc->SetDeviceOrigin(0, 0);
+        return;
+    }
     if (kind != 0) {
         FillWhite(*output_hdc, w, h);
         PlotSpectra(0, frame_width, frame_height, 0.0, RasterSettings.dots_per_inch, -first_line);

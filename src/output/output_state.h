@@ -76,6 +76,7 @@ struct RasterOutputSettings {
     int file_type = 1;
     double frame_across = 3.0;   // inches
     double frame_down = 3.0;
+    int compress = 0;   // BMP 4- and 8-bit run-length codes, TIFF PackBits; not kept
 };
 struct MetafileOutputSettings {
     double dots_per_inch = 96.0;
