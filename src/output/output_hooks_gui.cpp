@@ -51,6 +51,12 @@ void DrawPrintPage(double width, double height)
 {
     plot_centre_x = width / 2.0;
     plot_centre_y = height / 2.0;
+    if (picture_stand_in) {
+        if (current_dc)
+            FillWhite(*current_dc, static_cast<int>(width), static_cast<int>(height));
+        picture_stand_in(kPlotDeviceContext, static_cast<int>(width), static_cast<int>(height));
+        return;
+    }
     if (graph_kind == 0) {
         FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
         drawing_area_height = RoundHalfAway(2.0 * plot_centre_y);

@@ -64,6 +64,9 @@ bool CreateOutputFile(const std::string& path);
 // Closes output_file_handle, if open: 0 when everything reached the file or
 // the printer, otherwise the print spooler's exit status or -1.
 int CloseOutputFile();
+// Cuts the open file output_file_handle after its first length bytes; false
+// when it cannot (the printer, or a failing file system).
+bool TruncateOutputFile(long length);
 // Closes output_file_handle and throws its content away: a file is
 // removed, the print spooler stopped before it prints.
 void AbandonOutputFile();
