@@ -613,7 +613,7 @@ void Cgprint::CreateControls()
     top->Add(frame_row, 0, wxALL, kBorder);
 
     auto* patterns = new wxBoxSizer(wxHORIZONTAL);
-    patterns->Add(new wxCheckBox(this, ID_USE_PATTERNS, FromBytes("Use " + product_name + " b/w patterns:")), 0,
+    patterns->Add(new wxCheckBox(this, ID_USE_PATTERNS, FromBytes("Use " + GetProgramName() + " b/w patterns:")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     patterns->Add(RadioBox(this, ID_PATTERN_SERIES, "Pattern series", {"Fine", "Coarse"}, true), 0, wxALL, kBorder);
     top->Add(patterns, 0, wxALL, kBorder);

@@ -389,6 +389,7 @@ TEST_F(OutputCommands, PrintOptionsConvertAndStoreInches)
         ModalScript script(&recorder_);
         script.On(c.title, As<Cgprint>([](Cgprint& d) {
             EXPECT_EQ(d.HelpPage(), "hidd_printgraph.htm");
+            EXPECT_EQ(ControlText(&d, Cgprint::ID_USE_PATTERNS), "Use QUELTAN b/w patterns:");
             EXPECT_EQ(ControlText(&d, Cgprint::ID_SIZE_ACROSS), "4");
             SelectRadioItem(&d, Cgprint::ID_UNITS, 1);
             EXPECT_EQ(ControlText(&d, Cgprint::ID_SIZE_ACROSS), "10.16");
