@@ -7,6 +7,9 @@
 //   motion_to_paint_ms    one motion, its paint finished
 //   burst_ms              ten motions, the paint that follows finished
 //   paints_per_burst      paints the burst caused (1: requests coalesce)
+// The continuous rotation at interval 0 (frames as fast as they draw), one
+// degree a frame, 100 frames per iteration:
+//   frames_per_second     frames turned and drawn per second
 // Runs under an X server (xvfb-run -a build/bin/bench_atoms_window).
 #include "base/app_globals.h"
 #include "base/utilities_gui.h"
@@ -57,15 +60,23 @@ void WaitForPaint()
         wxYield();
 }
 
-void BM_DragMotionToPaint(benchmark::State& state)
+// The atoms window, drawing area 1000 x 800, on a model of that many atoms,
+// once it has drawn it.
+AtFrame* OpenWindowOnModel(int atoms)
 {
-    bench::BuildStructureModel(static_cast<int>(state.range(0)));
+    bench::BuildStructureModel(atoms);
     data_state = 2;
     results_valid = 1;
     auto* window = new AtFrame(nullptr, "Queltan Atoms Window", wxPoint(0, 0),
                                wxSize(control_bar_width + 1000, 800));
     window->Show();
     WaitForPaint();
+    return window;
+}
+
+void BM_DragMotionToPaint(benchmark::State& state)
+{
+    AtFrame* window = OpenWindowOnModel(static_cast<int>(state.range(0)));
     const int x = control_bar_width + 500, y = 400;
     Send(window, wxEVT_RIGHT_DOWN, x, y);
 
@@ -98,6 +109,45 @@ void BM_DragMotionToPaint(benchmark::State& state)
     state.counters["paints_per_burst"] = bursts ? static_cast<double>(burst_paints) / bursts : 0.0;
 }
 BENCHMARK(BM_DragMotionToPaint)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Stops the continuous rotation once it has turned `frames` frames.
+class StopAfter : public wxEventFilter {
+public:
+    explicit StopAfter(int frames) : frames_(frames) { wxEvtHandler::AddFilter(this); }
+    ~StopAfter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_TIMER && continuous_rotation_frames >= frames_)
+            rotation_abort_requested = 1;
+        return Event_Skip;
+    }
+
+private:
+    int frames_;
+};
+
+void BM_ContinuousRotationFrames(benchmark::State& state)
+{
+    AtFrame* window = OpenWindowOnModel(static_cast<int>(state.range(0)));
+    auto_rotation_axis = 2;
+    auto_rotation_step = 1.0;
+    auto_rotation_interval = 0;
+    constexpr int kFrames = 100;
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        StopAfter stop(kFrames);
+        const Clock::time_point start = Clock::now();
+        window->RunContinuousRotation();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        frames += continuous_rotation_frames;
+    }
+    window->Destroy();
+    wxYield();
+    state.counters["frames_per_second"] = seconds > 0.0 ? frames / seconds : 0.0;
+}
+BENCHMARK(BM_ContinuousRotationFrames)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,11 @@ int cursor_mode_code = 0;
 double degree_field_value = 90.0;
 unsigned char output_pass_running = 0;
 int back_buffer_enabled = 1;
+int auto_rotation_interval = 0;
+unsigned char rotation_running = 0;
+unsigned char rotation_abort_requested = 0;
+unsigned char continuous_rotation_active = 0;
+int continuous_rotation_frames = 0;
 int atom_marker_shown = 0;
 
 int drag_active = 0;

@@ -36,6 +36,17 @@ extern int back_buffer_enabled;
 // The marker of the last pick is on the window (a redraw paints over it).
 extern int atom_marker_shown;
 
+// Continuous rotation: seconds each frame stays (0 or less: none), set by
+// the dialog "Continuous Rotation" (axis and step are auto_rotation_axis and
+// auto_rotation_step); set while the frames run, and when the user asked
+// them to stop; continuous_rotation_active is set around the whole command.
+extern int auto_rotation_interval;
+extern unsigned char rotation_running;
+extern unsigned char rotation_abort_requested;
+extern unsigned char continuous_rotation_active;
+// Frames turned by the continuous rotation since it started.
+extern int continuous_rotation_frames;
+
 // Drag state: a drag turns the model as the mouse moves.
 extern int drag_active;
 extern int right_button_drag;    // the press that started it was the right button

@@ -74,6 +74,12 @@ void ReturnToStandardOrientation()
     RotateStructureView();
 }
 
+void ComposeAxisTurn(int axis, double angle)
+{
+    SetUnitAxis(axis);
+    RotateWorkMatrix(angle);
+}
+
 double ButtonRotationAngle(const char* degree_field)
 {
     const double angle = LeadingNumber(degree_field);
@@ -131,7 +137,9 @@ void ComputeAxesIndicator()
 {
     if (!results_valid)
         return;
-    SetIdentity3x3(work_rotation);
+    // work_rotation is left alone: it is the identity after every turn
+    // applied, and a paint of the bar while a rotation dialog is open must
+    // not drop the turns it has composed.
     double longest = 0.0;
     for (int i = 0; i < 3; ++i) {
         double squared = 0.0;

@@ -33,6 +33,10 @@ void ReturnToStandardOrientation();
 // when it is above 0, else 90.
 double ButtonRotationAngle(const char* degree_field);
 
+// Composes into work_rotation a turn by angle degrees about screen axis
+// axis (0 x, 1 y, 2 z), acting after the turns already in it.
+void ComposeAxisTurn(int axis, double angle);
+
 // A turn button: code 0..5 = +x, -x, +y, -y, +z, -z by angle degrees. The
 // axes indicator turns with it (axes_indicator_rotated := 1), then the
 // model.

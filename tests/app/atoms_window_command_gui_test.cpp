@@ -33,7 +33,8 @@ protected:
         saved_stages_ = calculation_test_stages;
         program_folder = dir_.path();
         atoms_plot_enabled = 1;
-        spectra_plot_enabled = 0;
+        spectra_plot_enabled = 0;   // no spectra window beside the atoms window
+        Panel()->LoadSettings();
         Panel()->TransferDataToWindow();
         const int geometry[5] = {-5, 2000, 50, 5000, 0};
         std::copy(geometry, geometry + 5, window_geometry[0]);

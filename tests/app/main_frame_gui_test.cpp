@@ -356,7 +356,7 @@ TEST_F(MainWindowRun, MenuRulesFollowTheModel)
     EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
     EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
     // Commands whose editors are not written yet do nothing.
-    SendMenu(main_frame, ID_OBSERVED);
+    SendMenu(main_frame, ID_MODE_SETTINGS);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_FALSE(data_modified);
 }

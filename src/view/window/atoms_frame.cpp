@@ -14,9 +14,11 @@
 #include "platform/window_placement.h"
 #include "spectra/device_drawing_gui.h"
 #include "view/atom_plot_params.h"
+#include "view/alignment_dialog.h"
 #include "view/atom_plot_params_dialog.h"
 #include "view/atoms_window.h"
 #include "view/mode_selection_dialog.h"
+#include "view/rotation_dialog.h"
 #include "view/structure_plot.h"
 #include "view/structure_view.h"
 #include "view/view_rotation.h"
@@ -25,9 +27,13 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 
 wxFrame* atoms_frame = nullptr;
 wxBitmap* atoms_back_buffer = nullptr;
@@ -35,6 +41,9 @@ wxBitmap* atoms_back_buffer = nullptr;
 namespace {
 
 const char kPictureName[] = "Atoms Window";
+const char kStopQuestion[] =
+    "Rotation/animation halted by mouse button/keypress -  Abort now? - YES to abort, NO to continue, ";
+const char kStopByClickQuestion[] = "Rotation halted by mouse button -  Abort now? - YES to abort, NO to continue, ";
 
 } // namespace
 
@@ -45,7 +54,8 @@ void ReplotAtomsWindow()
 }
 
 AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size)
-    : wxFrame(parent, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame")
+    : wxFrame(parent, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
+      rotation_timer_(this, ID_ROTATION_TIMER)
 {
     ForgetPickedAtoms();
     drag_active = 0;
@@ -72,6 +82,12 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     Bind(wxEVT_MENU, &AtFrame::OnSaveScreen, this, ID_SAVE_SCREEN);
     Bind(wxEVT_MENU, &AtFrame::OnMolekelFile, this, ID_MOLEKEL);
     Bind(wxEVT_MENU, &AtFrame::OnRemoveRotations, this, ID_REMOVE_ROTATIONS);
+    Bind(wxEVT_MENU, &AtFrame::OnCartesianAxes, this, ID_CARTESIAN_AXES);
+    Bind(wxEVT_MENU, &AtFrame::OnStructureVector, this, ID_STRUCTURE_VECTOR);
+    Bind(wxEVT_MENU, &AtFrame::OnAlign, this, ID_ALIGN);
+    Bind(wxEVT_MENU, &AtFrame::OnCurrentOrientation, this, ID_CURRENT_ORIENTATION);
+    Bind(wxEVT_MENU, &AtFrame::OnContinuousRotation, this, ID_CONTINUOUS_ROTATION);
+    Bind(wxEVT_TIMER, &AtFrame::OnRotationFrame, this, ID_ROTATION_TIMER);
     Bind(wxEVT_BUTTON, &AtFrame::OnRotateButton, this, DBLPanel::ID_ROTATE_X_PLUS, DBLPanel::ID_ROTATE_Z_MINUS);
     Bind(wxEVT_BUTTON, &AtFrame::OnReplot, this, DBLPanel::ID_REPLOT);
     Bind(wxEVT_BUTTON, &AtFrame::OnRevert, this, DBLPanel::ID_REVERT);
@@ -108,6 +124,14 @@ AtFrame::~AtFrame()
 
 bool AtFrame::Destroy()
 {
+    // The continuous rotation runs in a handler of this window: it ends
+    // first, and its end destroys the window.
+    if (rotation_loop_) {
+        rotation_abort_requested = 1;
+        destroy_after_rotation_ = true;
+        rotation_timer_.StartOnce(1);
+        return true;
+    }
     StorePlacement();
     if (atoms_frame == this)
         atoms_frame = nullptr;
@@ -318,6 +342,141 @@ void AtFrame::OnRemoveRotations(wxCommandEvent&)
     Replot();
 }
 
+// ---- the dialogs of the Rotate menu ---------------------------------------------
+
+void AtFrame::OnCartesianAxes(wxCommandEvent&)
+{
+    Ccartrot dialog;
+    if (dialog.Run(this))
+        Replot();
+}
+
+void AtFrame::OnStructureVector(wxCommandEvent&)
+{
+    Cvecrot dialog;
+    if (dialog.Run(this))
+        Replot();
+}
+
+void AtFrame::OnAlign(wxCommandEvent&)
+{
+    Calign dialog;
+    if (dialog.Run(this))
+        Replot();
+}
+
+void AtFrame::OnCurrentOrientation(wxCommandEvent&)
+{
+    Ccurorient dialog;
+    if (dialog.Run(this))
+        Replot();
+}
+
+void AtFrame::OnContinuousRotation(wxCommandEvent&)
+{
+    Cautorot dialog;
+    if (!dialog.Run(this))
+        return;
+    continuous_rotation_active = 1;
+    RunContinuousRotation();
+    continuous_rotation_active = 0;
+}
+
+// ---- continuous rotation ---------------------------------------------------------
+
+MyEvtHandler::MyEvtHandler(AtFrame* window) : window_(window)
+{
+    Bind(wxEVT_MENU, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_BUTTON, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_CHECKBOX, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_CHOICE, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_RADIOBOX, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_RADIOBUTTON, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_TEXT, &MyEvtHandler::OnCommand, this);
+    Bind(wxEVT_TEXT_ENTER, &MyEvtHandler::OnCommand, this);
+}
+
+void MyEvtHandler::OnCommand(wxCommandEvent& event)
+{
+    if (!rotation_running) {
+        event.Skip();
+        return;
+    }
+    // The command itself is not carried out.
+    window_->AskToStopRotation(kStopQuestion);
+}
+
+void AtFrame::RunContinuousRotation()
+{
+    if (rotation_loop_)
+        return;
+    const int kept_back_buffer = back_buffer_enabled;
+    back_buffer_enabled = 1;
+    mouse_captured = 1;
+    rotation_running = 1;
+    SetIdentity3x3(work_rotation);
+    ComposeAxisTurn(auto_rotation_axis, auto_rotation_step);
+    std::copy(work_rotation, work_rotation + 9, rotation_step_);
+    SetIdentity3x3(work_rotation);
+    rotation_abort_requested = 0;
+    continuous_rotation_frames = 0;
+    PushEventHandler(new MyEvtHandler(this));
+
+    // Frames come from a timer: between them the program waits for events
+    // and keeps no processor busy.
+    wxGUIEventLoop loop;
+    rotation_loop_ = &loop;
+    rotation_timer_.StartOnce(1);
+    loop.Run();
+    rotation_loop_ = nullptr;
+    rotation_timer_.Stop();
+
+    PopEventHandler(true);
+    SetIdentity3x3(work_rotation);
+    back_buffer_enabled = kept_back_buffer;
+    mouse_captured = 0;
+    rotation_running = 0;
+    if (destroy_after_rotation_)
+        Destroy();
+}
+
+void AtFrame::OnRotationFrame(wxTimerEvent&)
+{
+    if (!rotation_loop_)
+        return;
+    if (rotation_abort_requested) {
+        rotation_loop_->Exit();
+        return;
+    }
+    NextRotationFrame();
+    const int interval = auto_rotation_interval > 0 ? auto_rotation_interval : 0;
+    rotation_timer_.StartOnce(interval > 0 ? 1000 * interval : 1);
+}
+
+void AtFrame::NextRotationFrame()
+{
+    std::copy(rotation_step_, rotation_step_ + 9, work_rotation);
+    RotateStructureView();
+    ++continuous_rotation_frames;
+    RequestRedraw();
+    if (bar_)
+        bar_->RefreshRect(bar_->AxesRect(), false);
+    // The frame is on the screen before the next one is timed.
+    Update();
+    if (bar_)
+        bar_->Update();
+}
+
+void AtFrame::AskToStopRotation(const char* question)
+{
+    // No frame turns while the question is open.
+    rotation_timer_.Stop();
+    if (AskQuestion(question, "", wxYES_NO) == wxYES)
+        rotation_abort_requested = 1;
+    if (rotation_loop_)
+        rotation_timer_.StartOnce(1);
+}
+
 // ---- mouse -----------------------------------------------------------------------
 
 void AtFrame::SetZoneCursor(int x, int y)
@@ -348,12 +507,20 @@ void AtFrame::PickOrStartDrag(int x, int y)
 
 void AtFrame::OnLeftDown(wxMouseEvent& event)
 {
+    if (rotation_running) {
+        AskToStopRotation(kStopByClickQuestion);
+        return;
+    }
     right_button_drag = 0;
     PickOrStartDrag(event.GetX(), event.GetY());
 }
 
 void AtFrame::OnRightDown(wxMouseEvent& event)
 {
+    if (rotation_running) {
+        AskToStopRotation(kStopByClickQuestion);
+        return;
+    }
     right_button_drag = 1;
     PickOrStartDrag(event.GetX(), event.GetY());
 }

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 
 class DBLPanel;
 class wxBitmap;
+class wxEventLoopBase;
 
 // The atoms window, a child of the main window; null while there is none.
 extern wxFrame* atoms_frame;
@@ -45,6 +47,8 @@ public:
         ID_ATOM_PLOT_PARAMETERS = 18853,
         ID_HELP_TOPICS = 18863,
         ID_ABOUT = 24561,
+        // The timer of the continuous rotation's frames.
+        ID_ROTATION_TIMER = 18908,
     };
 
     AtFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size);
@@ -64,6 +68,15 @@ public:
     // the start of a drag.
     void PickOrStartDrag(int x, int y);
 
+    // The continuous rotation: the model turns by auto_rotation_step about
+    // screen axis auto_rotation_axis, one frame every auto_rotation_interval
+    // seconds (frames follow as fast as they draw when it is 0 or less), until
+    // the user stops it. Menu commands, the bar's controls and clicks in the
+    // window meanwhile only ask whether to stop. Returns when it stopped.
+    void RunContinuousRotation();
+    // While the continuous rotation runs: asks question; Yes stops it.
+    void AskToStopRotation(const char* question);
+
     DBLPanel* ControlBar() const { return bar_; }
     // The drawing area right of the bar, from the current client size.
     wxRect DrawingRect() const;
@@ -76,6 +89,11 @@ public:
     void OnSaveScreen(wxCommandEvent& event);
     void OnMolekelFile(wxCommandEvent& event);
     void OnRemoveRotations(wxCommandEvent& event);
+    void OnCartesianAxes(wxCommandEvent& event);
+    void OnStructureVector(wxCommandEvent& event);
+    void OnAlign(wxCommandEvent& event);
+    void OnCurrentOrientation(wxCommandEvent& event);
+    void OnContinuousRotation(wxCommandEvent& event);
     void OnRotateButton(wxCommandEvent& event);
     void OnReplot(wxCommandEvent& event);
     void OnRevert(wxCommandEvent& event);
@@ -104,8 +122,29 @@ private:
     void CopyBackBuffer(wxDC& dc);
     // The window placement into row 0 of window_geometry, once.
     void StorePlacement();
+    // One frame of the continuous rotation, or its end once asked to stop.
+    void OnRotationFrame(wxTimerEvent& event);
+    void NextRotationFrame();
 
     DBLPanel* bar_ = nullptr;
     std::unique_ptr<wxBitmap> back_buffer_;
     bool placement_stored_ = false;
+    // The continuous rotation: the turn of one frame (by columns), the
+    // loop that runs it, its timer, and a close that waits for its end.
+    double rotation_step_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    wxEventLoopBase* rotation_loop_ = nullptr;
+    wxTimer rotation_timer_;
+    bool destroy_after_rotation_ = false;
+};
+
+// Pushed onto the atoms window while the continuous rotation runs: every
+// command of its menus and controls (buttons, check boxes, choices, radio
+// controls, text fields) asks whether to stop instead of being carried out.
+class MyEvtHandler : public wxEvtHandler {
+public:
+    explicit MyEvtHandler(AtFrame* window);
+    void OnCommand(wxCommandEvent& event);
+
+private:
+    AtFrame* window_;
 };
