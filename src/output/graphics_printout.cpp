@@ -1,6 +1,6 @@
 #include "output/graphics_printout.h"
 
-#include "output/output_hooks.h"
+#include "output/graphics_output_gui.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
 
@@ -15,15 +15,14 @@ bool MyPrintout::OnPrintPage(int page)
         return false;
     const SavedOutputState saved = SaveOutputState();
     wxDC* previous_dc = current_dc;
-    output_device = kOutputPrinter;
-    output_monochrome = PrintSettings.colour ? 0 : 1;
-    // The page's own resolution: the printer's reported one may differ.
-    output_dots_per_inch = dc->GetPPI().x > 0 ? dc->GetPPI().x : 72.0;
-    current_dc = dc;
-    int width = 0, height = 0;
-    dc->GetSize(&width, &height);
-    DrawPrintPage(width, height);
+    wxDC* previous_hdc = output_hdc;
+    // One logical unit a device dot; the resolution is the page's own (the
+    // printer's reported one may differ).
+    dc->SetMapMode(wxMM_TEXT);
+    dc->SetUserScale(1.0, 1.0);
+    PrintGraphicPage(*dc);
     current_dc = previous_dc;
+    output_hdc = previous_hdc;
     RestoreOutputState(saved);
     return true;
 }

@@ -262,7 +262,11 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
     wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
     {
         ModalScript script(&rec_);
+        script.On("Raster (Bitmap) File - Spectra Window", Press(wxID_CANCEL));
+        script.On("Direct PostScript Output - Spectra Window", Press(wxID_CANCEL));
+        script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
+        script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
         script.On(kTextDialog, Press(wxID_CANCEL));
         for (int item = 0; item <= 6; ++item) {
@@ -273,12 +277,16 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             }
         }
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Trail(), (Lines{"Print", "Print", kTextDialog})) << "cancelled prints are no problem";
+        EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window",
+                                         "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
+                                         "Print", "Print Vibrational Spectra", "Print", kTextDialog}))
+            << "cancelled prints are no problem";
     }
     EXPECT_EQ(graph_kind, 3);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
     {
         ModalScript script(&rec_);
+        script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
         SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);
         EXPECT_TRUE(script.Done());

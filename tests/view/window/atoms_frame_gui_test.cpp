@@ -516,7 +516,15 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
     graph_kind = 3;
     {
         ModalScript script(&rec_);
+        script.On("Print Structure Image", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
+        ClickButton(Bar(), DBLPanel::ID_PRINT);
+        EXPECT_TRUE(script.Done());
+    }
+    {
+        // Cancelled print options print nothing.
+        ModalScript script(&rec_);
+        script.On("Print Structure Image", Press(wxID_CANCEL));
         ClickButton(Bar(), DBLPanel::ID_PRINT);
         EXPECT_TRUE(script.Done());
     }
