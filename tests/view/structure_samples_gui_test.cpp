@@ -6,7 +6,12 @@
 // the cell box, centred labels and the caption at the bottom left.
 #include "view/structure_renderer_gui.h"
 
+#include "output/graphics_output_gui.h"
 #include "output/output_hooks.h"
+#include "output/output_settings.h"
+#include "support/ghostscript.h"
+#include "support/image_oracle.h"
+#include "support/modal_script.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
 #include "support/postscript_capture.h"
@@ -104,4 +109,68 @@ TEST_F(SamplePictures, CrystalPicturesAndItsPostScriptPage)
     std::string messages;
     EXPECT_TRUE(RenderWithGhostscript(StructurePostScriptPage(2400, 3000), png, messages)) << messages;
     EXPECT_EQ(messages, "");
+}
+
+// The output commands on a calculated sample: a PNG raster file and an EPS
+// file with its preview, each read by an independent reader.
+TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
+    ASSERT_FALSE(picture_stand_in);
+    graph_kind = 0;
+    const RasterOutputSettings saved_raster = RasterSettings;
+    const PostScriptOutputSettings saved_postscript = PostScriptSettings;
+
+    const std::string png = dir_.File("water.png");
+    {
+        ModalScript script(&rec_);
+        script.On("Raster (Bitmap) File - Atoms Window", [](wxDialog& d) {
+            SelectRadioItem(&d, Craster::ID_FILE_TYPE, 3);
+            SelectRadioItem(&d, Craster::ID_PIXEL_SIZE, 3);
+            SelectRadioItem(&d, Craster::ID_UNITS, 1);
+            SetFieldText(&d, Craster::ID_ACROSS, "2");
+            SetFieldText(&d, Craster::ID_DOWN, "1.5");
+            SetFieldText(&d, Craster::ID_DOTS_PER_UNIT, "100");
+            ClickButton(&d, wxID_OK);
+        });
+        script.Answer("Write a raster file", wxID_OK, GivePath(png));
+        Craster dialog;
+        EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_NE(PillowInfo(png).find("PNG RGB (200, 150)"), std::string::npos) << PillowInfo(png);
+    RgbPixels image;
+    std::string messages;
+    ASSERT_TRUE(DecodeImage("pillow", png, image, messages)) << messages;
+    int marked = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            marked += p[0] < 200 || p[1] < 200 || p[2] < 200;
+        }
+    EXPECT_GT(marked, 100) << "the atoms are drawn";
+
+    PostScriptSettings.dots_per_inch = 150;
+    PostScriptSettings.frame_across = 2;
+    PostScriptSettings.frame_down = 1.5;
+    PostScriptSettings.destination = 1;
+    PostScriptSettings.preview = 1;
+    const std::string eps = dir_.File("water.eps");
+    {
+        ModalScript script(&rec_);
+        script.On("Direct PostScript Output - Atoms Window", Press(wxID_OK));
+        script.Answer("Write an EPS File", wxID_OK, GivePath(eps));
+        Cpostsc dialog;
+        EXPECT_TRUE(dialog.Run(3, 0, nullptr, "Atoms Window"));
+        EXPECT_TRUE(script.Done());
+    }
+    const std::string bytes = ReadWholeFile(eps);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xC5);   // the binary EPS header
+    double box[4];
+    EXPECT_TRUE(MarkedBox(eps, box, messages)) << messages;
+    EXPECT_GT(box[2] - box[0], 10.0);
+    EXPECT_GT(box[3] - box[1], 10.0);
+    RasterSettings = saved_raster;
+    PostScriptSettings = saved_postscript;
 }
