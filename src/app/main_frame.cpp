@@ -14,6 +14,8 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/window_placement.h"
+#include "view/atoms_window.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/app.h>
 
@@ -339,6 +341,13 @@ void MainFrame::OnClose(wxCloseEvent& event)
         recent_files_menu = nullptr;
     }
     data_state = 0;
+    if (auto* atoms = dynamic_cast<AtFrame*>(atoms_frame); atoms && rotation_running) {
+        // The continuous rotation runs a loop of its own inside the atoms
+        // window: the windows go once it has returned.
+        Hide();
+        atoms->EndContinuousRotation([this] { Destroy(); });
+        return;
+    }
     Destroy();
 }
 

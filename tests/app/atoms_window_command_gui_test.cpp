@@ -13,6 +13,7 @@
 #include "view/atoms_window.h"
 #include "view/window/atoms_frame.h"
 
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 
 namespace {
@@ -177,4 +178,54 @@ TEST_F(AtomsWindowCommands, SettingsAndWindowItemsReachTheMainWindow)
         EXPECT_EQ(update.GetEnabled(), item.enabled) << item.id;
     }
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+namespace {
+
+// Closes the main window between two frames of the continuous rotation.
+class CloseMainWindowAtFrame : public wxEventFilter {
+public:
+    explicit CloseMainWindowAtFrame(int frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }
+    ~CloseMainWindowAtFrame() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_TIMER || event.GetId() != AtFrame::ID_ROTATION_TIMER)
+            return Event_Skip;
+        if (!closed_ && continuous_rotation_frames >= frame_ && main_frame) {
+            closed_ = true;
+            main_frame->Close(true);
+        }
+        if (continuous_rotation_frames >= 2000)
+            rotation_abort_requested = 1;   // a rotation that did not end
+        return Event_Skip;
+    }
+
+private:
+    int frame_;
+    bool closed_ = false;
+};
+
+} // namespace
+
+TEST_F(AtomsWindowCommands, ClosingTheMainWindowEndsAContinuousRotationFirst)
+{
+    Calculate();
+    ASSERT_NE(atoms_frame, nullptr) << recorder_.All();
+    const int saved_interval = auto_rotation_interval;
+    auto_rotation_interval = 0;   // the dialog shows it, OK keeps it
+    data_modified = false;
+    {
+        ModalScript script(&recorder_);
+        script.On("Continuous Rotation", [](wxDialog& dialog) { ClickButton(&dialog, wxID_OK); });
+        CloseMainWindowAtFrame closer(3);
+        AtomsMenu(AtFrame::ID_CONTINUOUS_ROTATION);
+        EXPECT_TRUE(script.Done());
+    }
+    auto_rotation_interval = saved_interval;
+    // The rotation ended at the close, and only then did the windows go.
+    EXPECT_EQ(rotation_running, 0);
+    EXPECT_EQ(continuous_rotation_frames, 3);
+    PumpEvents();
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(atoms_frame, nullptr);
 }

@@ -436,8 +436,24 @@ void AtFrame::RunContinuousRotation()
     back_buffer_enabled = kept_back_buffer;
     mouse_captured = 0;
     rotation_running = 0;
+    auto then = std::move(after_rotation_);
+    after_rotation_ = nullptr;
     if (destroy_after_rotation_)
         Destroy();
+    if (then)
+        then();
+}
+
+void AtFrame::EndContinuousRotation(std::function<void()> then)
+{
+    if (!rotation_loop_) {
+        if (then)
+            then();
+        return;
+    }
+    rotation_abort_requested = 1;
+    after_rotation_ = std::move(then);
+    rotation_timer_.StartOnce(1);
 }
 
 void AtFrame::OnRotationFrame(wxTimerEvent&)

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 
 class DBLPanel;
@@ -76,6 +77,10 @@ public:
     void RunContinuousRotation();
     // While the continuous rotation runs: asks question; Yes stops it.
     void AskToStopRotation(const char* question);
+    // Ends a running continuous rotation; then runs once its loop has
+    // returned (at once when none runs). The main window closes this way:
+    // the rotation's loop must not outlive the windows it draws in.
+    void EndContinuousRotation(std::function<void()> then);
 
     DBLPanel* ControlBar() const { return bar_; }
     // The drawing area right of the bar, from the current client size.
@@ -135,6 +140,7 @@ private:
     wxEventLoopBase* rotation_loop_ = nullptr;
     wxTimer rotation_timer_;
     bool destroy_after_rotation_ = false;
+    std::function<void()> after_rotation_;
 };
 
 // Pushed onto the atoms window while the continuous rotation runs: every

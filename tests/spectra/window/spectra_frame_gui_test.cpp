@@ -30,6 +30,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/generic/prntdlgg.h>
 #include <wx/image.h>
 #include <wx/print.h>
 #include <wx/sizer.h>
@@ -292,6 +294,27 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(print_range, 1);
+}
+
+TEST_F(SpectraWindow, APrintThatCannotStartSaysSo)
+{
+    Open();
+    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    // The page is to go to a file whose name a folder has taken.
+    const std::string taken = dir_.File("spectra.ps");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(taken)));
+    ModalScript script(&rec_);
+    script.On("Print Vibrational Spectra", Press(wxID_OK));
+    script.On("Print", [](wxDialog& d) {
+        TickBox(&d, wxPRINTID_PRINTTOFILE, true);
+        ClickButton(&d, wxID_OK);
+    });
+    script.Answer("PostScript file", wxID_OK, GivePath(taken));
+    SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{
+                                 "[Printing] There was a problem printing.\nPerhaps your current printer is not set "
+                                 "correctly?"}));
 }
 
 // The text file takes the choices shown (None as Average) with their

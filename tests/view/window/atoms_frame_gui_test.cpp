@@ -32,6 +32,7 @@
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/generic/prntdlgg.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -546,6 +547,27 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
     EXPECT_EQ(pages, 1u);
     EXPECT_NE(page.find("Mode No. 1"), std::string::npos) << "the caption of the structure";
     EXPECT_EQ(output_device, kOutputScreen) << "the output state is put back";
+}
+
+TEST_F(AtomsWindow, APrintThatCannotStartSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    // The page is to go to a file whose name a folder has taken.
+    const std::string taken = dir_.File("atoms.ps");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(taken)));
+    ModalScript script(&rec_);
+    script.On("Print Structure Image", Press(wxID_OK));
+    script.On("Print", [](wxDialog& d) {
+        TickBox(&d, wxPRINTID_PRINTTOFILE, true);
+        ClickButton(&d, wxID_OK);
+    });
+    script.Answer("PostScript file", wxID_OK, GivePath(taken));
+    ClickButton(Bar(), DBLPanel::ID_PRINT);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{
+                                 "[Printing] There was a problem printing.\nPerhaps your current printer is not set "
+                                 "correctly?"}));
 }
 
 TEST_F(AtomsWindow, HelpShowsTheWindowsPagesOfTheBook)
