@@ -405,6 +405,49 @@ TEST_F(UreyBradleyEditors, AddOnEmptyTablesOpensThePolyhedronEditorOnRecordOne)
     EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 1);
 }
 
+TEST_F(UreyBradleyEditors, WithoutRoomNoRecordIsAddedAndNoEditorOpens)
+{
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, Cub::ID_ADD_POLYHEDRON);
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, Cub::ID_ADD_BOND);
+        EXPECT_TRUE(Polyhedra(d).empty());
+        EXPECT_TRUE(Bonds(d).empty());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error] New allocation for U-B polyhedra failed",
+                                   "[Error] New allocation for U-B bonds failed"}));
+    EXPECT_EQ(ub_polyhedron_count, 0);
+    EXPECT_EQ(ub_bond_count, 0);
+}
+
+TEST_F(UreyBradleyEditors, NewOnAFullTableWithoutRoomStaysOnTheLastRecord)
+{
+    for (int i = 0; i < 20; ++i)
+        AddBond(i + 1, 1, 0.5);
+    ASSERT_EQ(ub_bonds.capacity(), 20);
+    ub_bond_selection = 19;
+    ModalScript script(&rec_);
+    script.On(kData, Press(Cub::ID_REVISE_BOND));
+    script.On(kBondEditor, [&](wxDialog& d) {
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 20");
+        EXPECT_EQ(Text(d, kUbType1Id), "20");
+        EXPECT_EQ(ub_bond_count, 20);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 21");
+        EXPECT_EQ(ub_bond_count, 21);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error] New allocation for U-B bonds failed"}));
+    EXPECT_EQ(ub_bond_count, 20);
+}
+
 // ---- the data dialog --------------------------------------------------------------
 
 // Ten valence specifications, two bonds, three polyhedra.
