@@ -19,6 +19,7 @@
 #include "editors/structure/atom_types_dialog.h"
 #include "editors/structure/input_atoms_dialog.h"
 #include "editors/forces/force_list_editors_dialog.h"
+#include "editors/forces/urey_bradley_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -39,6 +40,7 @@ NewDataSetEditors new_data_set_editors = [] {
     editors.atom_types = &RunAtomTypesEditor;
     editors.bonds = &RunBondsEditor;
     editors.angles = &RunAnglesEditor;
+    editors.urey_bradley = &RunUreyBradleyEditor;
     return editors;
 }();
 

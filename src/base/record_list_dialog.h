@@ -41,6 +41,12 @@ public:
     void OnEntryFieldChanged(wxCommandEvent& event);
     void OnEntrySelected(wxCommandEvent& event);
 
+    // Rewrites the rows of list, selects `row` when it is one of them, and
+    // redraws the list at once.
+    static void FillRows(wxListBox* list, const std::vector<std::string>& rows, int row);
+    // Rewrites one row of list in place (the others and the selection stay).
+    static void SetRow(wxListBox* list, int row, const std::string& text);
+
     bool FieldsReady() const { return fields_ready_; }
     // 0-based; always a record of the table, or 0 while it is empty.
     int SelectedRecord() const { return selected_; }
@@ -95,11 +101,6 @@ protected:
     // records and entries): a setting of the dialog that is bound too keeps
     // what the user chose until OK. Without it they take every control.
     void SetRecordFields(std::vector<wxWindow*> fields) { record_fields_ = std::move(fields); }
-    // Rewrites the rows of list, selects `row` when it is one of them, and
-    // redraws the list at once.
-    static void FillRows(wxListBox* list, const std::vector<std::string>& rows, int row);
-    // Rewrites one row of list in place (the others and the selection stay).
-    static void SetRow(wxListBox* list, int row, const std::string& text);
 
     // Keeps the handlers out while the program writes fields and rows; the
     // ready flag is what it was once the scope ends.

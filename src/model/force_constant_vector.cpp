@@ -81,12 +81,12 @@ std::string TupleName(const char* kind, const GrowableTable<Tuple>& tuples)
     return FconName(kind, n[0], n[1], n[2], n[3]);
 }
 
+}  // namespace
+
 bool IsKappaCarrier(const UbPolyhedron& p)
 {
     return ub_fprime_model == 0 || p.coordination_number == 4 || p.coordination_number == 6;
 }
-
-}  // namespace
 
 namespace {
 

@@ -97,6 +97,10 @@ void FreeForceConstantVector();
 int KappaPolyhedron(int k);
 // KappaNumberOfPolyhedron: the kappa number of polyhedron p, 0 when none.
 int KappaNumberOfPolyhedron(int p);
+// Whether a polyhedron carries a kappa under the present f' model (while
+// ligand-ligand bonds exist).
+struct UbPolyhedron;
+bool IsKappaCarrier(const UbPolyhedron& p);
 
 // The numbers first..last (1-based) of one kind of force constant in the
 // vector; empty when last < first.

@@ -4,6 +4,7 @@
 // window buttons, the guarded commands and Remove Symmetry after a run.
 #include "main_panel_fixture.h"
 
+#include "base/utilities.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -173,6 +174,42 @@ TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
         EXPECT_EQ(angle_specs[0].fcon, 1);
         EXPECT_EQ(fcon_count, 1);
     }
+}
+
+TEST_F(EditorCommands, UreyBradleyOpensItsDataDialogAndTheVectorNumbersWhatItListed)
+{
+    ub_bonds.Free();
+    ub_polyhedra.Free();
+    BuildForceConstantVector();
+    const int valence = ValenceSpecCount();
+    recorder_.Answer(wxYES);
+    ModalScript script(&recorder_);
+    wxWindow* parent = nullptr;
+    Lines rows;
+    script.On("Urey-Bradley Data", [&](wxDialog& d) {
+        parent = d.GetParent();
+        ClickButton(&d, 8961);
+        rows = ListRows(&d, 8959);
+        ClickButton(&d, wxID_OK);
+    });
+    script.On("Urey-Bradley Ligand-Ligand Bond Specifications", [](wxDialog& d) {
+        SetFieldText(&d, 8527, "8");
+        SetFieldText(&d, 8528, "1");
+        SetFieldText(&d, 8964, "0.4");
+        ClickButton(&d, wxID_OK);
+    });
+    data_modified = false;
+    Menu(ID_UREY_BRADLEY);
+    EXPECT_EQ(script.Trail(), (Lines{"[] There are no Urey-Bradley forces present - do you want to add some? ",
+                                     "Urey-Bradley Data", "Urey-Bradley Ligand-Ligand Bond Specifications"}));
+    EXPECT_EQ(parent, main_frame);
+    ASSERT_EQ(rows.size(), 1u);
+    const int f = valence + 1;
+    EXPECT_EQ(rows[0].substr(0, 9), FormatString("   1  %3d", f));
+    EXPECT_EQ(fcon_descriptors[f].name, "U-B Bond f     8   1   0   0");
+    EXPECT_EQ(ForceConstantValue(f), 0.4);
+    EXPECT_EQ(ub_bond_fcon_count, 1);
+    EXPECT_TRUE(data_modified);
 }
 
 TEST_F(EditorCommands, ABondTickedForLeastSquaresIsRefined)

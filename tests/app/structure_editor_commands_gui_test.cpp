@@ -306,4 +306,45 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
     EXPECT_TRUE(recorder_.Saw("There are no Tau angles present - do you want to add some? "));
 }
 
+TEST_F(StructureCommands, NewOffersTheUreyBradleyData)
+{
+    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxOK);   // delete the sample's forces
+    recorder_.Answer(wxYES);  // step through the force dialogs
+    recorder_.Answer(wxNO);   // bonds
+    recorder_.Answer(wxNO);   // angles
+    recorder_.Answer(wxNO);   // tau angles
+    recorder_.Answer(wxNO);   // psi angles
+    recorder_.Answer(wxYES);  // Urey-Bradley
+    recorder_.SetDefaultAnswer(wxNO);
+    wxWindow* parent = nullptr;
+    {
+        ModalScript script(&recorder_);
+        script.Answer("Title/Axes", wxID_CANCEL);
+        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
+        script.Answer("Atom Types", wxID_CANCEL);
+        script.On("Urey-Bradley Data", [&](wxDialog& d) {
+            parent = d.GetParent();
+            EXPECT_TRUE(ListRows(&d, 8140).empty());
+            ClickButton(&d, 8142);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Urey-Bradley Polyhedron Specifications", [](wxDialog& d) {
+            SetFieldText(&d, 8968, "8");
+            SetFieldText(&d, 8969, "4");
+            ClickButton(&d, wxID_OK);
+        });
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        EXPECT_TRUE(recorder_.Saw("There are no Urey-Bradley forces present - do you want to add some? "))
+            << recorder_.All();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(parent, init_frame);
+    ASSERT_EQ(ub_polyhedron_count, 1);
+    EXPECT_EQ(ub_polyhedra[0].centre_type, 8);
+    EXPECT_EQ(ub_polyhedra[0].coordination_number, 4);
+}
+
 }  // namespace

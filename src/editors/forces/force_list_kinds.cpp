@@ -124,11 +124,18 @@ SpecListKind<AngleSpec> MakeAngleKind()
 
 } // namespace
 
-void ClampBadgerFactors(BondSpec& spec)
+namespace {
+template <class Record>
+void ClampDistanceFactors(Record& r)
 {
-    spec.distance_exponent = std::clamp(spec.distance_exponent, kMinExponent, kMaxExponent);
-    spec.distance_d0 = std::clamp(spec.distance_d0, kMinD0, kMaxD0);
+    r.distance_exponent = std::clamp(r.distance_exponent, kMinExponent, kMaxExponent);
+    r.distance_d0 = std::clamp(r.distance_d0, kMinD0, kMaxD0);
 }
+} // namespace
+
+void ClampBadgerFactors(BondSpec& spec) { ClampDistanceFactors(spec); }
+
+void ClampBadgerFactors(UbBond& bond) { ClampDistanceFactors(bond); }
 
 const SpecListKind<BondSpec>& BondListKind()
 {

@@ -20,3 +20,5 @@ const SpecListKind<AngleSpec>& AngleListKind();
 // The clamps of a stored bond specification: exponent into 1..12, d0 into
 // 0.5..5.0.
 void ClampBadgerFactors(BondSpec& spec);
+// The same clamps of a stored Urey-Bradley ligand-ligand bond.
+void ClampBadgerFactors(UbBond& bond);

@@ -1,0 +1,135 @@
+#include "editors/forces/record_stepper_dialog.h"
+
+#include "base/app_globals.h"
+#include "base/utilities.h"
+#include "base/utilities_gui.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+RecordStepperDialog::RecordStepperDialog(std::unique_ptr<StepperRecords> records) : records_(std::move(records)) {}
+
+bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
+{
+    const StepperTexts& texts = records_->Texts();
+    if (!Create(parent, FromBytes(texts.title), texts.help_key))
+        return false;
+    selected_ = number - 1;
+    add_count_ = add_mode;
+    new_record_ = false;
+    if (add_mode) {
+        if (!records_->MakeRoom(selected_))
+            return false;
+        records_->Defaults(selected_);
+        new_record_ = true;
+    }
+    records_->Load(selected_);
+    CreateControls(true);
+    records_->Bind(*this);
+    Bind(wxEVT_BUTTON, &RecordStepperDialog::OnLast, this, ID_LAST);
+    Bind(wxEVT_BUTTON, &RecordStepperDialog::OnNext, this, ID_NEXT);
+    UpdateTitle();
+    fields_ready_ = true;
+    if (RunModal() == wxID_OK) {
+        records_->Store(selected_);
+        return true;
+    }
+    // A record the user never stored goes again.
+    if (new_record_)
+        records_->Remove(selected_);
+    return false;
+}
+
+void RecordStepperDialog::OnLast(wxCommandEvent&)
+{
+    if (selected_ == 0)
+        return;
+    if (IsChanged() || new_record_) {
+        if (AskToStore(records_->Texts().last_question))
+            records_->Store(selected_);
+        else if (new_record_)
+            records_->Remove(selected_);
+        new_record_ = false;
+    }
+    add_count_ = 0;
+    --selected_;
+    records_->Selection() = selected_;
+    ShowRecord();
+}
+
+void RecordStepperDialog::OnNext(wxCommandEvent&)
+{
+    if (selected_ + 1 >= records_->Count()) {
+        if (!records_->Append())
+            return;
+        ++add_count_;
+    }
+    int next = selected_ + 1;
+    if (IsChanged() || new_record_) {
+        if (AskToStore(records_->Texts().next_question)) {
+            records_->Store(selected_);
+        } else if (new_record_) {
+            // Declined while still new: it goes, and the record appended
+            // now takes its number.
+            records_->Remove(selected_);
+            --next;
+        }
+        new_record_ = false;
+    }
+    selected_ = next;
+    records_->Selection() = selected_;
+    if (add_count_ != 0) {
+        records_->Defaults(selected_);
+        new_record_ = true;
+    }
+    ShowRecord();
+}
+
+wxWindow* RecordStepperDialog::CreateTitleLine(int width)
+{
+    return new wxStaticText(this, ID_TITLE_LINE, "Static0", wxDefaultPosition, wxSize(width, -1));
+}
+
+wxSizer* RecordStepperDialog::CreateStepButtons(int orientation)
+{
+    auto* sizer = new wxBoxSizer(orientation);
+    const wxSize size(default_control_size.width, default_control_size.height);
+    sizer->Add(new wxButton(this, ID_LAST, "Last", wxDefaultPosition, size), 0, wxALL, 2);
+    sizer->Add(20, 10);
+    sizer->Add(new wxButton(this, ID_NEXT, "Next", wxDefaultPosition, size), 0, wxALL, 2);
+    return sizer;
+}
+
+int RecordStepperDialog::RecordCount() const { return records_->Count(); }
+
+void RecordStepperDialog::ShowSelectedRecord() { records_->Load(selected_); }
+
+void RecordStepperDialog::StoreSelectedRecord() { records_->Store(selected_); }
+
+void RecordStepperDialog::FillRecordList() { UpdateTitle(); }
+
+bool RecordStepperDialog::IsChanged()
+{
+    ReadFields();
+    return records_->Differs(selected_);
+}
+
+bool RecordStepperDialog::AskToStore(const std::string& question)
+{
+    return AskQuestion(question, "", wxYES_NO) == wxYES;
+}
+
+void RecordStepperDialog::ShowRecord()
+{
+    ShowSelectedRecord();
+    ShowRecords();
+}
+
+void RecordStepperDialog::UpdateTitle()
+{
+    const int number = selected_ + 1;
+    SetControlLabel(ID_TITLE_LINE, FromBytes(FormatString(records_->Texts().title_format.c_str(),
+                                                          add_count_ != 0 ? "Add" : "Revise", number)));
+    SetControlLabel(ID_NEXT, number < records_->Count() ? "Next" : "New");
+}

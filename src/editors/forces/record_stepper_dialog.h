@@ -1,0 +1,143 @@
+// The dialog of the single-record editors: one record of a table at a time,
+// named in the title line (9023), its fields bound to an edit copy, and
+// "Last" (8152) and "Next" (8153) to step through the table; "Next" on the
+// last record appends a new one and reads "New" there. OK stores the record
+// shown; stepping away from a changed or new record asks whether to store
+// it. A new record the user declines, or leaves by Cancel, is taken out of
+// the table again; records stored on the way stay.
+//
+// A kind of record gives its declaration (record_stepper_kind.h) and its
+// layout (CreateControls); nothing of the stepping is written per kind.
+#pragma once
+
+#include "base/record_list_dialog.h"
+#include "base/report.h"
+#include "editors/forces/record_stepper_kind.h"
+
+#include <memory>
+#include <string>
+
+// One kind's table and the edit copy of the record shown, for the dialog.
+// Indices are 0-based.
+class StepperRecords {
+public:
+    virtual ~StepperRecords() = default;
+    virtual const StepperTexts& Texts() const = 0;
+    virtual int Count() const = 0;
+    // Appends a record (its slot as it is); false, after the kind's
+    // allocation message, when the table cannot grow.
+    virtual bool Append() = 0;
+    // Makes room for record index; false after the allocation message.
+    virtual bool MakeRoom(int index) = 0;
+    virtual void Remove(int index) = 0;
+    virtual int& Selection() = 0;
+    virtual void Defaults(int index) = 0;
+    virtual void Load(int index) = 0;
+    virtual void Store(int index) = 0;
+    virtual bool Differs(int index) = 0;
+    // Binds the controls of the fields to the edit copy.
+    virtual void Bind(Validialog& dialog) = 0;
+};
+
+template <class Record>
+class StepperRecordsOf : public StepperRecords {
+public:
+    explicit StepperRecordsOf(const StepperKind<Record>& kind)
+        : kind_(kind), ticks_(new bool[kind.fields.size()]())
+    {
+    }
+
+    const StepperTexts& Texts() const override { return kind_.texts; }
+    int Count() const override { return kind_.table->count; }
+    bool Append() override
+    {
+        if (kind_.table->full() && !GrowArray(*kind_.table, 0, kind_.texts.table_name.c_str()))
+            return false;
+        ++kind_.table->count;
+        return true;
+    }
+    bool MakeRoom(int index) override
+    {
+        while (index >= kind_.table->capacity())
+            if (!GrowArray(*kind_.table, 0, kind_.texts.table_name.c_str()))
+                return false;
+        return true;
+    }
+    void Remove(int index) override { kind_.table->RemoveAt(index); }
+    int& Selection() override { return *kind_.selection; }
+    void Defaults(int index) override { kind_.defaults((*kind_.table)[index]); }
+    void Load(int index) override { LoadStepRecord(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
+    void Store(int index) override { StoreStepRecord(kind_, edit_, ticks_.get(), (*kind_.table)[index]); }
+    bool Differs(int index) override { return StepRecordDiffers(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
+    void Bind(Validialog& dialog) override
+    {
+        for (std::size_t i = 0; i < kind_.fields.size(); ++i) {
+            const StepField<Record>& f = kind_.fields[i];
+            switch (f.type) {
+            case StepType::Integer:
+                if (f.check_range)
+                    dialog.BindInt(f.id, &f.word(edit_), true, f.minimum, f.maximum);
+                else
+                    dialog.BindInt(f.id, &f.word(edit_));
+                break;
+            case StepType::Choice: dialog.BindRadioBox(f.id, &f.word(edit_)); break;
+            case StepType::RefinedBox: dialog.BindCheckBox(f.id, &ticks_[i]); break;
+            case StepType::Real:
+            case StepType::ExactReal: dialog.BindDouble(f.id, &f.real(edit_)); break;
+            }
+        }
+    }
+
+private:
+    const StepperKind<Record>& kind_;
+    Record edit_{};
+    std::unique_ptr<bool[]> ticks_;
+};
+
+class RecordStepperDialog : public RecordListDialog {
+public:
+    enum { ID_LAST = 8152, ID_NEXT = 8153, ID_TITLE_LINE = 9023 };
+
+    explicit RecordStepperDialog(std::unique_ptr<StepperRecords> records);
+
+    // Edits record `number` (1-based, within the table); with add_mode the
+    // caller has just appended it and it gets the kind's defaults. True when
+    // the editor ended with OK (the record shown is then stored).
+    bool Run(int number, int add_mode, wxWindow* parent);
+
+    // 1-based number of the record shown.
+    int RecordNumber() const { return selected_ + 1; }
+
+    void OnLast(wxCommandEvent& event);
+    void OnNext(wxCommandEvent& event);
+
+protected:
+    // The kind's controls and sizers (fit: the sizer fits the dialog).
+    virtual void CreateControls(bool fit) = 0;
+
+    // The title line 9023 ("Static0" until the title is written), 290 or
+    // 350 wide, and the Last and Next buttons in a sizer of the given
+    // orientation.
+    wxWindow* CreateTitleLine(int width);
+    wxSizer* CreateStepButtons(int orientation);
+
+    int RecordCount() const override;
+    void ShowSelectedRecord() override;
+    void StoreSelectedRecord() override;
+    void FillRecordList() override;
+
+private:
+    // The fields read into the edit copy, which differs from the record.
+    bool IsChanged();
+    // A question of the kind's, Yes/No, empty caption.
+    bool AskToStore(const std::string& question);
+    // The record shown in the fields, the title line and the Next label.
+    void ShowRecord();
+    void UpdateTitle();
+
+    std::unique_ptr<StepperRecords> records_;
+    // Nonzero while the records shown were appended for this run.
+    int add_count_ = 0;
+    // The record shown was filled with defaults and not yet answered for.
+    bool new_record_ = false;
+};

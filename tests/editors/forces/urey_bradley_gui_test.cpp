@@ -1,0 +1,660 @@
+// The Urey-Bradley editors driven under the X server as a user works them:
+// "Urey-Bradley Data" with its lists, settings and list actions, and the two
+// record editors opened from it, stepping through their tables.
+#include "editors/forces/urey_bradley_dialog.h"
+
+#include "base/app_globals.h"
+#include "base/growable_table.h"
+#include "base/utilities_gui.h"
+#include "editors/forces/urey_bradley_records.h"
+#include "model/force_constant_vector.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
+#include "support/recorder.h"
+#include "support/table_records.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kData = "Urey-Bradley Data";
+const std::string kBondEditor = "Urey-Bradley Ligand-Ligand Bond Specifications";
+const std::string kPolyEditor = "Urey-Bradley Polyhedron Specifications";
+const std::string kSaveBond = "Save changes to current Urey-Bradley ligand-ligand bond ?";
+
+constexpr int kLast = RecordStepperDialog::ID_LAST;
+constexpr int kNext = RecordStepperDialog::ID_NEXT;
+constexpr int kTitleLine = RecordStepperDialog::ID_TITLE_LINE;
+
+class UreyBradleyEditors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreeForceConstantSpecs();
+        list_font = wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE));
+        ub_fprime_model = 1;
+        ub_print_derived = 0;
+        ub_polyhedron_selection = 0;
+        ub_bond_selection = 0;
+        InjectGrowArrayFailure(-1);
+    }
+    void TearDown() override
+    {
+        InjectGrowArrayFailure(-1);
+        FreeForceConstantSpecs();
+        ub_fprime_model = 0;
+        ub_print_derived = 0;
+        list_font = wxNullFont;
+    }
+
+    // Runs the data dialog; the steps for it and the editors it opens are
+    // in a ModalScript made before.
+    static bool RunData()
+    {
+        Cub dialog;
+        return dialog.Run(nullptr);
+    }
+
+    ReportRecorder rec_;
+};
+
+std::string Text(wxWindow& d, int id) { return ControlText(&d, id); }
+bool Ticked(wxWindow& d, int id)
+{
+    auto* box = wxDynamicCast(d.FindWindow(id), wxCheckBox);
+    return box && box->GetValue();
+}
+Lines Bonds(wxWindow& d) { return ListRows(&d, Cub::ID_BOND_LIST); }
+Lines Polyhedra(wxWindow& d) { return ListRows(&d, Cub::ID_POLYHEDRON_LIST); }
+
+void DoubleClickRow(wxWindow& d, int id, int row)
+{
+    SelectListItem(&d, id, row);
+    wxWindow* list = d.FindWindow(id);
+    wxCommandEvent ev(wxEVT_LISTBOX_DCLICK, id);
+    ev.SetEventObject(list);
+    ev.SetInt(row);
+    list->GetEventHandler()->ProcessEvent(ev);
+}
+
+UbBond& AddBond(int type1, int type2, double f)
+{
+    UbBond& b = NewRecord(ub_bonds);
+    b.type1 = type1;
+    b.type2 = type2;
+    b.f = f;
+    b.f_lsq_fixed = b.fprime_lsq_fixed = 1;
+    b.distance_exponent = 9;
+    b.distance_d0 = 3.0;
+    return b;
+}
+
+UbPolyhedron& AddPolyhedron(int centre, int coordination, double max_distance)
+{
+    UbPolyhedron& p = NewRecord(ub_polyhedra);
+    p.centre_type = centre;
+    p.coordination_number = coordination;
+    p.max_distance = max_distance;
+    p.kappa_lsq_fixed = 1;
+    return p;
+}
+
+// ---- the bond editor ----------------------------------------------------------------
+
+TEST_F(UreyBradleyEditors, AddedBondStartsWithDefaultsAndCancelTakesItBack)
+{
+    AddBond(8, 8, 0.5);
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        ClickButton(&d, Cub::ID_ADD_BOND);
+        EXPECT_EQ(ub_bond_count, 1);
+        EXPECT_EQ(Bonds(d).size(), 1u);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    script.On(kBondEditor, [&](wxDialog& d) {
+        EXPECT_EQ(ub_bond_count, 2);
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 2");
+        EXPECT_EQ(Text(d, kNext), "New");
+        const struct {
+            int id;
+            const char* text;
+        } fields[] = {{kUbType1Id, "0"},    {kUbType2Id, "0"},         {kUbMinimumId, "0"}, {kUbMaximumId, "0"},
+                      {kUbForceId, "0"},    {kUbSecondaryForceId, "0"}, {kUbExponentId, "9"}, {kUbD0Id, "3"}};
+        for (const auto& f : fields)
+            EXPECT_EQ(Text(d, f.id), f.text) << f.id;
+        EXPECT_FALSE(Ticked(d, kUbForceRefinedId));
+        EXPECT_FALSE(Ticked(d, kUbSecondaryRefinedId));
+        EXPECT_EQ(ControlSelection(&d, kUbDistanceModeId), 0);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 8);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_F(UreyBradleyEditors, LastOnTheFirstRecordDoesNothing)
+{
+    ModalScript script(&rec_);
+    script.On(kData, Press(Cub::ID_ADD_BOND));
+    script.On(kBondEditor, [&](wxDialog& d) {
+        SetFieldText(&d, kUbType1Id, "7");
+        ClickButton(&d, kLast);
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 1");
+        EXPECT_EQ(Text(d, kUbType1Id), "7");
+        ClickButton(&d, wxID_OK);
+    });
+    RunData();
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 7);
+    EXPECT_EQ(ub_bonds[0].distance_exponent, 9);
+    EXPECT_EQ(ub_bonds[0].distance_d0, 3.0);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
+{
+    AddBond(8, 8, 0.5);
+    AddBond(8, 9, 0.5);
+    rec_.Answer(wxYES);
+    {
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) {
+            SelectListItem(&d, Cub::ID_BOND_LIST, 0);
+            ClickButton(&d, Cub::ID_REVISE_BOND);
+        });
+        script.On(kBondEditor, [&](wxDialog& d) {
+            EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 1");
+            EXPECT_EQ(Text(d, kNext), "Next");
+            SetFieldText(&d, kUbExponentId, "15");
+            ClickButton(&d, kNext);
+            EXPECT_EQ(ub_bonds[0].distance_exponent, 12);
+            EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 2");
+            EXPECT_EQ(Text(d, kNext), "New");
+
+            SetFieldText(&d, kUbExponentId, "15");
+            ClickButton(&d, wxID_OK);
+            EXPECT_TRUE(d.IsShown());
+            SetFieldText(&d, kUbExponentId, "4");
+            SetFieldText(&d, kUbD0Id, "0.1");
+            ClickButton(&d, wxID_OK);
+        });
+        RunData();
+    }
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond, "[Error retrieving integer from input box] Value of 15 is "
+                                                      "higher than limit of 12"}));
+    EXPECT_EQ(ub_bonds[1].distance_exponent, 4);
+    EXPECT_EQ(ub_bonds[1].distance_d0, 0.5);
+    EXPECT_EQ(ub_bond_count, 2);
+
+    // A d0 beyond 5 is stored as 5.
+    {
+        ModalScript again(&rec_);
+        again.On(kData, [&](wxDialog& d) { DoubleClickRow(d, Cub::ID_BOND_LIST, 0); });
+        again.On(kBondEditor, [&](wxDialog& d) {
+            SetFieldText(&d, kUbD0Id, "7.5");
+            ClickButton(&d, wxID_OK);
+        });
+        RunData();
+    }
+    EXPECT_EQ(ub_bonds[0].distance_d0, 5.0);
+}
+
+TEST_F(UreyBradleyEditors, OnlyChangesBeyondTheToleranceAsk)
+{
+    AddBond(8, 8, 0.5);
+    AddBond(8, 9, 0.5);
+    AddBond(9, 9, 0.5);
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) { DoubleClickRow(d, Cub::ID_BOND_LIST, 0); });
+    script.On(kBondEditor, [&](wxDialog& d) {
+        SetFieldText(&d, kUbForceId, "0.500004");
+        ClickButton(&d, kNext);
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 2");
+
+        rec_.Answer(wxNO);
+        SetFieldText(&d, kUbForceId, "0.50001");
+        ClickButton(&d, kNext);
+        EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond}));
+        EXPECT_EQ(ub_bonds[1].f, 0.5);
+
+        rec_.Clear();
+        rec_.Answer(wxNO);
+        SetFieldText(&d, kUbD0Id, "3.0000001");
+        ClickButton(&d, kLast);
+        EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond}));
+        EXPECT_EQ(ub_bonds[2].distance_d0, 3.0);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(ub_bond_count, 3);
+    EXPECT_EQ(ub_bonds[0].f, 0.5);
+}
+
+TEST_F(UreyBradleyEditors, AStoredNewRecordStaysAndTheOneAfterItGoesOnCancel)
+{
+    rec_.Answer(wxYES);
+    ModalScript script(&rec_);
+    script.On(kData, Press(Cub::ID_ADD_BOND));
+    script.On(kBondEditor, [&](wxDialog& d) {
+        SetFieldText(&d, kUbType1Id, "8");
+        SetFieldText(&d, kUbForceId, "0.25");
+        TickBox(&d, kUbForceRefinedId, true);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(ub_bond_count, 2);
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 2");
+        EXPECT_EQ(Text(d, kUbType1Id), "0");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond}));
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 8);
+    EXPECT_EQ(ub_bonds[0].f, 0.25);
+    EXPECT_EQ(ub_bonds[0].f_lsq_fixed, 0);
+    EXPECT_EQ(ub_bonds[0].fprime_lsq_fixed, 1);
+}
+
+TEST_F(UreyBradleyEditors, ADeclinedNewRecordIsTakenOut)
+{
+    // Add, Next, No, OK: one new record, the one shown at OK.
+    rec_.Answer(wxNO);
+    {
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) {
+            ClickButton(&d, Cub::ID_ADD_BOND);
+            EXPECT_EQ(Bonds(d).size(), 1u);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On(kBondEditor, [&](wxDialog& d) {
+            ClickButton(&d, kNext);
+            EXPECT_EQ(ub_bond_count, 1);
+            EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 1");
+            EXPECT_EQ(Text(d, kNext), "New");
+            SetFieldText(&d, kUbType1Id, "5");
+            ClickButton(&d, wxID_OK);
+        });
+        RunData();
+    }
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond}));
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 5);
+
+    // Behind an existing record: Last with No takes the new one out and
+    // shows the one before it for revision; Cancel then drops nothing.
+    rec_.Clear();
+    rec_.Answer(wxNO);
+    {
+        ModalScript last(&rec_);
+        last.On(kData, Press(Cub::ID_ADD_BOND));
+        last.On(kBondEditor, [&](wxDialog& d) {
+            EXPECT_EQ(ub_bond_count, 2);
+            ClickButton(&d, kLast);
+            EXPECT_EQ(ub_bond_count, 1);
+            EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 1");
+            EXPECT_EQ(Text(d, kUbType1Id), "5");
+            ClickButton(&d, wxID_CANCEL);
+        });
+        RunData();
+    }
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond}));
+    EXPECT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 5);
+}
+
+TEST_F(UreyBradleyEditors, OkOnAnUnchangedRecordKeepsEveryValue)
+{
+    UbBond& b = AddBond(8, 8, 0.123456789);
+    b.fprime = -1.0 / 3.0;
+    b.d_max = std::sqrt(8.0);
+    b.f_lsq_fixed = 2;
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        DoubleClickRow(d, Cub::ID_BOND_LIST, 0);
+        ClickButton(&d, wxID_OK);
+    });
+    script.On(kBondEditor, Press(wxID_OK));
+    RunData();
+    EXPECT_EQ(ub_bonds[0].f, 0.123456789);
+    EXPECT_EQ(ub_bonds[0].fprime, -1.0 / 3.0);
+    EXPECT_EQ(ub_bonds[0].d_max, std::sqrt(8.0));
+    EXPECT_EQ(ub_bonds[0].f_lsq_fixed, 2);
+}
+
+// ---- the polyhedron editor ----------------------------------------------------------
+
+TEST_F(UreyBradleyEditors, PolyhedronEditorCountsLigandTypesAndStepsWithItsOwnQuestions)
+{
+    AddPolyhedron(4, 4, 2.25);
+    AddPolyhedron(6, 6, 3.5);
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        DoubleClickRow(d, Cub::ID_POLYHEDRON_LIST, 0);
+        ClickButton(&d, wxID_OK);
+    });
+    script.On(kPolyEditor, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley polyhedron number 1");
+        EXPECT_EQ(Text(d, kUbMaxDistanceId), "2.25");
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kUbMaxDistanceId), "3.5");
+        EXPECT_EQ(Text(d, kUbCentreTypeId), "6");
+        EXPECT_EQ(Text(d, kNext), "New");
+        ClickButton(&d, kLast);
+        EXPECT_EQ(Text(d, kUbMaxDistanceId), "2.25");
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+
+        const char* types[] = {"3", "4", "0", "5"};
+        for (int i = 0; i < 4; ++i)
+            SetFieldText(&d, kUbFirstLigandId + i, types[i]);
+        rec_.Answer(wxYES);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(ub_polyhedra[0].ligand_type_count, 2);
+        EXPECT_EQ(ub_polyhedra[0].ligand_types[3], 5);
+
+        SetFieldText(&d, kUbKappaId, "0.3");
+        rec_.Answer(wxNO);
+        ClickButton(&d, kLast);
+        EXPECT_EQ(ub_polyhedra[1].kappa, 0.0);
+
+        TickBox(&d, kUbKappaRefinedId, true);
+        ClickButton(&d, wxID_OK);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] Save changes to current Urey-Bradley polyhedron ?",
+                                   "[] Save changes to Urey-Bradley polyhedron ?"}));
+    EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 0);
+    EXPECT_EQ(ub_polyhedra[1].kappa_lsq_fixed, 1);
+    EXPECT_EQ(ub_polyhedron_count, 2);
+    EXPECT_EQ(ub_polyhedron_selection, 0);
+}
+
+TEST_F(UreyBradleyEditors, AddOnEmptyTablesOpensThePolyhedronEditorOnRecordOne)
+{
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        EXPECT_TRUE(Polyhedra(d).empty());
+        EXPECT_TRUE(Bonds(d).empty());
+        ClickButton(&d, Cub::ID_ADD_POLYHEDRON);
+        EXPECT_EQ(Polyhedra(d), (Lines{"   1    0     4     3      8   8   8   0   0   0   0   0"}));
+        ClickButton(&d, wxID_OK);
+    });
+    script.On(kPolyEditor, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley polyhedron number 1");
+        EXPECT_FALSE(Ticked(d, kUbKappaRefinedId));
+        SetFieldText(&d, kUbCentreTypeId, "4");
+        SetFieldText(&d, kUbCoordinationId, "3");
+        for (int i = 0; i < 3; ++i)
+            SetFieldText(&d, kUbFirstLigandId + i, "8");
+        ClickButton(&d, wxID_OK);
+    });
+    RunData();
+    ASSERT_EQ(ub_polyhedron_count, 1);
+    EXPECT_EQ(ub_polyhedra[0].ligand_type_count, 3);
+    EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 1);
+}
+
+TEST_F(UreyBradleyEditors, WithoutRoomNoRecordIsAddedAndNoEditorOpens)
+{
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, Cub::ID_ADD_POLYHEDRON);
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, Cub::ID_ADD_BOND);
+        EXPECT_TRUE(Polyhedra(d).empty());
+        EXPECT_TRUE(Bonds(d).empty());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error] New allocation for U-B polyhedra failed",
+                                   "[Error] New allocation for U-B bonds failed"}));
+    EXPECT_EQ(ub_polyhedron_count, 0);
+    EXPECT_EQ(ub_bond_count, 0);
+}
+
+TEST_F(UreyBradleyEditors, NewOnAFullTableWithoutRoomStaysOnTheLastRecord)
+{
+    for (int i = 0; i < 20; ++i)
+        AddBond(i + 1, 1, 0.5);
+    ASSERT_EQ(ub_bonds.capacity(), 20);
+    ub_bond_selection = 19;
+    ModalScript script(&rec_);
+    script.On(kData, Press(Cub::ID_REVISE_BOND));
+    script.On(kBondEditor, [&](wxDialog& d) {
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 20");
+        EXPECT_EQ(Text(d, kUbType1Id), "20");
+        EXPECT_EQ(ub_bond_count, 20);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 21");
+        EXPECT_EQ(ub_bond_count, 21);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error] New allocation for U-B bonds failed"}));
+    EXPECT_EQ(ub_bond_count, 20);
+}
+
+// ---- the data dialog --------------------------------------------------------------
+
+// Ten valence specifications, two bonds, three polyhedra.
+void NumberedSample()
+{
+    for (int i = 0; i < 10; ++i)
+        NewRecord(bond_specs);
+    AddBond(8, 8, 0.1).d_max = std::sqrt(8.0);
+    ub_bonds[0].fprime = -0.1;
+    AddBond(8, 9, 0.5).fprime = 0.2;
+    AddPolyhedron(4, 4, 0);
+    AddPolyhedron(6, 3, 0);
+    AddPolyhedron(7, 6, 0);
+    BuildForceConstantVector();
+}
+
+TEST_F(UreyBradleyEditors, ListsShowTheForceConstantNumbersOfTheVector)
+{
+    NumberedSample();
+    Lines bonds;
+    Lines polyhedra;
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        bonds = Bonds(d);
+        polyhedra = Polyhedra(d);
+        EXPECT_EQ(Text(d, Cub::ID_BOND_HEADER), " No. Fcons(f,f')  Types(2)    Min.   Max.    Forces(f,f')");
+        EXPECT_EQ(Text(d, Cub::ID_POLYHEDRON_HEADER), "  No. Fcon  Cent.  C.N.    Ligand types");
+        EXPECT_EQ(ControlSelection(&d, Cub::ID_FPRIME_MODEL), 1);
+        EXPECT_FALSE(Ticked(d, Cub::ID_PRINT_DERIVED));
+        ClickButton(&d, wxID_OK);
+    });
+    RunData();
+    EXPECT_EQ(bonds, (Lines{"   1   11  13      8   8     0.000  2.828    0.10 -0.10",
+                            "   2   12  14      8   9     0.000  0.000    0.50  0.20"}));
+    ASSERT_EQ(polyhedra.size(), 3u);
+    EXPECT_EQ(polyhedra[0].substr(0, 10), "   1   15 ");
+    EXPECT_EQ(polyhedra[1].substr(0, 10), "   2    0 ");
+    EXPECT_EQ(polyhedra[2].substr(0, 10), "   3   16 ");
+    // The vector, built again, numbers the terms as the lists showed.
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_descriptors[11].name, "U-B Bond f     8   8   0   0");
+    EXPECT_EQ(fcon_descriptors[14].name, "U-B Bond f'    8   9   0   0");
+    EXPECT_EQ(fcon_descriptors[16].name, "U-B kappa      3   6   7   0");
+}
+
+TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
+{
+    NumberedSample();
+    // Cancel: the settings stay, a deletion made on the way stays too.
+    rec_.Answer(wxYES);
+    {
+        ModalScript cancelled(&rec_);
+        cancelled.On(kData, [&](wxDialog& d) {
+            SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 2);
+            TickBox(&d, Cub::ID_PRINT_DERIVED, true);
+            SelectListItem(&d, Cub::ID_BOND_LIST, 1);
+            ClickButton(&d, Cub::ID_DELETE_BOND);
+            EXPECT_EQ(Bonds(d).size(), 1u);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_FALSE(RunData());
+    }
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] Delete Urey-Bradley ligand-ligand bond number 2 ?"}));
+    EXPECT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_fprime_model, 1);
+    EXPECT_EQ(ub_print_derived, 0);
+
+    // Choices made before Add, Revise, Delete and Derive stay on screen and
+    // reach the model with OK.
+    rec_.Clear();
+    rec_.Answer(wxNO);       // delete polyhedron 1? no
+    rec_.Answer(wxCANCEL);   // derive? cancel
+    {
+        ModalScript kept(&rec_);
+        kept.On(kData, [&](wxDialog& d) {
+            SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 0);
+            TickBox(&d, Cub::ID_PRINT_DERIVED, true);
+            ClickButton(&d, Cub::ID_ADD_POLYHEDRON);
+            ClickButton(&d, Cub::ID_REVISE_BOND);
+            SelectListItem(&d, Cub::ID_POLYHEDRON_LIST, 0);
+            ClickButton(&d, Cub::ID_DELETE_POLYHEDRON);
+            ClickButton(&d, Cub::ID_DERIVE);
+            EXPECT_EQ(ControlSelection(&d, Cub::ID_FPRIME_MODEL), 0);
+            EXPECT_TRUE(Ticked(d, Cub::ID_PRINT_DERIVED));
+            // The lists are numbered by the stored model until OK.
+            EXPECT_EQ(Bonds(d)[0].substr(0, 14), "   1   11  12 ");
+            ClickButton(&d, wxID_OK);
+        });
+        kept.On(kPolyEditor, Press(wxID_CANCEL));
+        kept.On(kBondEditor, Press(wxID_CANCEL));
+        EXPECT_TRUE(RunData());
+    }
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] Delete Urey-Bradley polyhedron number 1 ?",
+                                   "[] Derive ligand-ligand bonds from angles? This will destroy all current entries"}));
+    EXPECT_EQ(ub_polyhedron_count, 3);
+    EXPECT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_fprime_model, 0);
+    EXPECT_EQ(ub_print_derived, 1);
+}
+
+TEST_F(UreyBradleyEditors, SelectionsFollowTheRecordsShownAndDeletions)
+{
+    NumberedSample();
+    AddBond(9, 9, 0.3);
+    ub_polyhedron_selection = 2;
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        EXPECT_EQ(ControlSelection(&d, Cub::ID_POLYHEDRON_LIST), 2);
+        SelectListItem(&d, Cub::ID_BOND_LIST, 1);
+        ClickButton(&d, Cub::ID_REVISE_BOND);
+        EXPECT_EQ(ControlSelection(&d, Cub::ID_BOND_LIST), 2);
+        EXPECT_EQ(ControlSelection(&d, Cub::ID_POLYHEDRON_LIST), 2);
+
+        // Deleting the last row: the next fill selects row 0.
+        rec_.Answer(wxYES);
+        ClickButton(&d, Cub::ID_DELETE_BOND);
+        EXPECT_EQ(Bonds(d).size(), 2u);
+        EXPECT_EQ(ControlSelection(&d, Cub::ID_BOND_LIST), 0);
+        EXPECT_EQ(ub_bond_selection, 0);
+        ClickButton(&d, wxID_OK);
+    });
+    script.On(kBondEditor, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 2");
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 3");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] Delete Urey-Bradley ligand-ligand bond number 3 ?"}));
+    EXPECT_EQ(ub_bond_count, 2);
+}
+
+TEST_F(UreyBradleyEditors, DeriveReplacesTheBondsAfterTheQuestion)
+{
+    NumberedSample();
+    AngleSpec& a = NewRecord(angle_specs);
+    a.d_max1 = a.d_max2 = 2.0;
+    a.angle_max = 90.0;
+    SetTuples(a.triples, {{4, 8, 8}, {5, 1, 1}});
+    rec_.Answer(wxCANCEL);
+    rec_.Answer(wxOK);
+    {
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) {
+            const Lines before = Bonds(d);
+            ClickButton(&d, Cub::ID_DERIVE);
+            EXPECT_EQ(Bonds(d), before);
+            EXPECT_EQ(ub_bond_count, 2);
+            ClickButton(&d, Cub::ID_DERIVE);
+            // Eleven valence specifications now: the f number is 12.
+            EXPECT_EQ(Bonds(d), (Lines{"   1   12  13      8   8     0.000  2.828    0.10 -0.10"}));
+            ClickButton(&d, wxID_CANCEL);
+        });
+        RunData();
+    }
+    const std::string question = "[] Derive ligand-ligand bonds from angles? This will destroy all current entries";
+    EXPECT_EQ(rec_.Shown(), (Lines{question, question}));
+    EXPECT_EQ(rec_.entries[0].style, wxOK | wxCANCEL);
+    ASSERT_EQ(ub_bond_count, 1);
+
+    // The derived bond in the bond editor: both boxes clear.
+    {
+        ModalScript editor(&rec_);
+        editor.On(kData, [&](wxDialog& d) { DoubleClickRow(d, Cub::ID_BOND_LIST, 0); });
+        editor.On(kBondEditor, [&](wxDialog& d) {
+            EXPECT_FALSE(Ticked(d, kUbForceRefinedId));
+            EXPECT_FALSE(Ticked(d, kUbSecondaryRefinedId));
+            EXPECT_EQ(Text(d, kUbExponentId), "6");
+            ClickButton(&d, wxID_CANCEL);
+        });
+        RunData();
+    }
+}
+
+TEST_F(UreyBradleyEditors, HelpPagesAndPictures)
+{
+    NumberedSample();
+    std::vector<std::string> pages;
+    std::vector<std::string> shots;
+    const auto picture = [&](wxDialog& d, const std::string& name) {
+        pages.push_back(static_cast<Validialog&>(d).HelpPage());
+        d.Move(0, 0);
+        WaitFor([&d] { return d.IsShownOnScreen(); }, 2000, PumpEvents);
+        d.Raise();
+        d.Update();
+        PumpEvents();
+        shots.push_back(SaveScreenshot(&d, name));
+    };
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        picture(d, "urey_bradley_data");
+        DoubleClickRow(d, Cub::ID_BOND_LIST, 0);
+        DoubleClickRow(d, Cub::ID_POLYHEDRON_LIST, 0);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    script.On(kBondEditor, [&](wxDialog& d) {
+        picture(d, "urey_bradley_bond");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    script.On(kPolyEditor, [&](wxDialog& d) {
+        picture(d, "urey_bradley_polyhedron");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    EXPECT_EQ(pages, (std::vector<std::string>{"hidd_ub.htm", "hidd_ubbond.htm", "hidd_ubpoly.htm"}));
+    for (const std::string& shot : shots)
+        EXPECT_FALSE(shot.empty());
+}
+
+} // namespace
