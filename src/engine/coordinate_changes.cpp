@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 CoordinateChangeSteps coordinate_change_steps;
 
@@ -129,22 +130,36 @@ void AddDerivative(int k, double e)
         fcon_mode_derivatives[static_cast<std::size_t>(k - 1)] += e;
 }
 
-// Change of angle coordinate D (1-based), degrees.
-double AngleChange(int d)
+// The legs of angle coordinate c in the mode, from its centre.
+inline void AngleLegs(const InternalCoordinate& c, Vec3& u1, Vec3& u2)
 {
-    const InternalCoordinate& c = totco[d - 1];
     const int centre = c.atom_slots[0], leg1 = c.atom_slots[1], leg2 = c.atom_slots[2];
     const Vec3 origin = Moved(centre, centre);
-    const Vec3 u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
-    const Vec3 u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
+    u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
+    u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
+}
+
+// The cosine of angle coordinate c in the mode, measured in the plane of the
+// angle; false when a leg has no part in that plane (no angle to measure).
+inline bool AngleCosine(const InternalCoordinate& c, double& cosine)
+{
+    Vec3 u1, u2;
+    AngleLegs(c, u1, u2);
     const Vec3 a = PerpendicularPart(u1, c), b = PerpendicularPart(u2, c);
     const double norms = Dot(a, a) * Dot(b, b);
-    // A leg with no part in the plane of the angle gives no angle to measure.
-    if (!(norms > 0.0)) return 0.0;
-    const double cosine = std::clamp(Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
+    if (!(norms > 0.0)) return false;
+    cosine = std::clamp(Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
+    return true;
+}
+
+// Change of angle coordinate c, degrees, from its cosine in the mode.
+double AngleChange(const InternalCoordinate& c, double cosine)
+{
     const double angle = std::acos(cosine) / deg_to_rad;
     double change = angle - c.value;
     if (std::fabs(change) > kLinearChange && (angle > kLinearAngle || std::fabs(c.value) > kLinearAngle)) {
+        Vec3 u1, u2;
+        AngleLegs(c, u1, u2);
         const Vec3 s0{{c.svec[0][0], c.svec[0][1], c.svec[0][2]}};
         if (Dot(Plus(u1, u2), s0) < 0.0) change = -change;
     }
@@ -205,23 +220,42 @@ void TorsionLikeChanges(const FconRange& fcons, int first, int last, Measure mea
     }
 }
 
+// An angle that the mode moves: its record and its cosine in the mode (no
+// cosine: no angle to measure).
+struct MovedAngle {
+    int d;
+    bool measured;
+    double cosine;
+};
+
 void AngleChanges()
 {
     const FconRange fcons = AngleFcons();
     ZeroSums(fcons);
+    // First the cosine of every angle, then the angles and their sums: the
+    // square roots and divisions of one angle overlap those of the next,
+    // and acos runs in a loop of its own.
+    static std::vector<MovedAngle> moved;   // kept between modes
+    moved.clear();
     const int last = std::min(located_angle_end, located_coordinate_count);
     for (int d = std::max(located_angle_start, 1); d <= last;) {
-        InternalCoordinate& c = totco[d - 1];
+        const InternalCoordinate& c = totco[d - 1];
         if (fcons.Has(c.fcon) && HasEntry(c.fcon) && SlotsValid(c, {1, 2, 3}, {4, 5})) {
-            const double change = AngleChange(d);
-            c.mode_change = change;
-            fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
-            AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
+            MovedAngle m{d, false, 0.0};
+            m.measured = AngleCosine(c, m.cosine);
+            moved.push_back(m);
         }
         ++d;
         // A coordinate with a negative value right after another one is
         // passed over.
         if (d <= last && totco[d - 1].value < 0.0) ++d;
+    }
+    for (const MovedAngle& m : moved) {
+        InternalCoordinate& c = totco[m.d - 1];
+        const double change = m.measured ? AngleChange(c, m.cosine) : 0.0;
+        c.mode_change = change;
+        fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
+        AddEnergyTerm(c.fcon, AngleEnergyTerm(change, m.d));
     }
 }
 
@@ -257,28 +291,29 @@ void InteractionChanges()
     }
 }
 
-// One line of the coordinate listing: label, then the changes of
-// coordinates first..last, eight to a line.
+// The listing of the changes of coordinates first..last: label, then the
+// values eight to a line. The whole text is made in memory and written at
+// once (it runs to thousands of values for every mode of a large structure).
 void ListChanges(FILE* f, const char* label, int first, int last)
 {
-    std::fputs(label, f);
-    // Each line of eight values is made in memory and written at once.
-    char line[5 + 8 * 11 + 1];
-    int used = 0;
-    int column = 0;
-    for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
-        if (column % 8 == 0) {
-            line[used] = '\0';
-            std::fputs(line, f);
-            std::memcpy(line, "\n    ", 5);
-            used = 5;
+    static std::vector<char> text;   // kept between modes
+    const int from = std::max(first, 1), to = std::min(last, located_coordinate_count);
+    const std::size_t count = to >= from ? static_cast<std::size_t>(to - from + 1) : 0;
+    const std::size_t label_length = std::strlen(label);
+    // Room for the terminating zero that the number format writes as well.
+    text.resize(label_length + count * 11 + (count + 7) / 8 * 5 + 2);
+    char* p = text.data();
+    std::memcpy(p, label, label_length);
+    p += label_length;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 8 == 0) {
+            std::memcpy(p, "\n    ", 5);
+            p += 5;
         }
-        used += FormatE11_2(totco[d - 1].mode_change, line + used);
-        ++column;
+        p += FormatE11_2(totco[from - 1 + static_cast<int>(i)].mode_change, p);
     }
-    line[used] = '\0';
-    std::fputs(line, f);
-    std::fputs("\n", f);
+    *p++ = '\n';
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(p - text.data()), f);
 }
 
 }  // namespace

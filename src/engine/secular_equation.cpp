@@ -67,6 +67,19 @@ const double* PowersOfTen()
     return table + 110;
 }
 
+// The three decimal digits of 0 .. 999.
+struct ThreeDigits {
+    char text[1000][3];
+    ThreeDigits()
+    {
+        for (int q = 0; q < 1000; ++q) {
+            text[q][0] = static_cast<char>('0' + q / 100);
+            text[q][1] = static_cast<char>('0' + q / 10 % 10);
+            text[q][2] = static_cast<char>('0' + q % 10);
+        }
+    }
+};
+
 }  // namespace
 
 int FormatE11_2(double value, char* out)
@@ -90,14 +103,11 @@ int FormatE11_2(double value, char* out)
     const int b = biased - 1023;
     int e = (b * 78913) >> 18;   // floor(b log10(2)), within one of the decimal exponent
     if (e < -97 || e > 97) return by_printf();
-    double scaled = a * ten[2 - e];
-    if (scaled >= 1000.0) {
-        ++e;
-        scaled = a * ten[2 - e];
-    } else if (scaled < 100.0) {
-        --e;
-        scaled = a * ten[2 - e];
-    }
+    // One step up or down when the estimate was off, without a branch that
+    // the values could not predict.
+    const double first = a * ten[2 - e];
+    e += static_cast<int>(first >= 1000.0) - static_cast<int>(first < 100.0);
+    const double scaled = a * ten[2 - e];
     // scaled is within a few units in the last place of the exact value:
     // near a rounding tie or a power of ten the exact conversion decides.
     const double below = static_cast<double>(static_cast<int>(scaled));   // 100 <= scaled < 1000
@@ -109,19 +119,22 @@ int FormatE11_2(double value, char* out)
         q = 100;
         ++e;
     }
-    char* p = out;
-    *p++ = ' ';
-    *p++ = ' ';
-    *p++ = value < 0 ? '-' : ' ';
-    *p++ = static_cast<char>('0' + q / 100);
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + q / 10 % 10);
-    *p++ = static_cast<char>('0' + q % 10);
-    *p++ = 'E';
-    *p++ = e < 0 ? '-' : '+';
+    static const ThreeDigits digits;
+    const char* d = digits.text[q];
     const int ae = e < 0 ? -e : e;
-    *p++ = static_cast<char>('0' + ae / 10);
-    *p++ = static_cast<char>('0' + ae % 10);
+    char* p = out;
+    p[0] = ' ';
+    p[1] = ' ';
+    p[2] = value < 0 ? '-' : ' ';
+    p[3] = d[0];
+    p[4] = '.';
+    p[5] = d[1];
+    p[6] = d[2];
+    p[7] = 'E';
+    p[8] = e < 0 ? '-' : '+';
+    p[9] = digits.text[ae][1];
+    p[10] = digits.text[ae][2];
+    p += 11;
     *p = '\0';
     return 11;
 }
@@ -326,25 +339,28 @@ double QuantumEnergy(double w)
     return q;
 }
 
-// Listing of the displacements: two atoms to a line, each line written at
-// once.
+// Listing of the displacements: two atoms to a line, the whole text made in
+// memory and written at once.
 void ListDisplacements(FILE* f, const double* x)
 {
-    std::fputs(" Atomic Displacements: ", f);
-    char line[2 * 3 * 11 + 2 * 2 + 8];
+    static const char kHead[] = " Atomic Displacements: ";
+    static std::vector<char> text;   // kept between modes
+    const int lines = (primary_atom_count + 1) / 2;
+    text.resize(sizeof kHead + static_cast<std::size_t>(std::max(lines, 0)) * (5 + 2 * (3 * 11 + 2)) + 2);
+    char* p = text.data();
+    std::memcpy(p, kHead, sizeof kHead - 1);
+    p += sizeof kHead - 1;
     for (int a = 0; a < primary_atom_count; a += 2) {
-        char* p = line;
-        *p++ = '\n';
-        for (int k = 0; k < 4; ++k) *p++ = ' ';
+        std::memcpy(p, "\n    ", 5);
+        p += 5;
         for (int b = a; b < a + 2 && b < primary_atom_count; ++b) {
             for (int c = 0; c < 3; ++c) p += FormatE11_2(x[3 * b + c], p);
             *p++ = '/';
             *p++ = ' ';
         }
-        *p = '\0';
-        std::fputs(line, f);
     }
-    std::fputs("\n", f);
+    *p++ = '\n';
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(p - text.data()), f);
 }
 
 // Rows of the motion file: the mode line, then per atom the displacement on
@@ -365,6 +381,13 @@ void WriteMotionRows(FILE* f, int m, const char* label, double w, double ir, dou
         }
         std::fprintf(f, " %13.4E\n", std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
     }
+}
+
+// Whether the mode loop goes through eigenvalue v (1-based): of a species
+// whose table counts each degenerate pair once, the first of each pair.
+bool ModeIsVisited(int v)
+{
+    return current_species_table_degeneracy == current_species_degeneracy || v % 2 == 1;
 }
 
 }  // namespace
@@ -442,11 +465,28 @@ bool SolveSecularEquation()
         }
     }
 
+    // The energies of the unscaled displacements, formed together for the
+    // modes the loop below goes through.
+    std::vector<double> raw_energies;
+    if (raw_displacements) {
+        std::vector<const double*> rows;
+        std::vector<int> modes;
+        for (int v = 1; v <= n; ++v)
+            if (ModeIsVisited(v)) {
+                rows.push_back(raw_displacements + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3));
+                modes.push_back(v);
+            }
+        std::vector<double> energies(rows.size());
+        DisplacementEnergies(rows.data(), static_cast<int>(rows.size()), energies.data());
+        raw_energies.assign(static_cast<std::size_t>(n), 0.0);
+        for (std::size_t i = 0; i < modes.size(); ++i) raw_energies[static_cast<std::size_t>(modes[i] - 1)] = energies[i];
+    }
+
     const double sc = displacement_scale;
     const int per_config_size = static_cast<int>(mode_frequencies[c].size());
     for (int v = 1; v <= n; ++v) {
         double best = kNoMatch;
-        if (!(current_species_table_degeneracy == current_species_degeneracy || v % 2 == 1)) continue;
+        if (!ModeIsVisited(v)) continue;
         if (CheckCalculationHalt()) return false;
         bool skip = all_skipped;
         if (calc_type == 3) skip = false;
@@ -487,7 +527,7 @@ bool SolveSecularEquation()
             double* x = mode_displacements.data();
             const double* raw = raw_displacements + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3);
             std::copy(raw, raw + m3, x);
-            const double energy = DisplacementEnergy(x);
+            const double energy = raw_energies[static_cast<std::size_t>(v - 1)];
             // No energy (no motion, or none that the force field feels): the
             // mode has no amplitude, as a mode of wavenumber 0 has none.
             const double s = energy > 0.0 ? std::sqrt(q / energy) : 0.0;

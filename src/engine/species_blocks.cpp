@@ -115,22 +115,61 @@ void BuildSparseForceRows(int m)
     }
 }
 
+namespace {
+
+// What the element `value` of row k, column l adds to the energy sum of a
+// displacement with components yk and yl: nothing when either is below
+// 1e-14 in size (used tells so for yk), else value yk yl, twice for an
+// element off the diagonal. A sum that starts at +0 is never -0, so adding
+// +0 leaves it as it was.
+inline double EnergyTerm(double value, bool diagonal, double yk, bool used, double yl)
+{
+    const double t = value * yk * yl;
+    const double term = diagonal ? t : 2.0 * t;
+    return used && !(std::fabs(yl) < 1e-14) ? term : 0.0;
+}
+
+}  // namespace
+
+void DisplacementEnergies(const double* const* x, int count, double* energies)
+{
+    // Four displacements go through the rows together: their sums are
+    // independent, so the additions of one wait for none of another's,
+    // while each sum still takes its terms in the order of one alone.
+    const SparseForceRows& r = force_matrix_rows;
+    for (int first = 0; first < count; first += 4) {
+        const int n = std::min(4, count - first);
+        const double* y0 = x[first];
+        const double* y1 = x[first + (n > 1 ? 1 : 0)];
+        const double* y2 = x[first + (n > 2 ? 2 : 0)];
+        const double* y3 = x[first + (n > 3 ? 3 : 0)];
+        double v0 = 0.0, v1 = 0.0, v2 = 0.0, v3 = 0.0;
+        for (int k = 0; k < r.order; ++k) {
+            const double k0 = y0[k], k1 = y1[k], k2 = y2[k], k3 = y3[k];
+            const bool u0 = !(std::fabs(k0) < 1e-14), u1 = !(std::fabs(k1) < 1e-14), u2 = !(std::fabs(k2) < 1e-14),
+                       u3 = !(std::fabs(k3) < 1e-14);
+            if (!(u0 || u1 || u2 || u3)) continue;
+            const std::size_t end = r.lower_start[static_cast<std::size_t>(k) + 1];
+            for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < end; ++e) {
+                const int l = r.lower_column[e];
+                const double value = r.lower_value[e];
+                const bool diagonal = l == k;
+                v0 += EnergyTerm(value, diagonal, k0, u0, y0[l]);
+                v1 += EnergyTerm(value, diagonal, k1, u1, y1[l]);
+                v2 += EnergyTerm(value, diagonal, k2, u2, y2[l]);
+                v3 += EnergyTerm(value, diagonal, k3, u3, y3[l]);
+            }
+        }
+        const double v[4] = {v0, v1, v2, v3};
+        for (int j = 0; j < n; ++j) energies[first + j] = 0.5 * v[j];
+    }
+}
+
 double DisplacementEnergy(const double* x)
 {
-    const SparseForceRows& r = force_matrix_rows;
-    double v = 0.0;
-    for (int k = 0; k < r.order; ++k) {
-        const double xk = x[k];
-        if (std::fabs(xk) < 1e-14) continue;
-        for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < r.lower_start[static_cast<std::size_t>(k) + 1]; ++e) {
-            const int l = r.lower_column[e];
-            const double xl = x[l];
-            if (std::fabs(xl) < 1e-14) continue;
-            const double t = r.lower_value[e] * xk * xl;
-            v += l == k ? t : 2.0 * t;
-        }
-    }
-    return 0.5 * v;
+    double energy = 0.0;
+    DisplacementEnergies(&x, 1, &energy);
+    return energy;
 }
 
 // ---- F and G -------------------------------------------------------------------------

@@ -62,6 +62,9 @@ extern SparseForceRows force_matrix_rows;
 void BuildSparseForceRows(int m);
 // Half of x' Fc x, components below 1e-14 in size left out.
 double DisplacementEnergy(const double* x);
+// The same for count displacements x[0..count-1] at once, into energies:
+// each exactly what DisplacementEnergy gives it, in less time.
+void DisplacementEnergies(const double* const* x, int count, double* energies);
 
 // Work storage of the solver that keeps its memory between species and runs
 // and is not cleared when it grows: every element is written before it is

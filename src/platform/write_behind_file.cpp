@@ -6,6 +6,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -15,12 +16,19 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;        // the stream's buffer
 constexpr std::size_t kMostWaiting = 8 << 20;  // the writer falls behind by this at most
+constexpr std::size_t kMostSpare = 10;         // chunks kept for reuse
 
 struct WriteBehind {
     int fd = -1;
+    // The stream's own buffer: stdio given none picks a few kilobytes for a
+    // stream of this kind, whatever size is asked for.
+    std::vector<char> buffer = std::vector<char>(kChunk);
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::vector<char>> waiting;
+    // Written chunks, reused so that the memory they hold is not handed back
+    // and faulted in again for every megabyte.
+    std::vector<std::vector<char>> spare;
     std::size_t waiting_bytes = 0;
     bool closing = false;
     bool failed = false;
@@ -48,6 +56,7 @@ struct WriteBehind {
             std::lock_guard<std::mutex> hold(lock);
             waiting_bytes -= chunk.size();
             if (!ok) failed = true;
+            if (spare.size() < kMostSpare) spare.push_back(std::move(chunk));
             changed.notify_all();
         }
     }
@@ -56,13 +65,30 @@ struct WriteBehind {
 ssize_t Hand(void* cookie, const char* data, std::size_t size)
 {
     WriteBehind& w = *static_cast<WriteBehind*>(cookie);
-    std::unique_lock<std::mutex> hold(w.lock);
-    w.changed.wait(hold, [&] { return w.failed || w.waiting_bytes < kMostWaiting; });
-    if (w.failed) {
-        errno = EIO;
-        return -1;
+    std::vector<char> chunk;
+    {
+        std::unique_lock<std::mutex> hold(w.lock);
+        w.changed.wait(hold, [&] { return w.failed || w.waiting_bytes < kMostWaiting; });
+        // A failure is told by writing nothing: stdio takes a negative
+        // count for a number of bytes written.
+        if (w.failed) {
+            errno = EIO;
+            return 0;
+        }
+        if (!w.spare.empty()) {
+            chunk = std::move(w.spare.back());
+            w.spare.pop_back();
+        }
     }
-    w.waiting.emplace_back(data, data + size);
+    // Copied without the lock, so that the writer is not held up.
+    try {
+        chunk.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.waiting.push_back(std::move(chunk));
     w.waiting_bytes += size;
     w.changed.notify_all();
     return static_cast<ssize_t>(size);
@@ -103,6 +129,6 @@ FILE* OpenWriteBehind(const std::string& path)
         return nullptr;
     }
     w->writer = std::thread([w] { w->Write(); });
-    std::setvbuf(file, nullptr, _IOFBF, kChunk);
+    std::setvbuf(file, w->buffer.data(), _IOFBF, w->buffer.size());
     return file;
 }

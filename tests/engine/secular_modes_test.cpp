@@ -291,6 +291,14 @@ TEST(FormatE11_2, WritesWhatPrintfWrites)
         const double v = mantissa(random) * std::pow(10.0, exponent(random));
         values.push_back(k % 2 ? v : -v);
     }
+    // Powers of ten and their neighbours, where the decimal exponent turns.
+    for (int k = -100; k <= 100; ++k) {
+        const double p = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 9.995 * p / 10, 9.9949999 * p / 10}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
     // Values on and beside every tie of three digits in one decade.
     for (int q = 1000; q < 10000; ++q) {
         const double tie = (q + 0.5) / 1000.0;

@@ -78,6 +78,28 @@ TEST_F(BlocksTest, FAndGAreTheProductsOfTheirDefinition)
     EXPECT_NEAR(DisplacementEnergy(x.data()), 0.5 * v, 1e-12);
 }
 
+// Energies of many displacements at once are exactly those of one at a time,
+// whatever the number of them, with tiny components in some and not others.
+TEST_F(BlocksTest, EnergiesTogetherAreThoseOfOneAtATime)
+{
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int u = 1; u <= kM; ++u)
+        for (int v = 1; v <= u; ++v) cartesian_force_matrix[PackedPosition(u, v)] = (u * v) % 5 == 0 ? 0.0 : d(random);
+    BuildSparseForceRows(kM);
+    std::vector<std::vector<double>> xs(9, std::vector<double>(kM));
+    for (size_t i = 0; i < xs.size(); ++i)
+        for (int p = 0; p < kM; ++p) xs[i][static_cast<size_t>(p)] = (p + static_cast<int>(i)) % 4 == 0 ? 1e-15 * d(random) : d(random);
+    for (int count = 1; count <= static_cast<int>(xs.size()); ++count) {
+        std::vector<const double*> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(xs[static_cast<size_t>(i)].data());
+        std::vector<double> energies(static_cast<size_t>(count), -1.0);
+        DisplacementEnergies(rows.data(), count, energies.data());
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(energies[static_cast<size_t>(i)], DisplacementEnergy(rows[static_cast<size_t>(i)])) << count << " " << i;
+    }
+}
+
 // Records the progress lines of a run.
 class RecordingProgress : public CalculationProgress {
 public:

@@ -34,8 +34,13 @@ TEST(WriteBehind, AFailedWriteIsReportedByClose)
 {
     FILE* f = OpenWriteBehind("/dev/full");
     ASSERT_NE(f, nullptr);
+    // Whole megabytes, as large as the stream's buffer: once the writer has
+    // failed (it is at most a few megabytes behind), writes come back short.
     const std::string block(1 << 20, 'x');
-    for (int i = 0; i < 20; ++i) std::fwrite(block.data(), 1, block.size(), f);
+    int short_writes = 0;
+    for (int i = 0; i < 20; ++i)
+        if (std::fwrite(block.data(), 1, block.size(), f) < block.size()) ++short_writes;
+    EXPECT_GT(short_writes, 0);
     EXPECT_EQ(std::fclose(f), EOF);
 }
 
