@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 CoordinateChangeSteps coordinate_change_steps;
@@ -139,19 +142,6 @@ inline void AngleLegs(const InternalCoordinate& c, Vec3& u1, Vec3& u2)
     u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
 }
 
-// The cosine of angle coordinate c in the mode, measured in the plane of the
-// angle; false when a leg has no part in that plane (no angle to measure).
-inline bool AngleCosine(const InternalCoordinate& c, double& cosine)
-{
-    Vec3 u1, u2;
-    AngleLegs(c, u1, u2);
-    const Vec3 a = PerpendicularPart(u1, c), b = PerpendicularPart(u2, c);
-    const double norms = Dot(a, a) * Dot(b, b);
-    if (!(norms > 0.0)) return false;
-    cosine = std::clamp(Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
-    return true;
-}
-
 // Change of angle coordinate c, degrees, from its cosine in the mode.
 double AngleChange(const InternalCoordinate& c, double cosine)
 {
@@ -220,42 +210,153 @@ void TorsionLikeChanges(const FconRange& fcons, int first, int last, Measure mea
     }
 }
 
-// An angle that the mode moves: its record and its cosine in the mode (no
-// cosine: no angle to measure).
-struct MovedAngle {
-    int d;
-    bool measured;
-    double cosine;
+// The arithmetic of the angle cosines on one number or, where the machine
+// has them, on two at once: the same operations in the same order on each,
+// so that both give the same bits.
+inline double Sqrt(double x) { return std::sqrt(x); }
+inline double Clamped(double x) { return std::clamp(x, -1.0, 1.0); }
+#if defined(__SSE2__)
+struct Pair {
+    __m128d v;
 };
+inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
+inline Pair Sqrt(Pair x) { return {_mm_sqrt_pd(x.v)}; }
+// As std::clamp: below -1 gives -1, else above 1 gives 1, else x (NaN too).
+inline Pair Clamped(Pair x)
+{
+    const __m128d low = _mm_set1_pd(-1.0), high = _mm_set1_pd(1.0);
+    const __m128d below = _mm_cmplt_pd(x.v, low), above = _mm_cmplt_pd(high, x.v);
+    __m128d r = _mm_or_pd(_mm_and_pd(below, low), _mm_andnot_pd(below, x.v));
+    r = _mm_or_pd(_mm_and_pd(above, high), _mm_andnot_pd(above, r));
+    return {r};
+}
+#endif
+
+// The angles that the modes move, with what no mode changes: the record,
+// the displacement offsets of the centre and legs, the positions of the
+// centre and of the legs as bonded, and the normal w of the angle's plane,
+// component by component. Per mode: the product of the squared lengths of
+// the legs' parts in the plane ((w x u) x w) and the cosine between them.
+struct AnglePlan {
+    std::size_t count = 0;
+    std::vector<int> d, centre, leg1, leg2;
+    std::vector<double> xc[3], x1[3], x2[3], w[3];
+    std::vector<double> norms, cosine;
+
+    void Build()
+    {
+        count = 0;
+        const int last = std::min(located_angle_end, located_coordinate_count);
+        const int start = std::max(located_angle_start, 1);
+        const std::size_t most = last >= start ? static_cast<std::size_t>(last - start + 1) : 0;
+        if (d.size() < most) {
+            for (std::vector<int>* v : {&d, &centre, &leg1, &leg2}) v->resize(most);
+            for (int k = 0; k < 3; ++k)
+                for (std::vector<double>* v : {&xc[k], &x1[k], &x2[k], &w[k]}) v->resize(most);
+            norms.resize(most);
+            cosine.resize(most);
+        }
+        const FconRange fcons = AngleFcons();
+        const int primary_end = std::min(primary_atom_count, static_cast<int>(mode_displacements.size()) / 3);
+        const auto primary = [&](int a) { return a >= 1 && a <= primary_end; };
+        for (int r = start; r <= last;) {
+            const InternalCoordinate& c = totco[r - 1];
+            const int* s = c.atom_slots;
+            if (fcons.Has(c.fcon) && HasEntry(c.fcon) && primary(s[0]) && primary(s[1]) && primary(s[2]) &&
+                IsGenerated(s[3]) && IsGenerated(s[4])) {
+                const std::size_t i = count++;
+                d[i] = r;
+                centre[i] = 3 * (s[0] - 1);
+                leg1[i] = 3 * (s[1] - 1);
+                leg2[i] = 3 * (s[2] - 1);
+                for (int k = 0; k < 3; ++k) {
+                    xc[k][i] = genat[s[0] - 1].coordinates[k];
+                    x1[k][i] = genat[s[3] - 1].coordinates[k];
+                    x2[k][i] = genat[s[4] - 1].coordinates[k];
+                    w[k][i] = c.svec[3][k];
+                }
+            }
+            ++r;
+            // A coordinate with a negative value right after another one is
+            // passed over.
+            if (r <= last && totco[r - 1].value < 0.0) ++r;
+        }
+    }
+
+    static double Load(const std::vector<double>& x, std::size_t i, double) { return x[i]; }
+    static double Moving(const std::vector<int>& at, std::size_t i, int k, double)
+    {
+        return mode_displacements[static_cast<std::size_t>(at[i] + k)];
+    }
+    static void Store(std::vector<double>& x, std::size_t i, double v) { x[i] = v; }
+#if defined(__SSE2__)
+    static Pair Load(const std::vector<double>& x, std::size_t i, Pair) { return {_mm_loadu_pd(x.data() + i)}; }
+    static Pair Moving(const std::vector<int>& at, std::size_t i, int k, Pair)
+    {
+        const double* x = mode_displacements.data();
+        return {_mm_set_pd(x[at[i + 1] + k], x[at[i] + k])};
+    }
+    static void Store(std::vector<double>& x, std::size_t i, Pair v) { _mm_storeu_pd(x.data() + i, v.v); }
+#endif
+
+    // Angle i (and i + 1 for a pair) in the mode: the same arithmetic as
+    // AngleLegs and PerpendicularPart.
+    template <class V>
+    void Measure(std::size_t i)
+    {
+        V u1[3], u2[3], wv[3];
+        for (int k = 0; k < 3; ++k) {
+            const V origin = Load(xc[k], i, V{}) + Moving(centre, i, k, V{});
+            u1[k] = (Load(x1[k], i, V{}) + Moving(leg1, i, k, V{})) - origin;
+            u2[k] = (Load(x2[k], i, V{}) + Moving(leg2, i, k, V{})) - origin;
+            wv[k] = Load(w[k], i, V{});
+        }
+        const V &wx = wv[0], &wy = wv[1], &wz = wv[2];
+        const V c1x = wy * u1[2] - wz * u1[1], c1y = wz * u1[0] - wx * u1[2], c1z = wx * u1[1] - wy * u1[0];
+        const V ax = c1y * wz - c1z * wy, ay = c1z * wx - c1x * wz, az = c1x * wy - c1y * wx;
+        const V c2x = wy * u2[2] - wz * u2[1], c2y = wz * u2[0] - wx * u2[2], c2z = wx * u2[1] - wy * u2[0];
+        const V bx = c2y * wz - c2z * wy, by = c2z * wx - c2x * wz, bz = c2x * wy - c2y * wx;
+        const V n = (ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz);
+        Store(norms, i, n);
+        Store(cosine, i, Clamped((ax * bx + ay * by + az * bz) / Sqrt(n)));
+    }
+
+    void MeasureAll()
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= count; i += 2) Measure<Pair>(i);
+#endif
+        for (; i < count; ++i) Measure<double>(i);
+    }
+};
+
+// Made for each call of AngleChanges, or once for the modes of a species
+// while it is held.
+AnglePlan angle_plan;
+bool angle_plan_held = false;
 
 void AngleChanges()
 {
     const FconRange fcons = AngleFcons();
     ZeroSums(fcons);
-    // First the cosine of every angle, then the angles and their sums: the
-    // square roots and divisions of one angle overlap those of the next,
-    // and acos runs in a loop of its own.
-    static std::vector<MovedAngle> moved;   // kept between modes
-    moved.clear();
-    const int last = std::min(located_angle_end, located_coordinate_count);
-    for (int d = std::max(located_angle_start, 1); d <= last;) {
-        const InternalCoordinate& c = totco[d - 1];
-        if (fcons.Has(c.fcon) && HasEntry(c.fcon) && SlotsValid(c, {1, 2, 3}, {4, 5})) {
-            MovedAngle m{d, false, 0.0};
-            m.measured = AngleCosine(c, m.cosine);
-            moved.push_back(m);
-        }
-        ++d;
-        // A coordinate with a negative value right after another one is
-        // passed over.
-        if (d <= last && totco[d - 1].value < 0.0) ++d;
-    }
-    for (const MovedAngle& m : moved) {
-        InternalCoordinate& c = totco[m.d - 1];
-        const double change = m.measured ? AngleChange(c, m.cosine) : 0.0;
+    if (!angle_plan_held) angle_plan.Build();
+    // The cosines of every angle first (two at a time where the machine
+    // can), then the angles and their sums in order.
+    AnglePlan& plan = angle_plan;
+    plan.MeasureAll();
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        const int d = plan.d[i];
+        InternalCoordinate& c = totco[d - 1];
+        // A leg with no part in the plane of the angle gives no angle to
+        // measure.
+        const double change = plan.norms[i] > 0.0 ? AngleChange(c, plan.cosine[i]) : 0.0;
         c.mode_change = change;
         fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
-        AddEnergyTerm(c.fcon, AngleEnergyTerm(change, m.d));
+        AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
     }
 }
 
@@ -296,21 +397,23 @@ void InteractionChanges()
 // once (it runs to thousands of values for every mode of a large structure).
 void ListChanges(FILE* f, const char* label, int first, int last)
 {
-    static std::vector<char> text;   // kept between modes
+    static std::vector<double> values;   // kept between modes
+    static std::vector<char> text;
     const int from = std::max(first, 1), to = std::min(last, located_coordinate_count);
-    const std::size_t count = to >= from ? static_cast<std::size_t>(to - from + 1) : 0;
+    values.clear();
+    for (int d = from; d <= to; ++d) values.push_back(totco[d - 1].mode_change);
+    const std::size_t count = values.size();
     const std::size_t label_length = std::strlen(label);
-    // Room for the terminating zero that the number format writes as well.
-    text.resize(label_length + count * 11 + (count + 7) / 8 * 5 + 2);
+    text.resize(label_length + count * 11 + (count + 7) / 8 * 5 + 1);
     char* p = text.data();
     std::memcpy(p, label, label_length);
     p += label_length;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i % 8 == 0) {
-            std::memcpy(p, "\n    ", 5);
-            p += 5;
-        }
-        p += FormatE11_2(totco[from - 1 + static_cast<int>(i)].mode_change, p);
+    for (std::size_t i = 0; i < count; i += 8) {
+        const std::size_t on_line = std::min<std::size_t>(8, count - i);
+        std::memcpy(p, "\n    ", 5);
+        p += 5;
+        FormatE11_2Values(values.data() + i, on_line, p);
+        p += 11 * on_line;
     }
     *p++ = '\n';
     std::fwrite(text.data(), 1, static_cast<std::size_t>(p - text.data()), f);
@@ -368,6 +471,14 @@ void RunBondStep()
         ComputePolarisabilityTensor();
     }
 }
+
+void BeginModeCoordinateChanges()
+{
+    angle_plan.Build();
+    angle_plan_held = true;
+}
+
+void EndModeCoordinateChanges() { angle_plan_held = false; }
 
 void ComputeCoordinateChanges()
 {
