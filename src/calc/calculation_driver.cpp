@@ -284,9 +284,8 @@ bool RunCalculation(std::string& listing_path)
         std::string copy = path;
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
         if (!modes_file) {
-            modes_file = std::fopen(modes_file_path.c_str(), "w+b");
-            // Large records: a buffer of a megabyte.
-            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, 1 << 20);
+            // A record for every mode: written behind the calculation too.
+            modes_file = OpenWriteBehindForUpdate(modes_file_path);
         }
         if (modes_file) modes_file_open = 1;
         else ShowMessage("File for displacements (.mds) - open failed", "Error");

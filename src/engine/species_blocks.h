@@ -8,6 +8,8 @@
 // secular equation is solved on the force matrix itself.
 #pragma once
 
+#include "platform/large_pages.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -76,6 +78,7 @@ public:
         if (count > size_) {
             data_.reset(new double[count]);
             size_ = count;
+            PreferLargePages(data_.get(), count * sizeof(double));
         }
         return data_.get();
     }

@@ -16,28 +16,70 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;        // the stream's buffer
 constexpr std::size_t kMostWaiting = 8 << 20;  // the writer falls behind by this at most
-constexpr std::size_t kMostSpare = 10;         // chunks kept for reuse
+constexpr std::size_t kMostSpare = 12;         // blocks kept for reuse
+
+// Blocks of memory for the streams' buffers and the chunks waiting to be
+// written, kept when written and when a file closes: a run writes its files
+// anew, and memory handed back and faulted in again for every megabyte costs
+// more than the writing.
+class SpareBlocks {
+public:
+    std::vector<char> Take()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (blocks_.empty()) return {};
+        std::vector<char> block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return block;
+    }
+    void Give(std::vector<char>&& block)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (blocks_.size() < kMostSpare && block.capacity() > 0) blocks_.push_back(std::move(block));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::vector<char>> blocks_;
+};
+
+SpareBlocks& Spares()
+{
+    static SpareBlocks spares;
+    return spares;
+}
+
+// Bytes to be written at an offset of the file.
+struct Chunk {
+    off_t offset = 0;
+    std::vector<char> bytes;
+};
 
 struct WriteBehind {
     int fd = -1;
+    // Written at the chunks' offsets (a file also read and moved about in),
+    // or one after another (a file only written, which may be a pipe).
+    bool at_offsets = false;
     // The stream's own buffer: stdio given none picks a few kilobytes for a
     // stream of this kind, whatever size is asked for.
-    std::vector<char> buffer = std::vector<char>(kChunk);
+    std::vector<char> buffer;
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<std::vector<char>> waiting;
-    // Written chunks, reused so that the memory they hold is not handed back
-    // and faulted in again for every megabyte.
-    std::vector<std::vector<char>> spare;
+    std::deque<Chunk> waiting;
+    // Bytes handed over and not yet written (the chunk being written too).
     std::size_t waiting_bytes = 0;
     bool closing = false;
     bool failed = false;
+    // Where the stream is and where the file ends, counting what waits to
+    // be written (only the stream's own thread uses these).
+    off_t position = 0;
+    off_t end = 0;
     std::thread writer;
 
     void Write()
     {
         for (;;) {
-            std::vector<char> chunk;
+            Chunk chunk;
             {
                 std::unique_lock<std::mutex> hold(lock);
                 changed.wait(hold, [&] { return closing || !waiting.empty(); });
@@ -47,25 +89,37 @@ struct WriteBehind {
             }
             bool ok = true;
             std::size_t done = 0;
-            while (ok && done < chunk.size()) {
-                const ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
+            const std::size_t size = chunk.bytes.size();
+            while (ok && done < size) {
+                const ssize_t n = at_offsets ? ::pwrite(fd, chunk.bytes.data() + done, size - done,
+                                                        chunk.offset + static_cast<off_t>(done))
+                                             : ::write(fd, chunk.bytes.data() + done, size - done);
                 if (n > 0) done += static_cast<std::size_t>(n);
                 else if (n < 0 && errno == EINTR) continue;
                 else ok = false;
             }
+            Spares().Give(std::move(chunk.bytes));
             std::lock_guard<std::mutex> hold(lock);
-            waiting_bytes -= chunk.size();
+            waiting_bytes -= size;
             if (!ok) failed = true;
-            if (spare.size() < kMostSpare) spare.push_back(std::move(chunk));
             changed.notify_all();
         }
+    }
+
+    // Waits until everything handed over is written; false when a write
+    // failed.
+    bool Drain()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return failed || waiting_bytes == 0; });
+        return !failed;
     }
 };
 
 ssize_t Hand(void* cookie, const char* data, std::size_t size)
 {
     WriteBehind& w = *static_cast<WriteBehind*>(cookie);
-    std::vector<char> chunk;
+    Chunk chunk;
     {
         std::unique_lock<std::mutex> hold(w.lock);
         w.changed.wait(hold, [&] { return w.failed || w.waiting_bytes < kMostWaiting; });
@@ -75,23 +129,59 @@ ssize_t Hand(void* cookie, const char* data, std::size_t size)
             errno = EIO;
             return 0;
         }
-        if (!w.spare.empty()) {
-            chunk = std::move(w.spare.back());
-            w.spare.pop_back();
-        }
     }
     // Copied without the lock, so that the writer is not held up.
+    chunk.bytes = Spares().Take();
     try {
-        chunk.assign(data, data + size);
+        chunk.bytes.assign(data, data + size);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return 0;
     }
+    chunk.offset = w.position;
+    w.position += static_cast<off_t>(size);
+    if (w.position > w.end) w.end = w.position;
     std::lock_guard<std::mutex> hold(w.lock);
     w.waiting.push_back(std::move(chunk));
     w.waiting_bytes += size;
     w.changed.notify_all();
     return static_cast<ssize_t>(size);
+}
+
+// Reading waits for the writing, so that it sees every byte written before.
+ssize_t Read(void* cookie, char* data, std::size_t size)
+{
+    WriteBehind& w = *static_cast<WriteBehind*>(cookie);
+    if (!w.Drain()) {
+        errno = EIO;
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::pread(w.fd, data, size, w.position);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0) w.position += n;
+        return n;
+    }
+}
+
+int Seek(void* cookie, off64_t* offset, int whence)
+{
+    WriteBehind& w = *static_cast<WriteBehind*>(cookie);
+    off_t base = 0;
+    switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = w.position; break;
+    case SEEK_END: base = w.end; break;
+    default: errno = EINVAL; return -1;
+    }
+    const off64_t target = base + *offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    w.position = static_cast<off_t>(target);
+    *offset = target;
+    return 0;
 }
 
 int Close(void* cookie)
@@ -105,22 +195,37 @@ int Close(void* cookie)
     w->writer.join();
     const bool closed = ::close(w->fd) == 0;
     const bool ok = closed && !w->failed;
+    // stdio is done with the buffer once the stream's close is called.
+    Spares().Give(std::move(w->buffer));
     delete w;
     return ok ? 0 : -1;
 }
 
-}  // namespace
-
-FILE* OpenWriteBehind(const std::string& path)
+FILE* Open(const std::string& path, bool update)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
-    WriteBehind* w = new WriteBehind;
+    WriteBehind* w = nullptr;
+    try {
+        w = new WriteBehind;
+        w->buffer = Spares().Take();
+        w->buffer.resize(kChunk);
+    } catch (const std::bad_alloc&) {
+        delete w;
+        ::close(fd);
+        errno = ENOMEM;
+        return nullptr;
+    }
     w->fd = fd;
+    w->at_offsets = update;
     cookie_io_functions_t functions = {};
     functions.write = Hand;
     functions.close = Close;
-    FILE* file = fopencookie(w, "w", functions);
+    if (update) {
+        functions.read = Read;
+        functions.seek = Seek;
+    }
+    FILE* file = fopencookie(w, update ? "w+" : "w", functions);
     if (!file) {
         const int error = errno;
         ::close(fd);
@@ -132,3 +237,9 @@ FILE* OpenWriteBehind(const std::string& path)
     std::setvbuf(file, w->buffer.data(), _IOFBF, w->buffer.size());
     return file;
 }
+
+}  // namespace
+
+FILE* OpenWriteBehind(const std::string& path) { return Open(path, false); }
+
+FILE* OpenWriteBehindForUpdate(const std::string& path) { return Open(path, true); }

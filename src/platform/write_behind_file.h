@@ -12,3 +12,8 @@
 // EOF when any write failed, and a write after a failure fails at once.
 // Null, with errno set, when the file cannot be opened.
 FILE* OpenWriteBehind(const std::string& path);
+
+// The same for a file that is also read and moved about in ("w+b"): writes
+// go where the stream stands, reads wait until every byte written before
+// them is in the file, and a read after a failed write fails.
+FILE* OpenWriteBehindForUpdate(const std::string& path);

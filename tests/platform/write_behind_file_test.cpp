@@ -49,3 +49,50 @@ TEST(WriteBehind, AFolderThatDoesNotExistGivesNoFile)
     TempDir dir;
     EXPECT_EQ(OpenWriteBehind(dir.File("missing/out.txt")), nullptr);
 }
+
+// A file written behind and also read: writes land where the stream stands
+// (the end found by a seek counts what still waits to be written), a part
+// written again replaces what was there, and reads see every byte written
+// before them, as with a plain "w+b" stream.
+TEST(WriteBehind, AnUpdatedFileReadsBackWhatWasWritten)
+{
+    TempDir dir;
+    const std::string path = dir.Write("modes.bin", "old contents that must go");
+    FILE* f = OpenWriteBehindForUpdate(path);
+    ASSERT_NE(f, nullptr);
+    std::string expected(16, 'h');
+    ASSERT_EQ(std::fwrite(expected.data(), 1, expected.size(), f), expected.size());
+    for (int r = 0; r < 300; ++r) {
+        ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+        EXPECT_EQ(std::ftell(f), static_cast<long>(expected.size()));
+        const std::string record(12800 + r, static_cast<char>('a' + r % 26));
+        ASSERT_EQ(std::fwrite(record.data(), 1, record.size(), f), record.size());
+        expected += record;
+    }
+    ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite("HEADER", 1, 6, f), 6u);
+    expected.replace(0, 6, "HEADER");
+    ASSERT_EQ(std::fflush(f), 0);
+    const long at = 16 + 12800 * 7 + 21;
+    ASSERT_EQ(std::fseek(f, at, SEEK_SET), 0);
+    char back[64];
+    ASSERT_EQ(std::fread(back, 1, sizeof back, f), sizeof back);
+    EXPECT_EQ(std::string(back, sizeof back), expected.substr(static_cast<size_t>(at), sizeof back));
+    ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    ASSERT_EQ(std::fread(back, 1, 6, f), 6u);
+    EXPECT_EQ(std::string(back, 6), "HEADER");
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(ReadWholeFile(path), expected);
+}
+
+TEST(WriteBehind, AReadAfterAFailedWriteFails)
+{
+    FILE* f = OpenWriteBehindForUpdate("/dev/full");
+    ASSERT_NE(f, nullptr);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 3; ++i) std::fwrite(block.data(), 1, block.size(), f);
+    ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    char back[8];
+    EXPECT_EQ(std::fread(back, 1, sizeof back, f), 0u);
+    EXPECT_EQ(std::fclose(f), EOF);
+}
