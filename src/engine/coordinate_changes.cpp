@@ -2,6 +2,7 @@
 #include "engine/coordinate_changes.h"
 
 #include "base/app_globals.h"
+#include "engine/double_pair.h"
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
@@ -17,9 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <vector>
 
 CoordinateChangeSteps coordinate_change_steps;
@@ -210,31 +208,6 @@ void TorsionLikeChanges(const FconRange& fcons, int first, int last, Measure mea
     }
 }
 
-// The arithmetic of the angle cosines on one number or, where the machine
-// has them, on two at once: the same operations in the same order on each,
-// so that both give the same bits.
-inline double Sqrt(double x) { return std::sqrt(x); }
-inline double Clamped(double x) { return std::clamp(x, -1.0, 1.0); }
-#if defined(__SSE2__)
-struct Pair {
-    __m128d v;
-};
-inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
-inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
-inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
-inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
-inline Pair Sqrt(Pair x) { return {_mm_sqrt_pd(x.v)}; }
-// As std::clamp: below -1 gives -1, else above 1 gives 1, else x (NaN too).
-inline Pair Clamped(Pair x)
-{
-    const __m128d low = _mm_set1_pd(-1.0), high = _mm_set1_pd(1.0);
-    const __m128d below = _mm_cmplt_pd(x.v, low), above = _mm_cmplt_pd(high, x.v);
-    __m128d r = _mm_or_pd(_mm_and_pd(below, low), _mm_andnot_pd(below, x.v));
-    r = _mm_or_pd(_mm_and_pd(above, high), _mm_andnot_pd(above, r));
-    return {r};
-}
-#endif
-
 // The angles that the modes move, with what no mode changes: the record,
 // the displacement offsets of the centre and legs, the positions of the
 // centre and of the legs as bonded, and the normal w of the angle's plane,
@@ -286,20 +259,23 @@ struct AnglePlan {
         }
     }
 
-    static double Load(const std::vector<double>& x, std::size_t i, double) { return x[i]; }
+    template <class V>
+    static V At(const std::vector<double>& x, std::size_t i)
+    {
+        return lanes::Load(x.data() + i, V{});
+    }
+    // Component k of the displacement of the atoms at offsets at[i] (and
+    // at[i + 1]).
     static double Moving(const std::vector<int>& at, std::size_t i, int k, double)
     {
         return mode_displacements[static_cast<std::size_t>(at[i] + k)];
     }
-    static void Store(std::vector<double>& x, std::size_t i, double v) { x[i] = v; }
-#if defined(__SSE2__)
-    static Pair Load(const std::vector<double>& x, std::size_t i, Pair) { return {_mm_loadu_pd(x.data() + i)}; }
-    static Pair Moving(const std::vector<int>& at, std::size_t i, int k, Pair)
+#if defined(QUELTAN_DOUBLE_PAIRS)
+    static lanes::Pair Moving(const std::vector<int>& at, std::size_t i, int k, lanes::Pair)
     {
         const double* x = mode_displacements.data();
-        return {_mm_set_pd(x[at[i + 1] + k], x[at[i] + k])};
+        return lanes::Load(x + at[i] + k, x + at[i + 1] + k);
     }
-    static void Store(std::vector<double>& x, std::size_t i, Pair v) { _mm_storeu_pd(x.data() + i, v.v); }
 #endif
 
     // Angle i (and i + 1 for a pair) in the mode: the same arithmetic as
@@ -307,12 +283,13 @@ struct AnglePlan {
     template <class V>
     void Measure(std::size_t i)
     {
+        using namespace lanes;
         V u1[3], u2[3], wv[3];
         for (int k = 0; k < 3; ++k) {
-            const V origin = Load(xc[k], i, V{}) + Moving(centre, i, k, V{});
-            u1[k] = (Load(x1[k], i, V{}) + Moving(leg1, i, k, V{})) - origin;
-            u2[k] = (Load(x2[k], i, V{}) + Moving(leg2, i, k, V{})) - origin;
-            wv[k] = Load(w[k], i, V{});
+            const V origin = At<V>(xc[k], i) + Moving(centre, i, k, V{});
+            u1[k] = (At<V>(x1[k], i) + Moving(leg1, i, k, V{})) - origin;
+            u2[k] = (At<V>(x2[k], i) + Moving(leg2, i, k, V{})) - origin;
+            wv[k] = At<V>(w[k], i);
         }
         const V &wx = wv[0], &wy = wv[1], &wz = wv[2];
         const V c1x = wy * u1[2] - wz * u1[1], c1y = wz * u1[0] - wx * u1[2], c1z = wx * u1[1] - wy * u1[0];
@@ -320,15 +297,15 @@ struct AnglePlan {
         const V c2x = wy * u2[2] - wz * u2[1], c2y = wz * u2[0] - wx * u2[2], c2z = wx * u2[1] - wy * u2[0];
         const V bx = c2y * wz - c2z * wy, by = c2z * wx - c2x * wz, bz = c2x * wy - c2y * wx;
         const V n = (ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz);
-        Store(norms, i, n);
-        Store(cosine, i, Clamped((ax * bx + ay * by + az * bz) / Sqrt(n)));
+        Store(norms.data() + i, n);
+        Store(cosine.data() + i, Clamped((ax * bx + ay * by + az * bz) / Sqrt(n)));
     }
 
     void MeasureAll()
     {
         std::size_t i = 0;
-#if defined(__SSE2__)
-        for (; i + 2 <= count; i += 2) Measure<Pair>(i);
+#if defined(QUELTAN_DOUBLE_PAIRS)
+        for (; i + 2 <= count; i += 2) Measure<lanes::Pair>(i);
 #endif
         for (; i < count; ++i) Measure<double>(i);
     }

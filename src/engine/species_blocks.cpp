@@ -4,6 +4,7 @@
 
 #include "base/report.h"
 #include "engine/cartesian_force_matrix.h"
+#include "engine/double_pair.h"
 #include "engine/internal_constant_fit.h"
 #include "engine/secular_equation.h"
 #include "engine/symmetry_analysis.h"
@@ -117,50 +118,69 @@ void BuildSparseForceRows(int m)
 
 namespace {
 
-// What the element `value` of row k, column l adds to the energy sum of a
-// displacement with components yk and yl: nothing when either is below
-// 1e-14 in size (used tells so for yk), else value yk yl, twice for an
-// element off the diagonal. A sum that starts at +0 is never -0, so adding
-// +0 leaves it as it was.
-inline double EnergyTerm(double value, bool diagonal, double yk, bool used, double yl)
+// Half of x' Fc x for eight displacements at once, y holding them
+// interleaved (component p of displacement j at y[8 p + j]), into v[8]:
+// each sum takes its terms in the order of one displacement alone, the
+// numbers of L of them (one or two) at a time. A term with a component
+// below 1e-14 in size adds +0 instead of nothing, the same: a sum that
+// starts at +0 is never -0.
+template <class V, int L>
+void EnergiesOfEight(const SparseForceRows& r, const double* y, double* energies)
 {
-    const double t = value * yk * yl;
-    const double term = diagonal ? t : 2.0 * t;
-    return used && !(std::fabs(yl) < 1e-14) ? term : 0.0;
+    using namespace lanes;
+    constexpr int kGroups = 8 / L;
+    const V tiny = Broadcast(1e-14, V{}), two = Broadcast(2.0, V{}), zero = Broadcast(0.0, V{});
+    V v[kGroups];
+    for (V& s : v) s = zero;
+    for (int k = 0; k < r.order; ++k) {
+        const double* yk_row = y + 8 * static_cast<std::size_t>(k);
+        V yk[kGroups];
+        decltype(Less(zero, zero)) used[kGroups];
+        bool any = false;
+        for (int g = 0; g < kGroups; ++g) {
+            yk[g] = Load(yk_row + g * L, V{});
+            used[g] = Not(Less(Abs(yk[g]), tiny));
+            any = any || Any(used[g]);
+        }
+        if (!any) continue;
+        const std::size_t end = r.lower_start[static_cast<std::size_t>(k) + 1];
+        for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < end; ++e) {
+            const int l = r.lower_column[e];
+            const V value = Broadcast(r.lower_value[e], V{});
+            const bool diagonal = l == k;
+            const double* yl_row = y + 8 * static_cast<std::size_t>(l);
+            for (int g = 0; g < kGroups; ++g) {
+                const V yl = Load(yl_row + g * L, V{});
+                const V t = value * yk[g] * yl;
+                const V term = diagonal ? t : two * t;
+                v[g] = v[g] + KeptOrZero(And(used[g], Not(Less(Abs(yl), tiny))), term);
+            }
+        }
+    }
+    for (int g = 0; g < kGroups; ++g) Store(energies + g * L, v[g]);
 }
 
 }  // namespace
 
 void DisplacementEnergies(const double* const* x, int count, double* energies)
 {
-    // Four displacements go through the rows together: their sums are
-    // independent, so the additions of one wait for none of another's,
-    // while each sum still takes its terms in the order of one alone.
+    // Eight displacements go through the rows together: their sums are
+    // independent, so the additions of one wait for none of another's.
     const SparseForceRows& r = force_matrix_rows;
-    for (int first = 0; first < count; first += 4) {
-        const int n = std::min(4, count - first);
-        const double* y0 = x[first];
-        const double* y1 = x[first + (n > 1 ? 1 : 0)];
-        const double* y2 = x[first + (n > 2 ? 2 : 0)];
-        const double* y3 = x[first + (n > 3 ? 3 : 0)];
-        double v0 = 0.0, v1 = 0.0, v2 = 0.0, v3 = 0.0;
-        for (int k = 0; k < r.order; ++k) {
-            const double k0 = y0[k], k1 = y1[k], k2 = y2[k], k3 = y3[k];
-            const bool u0 = !(std::fabs(k0) < 1e-14), u1 = !(std::fabs(k1) < 1e-14), u2 = !(std::fabs(k2) < 1e-14),
-                       u3 = !(std::fabs(k3) < 1e-14);
-            if (!(u0 || u1 || u2 || u3)) continue;
-            const std::size_t end = r.lower_start[static_cast<std::size_t>(k) + 1];
-            for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < end; ++e) {
-                const int l = r.lower_column[e];
-                const double value = r.lower_value[e];
-                const bool diagonal = l == k;
-                v0 += EnergyTerm(value, diagonal, k0, u0, y0[l]);
-                v1 += EnergyTerm(value, diagonal, k1, u1, y1[l]);
-                v2 += EnergyTerm(value, diagonal, k2, u2, y2[l]);
-                v3 += EnergyTerm(value, diagonal, k3, u3, y3[l]);
-            }
+    static std::vector<double> together;   // kept between calls
+    together.resize(8 * static_cast<std::size_t>(std::max(r.order, 0)));
+    for (int first = 0; first < count; first += 8) {
+        const int n = std::min(8, count - first);
+        for (int j = 0; j < 8; ++j) {
+            const double* xj = x[first + (j < n ? j : 0)];
+            for (int p = 0; p < r.order; ++p) together[8 * static_cast<std::size_t>(p) + j] = xj[p];
         }
-        const double v[4] = {v0, v1, v2, v3};
+        double v[8];
+#if defined(QUELTAN_DOUBLE_PAIRS)
+        EnergiesOfEight<lanes::Pair, 2>(r, together.data(), v);
+#else
+        EnergiesOfEight<double, 1>(r, together.data(), v);
+#endif
         for (int j = 0; j < n; ++j) energies[first + j] = 0.5 * v[j];
     }
 }
