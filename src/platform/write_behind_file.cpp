@@ -6,6 +6,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <new>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +71,7 @@ struct WriteBehind {
     std::size_t waiting_bytes = 0;
     bool closing = false;
     bool failed = false;
+    bool emptied = false;   // the writer has emptied the file
     // Where the stream is and where the file ends, counting what waits to
     // be written (only the stream's own thread uses these).
     off_t position = 0;
@@ -78,6 +80,19 @@ struct WriteBehind {
 
     void Write()
     {
+        // The file is emptied here rather than when it is opened: dropping
+        // the hundreds of megabytes that the last run wrote takes the
+        // system a while. (A device or pipe has nothing to empty.)
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+            std::lock_guard<std::mutex> hold(lock);
+            failed = true;
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            emptied = true;
+            changed.notify_all();
+        }
         for (;;) {
             Chunk chunk;
             {
@@ -111,7 +126,7 @@ struct WriteBehind {
     bool Drain()
     {
         std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [&] { return failed || waiting_bytes == 0; });
+        changed.wait(hold, [&] { return failed || (emptied && waiting_bytes == 0); });
         return !failed;
     }
 };
@@ -203,7 +218,7 @@ int Close(void* cookie)
 
 FILE* Open(const std::string& path, bool update)
 {
-    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     WriteBehind* w = nullptr;
     try {
