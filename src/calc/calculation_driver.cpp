@@ -39,10 +39,10 @@ namespace {
 
 bool calculation_running = false;
 
-template <class T>
-void Release(std::vector<T>& v)
+template <class T, class A>
+void Release(std::vector<T, A>& v)
 {
-    std::vector<T>().swap(v);
+    std::vector<T, A>().swap(v);
 }
 
 // Clears the running flag however the run ends.

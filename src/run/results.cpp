@@ -2,7 +2,6 @@
 #include "run/results.h"
 
 #include "model/tables.h"
-#include "platform/large_pages.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "spectra/settings/spectra_params.h"
@@ -19,7 +18,7 @@ std::vector<double> lsq_derivative_sums;
 std::vector<double> lsq_normal_rhs;
 std::vector<double> lsq_normal_matrix;
 std::vector<double> mode_displacements;
-std::vector<double> cartesian_force_matrix;
+LargeDoubleArray cartesian_force_matrix;
 std::vector<double> work_vector;
 std::vector<int> mode_species;
 std::vector<char> mode_species_labels;
@@ -53,15 +52,7 @@ bool AllocateModeArrays(int n)
         const size_t m = static_cast<size_t>(max_modes);
         mode_displacements.assign(static_cast<size_t>(3 * n), 0.0);
         cartesian_matrix_size = max_modes * (max_modes + 1) / 2 + 1;
-        // The largest array of the run: fresh storage gets large pages
-        // before its first touch.
-        const size_t packed = static_cast<size_t>(cartesian_matrix_size);
-        if (cartesian_force_matrix.capacity() < packed) {
-            std::vector<double>().swap(cartesian_force_matrix);
-            cartesian_force_matrix.reserve(packed);
-            PreferLargePages(cartesian_force_matrix.data(), packed * sizeof(double));
-        }
-        cartesian_force_matrix.assign(packed, 0.0);
+        cartesian_force_matrix.assign(static_cast<size_t>(cartesian_matrix_size), 0.0);
         work_vector.assign(m, 0.0);
         mode_species.assign(m, 0);
         mode_species_labels.assign(6 * m, '\0');
