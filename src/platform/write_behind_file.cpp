@@ -44,10 +44,12 @@ private:
     std::vector<std::vector<char>> blocks_;
 };
 
+// Never destroyed: a file may still be closed by the destructor of another
+// static object at exit.
 SpareBlocks& Spares()
 {
-    static SpareBlocks spares;
-    return spares;
+    static SpareBlocks* const spares = new SpareBlocks;
+    return *spares;
 }
 
 // Bytes to be written at an offset of the file.
