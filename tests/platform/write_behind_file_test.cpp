@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 // Everything written, small pieces and whole megabytes alike, is in the file
@@ -95,4 +97,48 @@ TEST(WriteBehind, AReadAfterAFailedWriteFails)
     char back[8];
     EXPECT_EQ(std::fread(back, 1, sizeof back, f), 0u);
     EXPECT_EQ(std::fclose(f), EOF);
+}
+
+// A file that the destructor of a static object closes at exit (the result
+// files may be closed so) is written whole: the storage the streams share
+// outlives such objects. The child that exits runs the test afresh, so that
+// the object is made before any stream; it writes where its parent, the
+// test, looks.
+struct CloserAtExit {
+    FILE* file = nullptr;
+    ~CloserAtExit()
+    {
+        if (file) std::fclose(file);
+    }
+};
+
+std::string AtExitPath(long process)
+{
+    return ::testing::TempDir() + "/queltan_write_behind_at_exit_" + std::to_string(process) + ".txt";
+}
+
+TEST(WriteBehindDeathTest, AFileClosedByAStaticObjectAtExitIsWrittenWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = AtExitPath(::getpid());
+    const std::string block(3 << 20, 'y');
+    EXPECT_EXIT(
+        {
+            static CloserAtExit closer;
+            // A file written and closed first leaves spare storage behind.
+            const std::string path_there = AtExitPath(::getppid());
+            for (int file = 0; file < 2; ++file) {
+                FILE* f = OpenWriteBehind(path_there);
+                std::fwrite(block.data(), 1, block.size(), f);
+                if (file == 0) std::fclose(f);
+                else closer.file = f;
+            }
+            std::fputs("end", closer.file);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string written = ReadWholeFile(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(written.size(), block.size() + 3);
+    EXPECT_TRUE(written == block + "end");
 }
