@@ -12,6 +12,16 @@
 //   run/dsyevd   and first_run/dsyevd: the figures to watch
 //   peak_MB      the peak resident memory of the run, beside
 //   matrix_MB    one 3N x 3N matrix of doubles
+// BM_GaussNewton refines 5 force constants (three bonds and two angles of
+// a cell of two atom types, started 5 % off) against the wavenumbers of the
+// same cell: the time of a least-squares cycle, from the refinement run and
+// a plain run of the same cell:
+//   plain_s      the plain calculation (the shortest of five runs)
+//   refine_s     the refinement: the set-up, the cycles and the final pass
+//                (the shortest of five)
+//   cycles       its cycles (the final pass is a plain solution)
+//   cycle_s      (refine_s - plain_s) / cycles
+//   cycle/plain  the figure to watch
 // BM_GeneralPath runs the same calculation with the general eigen solver on
 // symmetry coordinates (the way every species was solved before), and
 // BM_FormBlocks forms F and G of the whole P1 block from its symmetry
@@ -23,6 +33,7 @@
 
 #include "base/app_globals.h"
 #include "calc/calculation_driver.h"
+#include "document/data_file.h"
 #include "document/model_reset.h"
 #include "engine/cartesian_force_matrix.h"
 #include "engine/eigen_symmetric.h"
@@ -47,6 +58,7 @@
 #include <cblas.h>
 #include <lapacke.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -144,6 +156,139 @@ BENCHMARK(BM_PlainCalculation)
     ->Args({5, 5, 4, 0})
     ->Args({5, 10, 8, 0})
     ->Args({10, 10, 10, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The crystal of SetUpCrystal with every other layer of atom type 7 and
+// five force constants, all selected: bonds 6-6, 6-7 and 7-7, and the
+// angles at 6 between 6 and at 7 between 7.
+void SetUpTwoTypeCrystal(int nx, int ny, int nz, const double force[5])
+{
+    SetUpCrystal(nx, ny, nz);
+    GrowArray(atom_types, 2);
+    atom_types.count = 2;
+    atom_types[1] = AtomType{};
+    atom_types[1].type_number = 7;
+    atom_types[1].mass = 14.007;
+    for (int i = 0; i < input_atoms.count; ++i)
+        if ((i % nz) % 2 == 1) input_atoms[i].type = 7;
+    const int bond_types[3][2] = {{6, 6}, {6, 7}, {7, 7}};
+    GrowArray(bond_specs, 3);
+    bond_specs.count = 3;
+    for (int b = 1; b < 3; ++b) {
+        BondSpec& bond = bond_specs[b];
+        bond = BondSpec{};
+        bond.d_min = 1.5;
+        bond.d_max = 2.4;
+        bond.distance_exponent = 9;
+        bond.distance_d0 = 1.5;
+        GrowArray(bond.pairs, 1);
+        bond.pairs.count = 1;
+    }
+    for (int b = 0; b < 3; ++b) {
+        bond_specs[b].pairs[0] = {bond_types[b][0], bond_types[b][1]};
+        bond_specs[b].force = force[b];
+        bond_specs[b].lsq_fixed = 0;
+    }
+    GrowArray(angle_specs, 2);
+    angle_specs.count = 2;
+    AngleSpec& second = angle_specs[1];
+    second = AngleSpec{};
+    GrowArray(second.triples, 1);
+    second.triples.count = 1;
+    second.d_max1 = second.d_max2 = 2.4;
+    second.angle_min = 70.0;
+    second.angle_max = 110.0;
+    angle_specs[0].triples[0] = {6, 6, 6};
+    second.triples[0] = {7, 7, 7};
+    angle_specs[0].force = force[3];
+    second.force = force[4];
+    angle_specs[0].lsq_fixed = second.lsq_fixed = 0;
+}
+
+int CountCycles(const std::string& listing_path)
+{
+    std::FILE* f = std::fopen(listing_path.c_str(), "r");
+    if (!f) return 0;
+    int cycles = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, " -- Cycle ", 10) == 0) ++cycles;
+    std::fclose(f);
+    return cycles;
+}
+
+void BM_GaussNewton(benchmark::State& state)
+{
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1)),
+              nz = static_cast<int>(state.range(2));
+    UseThreads(state);
+    constexpr int kRepeats = 5;
+    const double truth[5] = {4.5, 4.0, 5.0, 0.40, 0.35};
+    double start[5];
+    for (int k = 0; k < 5; ++k) start[k] = truth[k] * 1.05;
+    double plain = 0, refine = 0;
+    int cycles = 0, observed = 0;
+    for (auto _ : state) {
+        // The observed wavenumbers: the modes of the true constants.
+        SetUpTwoTypeCrystal(nx, ny, nz, truth);
+        double seconds = 0;
+        if (!TimedRun(seconds)) {
+            state.SkipWithError("calculation failed");
+            return;
+        }
+        const std::vector<double> nu(mode_frequencies[0].begin(), mode_frequencies[0].begin() + mode_counts[0]);
+        // The cell started off, with the observations.
+        const auto prepare = [&]() {
+            SetUpTwoTypeCrystal(nx, ny, nz, start);
+            for (double w : nu) AppendObservedWavenumber(1, 0, w, 1, 20);
+            observed = observed_frequency_count;
+        };
+        // The shortest of a few runs of each: the machine may be busy.
+        plain = refine = 1e30;
+        std::string listing;
+        for (int repeat = 0; repeat < kRepeats; ++repeat) {
+            prepare();
+            double t = 0;
+            if (!TimedRun(t)) {
+                state.SkipWithError("calculation failed");
+                return;
+            }
+            plain = std::min(plain, t);
+            calc_type = 1;
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = RunCalculation(listing);
+            refine = std::min(refine, Seconds(t0, std::chrono::steady_clock::now()));
+            calc_type = 0;
+            if (!ok) {
+                state.SkipWithError("refinement failed");
+                return;
+            }
+        }
+        cycles = CountCycles(listing);
+        state.SetIterationTime(refine);
+    }
+    const double cycle = cycles > 0 ? (refine - plain) / cycles : 0.0;
+    state.counters["atoms"] = nx * ny * nz;
+    state.counters["observed"] = observed;
+    state.counters["refined"] = 5;
+    state.counters["plain_s"] = plain;
+    state.counters["refine_s"] = refine;
+    state.counters["cycles"] = cycles;
+    state.counters["cycle_s"] = cycle;
+    state.counters["cycle/plain"] = plain > 0 ? cycle / plain : 0.0;
+    // How close the refinement came: the largest relative error.
+    double worst = 0.0;
+    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(bond_specs[k].force / truth[k] - 1.0));
+    for (int k = 0; k < 2; ++k) worst = std::max(worst, std::fabs(angle_specs[k].force / truth[3 + k] - 1.0));
+    state.counters["worst_rel_error"] = worst;
+}
+
+BENCHMARK(BM_GaussNewton)
+    ->ArgNames({"nx", "ny", "nz", "threads"})
+    ->Args({5, 5, 4, 1})
+    ->Args({5, 5, 4, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

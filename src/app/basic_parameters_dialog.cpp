@@ -182,10 +182,3 @@ void Cbasic::OnBrowseSound(wxCommandEvent&)
     Refresh();
 }
 
-void ShowFontLabel(wxWindow* window, const wxString& face, int size, int id)
-{
-    if (!window)
-        return;
-    if (wxWindow* control = window->FindWindow(id))
-        control->SetLabel(wxString::Format("%s - %d pt", face, size < 0 ? -size : size));
-}

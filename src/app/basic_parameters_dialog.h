@@ -29,7 +29,3 @@ public:
     bool basic_hidden_option1_ = false;
     bool basic_hidden_option2_ = false;
 };
-
-// Shows "<face> - <size> pt" (size without its sign) on the descendant of
-// window with the id, when there is one.
-void ShowFontLabel(wxWindow* window, const wxString& face, int size, int id);

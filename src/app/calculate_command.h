@@ -4,6 +4,8 @@
 // the result windows) is RunCalculateCommand in calculate_command_gui.cpp.
 #pragma once
 
+#include "model/force_constant_vector.h"   // refined_fcon_count
+
 #include <functional>
 #include <string>
 
@@ -13,8 +15,8 @@ class wxString;
 class wxWindow;
 struct WindowRect;
 
-// Force constants selected for least squares by the last check.
-extern int refined_fcon_count;
+// refined_fcon_count (model/force_constant_vector.h) holds the force
+// constants selected for least squares by the last check.
 // The spectra window must be replotted at its next paint.
 extern int spectra_redraw;
 

@@ -9,6 +9,8 @@
 #include "calc/calculation_driver.h"
 #include "document/defaults.h"
 #include "run/calc_settings.h"
+#include "spectra/ixs_dialog.h"
+#include "spectra/ixs_run_gui.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -74,14 +76,8 @@ void CloseResultWindows()
 
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path)
 {
-    if (frame.output_window_open && frame.output_window) {
-        frame.output_window->LoadFile(listing_path);
-        return;
-    }
-    auto* window = new TextFrame(window_geometry[1], &frame.output_window_open, listing_path, &frame, wxID_ANY,
-                                 "Queltan Output");
-    frame.output_window = window;
-    window->Show();
+    ShowTextWindow(frame.output_window, frame.output_window_open, window_geometry[1], listing_path, &frame,
+                   "Queltan Output");
 }
 
 void RunCalculateCommand(MainFrame& frame)
@@ -126,7 +122,17 @@ void RunIxsParametersCommand(MainFrame& frame)
 
 void RunIxsCommand(MainFrame& frame)
 {
-    if (IsCalculationRunning() || !ixs_parameters_dialog)
+    // The program's own dialog and run, where nothing else was put.
+    if (!ixs_parameters_dialog)
+        ixs_parameters_dialog = &RunIxsParametersDialog;
+    if (!ixs_calculation)
+        ixs_calculation = [] {
+            RunIxsCalculation([] {
+                if (sound_enabled)
+                    PlayEndOfJobSound();
+            });
+        };
+    if (IsCalculationRunning())
         return;
     const int answer = ixs_parameters_dialog(&frame);
     if (answer == 0)

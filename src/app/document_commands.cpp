@@ -8,7 +8,11 @@
 #include "base/utilities.h"
 #include "document/data_file.h"
 #include "document/legacy_deck.h"
+#include "calc/calculation_driver.h"
 #include "document/model_reset.h"
+#include "engine/internal_coordinates.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
@@ -17,6 +21,7 @@
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
+#include "symmetry/operators.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
@@ -103,13 +108,18 @@ ModelBackup::~ModelBackup()
     delete values_;
 }
 
-void ModelBackup::Restore()
+void ModelBackup::Restore(bool keep_results)
 {
     if (path_.empty())
         return;
     {
         SilentReporter quiet;
-        ClearModelForLoad();
+        if (keep_results) {
+            FreeObservedData();
+            FreeForceConstantSpecs();
+        } else {
+            ClearModelForLoad();
+        }
         ReadDataFile(path_);
     }
     values_->force_specs.Restore();
@@ -123,6 +133,8 @@ void ModelBackup::Restore()
     last_picked_atom = values_->last_picked[0];
     second_last_picked_atom = values_->last_picked[1];
     third_last_picked_atom = values_->last_picked[2];
+    if (keep_results)
+        return;
     results_valid = 0;
     data_state = values_->data_state > 1 ? 1 : values_->data_state;
 }
@@ -216,6 +228,51 @@ bool OpenDataFileByName(const std::string& path, bool* results_dropped)
 }
 
 // ---------------------------------------------------------------------------
+// Import
+// ---------------------------------------------------------------------------
+
+bool ImportKeepingModel(const std::function<bool()>& import)
+{
+    // The copy is needed only when a reader fails after it replaced the
+    // model; before that nothing of the model has changed.
+    ModelBackup backup;
+    const int saved_cartesian_mode = cartesian_force_mode;
+    const std::string saved_cartesian_file = cartesian_force_file;
+    const std::string saved_data_folder = data_folder;
+    const std::string saved_data_folder_string = data_folder_string;
+    if (import())
+        return true;
+    if (ImportChangedModel())
+        backup.Restore(true);
+    cartesian_force_mode = saved_cartesian_mode;
+    cartesian_force_file = saved_cartesian_file;
+    data_folder = saved_data_folder;
+    data_folder_string = saved_data_folder_string;
+    return false;
+}
+
+void AdoptImportedModel(bool startup)
+{
+    std::string import_path = import_file_name;
+    const std::string data_path = ReplaceFileExtension(import_path, ".qnr");
+    FreeCalculationResults();
+    FreeObservedMeasurements();
+    if (jsymop == 4 && space_group_hm[0] == '\0')
+        DeriveSpaceGroupFromOperators();
+    SetPointGroupSymbols();
+    DetermineCrystalSystem();
+    SuggestSettingRotation();
+    if (startup) {
+        genat_count = 0;
+        ClearPedCurves();
+        calc_type = 0;
+    }
+    data_modified = true;
+    SetCurrentDocument(data_path);
+    results_valid = 0;
+}
+
+// ---------------------------------------------------------------------------
 // New
 // ---------------------------------------------------------------------------
 
@@ -229,10 +286,7 @@ void ResetModelForNew()
     model_title.clear();
     for (double& angle : pre_rotation_angles)
         angle = 0;
-    for (int& count : ped_curve_fcon_counts)
-        count = 0;
-    show_ped_curves = 0;
-    ped_fcons_changed = 1;
+    ClearPedCurves();
     siesta_fixed_orientation = 0;
     supercell_export_mode = 0;
     supercell_added_a = supercell_added_b = supercell_added_c = 1;

@@ -6,6 +6,8 @@
 // user's model, the current file and the title as they were.
 #pragma once
 
+#include "editors/structure/input_atoms_edit.h"
+
 #include <functional>
 #include <string>
 
@@ -29,11 +31,12 @@ bool AskSaveChangesBeforeReplace();
 
 // The editors that New walks through, run with the start window as parent.
 // Each is filled in by the code of its editor; until then it does nothing
-// (and the atom editor counts as confirmed).
+// (and the atom editor counts as confirmed). The atom editor comes back
+// until it is confirmed; one that could not be shown ends the walk.
 struct NewDataSetEditors {
     std::function<void(wxWindow*)> title_axes;          // Ctitleaxes
     std::function<void(wxWindow*)> symmetry;            // RunSymmetryDialogs
-    std::function<bool(wxWindow*)> input_atoms;         // XAtoms: true on OK
+    std::function<InputAtomsEnd(wxWindow*)> input_atoms;   // XAtoms
     std::function<void(wxWindow*)> atom_types;          // XTypes
     std::function<void(wxWindow*)> bonds;               // XBonds
     std::function<void(wxWindow*)> angles;              // XAngles
@@ -62,6 +65,20 @@ bool OpenDataFileByName(const std::string& path, bool* results_dropped = nullptr
 // changes; results_dropped tells whether the previous calculation results
 // were given up on the way (the result windows must then close).
 bool ReadModelFile(const std::string& path, bool* results_dropped = nullptr);
+
+// Runs import (a reader through the import frame) so that a failed or
+// cancelled import changes nothing: the model, the Cartesian force
+// settings and the data folder are as they were, and the calculation
+// results still belong to the model. True when the import succeeded.
+bool ImportKeepingModel(const std::function<bool()>& import);
+
+// Makes the model an import has just built the current document: the data
+// file beside the import file (".qnr"), the results of the replaced model
+// and its observed data dropped, the group derived from custom operators,
+// the point group, crystal system and setting checks, modified. The
+// start-up road also starts the calculation settings and the energy-
+// distribution curves over.
+void AdoptImportedModel(bool startup);
 
 // The document after New has no file yet: Save asks for a name.
 extern bool document_untitled;
@@ -94,8 +111,10 @@ public:
 
     bool Taken() const { return !path_.empty(); }
     // Puts the copy back silently. The calculation results are not part of
-    // the copy: afterwards they are freed and results_valid is 0.
-    void Restore();
+    // the copy: afterwards they are freed and results_valid is 0, unless
+    // keep_results says that they still belong to the model put back (the
+    // command that failed did not touch them).
+    void Restore(bool keep_results = false);
 
 private:
     std::string path_;

@@ -17,6 +17,8 @@
 #include "document/model_reset.h"
 #include "editors/structure/title_axes_dialog.h"
 #include "editors/structure/atom_types_dialog.h"
+#include "editors/structure/input_atoms_dialog.h"
+#include "editors/forces/force_list_editors_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -33,7 +35,10 @@ int last_import_format_requested = -1;
 // The editors of the walk-through that the program has.
 NewDataSetEditors new_data_set_editors = [] {
     NewDataSetEditors editors;
+    editors.input_atoms = &RunInputAtomsEditor;
     editors.atom_types = &RunAtomTypesEditor;
+    editors.bonds = &RunBondsEditor;
+    editors.angles = &RunAnglesEditor;
     return editors;
 }();
 
@@ -125,35 +130,12 @@ void ImportFileOfFormat(int format_id)
     last_import_format_requested = format_id;
     if (!AskSaveChangesBeforeReplace())
         return;
-    // The importer asks for the file itself: Cancel or a failed read puts
-    // the model back.
-    ModelBackup backup;
-    FreeObservedData();
-    int saved_cartesian_mode = cartesian_force_mode;
-    std::string saved_cartesian_file = cartesian_force_file;
-    cartesian_force_mode = 0;
-    cartesian_force_file.clear();
-    if (!ImportStructureFile(format_id)) {
-        if (backup.Taken()) {
-            backup.Restore();
-            CloseResultWindows();
-        }
-        cartesian_force_mode = saved_cartesian_mode;
-        cartesian_force_file = saved_cartesian_file;
+    // A cancelled or failed import leaves everything as it was, the results
+    // and their windows too.
+    if (!ImportKeepingModel([format_id] { return ImportStructureFile(format_id); }))
         return;
-    }
-    std::string path = import_file_name;
-    std::string new_path = ReplaceFileExtension(path, ".qnr");
-    FreeCalculationResults();
-    if (jsymop == 4 && space_group_hm[0] == '\0')
-        DeriveSpaceGroupFromOperators();
-    SetPointGroupSymbols();
-    DetermineCrystalSystem();
-    SuggestSettingRotation();
-    data_modified = true;
-    SetCurrentDocument(new_path);
+    AdoptImportedModel(false);
     file_history.AddFileToHistory(FromBytes(current_file_path));
-    results_valid = 0;
     data_state = 1;
     RebuildMainWindow();
 }
@@ -171,19 +153,25 @@ void NewDataSet()
     for (SpeciesRecord& species : species_table)
         species.skip = 0;
     FreeObservedData();
-    // The atom editor comes back until the user confirms it.
+    // The atom editor comes back until the user confirms it. One that could
+    // not be shown has said why, and showing it again would not mend that:
+    // the walk's dialogs and questions end there.
+    InputAtomsEnd atoms = InputAtomsEnd::Confirmed;
     if (new_data_set_editors.input_atoms)
-        while (!new_data_set_editors.input_atoms(init_frame)) {
-        }
-    Run(new_data_set_editors.atom_types);
+        do
+            atoms = new_data_set_editors.input_atoms(init_frame);
+        while (atoms == InputAtomsEnd::Cancelled);
+    const bool walk_on = atoms == InputAtomsEnd::Confirmed;
+    if (walk_on)
+        Run(new_data_set_editors.atom_types);
 
-    if (bond_spec_count >= 1 || angle_spec_count >= 1 || tau_spec_count >= 1 || psi_spec_count >= 1 ||
-        ub_bond_count >= 1 || ub_polyhedron_count >= 1 || interaction_spec_count >= 1 ||
-        manual_interaction_spec_count >= 1) {
+    if (walk_on && (bond_spec_count >= 1 || angle_spec_count >= 1 || tau_spec_count >= 1 || psi_spec_count >= 1 ||
+                    ub_bond_count >= 1 || ub_polyhedron_count >= 1 || interaction_spec_count >= 1 ||
+                    manual_interaction_spec_count >= 1)) {
         if (AskQuestion("Do you want to delete existing forces?", "", wxOK | wxCANCEL) == wxOK)
             FreeForceConstantSpecs();
     }
-    if (AskQuestion("Do you want to step through the force dialogs?", "", wxYES_NO) == wxYES) {
+    if (walk_on && AskQuestion("Do you want to step through the force dialogs?", "", wxYES_NO) == wxYES) {
         auto offer = [](int count, const char* question, const std::function<void(wxWindow*)>& editor) {
             if (count < 1 && AskQuestion(question, "", wxYES_NO) == wxYES)
                 Run(editor);

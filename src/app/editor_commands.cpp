@@ -13,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-int supercell_force_file_valid = 0;
 EditorRunner editor_runners[static_cast<int>(Editor::Count)];
 ExportServices export_services;
 

@@ -6,15 +6,13 @@
 // their own.
 #pragma once
 
+#include "run/run_settings.h"   // supercell_force_file_valid
+
 #include <functional>
 #include <string>
 
 class MainFrame;
 class wxWindow;
-
-// The supercell force-constant file of the outside phonon program matches
-// the model (cleared by every change of the forces or the structure).
-extern int supercell_force_file_valid;
 
 // The editors and dialogs that the commands open, each run modally with the
 // parent given (null: no parent). An editor of another part of the program

@@ -24,9 +24,11 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
+#include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
+#include "view/atom_plot_params_dialog.h"
 #include "view/structure_view.h"
 
 #include <wx/filename.h>
@@ -163,7 +165,6 @@ void RegisterBuiltInEditors()
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::AtomPlotParameters, &ShowAtomPlotParametersDialog},
         {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
     };
@@ -181,6 +182,8 @@ void RegisterBuiltInEditors()
         {Editor::Listings, &ShowListingOptionsDialog},
         {Editor::CartesianForces, &RunCartesianForcesCommand},
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
+        {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
+        {Editor::ReadObservedSpectra, &RunReadObservedDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

@@ -4,14 +4,11 @@
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "calc/mean_square.h"
 #include "document/defaults.h"
 #include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
 #include "run/results.h"
-
-void (*list_amplitude_distances)(FILE* file) = nullptr;
-void (*list_mean_square_distance_changes)(FILE* file) = nullptr;
-bool (*run_mean_square_dialog)(wxWindow* parent) = nullptr;
 
 bool HasCartesianForceMatrix()
 {
@@ -49,6 +46,8 @@ std::string MeanSquareListingPath() { return ProgramFilePath("MNSQ.QND"); }
 
 bool WriteMeanSquareListing(const std::string& path)
 {
+    if (FindAmplitudeReference() < 0)
+        return false;
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         ShowError("File open failed");
@@ -59,10 +58,8 @@ bool WriteMeanSquareListing(const std::string& path)
     std::fprintf(file, "%s %s  Date: %9s  Time: %9s", version_text.c_str(), release_date_text.c_str(),
                  date_text.c_str(), time_text.c_str());
     std::fprintf(file, "\nFile: %s\n", current_file_path.c_str());
-    if (list_amplitude_distances)
-        list_amplitude_distances(file);
-    if (list_mean_square_distance_changes)
-        list_mean_square_distance_changes(file);
+    if (ListAmplitudeDistances(file))
+        ListMeanSquareDistanceChanges(file);
     if (std::fclose(file) != 0) {
         ShowError("File write failed: " + path);
         return false;

@@ -4,10 +4,7 @@
 // configuration and the files SCRPTR and DEFAULTS.
 #pragma once
 
-#include <cstdio>
 #include <string>
-
-class wxWindow;
 
 // True when a Cartesian force matrix of the current dimension exists (a
 // calculation built one or a Cartesian force file was read).
@@ -22,14 +19,10 @@ bool WriteCartesianForceFile(const std::string& path);
 // The mean-square listing "MNSQ.QND" of the program folder.
 std::string MeanSquareListingPath();
 // Writes the listing's header and the two mean-square listings of the last
-// calculation to path; "File open failed" (and false) when it cannot be
-// created.
+// calculation to path. False, with nothing written, when the listing has no
+// reference atom (the message names the atom); "File open failed" (and
+// false) when the file cannot be created.
 bool WriteMeanSquareListing(const std::string& path);
-// The two listings and the parameter dialog of the calculation code; until
-// it provides them the listing holds only its header and no dialog is shown.
-extern void (*list_amplitude_distances)(FILE* file);
-extern void (*list_mean_square_distance_changes)(FILE* file);
-extern bool (*run_mean_square_dialog)(wxWindow* parent);
 
 // The four Settings-file commands, after the user said OK.
 void ReadDefaultSettings();     // the "defaults/" group, else DEFAULTS (then stored in the group)

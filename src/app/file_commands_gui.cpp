@@ -14,6 +14,7 @@
 #include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "calc/mean_square_dialog.h"
 #include "document/data_file.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
@@ -144,26 +145,32 @@ void MainFrame::ListMeanSquares()
         ShowError("No modes file - you must calculate");
         return;
     }
-    if (run_mean_square_dialog && !run_mean_square_dialog(this))
+    if (!RunMeanSquareDialog(this))
         return;
+    bool changed = false;
     if (displacement_display != 0 || displacement_scale != 1.0) {
         if (AskQuestion("Motion scaling factor must be 1.0 and actual atomic motions must be used.  Reset the values?",
                         "Query", wxOK | wxCANCEL) != wxOK)
             return;
         displacement_display = 0;
         displacement_scale = 1.0;
+        changed = true;
     }
+    changed = changed || energy_per_cell != 1;
     energy_per_cell = 1;
+    // The modes file holds the displacements as the last run scaled them:
+    // with other settings the amplitudes would be wrong.
+    if (changed) {
+        ShowMessage("The modes were calculated with other motion settings - calculate again, then list the mean "
+                    "squares",
+                    "Message");
+        return;
+    }
     std::string path = MeanSquareListingPath();
     if (!WriteMeanSquareListing(path))
         return;
-    if (mean_square_window_open && mean_square_window) {
-        mean_square_window->LoadFile(path);
-        return;
-    }
-    mean_square_window = new TextFrame(mean_square_window_geometry, &mean_square_window_open, path, this, wxID_ANY,
-                                       "Mean-square Calculations (File: MNSQ.qnd)");
-    mean_square_window->Show();
+    ShowTextWindow(mean_square_window, mean_square_window_open, mean_square_window_geometry, path, this,
+                   "Mean-square Calculations (File: MNSQ.qnd)");
 }
 
 void MainFrame::OnHelpContents(wxCommandEvent&) { ShowHelpPage("hidd_formvw.htm"); }

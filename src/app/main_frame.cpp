@@ -10,6 +10,7 @@
 #include "base/text_frame.h"
 #include "base/utilities_gui.h"
 #include "calc/calculation_driver.h"
+#include "editors/structure/coordination_dialog.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/window_placement.h"
@@ -144,6 +145,8 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     control_panel = new MainPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, "Queltan Main");
     SetStandardFrameIcon(this);
     BuildMenus();
+    // The coordination dialog shows its listing in this window's slot.
+    coordination_window_slot = {this, &coordination_window, &coordination_window_open};
 
     for (const MainCommand* c = main_commands; c->id != 0; ++c) {
         // A run yields to the event loop: no command starts meanwhile.
@@ -176,6 +179,8 @@ MainFrame::~MainFrame()
     }
     if (main_frame == this)
         main_frame = nullptr;
+    if (coordination_window_slot.window == &coordination_window)
+        coordination_window_slot = CoordinationWindowSlot();
     // The result windows are children: they go with this window.
     atoms_frame = nullptr;
     spec_frame = nullptr;
@@ -225,6 +230,7 @@ void MainFrame::BuildMenus()
     settings_menu->Append(ID_ATOM_PLOT_PARAMETERS, "&Atom Plot Parameters...");
     settings_menu->Append(ID_SPECTRA_PARAMETERS, "&Spectra Parameters...");
     settings_menu->Append(ID_NRVS_PARAMETERS, "&NRVS Parameters...");
+    settings_menu->Append(ID_IXS_PARAMETERS, "&IXS Parameters...");
     settings_menu->Append(ID_READ_OBSERVED_SPECTRA, "Read &Observed Spectra...");
     settings_menu->Append(ID_READ_DEFAULTS, "&Read Defaults...");
     settings_menu->Append(ID_SAVE_DEFAULTS, "&Save Defaults...");

@@ -111,6 +111,7 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
     if (nrvs)
         nrvs_column->Add(
             new wxButton(parent, ID_PANEL_NRVS_PARAMETERS, "NRVS Parameters", wxDefaultPosition, FieldSize()), 0, 0);
+    nrvs_column->Add(new wxCheckBox(parent, ID_PANEL_IXS_CHECK, "IXS spectrum"), 0, wxALL, 5);
     outputs->Add(nrvs_column, 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(outputs, 0, 0, 0);
 

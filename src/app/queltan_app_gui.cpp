@@ -13,11 +13,13 @@
 #include "base/utilities_gui.h"
 #include "document/model_reset.h"
 #include "document/preferences.h"
+#include "import/import_dialogs_gui.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "platform/program_path.h"
 #include "symmetry/sym_file_gui.h"
 #include "symmetry/symmetry_option_dialog.h"
+#include "view/structure_renderer_gui.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>
@@ -164,7 +166,8 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
         return;
     }
     case CommandLineAction::Import:
-        if (ImportFileByExtension(CommandLineExtension(name), name)) {
+        if (ImportKeepingModel([&name] { return ImportFileByExtension(CommandLineExtension(name), name); })) {
+            AdoptImportedModel(true);
             file_history.AddFileToHistory(FromBytes(current_file_path));
             data_state = 1;
             RebuildMainWindow();
@@ -189,6 +192,7 @@ void ShutDown()
 bool MyApp::OnInit()
 {
     InstallMessageBoxReporter();
+    InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;
     if (arguments.empty())
         for (int i = 0; i < argc; ++i)
@@ -202,4 +206,10 @@ int MyApp::OnExit()
     return 0;
 }
 
-MyApp::~MyApp() { ResetModel(); }
+MyApp::~MyApp()
+{
+    ResetModel();
+    // The renderer's stipples are the toolkit's bitmaps, which the
+    // display-free reset cannot reach.
+    ReleaseHalftoneBitmaps();
+}

@@ -8,12 +8,26 @@
 #include <wx/filedlg.h>
 
 namespace {
+
+// Puts the output state back when the chooser returns, whatever it returns:
+// repaints under the dialog must not disturb an output in progress.
+class KeptOutputState {
+public:
+    KeptOutputState() : saved_(SaveOutputState()) {}
+    ~KeptOutputState() { RestoreOutputState(saved_); }
+    KeptOutputState(const KeptOutputState&) = delete;
+    KeptOutputState& operator=(const KeptOutputState&) = delete;
+
+private:
+    SavedOutputState saved_;
+};
+
 } // namespace
 
 bool ChooseFile(int mode, const std::string& title, const std::string& ext, const std::string& description,
                 std::string& path)
 {
-    SavedOutputState saved = SaveOutputState();
+    KeptOutputState kept;
     std::string answer;
     if (mode == kChooseRead) {
         path.clear();
@@ -35,6 +49,5 @@ bool ChooseFile(int mode, const std::string& title, const std::string& ext, cons
     if (!CheckPathLength(answer, title))
         return false;
     path = answer;
-    RestoreOutputState(saved);
     return true;
 }

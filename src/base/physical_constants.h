@@ -17,6 +17,14 @@ constexpr double kCmPerMev = kCmPerEv / 1000.0;   // cm-1 per meV (8.0655439)
 // Boltzmann factor of a mode at temperature T.
 constexpr double kSecondRadiationConstant = 1.438776877;   // cm K
 
+// Bohr radius a0: CODATA 2018 0.529177210903 x 10^-10 m. Wave vectors of
+// programs that work in atomic units are in reciprocal bohr.
+constexpr double kBohrRadius = 0.529177210903;   // A
+
+// Force constants of programs that work in eV and A: 1 mdyn/A = 100 N/m
+// and 1 eV/A^2 = e x 10^20 N/m with e = 1.602176634 x 10^-19 C (exact).
+constexpr double kEvPerSquareAngstromPerMdynPerAngstrom = 100.0 / 16.02176634;
+
 // Definitions of the program's own unit system (force constants in mdyn/A,
 // masses in atomic mass units, energies in mdyn A). They keep the values
 // the program has always used, so that results and stored files stay

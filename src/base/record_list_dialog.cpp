@@ -25,10 +25,22 @@ void ForEachValidator(wxWindow* window, const Transfer& transfer)
 
 } // namespace
 
+template <class Transfer>
+void RecordListDialog::ForEachField(const Transfer& transfer)
+{
+    if (record_fields_.empty()) {
+        ForEachValidator(this, transfer);
+        return;
+    }
+    for (wxWindow* field : record_fields_)
+        if (wxValidator* validator = field ? field->GetValidator() : nullptr)
+            transfer(*validator);
+}
+
 void RecordListDialog::OnRecordFieldChanged(wxCommandEvent& event)
 {
     event.Skip();
-    if (fields_ready_)
+    if (fields_ready_ && RecordCount() > 0)
         StoreFields();
 }
 
@@ -39,9 +51,35 @@ void RecordListDialog::OnRecordSelected(wxCommandEvent& event)
         return;
     Rewriting rewriting(*this);
     ReadFields();
-    StoreSelectedRecord();
+    StoreEditedRecord();
     selected_ = record_list_->GetSelection();
+    selected_entry_ = 0;
     ShowSelected();
+    ShowRecords();
+}
+
+void RecordListDialog::OnEntryFieldChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    if (!fields_ready_ || EntryCount() <= 0)
+        return;
+    ReadFields();
+    StoreSelectedEntry();
+    EntryStored();
+}
+
+void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
+{
+    event.Skip();
+    if (!fields_ready_ || !entry_list_ || EntryCount() <= 0)
+        return;
+    Rewriting rewriting(*this);
+    ReadFields();
+    StoreSelectedEntry();
+    selected_entry_ = entry_list_->GetSelection();
+    if (selected_entry_ < 0 || selected_entry_ >= EntryCount())
+        selected_entry_ = 0;
+    ShowSelectedEntry();
     ShowRecords();
 }
 
@@ -49,14 +87,27 @@ void RecordListDialog::ShowSelected()
 {
     if (selected_ < 0 || selected_ >= RecordCount())
         selected_ = 0;
+    if (selected_entry_ >= EntryCount())
+        selected_entry_ = EntryCount() - 1;
+    if (selected_entry_ < 0)
+        selected_entry_ = 0;
     ShowSelectedRecord();
+    ShowSelectedEntry();
+    record_edited_ = false;
 }
 
 void RecordListDialog::StoreFields()
 {
     ReadFields();
     StoreSelectedRecord();
-    FillRecordList();
+    record_edited_ = true;
+    RecordStored();
+}
+
+void RecordListDialog::StoreEditedRecord()
+{
+    if (record_edited_)
+        StoreSelectedRecord();
 }
 
 void RecordListDialog::ShowRecords()
@@ -69,13 +120,13 @@ void RecordListDialog::ShowRecords()
 
 void RecordListDialog::ReadFields()
 {
-    ForEachValidator(this, [](wxValidator& v) { v.TransferFromWindow(); });
+    ForEachField([](wxValidator& v) { v.TransferFromWindow(); });
 }
 
 void RecordListDialog::WriteFields()
 {
     Rewriting rewriting(*this);
-    ForEachValidator(this, [](wxValidator& v) { v.TransferToWindow(); });
+    ForEachField([](wxValidator& v) { v.TransferToWindow(); });
 }
 
 void RecordListDialog::FillRows(wxListBox* list, const std::vector<std::string>& rows, int row)
@@ -97,4 +148,13 @@ void RecordListDialog::FillRows(wxListBox* list, const std::vector<std::string>&
         list->SetFirstItem(top);
     list->Thaw();
     list->Update();
+}
+
+void RecordListDialog::SetRow(wxListBox* list, int row, const std::string& text)
+{
+    if (!list || row < 0 || row >= static_cast<int>(list->GetCount()))
+        return;
+    const wxString item = FromBytes(text);
+    if (list->GetString(static_cast<unsigned>(row)) != item)
+        list->SetString(static_cast<unsigned>(row), item);
 }

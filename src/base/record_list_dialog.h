@@ -7,32 +7,45 @@
 // one. The program's own writing of fields and rows stores nothing: the
 // handlers act only while the fields are ready.
 //
-// An editor derives from it, gives the four operations below, builds and
-// binds its controls, sets record_list_, binds its list box to
-// OnRecordSelected and its fields to OnRecordFieldChanged, and sets
-// fields_ready_ once it is built. Cancel belongs to the editor: it takes a
-// TableSnapshot (table_snapshot.h) when it opens and puts it back.
+// A record may own a list of entries (the atom-type pairs of a bond
+// specification, say), shown in a second list box with fields of their own:
+// the same rules hold one level down, for the selected entry of the
+// selected record.
+//
+// An editor derives from it, gives the operations below, builds and binds
+// its controls, sets record_list_ (and entry_list_), binds its list boxes
+// to OnRecordSelected (OnEntrySelected) and its fields to
+// OnRecordFieldChanged (OnEntryFieldChanged), and sets fields_ready_ once it
+// is built. Cancel belongs to the editor: it takes a TableSnapshot
+// (table_snapshot.h) when it opens and puts it back.
 #pragma once
 
 #include "base/validialog_gui.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class wxListBox;
 
 class RecordListDialog : public Validialog {
 public:
-    // A field changed (text typed, box ticked, item chosen): read the
-    // fields, store the selected record, rewrite the rows.
+    // A field of the selected record changed (text typed, box ticked, item
+    // chosen): read the fields, store the selected record, rewrite its row.
     void OnRecordFieldChanged(wxCommandEvent& event);
     // A row selected or double-clicked: the fields go into the record
-    // selected so far, then the newly selected record is shown.
+    // selected so far (when the user edited it), then the newly selected
+    // record is shown with its first entry.
     void OnRecordSelected(wxCommandEvent& event);
+    // The same for the entries of the selected record.
+    void OnEntryFieldChanged(wxCommandEvent& event);
+    void OnEntrySelected(wxCommandEvent& event);
 
     bool FieldsReady() const { return fields_ready_; }
     // 0-based; always a record of the table, or 0 while it is empty.
     int SelectedRecord() const { return selected_; }
+    // 0-based; always an entry of the selected record, or 0 when it has none.
+    int SelectedEntry() const { return selected_entry_; }
 
 protected:
     virtual int RecordCount() const = 0;
@@ -42,15 +55,32 @@ protected:
     // Copies the edit copies into the selected record; nothing while the
     // table is empty.
     virtual void StoreSelectedRecord() = 0;
-    // Rewrites the list (FillRows) and the labels that go with it.
+    // Rewrites the lists (FillRows) and the labels that go with them.
     virtual void FillRecordList() = 0;
 
-    // Brings the selection into the table (0 when it lies outside), then
-    // ShowSelectedRecord.
+    // The entries of the selected record (none unless the editor has them).
+    virtual int EntryCount() const { return 0; }
+    // Copies the selected entry (zeros when there is none) into its edit
+    // copies; stores them back into it.
+    virtual void ShowSelectedEntry() {}
+    virtual void StoreSelectedEntry() {}
+    // After the selected record's (entry's) fields were stored: rewrite what
+    // that changed. By default the whole list; an editor with long tables
+    // rewrites the row in place.
+    virtual void RecordStored() { FillRecordList(); }
+    virtual void EntryStored() { FillRecordList(); }
+
+    // Brings the selections into the table (0 when they lie outside), then
+    // ShowSelectedRecord and ShowSelectedEntry. The record shown counts as
+    // unedited.
     void ShowSelected();
-    // Reads the fields, stores the selected record and rewrites the list.
+    // Reads the fields, stores the selected record and rewrites its row.
     void StoreFields();
-    // Writes the edit copies into the fields and rewrites the list, the
+    // Stores the selected record as its edit copies stand (no reading of
+    // the fields), only when the user edited it since it was shown: a record
+    // the user did not touch is never rewritten.
+    void StoreEditedRecord();
+    // Writes the edit copies into the fields and rewrites the lists, the
     // handlers kept out, then repaints the dialog.
     void ShowRecords();
 
@@ -61,9 +91,15 @@ protected:
     void ReadFields();
     // Writes every bound variable into its field, the handlers kept out.
     void WriteFields();
+    // Limits ReadFields and WriteFields to these controls (the fields of the
+    // records and entries): a setting of the dialog that is bound too keeps
+    // what the user chose until OK. Without it they take every control.
+    void SetRecordFields(std::vector<wxWindow*> fields) { record_fields_ = std::move(fields); }
     // Rewrites the rows of list, selects `row` when it is one of them, and
     // redraws the list at once.
     static void FillRows(wxListBox* list, const std::vector<std::string>& rows, int row);
+    // Rewrites one row of list in place (the others and the selection stay).
+    static void SetRow(wxListBox* list, int row, const std::string& text);
 
     // Keeps the handlers out while the program writes fields and rows; the
     // ready flag is what it was once the scope ends.
@@ -80,6 +116,16 @@ protected:
     };
 
     wxListBox* record_list_ = nullptr;
+    wxListBox* entry_list_ = nullptr;
     int selected_ = 0;
+    int selected_entry_ = 0;
     bool fields_ready_ = false;
+
+private:
+    template <class Transfer>
+    void ForEachField(const Transfer& transfer);
+
+    // The user changed the selected record since it was shown.
+    bool record_edited_ = false;
+    std::vector<wxWindow*> record_fields_;
 };

@@ -82,6 +82,17 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     text_->SetInsertionPoint(0);
 }
 
+void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::string& path, wxWindow* parent,
+                    const wxString& title)
+{
+    if (open && window) {
+        window->LoadFile(path);
+        return;
+    }
+    window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
+    window->Show();
+}
+
 TextFrame::~TextFrame()
 {
     if (text_ && text_->IsModified() &&

@@ -68,6 +68,12 @@ private:
     bool* open_flag_;
 };
 
+// Shows the file path in the text window that window and open keep: an
+// open window reloads it; otherwise a new window (parent, placement record
+// geometry, title) is made, kept in window and shown.
+void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::string& path, wxWindow* parent,
+                    const wxString& title);
+
 // The file selector of Save As, replaceable so that tests can answer it.
 struct SaveFileRequest {
     wxString title;

@@ -459,6 +459,8 @@ void WarnLimitReached(int value, const std::string& name)
     ShowMessage("Limit reached for " + name + ": " + std::to_string(value), "Warning");
 }
 
+int FirstVisibleRowFor(int row) { return row < 2 ? 0 : row - 2; }
+
 void BeepInfo()
 {
     if (beeps_enabled)
@@ -624,6 +626,19 @@ void Multiply3x3(const double* a, double* b)
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+int RoundHalfAway(double value)
+{
+    // Values beyond an int (and NaN) must not reach the conversion.
+    if (std::isnan(value))
+        return 0;
+    const double rounded = value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
+    if (rounded >= 2147483647.0)
+        return 2147483647;
+    if (rounded <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(rounded);
+}
 
 std::uint32_t PackRgb(int red, int green, int blue)
 {

@@ -144,6 +144,10 @@ bool CheckPathLength(const std::string& path, const std::string& what);
 // Messages, beeps, date and time
 // ---------------------------------------------------------------------------
 
+// The first row a list shows so that `row` is seen with up to two rows
+// above it: row - 2, or 0 for the rows 0 and 1.
+int FirstVisibleRowFor(int row);
+
 // BeepInfo, then "Limit reached for <name>: <value>" (caption "Warning").
 void WarnLimitReached(int value, const std::string& name);
 // The information and default beeps, only while beeps_enabled is set.
@@ -178,6 +182,10 @@ void Turn3(const double* m, double* v);
 // ---------------------------------------------------------------------------
 // Colours and fonts
 // ---------------------------------------------------------------------------
+
+// The nearest integer, halves away from zero (drawing positions, dots);
+// values beyond an int are held at its limits, NaN gives 0.
+int RoundHalfAway(double value);
 
 // red + 256 * green + 65536 * blue.
 std::uint32_t PackRgb(int red, int green, int blue);

@@ -30,10 +30,6 @@ std::string ToBytes(const wxString& s)
     return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
-namespace {
-int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
-} // namespace
-
 int MeasureTextWidth(wxWindow* window, const wxString& text)
 {
     if (!window)
@@ -59,9 +55,17 @@ wxFont MakeFontFromPlotFont(const PlotFont& record)
     return font;
 }
 
+std::function<bool(PlotFont& font)> plot_font_chooser_answer;
+
 void ChoosePlotFont(PlotFont& record, wxWindow* window)
 {
     (void)window;
+    if (plot_font_chooser_answer) {
+        PlotFont chosen = record;
+        if (plot_font_chooser_answer(chosen))
+            record = chosen;
+        return;
+    }
     double dpi = output_dots_per_inch > 0 ? output_dots_per_inch : 96.0;
     wxFont start = MakeFontFromPlotFont(record);
     // The dialog works in pixel heights at the output resolution.
@@ -84,6 +88,14 @@ void ChoosePlotFont(PlotFont& record, wxWindow* window)
     record.weight = (chosen.GetNumericWeight() + 4) / 10;
     record.italic = chosen.GetStyle() != wxFONTSTYLE_NORMAL ? 1 : 0;
     // GTK's dialog offers no underline or strike-out: the record keeps its own.
+}
+
+void ShowFontLabel(wxWindow* window, const wxString& face, int size, int id)
+{
+    if (!window)
+        return;
+    if (wxWindow* control = window->FindWindow(id))
+        control->SetLabel(wxString::Format("%s - %d pt", face, size < 0 ? -size : size));
 }
 
 void SetStandardFrameIcon(wxFrame* frame)
@@ -208,6 +220,15 @@ void SelectListItemClamped(wxListBox* list, int index)
     if (index < 0)
         index = 0;
     list->SetSelection(index);
+}
+
+void KeepListItemVisible(wxListBox* list, int row)
+{
+    if (!list || list->GetCount() == 0)
+        return;
+    const int first = FirstVisibleRowFor(row);
+    if (first < static_cast<int>(list->GetCount()))
+        list->SetFirstItem(first);
 }
 
 void SelectListItemClamped(wxListCtrl* list, int index)

@@ -10,6 +10,8 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxWindow;
 class wxFrame;
 class wxSizer;
@@ -35,6 +37,13 @@ std::string ToBytes(const wxString& s);
 int MeasureTextWidth(wxWindow* window, const wxString& text);
 // The font dialog on font; the record changes only on OK.
 void ChoosePlotFont(PlotFont& font, wxWindow* window);
+// Tests answer the font dialog: while set, ChoosePlotFont shows nothing and
+// hands this a copy of the record; true stores the copy (OK), false keeps
+// the record (Cancel).
+extern std::function<bool(PlotFont& font)> plot_font_chooser_answer;
+// Sets the label of control id inside window to "<face> - <size> pt" (the
+// magnitude of the size); nothing when there is no such control.
+void ShowFontLabel(wxWindow* window, const wxString& face, int size, int id);
 // The toolkit font of a record at a given resolution (a negative size is a
 // character height; both are taken as the point size here).
 wxFont MakeFontFromPlotFont(const PlotFont& font);
@@ -49,4 +58,7 @@ void AddPlaceholderRadioBox(wxWindow* parent, wxSizer* sizer);
 // the list is empty.
 void SelectListItemClamped(wxListBox* list, int index);
 void SelectListItemClamped(wxListCtrl* list, int index);
+// Scrolls list so that row shows with up to two rows above it
+// (FirstVisibleRowFor).
+void KeepListItemVisible(wxListBox* list, int row);
 void SetChildBackgroundColour(wxWindow* window, int red, int green, int blue, int id);

@@ -204,6 +204,9 @@ bool RunStages(double lattice[3][3])
 
 bool IsCalculationRunning() { return calculation_running; }
 
+CalculationBusyScope::CalculationBusyScope() : was_running_(calculation_running) { calculation_running = true; }
+CalculationBusyScope::~CalculationBusyScope() { calculation_running = was_running_; }
+
 void FreeCalculationResults()
 {
     CloseModesFile();
@@ -226,10 +229,10 @@ void FreeCalculationResults()
         Release(raman_tensors[c]);
         Release(dipole_derivatives[c]);
         Release(ped_group_energies[c]);
+        Release(isotope_mode_match[c]);
         mode_counts[c] = 0;
     }
     Release(isotope_mode_displacements);
-    Release(isotope_mode_match);
     isotope_arrays_allocated = 0;
     max_modes = 0;
     cartesian_matrix_size = 0;

@@ -25,6 +25,21 @@ void FreeCalculationResults();
 // for the time of the run).
 bool IsCalculationRunning();
 
+// For work that stands in for a run while the toolkit keeps handling events
+// (an outside program the user waits for): IsCalculationRunning() is true
+// for the scope's lifetime, so that no command starts a run or changes the
+// model meanwhile.
+class CalculationBusyScope {
+public:
+    CalculationBusyScope();
+    ~CalculationBusyScope();
+    CalculationBusyScope(const CalculationBusyScope&) = delete;
+    CalculationBusyScope& operator=(const CalculationBusyScope&) = delete;
+
+private:
+    bool was_running_;
+};
+
 // A test seam: a test may run a stage of its own in place of one of the
 // run's stages after the atoms (a counting stage, a location by hand, the
 // symmetry frame without the solver: RunSymmetryFrame). The program leaves

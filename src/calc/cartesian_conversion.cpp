@@ -15,9 +15,7 @@
 bool ConvertCartesianToInternal(std::string& listing_path)
 {
     if (IsCalculationRunning()) return false;
-    const int valence = bond_spec_count + manual_bond_spec_count + angle_spec_count + manual_angle_spec_count +
-                        tau_spec_count + manual_tau_spec_count + psi_spec_count + manual_psi_spec_count;
-    if (valence == 0) {
+    if (ValenceSpecCount() == 0) {
         ShowMessage("No primary forces (bonds and angles) - cannot do conversion", "Warning");
         return false;
     }

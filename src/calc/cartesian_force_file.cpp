@@ -5,6 +5,7 @@
 #include "base/utilities.h"
 #include "calc/plain_calculation.h"
 #include "calc/refinement.h"
+#include "calc/refinement_listings.h"
 #include "calc/symmetry_pass.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
@@ -178,6 +179,6 @@ bool RefineCartesianScale()
         print_results = 1;
         if (!SolveSpecies(false)) return false;
     }
-    if (plain_calculation_steps.list_frequencies) plain_calculation_steps.list_frequencies();
+    ListFrequencies();
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include "base/report.h"
 #include "calc/cartesian_force_file.h"
+#include "calc/gauss_newton.h"
+#include "calc/refinement_listings.h"
 #include "calc/symmetry_pass.h"
 #include "engine/internal_coordinates.h"
 #include "engine/species_blocks.h"
@@ -15,8 +17,6 @@
 
 #include <new>
 #include <vector>
-
-PlainCalculationSteps plain_calculation_steps;
 
 bool AllocateSolverWork(int largest_block)
 {
@@ -65,15 +65,14 @@ bool CalculateAndRefine()
         CloseSymmetryScratchFile();
         return false;
     }
-    if (calc_type != 0 && plain_calculation_steps.gauss_newton_refinement)
-        return plain_calculation_steps.gauss_newton_refinement();
+    if (calc_type != 0 && !conversion_mode) return GaussNewtonRefinement();
 
     if (CheckCalculationHalt()) {
         CloseSymmetryScratchFile();
         return false;
     }
     if (!SolveSpecies(false)) return false;
-    if (plain_calculation_steps.list_ranked_contributions) plain_calculation_steps.list_ranked_contributions();
-    if (plain_calculation_steps.list_frequencies) plain_calculation_steps.list_frequencies();
+    ListRankedContributions();
+    ListFrequencies();
     return true;
 }

@@ -4,20 +4,10 @@
 // configuration with the full output.
 #pragma once
 
-// Steps of the driver that other parts of the program install (each may be
-// left unset).
-struct PlainCalculationSteps {
-    // Listings after the last solution: ranked contributions, frequencies.
-    void (*list_ranked_contributions)() = nullptr;
-    void (*list_frequencies)() = nullptr;
-    // The refinement cycles of calc_type 1, run after the common set-up
-    // instead of the single solution.
-    bool (*gauss_newton_refinement)() = nullptr;
-};
-extern PlainCalculationSteps plain_calculation_steps;
-
-// The driver's calculate_and_refine stage. True when the run reached its
-// end; false on Esc or a failure (already reported).
+// The driver's calculate_and_refine stage: a Gauss-Newton refinement
+// (calc_type 1, gauss_newton.h) runs its cycles after the common set-up in
+// place of the single solution. True when the run reached its end; false on
+// Esc or a failure (already reported).
 bool CalculateAndRefine();
 
 // Allocates the eigenvalues of the largest species block (at least 1) and,

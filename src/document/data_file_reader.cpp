@@ -526,7 +526,7 @@ void PresetModelForLoad()
     cartesian_scale_factor = 1.0;
     cartesian_force_file.clear();
     ixs_enabled = 0;
-    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
+    ForgetPickedAtoms();
     symop_text_count = 0;
     input_atom_count = 0;
     inversion_off_origin = 0;
@@ -615,6 +615,10 @@ bool ReadDataFile(const std::string& path)
         if (s.nrvo_index[c] > count) count = s.nrvo_index[c];
         if (count > observed_abscissa_capacities[c][kNrvs]) count = observed_abscissa_capacities[c][kNrvs];
     }
+    // The "NRVD" angles come after "ORIE": the factors follow the angles
+    // read, in the main configuration and in its copies.
+    current_isotope_config = 0;
+    UpdateOrientationFactors();
     for (int c = 1; c < 3; ++c)
         for (int j = 0; j < kSpectrumCurves; ++j) nrvs_orientations[c][j] = nrvs_orientations[0][j];
     isotope_config_count = 1;

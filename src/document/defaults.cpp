@@ -20,6 +20,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "view/structure_plot.h"
 
 #include <cstring>
 
@@ -27,15 +28,6 @@ PlotFont spare_font_settings;
 PlotFont text_font_settings;
 PlotFont postscript_font;
 
-const char default_shelx_keywords[kDefaultShelxKeywordCount][kShelxKeywordLength + 1] = {
-    "ZERR", "SFAC", "DISP", "UNIT", "L.S.", "ACTA", "OMIT", "ANIS", "WGHT", "DFIX", "EXTI", "CONF",
-    "FMAP", "PLAN", "HFIX", "EQIV", "RTAB", "MPLA", "FVAR", "LAUE", "REM",  "MORE", "TIME", "EADP",
-    "RESI", "MOVE", "AFIX", "LIST", "SIZE", "TEMP", "WPDB", "BOND", "SPEC", "DELU", "CHIV", "SAME",
-    "SAMU", "BIND", "FREE", "PART", "SUMP", "SWAT", "BASF", "FRAG", "FEND", "GRID", "MOLE", "TWIN",
-    "MERG", "SHEL", "CGLS", "DAMP", "SLIM", "FLAT", "BLOC", "SIMU", "ISOR", "SADI", "CONN", "BUMP",
-    "DEFS", "FACE", "EMPI", "HOPE", "DMAT", "SKIP", "$H"};
-char shelx_keywords[kShelxKeywordSlots][kShelxKeywordLength + 1] = {};
-int shelx_keyword_count = 0;
 
 std::string sound_file;
 int sound_enabled = 1;
@@ -46,8 +38,6 @@ int basic_hidden_option1 = 1;
 int basic_hidden_option2 = 1;
 
 int legacy_input_unit = 4;
-int draw_bond_base = 1000000;
-int import_data_set_limit = 100;
 
 namespace {
 
@@ -138,7 +128,7 @@ void SetViewDefaults()
     auto_rotation_axis = 2;
     rotation_angle = 15.0;
     default_max_bond_length = 3.5;
-    last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1;
+    ForgetPickedAtoms();
     for (int& c : atom_marker_colour) c = 255;
     CoordinationParams = CoordinationSettings{};
     MeanSquareParams = MeanSquareSettings{};
@@ -152,6 +142,7 @@ void SetOutputDefaults()
     dash_length = 0.06;
     dash_ratio = 0.5;
     length_unit_factor = 1.0;
+    length_unit_index = 1;
     length_unit_names[1] = "in.";
     PrintSettings = PrintOutputSettings{};
     const double metafile_dpi = MetafileSettings.dots_per_inch;
@@ -203,7 +194,11 @@ void InitDefaults()
         config[3].theta = 0.0;
         config[3].phi = 90.0;
     }
-    UpdateOrientationFactors();
+    // The factors of every configuration, the main one current last.
+    for (int c = kSpectrumConfigs - 1; c >= 0; --c) {
+        current_isotope_config = c;
+        UpdateOrientationFactors();
+    }
 
     // 4. Species and isotope configurations.
     for (int s = 1; s <= kMaxSpecies; ++s) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/utilities.h"
+#include "import/import_model.h"
+#include "import/shelx_keywords.h"
 
 #include <string>
 
@@ -11,18 +13,12 @@ extern PlotFont spare_font_settings;   // kept only in the preferences
 extern PlotFont text_font_settings;    // text windows and their printing
 extern PlotFont postscript_font;       // PostScript page text
 
-// SHELX commands that the SHELX reader skips: slots of up to four characters.
-constexpr int kShelxKeywordSlots = 100;
-constexpr int kShelxKeywordLength = 4;
-constexpr int kDefaultShelxKeywordCount = 67;
-extern const char default_shelx_keywords[kDefaultShelxKeywordCount][kShelxKeywordLength + 1];
-extern char shelx_keywords[kShelxKeywordSlots][kShelxKeywordLength + 1];
-extern int shelx_keyword_count;
 
 // Application settings of the preferences.
 extern std::string sound_file;          // end-of-job sound, beside the program
 extern int sound_enabled;
 extern std::string atom_file_fields;    // fields of atom lists read from text files
+constexpr std::size_t kAtomFileFieldsLength = 127;   // its room in the preferences
 extern int sizer_border;
 extern int preference_spare_value;
 extern int basic_hidden_option1;
@@ -30,8 +26,6 @@ extern int basic_hidden_option2;
 
 // Start-up constants.
 extern int legacy_input_unit;           // unit of the legacy-deck reader
-extern int draw_bond_base;
-extern int import_data_set_limit;
 
 // Gives every setting and table its start-up value, builds the default atom
 // types, then reads the preferences (configuration groups first, the files

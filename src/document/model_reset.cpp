@@ -7,12 +7,17 @@
 #include "model/tables.h"
 #include "symmetry/species.h"
 
-void FreeObservedData()
+void FreeObservedMeasurements()
 {
-    input_atoms.Free();
     observed_frequency_count = 0;
     FreeObservedWavenumbers();
     FreeObservedSpectra();
+}
+
+void FreeObservedData()
+{
+    input_atoms.Free();
+    FreeObservedMeasurements();
 }
 
 void ClearModelForLoad()

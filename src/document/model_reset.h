@@ -11,6 +11,9 @@ void ClearModelForLoad();
 // Frees input_atoms and the observed data: species mode counts, observed
 // wavenumber lists, observed spectra (names back to "No data").
 void FreeObservedData();
+// The same without the input atoms: what was observed of a model that an
+// import has replaced.
+void FreeObservedMeasurements();
 
 // The full reset at program end: observed data, force-constant records and
 // calculation results are freed, as before a load.

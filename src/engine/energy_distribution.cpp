@@ -31,45 +31,6 @@ int Config()
     return c >= 0 && c < kMaxIsotopeConfigs ? c : 0;
 }
 
-// Force-constant numbers first..last (1-based) of one block.
-struct Block {
-    int first, last;
-};
-
-// The blocks of the force-constant vector in numbering order.
-struct Blocks {
-    Block bonds, manual_bonds, angles, manual_angles, tau, manual_tau, psi, manual_psi;
-    Block ub_f, ub_f_and_fprime, ub_kappa, interactions, manual_interactions;
-};
-
-Blocks CurrentBlocks()
-{
-    Blocks b{};
-    int at = 0;
-    auto next = [&at](int count) {
-        const Block r{at + 1, at + count};
-        at += count;
-        return r;
-    };
-    b.bonds = next(bond_spec_count);
-    b.manual_bonds = next(manual_bond_spec_count);
-    b.angles = next(angle_spec_count);
-    b.manual_angles = next(manual_angle_spec_count);
-    b.tau = next(tau_spec_count);
-    b.manual_tau = next(manual_tau_spec_count);
-    b.psi = next(psi_spec_count);
-    b.manual_psi = next(manual_psi_spec_count);
-    // The Urey-Bradley entries exist only when X-X bonds were counted.
-    const bool ub = ub_bond_count > 0 && valence_fcon_count > ub_fcon_start;
-    b.ub_f = ub ? Block{ub_fcon_start + 1, ub_fprime_start} : Block{1, 0};
-    b.ub_f_and_fprime = ub ? Block{ub_fcon_start + 1, ub_fprime_start + ub_bond_fcon_count} : Block{1, 0};
-    b.ub_kappa = ub ? Block{valence_fcon_count - ub_kappa_count + 1, valence_fcon_count} : Block{1, 0};
-    b.interactions = Block{valence_fcon_count + 1, valence_fcon_count + interaction_spec_count};
-    b.manual_interactions = Block{valence_fcon_count + interaction_spec_count + 1,
-                                  valence_fcon_count + interaction_spec_count + manual_interaction_spec_count};
-    return b;
-}
-
 const ForceConstantEntry* Entry(int k)
 {
     if (k < 1 || k > valence_fcon_count || k >= static_cast<int>(fcon_vector.size())) return nullptr;
@@ -93,7 +54,7 @@ double Fraction(int k, double total) { return total != 0.0 ? ForceConstantModeEn
 // Writes one group line: label, one value per force constant of the block,
 // six to a line.
 template <class Value>
-void GroupLine(FILE* f, const char* label, const Block& b, const char* format, Value value)
+void GroupLine(FILE* f, const char* label, const ForceConstantBlock& b, const char* format, Value value)
 {
     if (f) std::fprintf(f, "%s", label);
     int column = 0;
@@ -167,7 +128,7 @@ double ForceConstantModeEnergy(int k)
 void ListGroupEnergyLines(int m, double total_energy)
 {
     FILE* f = listing_file;
-    const Blocks b = CurrentBlocks();
+    const ForceConstantBlocks b = CurrentForceConstantBlocks();
     const int c = Config();
     const std::size_t mi = static_cast<std::size_t>(m - 1);
     char label[5] = {0, 0, 0, 0, 0};

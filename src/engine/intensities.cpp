@@ -12,6 +12,7 @@
 #include "run/generated_atoms.h"
 #include "run/result_files.h"
 #include "run/results.h"
+#include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <cmath>

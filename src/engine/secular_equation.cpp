@@ -6,6 +6,7 @@
 #include "engine/eigen_general.h"
 #include "engine/eigen_symmetric.h"
 #include "engine/energy_distribution.h"
+#include "engine/gauss_newton_sums.h"
 #include "engine/intensities.h"
 #include "engine/species_blocks.h"
 #include "engine/symmetry_coordinates.h"
@@ -35,7 +36,6 @@
 
 double mode_potential_energy = 0.0;
 double mode_quantum_energy = 0.0;
-void (*gauss_newton_sums)(double observed) = nullptr;
 ModeWatch mode_watch;
 
 namespace {
@@ -589,7 +589,7 @@ bool SolveSecularEquation()
                 isotope_mode_displacements[static_cast<std::size_t>(current_mode)].assign(x, x + m3);
             if (mode_watch.displacements) mode_watch.displacements(x);
             AddDipoleAndNrvsSums(x);
-            if (isotope_config_count > 1 && c > 0 && current_mode < static_cast<int>(isotope_mode_match.size())) {
+            if (isotope_config_count > 1 && c > 0 && current_mode < static_cast<int>(isotope_mode_match[c].size())) {
                 for (int p = 0; p < mode_counts[0] && p < static_cast<int>(isotope_mode_displacements.size()); ++p) {
                     const std::vector<double>& y = isotope_mode_displacements[static_cast<std::size_t>(p)];
                     if (static_cast<int>(y.size()) < m3) continue;
@@ -601,7 +601,7 @@ bool SolveSecularEquation()
                         }
                         if (d < best) {
                             best = d;
-                            isotope_mode_match[static_cast<std::size_t>(current_mode)] = p;
+                            isotope_mode_match[c][static_cast<std::size_t>(current_mode)] = p;
                         }
                     }
                 }
@@ -675,7 +675,7 @@ bool SolveSecularEquation()
         ir_intensities[c][mi] = ir;
         raman_intensities[c][mi] = raman;
         depolarization_ratios[c][mi] = dp;
-        if (calc_type != 0 && o >= 1.0 && gauss_newton_sums) gauss_newton_sums(o);
+        if (calc_type != 0 && o >= 1.0) AddGaussNewtonSums(o);
 
         const double* x = mode_displacements.data();
         if (!symmetry_only && print_results && modes_file_open) {

@@ -23,11 +23,6 @@ constexpr double kDisplacementThreshold = 1e-14;
 extern double mode_potential_energy;   // energy from the coordinate changes
 extern double mode_quantum_energy;     // q: one quantum, per 100 atoms unless per cell
 
-// The Gauss-Newton sums of a mode with observed wavenumber o (calc_type
-// != 0): the Gauss-Newton refinement puts its step here once it is
-// written; unset until then.
-extern void (*gauss_newton_sums)(double observed);
-
 // A test seam: a test may watch the modes as the solver makes them (the
 // program watches nothing). Each watch, when set, is called right before
 // the step named beside it, with the same arguments.

@@ -17,6 +17,7 @@
 #include "run/result_files.h"
 #include "run/results.h"
 #include "run/run_settings.h"
+#include "spectra/nrvs_scaling.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
@@ -36,7 +37,6 @@ int current_mode = 0;
 int current_species_table_degeneracy = 0;
 int print_results = 1;
 int lsq_converged = 0;
-int lsq_refine_target = 0;
 
 double freq_ratio_sum = 0.0;
 double freq_sum_deviation = 0.0;
@@ -45,17 +45,11 @@ double freq_sum_sq_deviation = 0.0;
 int freq_observation_count = 0;
 double freq_sq_deviation_by_config[3] = {0.0, 0.0, 0.0};
 int freq_observation_count_by_config[3] = {0, 0, 0};
-double nrvs_sq_deviation_total = 0.0;
-int nrvs_observation_count = 0;
-double nrvs_sq_deviation_by_component[3][4] = {};
-int nrvs_observation_count_by_component[3][4] = {};
-double nrvs_factor_sums[4] = {0.0, 0.0, 0.0, 0.0};
 double lsq_energy_target_sum = 0.0;
 int lsq_energy_observation_count = 0;
 
 SparseForceRows force_matrix_rows;
 std::vector<double> coordinate_masses;
-SolveSpeciesSteps solve_species_steps;
 
 // ---- sparse rows of the force matrix --------------------------------------------------
 
@@ -504,8 +498,8 @@ bool SolveSpecies(bool nrvs_fit)
             parity_pass = 1;
         }
         if (nrvs_fit) {
-            if (solve_species_steps.broaden_nrvs) solve_species_steps.broaden_nrvs();
-            if (solve_species_steps.accumulate_nrvs_residual) solve_species_steps.accumulate_nrvs_residual(c);
+            BroadenNrvsSpectrum();
+            AccumulateNrvsResidual();
         }
         restore_masses();
     }

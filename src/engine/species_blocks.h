@@ -25,9 +25,6 @@ extern int current_species_table_degeneracy;
 extern int print_results;
 // Set by a refinement once it has converged.
 extern int lsq_converged;
-// What a stepping refinement on NRVS intensities fits: 0 the isotope
-// configurations, 1 the orientations (only the main configuration is solved).
-extern int lsq_refine_target;
 
 // ---- deviation sums of one solve (observed against calculated wavenumbers) ----------
 extern double freq_ratio_sum;
@@ -37,11 +34,8 @@ extern double freq_sum_sq_deviation;
 extern int freq_observation_count;
 extern double freq_sq_deviation_by_config[3];
 extern int freq_observation_count_by_config[3];
-extern double nrvs_sq_deviation_total;
-extern int nrvs_observation_count;
-extern double nrvs_sq_deviation_by_component[3][4];   // average, x, y, z
-extern int nrvs_observation_count_by_component[3][4];
-extern double nrvs_factor_sums[4];
+// The NRVS sums (nrvs_sq_deviation_total, nrvs_factor_sums ...) are in
+// spectra/nrvs_scaling.h.
 // Gauss-Newton sums (the refinement driver owns their use).
 extern double lsq_energy_target_sum;
 extern int lsq_energy_observation_count;
@@ -99,15 +93,6 @@ void FormSpeciesBlocks(int n, const double* masses);
 // A test seam: when set, called with the blocks of every species right after
 // they are formed (a test may change them). The program leaves it empty.
 extern void (*species_blocks_formed)(int n, double* f, double* g);
-
-// Steps of the solve that other parts of the program install: the NRVS
-// broadening of the calculated spectrum and the residual of configuration c
-// (spectra).
-struct SolveSpeciesSteps {
-    void (*broaden_nrvs)() = nullptr;                   // BroadenNrvsSpectrum
-    void (*accumulate_nrvs_residual)(int c) = nullptr;  // AccumulateNrvsResidual
-};
-extern SolveSpeciesSteps solve_species_steps;
 
 // The masses that the isotope configurations to be calculated substitute
 // must be positive (displacements and G divide by them). Shows the first

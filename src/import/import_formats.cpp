@@ -26,7 +26,7 @@ const FormatRow kFormats[kImportFormatCount] = {
     {"ORTEP", ".ort"},           {"XTLVIEW", ".xtl"},        {"RIETAN", ".xyz"},
     {"GSAS", ".exp"},            {"Am Mineral", ".amc"},     {"FULLPROF", ".pcr"},
     {"PDB", ".pdb"},             {"PLEXO", ".str"},          {"QUELTAN (.MOT)", ".mot"},
-    {"QUELTAN (.QNR)", ".qnr"},  {"ICSD-FINDIT", ".fnd"},    {"Dorvan PLEXO", ".inp"},
+    {"QUELTAN (.QNR)", ".qnr"},  {"ICSD-FINDIT", ".fnd"},    {"XAFS-INP", ".inp"},
     {"WIEN2K", ".stw"},          {"IZA (zeolites)", ".iza"}, {"GAUSSIAN .FCHK", ".fch"},
     {"GAUSSIAN .LOG", ".log"},   {"ADF .ADF", ".adf"},
 };
@@ -41,7 +41,7 @@ const ListRow kList[kImportListCount] = {
     {"DBWS", 4},            {"LHPM", 5},           {"ICSD - RETRIEVE", 6}, {"ICSD - CANSND", 7},
     {"ICSD - Original", 8}, {"ICSD - FINDIT", 19}, {"ORTEP", 9},           {"XTLVIEW", 10},
     {"RIETAN", 11},         {"GSAS", 12},          {"AM MINERAL", 13},     {"FULLPROF", 14},
-    {"PDB", 15},            {"PLEXO", 16},         {"WIEN2K", 21},         {"Dorvan PLEXO", 20},
+    {"PDB", 15},            {"PLEXO", 16},         {"WIEN2K", 21},         {"XAFS-INP", 20},
     {"IZA (zeolites)", 22}, {"GAUSSIAN .fchk", 23}, {"GAUSSIAN .log", 24}, {"SIESTA .XV", 26},
 };
 

@@ -8,7 +8,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 int element_count = 0;
 int element_capacity = 0;
@@ -192,25 +195,90 @@ void SetInputAtomElement(int atom, bool from_label)
 
 void RemoveDuplicateAtoms()
 {
-    bool warned = false;
-    int i = 1;
-    while (i < input_atom_count) {
-        const InputAtom& a = input_atoms[i];
-        bool duplicate = false;
-        for (int j = 0; j < i && !duplicate; ++j) {
-            const InputAtom& b = input_atoms[j];
-            duplicate = std::fabs(a.x - b.x) < kDuplicateTolerance &&
-                        std::fabs(a.y - b.y) < kDuplicateTolerance &&
-                        std::fabs(a.z - b.z) < kDuplicateTolerance;
+    // An atom is removed when it lies within the tolerance of an earlier
+    // atom that was kept. Only kept atoms in the neighbouring cells of a grid
+    // twice the tolerance wide can be that close; atoms too far out for the
+    // grid (or not at a number) are compared with every kept atom.
+    const int count = input_atom_count;
+    if (count < 2) return;
+    constexpr double kGridStep = 2 * kDuplicateTolerance;
+    constexpr double kGridLimit = 1e15;
+    struct Cell {
+        long long x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            const auto u = [](long long v) { return static_cast<std::uint64_t>(v); };
+            return static_cast<std::size_t>(u(c.x) * 0x9E3779B97F4A7C15ull ^ u(c.y) * 0xC2B2AE3D27D4EB4Full ^
+                                            u(c.z) * 0x165667B19E3779F9ull);
         }
-        if (!duplicate) {
-            ++i;
+    };
+    auto same_place = [](const InputAtom& a, const InputAtom& b) {
+        return std::fabs(a.x - b.x) < kDuplicateTolerance && std::fabs(a.y - b.y) < kDuplicateTolerance &&
+               std::fabs(a.z - b.z) < kDuplicateTolerance;
+    };
+    auto grid_cell = [](const InputAtom& a, Cell& cell) {
+        const double g[3] = {a.x / kGridStep, a.y / kGridStep, a.z / kGridStep};
+        for (double v : g)
+            if (!(std::fabs(v) < kGridLimit)) return false;
+        cell = {static_cast<long long>(std::floor(g[0])), static_cast<long long>(std::floor(g[1])),
+                static_cast<long long>(std::floor(g[2]))};
+        return true;
+    };
+
+    // The kept atoms of a cell: the last one in grid, each one's
+    // predecessor in earlier_in_cell (-1 ends the chain).
+    std::unordered_map<Cell, int, CellHash> grid;
+    grid.reserve(static_cast<std::size_t>(count));
+    std::vector<int> earlier_in_cell(static_cast<std::size_t>(count), -1);
+    std::vector<int> off_grid;
+    std::vector<int> kept;
+    kept.reserve(static_cast<std::size_t>(count));
+    bool warned = false;
+    for (int i = 0; i < count; ++i) {
+        const InputAtom& a = input_atoms[i];
+        Cell cell{};
+        const bool on_grid = grid_cell(a, cell);
+        bool duplicate = false;
+        if (on_grid) {
+            for (long long dx = -1; dx <= 1 && !duplicate; ++dx)
+                for (long long dy = -1; dy <= 1 && !duplicate; ++dy)
+                    for (long long dz = -1; dz <= 1 && !duplicate; ++dz) {
+                        const auto found = grid.find(Cell{cell.x + dx, cell.y + dy, cell.z + dz});
+                        if (found == grid.end()) continue;
+                        for (int j = found->second; j >= 0 && !duplicate;
+                             j = earlier_in_cell[static_cast<std::size_t>(j)])
+                            duplicate = same_place(a, input_atoms[j]);
+                    }
+            for (std::size_t k = 0; k < off_grid.size() && !duplicate; ++k)
+                duplicate = same_place(a, input_atoms[off_grid[k]]);
+        } else {
+            for (std::size_t k = 0; k < kept.size() && !duplicate; ++k)
+                duplicate = same_place(a, input_atoms[kept[k]]);
+        }
+        if (duplicate) {
+            if (!warned) {
+                ShowWarning("Duplicate atoms (multiple occupancies?) are being removed");
+                warned = true;
+            }
             continue;
         }
-        if (!warned) {
-            ShowWarning("Duplicate atoms (multiple occupancies?) are being removed");
-            warned = true;
+        kept.push_back(i);
+        if (on_grid) {
+            const auto slot = grid.try_emplace(cell, -1).first;
+            earlier_in_cell[static_cast<std::size_t>(i)] = slot->second;
+            slot->second = i;
+        } else {
+            off_grid.push_back(i);
         }
-        input_atoms.RemoveAt(i);   // the next atom moved into place i
     }
+    if (!warned) return;
+    const int remaining = static_cast<int>(kept.size());
+    for (int k = 0; k < remaining; ++k)
+        if (kept[static_cast<std::size_t>(k)] != k) input_atoms[k] = std::move(input_atoms[kept[static_cast<std::size_t>(k)]]);
+    for (int k = remaining; k < count; ++k)
+        input_atoms[k] = InputAtom{};
+    input_atom_count = remaining;
 }

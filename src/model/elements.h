@@ -36,5 +36,7 @@ int LookupElement(const std::string& label);
 // (from_label) or to 1.
 void SetInputAtomElement(int atom, bool from_label);
 
-// Removes input atoms that repeat an earlier atom's position (within 2e-7).
+// Removes input atoms within 2e-7 in x, y and z of an earlier atom that was
+// kept; the first removal shows a warning. The atoms are not compared pair
+// by pair, so large imports stay quick.
 void RemoveDuplicateAtoms();

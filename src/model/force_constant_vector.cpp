@@ -4,6 +4,7 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 
+#include <array>
 #include <cstdio>
 #include <type_traits>
 
@@ -17,6 +18,7 @@ int ub_fcon_start = 0;
 int ub_fprime_start = 0;
 int ub_bond_fcon_count = 0;
 int ub_kappa_count = 0;
+int refined_fcon_count = 0;
 
 namespace {
 
@@ -26,26 +28,35 @@ struct ValenceKind {
     GrowableTable<Spec>& table;
     GrowableTable<Tuple> Spec::*tuples;
     const char* name;
+    FconKind kind;
 };
 
 template <class Spec, class Tuple>
-ValenceKind<Spec, Tuple> Kind(GrowableTable<Spec>& table, GrowableTable<Tuple> Spec::*tuples, const char* name)
+ValenceKind<Spec, Tuple> Kind(GrowableTable<Spec>& table, GrowableTable<Tuple> Spec::*tuples, const char* name,
+                              FconKind kind)
 {
-    return {table, tuples, name};
+    return {table, tuples, name, kind};
 }
 
 // Calls visit for the eight valence kinds in numbering order.
 template <class Visit>
 void ForEachValenceKind(Visit&& visit)
 {
-    visit(Kind(bond_specs, &BondSpec::pairs, "Bond"));
-    visit(Kind(manual_bond_specs, &ManualBondSpec::pairs, "BondM"));
-    visit(Kind(angle_specs, &AngleSpec::triples, "Angle"));
-    visit(Kind(manual_angle_specs, &ManualAngleSpec::triples, "AngleM"));
-    visit(Kind(tau_specs, &TauSpec::quads, "Tau"));
-    visit(Kind(manual_tau_specs, &ManualTauSpec::quads, "TauM"));
-    visit(Kind(psi_specs, &PsiSpec::quads, "Psi"));
-    visit(Kind(manual_psi_specs, &ManualPsiSpec::quads, "PsiM"));
+    visit(Kind(bond_specs, &BondSpec::pairs, "Bond", FconKind::Bond));
+    visit(Kind(manual_bond_specs, &ManualBondSpec::pairs, "BondM", FconKind::ManualBond));
+    visit(Kind(angle_specs, &AngleSpec::triples, "Angle", FconKind::Angle));
+    visit(Kind(manual_angle_specs, &ManualAngleSpec::triples, "AngleM", FconKind::ManualAngle));
+    visit(Kind(tau_specs, &TauSpec::quads, "Tau", FconKind::Tau));
+    visit(Kind(manual_tau_specs, &ManualTauSpec::quads, "TauM", FconKind::ManualTau));
+    visit(Kind(psi_specs, &PsiSpec::quads, "Psi", FconKind::Psi));
+    visit(Kind(manual_psi_specs, &ManualPsiSpec::quads, "PsiM", FconKind::ManualPsi));
+}
+
+// The record counts of the eight valence kinds, in numbering order.
+std::array<int, 8> ValenceCounts()
+{
+    return {bond_spec_count, manual_bond_spec_count, angle_spec_count, manual_angle_spec_count,
+            tau_spec_count,  manual_tau_spec_count,  psi_spec_count,   manual_psi_spec_count};
 }
 
 template <class Spec>
@@ -76,6 +87,76 @@ bool IsKappaCarrier(const UbPolyhedron& p)
 }
 
 }  // namespace
+
+namespace {
+
+// The blocks of the given counts laid end to end in numbering order: the one
+// place that knows the order of the kinds.
+ForceConstantBlocks LayBlocks(const std::array<int, 8>& valence, int ub_bonds, int fprimes, int kappas,
+                              int interactions, int manual_interactions)
+{
+    ForceConstantBlocks b{};
+    int at = 0;
+    auto next = [&at](int count) {
+        const ForceConstantBlock r{at + 1, at + count};
+        at += count;
+        return r;
+    };
+    ForceConstantBlock* const valence_blocks[8] = {&b.bonds, &b.manual_bonds, &b.angles, &b.manual_angles,
+                                                   &b.tau,   &b.manual_tau,   &b.psi,    &b.manual_psi};
+    for (size_t k = 0; k < valence.size(); ++k) *valence_blocks[k] = next(valence[k]);
+    b.ub_f = next(ub_bonds);
+    b.ub_fprime = next(fprimes);
+    b.ub_f_and_fprime = ForceConstantBlock{b.ub_f.first, b.ub_fprime.last};
+    b.ub_kappa = next(kappas);
+    b.interactions = next(interactions);
+    b.manual_interactions = next(manual_interactions);
+    return b;
+}
+
+// Number `index` (0-based) of a block, 0 outside it.
+int NumberIn(const ForceConstantBlock& block, int index)
+{
+    return index >= 0 && index < block.count() ? block.first + index : 0;
+}
+
+}  // namespace
+
+int ForceConstantNumber(FconKind kind, int index)
+{
+    if (index < 0)
+        return 0;
+    // The U-B terms stand in the vector only while ligand-ligand bonds exist.
+    const int bonds = ub_bond_count > 0 ? ub_bond_count : 0;
+    int kappas = 0;
+    int kappa_rank = -1;
+    if (bonds > 0)
+        for (int p = 0; p < ub_polyhedron_count; ++p) {
+            if (!IsKappaCarrier(ub_polyhedra[p]))
+                continue;
+            if (p == index)
+                kappa_rank = kappas;
+            ++kappas;
+        }
+    const ForceConstantBlocks b = LayBlocks(ValenceCounts(), bonds, ub_fprime_model == 1 ? bonds : 0, kappas,
+                                            interaction_spec_count, manual_interaction_spec_count);
+    switch (kind) {
+    case FconKind::Bond: return NumberIn(b.bonds, index);
+    case FconKind::ManualBond: return NumberIn(b.manual_bonds, index);
+    case FconKind::Angle: return NumberIn(b.angles, index);
+    case FconKind::ManualAngle: return NumberIn(b.manual_angles, index);
+    case FconKind::Tau: return NumberIn(b.tau, index);
+    case FconKind::ManualTau: return NumberIn(b.manual_tau, index);
+    case FconKind::Psi: return NumberIn(b.psi, index);
+    case FconKind::ManualPsi: return NumberIn(b.manual_psi, index);
+    case FconKind::UbBondF: return NumberIn(b.ub_f, index);
+    case FconKind::UbBondFprime: return NumberIn(b.ub_fprime, index);
+    case FconKind::UbKappa: return NumberIn(b.ub_kappa, kappa_rank);
+    case FconKind::AutomaticInteraction: return NumberIn(b.interactions, index);
+    case FconKind::ManualInteraction: return NumberIn(b.manual_interactions, index);
+    }
+    return 0;
+}
 
 int CountForceConstants()
 {
@@ -112,6 +193,74 @@ int KappaNumberOfPolyhedron(int p)
     return 0;
 }
 
+ForceConstantBlocks CurrentForceConstantBlocks()
+{
+    // The Urey-Bradley entries exist only when X-X bonds were counted.
+    const bool ub = ub_bond_count > 0 && valence_fcon_count > ub_fcon_start;
+    const int bonds = ub ? ub_bond_fcon_count : 0;
+    return LayBlocks(ValenceCounts(), bonds, ub_fprime_model == 1 ? bonds : 0, ub ? ub_kappa_count : 0,
+                     interaction_spec_count, manual_interaction_spec_count);
+}
+
+namespace {
+
+bool InBlock(const ForceConstantBlock& b, int k) { return k >= b.first && k <= b.last; }
+
+// Where force constant k lives: its vector entry (always, for a valence
+// number), and for the kinds that live elsewhere the record.
+struct FconPlace {
+    ForceConstantEntry* entry = nullptr;
+    ForceConstantEntry* fprime_of = nullptr;   // U-B f': the f entry of its bond
+    UbPolyhedron* polyhedron = nullptr;        // kappa
+    double* interaction = nullptr;             // automatic or manual interaction force
+};
+
+FconPlace PlaceOf(int k)
+{
+    FconPlace place;
+    if (k < 1 || k > fcon_count) return place;
+    if (k <= valence_fcon_count) {
+        if (k >= static_cast<int>(fcon_vector.size())) return place;
+        place.entry = &fcon_vector[static_cast<size_t>(k)];
+        const ForceConstantBlocks b = CurrentForceConstantBlocks();
+        if (InBlock(b.ub_fprime, k)) {
+            place.fprime_of = &fcon_vector[static_cast<size_t>(k - ub_bond_fcon_count)];
+        } else if (InBlock(b.ub_kappa, k)) {
+            const int p = KappaPolyhedron(k - b.ub_kappa.first + 1);
+            if (p >= 1 && p <= ub_polyhedron_count) place.polyhedron = &ub_polyhedra[p - 1];
+        }
+        return place;
+    }
+    int r = k - valence_fcon_count;
+    if (r <= interaction_spec_count) {
+        place.interaction = &interaction_specs[r - 1].force;
+        return place;
+    }
+    r -= interaction_spec_count;
+    if (r <= manual_interaction_spec_count) place.interaction = &manual_interaction_specs[r - 1].force;
+    return place;
+}
+
+}  // namespace
+
+double ForceConstantValue(int k)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) return *place.interaction;
+    if (place.fprime_of) return place.fprime_of->second;
+    if (place.polyhedron) return place.polyhedron->kappa;
+    return place.entry ? place.entry->value : 0.0;
+}
+
+void SetForceConstantValue(int k, double value)
+{
+    const FconPlace place = PlaceOf(k);
+    if (place.interaction) *place.interaction = value;
+    if (place.fprime_of) place.fprime_of->second = value;
+    if (place.polyhedron) place.polyhedron->kappa = value;
+    if (place.entry) place.entry->value = value;
+}
+
 void AllocateForceConstantVector(int valence_count, int descriptor_count)
 {
     if (valence_count < 0) valence_count = 0;
@@ -145,10 +294,10 @@ void BuildForceConstantVector()
             .swap(fcon_descriptors);
     }
 
-    int n = 0;
-    ForEachValenceKind([&n](auto kind) {
-        for (auto& spec : kind.table) {
-            ++n;
+    ForEachValenceKind([](auto kind) {
+        for (int i = 0; i < kind.table.count; ++i) {
+            auto& spec = kind.table[i];
+            const int n = ForceConstantNumber(kind.kind, i);
             fcon_vector[n].value = spec.force;
             if constexpr (kHasPolarizability<std::decay_t<decltype(spec)>>)
                 fcon_vector[n].second = spec.polarizability;
@@ -161,13 +310,13 @@ void BuildForceConstantVector()
     if (ub_bond_count > 0) {
         for (int i = 0; i < ub_bond_count; ++i) {
             const UbBond& bond = ub_bonds[i];
-            const int f = ub_fcon_start + i + 1;
+            const int f = ForceConstantNumber(FconKind::UbBondF, i);
             fcon_vector[f].value = bond.f;
             fcon_vector[f].second = bond.fprime;
             fcon_descriptors[f].refine = bond.f_lsq_fixed;
             fcon_descriptors[f].name = FconName("U-B Bond f", bond.type1, bond.type2, 0, 0);
             if (ub_fprime_model == 1) {
-                const int fp = ub_fprime_start + i + 1;
+                const int fp = ForceConstantNumber(FconKind::UbBondFprime, i);
                 fcon_vector[fp].value = bond.fprime;
                 fcon_descriptors[fp].refine = bond.fprime_lsq_fixed;
                 fcon_descriptors[fp].name = FconName("U-B Bond f'", bond.type1, bond.type2, 0, 0);
@@ -176,7 +325,7 @@ void BuildForceConstantVector()
         for (int k = 1; k <= ub_kappa_count; ++k) {
             const int p = KappaPolyhedron(k);
             const UbPolyhedron& poly = ub_polyhedra[p - 1];
-            const int e = valence_fcon_count - ub_kappa_count + k;
+            const int e = ForceConstantNumber(FconKind::UbKappa, p - 1);
             fcon_vector[e].value = poly.kappa;
             fcon_descriptors[e].refine = poly.kappa_lsq_fixed;
             fcon_descriptors[e].name =
@@ -184,17 +333,18 @@ void BuildForceConstantVector()
         }
     }
 
-    n = valence_fcon_count;
-    for (const InteractionSpec& spec : interaction_specs) {
-        ++n;
+    for (int i = 0; i < interaction_spec_count; ++i) {
+        const InteractionSpec& spec = interaction_specs[i];
+        const int n = ForceConstantNumber(FconKind::AutomaticInteraction, i);
         int e[5] = {0, 0, 0, 0, 0};
         if (spec.entries.count > 0)
             for (int k = 0; k < 5; ++k) e[k] = spec.entries[0][k];
         fcon_descriptors[n].refine = spec.lsq_fixed;
         fcon_descriptors[n].name = FconName("Interaction", e[1], e[2], e[3], e[4]);
     }
-    for (const ManualInteractionSpec& spec : manual_interaction_specs) {
-        ++n;
+    for (int i = 0; i < manual_interaction_spec_count; ++i) {
+        const ManualInteractionSpec& spec = manual_interaction_specs[i];
+        const int n = ForceConstantNumber(FconKind::ManualInteraction, i);
         const bool has_pair = spec.pair_count > 0;
         fcon_descriptors[n].refine = spec.lsq_fixed;
         fcon_descriptors[n].name = FconName("Inter- Man.", has_pair ? spec.pairs[0][0] : 0,

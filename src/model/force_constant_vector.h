@@ -46,6 +46,30 @@ extern int ub_fprime_start;      // ub_fcon_start + ub_bond_count
 extern int ub_bond_fcon_count;   // ub_bond_count (when X-X bonds exist)
 extern int ub_kappa_count;       // polyhedra that carry a kappa
 
+// Force constants selected for least squares: counted by the Calculate
+// command's check, and during a refinement the number of refinement indices
+// handed out (the descriptors' refine fields 1..refined_fcon_count).
+extern int refined_fcon_count;
+
+// The kinds of force constant, in the order the vector numbers them.
+enum class FconKind {
+    Bond, ManualBond, Angle, ManualAngle, Tau, ManualTau, Psi, ManualPsi,
+    UbBondF,              // f of ligand-ligand bond i
+    UbBondFprime,         // f' of bond i (f' model 1 only)
+    UbKappa,              // kappa of polyhedron i (those that carry one)
+    AutomaticInteraction,
+    ManualInteraction,
+};
+
+// The 1-based number that the vector gives force constant `index`
+// (0-based record of its table) of `kind`, from the tables as they stand
+// now: every force-constant number the program shows comes from here, and
+// BuildForceConstantVector numbers by it. 0 when that record has no such
+// force constant (an f' outside model 1, a polyhedron without kappa, the
+// U-B terms while there are no ligand-ligand bonds, an index outside the
+// table).
+int ForceConstantNumber(FconKind kind, int index);
+
 // Sets the counters above and the kappa links of the polyhedra; returns
 // fcon_count.
 int CountForceConstants();
@@ -73,3 +97,27 @@ void FreeForceConstantVector();
 int KappaPolyhedron(int k);
 // KappaNumberOfPolyhedron: the kappa number of polyhedron p, 0 when none.
 int KappaNumberOfPolyhedron(int p);
+
+// The numbers first..last (1-based) of one kind of force constant in the
+// vector; empty when last < first.
+struct ForceConstantBlock {
+    int first, last;
+    int count() const { return last >= first ? last - first + 1 : 0; }
+};
+// The kinds in numbering order (valid after CountForceConstants). The U-B
+// blocks are empty without X-X bonds, ub_fprime without model 1.
+struct ForceConstantBlocks {
+    ForceConstantBlock bonds, manual_bonds, angles, manual_angles, tau, manual_tau, psi, manual_psi;
+    ForceConstantBlock ub_f, ub_fprime, ub_f_and_fprime, ub_kappa, interactions, manual_interactions;
+};
+ForceConstantBlocks CurrentForceConstantBlocks();
+
+// The value that force constant k (1..fcon_count) stands for, where the
+// solver takes it from: the vector entry of a valence constant or a U-B f;
+// for a U-B f' of model 1 the second field of the f entry of its bond; a
+// kappa in its polyhedron; the force of an automatic or manual interaction.
+// 0 for other numbers.
+double ForceConstantValue(int k);
+// Puts value there (a U-B f' and a kappa also into their own vector entry,
+// so that both places agree). Other numbers are ignored.
+void SetForceConstantValue(int k, double value);

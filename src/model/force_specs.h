@@ -183,6 +183,14 @@ inline int& ub_bond_count = ub_bonds.count;
 inline int& interaction_spec_count = interaction_specs.count;
 inline int& manual_interaction_spec_count = manual_interaction_specs.count;
 
+// The valence specifications (bond, angle, tau and psi, by atom type and by
+// atom number) that give a model its primary forces.
+inline int ValenceSpecCount()
+{
+    return bond_spec_count + manual_bond_spec_count + angle_spec_count + manual_angle_spec_count + tau_spec_count +
+           manual_tau_spec_count + psi_spec_count + manual_psi_spec_count;
+}
+
 // Frees the twelve tables with their tuple lists (counts and capacities 0)
 // and the force-constant vector with its descriptors.
 void FreeForceConstantSpecs();

@@ -36,6 +36,29 @@ bool AllocObservedSpectrum(int config, int kind, int curve, int points, bool wit
     return true;
 }
 
+bool CoverObservedFrequencies(int config, int kind)
+{
+    if (config < 0 || config >= kSpectrumConfigs || kind < 0 || kind >= kSpectrumKinds)
+        return false;
+    ObservedSpectrumTables& t = observed_spectrum_tables;
+    const int needed = t.abscissa_counts[config][kind];
+    bool whole = true;
+    for (int j = 0; j < kSpectrumCurves; ++j) {
+        std::vector<double>& y = t.ordinates[config][kind][j];
+        if (t.ordinate_counts[config][kind][j] <= 0 || static_cast<int>(y.size()) >= needed)
+            continue;
+        try {
+            y.resize(static_cast<size_t>(needed), 0.0);
+        } catch (const std::bad_alloc&) {
+            whole = false;
+            continue;
+        }
+        if (t.capacities[config][kind][j] < needed)
+            t.capacities[config][kind][j] = needed;
+    }
+    return whole;
+}
+
 void FreeObservedSpectra()
 {
     ObservedSpectrumTables& t = observed_spectrum_tables;

@@ -45,6 +45,12 @@ inline auto& observed_nrvs_areas = observed_spectrum_tables.nrvs_areas;
 // exhausted (nothing changed then).
 bool AllocObservedSpectrum(int config, int kind, int curve, int points, bool with_abscissa);
 
+// Every curve of (config, kind) that holds data (count above 0) and is
+// shorter than the kind's frequency count grows to it, its values kept and
+// the added points 0, so that a curve can be read up to the frequency
+// count. False when memory is exhausted (that curve then left as it was).
+bool CoverObservedFrequencies(int config, int kind);
+
 // Frees every observed spectrum: counts and capacities 0, maxima 0, names
 // "No data".
 void FreeObservedSpectra();

@@ -40,6 +40,7 @@ struct AtomType {
     int shade;          // grey shade 0-15 for monochrome output
     int red, green, blue;   // 0-255
     int type_number;    // the number that atoms and specifications use
+    double scattering_factor;   // X-ray scattering factor at the current IXS Q (work value, not stored)
 };
 
 // ---- tables ----------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "output/output_state.h"
 #include "view/structure_view.h"
 
+std::function<void(int device, int width, int height)> picture_stand_in;
+
 std::uint32_t BeginRasterImage(int, bool* end_flag, const void*)
 {
     FitPlotScale(output_center_x, output_center_y, &plot_scale);

@@ -2,7 +2,10 @@
 #include "output/output_hooks.h"
 
 #include "base/utilities.h"
+#include "output/output_settings.h"
 #include "output/output_state.h"
+#include "output/postscript.h"
+#include "spectra/device_drawing_gui.h"
 #include "spectra/spectra_plot.h"
 #include "view/structure_view.h"
 
@@ -13,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 // The plot background brush: white for black-and-white output.
 wxBrush BackgroundBrush()
@@ -96,9 +97,42 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
         PlotSpectra(0, frame_width, frame_height, 0.0, RasterSettings.dots_per_inch, -first_line);
         return;
     }
-    drawing_area_height = raster_band_line_count;
+    // The caption stands at the foot of the whole picture, which lies
+    // first_line rows above this band's top.
+    drawing_area_height = h - first_line;
     output_hdc->SetBrush(BackgroundBrush());
     output_hdc->SetPen(*wxTRANSPARENT_PEN);
     output_hdc->DrawRectangle(0, 0, w, h);
+    // The scale was fitted to the whole frame (BeginRasterImage); the
+    // centres of a band are moved, so it must not be fitted again here.
+    plot_scale_held = 1;
     DrawStructure(0, 0);
+    plot_scale_held = 0;
+}
+
+void DrawPostScriptImage(int target, double, double, double extent_across, double extent_down)
+{
+    SetupPsPage(extent_down, extent_across);
+    if (picture_stand_in) {
+        const int across = RoundHalfAway(extent_across), down = RoundHalfAway(extent_down);
+        output_portrait = PostScriptSettings.portrait;
+        spectra_plot_height = output_portrait ? down : across;
+        picture_stand_in(kPlotDevicePostScript, output_portrait ? across : down, spectra_plot_height);
+        return;
+    }
+    if (target == 0) {
+        output_portrait = PostScriptSettings.portrait;
+        // Crosswise: the renderer turns them back into the PostScript centres.
+        plot_centre_y = extent_across / 2.0;
+        plot_centre_x = extent_down / 2.0;
+        drawing_area_height = static_cast<int>(extent_down);
+        spectra_plot_height = RoundHalfAway(extent_down);
+        DrawStructure(PostScriptSettings.background, kPlotDevicePostScript);
+        return;
+    }
+    const int across = RoundHalfAway(extent_across), down = RoundHalfAway(extent_down);
+    if (PostScriptSettings.portrait)
+        PlotSpectra(kPlotDevicePostScript, across, down, 0.0, PostScriptSettings.dots_per_inch, 0.0);
+    else
+        PlotSpectra(kPlotDevicePostScript, down, across, 0.0, PostScriptSettings.dots_per_inch, 0.0);
 }

@@ -1,16 +1,31 @@
 #include "output/output_state.h"
 
+#include "platform/printer_port.h"
 #include "view/structure_view.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 int output_device = kOutputScreen;
 int output_monochrome = 0;
 int output_in_progress = 0;
 double output_dots_per_inch = 96.0;
 double metafile_dash_length = 0.0;
+double output_dpi_x = 0.0;
+double output_dpi_y = 0.0;
+int output_error = 0;
+unsigned long output_bytes_written = 0;
+int raster_into_eps = 0;
+std::string picture_title;
 wxDC* current_dc = nullptr;
 wxDC* output_hdc = nullptr;
 double output_center_x = 0.0;
 double output_center_y = 0.0;
+int output_portrait = 1;
+double output_aspect = 1.0;
+double output_scale = 1.0;
+std::uint32_t output_background_colour = 0;
+FILE* output_file_handle = nullptr;
 int graph_kind = 0;
 RasterOutputSettings RasterSettings;
 unsigned int raster_background_rgb = 0;
@@ -20,7 +35,7 @@ int raster_band_line_count = 0;
 SavedOutputState SaveOutputState()
 {
     return {output_device, output_monochrome, output_in_progress, output_dots_per_inch,
-            metafile_dash_length, plot_centre_x, plot_centre_y};
+            output_dpi_x, output_dpi_y, metafile_dash_length, plot_centre_x, plot_centre_y};
 }
 
 void RestoreOutputState(const SavedOutputState& saved)
@@ -29,7 +44,76 @@ void RestoreOutputState(const SavedOutputState& saved)
     output_monochrome = saved.monochrome;
     output_in_progress = saved.in_progress;
     output_dots_per_inch = saved.dots_per_inch;
+    output_dpi_x = saved.dpi_x;
+    output_dpi_y = saved.dpi_y;
     metafile_dash_length = saved.dash_length;
     plot_centre_x = saved.centre_x;
     plot_centre_y = saved.centre_y;
+}
+
+namespace {
+
+// What output_file_handle is: the printer, or the file at output_path.
+PrinterPort output_printer;
+std::string output_path;
+
+// Every write goes to the system at once: a failure shows at the line that
+// failed, and a spooler sees the page as it is written.
+void Unbuffered(FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
+
+} // namespace
+
+bool OpenOutputPrinter(const std::string& port)
+{
+    CloseOutputFile();
+    if (!output_printer.Open(port))
+        return false;
+    output_file_handle = output_printer.Stream();
+    Unbuffered(output_file_handle);
+    return true;
+}
+
+bool CreateOutputFile(const std::string& path)
+{
+    CloseOutputFile();
+    std::remove(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    output_file_handle = fdopen(fd, "wb");
+    if (!output_file_handle) {
+        ::close(fd);
+        std::remove(path.c_str());
+        return false;
+    }
+    Unbuffered(output_file_handle);
+    output_path = path;
+    return true;
+}
+
+int CloseOutputFile()
+{
+    if (!output_file_handle)
+        return 0;
+    FILE* file = output_file_handle;
+    output_file_handle = nullptr;
+    output_path.clear();
+    if (output_printer.IsOpen() && output_printer.Stream() == file)
+        return output_printer.Close();
+    return std::fclose(file) == 0 ? 0 : -1;
+}
+
+void AbandonOutputFile()
+{
+    if (!output_file_handle)
+        return;
+    if (output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
+        output_printer.Abandon();
+    } else {
+        std::fclose(output_file_handle);
+        if (!output_path.empty())
+            std::remove(output_path.c_str());
+    }
+    output_file_handle = nullptr;
+    output_path.clear();
 }

@@ -3,6 +3,10 @@
 // text printout.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 class wxDC;
 
 // The device the renderers draw for.
@@ -20,6 +24,19 @@ extern int output_monochrome;         // the current output is black and white
 extern int output_in_progress;        // 0 none, 1 printer or raster file, 2 PostScript
 extern double output_dots_per_inch;   // 96.0 at start-up
 extern double metafile_dash_length;   // dash period in device dots
+// Resolution of the current device in dots per inch, across and down.
+extern double output_dpi_x;
+extern double output_dpi_y;
+// Set when a step of the current output failed or was cancelled; a road
+// clears it before the step whose failure it checks.
+extern int output_error;
+// The byte count of the last raw write of a writer.
+extern unsigned long output_bytes_written;
+// Where the raster writer writes: 0 a file of its own, 1 the preview
+// appended to the open EPS file.
+extern int raster_into_eps;
+// Title of the exported picture (the EPS title comment, the PNG title).
+extern std::string picture_title;
 
 // The device context all plot code draws on, and the one of the current
 // output (a raster band), owned by the output code.
@@ -28,6 +45,28 @@ extern wxDC* output_hdc;
 // Centre of the output frame in device dots.
 extern double output_center_x;
 extern double output_center_y;
+// The view transform of PostScript output: 1 upright page, 0 landscape;
+// the factor on the horizontal coordinate; device dots per Angstrom.
+extern int output_portrait;
+extern double output_aspect;
+extern double output_scale;
+// Packed page background (red in the low byte) of the current output.
+extern std::uint32_t output_background_colour;
+// The open output (a PostScript, EPS or raster file, or the printer), null
+// when none.
+extern FILE* output_file_handle;
+// Opens the printer named port (see platform/printer_port.h) as
+// output_file_handle; false when it cannot be opened.
+bool OpenOutputPrinter(const std::string& port);
+// Opens path anew (any file of that name is removed first) as
+// output_file_handle; false when it cannot be created.
+bool CreateOutputFile(const std::string& path);
+// Closes output_file_handle, if open: 0 when everything reached the file or
+// the printer, otherwise the print spooler's exit status or -1.
+int CloseOutputFile();
+// Closes output_file_handle and throws its content away: a file is
+// removed, the print spooler stopped before it prints.
+void AbandonOutputFile();
 // The picture being output: 0 structure, 3 vibrational spectra.
 extern int graph_kind;
 
@@ -59,6 +98,8 @@ struct SavedOutputState {
     int monochrome;
     int in_progress;
     double dots_per_inch;
+    double dpi_x;
+    double dpi_y;
     double dash_length;
     double centre_x;
     double centre_y;

@@ -36,6 +36,8 @@ double lsq_correlation_step_factor = 1.0;
 double lsq_error_relative_change = 0.005;
 double lsq_change_limit = 0.5;
 double lsq_nrvs_deviation_factor = 10000.0;
+int lsq_refine_target = 0;
+double nrvs_point_weight = 2.0;
 
 int isotope_config_count = 1;
 int current_isotope_config = 0;

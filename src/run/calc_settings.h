@@ -44,6 +44,14 @@ extern double lsq_correlation_step_factor;
 extern double lsq_error_relative_change;
 extern double lsq_change_limit;
 extern double lsq_nrvs_deviation_factor;
+// What a refinement on NRVS intensities fits: 0 the isotope configurations
+// (the average orientation only), 1 the orientations whose refine flag is
+// set (only the main configuration is solved).
+extern int lsq_refine_target;
+// Factor on every NRVS intensity difference of the residual; the
+// refinement set-up sets it (2, or the mean spacing of the observed NRVS
+// frequencies).
+extern double nrvs_point_weight;
 
 // ---- isotope configurations (index 0 the main one, 1 and 2 substituted) ----
 constexpr int kIsotopeSubstitutions = 4;

@@ -296,25 +296,42 @@ bool WriteModeRecord(const std::string& species, char parity, double frequency, 
     return true;
 }
 
-bool RewriteModesHeaderAndLoadFirstMode()
+ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors)
 {
-    if (!modes_file_open || !modes_file) return false;
-    if (!WriteModesFileHeader(mode_counts[0])) return false;
+    if (!modes_file || mode < 0 || mode >= static_cast<int>(mode_record_positions.size())) return ModeLoad::kSeekFailed;
     const int n = primary_atom_count;
     const int secondary = SecondaryAtomCount();
-    mode_vectors.assign(static_cast<size_t>(4 * (n + secondary)), 0.0);
-    if (mode_record_positions.empty()) return true;
     std::vector<unsigned char> block(static_cast<size_t>(32 * n));
-    if (std::fseek(modes_file, static_cast<long>(mode_record_positions[0] + kRecordBytes), SEEK_SET) != 0) return false;
-    if (n > 0 && std::fread(block.data(), 1, block.size(), modes_file) != block.size()) return false;
+    if (std::fseek(modes_file, static_cast<long>(mode_record_positions[static_cast<size_t>(mode)] + kRecordBytes),
+                   SEEK_SET) != 0)
+        return ModeLoad::kSeekFailed;
+    if (n > 0 && std::fread(block.data(), 1, block.size(), modes_file) != block.size()) return ModeLoad::kReadFailed;
+    std::vector<double> read(static_cast<size_t>(4 * (n + secondary)), 0.0);
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < 4; ++k)
-            mode_vectors[static_cast<size_t>(4 * i + k)] = GetDouble(&block[static_cast<size_t>(32 * i + 8 * k)]);
+            read[static_cast<size_t>(4 * i + k)] = GetDouble(&block[static_cast<size_t>(32 * i + 8 * k)]);
     for (int s = 0; s < secondary; ++s) {
         const int p = s < iprim.capacity() ? iprim[s] : 0;
         if (p < 1 || p > n) continue;
         for (int k = 0; k < 4; ++k)
-            mode_vectors[static_cast<size_t>(4 * (n + s) + k)] = mode_vectors[static_cast<size_t>(4 * (p - 1) + k)];
+            read[static_cast<size_t>(4 * (n + s) + k)] = read[static_cast<size_t>(4 * (p - 1) + k)];
     }
-    return true;
+    vectors.swap(read);
+    return ModeLoad::kLoaded;
+}
+
+ModeLoad LoadModeVectors(int mode)
+{
+    const size_t size = static_cast<size_t>(4 * (primary_atom_count + SecondaryAtomCount()));
+    if (mode_vectors.size() < size) mode_vectors.resize(size, 0.0);
+    return ReadModeVectors(mode, mode_vectors);
+}
+
+bool RewriteModesHeaderAndLoadFirstMode()
+{
+    if (!modes_file_open || !modes_file) return false;
+    if (!WriteModesFileHeader(mode_counts[0])) return false;
+    mode_vectors.assign(static_cast<size_t>(4 * (primary_atom_count + SecondaryAtomCount())), 0.0);
+    if (mode_record_positions.empty()) return true;
+    return LoadModeVectors(0) == ModeLoad::kLoaded;
 }

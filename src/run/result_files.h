@@ -66,6 +66,18 @@ bool WriteModesFileHeader(int mode_count);
 bool WriteModeRecord(const std::string& species, char parity, double frequency, double ir, double raman,
                      double depolarization, const double* displacements);
 
+// Reads the displacements of mode (0-based, in the order of
+// mode_record_positions) from the modes file: dx, dy, dz and length of every
+// primary atom, a secondary atom copying its primary atom. vectors is
+// replaced only when the whole record was read; on a failed seek (no open
+// file, no record of that mode) or read it keeps what it had.
+enum class ModeLoad { kLoaded, kSeekFailed, kReadFailed };
+ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors);
+
+// The same into mode_vectors, first sized for the primary and secondary
+// atoms, so that a caller that goes on after a failure reads zeros.
+ModeLoad LoadModeVectors(int mode);
+
 // The end of a run: rewrites the header with the final mode count (mode
 // counts of the main configuration) and reads the first mode into
 // mode_vectors (secondary atoms copy their primary atom). False when the

@@ -34,7 +34,7 @@ std::vector<double> dipole_derivatives[kMaxIsotopeConfigs];
 std::vector<double> nrvs_factors[kMaxIsotopeConfigs];
 int mode_counts[kMaxIsotopeConfigs] = {0, 0, 0};
 std::vector<std::vector<double>> isotope_mode_displacements;
-std::vector<int> isotope_mode_match;
+std::vector<int> isotope_mode_match[kMaxIsotopeConfigs];
 int isotope_arrays_allocated = 0;
 std::vector<int> pivot_rows;
 std::vector<int> pivot_cols;
@@ -72,7 +72,7 @@ bool AllocateModeArrays(int n)
         // configuration, so that no later step finds it missing.
         if (isotope_config_count > 1) {
             isotope_mode_displacements.assign(m, std::vector<double>(static_cast<size_t>(3 * n), 0.0));
-            isotope_mode_match.assign(m, 0);
+            for (int c = 1; c < kMaxIsotopeConfigs; ++c) isotope_mode_match[c].assign(m, 0);
             isotope_arrays_allocated = 1;
         }
         pivot_rows.assign(m, 0);

@@ -40,7 +40,10 @@ extern std::vector<double> dipole_derivatives[kMaxIsotopeConfigs];   // 3 per mo
 extern std::vector<double> nrvs_factors[kMaxIsotopeConfigs];         // 4 per mode
 extern int mode_counts[kMaxIsotopeConfigs];                          // modes registered
 extern std::vector<std::vector<double>> isotope_mode_displacements;  // per mode, 3N
-extern std::vector<int> isotope_mode_match;
+// For each mode of configuration 2 or 3 (vector c): the 0-based index of the
+// closest mode of the first configuration. Each configuration keeps its own
+// matches, so that all of them can be listed after the last was solved.
+extern std::vector<int> isotope_mode_match[kMaxIsotopeConfigs];
 extern int isotope_arrays_allocated;
 extern std::vector<int> pivot_rows;
 extern std::vector<int> pivot_cols;

@@ -27,3 +27,6 @@ extern int rotate_translation_flags;
 extern int supercell_export_mode;
 extern int supercell_added_a, supercell_added_b, supercell_added_c;
 extern int saved_no_translation[3];
+// The supercell force-constant file of the outside phonon program matches
+// the model (cleared by every change of the forces or the structure).
+extern int supercell_force_file_valid;

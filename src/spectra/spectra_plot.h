@@ -1,10 +1,19 @@
 // What the rest of the program uses of the spectra plotting.
 #pragma once
 
-// Draws the spectra panels of the current results on current_dc (device 0)
-// with the given width and height in device units, resolution in dots per
-// inch and vertical offset (negative for lower raster bands).
+// Draws the spectra picture of the current results for device 0 (the
+// device context in current_dc) or 2 (PostScript): width and height of the
+// drawing area in device units, resolution in dots per inch and a vertical
+// offset added to every y (negative for lower raster bands). The fourth
+// argument is not used.
 void PlotSpectra(int device, double width, double height, double unused, double dots_per_inch, double offset);
+
+// An observed curve as dashes (black-and-white output): kind 0 infrared,
+// 1 Raman, 2 NRVS (scaled by GetScaledObservedNrvs, divided by
+// nrvs_maximum), 3 IXS; the panel's base line, left margin and amplitude;
+// dash_length and dash_ratio in inches at dots_per_inch.
+void DrawObservedSpectrum(int kind, int device, int base, int left, double amplitude, double nrvs_maximum,
+                          double dots_per_inch);
 
 // The dialog "Spectra Plotting Parameters" (stores its own results on OK).
 void ShowSpectraParametersDialog();

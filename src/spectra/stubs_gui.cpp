@@ -1,6 +1,5 @@
-// Minimal stand-in for the spectra plotting until it is written: draws
-// nothing, shows nothing.
+// Minimal stand-in for the spectra plotting parameters dialog until it is
+// written: shows nothing.
 #include "spectra/spectra_plot.h"
 
-void PlotSpectra(int, double, double, double, double, double) {}
 void ShowSpectraParametersDialog() {}

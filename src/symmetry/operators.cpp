@@ -175,6 +175,13 @@ bool DeriveSpaceGroupFromOperators() {
       guard.Restore();
       return false;
     }
+    // The texts now leave the lattice translations to the centring, which
+    // the group's Hall symbol names.
+    const char* hall = entry->hall;
+    if (hall[0] == '-') ++hall;
+    const char letter[2] = {hall[0], '\0'};
+    lattice_centring = LatticeCodeFromLetter(letter);
+    CopyStateText(lattice_letter, sizeof lattice_letter, lattice_centring == 1 ? "P" : letter);
     if (space_group_error != nullptr) {
       ShowMessage(space_group_error, "Error");
       guard.Restore();

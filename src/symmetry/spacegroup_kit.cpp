@@ -969,9 +969,13 @@ int ParseSymXYZ(const char* text, SeitzMx* smx, int t_base) {
   }
   if (t_base <= 0) t_base = 12;
   for (int i = 0; i < 3; ++i) {
+    // A decimal translation ("x+0.3333", as other programs write) is the
+    // fraction of the base it lies within 0.0005 of; any other is refused.
+    if (!std::isfinite(trans[i])) return -1;
     double scaled = trans[i] * t_base;
     double nearest = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
-    if (std::fabs(scaled - nearest) > 0.12) return -1;
+    if (std::fabs(scaled - nearest) > 0.0005 * t_base) return -1;
+    if (std::fabs(nearest) > 1e9) return -1;
     int n = static_cast<int>(nearest);
     smx->t[i] = ((n % t_base) + t_base) % t_base;
   }

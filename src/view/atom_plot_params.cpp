@@ -1,5 +1,7 @@
 #include "view/atom_plot_params.h"
 
+AtomPlotSettings AtomPlotParams;
+
 double arrow_scale = 50.0;
 double initial_rotation_angle = 90.0;
 double auto_rotation_step = 1.0;
@@ -9,3 +11,5 @@ int last_picked_atom = -1;
 int second_last_picked_atom = -1;
 int third_last_picked_atom = -1;
 int atom_marker_colour[3] = {255, 255, 255};
+
+void ForgetPickedAtoms() { last_picked_atom = second_last_picked_atom = third_last_picked_atom = -1; }

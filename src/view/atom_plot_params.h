@@ -33,4 +33,6 @@ extern double rotation_angle;           // 15 degrees
 extern int last_picked_atom;            // -1 none
 extern int second_last_picked_atom;
 extern int third_last_picked_atom;
+// Forgets the three last picked atoms (a new model has other atoms).
+void ForgetPickedAtoms();
 extern int atom_marker_colour[3];       // white

@@ -18,16 +18,27 @@ extern int drawing_area_height;
 // Scaling of the structure view: 0 universal maximum, 1 maximise for each
 // view, 2 fixed factors.
 extern int scaling_mode;
+// Centring offsets of the view in Angstrom (across, up), added to model
+// points before the PostScript view transform scales them.
+extern double centering_offset_x;
+extern double centering_offset_y;
+// While set, DrawStructure keeps plot_scale instead of fitting it to the
+// plot centres: the raster hooks draw bands whose centres move, with the
+// scale fitted once to the whole frame.
+extern int plot_scale_held;
 
 // AtomPlotParams, the settings of the picture.
 #include "view/atom_plot_params.h"
 
-// Sets *scale so that the structure fits the drawing area around the centre.
-void FitPlotScale(double centre_x, double centre_y, double* scale);
+// Sets *scale so that the structure fits the drawing area around the centre:
+// AtomPlotParams.window_fraction * min(half_width, half_height) / PlotRadius.
+// Without a plotted atom the scale is left as it is.
+void FitPlotScale(double half_width, double half_height, double* scale);
 
 // Draws the structure of the current model on current_dc (device 0) or for
-// PostScript (device 2), optionally filling the background.
+// PostScript (device 2), optionally filling the background (device 0).
 void DrawStructure(int fill_background, int device);
 
-// The dialog "Atom Plot Parameters" (stores its own results on OK).
+// The dialog "Atom Plot Parameters" without a parent (stores its own
+// results on OK).
 void ShowAtomPlotParametersDialog();

@@ -8,10 +8,12 @@
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "symmetry/species.h"
 
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -213,6 +215,36 @@ TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
     EXPECT_EQ(recorder_.entries[0].text, "No observed frequencies - cannot do least-squares");
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(main_frame->output_window_open);
+}
+
+TEST_F(CalculateRun, GaussNewtonFromTheControlWindow)
+{
+    // The sample's field started off its values, observed wavenumbers
+    // those of f_r 8.4 and f_a 0.76 (closed forms of water).
+    bond_specs[0].force = 8.0;
+    angle_specs[0].force = 0.70;
+    species_table[1].fobs[0][0].observed = 3850.22;
+    species_table[1].fobs[0][1].observed = 1732.36;
+    species_table[4].fobs[0][0].observed = 3906.23;
+    auto* mode = wxDynamicCast(Panel()->FindWindow(ID_PANEL_LSQ_MODE), wxRadioBox);
+    ASSERT_NE(mode, nullptr);
+    mode->SetSelection(1);
+    Calculate();
+    EXPECT_EQ(results_valid, 1) << recorder_.All();
+    const std::string text = OutputText();
+    EXPECT_TRUE(Contains(text, " Least Squares - Step Factor:")) << text;
+    EXPECT_TRUE(Contains(text, "\n -- Cycle   2 -  Av Dev:")) << text;
+    EXPECT_TRUE(Contains(text, "     List of Frequencies\n"));
+    EXPECT_NEAR(bond_specs[0].force, 8.4, 8.4e-3);
+    EXPECT_NEAR(angle_specs[0].force, 0.76, 0.76e-3);
+    // The selection is the user's again.
+    EXPECT_EQ(bond_specs[0].lsq_fixed, 0);
+    EXPECT_EQ(fcon_descriptors[1].refine, 0);
+    main_frame->output_window->SetSize(700, 520);
+    wxTextCtrl* field = main_frame->output_window->TextField();
+    field->ShowPosition(field->GetLastPosition());
+    field->ShowPosition(static_cast<long>(field->GetValue().find(" Least Squares - Step Factor:")));
+    SaveScreenshot(main_frame->output_window, "output_window_gauss_newton");
 }
 
 TEST_F(CalculateRun, WithoutPrimaryForcesOnlyTheSymmetryIsDone)

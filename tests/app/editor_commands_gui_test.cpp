@@ -10,6 +10,7 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/modal_script.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
@@ -115,8 +116,89 @@ TEST_F(EditorCommands, ForcesPresentOpenTheEditorAtOnceAndTheVectorFollowsIt)
     FreeForceConstantSpecs();
     data_modified = false;
     recorder_.Answer(wxYES);
-    Menu(ID_ANGLES);
+    Menu(ID_TAU_ANGLES);
     EXPECT_FALSE(data_modified);
+}
+
+TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
+{
+    FreeForceConstantSpecs();
+    BuildForceConstantVector();
+
+    // No to the question: no dialog, nothing changes.
+    {
+        ModalScript none(&recorder_);
+        recorder_.Answer(wxNO);
+        data_modified = false;
+        Menu(ID_BONDS);
+        EXPECT_TRUE(none.Dialogs().empty());
+        EXPECT_EQ(bond_spec_count, 0);
+        EXPECT_FALSE(data_modified);
+    }
+
+    // Yes: one new specification; Cancel empties the table again, and the
+    // vector is rebuilt and the model marked all the same.
+    {
+        ModalScript script(&recorder_);
+        wxWindow* parent = nullptr;
+        script.On("Bond Specifications", [&](wxDialog& d) {
+            parent = d.GetParent();
+            EXPECT_EQ(ControlText(&d, 8722), "Bond force constants - 1 total");
+            EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1   1.0000  1.0000       0    0      1    Y    Y"}));
+            EXPECT_EQ(ListRows(&d, 8757), (Lines{"   1     0     0"}));
+            ClickButton(&d, wxID_CANCEL);
+        });
+        recorder_.Clear();
+        recorder_.Answer(wxYES);
+        fcon_count = -7;
+        supercell_force_file_valid = 1;
+        Menu(ID_BONDS);
+        EXPECT_EQ(script.Trail(),
+                  (Lines{"[] There are no bonds present - do you want to add some? ", "Bond Specifications"}));
+        EXPECT_EQ(parent, main_frame);
+        EXPECT_EQ(bond_spec_count, 0);
+        EXPECT_EQ(fcon_count, 0);
+        EXPECT_TRUE(data_modified);
+        EXPECT_EQ(supercell_force_file_valid, 0);
+    }
+
+    // Angles with OK: the new specification is numbered in the vector.
+    {
+        ModalScript script(&recorder_);
+        script.On("Angle Specifications", Press(wxID_OK));
+        recorder_.Answer(wxYES);
+        Menu(ID_ANGLES);
+        EXPECT_EQ(script.Dialogs(), (Lines{"Angle Specifications"}));
+        ASSERT_EQ(angle_spec_count, 1);
+        EXPECT_EQ(angle_specs[0].fcon, 1);
+        EXPECT_EQ(fcon_count, 1);
+    }
+}
+
+TEST_F(EditorCommands, ABondTickedForLeastSquaresIsRefined)
+{
+    // Every force constant of the sample held fixed.
+    for (BondSpec& s : bond_specs)
+        s.lsq_fixed = 1;
+    for (AngleSpec& s : angle_specs)
+        s.lsq_fixed = 1;
+    ModalScript script(&recorder_);
+    script.On("Bond Specifications", [](wxDialog& d) {
+        EXPECT_FALSE(wxDynamicCast(d.FindWindow(8747), wxCheckBox)->GetValue());
+        TickBox(&d, 8747, true);
+        EXPECT_EQ(ListRows(&d, 8725)[0].substr(ListRows(&d, 8725)[0].size() - 6, 1), "Y");
+        ClickButton(&d, wxID_OK);
+    });
+    Menu(ID_BONDS);
+    EXPECT_EQ(bond_specs[0].lsq_fixed, 0);
+    EXPECT_EQ(fcon_descriptors[1].refine, 0);   // ticked in the overall list
+
+    const int saved_kind = calc_type;
+    calc_type = 1;
+    CheckLeastSquaresRun();
+    calc_type = saved_kind;
+    EXPECT_EQ(refined_fcon_count, 1);
+    EXPECT_FALSE(recorder_.Saw("No force constants selected for least squares")) << recorder_.All();
 }
 
 TEST_F(EditorCommands, MenuItemsRunWithoutParentButtonsWithTheMainWindow)

@@ -7,9 +7,11 @@
 #include "document/defaults.h"
 #include "engine/symmetry_coordinates.h"
 #include "import/import_formats.h"
+#include "model/tables.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/results.h"
+#include "support/table_records.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -113,6 +115,22 @@ TEST(MeanSquareListing, HeaderAndUncreatableFile)
 {
     TempDir dir;
     ReportRecorder rec;
+    // Without a reference atom nothing is written.
+    input_atoms.Free();
+    MeanSquareParams = MeanSquareSettings();
+    EXPECT_FALSE(WriteMeanSquareListing(dir.File("MNSQ.QND")));
+    EXPECT_EQ(rec.All(), "[Error] Input atom number 1 does not exist - no mean-square listing\n");
+    EXPECT_FALSE(Exists(dir.File("MNSQ.QND")));
+
+    // One calculated atom at the origin, no modes.
+    AddInputAtom("C", 6, 0, 0, 0);
+    GrowArray(genat, 1);
+    genat.count = 1;
+    genat[0] = GeneratedAtom{};
+    genat[0].source = 1;
+    primary_atom_count = 1;
+    selected_mode = 0;
+    rec.Clear();
     EXPECT_FALSE(WriteMeanSquareListing(dir.File("missing/MNSQ.QND")));
     EXPECT_TRUE(rec.Saw("File open failed")) << rec.All();
 
@@ -121,12 +139,15 @@ TEST(MeanSquareListing, HeaderAndUncreatableFile)
     release_date_text = "(12/12/2026)";
     rec.Clear();
     ASSERT_TRUE(WriteMeanSquareListing(dir.File("MNSQ.QND")));
-    EXPECT_TRUE(rec.entries.empty());
+    EXPECT_EQ(rec.All(), "[Error] No modes file - you must calculate\n");
     std::vector<std::string> lines = Lines(ReadWholeFile(dir.File("MNSQ.QND")));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("QUELTAN V0.905  (12/12/2026)  Date: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("  Time: "), std::string::npos);
     EXPECT_EQ(lines[1], "File: /data/water.qnr");
+    input_atoms.Free();
+    genat.Free();
+    primary_atom_count = 0;
 }
 
 // The settings-file commands work on the program folder and the

@@ -206,7 +206,7 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     // Every command of the table can be found in the menus or on the panel.
     for (const MainCommand* c = main_commands; c->id != 0; ++c) {
-        bool bound_only = c->id == ID_IXS_PARAMETERS || c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
+        bool bound_only = c->id == ID_MEAN_SQUARE_WINDOW || c->id == ID_PANEL_IXS ||
                           c->id == ID_PANEL_ISOTOPES || c->id == ID_PANEL_MEAN_SQUARES || c->id == ID_PANEL_CARTESIAN ||
                           c->id == ID_PANEL_FORCE_LIST || c->id == ID_PANEL_LISTINGS ||
                           c->id == ID_PANEL_ATOM_PLOT || c->id == ID_PANEL_SPECTRA_PLOT ||
@@ -356,8 +356,7 @@ TEST_F(MainWindowRun, MenuRulesFollowTheModel)
     EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
     EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
     // Commands whose editors are not written yet do nothing.
-    SendMenu(main_frame, ID_BONDS);
-    SendMenu(main_frame, ID_INPUT_ATOMS);
+    SendMenu(main_frame, ID_OBSERVED);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_FALSE(data_modified);
 }
@@ -473,7 +472,8 @@ TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
     new_data_set_editors.symmetry = [&](wxWindow*) { order.push_back("symmetry"); };
     new_data_set_editors.input_atoms = [&](wxWindow*) {
         order.push_back("atoms");
-        return ++atom_editor_runs == 3;   // Cancel, Cancel, OK
+        // Cancel, Cancel, OK
+        return ++atom_editor_runs == 3 ? InputAtomsEnd::Confirmed : InputAtomsEnd::Cancelled;
     };
     new_data_set_editors.atom_types = [&](wxWindow*) { order.push_back("types"); };
     new_data_set_editors.bonds = [&](wxWindow*) { ++bond_editor_runs; };
@@ -616,60 +616,6 @@ TEST_F(MainWindowRun, OpenFromTheControlWindowReplacesItsPanel)
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), copy);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(MainWindowRun, MeanSquareListingOpensAndReloadsItsWindow)
-{
-    ReportRecorder rec;
-    OpenFromStartWindow(sample_);
-    ASSERT_NE(main_frame, nullptr);
-    std::string saved_folder = program_folder;
-    program_folder = dir_.path();
-    std::string listing = dir_.File("MNSQ.QND");
-
-    results_valid = 0;
-    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
-    EXPECT_TRUE(rec.Saw("No modes file - you must calculate"));
-    EXPECT_FALSE(Exists(listing));
-
-    // Mass-weighted motions: the reset is asked; Cancel writes nothing.
-    results_valid = 1;
-    displacement_display = 1;
-    rec.Clear();
-    rec.Answer(wxCANCEL);
-    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
-    ASSERT_EQ(rec.entries.size(), 1u);
-    EXPECT_EQ(rec.entries[0].caption, "Query");
-    EXPECT_EQ(rec.entries[0].text,
-              "Motion scaling factor must be 1.0 and actual atomic motions must be used.  Reset the values?");
-    EXPECT_EQ(displacement_display, 1);
-    EXPECT_FALSE(Exists(listing));
-
-    rec.Clear();
-    rec.Answer(wxOK);
-    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
-    PumpEvents();
-    EXPECT_EQ(displacement_display, 0);
-    ASSERT_TRUE(Exists(listing));
-    EXPECT_NE(ReadWholeFile(listing).find("\nFile: " + current_file_path + "\n"), std::string::npos);
-    ASSERT_TRUE(main_frame->mean_square_window_open);
-    TextFrame* window = main_frame->mean_square_window;
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetTitle(), "Mean-square Calculations (File: MNSQ.qnd)");
-    EXPECT_TRUE(UpdateOf(ID_MEAN_SQUARE_WINDOW).GetEnabled());
-
-    // A second listing reloads the same window.
-    rec.Clear();
-    SendMenu(main_frame, ID_PANEL_MEAN_SQUARES);
-    PumpEvents();
-    EXPECT_EQ(main_frame->mean_square_window, window);
-    EXPECT_TRUE(rec.entries.empty()) << rec.All();
-    results_valid = 0;
-    program_folder = saved_folder;
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/modal_script.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -209,6 +211,38 @@ TEST_F(ControlWindow, CartesianLabelReadsItsThreeTexts)
     main_frame->ReplaceControlPanel(600);
     PumpEvents();
     SaveScreenshot(main_frame, "control_window");
+}
+
+TEST_F(ControlWindow, TheIxsSwitchAndTheIxsParametersCommand)
+{
+    ASSERT_EQ(ixs_enabled, 0);
+    auto* check = Control<wxCheckBox>(ID_PANEL_IXS_CHECK);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetLabel(), "IXS spectrum");
+    results_valid = 1;
+    check->SetValue(true);
+    wxCommandEvent ev(wxEVT_CHECKBOX, ID_PANEL_IXS_CHECK);
+    ev.SetEventObject(check);
+    ev.SetInt(1);
+    check->GetEventHandler()->ProcessEvent(ev);
+    PumpEvents();
+    EXPECT_EQ(ixs_enabled, 1);
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_TRUE(Control<wxCheckBox>(ID_PANEL_IXS_CHECK)->GetValue());
+
+    // Settings > IXS Parameters opens the program's own dialog.
+    wxMenuItem* item = main_frame->GetMenuBar()->FindItem(ID_IXS_PARAMETERS);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabel(), "&IXS Parameters...");
+    ixs_parameters_dialog = nullptr;
+    ixs_calculation = nullptr;
+    {
+        ModalScript script(&recorder_);
+        script.On("Inelastic X-ray Scattering Parameters", Press(wxID_CANCEL));
+        Menu(ID_IXS_PARAMETERS);
+        EXPECT_EQ(script.Trail(), (Lines{"Inelastic X-ray Scattering Parameters"}));
+    }
+    ixs_enabled = 0;
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(ModelOptionCommands, StartWindowParameterMenuAndNewOpenTheirDialogs)
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
         script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL, [&](wxDialog& d) { parent = d.GetParent(); });
         ClickButton(init_frame, ID_START_NEW_BUTTON);
         PumpEvents();

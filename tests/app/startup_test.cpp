@@ -51,7 +51,7 @@ TEST_F(StartupTables, ImportListMapsPositionsToFormatIds)
         int id;
     } cases[] = {
         {0, "Free-Form .INP", 0}, {9, "ICSD - FINDIT", 19}, {10, "ORTEP", 9},   {18, "WIEN2K", 21},
-        {19, "Dorvan PLEXO", 20}, {22, "GAUSSIAN .log", 24}, {23, "SIESTA .XV", 26},
+        {19, "XAFS-INP", 20}, {22, "GAUSSIAN .log", 24}, {23, "SIESTA .XV", 26},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(import_list_labels[c.position], c.label);
@@ -102,6 +102,22 @@ TEST_F(StartupTables, ImportByExtensionTakesTheFirstFormatInIdOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImportFormatForExtension(c.ext), c.id) << c.ext;
+
+    // File names on the command line: their last four characters, in
+    // capitals, against the extensions of formats 0..19.
+    struct Named {
+        const char* name;
+        int id;
+    } named[] = {
+        {"/d/x.INP", 0},    // FreeForm, never the XAFS input of the same extension
+        {"/d/x.ret", 6},    // the first of the two ".ret" formats
+        {"/d/x.CIF", 3},   {"/d/x.cif", 3},
+        {"/d/x.fchk", -1},  // "FCHK": only four characters are compared
+        {"/d/x.xv", -1},    // "X.XV"
+        {"/d/x.mot", 17},
+    };
+    for (const Named& n : named)
+        EXPECT_EQ(ImportFormatForExtension(CommandLineExtension(n.name)), n.id) << n.name;
 
     ReportRecorder rec;
     EXPECT_FALSE(ImportFileByExtension(".ABC", dir.File("x.abc")));

@@ -8,6 +8,7 @@
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
+#include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "run/run_settings.h"
 #include "symmetry/crystal_system.h"
@@ -18,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -246,15 +248,62 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
             ClickButton(&d, wxID_OK);
         });
         script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         Menu(ID_MAIN_NEW);
         PumpEvents();
-        EXPECT_EQ(script.Dialogs(), (Lines{"Title/Axes", "Symmetry Option", "Atom Types"}));
+        EXPECT_EQ(script.Dialogs(), (Lines{"Title/Axes", "Symmetry Option", "Input Atoms", "Atom Types"}));
     }
     EXPECT_EQ(parent, init_frame);
     EXPECT_EQ(model_title, "Ammonia");
     EXPECT_EQ(cell_a, 4.0);
     EXPECT_TRUE(recorder_.Saw("Do you want to step through the force dialogs?")) << recorder_.All();
+}
+
+TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
+{
+    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxOK);   // delete the sample's forces
+    recorder_.Answer(wxYES);  // step through the force dialogs
+    recorder_.Answer(wxYES);  // bonds
+    recorder_.Answer(wxYES);  // angles
+    recorder_.SetDefaultAnswer(wxNO);
+    wxWindow* parent = nullptr;
+    {
+        ModalScript script(&recorder_);
+        script.Answer("Title/Axes", wxID_CANCEL);
+        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
+        script.Answer("Atom Types", wxID_CANCEL);
+        script.On("Bond Specifications", [&](wxDialog& d) {
+            parent = d.GetParent();
+            SetFieldText(&d, 8749, "3.5");
+            SetFieldText(&d, 8753, "8");
+            SetFieldText(&d, 8754, "1");
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Angle Specifications", [&](wxDialog& d) {
+            // The angle is numbered after the new bond.
+            EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    2   1.0000  in plane       0    0    0      1   Y"}));
+            ClickButton(&d, wxID_OK);
+        });
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        const Lines trail = script.Trail();
+        const auto at = [&trail](const std::string& line) {
+            return std::find(trail.begin(), trail.end(), line) - trail.begin();
+        };
+        EXPECT_LT(at("[] There are no bonds present - do you want to add some? "), at("Bond Specifications"));
+        EXPECT_LT(at("Bond Specifications"), at("[] There are no angles present - do you want to add some? "));
+        EXPECT_LT(at("[] There are no angles present - do you want to add some? "), at("Angle Specifications"));
+        EXPECT_LT(at("Angle Specifications"), static_cast<long>(trail.size()));
+    }
+    EXPECT_EQ(parent, init_frame);
+    ASSERT_EQ(bond_spec_count, 1);
+    EXPECT_EQ(bond_specs[0].force, 3.5);
+    EXPECT_EQ(bond_specs[0].pairs[0], (AtomPair{8, 1}));
+    EXPECT_EQ(angle_spec_count, 1);
+    EXPECT_TRUE(recorder_.Saw("There are no Tau angles present - do you want to add some? "));
 }
 
 }  // namespace

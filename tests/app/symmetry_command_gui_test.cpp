@@ -37,6 +37,7 @@ TEST_F(SymmetryCommand, NewStartsTheSymmetryStepAtTheChooser)
         EXPECT_EQ(ControlSelection(&d, 8817), 0) << "Space group";
         ClickButton(&d, wxID_CANCEL);
     });
+    script.Answer("Input Atoms", wxID_OK);
     script.Answer("Atom Types", wxID_CANCEL);
     recorder_.Answer(wxYES);     // select 'Use no symmetry'
     recorder_.Answer(wxCANCEL);  // keep the forces
@@ -45,7 +46,7 @@ TEST_F(SymmetryCommand, NewStartsTheSymmetryStepAtTheChooser)
     EXPECT_EQ(script.Trail(),
               (Lines{"Title/Axes", "Symmetry Option", "[Error] dead branch - jsymop = 0",
                      "[] A symmetry option must be selected - do you want to select 'Use no symmetry' ?",
-                     "Atom Types",
+                     "Input Atoms", "Atom Types",
                      "[] Do you want to delete existing forces?",
                      "[] Do you want to step through the force dialogs?"}));
     EXPECT_EQ(jsymop, 5);

@@ -20,6 +20,7 @@ void DisturbOutputState()
 {
     output_device = kOutputScreen;
     output_dots_per_inch = 96;
+    output_dpi_x = output_dpi_y = 96;
     plot_centre_x = 1;
 }
 
@@ -31,6 +32,8 @@ TEST(FileChooser, WriteProposesUntitledAndRestoresTheOutputState)
     data_folder_string = dir.path();
     output_device = kOutputRaster;
     output_dots_per_inch = 300;
+    output_dpi_x = 600;
+    output_dpi_y = 300;
     plot_centre_x = 123;
     std::string path;
     wxString wildcard, name;
@@ -47,9 +50,22 @@ TEST(FileChooser, WriteProposesUntitledAndRestoresTheOutputState)
     EXPECT_EQ(name, "untitled.bmp");
     EXPECT_EQ(output_device, kOutputRaster);
     EXPECT_DOUBLE_EQ(output_dots_per_inch, 300);
+    EXPECT_DOUBLE_EQ(output_dpi_x, 600);
+    EXPECT_DOUBLE_EQ(output_dpi_y, 300);
+    EXPECT_DOUBLE_EQ(plot_centre_x, 123);
+
+    // A cancelled choice keeps it too.
+    wxTEST_DIALOG(chosen = ChooseFile(kChooseWrite, "Write a Picture", "bmp", "Windows bitmap files", path),
+                  FileDialogAnswer(
+                      wxString::FromUTF8(dir.File("pic.bmp")), [&](wxFileDialog*) { DisturbOutputState(); },
+                      wxID_CANCEL));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(output_device, kOutputRaster);
+    EXPECT_DOUBLE_EQ(output_dpi_x, 600);
     EXPECT_DOUBLE_EQ(plot_centre_x, 123);
     output_device = kOutputScreen;
     output_dots_per_inch = 96;
+    output_dpi_x = output_dpi_y = 0;
 }
 
 TEST(FileChooser, ReadStartsInTheSamplesFolderTheFirstTime)

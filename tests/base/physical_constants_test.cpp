@@ -46,6 +46,8 @@ std::vector<Constant> Table()
         // sqrt(mdyn/A / amu) / (2 pi c) in cm-1: mdyn/A = 100 N/m.
         {"wavenumber factor", kWavenumberFactor, std::sqrt(100.0 / kAtomicMass) / (2.0 * kPi * kLightSpeed * 100.0),
          0.05 / 1302.8},
+        // 1 mdyn/A = 100 N/m in eV/A^2 (1 eV/A^2 = e 1e20 N/m).
+        {"mdyn/A in eV/A^2", kEvPerSquareAngstromPerMdynPerAngstrom, 100.0 / (kElementaryCharge * 1e20), 1e-12},
         // h c per cm-1 in mdyn A (1e-18 J): the program's own figure, 1.7e-5 off.
         {"quantum energy", kQuantumEnergy, hc * 100.0 / 1e-18, 2e-5},
     };

@@ -45,6 +45,25 @@ using Lines = std::vector<std::string>;
 
 } // namespace
 
+TEST(FormatString, TextOfAnyLengthIsWrittenInFull)
+{
+    EXPECT_EQ(FormatString("%3d  %7.4f", 1, 1.0), "  1   1.0000");
+    const std::string huge = FormatString("%7.4f", 1e300);
+    EXPECT_EQ(huge.size(), 301u + 5u);   // 301 digits, the point and four decimals
+    EXPECT_EQ(huge.substr(0, 4), "1000");
+    EXPECT_EQ(huge.substr(huge.size() - 5), ".0000");
+    EXPECT_EQ(FormatString("%s", ""), "");
+}
+
+TEST(FirstVisibleRowFor, TwoRowsStayAboveTheRow)
+{
+    EXPECT_EQ(FirstVisibleRowFor(0), 0);
+    EXPECT_EQ(FirstVisibleRowFor(1), 0);
+    EXPECT_EQ(FirstVisibleRowFor(2), 0);
+    EXPECT_EQ(FirstVisibleRowFor(3), 1);
+    EXPECT_EQ(FirstVisibleRowFor(10), 8);
+}
+
 TEST(ReadTextLine, LineEndsAndEndOfFile)
 {
     struct Case {

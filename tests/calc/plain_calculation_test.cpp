@@ -35,12 +35,7 @@ protected:
         steps.clear();
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
-        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        plain_calculation_steps.list_ranked_contributions = [] { steps.push_back("ranked"); };
-        plain_calculation_steps.list_frequencies = [] { steps.push_back("frequencies"); };
-        mode_watch = ModeWatch();
+        InstallCalculationStages(LocateInternalCoordinates);
         mode_watch.begin_mode = [] { steps.push_back("mode"); };
         displacement_scale = 1.0;
         // Carbon monoxide: one bond of 19.02 mdyn/A.
@@ -72,7 +67,14 @@ TEST_F(PlainCalculationTest, OneSolutionThenTheListings)
     const std::string listing = Run();
     ASSERT_EQ(mode_counts[0], 1);
     EXPECT_NEAR(mode_frequencies[0][0], 2169.90, 0.01);
-    EXPECT_EQ(steps, (std::vector<std::string>{"mode", "ranked", "frequencies"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"mode"}));
+    // The ranked contributions, then the list of frequencies.
+    const size_t ranked = listing.find(" Ranked contribution of force constants to modes (up to 12 modes)\n");
+    const size_t list = listing.find("     List of Frequencies\n");
+    ASSERT_NE(ranked, std::string::npos) << listing;
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_LT(listing.find("\n####   1"), ranked);
+    EXPECT_LT(ranked, list);
     EXPECT_NE(listing.find(" Symmetry Analysis\n"), std::string::npos);
     EXPECT_NE(listing.find("  Atomic Displacement Parameters\n"), std::string::npos);
     EXPECT_NE(listing.find("\n####   1  2169.9 (   0.0)  IR-INT:"), std::string::npos) << listing;

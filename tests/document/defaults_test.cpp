@@ -4,6 +4,7 @@
 #include "base/app_globals.h"
 #include "base/physical_constants.h"
 #include "document/defaults.h"
+#include "document/preferences.h"
 #include "import/import_formats.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
@@ -17,6 +18,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
+#include "view/structure_plot.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
@@ -204,10 +206,17 @@ std::vector<Expected> NumericDefaults()
         {"PostScriptSettings.margin_across", PostScriptSettings.margin_across, 0.25},
         {"PostScriptSettings.margin_down", PostScriptSettings.margin_down, 0.5},
         {"PostScriptSettings.dots_per_inch", PostScriptSettings.dots_per_inch, 300.0},
-        {"PostScriptSettings.transfer[0]", PostScriptSettings.transfer[0], 0.1},
-        {"PostScriptSettings.transfer[8]", PostScriptSettings.transfer[8], 0.9},
-        {"PostScriptSettings.transfer[9]", PostScriptSettings.transfer[9], 0.0},
-        {"PostScriptSettings.transfer[10]", PostScriptSettings.transfer[10], 0.0},
+        // The transfer table is the identity: nominal grey k/10 gives k/10.
+        {"PostScriptSettings.transfer[0]", PostScriptSettings.transfer[0], 0.0},
+        {"PostScriptSettings.transfer[1]", PostScriptSettings.transfer[1], 0.1},
+        {"PostScriptSettings.transfer[5]", PostScriptSettings.transfer[5], 0.5},
+        {"PostScriptSettings.transfer[8]", PostScriptSettings.transfer[8], 0.8},
+        {"PostScriptSettings.transfer[9]", PostScriptSettings.transfer[9], 0.9},
+        {"PostScriptSettings.transfer[10]", PostScriptSettings.transfer[10], 1.0},
+        {"PostScriptSettings.background", double(PostScriptSettings.background), 0},
+        {"PostScriptSettings.preview", double(PostScriptSettings.preview), 0},
+        {"PostScriptSettings.preview_mono", double(PostScriptSettings.preview_mono), 0},
+        {"length_unit_index", double(length_unit_index), 1},
         // Application
         {"sizer_border", double(sizer_border), 4}, {"list_font_point_size", double(list_font_point_size), 9},
         {"import_list_choice", double(import_list_choice), 0}, {"preference_spare_value", double(preference_spare_value), 0},
@@ -287,6 +296,38 @@ TEST_F(StartupDefaultsTest, StartWithoutPreferencesGivesEveryDefaultAndStoresThe
     ASSERT_TRUE(config->Read("defaults/line05", &value));
     EXPECT_EQ(value, "10 0 40 0 0 0 ");
     EXPECT_FALSE(config->HasEntry("scrptr/beginningscrptr"));
+}
+
+TEST_F(StartupDefaultsTest, ARestartKeepsEightTransferValuesAndThePortName)
+{
+    // Stored in the group, or only in the SCRPTR file (written with the
+    // import extensions that the program's start-up fills in first).
+    InitImportTablesAndConstants();
+    for (bool in_group : {true, false}) {
+        SCOPED_TRACE(in_group ? "scrptr/ group" : "SCRPTR file");
+        InitDefaults();
+        for (int k = 0; k < kPostScriptTransferPoints; ++k)
+            PostScriptSettings.transfer[k] = 0.95 - 0.05 * k;
+        PostScriptSettings.port = "/dev/usb/lp0";
+        if (in_group) {
+            ASSERT_TRUE(WriteScrptrConfig());
+        } else {
+            WriteScrptrFile();
+            config->DeleteGroup("scrptr");
+        }
+        recorder.entries.clear();
+
+        InitDefaults();
+
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        for (int k = 0; k < 8; ++k)
+            EXPECT_DOUBLE_EQ(PostScriptSettings.transfer[k], 0.95 - 0.05 * k) << k;
+        for (int k = 8; k < kPostScriptTransferPoints; ++k)
+            EXPECT_DOUBLE_EQ(PostScriptSettings.transfer[k], k / 10.0) << k;
+        EXPECT_EQ(PostScriptSettings.port, "/dev/usb/lp0");
+        config->DeleteAll();
+        std::filesystem::remove(folder_.File("SCRPTR"));
+    }
 }
 
 TEST_F(StartupDefaultsTest, StoredGroupsAreReadWithoutOpeningTheFiles)

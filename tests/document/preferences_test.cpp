@@ -35,6 +35,7 @@ struct Global {
     std::string* s = nullptr;
     int stores = 0;
     std::size_t width = 0;   // longest text the store keeps (0: any)
+    bool word = false;       // one word of any length (no blanks)
 };
 
 void AddInts(std::vector<Global>& list, const std::string& name, int* values, int n, int stores)
@@ -50,6 +51,7 @@ void AddFont(std::vector<Global>& list, const std::string& name, PlotFont& f, in
 #define INT(x, st) list.push_back({#x, &(x), nullptr, nullptr, st})
 #define DBL(x, st) list.push_back({#x, nullptr, &(x), nullptr, st})
 #define STR(x, st, w) list.push_back({#x, nullptr, nullptr, &(x), st, w})
+#define WORD(x, st) list.push_back({#x, nullptr, nullptr, &(x), st, 0, true})
 
 // The globals of both files and groups, record by record.
 std::vector<Global> PreferenceGlobals()
@@ -95,7 +97,7 @@ std::vector<Global> PreferenceGlobals()
     INT(PostScriptSettings.destination, kScrptr); INT(PostScriptSettings.portrait, kScrptr);
     INT(PrintSettings.portrait, kScrptr); INT(PostScriptSettings.use_frame, kScrptr);
     INT(PostScriptSettings.black_and_white, kScrptr); INT(PostScriptSettings.custom_transfer, kScrptr);
-    STR(PostScriptSettings.port, kScrptr, 4);
+    WORD(PostScriptSettings.port, kScrptr);
     DBL(dash_length, kScrptr); DBL(dash_ratio, kScrptr); DBL(PostScriptSettings.frame_across, kScrptr);
     DBL(PostScriptSettings.frame_down, kScrptr); DBL(PostScriptSettings.frame_offset_across, kScrptr);
     DBL(PostScriptSettings.frame_offset_down, kScrptr);
@@ -148,6 +150,13 @@ std::vector<Global> PreferenceGlobals()
     return list;
 }
 
+std::string TextValue(const Global& g, int n)
+{
+    if (g.word)
+        return "/dev/usb/printer-queue-with-a-long-name-" + std::to_string(n);
+    return g.width ? "e" + std::to_string(n % 1000) : "text " + std::to_string(n);
+}
+
 // Distinct values per global: seed 0 and seed 1 differ everywhere; every
 // value survives "%f" and "%g".
 void SetAll(const std::vector<Global>& list, int seed)
@@ -157,7 +166,7 @@ void SetAll(const std::vector<Global>& list, int seed)
         const int n = static_cast<int>(k) + 1000 * seed;
         if (g.i) *g.i = 100 + n;
         if (g.d) *g.d = 1.5 + 0.25 * n;
-        if (g.s) *g.s = g.width ? "e" + std::to_string(n % 1000) : "text " + std::to_string(n);
+        if (g.s) *g.s = TextValue(g, n);
     }
     import_list_choice = seed ? 3 : 17;
 }
@@ -175,7 +184,7 @@ void ExpectAll(const std::vector<Global>& list, int store, int seed)
             EXPECT_DOUBLE_EQ(*g.d, 1.5 + 0.25 * n) << g.name;
         }
         if (g.s) {
-            EXPECT_EQ(*g.s, g.width ? "e" + std::to_string(n % 1000) : "text " + std::to_string(n)) << g.name;
+            EXPECT_EQ(*g.s, TextValue(g, n)) << g.name;
         }
     }
     if (store & kScrptr) {

@@ -7,6 +7,7 @@
 #include "calculation_stages_fixture.h"
 #include "support/calc_fixture.h"
 
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -321,11 +322,18 @@ double MeasuredEnergyRatio(const double* x, double q)
 TEST_F(WaterPedTest, EnergyOfTheMeasuredChangesIsOneQuantum)
 {
     static std::vector<std::vector<double>> shown;
-    mode_watch.displacements = [](const double* x) { shown.emplace_back(x, x + 3 * primary_atom_count); };
+    // The modes of the final pass, which lists them.
+    mode_watch.displacements = [](const double* x) {
+        if (print_results) shown.emplace_back(x, x + 3 * primary_atom_count);
+    };
+    // A least-squares run lists the wavenumbers recalculated from the
+    // motions in its final pass; with nothing selected nothing moves.
+    bond_specs[0].lsq_fixed = 1;
+    angle_specs[0].lsq_fixed = 1;
     for (int per_cell : {1, 0}) {
         SCOPED_TRACE(per_cell);
         energy_per_cell = per_cell;
-        calc_type = 1;   // lists the wavenumber recalculated from the motions
+        calc_type = 1;
         Totals().clear();
         Sums().clear();
         shown.clear();
@@ -359,9 +367,14 @@ TEST_F(WaterPedTest, EnergyOfTheMeasuredChangesIsOneQuantum)
         EXPECT_NE(listing.find(" Pol. Tensor: "), std::string::npos);
         EXPECT_NE(listing.find("Average Energy Contributions for Species"), std::string::npos);
         // Every mode ranked under both force constants, afresh in each run.
-        ASSERT_GE(ranked_contributions.size(), 2u);
-        EXPECT_EQ(ranked_contributions[0].count + 0, 3);
-        EXPECT_EQ(ranked_contributions[1].count + 0, 3);
+        for (const char* section : {"\n Bonds\n  1 ", "\n Angles \n  2 "}) {
+            const size_t at = listing.find(section);
+            ASSERT_NE(at, std::string::npos) << section << listing;
+            const std::string line = listing.substr(at + 1, listing.find('\n', at + std::strlen(section)) - at - 1);
+            size_t entries = 0;
+            for (size_t p = line.find(" / "); p != std::string::npos; p = line.find(" / ", p + 1)) ++entries;
+            EXPECT_EQ(entries, 3u) << line;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
+#include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"

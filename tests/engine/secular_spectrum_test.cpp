@@ -94,14 +94,16 @@ TEST_F(SpectrumTest, WaterInC2vAndHeavyWaterAsSecondConfiguration)
     EXPECT_NEAR(d2o_b2[0] / b2[0], 0.73279, 1e-5);
 
     // Every D2O mode is matched with the H2O mode of the same shape.
-    ASSERT_GE(isotope_mode_match.size(), 3u);
+    ASSERT_GE(isotope_mode_match[1].size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        const int matched = isotope_mode_match[static_cast<size_t>(k)];
+        const int matched = isotope_mode_match[1][static_cast<size_t>(k)];
         EXPECT_EQ(mode_species[static_cast<size_t>(matched)], mode_species[static_cast<size_t>(k)]);
     }
-    // The listing and the modes file come from configuration 1 only.
+    // The modes listed one by one and the modes file come from
+    // configuration 1 only; configuration 2 has its list of frequencies.
     EXPECT_NE(listing.find("  *** Species  B2  -- 1 Modes."), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("2862.4"), std::string::npos);
+    EXPECT_EQ(listing.find("2862.4 ("), std::string::npos);
+    EXPECT_GT(listing.find("2862.4"), listing.find("List of Frequencies for Isotope Configuration 2"));
 }
 
 TEST_F(SpectrumTest, LinearCarbonDioxideWithBothAngles)

@@ -4,7 +4,9 @@
 #include "support/test_paths.h"
 
 #include <cmath>
+#include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -277,6 +279,62 @@ TEST_F(ModelTest, RemoveDuplicateAtomsFollowsItsTolerance)
     RemoveDuplicateAtoms();
     EXPECT_TRUE(recorder.entries.empty());
     EXPECT_EQ(input_atom_count, 3);
+}
+
+// The rule, pair by pair: an atom goes when it lies within 2e-7 in x, y and
+// z of an earlier atom that stayed.
+std::vector<std::string> PairwiseSurvivors(const std::vector<InputAtom>& atoms)
+{
+    std::vector<const InputAtom*> kept;
+    for (const InputAtom& a : atoms) {
+        bool duplicate = false;
+        for (const InputAtom* b : kept)
+            duplicate = duplicate || (std::fabs(a.x - b->x) < 2e-7 && std::fabs(a.y - b->y) < 2e-7 &&
+                                      std::fabs(a.z - b->z) < 2e-7);
+        if (!duplicate)
+            kept.push_back(&a);
+    }
+    std::vector<std::string> labels;
+    for (const InputAtom* b : kept)
+        labels.push_back(b->label);
+    return labels;
+}
+
+TEST_F(ModelTest, RemoveDuplicateAtomsKeepsWhatThePairwiseRuleKeeps)
+{
+    // Atoms crowded on a few places, each shifted by a little less or more
+    // than the tolerance, so that chains form (b near a, c near b but not
+    // near a); places near zero, at cell edges, far out and not a number.
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> place(0, 11);
+    std::uniform_real_distribution<double> shift(-3.5e-7, 3.5e-7);
+    const double places[12][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}, {1, 1, 1}, {-1e-7, 1e-7, 0}, {0.25, 0.75, 0.125},
+                                  {1e16, 0, 0}, {-3e15, 2e-7, 1e-7}, {0.1, 0.2, 0.3}, {4e-7, 4e-7, 4e-7},
+                                  {123.456, -78.9, 0.001}, {NAN, 0, 0}, {2e-7, 0, 0}};
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + round % 60;
+        std::vector<InputAtom> atoms;
+        for (int k = 0; k < n; ++k) {
+            const double* p = places[place(random)];
+            const double grain = round % 3 == 0 ? 1e-7 : 0.0;   // some shifts exactly on multiples
+            auto jitter = [&] { return grain > 0 ? grain * std::round(shift(random) / grain) : shift(random); };
+            atoms.push_back(MakeAtom(("A" + std::to_string(k)).c_str(), 1, p[0] + jitter(), p[1] + jitter(),
+                                     p[2] + jitter()));
+        }
+        input_atoms.Free();
+        for (const InputAtom& a : atoms)
+            AppendAtom(a);
+        recorder.Clear();
+        RemoveDuplicateAtoms();
+        const std::vector<std::string> expected = PairwiseSurvivors(atoms);
+        std::vector<std::string> labels;
+        for (int k = 0; k < input_atom_count; ++k)
+            labels.push_back(input_atoms[k].label);
+        ASSERT_EQ(labels, expected) << "round " << round;
+        EXPECT_EQ(recorder.entries.size(), expected.size() < atoms.size() ? 1u : 0u) << "round " << round;
+        for (int k = input_atom_count; k < static_cast<int>(atoms.size()); ++k)
+            EXPECT_TRUE(input_atoms[k].label.empty()) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -384,3 +384,170 @@ TEST_F(ForceConstantVectorTest, StorageIsKeptWhileItSufficesAndFreedWithTheSpeci
 }
 
 }  // namespace
+
+namespace {
+
+// Each kind of force constant read and written where the solver takes it
+// from, for both Urey-Bradley models that number f' apart or not.
+struct PlaceCase {
+    const char* name;
+    int model;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class ForceConstantPlaces : public ForceConstantVectorTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ForceConstantPlaces, EveryKindIsReadAndWrittenWhereItLives)
+{
+    const int model = GetParam().model;
+    ub_fprime_model = model;
+    AddBond(5.0, {8, 14});
+    UbBond& ub = AppendRecord(ub_bonds);
+    ub.f = 0.5, ub.fprime = -0.05;
+    UbPolyhedron& cn3 = AppendRecord(ub_polyhedra);   // no kappa in model 1
+    cn3.coordination_number = 3, cn3.kappa = 0.07;
+    UbPolyhedron& cn4 = AppendRecord(ub_polyhedra);
+    cn4.coordination_number = 4, cn4.kappa = 0.01;
+    AppendRecord(interaction_specs).force = 0.3;
+    AppendRecord(manual_interaction_specs).force = -0.2;
+    BuildForceConstantVector();
+
+    // The numbers of the kinds.
+    const ForceConstantBlocks b = CurrentForceConstantBlocks();
+    EXPECT_EQ(b.bonds.first, 1);
+    EXPECT_EQ(b.bonds.count(), 1);
+    EXPECT_EQ(b.angles.count(), 0);
+    EXPECT_EQ(b.ub_f.first, 2);
+    EXPECT_EQ(b.ub_f.count(), 1);
+    EXPECT_EQ(b.ub_fprime.count(), model == 1 ? 1 : 0);
+    const int kappa = model == 1 ? 4 : 3;
+    EXPECT_EQ(b.ub_kappa.first, kappa);
+    EXPECT_EQ(b.ub_kappa.count(), model == 1 ? 1 : 2);
+    EXPECT_EQ(b.interactions.first, valence_fcon_count + 1);
+    EXPECT_EQ(b.manual_interactions.first, valence_fcon_count + 2);
+    EXPECT_EQ(b.manual_interactions.last, fcon_count);
+
+    // Reading.
+    EXPECT_EQ(ForceConstantValue(0), 0.0);
+    EXPECT_EQ(ForceConstantValue(1), 5.0);
+    EXPECT_EQ(ForceConstantValue(2), 0.5);
+    if (model == 1) {
+        EXPECT_EQ(ForceConstantValue(3), -0.05);
+    }
+    // Kappa 1 of model 1 belongs to the CN-4 polyhedron, the second one.
+    EXPECT_EQ(ForceConstantValue(kappa), model == 1 ? 0.01 : 0.07);
+    EXPECT_EQ(ForceConstantValue(fcon_count - 1), 0.3);
+    EXPECT_EQ(ForceConstantValue(fcon_count), -0.2);
+    EXPECT_EQ(ForceConstantValue(fcon_count + 1), 0.0);
+
+    // Writing: the places the solver reads, and the vector entries beside.
+    for (int k = 1; k <= fcon_count; ++k) SetForceConstantValue(k, 10.0 + k);
+    SetForceConstantValue(fcon_count + 1, 99.0);   // ignored
+    EXPECT_EQ(fcon_vector[1].value, 11.0);
+    EXPECT_EQ(fcon_vector[2].value, 12.0);
+    if (model == 1) {
+        EXPECT_EQ(fcon_vector[2].second, 13.0);
+        EXPECT_EQ(fcon_vector[3].value, 13.0);
+        EXPECT_EQ(ub_polyhedra[1].kappa, 14.0);
+        EXPECT_EQ(ub_polyhedra[0].kappa, 0.07);
+    } else {
+        EXPECT_EQ(fcon_vector[2].second, -0.05);
+        EXPECT_EQ(ub_polyhedra[0].kappa, 13.0);
+        EXPECT_EQ(ub_polyhedra[1].kappa, 14.0);
+    }
+    EXPECT_EQ(fcon_vector[kappa].value, 10.0 + kappa);
+    EXPECT_EQ(interaction_specs[0].force, 10.0 + fcon_count - 1);
+    EXPECT_EQ(manual_interaction_specs[0].force, 10.0 + fcon_count);
+    for (int k = 1; k <= fcon_count; ++k) EXPECT_EQ(ForceConstantValue(k), 10.0 + k) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ForceConstantPlaces,
+                         ::testing::Values(PlaceCase{"FPrimeFromF", 0}, PlaceCase{"FPrimeNumbered", 1}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---- the number of one force constant, from the tables as they stand --------
+
+struct NumberCase {
+    const char* name;
+    std::vector<int> valence;        // counts: bond, manual bond, angle, manual angle, tau, manual tau, psi, manual psi
+    int ub_bonds;
+    std::vector<int> coordinations;  // of the polyhedra
+    int model;
+    int interactions, manual_interactions;
+    FconKind kind;
+    int index;
+    int expected;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class ForceConstantNumbers : public ForceConstantVectorTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ForceConstantNumbers, FollowTheOrderOfTheVector)
+{
+    const NumberCase& c = GetParam();
+    ub_fprime_model = c.model;
+    auto fill = [](auto& table, int n) {
+        for (int i = 0; i < n; ++i) AppendRecord(table);
+    };
+    fill(bond_specs, c.valence[0]);
+    fill(manual_bond_specs, c.valence[1]);
+    fill(angle_specs, c.valence[2]);
+    fill(manual_angle_specs, c.valence[3]);
+    fill(tau_specs, c.valence[4]);
+    fill(manual_tau_specs, c.valence[5]);
+    fill(psi_specs, c.valence[6]);
+    fill(manual_psi_specs, c.valence[7]);
+    fill(ub_bonds, c.ub_bonds);
+    for (int n : c.coordinations) AppendRecord(ub_polyhedra).coordination_number = n;
+    fill(interaction_specs, c.interactions);
+    fill(manual_interaction_specs, c.manual_interactions);
+
+    EXPECT_EQ(ForceConstantNumber(c.kind, c.index), c.expected);
+    // The vector built now numbers the same record alike.
+    BuildForceConstantVector();
+    if (c.expected > 0 && c.kind == FconKind::Angle) {
+        EXPECT_EQ(angle_specs[c.index].fcon, c.expected);
+    }
+    if (c.expected > 0 && c.kind == FconKind::Tau) {
+        EXPECT_EQ(tau_specs[c.index].fcon, c.expected);
+    }
+}
+
+std::string NumberCaseName(const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; }
+
+// The expected numbers are counted by hand from the order bonds, manual
+// bonds, angles, manual angles, tau, manual tau, psi, manual psi, U-B f,
+// f' (model 1), kappas, automatic and manual interactions.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ForceConstantNumbers,
+    ::testing::Values(
+        NumberCase{"FirstBond", {3, 0, 0, 0, 0, 0, 0, 0}, 0, {}, 0, 0, 0, FconKind::Bond, 0, 1},
+        NumberCase{"AngleAfterBondsAndManualBonds", {2, 1, 1, 0, 0, 0, 0, 0}, 0, {}, 0, 0, 0, FconKind::Angle, 0, 4},
+        NumberCase{"TauAfterManualBondsAndAngles", {2, 1, 3, 0, 1, 0, 0, 0}, 0, {}, 0, 0, 0, FconKind::Tau, 0, 7},
+        NumberCase{"PsiAfterManualTau", {2, 1, 3, 0, 1, 2, 1, 0}, 0, {}, 0, 0, 0, FconKind::Psi, 0, 10},
+        NumberCase{"ManualPsiLast", {1, 1, 1, 1, 1, 1, 1, 3}, 0, {}, 0, 0, 0, FconKind::ManualPsi, 2, 10},
+        NumberCase{"RecordBeyondTheTable", {2, 0, 1, 0, 0, 0, 0, 0}, 0, {}, 0, 0, 0, FconKind::Angle, 1, 0},
+        NumberCase{"NegativeIndex", {2, 0, 1, 0, 0, 0, 0, 0}, 0, {}, 0, 0, 0, FconKind::Bond, -1, 0},
+        NumberCase{"UbFAfterValence", {4, 0, 1, 0, 0, 0, 0, 0}, 3, {4}, 0, 0, 0, FconKind::UbBondF, 2, 8},
+        NumberCase{"UbFPrimeModelOne", {4, 0, 1, 0, 0, 0, 0, 0}, 3, {4}, 1, 0, 0, FconKind::UbBondFprime, 0, 9},
+        NumberCase{"UbFPrimeOtherModels", {4, 0, 1, 0, 0, 0, 0, 0}, 3, {4}, 2, 0, 0, FconKind::UbBondFprime, 0, 0},
+        NumberCase{"KappaSkipsCoordinationThree", {5, 0, 0, 0, 0, 0, 0, 0}, 2, {3, 4, 6}, 1, 0, 0, FconKind::UbKappa, 2,
+                   5 + 2 + 2 + 2},
+        NumberCase{"KappaOfCoordinationThreeIsNone", {5, 0, 0, 0, 0, 0, 0, 0}, 2, {3, 4, 6}, 1, 0, 0,
+                   FconKind::UbKappa, 0, 0},
+        NumberCase{"KappaModelZeroEveryPolyhedron", {5, 0, 0, 0, 0, 0, 0, 0}, 2, {3, 4}, 0, 0, 0, FconKind::UbKappa, 0,
+                   8},
+        NumberCase{"NoKappaWithoutLigandBonds", {5, 0, 0, 0, 0, 0, 0, 0}, 0, {4}, 0, 0, 0, FconKind::UbKappa, 0, 0},
+        NumberCase{"InteractionAfterUreyBradley", {2, 0, 1, 0, 0, 0, 0, 0}, 2, {4, 3}, 1, 3, 0,
+                   FconKind::AutomaticInteraction, 1, 3 + 2 + 2 + 1 + 2},
+        NumberCase{"ManualInteractionAfterAutomatic", {2, 0, 1, 0, 0, 0, 0, 0}, 0, {}, 0, 3, 2,
+                   FconKind::ManualInteraction, 1, 3 + 3 + 2}),
+    NumberCaseName);
+
+}  // namespace

@@ -6,8 +6,10 @@
 #include "base/app_globals.h"
 #include "base/program_identity.h"
 #include "calc/calculation_driver.h"
+#include "calc/plain_calculation.h"
 #include "calc/symmetry_pass.h"
 #include "document/model_reset.h"
+#include "engine/secular_equation.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -32,6 +34,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+
+// The stages of a run: the given location of the internal coordinates, then
+// the program's solver with every per-mode result.
+inline void InstallCalculationStages(bool (*locate)())
+{
+    calculation_test_stages.locate_internal_coordinates = locate;
+    calculation_test_stages.calculate_and_refine = CalculateAndRefine;
+    mode_watch = ModeWatch();
+}
 
 class CalcTest : public ::testing::Test {
 protected:

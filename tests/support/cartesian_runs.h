@@ -139,10 +139,7 @@ protected:
     void SetUp() override
     {
         CalcTest::SetUp();
-        calculation_test_stages.locate_internal_coordinates = LocateInternalCoordinates;
-        calculation_test_stages.calculate_and_refine = CalculateAndRefine;
-        plain_calculation_steps = PlainCalculationSteps();
-        mode_watch = ModeWatch();
+        InstallCalculationStages(LocateInternalCoordinates);
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
     }
     void TearDown() override

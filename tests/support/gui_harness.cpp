@@ -110,3 +110,17 @@ std::string SaveWholeScreen(const std::string& name)
     }
     return path.utf8_string();
 }
+
+std::string ScreenshotFolder()
+{
+    wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir.utf8_string();
+}
+
+std::string SaveBitmapPicture(const wxBitmap& bitmap, const std::string& name)
+{
+    const std::string path = ScreenshotFolder() + "/" + name + ".png";
+    bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return path;
+}

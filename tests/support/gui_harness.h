@@ -7,6 +7,7 @@
 
 class wxWindow;
 class wxDialog;
+class wxBitmap;
 
 // Sends a button-click event for control id inside window (as a user click).
 void ClickButton(wxWindow* window, int id);
@@ -31,3 +32,10 @@ std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name);
 // Lets other programs (the help viewer) draw for a while, then saves a PNG
 // of the whole screen to build/screenshots/name.png and returns the path.
 std::string SaveWholeScreen(const std::string& name);
+
+// The folder of the screenshots (build/screenshots), made when missing.
+std::string ScreenshotFolder();
+
+// Saves a picture drawn off the screen (a memory bitmap) as
+// build/screenshots/name.png and returns the path.
+std::string SaveBitmapPicture(const wxBitmap& bitmap, const std::string& name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
@@ -195,6 +196,14 @@ void SelectChoiceItem(wxWindow* window, int id, int item)
     }
 }
 
+void TickBox(wxWindow* window, int id, bool ticked)
+{
+    if (auto* box = Find<wxCheckBox>(window, id)) {
+        box->SetValue(ticked);
+        Send(box, wxEVT_CHECKBOX, ticked ? 1 : 0);
+    }
+}
+
 std::string ControlText(wxWindow* window, int id)
 {
     wxWindow* control = window->FindWindow(id);
@@ -217,4 +226,15 @@ int ControlSelection(wxWindow* window, int id)
     if (auto* choice = wxDynamicCast(control, wxChoice))
         return choice->GetSelection();
     return -1;
+}
+
+Lines ListRows(wxWindow* window, int id)
+{
+    Lines rows;
+    if (auto* list = wxDynamicCast(window->FindWindow(id), wxListBox))
+        for (const wxString& row : list->GetStrings()) {
+            wxScopedCharBuffer bytes = row.To8BitData();
+            rows.emplace_back(bytes.data(), bytes.length());
+        }
+    return rows;
 }

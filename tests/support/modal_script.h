@@ -112,7 +112,10 @@ void ClickRadioButton(wxWindow* window, int id);
 void SelectRadioItem(wxWindow* window, int id, int item);
 void SelectListItem(wxWindow* window, int id, int item);
 void SelectChoiceItem(wxWindow* window, int id, int item);
+void TickBox(wxWindow* window, int id, bool ticked);
 // The text of a field, label or button; the selection of a radio box, list
 // box or choice (-1 for none or no such control).
 std::string ControlText(wxWindow* window, int id);
 int ControlSelection(wxWindow* window, int id);
+// The rows of a list box (none for no such control).
+Lines ListRows(wxWindow* window, int id);

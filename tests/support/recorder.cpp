@@ -45,7 +45,15 @@ int ReportRecorder::Count(const std::string& fragment) const
 std::string ReportRecorder::All() const
 {
     std::string s;
-    for (const auto& e : entries)
-        s += "[" + e.caption + "] " + e.text + "\n";
+    for (const std::string& line : Shown())
+        s += line + "\n";
     return s;
+}
+
+std::vector<std::string> ReportRecorder::Shown() const
+{
+    std::vector<std::string> lines;
+    for (const auto& e : entries)
+        lines.push_back("[" + e.caption + "] " + e.text);
+    return lines;
 }

@@ -35,6 +35,7 @@ public:
     bool Saw(const std::string& fragment) const;      // any text contains fragment
     int Count(const std::string& fragment) const;     // how many texts contain it
     std::string All() const;                          // every entry, one per line
+    std::vector<std::string> Shown() const;           // every entry as "[caption] text"
     void Clear() { entries.clear(); }
 
     std::vector<Entry> entries;

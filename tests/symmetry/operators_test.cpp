@@ -70,7 +70,8 @@ TEST_F(OperatorsTest, ReadsTheTextsUsersAndImportersWrite) {
     const char* text;
     int twelfths;
   } translations[] = {
-      {"x+0.33,y,z", 4}, {"x-1/4,y,z", 9}, {"x+1,y,z", 0},   {"x+2:3,y,z", 8},
+      {"x+0.3333,y,z", 4}, {"x+0.6667,y,z", 8}, {"0.5-x,y,z", 6}, {"x-0.08333,y,z", 11},
+      {"x-1/4,y,z", 9},    {"x+1,y,z", 0},      {"x+2:3,y,z", 8},
       {"x+1/-2,y,z", 6}, {"x+.5,y,z", 6}, {"x+5e-1,y,z", 6},
       {"x+1/6+1/6,y,z", 4}, {"0/0+x,y,z", 0}, {"x+1/ -2,y,z", 6},
   };
@@ -88,7 +89,7 @@ TEST_F(OperatorsTest, ReadsTheTextsUsersAndImportersWrite) {
 
 TEST_F(OperatorsTest, RefusesMalformedTexts) {
   for (const char* text : {"2X,y,z", "X1,y,z", "X Y,y,z", "--X,y,z", "x,y,z,x", "x,y", "x,y,z;;",
-                           "x+0.3,y,z", "x,,z", "x,y,+", "x+1/0,y,z", "x+1/- 2,y,z", "x-+1/2,y,z", "x+1/,y,z",
+                           "x+0.3,y,z", "x+0.33,y,z", "x+0.3343,y,z", "x,,z", "x,y,+", "x+1/0,y,z", "x+1/- 2,y,z", "x-+1/2,y,z", "x+1/,y,z",
                            "x+x,y,z", "1/2,y,z", "", "x,y,z,"}) {
     Parsed p = Parse(text);
     EXPECT_FALSE(p.ok) << text;

@@ -1,6 +1,7 @@
 #include "editors/structure/atom_types_edit.h"
 
 #include "base/report.h"
+#include "base/utilities.h"
 
 #include <cstdio>
 
@@ -16,13 +17,8 @@ std::string FormatAtomTypeRow(int index, const AtomType& type)
 {
     char colour[48];
     std::snprintf(colour, sizeof colour, "%3d/%3d/%3d", type.red, type.green, type.blue);
-    const char* const format = "%3d %4d  %7.3f %6.2f  %3s   %5.2f %13s  %2d  %3s ";
-    const int length = std::snprintf(nullptr, 0, format, index + 1, type.type_number, type.mass, type.charge,
-                                     YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
-    std::string row(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    std::snprintf(row.data(), row.size() + 1, format, index + 1, type.type_number, type.mass, type.charge,
-                  YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
-    return row;
+    return FormatString("%3d %4d  %7.3f %6.2f  %3s   %5.2f %13s  %2d  %3s ", index + 1, type.type_number, type.mass,
+                        type.charge, YesNo(type.use_charge), type.radius, colour, type.shade, YesNo(type.in_use));
 }
 
 AtomType NewAtomType()
@@ -42,35 +38,6 @@ bool AppendNewAtomType()
     return true;
 }
 
-bool DeleteAtomType(int row)
-{
-    if (atom_type_count <= 0 || row < 0 || row >= atom_type_count) {
-        ReportBell();
-        return false;
-    }
-    char question[80];
-    std::snprintf(question, sizeof question, "Do you want to delete atom no. %d ?", row + 1);
-    if (AskQuestion(question, "", wxOK | wxCANCEL) != wxOK)
-        return false;
-    atom_types.RemoveAt(row);
-    return true;
-}
+bool DeleteAtomType(int row) { return DeleteTableRow(atom_types, row); }
 
-RangeDeletion DeleteAtomTypeRange(int low, int high)
-{
-    if (atom_type_count < low) {
-        ShowError("Low limit greater than number of input types");
-        return RangeDeletion::NotAsked;
-    }
-    if (high > atom_type_count)
-        high = atom_type_count;
-    if (low < 1 || high < low)
-        return RangeDeletion::NotAsked;
-    char question[96];
-    std::snprintf(question, sizeof question, "Delete input types numbers %d through %d ?", low, high);
-    if (AskQuestion(question, "", wxYES_NO) != wxYES)
-        return RangeDeletion::Kept;
-    for (int i = high; i >= low; --i)
-        atom_types.RemoveAt(i - 1);
-    return RangeDeletion::Deleted;
-}
+RangeDeletion DeleteAtomTypeRange(int low, int high) { return DeleteTableRange(atom_types, low, high, "types"); }

@@ -3,6 +3,7 @@
 // their questions.
 #pragma once
 
+#include "editors/structure/table_deletion.h"
 #include "model/tables.h"
 
 #include <string>
@@ -22,20 +23,9 @@ AtomType NewAtomType();
 // "New allocation for atom types failed" when it cannot grow.
 bool AppendNewAtomType();
 
-// Delete of list row `row` (0-based): beeps when the table is empty or no
-// row is selected (row < 0); otherwise asks "Do you want to delete atom
-// no. %d ?" (OK/Cancel) and on OK removes the type. True when a type was
-// removed.
+// Delete of list row `row` (0-based) and Delete Range from `low` to `high`
+// (1-based, inclusive), with the questions of DeleteTableRow and
+// DeleteTableRange ("... number of input types", "Delete input types
+// numbers %d through %d ?").
 bool DeleteAtomType(int row);
-
-// Delete Range from `low` to `high` (1-based, inclusive).
-enum class RangeDeletion {
-    NotAsked,   // refused or nothing to delete: no question was asked
-    Kept,       // the user answered No
-    Deleted,
-};
-// A low limit above the count shows "Low limit greater than number of
-// input types"; a high limit above the count is lowered to it; a low limit
-// below 1 or an empty range stops silently. Otherwise asks "Delete input
-// types numbers %d through %d ?" (Yes/No) and on Yes removes the range.
 RangeDeletion DeleteAtomTypeRange(int low, int high);

@@ -34,3 +34,11 @@ int ixs_calculated = 0;
 
 ObservedReadOptions ObservedReadSettings;
 SpectralTextOptions SpectralTextSettings;
+
+void ClearPedCurves()
+{
+    for (int& count : ped_curve_fcon_counts)
+        count = 0;
+    show_ped_curves = 0;
+    ped_fcons_changed = 1;
+}

@@ -39,6 +39,9 @@ extern int ped_curve_fcons[kPedCurves][kMaxPedFcons];   // 1-based force-constan
 extern int ped_curve_fcon_counts[kPedCurves];
 extern int ped_fcons_changed;
 extern int show_ped_curves;
+// No energy-distribution curves: none selected, switched off, the lists
+// to be rebuilt (a new or imported model).
+void ClearPedCurves();
 
 // Curve selections of the spectra window.
 extern int ir_curve, raman_curve, nrvs_curve, nrvs_curve_index;
@@ -105,6 +108,8 @@ struct IxsSettings {
     double gaussian_fraction = 1.0;
     int line_shape = 0;
     double index_h = 0.0, index_k = 0.0, index_l = 0.0;
+    double scale = 0.0;                // 100 / the largest IXS intensity above the base (work value)
+    double computed_two_theta = 0.0;   // degrees, the 2-theta of entered indices (work value)
 };
 extern IxsSettings IxsParameters;
 extern int ixs_enabled;

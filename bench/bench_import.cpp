@@ -1,0 +1,220 @@
+// links: import_core platform_core
+// Imports of large files through the whole import (the reader and the model
+// builder with its duplicate removal), on one core:
+//   BM_ImportMmcif   a 10 MB mmCIF file of 100 000 atom sites in Cartesian
+//                    coordinates, written as the PDB's files are laid out
+//   BM_ImportPdb     a PDB file of the same size (about 124 000 atoms)
+//   BM_RemoveDuplicates  the duplicate removal alone on 100 000 atoms, one
+//                    in ten of them a duplicate of another
+//   BM_InputAtomTable    the floor under both imports: the model's table of
+//                    100 000 input atoms freed, grown and filled (each
+//                    record carries the atom generation's work arrays)
+// Counters: atoms imported and MB read per second.
+//
+//   build/bin/bench_import
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "import/import_asker.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "model/tables.h"
+#include "platform/program_path.h"
+#include "symmetry/state.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// OK to the options, the benchmark's file, No to every question.
+class Answers : public ImportAsker, public Reporter {
+public:
+    explicit Answers(std::string path) : path_(std::move(path)) {}
+    bool AskImportOptions() override { return true; }
+    bool ChooseImportFile(std::string& path) override
+    {
+        path = path_;
+        return true;
+    }
+    int ChooseDataSet() override { return 1; }
+    int Report(const std::string&, const std::string&, long style) override
+    {
+        return style & wxYES_NO ? wxNO : wxOK;
+    }
+
+private:
+    std::string path_;
+};
+
+struct Setup {
+    Setup()
+    {
+        program_folder = ExecutableFolder();
+        symop_capacity = kMaxSymops;
+        InitImportTablesAndConstants();
+        LoadElementTable();
+        ReadElementsFile();
+    }
+    wxInitializer wx;
+};
+
+// Atom positions on a jittered lattice 1.5 Angstrom apart: no duplicates.
+struct Positions {
+    explicit Positions(unsigned seed) : random(seed), jitter(-0.3, 0.3) {}
+    void Next(int n, double xyz[3])
+    {
+        const int side = 50;
+        xyz[0] = 1.5 * (n % side) + jitter(random);
+        xyz[1] = 1.5 * ((n / side) % side) + jitter(random);
+        xyz[2] = 1.5 * (n / (side * side)) + jitter(random);
+    }
+    std::mt19937 random;
+    std::uniform_real_distribution<double> jitter;
+};
+
+const char* const kNames[] = {"N", "CA", "C", "O", "CB", "OG1", "CG2", "SD"};
+const char* const kElements[] = {"N", "C", "C", "O", "C", "O", "C", "S"};
+
+std::string WriteMmcif(int atoms)
+{
+    const std::string path = "/tmp/queltan-bench-" + std::to_string(getpid()) + ".cif";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fprintf(out, "data_BENCH\n_cell.length_a 80.000\n_cell.length_b 80.000\n_cell.length_c 80.000\n"
+                      "_cell.angle_alpha 90.00\n_cell.angle_beta 90.00\n_cell.angle_gamma 90.00\n"
+                      "_symmetry.space_group_name_H-M 'P 1'\n"
+                      "_atom_sites.fract_transf_matrix[1][1] 0.012500\n_atom_sites.fract_transf_matrix[2][2] 0.012500\n"
+                      "_atom_sites.fract_transf_matrix[3][3] 0.012500\n#\nloop_\n_atom_site.group_PDB\n"
+                      "_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n_atom_site.label_alt_id\n"
+                      "_atom_site.label_comp_id\n_atom_site.label_asym_id\n_atom_site.label_entity_id\n"
+                      "_atom_site.label_seq_id\n_atom_site.pdbx_PDB_ins_code\n_atom_site.Cartn_x\n"
+                      "_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.occupancy\n_atom_site.B_iso_or_equiv\n"
+                      "_atom_site.auth_seq_id\n_atom_site.auth_comp_id\n_atom_site.auth_asym_id\n"
+                      "_atom_site.auth_atom_id\n_atom_site.pdbx_PDB_model_num\n");
+    Positions positions(1);
+    for (int n = 0; n < atoms; ++n) {
+        double r[3];
+        positions.Next(n, r);
+        std::fprintf(out, "ATOM   %-6d %-2s %-4s . THR A 1 %-5d ? %8.3f %8.3f %8.3f 1.00 %6.2f %-5d THR A %-4s 1\n",
+                     n + 1, kElements[n % 8], kNames[n % 8], n / 8 + 1, r[0], r[1], r[2], 20.0 + n % 50, n / 8 + 1,
+                     kNames[n % 8]);
+    }
+    std::fclose(out);
+    return path;
+}
+
+std::string WritePdb(int atoms)
+{
+    const std::string path = "/tmp/queltan-bench-" + std::to_string(getpid()) + ".pdb";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fprintf(out, "HEADER    BENCHMARK                               01-JAN-20   1BEN              \n"
+                      "CRYST1   80.000   80.000   80.000  90.00  90.00  90.00 P 1           1          \n");
+    Positions positions(2);
+    for (int n = 0; n < atoms; ++n) {
+        double r[3];
+        positions.Next(n, r);
+        std::fprintf(out, "ATOM  %5d  %-3s THR A%4d    %8.3f%8.3f%8.3f  1.00%6.2f          %2s  \n", n % 100000,
+                     kNames[n % 8], (n / 8) % 10000, r[0], r[1], r[2], 20.0 + n % 50, kElements[n % 8]);
+    }
+    std::fprintf(out, "END\n");
+    std::fclose(out);
+    return path;
+}
+
+long FileSize(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+void Import(benchmark::State& state, int format, const std::string& path)
+{
+    static Setup setup;
+    Answers answers(path);
+    ImportAsker* previous_asker = SetImportAsker(&answers);
+    Reporter* previous = SetReporter(&answers);
+    for (auto _ : state) {
+        if (!ImportStructureFile(format))
+            state.SkipWithError("import failed");
+    }
+    SetReporter(previous);
+    SetImportAsker(previous_asker);
+    const double megabytes = FileSize(path) / 1e6;
+    state.counters["atoms"] = input_atom_count;
+    state.counters["MB"] = megabytes;
+    state.counters["MB/s"] = benchmark::Counter(megabytes, benchmark::Counter::kIsIterationInvariantRate);
+    std::remove(path.c_str());
+}
+
+void BM_ImportMmcif(benchmark::State& state) { Import(state, 3, WriteMmcif(100000)); }
+BENCHMARK(BM_ImportMmcif)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportPdb(benchmark::State& state)
+{
+    // A PDB record is 81 bytes: as many as make the mmCIF file's size.
+    Import(state, 15, WritePdb(124000));
+}
+BENCHMARK(BM_ImportPdb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RemoveDuplicates(benchmark::State& state)
+{
+    static Setup setup;
+    Answers quiet("");
+    Reporter* previous = SetReporter(&quiet);
+    const int count = 100000;
+    Positions positions(3);
+    std::vector<InputAtom> atoms(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        double r[3];
+        positions.Next(n % 10 == 9 ? n - 5 : n, r);
+        if (n % 10 == 9) {
+            const InputAtom& twin = atoms[static_cast<std::size_t>(n - 5)];
+            r[0] = twin.x + 1e-8;
+            r[1] = twin.y;
+            r[2] = twin.z - 1e-8;
+        }
+        atoms[static_cast<std::size_t>(n)].x = r[0];
+        atoms[static_cast<std::size_t>(n)].y = r[1];
+        atoms[static_cast<std::size_t>(n)].z = r[2];
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        input_atoms.Free();
+        GrowArray(input_atoms, count);
+        for (int n = 0; n < count; ++n)
+            input_atoms[n] = atoms[static_cast<std::size_t>(n)];
+        input_atom_count = count;
+        state.ResumeTiming();
+        RemoveDuplicateAtoms();
+    }
+    state.counters["atoms_left"] = input_atom_count;
+    SetReporter(previous);
+}
+BENCHMARK(BM_RemoveDuplicates)->Unit(benchmark::kMillisecond);
+
+void BM_InputAtomTable(benchmark::State& state)
+{
+    const int count = 100000;
+    for (auto _ : state) {
+        input_atoms.Free();
+        GrowArray(input_atoms, count);
+        for (int n = 0; n < count; ++n)
+            input_atoms[n].x = n;
+        input_atom_count = count;
+    }
+    state.counters["MB"] = input_atoms.capacity() * sizeof(InputAtom) / 1e6;
+}
+BENCHMARK(BM_InputAtomTable)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Fuzzes one import target with libFuzzer (clang), starting from its seeds.
+#   ./fuzz.sh model_builder [seconds]      default 600 seconds
+# Builds into build-fuzz; the corpus grows in build-fuzz/corpus/<target>.
+# A crash, hang or leak leaves its input in build-fuzz/findings/<target>:
+# fix it and commit the input under tests/fuzz/seeds/<target>/.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+. ./scripts_common.sh
+QUELTAN_PACKAGES="$QUELTAN_PACKAGES clang"
+queltan_install_missing
+target="${1:?name of a target, e.g. model_builder}"
+seconds="${2:-600}"
+dir=build-fuzz
+if [ ! -f "$dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$dir" --target "fuzz_$target" -j "$(nproc)"
+corpus="$dir/corpus/$target"
+findings="$dir/findings/$target"
+mkdir -p "$corpus" "$findings"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# -timeout: seconds one input may take (a hang); -malloc_limit_mb: a size
+# taken unchecked from a file shows as an allocation beyond it.
+"$dir/bin/fuzz_$target" "$corpus" "tests/fuzz/seeds/$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+    -artifact_prefix="$findings/" -print_final_stats=1

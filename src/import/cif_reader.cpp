@@ -1,0 +1,646 @@
+#include "import/cif_reader.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "base/validators.h"
+#include "import/import_asker.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a tag means to the reader. The items before kLoopItems are taken
+// from loop columns; operators, the fractionalisation matrix and vector
+// also from single tag lines, like every item from kLoopItems on.
+enum Item {
+    kLabel,
+    kType,
+    kFractX,
+    kFractY,
+    kFractZ,
+    kDisorderGroup,
+    kMmLabel,
+    kMmType,
+    kCartnX,
+    kCartnY,
+    kCartnZ,
+    kMmMarker,   // a residue or serial-number column: the file is macromolecular
+    kOperator,
+    kMatrix11,   // the nine matrix elements by rows, then the vector
+    kVector1 = kMatrix11 + 9,
+    kLoopItems = kVector1 + 3,
+    kCellA = kLoopItems,   // a, b, c in Angstrom, then in nm, then in pm
+    kCellANm = kCellA + 3,
+    kCellAPm = kCellANm + 3,
+    kAlpha = kCellAPm + 3,
+    kCellSetting = kAlpha + 3,
+    kHall,
+    kHermannMauguin,
+    kNumber,
+    kItemCount
+};
+
+struct Tag {
+    const char* name;   // lower case
+    int item;
+};
+
+// Tags are matched whole, ignoring case; the core dictionary's current
+// names and the macromolecular dotted names stand beside the older ones.
+const Tag kTags[] = {
+    {"_atom_site_label", kLabel},
+    {"_atom_site_type_symbol", kType},
+    {"_atom_site_fract_x", kFractX},
+    {"_atom_site_fract_y", kFractY},
+    {"_atom_site_fract_z", kFractZ},
+    {"_atom_site_disorder_group", kDisorderGroup},
+    {"_atom_site.label_atom_id", kMmLabel},
+    {"_atom_site.type_symbol", kMmType},
+    {"_atom_site.cartn_x", kCartnX},
+    {"_atom_site.cartn_y", kCartnY},
+    {"_atom_site.cartn_z", kCartnZ},
+    {"_atom_site.group_pdb", kMmMarker},
+    {"_atom_site.label_comp_id", kMmMarker},
+    {"_atom_site.label_asym_id", kMmMarker},
+    {"_atom_site.auth_seq_id", kMmMarker},
+    {"_atom_site.label_seq_id", kMmMarker},
+    {"_atom_site.id", kMmMarker},
+    {"_symmetry_equiv_pos_as_xyz", kOperator},
+    {"_space_group_symop_operation_xyz", kOperator},
+    {"_symmetry_equiv.pos_as_xyz", kOperator},
+    {"_space_group_symop.operation_xyz", kOperator},
+    {"_atom_sites.fract_transf_matrix[1][1]", kMatrix11},
+    {"_atom_sites.fract_transf_matrix[1][2]", kMatrix11 + 1},
+    {"_atom_sites.fract_transf_matrix[1][3]", kMatrix11 + 2},
+    {"_atom_sites.fract_transf_matrix[2][1]", kMatrix11 + 3},
+    {"_atom_sites.fract_transf_matrix[2][2]", kMatrix11 + 4},
+    {"_atom_sites.fract_transf_matrix[2][3]", kMatrix11 + 5},
+    {"_atom_sites.fract_transf_matrix[3][1]", kMatrix11 + 6},
+    {"_atom_sites.fract_transf_matrix[3][2]", kMatrix11 + 7},
+    {"_atom_sites.fract_transf_matrix[3][3]", kMatrix11 + 8},
+    {"_atom_sites.fract_transf_vector[1]", kVector1},
+    {"_atom_sites.fract_transf_vector[2]", kVector1 + 1},
+    {"_atom_sites.fract_transf_vector[3]", kVector1 + 2},
+    {"_cell_length_a", kCellA},
+    {"_cell_length_b", kCellA + 1},
+    {"_cell_length_c", kCellA + 2},
+    {"_cell.length_a", kCellA},
+    {"_cell.length_b", kCellA + 1},
+    {"_cell.length_c", kCellA + 2},
+    {"_cell_length_a_nm", kCellANm},
+    {"_cell_length_b_nm", kCellANm + 1},
+    {"_cell_length_c_nm", kCellANm + 2},
+    {"_cell_length_a_pm", kCellAPm},
+    {"_cell_length_b_pm", kCellAPm + 1},
+    {"_cell_length_c_pm", kCellAPm + 2},
+    {"_cell_angle_alpha", kAlpha},
+    {"_cell_angle_beta", kAlpha + 1},
+    {"_cell_angle_gamma", kAlpha + 2},
+    {"_cell.angle_alpha", kAlpha},
+    {"_cell.angle_beta", kAlpha + 1},
+    {"_cell.angle_gamma", kAlpha + 2},
+    {"_symmetry_cell_setting", kCellSetting},
+    {"_symmetry_space_group_name_hall", kHall},
+    {"_symmetry.space_group_name_hall", kHall},
+    {"_space_group_name_hall", kHall},
+    {"_space_group.name_hall", kHall},
+    {"_symmetry_space_group_name_h-m", kHermannMauguin},
+    {"_symmetry.space_group_name_h-m", kHermannMauguin},
+    {"_space_group_name_h-m_alt", kHermannMauguin},
+    {"_space_group.name_h-m_alt", kHermannMauguin},
+    {"_symmetry_int_tables_number", kNumber},
+    {"_symmetry.int_tables_number", kNumber},
+    {"_space_group_it_number", kNumber},
+    {"_space_group.it_number", kNumber},
+};
+
+constexpr int kNoItem = -1;
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+
+bool IsQuote(char c) { return c == '\'' || c == '"'; }
+
+std::string Lower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
+}
+
+int ItemOfTag(const std::string& tag)
+{
+    const std::string lower = Lower(tag);
+    for (const Tag& t : kTags)
+        if (lower == t.name)
+            return t.item;
+    return kNoItem;
+}
+
+// The next line of the file without its line end; false at the end.
+bool NextLine(std::string& line)
+{
+    if (!ReadTextLine(line, import_file))
+        return false;
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    return true;
+}
+
+// A text field opens at a line beginning with ";" and runs to the next
+// such line; its text is the rest of the first line and the lines between.
+bool OpensTextField(const std::string& line) { return !line.empty() && line[0] == ';'; }
+
+std::string ReadTextField(const std::string& first)
+{
+    std::string text = first.substr(1);
+    std::string line;
+    while (NextLine(line) && !OpensTextField(line)) {
+        text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+// The line without blanks and control characters at either end; false when
+// nothing is left or the line is a comment.
+bool Content(std::string& line)
+{
+    std::size_t first = 0;
+    while (first < line.size() && IsSeparator(line[first]))
+        ++first;
+    std::size_t last = line.size();
+    while (last > first && IsSeparator(line[last - 1]))
+        --last;
+    line = line.substr(first, last - first);
+    return !line.empty() && line[0] != '#';
+}
+
+// Where the value that starts at text[at] ends, and the value itself: a
+// quoted value runs to its closing quote that is followed by a blank or the
+// line's end (so a prime inside a name, "O5'", stays in it), an unquoted
+// one to the next blank.
+std::size_t ValueAt(const std::string& text, std::size_t at, std::string* value)
+{
+    const char quote = text[at];
+    if (IsQuote(quote)) {
+        for (std::size_t k = at + 1; k < text.size(); ++k) {
+            if (text[k] == quote && (k + 1 == text.size() || IsSeparator(text[k + 1]))) {
+                if (value)
+                    *value = text.substr(at + 1, k - at - 1);
+                return k + 1;
+            }
+        }
+        if (value)
+            *value = text.substr(at + 1);
+        return text.size();
+    }
+    std::size_t end = at;
+    while (end < text.size() && !IsSeparator(text[end]))
+        ++end;
+    if (value)
+        *value = text.substr(at, end - at);
+    return end;
+}
+
+// The values of a line of loop rows; a "#" that starts a value starts a
+// comment.
+void SplitValues(const std::string& text, std::vector<std::string>& values)
+{
+    values.clear();
+    std::size_t at = 0;
+    for (;;) {
+        while (at < text.size() && IsSeparator(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] == '#')
+            return;
+        values.emplace_back();
+        at = ValueAt(text, at, &values.back());
+    }
+}
+
+// The text without a trailing comment, trimmed.
+std::string WithoutComment(const std::string& text)
+{
+    std::size_t at = 0;
+    std::size_t end = 0;
+    for (;;) {
+        while (at < text.size() && IsSeparator(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] == '#')
+            break;
+        at = ValueAt(text, at, nullptr);
+        end = at;
+    }
+    std::string out = text.substr(0, end);
+    TrimBlanks(out, true, true);
+    return out;
+}
+
+// The value of a single tag line from the text after the tag: between the
+// first quote that has a later partner of its kind and the last partner,
+// else the whole text.
+std::string TagLineValue(const std::string& rest)
+{
+    const std::string text = WithoutComment(rest);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsQuote(text[i]))
+            continue;
+        const std::size_t last = text.find_last_of(text[i]);
+        if (last > i) {
+            std::string value = text.substr(i + 1, last - i - 1);
+            TrimBlanks(value, true, true);
+            return value;
+        }
+    }
+    return text;
+}
+
+bool Unknown(const std::string& value) { return value == "?" || value == "."; }
+
+// Reads the chosen block into the header and the model builder.
+class BlockReader {
+public:
+    BlockReader(ImportHeader& header, bool csd) : header_(header), csd_(csd) {}
+
+    // One content line of the block; false when the import must stop.
+    bool Line(const std::string& line)
+    {
+        if (StartsWithNoCase(line, "loop_")) {
+            EndLoop();
+            state_ = State::Header;
+            pending_ = kNoItem;
+            return true;
+        }
+        if (pending_ != kNoItem) {
+            const int item = pending_;
+            pending_ = kNoItem;
+            if (line[0] != '_') {
+                Apply(item, TagLineValue(line));
+                return true;
+            }
+        }
+        if (state_ == State::Header) {
+            if (line[0] == '_') {
+                std::string tag, rest;
+                SplitTag(line, tag, rest);
+                if (WithoutComment(rest).empty()) {
+                    AddColumn(tag);
+                    return true;
+                }
+                // A tag with its value: the loop had no rows.
+                EndLoop();
+                return SingleTag(line);
+            }
+            state_ = State::Rows;
+        }
+        if (state_ == State::Rows) {
+            if (line[0] == '_') {
+                EndLoop();
+                return SingleTag(line);
+            }
+            SplitValues(line, values_);
+            for (std::string& value : values_)
+                if (!AddValue(std::move(value)))
+                    return false;
+            return true;
+        }
+        if (line[0] == '_')
+            return SingleTag(line);
+        return true;
+    }
+
+    // A text field: one value of a row, or the value of the tag before it.
+    bool TextField(const std::string& text)
+    {
+        if (pending_ != kNoItem) {
+            std::string value = text;
+            for (char& c : value)
+                if (IsSeparator(c))
+                    c = ' ';
+            TrimBlanks(value, true, true);
+            const int item = pending_;
+            pending_ = kNoItem;
+            Apply(item, value);
+            return true;
+        }
+        if (state_ == State::Header)
+            state_ = State::Rows;
+        if (state_ == State::Rows)
+            return AddValue(text);
+        return true;
+    }
+
+    bool InLoop() const { return state_ != State::Items; }
+
+    // An incomplete last row is dropped.
+    void EndLoop()
+    {
+        state_ = State::Items;
+        columns_ = 0;
+        for (int& c : column_)
+            c = 0;
+        row_.clear();
+    }
+
+    bool cartesian() const { return cartesian_; }
+
+private:
+    enum class State { Items, Header, Rows };
+
+    static void SplitTag(const std::string& line, std::string& tag, std::string& rest)
+    {
+        std::size_t end = 0;
+        while (end < line.size() && !IsSeparator(line[end]))
+            ++end;
+        tag = line.substr(0, end);
+        rest = line.substr(end);
+    }
+
+    void AddColumn(const std::string& tag)
+    {
+        ++columns_;
+        const int item = ItemOfTag(tag);
+        if (item != kNoItem && item < kLoopItems)
+            column_[item] = columns_;
+        if (item == kMmMarker)
+            mm_marker_ = true;
+    }
+
+    bool AddValue(std::string value)
+    {
+        if (columns_ == 0)
+            return true;
+        row_.push_back(std::move(value));
+        if (static_cast<int>(row_.size()) < columns_)
+            return true;
+        const bool ok = Row();
+        row_.clear();
+        return ok;
+    }
+
+    const std::string* Value(int item) const
+    {
+        const int c = column_[item];
+        return c > 0 ? &row_[static_cast<std::size_t>(c - 1)] : nullptr;
+    }
+
+    bool SingleTag(const std::string& line)
+    {
+        std::string tag, rest;
+        SplitTag(line, tag, rest);
+        const int item = ItemOfTag(tag);
+        const bool single = item == kOperator || (item >= kMatrix11 && item < kLoopItems) || item >= kLoopItems;
+        if (item == kNoItem || !single)
+            return true;
+        const std::string value = TagLineValue(rest);
+        if (value.empty())
+            pending_ = item;   // the value follows on the next line
+        else
+            Apply(item, value);
+        return true;
+    }
+
+    // One value of a single tag line (or of a row's operator, matrix or
+    // vector column) into the header.
+    void Apply(int item, const std::string& value)
+    {
+        if (value.empty() || Unknown(value))
+            return;
+        if (item == kOperator) {
+            if (AddSymmetryLine(value))
+                header_.symmetry_found = true;
+        } else if (item >= kMatrix11 && item < kVector1) {
+            const int k = item - kMatrix11;
+            header_.fract_matrix[k / 3][k % 3] = CifNumber(value);
+            if (k == 0)
+                header_.fract_matrix_found = true;
+        } else if (item >= kVector1 && item < kLoopItems) {
+            header_.fract_vector[item - kVector1] = CifNumber(value);
+        } else if (item >= kCellA && item < kCellANm) {
+            header_.cell[item - kCellA] = CifNumber(value);
+        } else if (item >= kCellANm && item < kCellAPm) {
+            header_.cell[item - kCellANm] = CifNumber(value) * 10.0;
+        } else if (item >= kCellAPm && item < kAlpha) {
+            header_.cell[item - kCellAPm] = CifNumber(value) / 100.0;
+        } else if (item >= kAlpha && item < kCellSetting) {
+            header_.cell[3 + item - kAlpha] = CifNumber(value);
+        } else if (item == kCellSetting) {
+            static const char* const kSystems[] = {"triclinic", "monoclinic", "orthorhombic", "trigonal",
+                                                   "tetragonal", "hexagonal",  "cubic"};
+            const std::string lower = Lower(value);
+            for (int s = 0; s < 7; ++s)
+                if (lower == kSystems[s])
+                    header_.crystal_system = s + 1;
+            if (lower == "rhombohedral")
+                header_.crystal_system = 4;
+        } else if (item == kHall) {
+            header_.hall_symbol = value;
+        } else if (item == kHermannMauguin) {
+            header_.hm_symbol = value;
+        } else if (item == kNumber) {
+            header_.sg_number = CifInteger(value);
+        }
+    }
+
+    // One complete loop row: an atom and any operator or matrix values.
+    bool Row()
+    {
+        const std::string* label = Value(kLabel) ? Value(kLabel) : Value(kMmLabel);
+        const std::string* type = Value(kType) ? Value(kType) : Value(kMmType);
+        ImportAtom atom;
+        if (Value(kCartnX) || Value(kCartnY) || Value(kCartnZ)) {
+            cartesian_ = true;
+            atom.x = Value(kCartnX) ? CifNumber(*Value(kCartnX)) : 0.0;
+            atom.y = Value(kCartnY) ? CifNumber(*Value(kCartnY)) : 0.0;
+            atom.z = Value(kCartnZ) ? CifNumber(*Value(kCartnZ)) : 0.0;
+        } else {
+            atom.x = Value(kFractX) ? CifNumber(*Value(kFractX)) : 0.0;
+            atom.y = Value(kFractY) ? CifNumber(*Value(kFractY)) : 0.0;
+            atom.z = Value(kFractZ) ? CifNumber(*Value(kFractZ)) : 0.0;
+        }
+        if (const std::string* group = Value(kDisorderGroup))
+            if (*group != "." && CifInteger(*group) > 1)
+                return true;
+        if (mm_marker_ && !macromolecular_) {
+            macromolecular_ = true;
+            SetImportAsMolecule();
+            AllocInputAtoms(50);
+        }
+        if (const std::string* op = Value(kOperator))
+            Apply(kOperator, *op);
+        for (int item = kMatrix11; item < kLoopItems; ++item)
+            if (const std::string* v = Value(item))
+                Apply(item, *v);
+        if (!label)
+            return true;
+        if (csd_ && !cartesian_ && !label->empty() && GetImportAsMolecule() == 0) {
+            const char last = label->back();
+            if (!std::isdigit(static_cast<unsigned char>(last)) && last != '?')
+                return true;
+        }
+        atom.label = *label;
+        return AddInputAtom(atom, type ? *type : *label);
+    }
+
+    ImportHeader& header_;
+    bool csd_;
+    State state_ = State::Items;
+    int pending_ = kNoItem;
+    int columns_ = 0;
+    int column_[kLoopItems] = {};
+    bool mm_marker_ = false;
+    bool macromolecular_ = false;
+    bool cartesian_ = false;
+    std::vector<std::string> row_;
+    std::vector<std::string> values_;
+};
+
+bool IsDataLine(const std::string& content) { return StartsWithNoCase(content, "data_"); }
+
+// First pass: every data block becomes a data set, named by the rest of
+// its "data_" line; the number stored.
+int CollectBlocks()
+{
+    int count = 0;
+    std::string line;
+    while (NextLine(line)) {
+        if (OpensTextField(line)) {
+            ReadTextField(line);
+            continue;
+        }
+        if (!Content(line) || !IsDataLine(line))
+            continue;
+        if (!AddDataSetName(line.substr(5), count + 1))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// Second pass: the block with ordinal number chosen, counted as the first
+// pass counted.
+bool ReadBlock(int chosen, BlockReader& reader)
+{
+    int block = 0;
+    bool inside = false;
+    std::string line;
+    while (NextLine(line)) {
+        if (OpensTextField(line)) {
+            const std::string text = ReadTextField(line);
+            if (inside && !reader.TextField(text))
+                return false;
+            continue;
+        }
+        if (!Content(line)) {
+            if (inside && reader.InLoop() && StartsWithNoCase(line, "#end"))
+                break;
+            continue;
+        }
+        if (IsDataLine(line)) {
+            if (inside)
+                break;
+            inside = ++block == chosen;
+            continue;
+        }
+        if (inside && !reader.Line(line))
+            return false;
+    }
+    reader.EndLoop();
+    return true;
+}
+
+} // namespace
+
+double CifNumber(const std::string& text)
+{
+    double value = 0.0;
+    if (!ReadDoubleText(text.substr(0, text.find('(')), value))
+        return 0.0;
+    return value;
+}
+
+int CifInteger(const std::string& text)
+{
+    const std::string number = text.substr(0, text.find('('));
+    const char* first = number.data();
+    const char* last = first + number.size();
+    while (first < last && IsSeparator(*first))
+        ++first;
+    if (first < last && *first == '+')
+        ++first;
+    long long value = 0;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || value > std::numeric_limits<int>::max() ||
+        value < std::numeric_limits<int>::min())
+        return 0;
+    return static_cast<int>(value);
+}
+
+bool ImportCifFile()
+{
+    ResetImportModel(0);
+    AllocInputAtoms(20);
+
+    const int blocks = CollectBlocks();
+    if (blocks == 0) {
+        ShowMessage("No data_ line found", "Error");
+        return false;
+    }
+    int chosen = 1;
+    if (blocks > 1) {
+        chosen = ChooseImportDataSet();
+        if (chosen < 1 || chosen > blocks)
+            return false;
+    }
+    std::rewind(import_file);
+
+    ImportHeader header;
+    header.title = GetDataSetName(chosen);
+    const bool csd = header.title.compare(0, 8, "CSD_CIF_") == 0;
+    BlockReader reader(header, csd);
+    if (!ReadBlock(chosen, reader))
+        return false;
+    CloseImportFile();
+
+    if (reader.cartesian()) {
+        const double unit_cell[6] = {1, 1, 1, 90, 90, 90};
+        for (int i = 0; i < 6; ++i)
+            header.cell[i] = unit_cell[i];
+        header.cell_found = true;
+        header.crystal_system = 8;
+    } else if (std::fabs(header.cell[0]) > 0.01 && std::fabs(header.cell[1]) > 0.01 &&
+               std::fabs(header.cell[2]) > 0.01) {
+        header.cell_found = true;
+        // Right angles are sometimes left out; a zero angle is no cell.
+        for (int i = 3; i < 6; ++i)
+            if (header.cell[i] == 0.0)
+                header.cell[i] = 90.0;
+    } else {
+        ShowMessage(" Cell dimension(s) missing!", "Warning");
+    }
+    // A block that names no group but lists its operators has its group in
+    // them, whichever source the user chose.
+    const bool named = !header.hall_symbol.empty() || !header.hm_symbol.empty() ||
+                       (header.sg_number >= 1 && header.sg_number <= 232);
+    const int force_operators = header.symmetry_found && !named ? 1 : 0;
+    return FinishImport(force_operators, header);
+}

@@ -1,0 +1,91 @@
+#include "import/import_dispatch.h"
+
+#include "base/busy_state.h"
+#include "base/report.h"
+#include "import/cif_reader.h"
+#include "import/import_asker.h"
+#include "import/import_formats.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "import/pdb_reader.h"
+
+#include <cctype>
+#include <cstdio>
+
+// The readers, one slot per format id; each reader fills its own slot.
+ImportReaderEntry import_readers[kImportReaderSlots] = {};
+
+namespace {
+
+const bool readers_filled = [] {
+    import_readers[3] = {&ImportCifFile, ImportAsking::UnlessOpen};
+    import_readers[15] = {&ImportPdbFile, ImportAsking::Always};   // asks for its file even when one is named
+    return true;
+}();
+
+constexpr int kMotionFormat = 17;
+constexpr int kLastExtensionFormat = 19;   // formats matched by extension: 0..19
+
+} // namespace
+
+int ImportFormatForExtension(const std::string& ext)
+{
+    for (int id = 0; id <= kLastExtensionFormat; ++id) {
+        std::string upper = import_format_extensions[id];
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == ext)
+            return id;
+    }
+    return -1;
+}
+
+bool RunImportReader(int format_id, bool file_open)
+{
+    ImportFileCloser closer;
+    if (format_id < 0 || format_id >= kImportReaderSlots)
+        return false;
+    if (format_id == kMotionFormat)
+        return ImportMotionFile(file_open, false);
+    const ImportReaderEntry& entry = import_readers[format_id];
+    if (!entry.read)
+        return false;
+    BeginImportSession();
+    SetImportFormat(format_id);
+    const bool ask = entry.asking == ImportAsking::Always || (entry.asking == ImportAsking::UnlessOpen && !file_open);
+    if (ask) {
+        CloseImportFile();
+        if (!RunImportOptions() || !OpenImportFile(true)) {
+            EndImportSession(false);
+            return false;
+        }
+    }
+    BeginBusyState();
+    const bool read = entry.read();
+    EndBusyState();
+    CloseImportFile();
+    // A reader that says it read but never finished left the model alone:
+    // that is no import.
+    const bool imported = read && ImportChangedModel();
+    const bool kept = EndImportSession(imported);
+    return imported && kept;
+}
+
+bool ImportStructureFile(int format_id) { return RunImportReader(format_id, false); }
+
+bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
+{
+    const int format_id = ImportFormatForExtension(ext);
+    if (format_id < 0)
+        return false;
+    CloseImportFile();
+    import_file_name = file_name;
+    import_file = std::fopen(file_name.c_str(), "rb");
+    if (!import_file) {
+        ShowMessage("Import file open failed", "Error");
+        return false;
+    }
+    return RunImportReader(format_id, true);
+}
+
+bool ImportMotionFile(bool, bool) { return false; }

@@ -1,0 +1,619 @@
+#include "import/import_model.h"
+
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/operators.h"
+#include "symmetry/spacegroup_builder.h"
+#include "symmetry/spacegroup_kit.h"
+#include "symmetry/state.h"
+#include "symmetry/sym_file.h"
+#include "symmetry/symmetry_options.h"
+#include "view/atom_plot_params.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+int import_data_set_count = 0;
+int import_data_set_limit = kImportDataSetCapacity;
+
+namespace {
+
+constexpr int kCifFormat = 3;
+constexpr int kPdbFormat = 15;
+constexpr int kGaussianLogFormat = 24;
+
+// What the reader has collected; the model takes it in FinishImport.
+struct Collected {
+    int reset_mode = 0;
+    std::vector<ImportAtom> atoms;
+    std::vector<std::string> operators;
+};
+
+Collected collected;
+std::vector<std::string> data_set_names(kImportDataSetCapacity);
+bool model_changed = false;
+std::vector<std::pair<std::string, std::string>> output_files;
+
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (!IsBlankChar(c))
+            out.push_back(c);
+    return out;
+}
+
+// The text without its closing ";" characters, as the operator parser takes it.
+std::string OperatorBody(const std::string& text)
+{
+    std::string body = text;
+    while (!body.empty() && body.back() == ';')
+        body.pop_back();
+    return body;
+}
+
+void ReportOperator(const char* what, const std::string& text)
+{
+    ShowMessage(std::string(what) + text, "Error");
+}
+
+// ---- operator texts ------------------------------------------------------------
+
+// -1, 0 or 1 for an entry that is one of them (to rounding), otherwise 2.
+int UnitEntry(double value)
+{
+    for (int unit = -1; unit <= 1; ++unit)
+        if (std::fabs(value - unit) < 1e-6)
+            return unit;
+    return 2;
+}
+
+// The translation of one row as the program writes it: a listed fraction,
+// nothing near a whole number, else a decimal that reads back to the value.
+std::string TranslationText(double t)
+{
+    if (!std::isfinite(t))
+        return "NaN";   // the operator parser refuses it
+    t -= std::floor(t);
+    struct Fraction {
+        double value;
+        const char* text;
+    };
+    static const Fraction kFractions[] = {{1.0 / 2, "1/2"}, {1.0 / 3, "1/3"}, {2.0 / 3, "2/3"}, {1.0 / 4, "1/4"},
+                                          {3.0 / 4, "3/4"}, {1.0 / 6, "1/6"}, {5.0 / 6, "5/6"}};
+    for (const Fraction& f : kFractions)
+        if (std::fabs(t - f.value) <= 0.01)
+            return f.text;
+    if (t <= 0.01 || t >= 0.99)
+        return "";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", t);
+    std::string text = buffer;   // "0.0833": the leading zero is left out
+    if (text.size() > 1 && text[0] == '0')
+        text.erase(0, 1);
+    while (text.size() > 2 && text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+// ---- the model's side --------------------------------------------------------
+
+void SetModelCell(const double cell[6])
+{
+    cell_a = cell[0];
+    cell_b = cell[1];
+    cell_c = cell[2];
+    cell_alpha = cell[3];
+    cell_beta = cell[4];
+    cell_gamma = cell[5];
+}
+
+// With the factor of the cell editor, so that an imported angle equals the
+// same angle typed in.
+void CellAnglesToRadians()
+{
+    cell_alpha *= deg_to_rad;
+    cell_beta *= deg_to_rad;
+    cell_gamma *= deg_to_rad;
+}
+
+// The model as an import starts it, with the collected atoms and operator
+// texts in place of the user's. The cell angles are in degrees until
+// FinishImport converts them.
+bool CommitCollected()
+{
+    model_changed = true;
+    cartesian_force_mode = 0;
+    cartesian_force_file.clear();
+
+    jsymop = collected.reset_mode >= 1 ? 4 : 0;
+    acentric_group = 1;
+    CopyStateText(lattice_letter, sizeof lattice_letter, "P");
+    lattice_centring = 1;
+    rhombohedral_axes = 0;
+    const double unit_cell[6] = {1, 1, 1, 90, 90, 90};
+    SetModelCell(unit_cell);
+    crystal_system = 0;
+    monoclinic_unique_axis = 0;
+    space_group_symbol_kind = 0;
+    siesta_fixed_orientation = 0;
+    ForgetPickedAtoms();
+
+    input_atoms.Free();
+    const int count = static_cast<int>(collected.atoms.size());
+    if (count > 0 && !GrowArray(input_atoms, count, "input atoms"))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const ImportAtom& from = collected.atoms[static_cast<std::size_t>(i)];
+        InputAtom& to = input_atoms[i];   // fresh from the growth: zero
+        to.x = from.x;
+        to.y = from.y;
+        to.z = from.z;
+        to.type = from.type_number;
+        to.label = from.label;
+    }
+    input_atom_count = count;
+
+    symop_text_count = 0;
+    for (const std::string& text : collected.operators)
+        CopyStateText(symop_text[symop_text_count++].text, kSymopTextWidth, text);
+    parsed_symop_count = 0;
+    symop_count = 0;
+    symops_parsed = 0;
+
+    ReadElementsFile();
+    return true;
+}
+
+void CopyHeaderToModel(const ImportHeader& h)
+{
+    CopyStateText(space_group_hm, sizeof space_group_hm, h.hm_symbol);
+    CopyStateText(space_group_hall, sizeof space_group_hall, h.hall_symbol);
+    CopyStateText(space_group_number_text, sizeof space_group_number_text, h.number_text);
+    CopyStateText(point_group_schoenflies, sizeof point_group_schoenflies, h.pg_schoenflies);
+    CopyStateText(point_group_hm, sizeof point_group_hm, h.pg_hm);
+    std::string letter = h.lattice_letter;
+    if (letter.empty() && h.lattice_centring >= 1 && h.lattice_centring <= 7)
+        letter = std::string(1, "PABCFIR"[h.lattice_centring - 1]);
+    CopyStateText(lattice_letter, sizeof lattice_letter, letter);
+    model_title = h.title.substr(0, kImportTitleLength);
+    space_group_number = h.sg_number;
+    acentric_group = h.acentric;
+    rhombohedral_axes = h.rhombohedral_setting;
+    lattice_centring = h.lattice_centring;
+    inversion_off_origin = h.inversion_off_origin;
+    monoclinic_unique_axis = h.unique_axis;
+    selected_point_group = h.point_group;
+    saved_symmetry_word = h.cartesian_symmetry;
+    symmetry_file_name = h.symmetry_file;
+}
+
+double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+double AngleDegrees(const double u[3], const double v[3])
+{
+    double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (Length(u) * Length(v));
+    c = std::max(-1.0, std::min(1.0, c));
+    return std::acos(c) / deg_to_rad;
+}
+
+// mmCIF atoms in Cartesian coordinates back to the crystal: r -> M r + v,
+// the cell from the columns of M's inverse. False when M is singular.
+bool ConvertToFractional(ImportHeader& h)
+{
+    double inverse[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            inverse[i][j] = h.fract_matrix[i][j];
+    if (!InvertCellMatrix(inverse)) {
+        ShowMessage("The fractionalisation matrix of this file cannot be inverted - the atoms are kept as a molecule",
+                    "Error");
+        return false;
+    }
+    for (int n = 0; n < input_atom_count; ++n) {
+        InputAtom& atom = input_atoms[n];
+        const double r[3] = {atom.x, atom.y, atom.z};
+        double f[3];
+        for (int i = 0; i < 3; ++i)
+            f[i] = h.fract_matrix[i][0] * r[0] + h.fract_matrix[i][1] * r[1] + h.fract_matrix[i][2] * r[2] +
+                   h.fract_vector[i];
+        atom.x = f[0];
+        atom.y = f[1];
+        atom.z = f[2];
+    }
+    double column[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i)
+            column[k][i] = inverse[i][k];
+    const double cell[6] = {Length(column[0]), Length(column[1]), Length(column[2]),
+                            AngleDegrees(column[1], column[2]), AngleDegrees(column[0], column[2]),
+                            AngleDegrees(column[0], column[1])};
+    SetModelCell(cell);
+    for (int& flag : h.no_translation)
+        flag = 0;
+    space_group_symbol_kind = 0;
+    jsymop = 1;
+    CopyStateText(space_group_hm, sizeof space_group_hm, h.hm_symbol);
+    CopyStateText(space_group_hall, sizeof space_group_hall, "");
+    CopyStateText(space_group_number_text, sizeof space_group_number_text, "");
+    DetermineCrystalSystem();
+    return true;
+}
+
+void FinishAsMolecule()
+{
+    CellAnglesToRadians();
+    no_translation_a = no_translation_b = no_translation_c = 1;
+    ApplyNoSymmetryState();   // P1, "X,Y,Z;", lattice P, option 5
+    CopyStateText(space_group_hall, sizeof space_group_hall, "P 1");
+    CopyStateText(space_group_number_text, sizeof space_group_number_text, "1");
+    space_group_number = 1;
+    rhombohedral_axes = 0;
+}
+
+void SymmetryFromOperators()
+{
+    jsymop = 4;
+    parsed_symop_count = 0;
+    ParseSymmetryOperators();
+    DeriveSpaceGroupFromOperators();
+    point_group_choice = ChoiceOfPointGroup(point_group_number);
+}
+
+void SymmetryFromSymbol(int number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", number);
+    CopyStateText(space_group_number_text, sizeof space_group_number_text, text);
+    int kind = -1;
+    if (space_group_hall[0] != '\0')
+        kind = 1;
+    else if (space_group_hm[0] != '\0')
+        kind = 0;
+    else if (number >= 1 && number <= 232)
+        kind = 2;
+    if (kind < 0) {
+        ShowMessage("Insufficient information to assign symmetry - default P-1 will be used", "Warning");
+        // The group the message promises: the identity and the centre of
+        // inversion at the origin.
+        symop_text_count = 0;
+        CopyStateText(symop_text[symop_text_count++].text, kSymopTextWidth, "X,Y,Z;");
+        acentric_group = 0;
+        inversion_off_origin = 0;
+        lattice_centring = 1;
+        CopyStateText(lattice_letter, sizeof lattice_letter, "P");
+        SymmetryFromOperators();
+        return;
+    }
+    space_group_symbol_kind = kind;
+    AssignSpaceGroup(kind);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Data sets
+// ---------------------------------------------------------------------------
+
+bool AddDataSetName(const std::string& name, int number)
+{
+    if (number < 1)
+        return false;
+    if (number > import_data_set_limit || number > kImportDataSetCapacity) {
+        ShowMessage("More than 100 data sets: remainder ignored", "Warning");
+        return false;
+    }
+    data_set_names[static_cast<std::size_t>(number - 1)] = name.substr(0, kImportDataSetNameLength);
+    import_data_set_count = number;
+    return true;
+}
+
+std::string GetDataSetName(int number)
+{
+    if (number < 1 || number > kImportDataSetCapacity)
+        return {};
+    return data_set_names[static_cast<std::size_t>(number - 1)];
+}
+
+// ---------------------------------------------------------------------------
+// Building
+// ---------------------------------------------------------------------------
+
+void ResetImportModel(int mode)
+{
+    collected = Collected{};
+    collected.reset_mode = mode;
+    if (mode >= 2)
+        AddSymmetryLine("X,Y,Z;");
+}
+
+bool AllocInputAtoms(int count)
+{
+    if (count < 0 || count > kMaxImportAtoms) {
+        ShowMessage("New allocation for input atoms failed", "Error");
+        return false;
+    }
+    // A count from a file is a hint: the room grows with the atoms read.
+    collected.atoms.reserve(static_cast<std::size_t>(std::min(count, 4096)));
+    return true;
+}
+
+bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
+{
+    if (static_cast<int>(collected.atoms.size()) >= kMaxImportAtoms) {
+        ShowMessage("New allocation for input atoms failed", "Error");
+        return false;
+    }
+    ImportAtom added = atom;
+    added.label = WithoutBlanks(atom.label).substr(0, kMaxAtomLabel);
+    if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) {
+        ShowMessage("Atom " + added.label + " has a coordinate that is not a number - it is left out", "Error");
+        return true;
+    }
+    if (added.type_number < 1) {
+        const bool from_type = import_types_from_label == 0 && !type_text.empty();
+        added.type_number = LookupElement(from_type ? type_text : atom.label);
+    }
+    collected.atoms.push_back(std::move(added));
+    return true;
+}
+
+bool AddSymmetryLine(const std::string& text)
+{
+    const int capacity = std::min(symop_capacity, kMaxSymops);
+    if (static_cast<int>(collected.operators.size()) >= capacity) {
+        ShowMessage("More than 192 symmetry lines", "Error");
+        return false;
+    }
+    const std::string compact = WithoutBlanks(text);
+    if (compact.size() > static_cast<std::size_t>(kImportSymopLength)) {
+        ReportOperator("Symmetry operator too long - it is left out: ", compact);
+        return false;
+    }
+    SeitzMx op;
+    if (ParseSymXYZ(OperatorBody(compact).c_str(), &op, 12) != 0) {
+        ReportOperator("Symmetry operator not understood - it is left out: ", compact);
+        return false;
+    }
+    collected.operators.push_back(compact);
+    return true;
+}
+
+std::string OperatorText(const double op[3][4])
+{
+    static const char* const kPlus[3] = {"+X", "+Y", "+Z"};
+    static const char* const kMinus[3] = {"-X", "-Y", "-Z"};
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        text += TranslationText(op[row][3]);
+        for (int k = 0; k < 3; ++k) {
+            const int unit = UnitEntry(op[row][k]);
+            if (unit == 2)
+                return {};
+            if (unit == 1)
+                text += kPlus[k];
+            else if (unit == -1)
+                text += kMinus[k];
+        }
+        text += row < 2 ? "," : ";";
+    }
+    return text;
+}
+
+bool SymmetryMatrixToText(const double op[3][4])
+{
+    const std::string text = OperatorText(op);
+    if (text.empty()) {
+        char rows[160];
+        std::snprintf(rows, sizeof rows, "(%g %g %g | %g %g %g | %g %g %g)", op[0][0], op[0][1], op[0][2], op[1][0],
+                      op[1][1], op[1][2], op[2][0], op[2][1], op[2][2]);
+        ReportOperator("Symmetry operator with a rotation entry other than -1, 0 or 1 - it is left out: ", rows);
+        return false;
+    }
+    return AddSymmetryLine(text);
+}
+
+std::vector<ImportAtom>& ImportedAtoms() { return collected.atoms; }
+const std::vector<std::string>& ImportedOperators() { return collected.operators; }
+
+// ---------------------------------------------------------------------------
+// Finishing
+// ---------------------------------------------------------------------------
+
+void NormalizeCellForSystem(ImportHeader& header)
+{
+    double* c = header.cell;
+    switch (header.crystal_system) {
+    case 2:
+        header.unique_axis = 0;
+        if (c[3] != 90.0) {
+            c[4] = c[3];
+            c[3] = 90.0;
+            header.unique_axis = 1;
+        } else if (c[5] != 90.0) {
+            c[4] = c[5];
+            c[5] = 90.0;
+            header.unique_axis = 2;
+        }
+        break;
+    case 4:
+        if (header.rhombohedral_setting != 0) {
+            c[1] = c[2] = c[0];
+            c[4] = c[5] = c[3];
+        } else {
+            c[1] = c[0];
+            c[5] = 120.0;
+        }
+        break;
+    case 5: c[1] = c[0]; break;
+    case 6:
+        c[1] = c[0];
+        c[5] = 120.0;
+        break;
+    case 7: c[1] = c[2] = c[0]; break;
+    default: break;
+    }
+}
+
+bool InvertCellMatrix(double matrix[3][3])
+{
+    // The inverse of the transpose is the transpose of the inverse: the
+    // column-major inversion works on the rows as they stand.
+    double work[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!std::isfinite(matrix[i][j]))
+                return false;
+            work[3 * i + j] = matrix[i][j];
+        }
+    double determinant = 0.0;
+    InvertMatrix(work, 3, determinant);
+    if (determinant == 0.0 || !std::isfinite(determinant))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            matrix[i][j] = work[3 * i + j];
+    return true;
+}
+
+bool FinishImport(int force_operators, ImportHeader header)
+{
+    if (!CommitCollected())
+        return false;
+    // 1.
+    if (input_atom_count == 0)
+        ShowMessage("No atoms found in import file", "Warning");
+    else
+        RemoveDuplicateAtoms();
+    // 2, 3.
+    for (double& angle : pre_rotation_angles)
+        angle = 0.0;
+    CopyHeaderToModel(header);
+    // 4.
+    if (header.cell_found)
+        SetModelCell(header.cell);
+    else
+        ShowMessage("Unit-cell not found - Cartesian axes will be used", "Warning");
+    // 5.
+    DetermineCrystalSystem();
+    if (header.crystal_system > 0)
+        crystal_system = header.crystal_system;
+    if (header.rhombohedral_setting > 0)
+        rhombohedral_axes = header.rhombohedral_setting - 1;
+    // 6.
+    if (header.lattice_centring < 1) {
+        // A file that names its group by the Hall symbol alone has the
+        // letter there, after the sign of a centric group.
+        const std::string& hall = header.hall_symbol;
+        const std::size_t hall_letter = !hall.empty() && hall[0] == '-' ? 1 : 0;
+        char letter = 'P';
+        if (!header.hm_symbol.empty())
+            letter = header.hm_symbol[0];
+        else if (hall.size() > hall_letter)
+            letter = hall[hall_letter];
+        const char text[2] = {letter, '\0'};
+        CopyStateText(lattice_letter, sizeof lattice_letter, text);
+        lattice_centring = LatticeCodeFromLetter(text);
+    }
+    // 7.
+    if (header.cartesian_symmetry != 0)
+        ShowMessage("This file uses Cartesian point symmetry in the file " + header.symmetry_file +
+                        " - symmetry may need to be reselected",
+                    "Error");
+    // 8, 9.
+    bool molecule = import_as_molecule != 0;
+    if ((import_format == kCifFormat || import_format == kPdbFormat) && header.fract_matrix_found &&
+        std::fabs(header.fract_matrix[0][0] - 1.0) > 0.0005 && std::fabs(header.fract_matrix[1][1] - 1.0) > 0.0005 &&
+        std::fabs(header.fract_matrix[2][2] - 1.0) > 0.0005 &&
+        AskQuestion(import_format == kPdbFormat ? "Convert back to crystal (fractional) coordinates?"
+                                                : "This file appears to be an mmCIF file with Cartesian coordinates\n"
+                                                  "Convert back to crystal (fractional) coordinates?",
+                    "", wxYES_NO) == wxYES &&
+        ConvertToFractional(header))
+        molecule = false;
+    if (molecule) {
+        // 10.
+        FinishAsMolecule();
+    } else {
+        // 11.
+        point_group_number = 1;
+        acentric_group = header.acentric;
+        no_translation_a = no_translation_b = no_translation_c = 0;
+        const bool periodic_gaps = header.no_translation[0] || header.no_translation[1] ||
+                                   header.no_translation[2] || header.structure_kind == 6;
+        bool keep_flags = header.fixed_orientation != 0;
+        if (!keep_flags && periodic_gaps)
+            keep_flags = AskQuestion("This file is a polymer or molecule - do you want to keep the translation "
+                                     "select flags?",
+                                     "", wxYES_NO) == wxYES;
+        if (keep_flags) {
+            no_translation_a = header.no_translation[0];
+            no_translation_b = header.no_translation[1];
+            no_translation_c = header.no_translation[2];
+        }
+        siesta_fixed_orientation = header.fixed_orientation;
+        if (rhombohedral_axes) {
+            CopyStateText(lattice_letter, sizeof lattice_letter, "P");
+            lattice_centring = 1;
+        }
+        CellAnglesToRadians();
+        // 12, 13.
+        if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found)
+            SymmetryFromOperators();
+        else
+            SymmetryFromSymbol(header.sg_number);
+    }
+    // 14.
+    if (import_format == kGaussianLogFormat)
+        cartesian_force_mode = 2;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The import in progress
+// ---------------------------------------------------------------------------
+
+void BeginImportSession()
+{
+    collected = Collected{};
+    import_data_set_count = 0;
+    model_changed = false;
+    output_files.clear();
+    if (element_count == 0)
+        LoadElementTable();
+}
+
+bool ImportChangedModel() { return model_changed; }
+
+void AddImportOutputFile(const std::string& temporary_path, const std::string& final_path)
+{
+    output_files.emplace_back(temporary_path, final_path);
+}
+
+bool EndImportSession(bool success)
+{
+    bool renamed = true;
+    for (const auto& file : output_files) {
+        if (success && renamed) {
+            if (std::rename(file.first.c_str(), file.second.c_str()) != 0) {
+                ShowMessage("File rename failed: " + file.second, "Error");
+                renamed = false;
+                std::remove(file.first.c_str());
+            }
+        } else {
+            std::remove(file.first.c_str());
+        }
+    }
+    output_files.clear();
+    collected = Collected{};
+    return renamed;
+}

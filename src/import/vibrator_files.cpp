@@ -1,0 +1,277 @@
+#include "import/vibrator_files.h"
+
+#include "base/app_globals.h"
+#include "base/physical_constants.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "calc/calculation_driver.h"
+#include "engine/cartesian_force_matrix.h"
+#include "engine/internal_coordinates.h"
+#include "engine/symmetry_coordinates.h"
+#include "import/import_lines.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
+#include "run/generated_atoms.h"
+#include "run/listing_options.h"
+#include "run/results.h"
+#include "run/run_settings.h"
+#include "spectra/ixs.h"
+#include "spectra/settings/spectra_params.h"
+#include "symmetry/state.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The outside program gives its frequencies on a scale this much below the
+// program's.
+constexpr double kVibratorFrequencyFactor = 1.003416;
+// Its wave vectors are in reciprocal bohr with 2 pi included.
+const double kReciprocalBohrPerReciprocalAngstrom = 2.0 * std::acos(-1.0) * kBohrRadius;
+// Agreement of the k line with the Q asked for, 1/A.
+constexpr double kWaveVectorTolerance = 0.0001;
+// Edge of the box that holds a molecule, A; an axis without lattice
+// translation is stretched by this factor.
+constexpr double kMoleculeBox = 10.0;
+constexpr double kOpenAxisStretch = 20.0;
+
+// The element symbol of an atomic number as the .fdf file spells it ("Si",
+// " C"); "X" for a number outside the element table.
+std::string FdfSymbol(int atomic_number)
+{
+    if (atomic_number < 1 || atomic_number > kElementCapacity) return "X";
+    std::string s = element_symbols[atomic_number];
+    if (s.size() < 2) s.resize(2, ' ');
+    s.resize(2);
+    if (s[0] != ' ') s[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
+    return s;
+}
+
+// The system name: the data file's name up to its first point.
+std::string SystemName()
+{
+    const std::string name = current_file_name;
+    return name.substr(0, name.find('.'));
+}
+
+void WriteFdfBody(FILE* f, int kind)
+{
+    std::fprintf(f, "# .fdf file for VIBRATOR exported by QUELTAN\n\n");
+    std::fprintf(f, "SystemName     %s\n", SystemName().c_str());
+    std::fprintf(f, "SystemLabel    %s\n\n", "IXSwork");
+    std::fprintf(f, "NumberOfSpecies  %d\n\n", atom_type_count);
+    std::fprintf(f, "%%block ChemicalSpeciesLabel\n");
+    for (int i = 1; i <= atom_type_count; ++i) {
+        // Variants of an element carry 100 per variant above its atomic
+        // number; the outside program knows elements only.
+        const int atomic_number = atom_types[i - 1].type_number % 100;
+        std::fprintf(f, "   %3d  %3d  %s\n", i, atomic_number, FdfSymbol(atomic_number).c_str());
+    }
+    std::fprintf(f, "%%endblock ChemicalSpeciesLabel\n\n");
+    std::fprintf(f, "NumberOfAtoms      %d\n", unit_cell_atom_count);
+
+    const int open_axes[3] = {no_translation_a, no_translation_b, no_translation_c};
+    if (open_axes[0] && open_axes[1] && open_axes[2]) {
+        std::fprintf(f, "LatticeConstant    1.00  Ang\n\n");
+        std::fprintf(f, "%%block LatticeVectors\n");
+        for (int u = 0; u < 3; ++u)
+            std::fprintf(f, "  %12.8f %12.8f %12.8f\n", u == 0 ? kMoleculeBox : 0.0, u == 1 ? kMoleculeBox : 0.0,
+                         u == 2 ? kMoleculeBox : 0.0);
+    } else {
+        std::fprintf(f, "LatticeConstant    %g  Ang\n\n", cell_a);
+        std::fprintf(f, "%%block LatticeVectors\n");
+        for (int u = 0; u < 3; ++u) {
+            const double stretch = open_axes[u] ? kOpenAxisStretch : 1.0;
+            std::fprintf(f, "  %12.8f %12.8f %12.8f\n", primitive_cell_vectors[0][u] / cell_a * stretch,
+                         primitive_cell_vectors[1][u] / cell_a * stretch,
+                         primitive_cell_vectors[2][u] / cell_a * stretch);
+        }
+    }
+    std::fprintf(f, "%%endblock LatticeVectors\n\n");
+    std::fprintf(f, "AtomicCoordinatesFormat  NotScaledCartesianAng\n\n");
+    std::fprintf(f, "%%block AtomicCoordinatesAndAtomicSpecies\n");
+    const int first = kind == kFdfIxsValid ? 0 : fc_first_atom;
+    const int last = kind == kFdfIxsValid ? unit_cell_atom_count - 1 : fc_last_atom;
+    for (int g = first; g <= last && g < genat.count; ++g) {
+        const GeneratedAtom& atom = genat[g];
+        const int t = atom.type_index;
+        const double mass = t >= 1 && t <= atom_type_count ? atom_types[t - 1].mass : 0.0;
+        std::fprintf(f, "  %12.8f %12.8f %12.8f   %3d %12.4f\n", atom.coordinates[0] + atom_centroid[0],
+                     atom.coordinates[1] + atom_centroid[1], atom.coordinates[2] + atom_centroid[2], t, mass);
+    }
+    std::fprintf(f, "%%endblock AtomicCoordinatesAndAtomicSpecies\n\n");
+    std::fprintf(f, "##for vibrator calc \n");
+    std::fprintf(f, "SuperCell_1          %d\n", supercell_added_a);
+    std::fprintf(f, "SuperCell_2          %d\n", supercell_added_b);
+    std::fprintf(f, "SuperCell_3          %d\n", supercell_added_c);
+    std::fprintf(f, "AtomicDispl          0.04  Bohr\n");
+    std::fprintf(f, "#BandLinesScale       pi/a\n");
+    std::fprintf(f, "BandLinesScale       ReciprocalLatticeVectors\n");
+    std::fprintf(f, "%%block BandLines\n");
+    std::fprintf(f, "   1   %9.4f %9.4f %9.4f  \\For IXS\n", IxsParameters.index_h, IxsParameters.index_k,
+                 IxsParameters.index_l);
+    std::fprintf(f, "%%endblock BandLines\n");
+    std::fprintf(f, "Eigenvectors         True\n");
+    std::fprintf(f, "##end vibrator calc\n");
+}
+
+// The settings that the supercell run switches off, kept for the time of
+// the run.
+struct SupercellRunSettings {
+    int write_modes_text = ::write_modes_text;
+    int write_spectrum_plot = ::write_spectrum_plot;
+    int atoms_plot_enabled = ::atoms_plot_enabled;
+    int spectra_plot_enabled = ::spectra_plot_enabled;
+    int calc_type = ::calc_type;
+    int symmetry_only = ::symmetry_only;
+    int nrvs_enabled = ::nrvs_enabled;
+    int cartesian_force_mode = ::cartesian_force_mode;
+    ListingFlags listing = ListingOptions;
+    int translations[3] = {no_translation_a, no_translation_b, no_translation_c};
+
+    void Restore() const
+    {
+        ::write_modes_text = write_modes_text;
+        ::write_spectrum_plot = write_spectrum_plot;
+        ::atoms_plot_enabled = atoms_plot_enabled;
+        ::spectra_plot_enabled = spectra_plot_enabled;
+        ::calc_type = calc_type;
+        ::symmetry_only = symmetry_only;
+        ::nrvs_enabled = nrvs_enabled;
+        ::cartesian_force_mode = cartesian_force_mode;
+        ListingOptions = listing;
+        // The supercell is built as one molecule.
+        no_translation_a = translations[0];
+        no_translation_b = translations[1];
+        no_translation_c = translations[2];
+    }
+};
+
+// The force matrix of the supercell run is there in full.
+bool SupercellMatrixComplete()
+{
+    const int m = cartesian_coordinate_count;
+    if (m < 3 || m % 3 != 0 || fc_first_atom < 0 || fc_last_atom < fc_first_atom || 3 * (fc_last_atom + 1) > m)
+        return false;
+    const std::size_t needed = static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2;
+    return cartesian_force_matrix.size() >= needed;
+}
+
+void WriteForceMatrix(FILE* f)
+{
+    std::fprintf(f, "Force constants matrix\n");
+    const int m = cartesian_coordinate_count;
+    const double factor = kEvPerSquareAngstromPerMdynPerAngstrom;
+    for (int i = 3 * fc_first_atom + 1; i <= 3 * (fc_last_atom + 1); ++i)
+        // One block for each direction of the displacement.
+        for (int block = 0; block < 2; ++block)
+            for (int g = 1; g <= m / 3; ++g) {
+                for (int c = 2; c >= 0; --c)
+                    std::fprintf(f, "%15.7f", cartesian_force_matrix[PackedPosition(i, 3 * g - c)] * factor);
+                std::fprintf(f, "\n");
+            }
+}
+
+}  // namespace
+
+bool WriteSiestaFdf(int fdf_kind)
+{
+    if (fdf_kind != kFdfIxsFresh && fdf_kind != kFdfIxsValid) return false;
+    // A failed table load has told the user; the symbols held serve.
+    LoadElementTable();
+    return WriteFileWhole(
+        ProgramFilePath(kIxsFdfName), [fdf_kind](FILE* f) { WriteFdfBody(f, fdf_kind); }, "File open failed",
+        "File write failed");
+}
+
+bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std::function<void()>& end_of_job_sound)
+{
+    if (fdf_kind != kFdfIxsFresh) return false;
+    if (ValenceSpecCount() == 0) {
+        ShowMessage("No primary forces (bonds and angles) - cannot export supercell data", "Warning");
+        return false;
+    }
+    const SupercellRunSettings saved;
+    write_modes_text = write_spectrum_plot = atoms_plot_enabled = spectra_plot_enabled = calc_type = 0;
+    cartesian_force_mode = 0;
+    ListingOptions = ListingFlags();
+    ListingOptions.skip_input_data = saved.listing.skip_input_data;
+    ListingOptions.skip_bonds_angles = saved.listing.skip_bonds_angles;
+    ListingOptions.skip_final_atoms = saved.listing.skip_final_atoms;
+
+    supercell_export_mode = 1;
+    const bool ran = RunCalculation(listing_path);
+    data_modified = true;
+    supercell_force_file_valid = 0;
+    saved.Restore();
+    if (end_of_job_sound) end_of_job_sound();
+
+    // A run that stopped or failed has said so and left no matrix to write.
+    const bool written =
+        ran && SupercellMatrixComplete() &&
+        WriteFileWhole(ProgramFilePath(kIxsForceFileName), WriteForceMatrix, "File open failed", "File write failed");
+    supercell_export_mode = 0;
+    results_valid = 0;
+    supercell_force_file_valid = written ? 1 : 0;
+    return written;
+}
+
+bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count, const double k_vector[3],
+                         const std::function<void(int mode, const IxsOutsideMode& values)>& take)
+{
+    import_file = std::fopen(path.c_str(), "rb");
+    if (!import_file) {
+        ShowMessage("Eigenvector file open failed", "Message");
+        return false;
+    }
+    ImportFileCloser closer;
+    const auto fail = [](const char* text) {
+        ShowMessage(text, "Error");
+        return false;
+    };
+
+    std::string line, word1, word2;
+    double k[3] = {0.0, 0.0, 0.0};
+    if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %lf %lf %lf", &word1, &word2, &k[0], &k[1], &k[2]) < 5)
+        return fail("Error reading k line");
+    if (word1 != "k" || word2 != "=") return fail("Error in k line");
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(k[i] / kReciprocalBohrPerReciprocalAngstrom - k_vector[i]) <= kWaveVectorTolerance))
+            return fail("Indices do not match");
+
+    IxsOutsideMode mode;
+    mode.real.assign(static_cast<std::size_t>(3 * atom_count), 0.0);
+    mode.imaginary.assign(static_cast<std::size_t>(3 * atom_count), 0.0);
+    for (int y = 1; y <= mode_count; ++y) {
+        int number = 0;
+        if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %d", &word1, &word2, &number) < 3)
+            return fail("Error reading Eigenvector line");
+        if (word1 != "Eigenvector") return fail("Error in Eigenvector line");
+        if (number != y) return fail("Wrong eigenvector");
+        double frequency = 0.0;
+        if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %lf", &word1, &word2, &frequency) < 2 ||
+            word1 != "Frequency")
+            return fail("Error reading frequency line");
+        mode.frequency = frequency * kVibratorFrequencyFactor;
+        for (int part = 0; part < 2; ++part) {
+            if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s", &word1, &word2) < 2 || word1 != "Eigenmode")
+                return fail("Error reading Eigenmode line");
+            if (word2 != (part == 0 ? "(real" : "(imaginary")) return fail("Error reading real/imaginary part");
+            std::vector<double>& values = part == 0 ? mode.real : mode.imaginary;
+            for (int a = 0; a < atom_count; ++a) {
+                if (!ReadNextNonBlankLine(line)) return fail("Error reading eigenvector line");
+                double* v = &values[static_cast<std::size_t>(3 * a)];
+                if (ScanString(line, " %lf %lf %lf", &v[0], &v[1], &v[2]) < 3)
+                    return fail("Error reading values in eigenvector line");
+            }
+        }
+        if (take) take(y, mode);
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+// Exchange files with the outside lattice-dynamics program VIBRATOR: the
+// SIESTA-style .fdf input and the supercell force-constant file (.FC) that
+// it reads, and the eigenvector file that it writes. The IXS calculation
+// writes its work files IXSwork.fdf and IXSwork.FC in the program folder
+// (kinds 2 and 3) and reads IXSwork.vectors.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct IxsOutsideMode;
+
+// The kind of .fdf file (and of supercell force file) written.
+enum FdfKind {
+    kFdfSiesta = 0,       // SIESTA input, file chosen by the user
+    kFdfVibrator = 1,     // VIBRATOR input, files chosen by the user
+    kFdfIxsFresh = 2,     // IXS work files from a fresh supercell run
+    kFdfIxsValid = 3,     // IXS .fdf only: the supercell force file is still valid
+};
+
+// The IXS work files in the program folder.
+constexpr const char* kIxsFdfName = "IXSwork.fdf";
+constexpr const char* kIxsForceFileName = "IXSwork.FC";
+constexpr const char* kIxsVectorsName = "IXSwork.vectors";
+// Where the outside program's own output goes.
+constexpr const char* kIxsOutputName = "IXSwork.out";
+
+// Writes the .fdf file of fdf_kind: for the IXS kinds IXSwork.fdf in the
+// program folder, with the species, the cell, the atoms (kind 2 the central
+// cell of the supercell run, kind 3 the unit-cell atoms), the supercell
+// counts and the single band point of the IXS indices. The kinds the user
+// names a file for are not written here (false). Shows "File open failed"
+// (caption "Error") when the file cannot be written; true when it was.
+bool WriteSiestaFdf(int fdf_kind);
+
+// Runs the supercell calculation (listing_path receives its listing) and
+// writes the supercell's Cartesian force constants in eV/A^2: for kind 2
+// IXSwork.FC in the program folder. Without valence specifications it shows
+// "No primary forces (bonds and angles) - cannot export supercell data"
+// (caption "Warning") and runs nothing. end_of_job_sound (when set) is
+// called after the run. supercell_force_file_valid is set, and true
+// returned, only when the file was written; results_valid is cleared
+// whenever the run took place.
+bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind,
+                             const std::function<void()>& end_of_job_sound = {});
+
+// Reads the eigenvector file of the outside program at path: the k line,
+// whose components (reciprocal bohr, 2 pi included) must agree with
+// k_vector (1/A) within 0.0001, then mode_count modes, each with its
+// frequency (converted to the program's cm-1) and the real and imaginary
+// components of atom_count atoms; take receives each mode (1-based) as it
+// is read. False with "Eigenvector file open failed" (caption "Message") or
+// the message of the first faulty or missing line (caption "Error").
+bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count, const double k_vector[3],
+                         const std::function<void(int mode, const IxsOutsideMode& values)>& take);

@@ -1,0 +1,218 @@
+#include "output/postscript.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "output/output_hooks.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "view/structure_view.h"
+
+#include <algorithm>
+
+std::string ps_line;
+double ps_rgb[3] = {0.0, 0.0, 0.0};
+std::function<void(const std::string& line)> postscript_sink;
+
+namespace {
+
+// The writer's numbers pass through single precision before they are
+// formatted, so that a page reads the same whatever the caller's rounding.
+double Single(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+} // namespace
+
+void psopt()
+{
+    std::string line = ps_line;
+    line += "\r\n";
+    if (postscript_sink) {
+        postscript_sink(line);
+        return;
+    }
+    // After the first failure the page is lost: the rest is not written,
+    // and the writer throws the page away.
+    if (output_error)
+        return;
+    if (!output_file_handle || std::fwrite(line.data(), 1, line.size(), output_file_handle) != line.size()) {
+        output_error = 1;
+        ShowMessage("WriteFile error - psopt", "Error");
+        return;
+    }
+    output_bytes_written = line.size();
+}
+
+void PsWriteLine(const std::string& text)
+{
+    ps_line = text;
+    psopt();
+}
+
+std::string PsEscape(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void PsNewPath() { PsWriteLine("n"); }
+void PsClosePath() { PsWriteLine("c"); }
+void PsGsave() { PsWriteLine("v"); }
+void PsGrestore() { PsWriteLine("r"); }
+void PsFill() { PsWriteLine("f"); }
+void PsStroke() { PsWriteLine("s"); }
+
+void PsMoveTo(int x, int y) { PsWriteLine(FormatString("%5d %5d m", x, y)); }
+void PsLineTo(int x, int y) { PsWriteLine(FormatString("%5d %5d l", x, y)); }
+
+void PsViewPoint(double y, double z, int& x_out, int& y_out)
+{
+    const double u = (y + centering_offset_x) * output_scale;
+    const double v = (z + centering_offset_y) * output_scale;
+    if (output_portrait) {
+        x_out = RoundHalfAway(u * output_aspect + output_center_x);
+        y_out = RoundHalfAway(output_center_y - v);
+    } else {
+        x_out = RoundHalfAway(v * output_aspect + output_center_x);
+        y_out = RoundHalfAway(u + output_center_y);
+    }
+}
+
+void PsMoveToView(const double& y, const double& z)
+{
+    int px = 0, py = 0;
+    PsViewPoint(y, z, px, py);
+    PsMoveTo(px, py);
+}
+
+void PsLineToView(const double& y, const double& z)
+{
+    int px = 0, py = 0;
+    PsViewPoint(y, z, px, py);
+    PsLineTo(px, py);
+}
+
+double PsTransferGray(double grey)
+{
+    // Out-of-range levels are black or white, never a segment's
+    // extrapolation (a level above white would find no segment at all).
+    grey = std::clamp(grey, 0.0, 1.0);
+    if (!PostScriptSettings.custom_transfer)
+        return grey;
+    const double* t = PostScriptSettings.transfer;
+    for (int i = 1; i < kPostScriptTransferPoints; ++i) {
+        if (i / 10.0 >= grey)
+            return t[i - 1] + (t[i] - t[i - 1]) * (grey - (i / 10.0 - 0.1)) / 0.1;
+    }
+    return t[kPostScriptTransferPoints - 1];
+}
+
+void PsSetGray(double grey) { PsWriteLine(FormatString("%5.3f g", Single(PsTransferGray(grey)))); }
+
+void PsSetLineWidth(const double& width) { PsWriteLine(FormatString("%5.1f w", Single(width))); }
+
+void PsSetRgbColor()
+{
+    PsWriteLine(FormatString("%6.3f%6.3f%6.3f q", Single(ps_rgb[0]), Single(ps_rgb[1]), Single(ps_rgb[2])));
+}
+
+void ScaleColour(int flag, double factor, std::uint32_t& packed)
+{
+    const std::uint32_t background = output_background_colour;
+    if (flag) {
+        for (int k = 0; k < 3; ++k)
+            ps_rgb[k] = factor * GetRgbComponent(background, k) / 255.0;
+        return;
+    }
+    packed = PackRgb(RoundHalfAway(factor * GetRgbComponent(background, 0)),
+                     RoundHalfAway(factor * GetRgbComponent(background, 1)),
+                     RoundHalfAway(factor * GetRgbComponent(background, 2)));
+}
+
+void SetupPsPage(double& frame_height, double& frame_width)
+{
+    PsWriteLine("1 setlinecap 1 setlinejoin");
+    const int w = RoundHalfAway(frame_width);
+    const int h = RoundHalfAway(frame_height);
+    PsNewPath();
+    PsMoveTo(0, 0);
+    PsLineTo(w, 0);
+    PsLineTo(w, h);
+    PsLineTo(0, h);
+    PsLineTo(0, 0);
+    PsWriteLine("clip");
+    PsNewPath();
+    if (!PostScriptSettings.black_and_white && PostScriptSettings.background) {
+        PsNewPath();
+        PsWriteLine(" clippath");
+        output_background_colour = GetPlotBackgroundRgb();
+        std::uint32_t unused = 0;
+        ScaleColour(1, 1.0, unused);
+        PsSetRgbColor();
+        PsFill();
+    }
+}
+
+void WritePsProlog()
+{
+    static const char* const head[] = {
+        "/atdict 20 dict def",
+        "atdict /mtrx matrix put",
+        "atdict begin",
+        "/mtrx2 [ 0 0 0 0 0 0 ] def",
+        "/e {",
+        "/psmat mtrx currentmatrix def",
+        "5 index 5 index translate",
+        "mtrx2 0 5 index neg put",
+        "mtrx2 1 4 index put",
+        "mtrx2 2 4 index neg put",
+        "mtrx2 3 5 index neg put",
+        "mtrx2 4 0 put",
+        "mtrx2 5 0 put",
+        "mtrx2 concat",
+        "7 index 7 index scale",
+        "0 0 1 4 index 4 index arc ",
+        "8 { pop } repeat",
+        "psmat setmatrix } bind def",
+        "/g {setgray} bind def",
+        "/m {moveto} bind def",
+        "/l {lineto} bind def",
+        "/n {newpath} bind def",
+        "/c {closepath} bind def",
+        "/r {grestore} bind def",
+        "/v {gsave} bind def",
+        "/s {stroke} bind def",
+        "/d {setdash} bind def",
+        "/w {setlinewidth} bind def",
+        "/f {fill} bind def",
+        "/a {arc} bind def",
+        "/q {setrgbcolor} bind def",
+    };
+    for (const char* line : head)
+        PsWriteLine(line);
+    ExtendPostScriptProlog();
+    const bool portrait = PostScriptSettings.portrait != 0;
+    PsWriteLine("/blab {2 index stringwidth pop 2 div newpath");
+    if (portrait) {
+        PsWriteLine("1 index 1 index add 3 index 6 index sub m");
+        PsWriteLine("1 index 1 index sub 3 index 6 index sub l");
+        PsWriteLine("1 index 1 index sub 3 index 6 index add l");
+        PsWriteLine("1 index 1 index add 3 index 6 index add l");
+    } else {
+        PsWriteLine("2 index 5 index add 2 index 2 index sub m");
+        PsWriteLine("2 index 5 index sub 2 index 2 index sub l");
+        PsWriteLine("2 index 5 index sub 2 index 2 index add l");
+        PsWriteLine("2 index 5 index add 2 index 2 index add l");
+    }
+    PsWriteLine("closepath fill pop pop pop pop pop} bind def");
+    PsWriteLine("/lab {2 index stringwidth pop 2 div");
+    if (portrait)
+        PsWriteLine("sub exch moveto 1 -1 scale show 1 -1 scale} bind def");
+    else
+        PsWriteLine("sub moveto 1 -1 scale -90 rotate show 90 rotate 1 -1 scale} bind def");
+    EndPostScriptProlog();
+}

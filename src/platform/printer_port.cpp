@@ -1,0 +1,119 @@
+#include "platform/printer_port.h"
+
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool IsDefaultPort(const std::string& port)
+{
+    if (port.empty())
+        return true;
+    std::string upper = port;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper == "LPT1";
+}
+
+} // namespace
+
+std::vector<std::string> SpoolerArguments(const std::string& port)
+{
+    if (!port.empty() && port[0] == '/')
+        return {};
+    if (IsDefaultPort(port))
+        return {"lp"};
+    return {"lp", "-d", port};
+}
+
+PrinterPort::~PrinterPort()
+{
+    if (IsOpen())
+        Abandon();
+}
+
+bool PrinterPort::Open(const std::string& port)
+{
+    if (IsOpen())
+        Abandon();
+    const std::vector<std::string> arguments = SpoolerArguments(port);
+    if (arguments.empty()) {
+        // An existing device, never a new file.
+        const int fd = ::open(port.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        stream_ = fdopen(fd, "wb");
+        if (!stream_) {
+            ::close(fd);
+            return false;
+        }
+        return true;
+    }
+
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    std::vector<char*> argv;
+    std::vector<std::string> words = arguments;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (failed != 0) {
+        ::close(ends[1]);
+        return false;
+    }
+    stream_ = fdopen(ends[1], "wb");
+    if (!stream_) {
+        ::close(ends[1]);
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+        return false;
+    }
+    spooler_ = child;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe_action_);
+    return true;
+}
+
+int PrinterPort::Close() { return Finish(false); }
+
+void PrinterPort::Abandon() { Finish(true); }
+
+int PrinterPort::Finish(bool abandon)
+{
+    if (!stream_)
+        return -1;
+    if (abandon && spooler_ > 0)
+        ::kill(spooler_, SIGTERM);
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (spooler_ <= 0)
+        return closed ? 0 : -1;
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(spooler_, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    spooler_ = -1;
+    sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
+    if (waited < 0 || !WIFEXITED(status))
+        return -1;
+    if (WEXITSTATUS(status) != 0)
+        return WEXITSTATUS(status);
+    return closed ? 0 : -1;
+}

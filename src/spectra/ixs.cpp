@@ -1,0 +1,351 @@
+#include "spectra/ixs.h"
+
+#include "base/app_globals.h"
+#include "base/physical_constants.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "model/tables.h"
+#include "run/generated_atoms.h"
+#include "run/result_files.h"
+#include "run/results.h"
+#include "spectra/settings/spectra_params.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::vector<double> ixs_intensities;
+std::vector<double> ixs_mode_frequencies;
+std::vector<ScatteringFactor> scattering_factors;
+
+namespace {
+
+constexpr int kValuesPerRecord = 10;
+
+// The atom type (record of atom_types) of generated atom index (0-based).
+const AtomType* TypeOfAtom(int index)
+{
+    if (index < 0 || index >= genat.count) return nullptr;
+    const int t = genat[index].type_index;
+    if (t < 1 || t > atom_type_count) return nullptr;
+    return &atom_types[t - 1];
+}
+
+// The scale of the IXS panel: 100 over the largest intensity of a mode
+// above the base frequency; 1 when there is none, so that nothing divides
+// by zero.
+double IxsScale(double largest) { return largest > 0.0 ? 100.0 / largest : 1.0; }
+
+// Grows a per-mode array of configuration 0 to hold count modes of width
+// values each; an array the run left out (empty) stays out.
+template <class T>
+void GrowTo(std::vector<T>& v, int count, int width = 1, bool always = false)
+{
+    const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
+    if ((always || !v.empty()) && v.size() < n) v.resize(n, T{});
+}
+
+}  // namespace
+
+bool ReadScatteringFactors()
+{
+    FILE* file = std::fopen(ProgramFilePath("SCATFAC.DAT").c_str(), "rb");
+    if (!file) {
+        ShowMessage("Scattering factor file open failed", "Message");
+        return false;
+    }
+    FileCloser closer(file);
+    std::vector<ScatteringFactor> read;
+    bool in_step = true;
+    for (;;) {
+        int number = 0;
+        std::string name;
+        if (ScanFile(file, "%d %s", &number, &name) < 2) break;
+        ScatteringFactor record;
+        for (int i = 0; i < kValuesPerRecord; ++i)
+            if (ScanFile(file, "%f", &record.coefficients[i]) < 1) break;
+        int ordinal = 0;
+        if (ScanFile(file, " %d", &ordinal) < 1) break;
+        if (ordinal != static_cast<int>(read.size()) + 1) {
+            in_step = false;
+            break;
+        }
+        read.push_back(record);
+    }
+    // The records end with the file: a short record takes the next
+    // record's atomic number for its ordinal, and the reading stops at the
+    // name that follows.
+    for (int c = std::fgetc(file); in_step && c != EOF; c = std::fgetc(file))
+        if (!IsBlankChar(static_cast<char>(c))) in_step = false;
+    if (!in_step) {
+        ShowMessage("Missing or extra scattering factor", "Message");
+        return false;
+    }
+    scattering_factors.swap(read);
+    return true;
+}
+
+int ReducedTypeNumber(int type_number)
+{
+    while (type_number > 100) type_number -= 100;
+    return type_number;
+}
+
+double ScatteringFactorAt(const ScatteringFactor& record, double s2)
+{
+    const double* a = record.coefficients;
+    return a[0] * std::exp(-a[1] * s2) + a[2] * std::exp(-a[3] * s2) + a[4] * std::exp(-a[5] * s2) +
+           a[6] * std::exp(-a[7] * s2) + a[8];
+}
+
+double InterplanarSpacing(double h, double k, double l)
+{
+    const double a = cell_a, b = cell_b, c = cell_c;
+    const double ca = std::cos(cell_alpha), cb = std::cos(cell_beta), cg = std::cos(cell_gamma);
+    const double sa = std::sin(cell_alpha), sb = std::sin(cell_beta), sg = std::sin(cell_gamma);
+    double s = h * h * sa * sa / (a * a) + k * k * sb * sb / (b * b) + l * l * sg * sg / (c * c) +
+               2.0 * h * k / (a * b) * (ca * cb - cg) + 2.0 * k * l / (b * c) * (cb * cg - ca) +
+               2.0 * l * h / (c * a) * (cg * ca - cb);
+    s /= 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    return 1.0 / std::sqrt(s);
+}
+
+double IxsThermalFactor(double frequency, double temperature)
+{
+    if (!(frequency > 0.0)) return 0.0;
+    if (!(temperature > 0.0)) return 1.0;
+    return 1.0 / (1.0 - std::exp(-kSecondRadiationConstant * frequency / temperature));
+}
+
+bool ComputeIxsSpacing(double& spacing)
+{
+    IxsSettings& x = IxsParameters;
+    if (!(x.wavelength > 0.0)) {
+        ShowMessage(FormatString("IXS wavelength %g A - the wavelength must be above 0", x.wavelength), "Error");
+        return false;
+    }
+    if (x.use_indices) {
+        const double d = InterplanarSpacing(x.index_h, x.index_k, x.index_l);
+        const double ratio = x.wavelength / (2.0 * d);
+        if (!std::isfinite(d) || !(d > 0.0)) {
+            ShowMessage(FormatString("IXS indices %g %g %g give no momentum transfer - enter indices other than 0 0 0",
+                                     x.index_h, x.index_k, x.index_l),
+                        "Error");
+            return false;
+        }
+        if (!(ratio <= 1.0)) {
+            ShowMessage(FormatString("No scattering angle for indices %g %g %g: the wavelength %g A is longer than "
+                                     "twice the spacing %g A",
+                                     x.index_h, x.index_k, x.index_l, x.wavelength, d),
+                        "Error");
+            return false;
+        }
+        x.computed_two_theta = 2.0 * std::asin(ratio) / radians_per_degree;
+        spacing = d;
+        return true;
+    }
+    const double d0 = InterplanarSpacing(x.zone_h, x.zone_k, x.zone_l);
+    const double sine = std::sin(x.two_theta / 2.0 * radians_per_degree);
+    if (!std::isfinite(d0) || !(d0 > 0.0) || !(std::fabs(sine) > 0.0)) {
+        ShowMessage(FormatString("IXS zone %d %d %d with 2-theta %g gives no momentum transfer - enter a zone other "
+                                 "than 0 0 0 and a 2-theta other than 0",
+                                 x.zone_h, x.zone_k, x.zone_l, x.two_theta),
+                    "Error");
+        return false;
+    }
+    const double d = x.wavelength / 2.0 / sine;
+    x.index_h = x.zone_h * d0 / d;
+    x.index_k = x.zone_k * d0 / d;
+    x.index_l = x.zone_l * d0 / d;
+    spacing = d;
+    return true;
+}
+
+bool ComputeIxsScattering(double spacing, int atom_count, IxsQ& q)
+{
+    IxsSettings& x = IxsParameters;
+    const double indices[3] = {x.index_h, x.index_k, x.index_l};
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = 0.0;
+        for (int j = 0; j < 3; ++j) v[i] += fractional_matrix[i][j] * indices[j];
+    }
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        ShowMessage("The direction of Q is not known - calculate the model first", "Error");
+        return false;
+    }
+    // Every type of the atoms that scatter needs its record.
+    for (int a = 0; a < atom_count; ++a) {
+        const AtomType* type = TypeOfAtom(a);
+        if (!type) continue;
+        const int z = ReducedTypeNumber(type->type_number);
+        if (z < 0 || z >= scattering_factor_count()) {
+            ShowMessage(FormatString("No X-ray scattering factor for atom type %d in SCATFAC.DAT (record %d) - no IXS "
+                                     "intensities",
+                                     type->type_number, z),
+                        "Error");
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) x.k_vector[i] = v[i] / length / spacing;
+    q.spacing = spacing;
+    q.s2 = (0.5 / spacing) * (0.5 / spacing);
+    q.displacement_factor = std::exp(-x.tfac * q.s2);
+    for (int t = 0; t < atom_type_count; ++t) {
+        const int z = ReducedTypeNumber(atom_types[t].type_number);
+        atom_types[t].scattering_factor =
+            z >= 0 && z < scattering_factor_count() ? ScatteringFactorAt(scattering_factors[static_cast<std::size_t>(z)], q.s2)
+                                                    : 0.0;
+    }
+    return true;
+}
+
+bool ComputeIxsFromModes()
+{
+    // A failed read has told the user; the records held serve.
+    ReadScatteringFactors();
+    if (!modes_file_open || !modes_file) {
+        ShowMessage("No modes file loaded", "Error");
+        return false;
+    }
+    double spacing = 0.0;
+    IxsQ q;
+    if (!ComputeIxsSpacing(spacing) || !ComputeIxsScattering(spacing, primary_atom_count, q)) return false;
+
+    const IxsSettings& x = IxsParameters;
+    const int count = std::min(mode_counts[0], static_cast<int>(mode_order[0].size()));
+    const int records = static_cast<int>(mode_record_positions.size());
+    const int n = primary_atom_count;
+    std::vector<double> intensities(static_cast<std::size_t>(count) + 1, 0.0);
+    std::vector<double> frequencies(static_cast<std::size_t>(count) + 1, 0.0);
+    double largest = 0.0;
+    std::vector<double> vectors;
+    std::vector<double> e(static_cast<std::size_t>(3 * n));
+    for (int p = 1; p <= count; ++p) {
+        const int m = mode_order[0][static_cast<std::size_t>(p - 1)];
+        if (m < 1 || m > records || m > count || ReadModeVectors(m - 1, vectors) != ModeLoad::kLoaded ||
+            static_cast<int>(vectors.size()) < 4 * n) {
+            ShowMessage("Mode selection failed", "Error");
+            return false;
+        }
+        const std::size_t mi = static_cast<std::size_t>(m - 1);
+        const int species = mi < mode_species.size() ? mode_species[mi] : 0;
+        const int g = species >= 1 && species <= kMaxSpecies ? std::max(SecondDegeneracy(species_table[species]), 1) : 1;
+
+        // Mass-weighted displacements, normalised over the whole mode.
+        double norm = 0.0;
+        for (int j = 0; j < n; ++j) {
+            const AtomType* type = TypeOfAtom(j);
+            const double mass = type ? type->mass : 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double v = vectors[static_cast<std::size_t>(4 * j + c)] * mass;
+                e[static_cast<std::size_t>(3 * j + c)] = v;
+                norm += v * v;
+            }
+        }
+        norm = std::sqrt(norm);
+        double intensity = 0.0;
+        // A mode without displacements (a zero frequency) scatters nothing.
+        if (norm > 0.0) {
+            // The second and any further direction: Q turned by 60 degrees
+            // about the third axis, with the indices that go with it.
+            const double c = std::cos(60.0 * radians_per_degree), s = std::sin(60.0 * radians_per_degree);
+            const double* k0 = x.k_vector;
+            const double directions[2][3] = {{k0[0], k0[1], k0[2]}, {c * k0[0] - s * k0[1], s * k0[0] + c * k0[1], k0[2]}};
+            const double index_sets[2][3] = {{x.index_h, x.index_k, x.index_l},
+                                             {-x.index_k, x.index_h + x.index_k, x.index_l}};
+            for (int r = 1; r <= g; ++r) {
+                const double* kv = directions[r == 1 ? 0 : 1];
+                const double* hkl = index_sets[r == 1 ? 0 : 1];
+                double re = 0.0, im = 0.0;
+                for (int j = 0; j < n; ++j) {
+                    const AtomType* type = TypeOfAtom(j);
+                    if (!type || !(type->mass > 0.0)) continue;
+                    const double w = q.displacement_factor * type->scattering_factor / std::sqrt(2.0 * type->mass);
+                    const double* ej = &e[static_cast<std::size_t>(3 * j)];
+                    const double qe = two_pi * (kv[0] * ej[0] + kv[1] * ej[1] + kv[2] * ej[2]) / norm;
+                    const double* f = genat[j].fractional;
+                    const double phase = two_pi * (hkl[0] * f[0] + hkl[1] * f[1] + hkl[2] * f[2]);
+                    re += w * qe * std::cos(phase);
+                    im += w * qe * std::sin(phase);
+                }
+                intensity += re * re + im * im;
+            }
+        }
+        const double f = mi < mode_frequencies[0].size() ? mode_frequencies[0][mi] : 0.0;
+        intensity *= IxsThermalFactor(f, x.temperature);
+        intensities[static_cast<std::size_t>(p)] = intensity;
+        frequencies[static_cast<std::size_t>(m)] = f;
+        if (f > x.base) largest = std::max(largest, intensity);
+    }
+
+    ixs_intensities.swap(intensities);
+    ixs_mode_frequencies.swap(frequencies);
+    IxsParameters.scale = IxsScale(largest);
+    // The structure view shows the first mode of the list again.
+    if (count > 0 && LoadModeVectors(mode_order[0][0] - 1) != ModeLoad::kLoaded)
+        ShowMessage("Mode selection failed", "Error");
+    ixs_calculated = 1;
+    return true;
+}
+
+double OutsideModeIntensity(const IxsOutsideMode& mode, int atom_count, const IxsQ& q)
+{
+    if (!(mode.frequency > 0.0)) return 0.0;
+    const IxsSettings& x = IxsParameters;
+    const std::size_t needed = static_cast<std::size_t>(3 * atom_count);
+    if (mode.real.size() < needed || mode.imaginary.size() < needed) return 0.0;
+    double re = 0.0, im = 0.0;
+    for (int a = 0; a < atom_count; ++a) {
+        const AtomType* type = TypeOfAtom(a);
+        if (!type || !(type->mass > 0.0)) continue;
+        const double w = q.displacement_factor * type->scattering_factor / std::sqrt(2.0 * type->mass);
+        const double* f = genat[a].fractional;
+        const double phase = two_pi * (x.index_h * f[0] + x.index_k * f[1] + x.index_l * f[2]);
+        const double* r = &mode.real[static_cast<std::size_t>(3 * a)];
+        const double* i = &mode.imaginary[static_cast<std::size_t>(3 * a)];
+        re += w * two_pi * (x.k_vector[0] * r[0] + x.k_vector[1] * r[1] + x.k_vector[2] * r[2]) * std::cos(phase);
+        im += w * two_pi * (x.k_vector[0] * i[0] + x.k_vector[1] * i[1] + x.k_vector[2] * i[2]) * std::sin(phase);
+    }
+    return (re * re + im * im) * IxsThermalFactor(mode.frequency, x.temperature) / mode.frequency;
+}
+
+void StoreOutsideModes(const std::vector<double>& frequencies, const std::vector<double>& intensities)
+{
+    const int count = static_cast<int>(std::min(frequencies.size(), intensities.size()));
+    // Every per-mode array of configuration 0 holds at least the new count,
+    // so that whatever reads mode_counts[0] entries stays inside them.
+    GrowTo(mode_order[0], count, 1, true);
+    GrowTo(mode_frequencies[0], count, 1, true);
+    GrowTo(mode_observed_frequencies[0], count);
+    GrowTo(ir_intensities[0], count);
+    GrowTo(raman_intensities[0], count);
+    GrowTo(depolarization_ratios[0], count);
+    GrowTo(nrvs_factors[0], count, 4);
+    GrowTo(ped_group_energies[0], count, 4);
+    GrowTo(raman_tensors[0], count, 6);
+    GrowTo(dipole_derivatives[0], count, 3);
+    GrowTo(mode_species, count);
+    GrowTo(mode_species_labels, count, 6);
+
+    std::vector<double> stored_intensities(static_cast<std::size_t>(count) + 1, 0.0);
+    std::vector<double> stored_frequencies(static_cast<std::size_t>(count) + 1, 0.0);
+    double largest = 0.0;
+    for (int p = 1; p <= count; ++p) {
+        const std::size_t i = static_cast<std::size_t>(p - 1);
+        const double f = frequencies[i];
+        mode_order[0][i] = p;
+        mode_frequencies[0][i] = f;
+        stored_intensities[static_cast<std::size_t>(p)] = intensities[i];
+        stored_frequencies[static_cast<std::size_t>(p)] = f;
+        if (f > IxsParameters.base) largest = std::max(largest, intensities[i]);
+    }
+    ixs_intensities.swap(stored_intensities);
+    ixs_mode_frequencies.swap(stored_frequencies);
+    mode_counts[0] = count;
+    IxsParameters.scale = IxsScale(largest);
+    ixs_calculated = 1;
+}

@@ -1,0 +1,157 @@
+#include "spectra/observed_reader.h"
+
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "model/observed_spectra.h"
+#include "run/calc_settings.h"
+#include "spectra/settings/spectra_params.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Lines are read in pieces of this many bytes (terminator included).
+constexpr std::size_t kLineBuffer = 255;
+constexpr double kNoMinimum = 9e19;
+
+const ObservedFileKind kFileKinds[3] = {
+    {"Read an Infrared Data File", "txt", "Infrared Data files", "Infrared"},
+    {"Read a Raman Data File", "txt", "Raman Data files", "Raman"},
+    {"Read an NRVS Data File", "dos", "NRVS Data files", "NRVS"},
+};
+
+// The points of one file as read (units converted).
+struct ReadPoints {
+    std::vector<double> x, y;
+    double maximum = 0.0;
+    double minimum = kNoMinimum;
+    int lines = 0;
+};
+
+// Reads every line of the file; false (reported) when a line has too few
+// numbers or the file cannot be read.
+bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
+{
+    const ObservedReadOptions& o = ObservedReadSettings;
+    const int column = o.column >= 3 && o.column <= 6 ? o.column : 2;
+    std::string line;
+    while (ReadTextLine(line, file, kLineBuffer)) {
+        ++points.lines;
+        // Exponents written with D are read; a tab separates like a blank.
+        for (char& ch : line) {
+            if (ch == 'D' || ch == 'd')
+                ch = 'E';
+            else if (ch == '\t')
+                ch = ' ';
+        }
+        double v[6] = {};
+        const int got = ScanString(line, "%f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+        if (got <= 0)
+            continue;   // a title, a comment or an empty line
+        if (got < o.column) {
+            ShowError("Too few columns of data - reading aborted at line");
+            return false;
+        }
+        double frequency = v[0];
+        double value = v[column - 1];
+        if (o.units == 0) {
+            // "eV": energies in meV; NRVS intensities per eV.
+            frequency *= cm_per_mev;
+            if (kind == kObservedNrvs)
+                value /= cm_per_ev;
+        }
+        points.maximum = std::max(points.maximum, value);
+        points.minimum = std::min(points.minimum, value);
+        points.x.push_back(frequency);
+        points.y.push_back(value);
+    }
+    if (std::ferror(file)) {
+        ShowError("File read error - reading aborted");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const ObservedFileKind& ObservedFileKindOf(int kind) { return kFileKinds[std::clamp(kind, 0, 2)]; }
+
+int BeginObservedRead(bool oriented)
+{
+    if (!oriented)
+        return 0;
+    const int curve = std::clamp(observed_read_orientation, 0, kSpectrumCurves - 1);
+    if (curve == 0)
+        current_isotope_config = 0;
+    return curve;
+}
+
+bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, const InterpolationQuestion& ask)
+{
+    if (kind < kObservedInfrared || kind > kObservedNrvs || curve < 0 || curve >= kSpectrumCurves)
+        return false;
+    const int c = std::clamp(current_isotope_config, 0, kSpectrumConfigs - 1);
+    const bool merge = kind == kObservedNrvs && observed_abscissa_counts[c][kind] > 0;
+    const std::string name = FileNamePart(path);
+
+    ReadPoints points;
+    {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            ShowError("File open failed");
+            return false;
+        }
+        FileCloser closer(file);
+        if (!ReadPointsOf(file, kind, points))
+            return false;
+    }
+    const int n = static_cast<int>(points.x.size());
+
+    if (merge) {
+        if (MergeNrvsCurve(c, curve, points.x, points.y, name, ask) != MergeOutcome::Stored)
+            return false;
+    } else {
+        if (!AllocObservedSpectrum(c, kind, curve, points.lines + 20, true)) {
+            ShowError("New allocation for observed spectrum failed");
+            return false;
+        }
+        std::copy(points.x.begin(), points.x.end(), observed_abscissae[c][kind].begin());
+        std::copy(points.y.begin(), points.y.end(), observed_ordinates[c][kind][curve].begin());
+        observed_abscissa_counts[c][kind] = n;
+        observed_ordinate_counts[c][kind][curve] = n;
+        CoverObservedFrequencies(c, kind);
+    }
+    double& maximum = observed_maxima[c][kind][curve];
+    maximum = points.maximum;
+
+    // Turning over and baseline, on the curve as stored.
+    const ObservedReadOptions& o = ObservedReadSettings;
+    std::vector<double>& y = observed_ordinates[c][kind][curve];
+    const int count = std::min(observed_ordinate_counts[c][kind][curve], static_cast<int>(y.size()));
+    if (kind == kObservedInfrared && o.ir_resonance_down) {
+        for (int i = 0; i < count; ++i)
+            y[static_cast<std::size_t>(i)] = points.maximum - y[static_cast<std::size_t>(i)];
+    }
+    // A file without points has no minimum to subtract.
+    const double baseline = o.baseline == 1 && n > 0 ? points.minimum : o.baseline == 2 ? o.baseline_value : 0.0;
+    if ((o.baseline == 1 && n > 0) || o.baseline == 2) {
+        for (int i = 0; i < count; ++i)
+            y[static_cast<std::size_t>(i)] -= baseline;
+        maximum -= baseline;
+    }
+    observed_file_names[c][kind][curve] = name;
+    data_modified = true;
+    return true;
+}
+
+void DeleteObservedCurve(int config, int kind)
+{
+    if (config < 0 || config >= kSpectrumConfigs || kind < 0 || kind >= kSpectrumKinds)
+        return;
+    observed_ordinate_counts[config][kind][0] = 0;
+    observed_file_names[config][kind][0] = "No data";
+    data_modified = true;
+}

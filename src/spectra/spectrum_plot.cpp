@@ -1,0 +1,736 @@
+#include "spectra/spectrum_plot.h"
+
+#include "spectra/ixs.h"
+
+#include "base/physical_constants.h"
+#include "base/utilities.h"
+#include "model/model_settings.h"
+#include "model/observed_spectra.h"
+#include "run/calc_settings.h"
+#include "run/results.h"
+#include "spectra/line_shapes.h"
+#include "spectra/mode_intensities.h"
+#include "spectra/nrvs_scaling.h"
+#include "spectra/observed_reader.h"
+#include "spectra/settings/spectra_params.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+int spectra_plot_left = 0;
+double spectra_curve_maxima[kSpectrumPanels] = {};
+IxsPlotTables ixs_plot_tables{&ixs_intensities, &ixs_mode_frequencies};
+
+namespace {
+
+// A grid finer than this many intervals gets a coarser step (a range of
+// millions of cm-1 read from a file would not fit in memory).
+constexpr int kMaxGridIntervals = 1 << 20;
+// Curves whose maximum lies below these are empty.
+constexpr double kEmptyRamanCurve = 1e-13;
+constexpr double kEmptyCurve = 1e-7;
+// Ticks of the second axis unit: every 10 meV, numbered 0, 10, 20 ...
+constexpr double kSecondUnitTick = 10.0 * kCmPerMev;
+// Device coordinates stay within what a device context draws safely.
+constexpr double kDeviceLimit = 1 << 24;
+// More dashes than this on one curve are drawn as one line.
+constexpr double kMaxDashes = 1e7;
+
+const char* const kIrComponentLabels[] = {"x", "y", "z"};
+const char* const kRamanComponentLabels[] = {"xx", "yy", "zz", "xy", "xz", "yz", "xx+yy", "xx-yy", "xx+yy+zz",
+                                             "2zz-xx-yy"};
+
+int Config() { return std::clamp(current_isotope_config, 0, kMaxIsotopeConfigs - 1); }
+
+int Dots(double value) { return RoundHalfAway(std::clamp(value, -kDeviceLimit, kDeviceLimit)); }
+
+// trunc for layout sizes, held within what a device draws.
+int Trunc(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -kDeviceLimit, kDeviceLimit));
+}
+
+void ApplyZeroDefaults()
+{
+    SpectraPlotSettings& s = SpectraPlotParams;
+    if (s.max_wavenumber == 0.0)
+        s.max_wavenumber = 1300.0;
+    if (s.ir_min_transmission == 0.0)
+        s.ir_min_transmission = 0.99;
+    if (s.ir_line_width == 0.0)
+        s.ir_line_width = 30.0;
+    if (s.raman_line_width == 0.0)
+        s.raman_line_width = 20.0;
+    if (NrvsParameters.width == 0.0)
+        NrvsParameters.width = 20.0;
+    if (IxsParameters.width_at_0 == 0.0)
+        IxsParameters.width_at_0 = 20.0;
+    if (IxsParameters.width_at_1000 == 0.0)
+        IxsParameters.width_at_1000 = 20.0;
+    if (std::abs(s.font.point_size) > 200)
+        s.font.point_size = 10;
+}
+
+// The wavenumber grid: point i (0 to K) at minimum + i * step.
+struct Grid {
+    double minimum = 0.0;
+    double step = 1.0;
+    int points = 0;
+    double At(int i) const { return minimum + i * step; }
+};
+
+// Calls add(i, g) for the grid points within reach of a Gaussian of half
+// width w at f, g being the Gaussian's value there (0 beyond its cut-off).
+template <typename Add>
+void ForGaussianReach(const Grid& grid, double f, double w, Add add)
+{
+    if (!std::isfinite(f) || w == 0.0 || grid.points <= 0)
+        return;
+    const double reach = GaussianReach(std::fabs(w));
+    if (!std::isfinite(reach))
+        return;
+    const double first = std::floor((f - reach - grid.minimum) / grid.step) - 1.0;
+    const double last = std::ceil((f + reach - grid.minimum) / grid.step) + 1.0;
+    const int lo = static_cast<int>(std::clamp(first, 0.0, static_cast<double>(grid.points)));
+    const int hi = static_cast<int>(std::clamp(last, -1.0, static_cast<double>(grid.points - 1)));
+    for (int i = lo; i <= hi; ++i) {
+        const double g = GaussianLine(grid.At(i), f, w);
+        if (g != 0.0)
+            add(i, g);
+    }
+}
+
+// Adds height times a line of shape (0 Gaussian, 1 Lorentzian, 2 Voigt with
+// the Gaussian fraction) and half width w at f to curve.
+void AddLine(std::vector<double>& curve, const Grid& grid, int shape, double fraction, double f, double w,
+             double height)
+{
+    if (height == 0.0 || w == 0.0 || !std::isfinite(f))
+        return;
+    double gaussian = 0.0, lorentzian = 0.0;
+    switch (shape) {
+    case kGaussianLine: gaussian = 1.0; break;
+    case kLorentzianLine: lorentzian = 1.0; break;
+    case kVoigtLine:
+        gaussian = fraction;
+        lorentzian = 1.0 - fraction;
+        break;
+    default: return;
+    }
+    if (gaussian != 0.0)
+        ForGaussianReach(grid, f, w, [&](int i, double g) { curve[static_cast<std::size_t>(i)] += height * gaussian * g; });
+    if (lorentzian != 0.0)
+        for (int i = 0; i < grid.points; ++i)
+            curve[static_cast<std::size_t>(i)] += height * lorentzian * LorentzianLine(grid.At(i), f, w);
+}
+
+double Entry(const std::vector<double>* table, int index)
+{
+    if (!table || index < 0 || static_cast<std::size_t>(index) >= table->size())
+        return 0.0;
+    return (*table)[static_cast<std::size_t>(index)];
+}
+
+double Largest(const std::vector<double>& curve)
+{
+    double largest = 0.0;
+    for (double v : curve)
+        largest = std::max(largest, v);
+    return largest;
+}
+
+// The modes' lines and curves of every computed panel.
+void BroadenCurves(SpectrumPlot& p)
+{
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    const int c = Config();
+    const int modes = std::max(0, mode_counts[c]);
+    Grid grid;
+    grid.minimum = p.minimum;
+    grid.step = p.step;
+    grid.points = p.intervals + 1;
+    const std::size_t points = static_cast<std::size_t>(grid.points);
+
+    // The energy distribution first: weighting it by infrared or Raman
+    // intensity makes that selection Average, which the other curves then
+    // follow.
+    if (p.computed[kPedPanel] && !ped_fcons_changed) {
+        double ped_width = s.ped_line_width;
+        switch (s.ped_mode) {
+        case 1: ped_width = s.ir_line_width; break;
+        case 2: ped_width = s.raman_line_width; break;
+        case 3: ped_width = NrvsParameters.width; break;
+        default: break;
+        }
+        bool used[kPedCurves];
+        for (int g = 0; g < kPedCurves; ++g) {
+            used[g] = ped_curve_fcon_counts[g] > 0;
+            if (used[g])
+                p.curves[kPedCurve0 + g].assign(points, 0.0);
+        }
+        for (int j = 1; j <= modes; ++j) {
+            double energy[kPedCurves] = {};
+            double f = 0.0;
+            bool any = false;
+            for (int g = 0; g < kPedCurves; ++g) {
+                int skip = 1;
+                if (used[g])
+                    GetPedIntensity(j, energy[g], f, g, skip);
+                if (skip)
+                    energy[g] = 0.0;
+                any = any || energy[g] != 0.0;
+            }
+            if (!any)
+                continue;
+            ForGaussianReach(grid, f, ped_width, [&](int i, double g) {
+                for (int k = 0; k < kPedCurves; ++k)
+                    if (energy[k] != 0.0)
+                        p.curves[kPedCurve0 + k][static_cast<std::size_t>(i)] += energy[k] * g;
+            });
+        }
+    }
+
+    if (p.computed[kIrPanel]) {
+        std::vector<double>& curve = p.curves[kIrCurve];
+        curve.assign(points, 0.0);
+        for (int j = 1; j <= modes; ++j) {
+            double intensity = 0.0, f = 0.0;
+            int skip = 1;
+            GetIrIntensity(j, intensity, f, skip);
+            if (skip)
+                continue;
+            p.lines[kIrPanel].push_back({f, intensity});
+            AddLine(curve, grid, kGaussianLine, 1.0, f, s.ir_line_width, intensity);
+        }
+    }
+
+    if (p.computed[kIxsPanel]) {
+        const IxsSettings& x = IxsParameters;
+        std::vector<double>& curve = p.curves[kIxsCurve];
+        curve.assign(points, 0.0);
+        // The IXS results belong to configuration 0.
+        const int count = std::min(std::max(0, mode_counts[0]), static_cast<int>(mode_order[0].size()));
+        for (int j = 1; j <= count; ++j) {
+            const int m = mode_order[0][static_cast<std::size_t>(j - 1)];
+            const double f = Entry(ixs_plot_tables.mode_frequencies, m);
+            if (!(f > x.base))
+                continue;
+            const double intensity = Entry(ixs_plot_tables.intensities, j);
+            p.lines[kIxsPanel].push_back({f, intensity});
+            const double w = x.width_at_0 + f / 1000.0 * (x.width_at_1000 - x.width_at_0);
+            AddLine(curve, grid, x.line_shape, x.gaussian_fraction, f, w, intensity);
+        }
+    }
+
+    if (p.computed[kRamanPanel]) {
+        std::vector<double>& curve = p.curves[kRamanCurve];
+        std::vector<double>& depolarized = p.curves[kDepolarizedRamanCurve];
+        curve.assign(points, 0.0);
+        depolarized.assign(points, 0.0);
+        const bool weighted = raman_curve_species != kRamanNrvsComponent;
+        for (int j = 1; j <= modes; ++j) {
+            double intensity = 0.0, f = 0.0;
+            int skip = 1;
+            compr(j, intensity, f, skip);
+            if (skip)
+                continue;
+            p.lines[kRamanPanel].push_back({f, intensity});
+            const double ratio = weighted ? Entry(&depolarization_ratios[c], j - 1) : 0.0;
+            ForGaussianReach(grid, f, s.raman_line_width, [&](int i, double g) {
+                curve[static_cast<std::size_t>(i)] += intensity * g;
+                if (weighted)
+                    depolarized[static_cast<std::size_t>(i)] += intensity * ratio * g;
+            });
+        }
+    }
+
+    if (p.computed[kNrvsPanel]) {
+        const NrvsSettings& n = NrvsParameters;
+        std::vector<double>& curve = p.curves[kNrvsCurve];
+        curve.assign(points, 0.0);
+        for (int j = 1; j <= modes; ++j) {
+            double f = 0.0;
+            int skip = 1;
+            const double height = GetNrvsIntensity(p.nrvs_orientation, j, f, skip);
+            if (skip)
+                continue;
+            p.lines[kNrvsPanel].push_back({f, height});
+            AddLine(curve, grid, n.line_shape, n.gaussian_fraction, f, n.width, height);
+        }
+    }
+}
+
+void FindMaxima(SpectrumPlot& p)
+{
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    double* m = p.maxima;
+    m[kIrPanel] = Largest(p.curves[kIrCurve]);
+    m[kRamanPanel] = Largest(p.curves[kRamanCurve]);
+    m[kNrvsPanel] = Largest(p.curves[kNrvsCurve]);
+    m[kIxsPanel] = Largest(p.curves[kIxsCurve]);
+    m[kPedPanel] = 0.0;
+    p.ped_minimum = 0.0;
+    for (int g = 0; g < kPedCurves; ++g)
+        for (double v : p.curves[kPedCurve0 + g]) {
+            m[kPedPanel] = std::max(m[kPedPanel], v);
+            p.ped_minimum = std::min(p.ped_minimum, v);
+        }
+    for (int k = 0; k < kSpectrumPanels; ++k)
+        spectra_curve_maxima[k] = m[k];
+
+    // As bars the NRVS panel is scaled to its tallest line.
+    if (p.bars_only && p.computed[kNrvsPanel]) {
+        m[kNrvsPanel] = 0.0;
+        for (const ModeLine& line : p.lines[kNrvsPanel])
+            m[kNrvsPanel] = std::max(m[kNrvsPanel], line.height);
+    }
+    p.empty[kIrPanel] = !(m[kIrPanel] >= kEmptyCurve);
+    p.empty[kRamanPanel] = !(m[kRamanPanel] >= kEmptyRamanCurve);
+    p.empty[kNrvsPanel] = !(m[kNrvsPanel] >= kEmptyCurve);
+    p.empty[kIxsPanel] = !(m[kIxsPanel] >= kEmptyCurve);
+    p.empty[kPedPanel] = m[kPedPanel] < kEmptyCurve && p.ped_minimum > -kEmptyCurve;
+    if (s.ir_max_intensity != 0.0)
+        m[kIrPanel] = s.ir_max_intensity;
+    if (s.raman_max_intensity != 0.0)
+        m[kRamanPanel] = s.raman_max_intensity;
+}
+
+// The NRVS scale of the shown orientation against its observed curve.
+void ScaleObservedNrvs(const SpectrumPlot& p)
+{
+    if (!p.computed[kNrvsPanel] || !p.nrvs_observed)
+        return;
+    if (!p.bars_only) {
+        AllocNrvsScratch();
+        BroadenNrvsSpectrum();
+        FreeNrvsScratch();
+        return;
+    }
+    const int c = Config();
+    const std::vector<double>& y = observed_ordinates[c][kObservedNrvs][p.nrvs_orientation];
+    const int n = std::min(observed_ordinate_counts[c][kObservedNrvs][p.nrvs_orientation], static_cast<int>(y.size()));
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, y[static_cast<std::size_t>(i)]);
+    // A curve without a positive value keeps the scale 1.
+    nrvs_orientations[c][p.nrvs_orientation].computed_scale = largest > 0.0 ? 1.0 / largest : 1.0;
+}
+
+std::string SpeciesText(const std::function<std::string(int)>& species_label, int species)
+{
+    std::string label = species_label ? species_label(species) : std::string();
+    if (label.size() > 4)
+        label.resize(4);
+    TrimBlanks(label, true, true);
+    return label;
+}
+
+std::string ComponentText(const char* const* labels, int count, int component)
+{
+    if (component >= 1 && component <= count)
+        return labels[component - 1];
+    if (component == kRamanNrvsComponent)
+        return "NRVS";
+    return FormatString("%d", component);
+}
+
+} // namespace
+
+SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset)
+{
+    SpectrumPlot p;
+    p.device = device;
+    p.width = width;
+    p.height = height;
+    p.offset = offset;
+    p.dots_per_inch = dots_per_inch;
+    ApplyZeroDefaults();
+    ResetIntensityMessages();
+    SpectraPlotSettings& s = SpectraPlotParams;
+    const int c = Config();
+
+    // Selections.
+    nrvs_curve_index = nrvs_curve - 1;
+    const bool nrvs_shown = nrvs_enabled != 0 && nrvs_curve != 0;
+    if (nrvs_shown && nrvs_curve >= 1 && nrvs_curve <= 4) {
+        p.nrvs_orientation = nrvs_curve - 1;
+        p.nrvs_observed = observed_ordinate_counts[c][kObservedNrvs][p.nrvs_orientation] > 0 &&
+                          observed_abscissa_counts[c][kObservedNrvs] > 0;
+    }
+    p.bars_only = NrvsParameters.bars_only != 0;
+    p.counted[kIrPanel] = ir_curve != 0;
+    p.counted[kRamanPanel] = raman_curve != 0;
+    p.counted[kNrvsPanel] = nrvs_shown;
+    p.counted[kIxsPanel] = ixs_enabled != 0;
+    p.counted[kPedPanel] = show_ped_curves != 0;
+    p.computed[kIrPanel] = !(print_range == 1 && ir_curve == 0);
+    p.computed[kRamanPanel] = !(print_range == 1 && raman_curve == 0);
+    p.computed[kNrvsPanel] = nrvs_shown;
+    p.computed[kIxsPanel] = ixs_enabled != 0;
+    p.computed[kPedPanel] = show_ped_curves != 0;
+
+    // Text.
+    p.font_height = Trunc(std::abs(s.font.point_size) * dots_per_inch / 72.0);
+    s.font.device_height = p.font_height;
+    UpdateNrvsLineNorm();
+
+    // Vertical layout.
+    p.tick = Trunc(0.2 * dots_per_inch + 0.4999);
+    p.minor_tick = Trunc(0.1 * dots_per_inch + 0.4999);
+    p.line_spacing = 6 * p.font_height / 4;
+    p.half_spacing = p.line_spacing / 2;
+    const int ls = p.line_spacing, half = p.half_spacing;
+    p.top = 2 * half + p.tick + offset;
+    if (s.print_title)
+        p.top += ls;
+    if (s.print_species)
+        for (int k : {kIrPanel, kRamanPanel, kNrvsPanel, kIxsPanel})
+            if (p.counted[k])
+                p.top += ls;
+    p.bottom = height + offset - (half + 10) - p.font_height - p.font_height / 2 - p.tick;
+    int panels = 0;
+    for (bool counted : p.counted)
+        panels += counted ? 1 : 0;
+    p.panel_height = static_cast<double>(p.bottom - p.top) / std::max(1, panels);
+    p.amplitude = 0.9 * p.panel_height;
+    const int step = Dots(p.panel_height);
+    const int ir = p.counted[kIrPanel] ? 1 : 0, raman = p.counted[kRamanPanel] ? 1 : 0,
+              nrvs = p.counted[kNrvsPanel] ? 1 : 0;
+    p.base[kIrPanel] = s.ir_resonance_up ? p.top + Dots(0.9 * p.panel_height) : p.top;
+    p.base[kRamanPanel] = raman ? p.top + step * (1 + ir) : p.bottom;
+    p.base[kNrvsPanel] = nrvs ? p.top + step * (1 + ir + raman) : p.bottom;
+    p.base[kIxsPanel] = p.counted[kIxsPanel] ? p.top + step * (1 + ir + raman + nrvs) : p.bottom;
+    p.base[kPedPanel] = p.bottom;
+
+    // Horizontal layout and grid.
+    p.left = Trunc(0.3 * dots_per_inch + 0.4999) + 10;
+    p.minimum = s.min_wavenumber;
+    p.maximum = s.max_wavenumber;
+    const double range = p.maximum - p.minimum;
+    // Without a range, or without room between the margins, only the
+    // frame, the title and the legends are drawn.
+    p.has_range = range > 0.0 && std::isfinite(range) && width - 2 * p.left > 0;
+    if (p.has_range) {
+        p.scale = (width - 2 * p.left) / range;
+        p.step = range > 2000.0 ? 4.0 : range > 1000.0 ? 2.0 : 1.0;
+        while (range / p.step + 0.4999 > kMaxGridIntervals)
+            p.step *= 2.0;
+        p.intervals = static_cast<int>(range / p.step + 0.4999);
+    }
+    s.horizontal_scale = p.scale;
+    spectra_plot_left = p.left;
+
+    bool any_fcon = false;
+    for (int count : ped_curve_fcon_counts)
+        any_fcon = any_fcon || count > 0;
+    if (!any_fcon)
+        ped_fcons_changed = 1;
+
+    ScaleObservedNrvs(p);
+    for (double& m : spectra_curve_maxima)
+        m = 0.0;
+    if (p.has_range) {
+        BroadenCurves(p);
+        FindMaxima(p);
+    }
+    return p;
+}
+
+int PlotX(const SpectrumPlot& p, double wavenumber) { return Dots((wavenumber - p.minimum) * p.scale) + p.left; }
+
+int GridX(const SpectrumPlot& p, int i) { return Dots(i * p.step * p.scale) + p.left; }
+
+bool PanelDrawn(const SpectrumPlot& p, int panel)
+{
+    if (panel < 0 || panel >= kSpectrumPanels || !p.has_range || !p.computed[panel] || p.empty[panel])
+        return false;
+    return panel != kPedPanel || !ped_fcons_changed;
+}
+
+std::vector<DevicePoint> CurvePolyline(const SpectrumPlot& p, int curve)
+{
+    std::vector<DevicePoint> points;
+    if (curve < 0 || curve >= kPlotCurveCount)
+        return points;
+    const int panel = curve == kIrCurve                                       ? kIrPanel
+                      : curve == kRamanCurve || curve == kDepolarizedRamanCurve ? kRamanPanel
+                      : curve == kNrvsCurve                                     ? kNrvsPanel
+                      : curve == kIxsCurve                                      ? kIxsPanel
+                                                                                : kPedPanel;
+    const std::vector<double>& values = p.curves[curve];
+    if (!PanelDrawn(p, panel) || values.empty())
+        return points;
+    if (p.bars_only && (panel == kNrvsPanel || panel == kIxsPanel))
+        return points;
+    const double a = p.amplitude, m = p.maxima[panel];
+    const int base = p.base[panel];
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    const double t = s.ir_min_transmission;
+    // Transmission: the largest value reaches the full amplitude at
+    // transmission t; linear with resonance up or t = 1.
+    const bool linear = s.ir_resonance_up || t == 1.0 || !(t > 0.0);
+    const double k = linear ? 0.0 : -std::log10(t) / m;
+    points.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        int y = base;
+        if (panel == kIrPanel) {
+            const int depth = linear ? Dots(v * a / m) : Dots((1.0 - std::pow(10.0, -k * v)) * a / (1.0 - t));
+            y = s.ir_resonance_up ? base - depth : base + depth;
+        } else if (panel == kPedPanel) {
+            y = base - Dots((v - p.ped_minimum) * a / (m - p.ped_minimum));
+        } else {
+            y = base - Dots(v * a / m);
+        }
+        points.push_back({GridX(p, static_cast<int>(i)), y});
+    }
+    return points;
+}
+
+std::vector<DeviceLine> PanelSticks(const SpectrumPlot& p, int panel)
+{
+    std::vector<DeviceLine> sticks;
+    if (!PanelDrawn(p, panel) || panel == kPedPanel)
+        return sticks;
+    const double a = p.amplitude, m = p.maxima[panel];
+    const int base = p.base[panel];
+    const double bar = p.bars_only && (panel == kNrvsPanel || panel == kIxsPanel) ? NrvsParameters.bar_scale : 1.0;
+    const bool down = panel == kIrPanel && !SpectraPlotParams.ir_resonance_up;
+    for (const ModeLine& line : p.lines[panel]) {
+        if (line.frequency < p.minimum || line.frequency > p.maximum)
+            continue;
+        const int x = PlotX(p, line.frequency);
+        const int length = Dots(line.height * bar / m * a);
+        sticks.push_back({{x, base}, {x, down ? base + length : base - length}});
+    }
+    return sticks;
+}
+
+std::vector<ExactPoint> ObservedCurve(int kind, double amplitude, double nrvs_maximum)
+{
+    std::vector<ExactPoint> points;
+    if (kind < kObservedInfrared || kind > kObservedIxs)
+        return points;
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    const int c = kind == kObservedIxs ? 0 : Config();
+    int curve = 0;
+    if (kind == kObservedNrvs) {
+        if (nrvs_curve_index < 0 || nrvs_curve_index > 3 || !(nrvs_maximum != 0.0 && std::isfinite(nrvs_maximum)))
+            return points;
+        curve = nrvs_curve_index;
+    }
+    const std::vector<double>& x = observed_abscissae[c][kind];
+    const std::vector<double>& y = observed_ordinates[c][kind][curve];
+    const int n = std::min({observed_abscissa_counts[c][kind], observed_ordinate_counts[c][kind][curve],
+                            static_cast<int>(x.size()), static_cast<int>(y.size())});
+    const double maximum = observed_maxima[c][kind][curve];
+    if (kind != kObservedNrvs && !(maximum > 0.0))
+        return points;
+    const double sign = kind == kObservedInfrared && !s.ir_resonance_up ? 1.0 : -1.0;
+    for (int i = 0; i < n; ++i) {
+        const double f = x[static_cast<std::size_t>(i)];
+        if (!(f >= s.min_wavenumber && f <= s.max_wavenumber))
+            continue;
+        const double v = kind == kObservedNrvs ? GetScaledObservedNrvs(i) / nrvs_maximum
+                                                    : y[static_cast<std::size_t>(i)] / maximum;
+        const double dx = (f - s.min_wavenumber) * s.horizontal_scale;
+        const double dy = sign * v * amplitude;
+        points.push_back({std::clamp(dx, -kDeviceLimit, kDeviceLimit), std::clamp(dy, -kDeviceLimit, kDeviceLimit)});
+    }
+    return points;
+}
+
+bool HasObservedCurve(const SpectrumPlot& p, int panel)
+{
+    const int c = Config();
+    switch (panel) {
+    case kIrPanel: return observed_abscissa_counts[c][kObservedInfrared] > 0;
+    case kRamanPanel: return observed_abscissa_counts[c][kObservedRaman] > 0;
+    case kNrvsPanel: return p.nrvs_observed;
+    case kIxsPanel: return observed_abscissa_counts[0][kObservedIxs] > 0;
+    default: return false;
+    }
+}
+
+std::vector<std::vector<ExactPoint>> SplitIntoDashes(const std::vector<ExactPoint>& curve, double on, double off)
+{
+    std::vector<std::vector<ExactPoint>> dashes;
+    if (curve.size() < 2)
+        return dashes;
+    if (!(on > 0.0))
+        return dashes;
+    double length = 0.0;
+    for (std::size_t i = 1; i < curve.size(); ++i)
+        length += std::hypot(curve[i].x - curve[i - 1].x, curve[i].y - curve[i - 1].y);
+    // No gaps, or too small a period to see: one line.
+    if (!(off > 0.0) || !(on + off >= 1.0) || length / (on + off) > kMaxDashes) {
+        dashes.push_back(curve);
+        return dashes;
+    }
+    bool drawing = true;
+    double remaining = on;
+    std::vector<ExactPoint> dash{curve[0]};
+    ExactPoint previous = curve[0];
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+        const ExactPoint next = curve[i];
+        double d = std::hypot(next.x - previous.x, next.y - previous.y);
+        // The dash or gap ends on this segment, perhaps several times.
+        while (remaining <= d) {
+            const double t = remaining / d;
+            const ExactPoint at{previous.x + (next.x - previous.x) * t, previous.y + (next.y - previous.y) * t};
+            if (drawing) {
+                dash.push_back(at);
+                dashes.push_back(std::move(dash));
+                dash.clear();
+                remaining = off;
+            } else {
+                dash.assign(1, at);
+                remaining = on;
+            }
+            drawing = !drawing;
+            d -= std::hypot(at.x - previous.x, at.y - previous.y);
+            previous = at;
+        }
+        remaining -= d;
+        if (drawing && (next.x != dash.back().x || next.y != dash.back().y))
+            dash.push_back(next);
+        previous = next;
+    }
+    if (drawing && dash.size() >= 2)
+        dashes.push_back(std::move(dash));
+    return dashes;
+}
+
+std::vector<AxisTick> AxisTicks(const SpectrumPlot& p)
+{
+    std::vector<AxisTick> ticks;
+    if (!p.has_range)
+        return ticks;
+    const bool second_unit = SpectraPlotParams.horizontal_units == 1;
+    const int count = second_unit ? 100 : 40;
+    for (int t = 1; t <= count; ++t) {
+        const double v = second_unit ? (t - 1) * kSecondUnitTick : (t - 1) * 100.0;
+        if (v < p.minimum)
+            continue;
+        if (v > p.maximum + 0.1)
+            break;
+        ticks.push_back({PlotX(p, v), FormatString("%d", (t - 1) * (second_unit ? 10 : 100))});
+    }
+    return ticks;
+}
+
+int AxisLength(const SpectrumPlot& p)
+{
+    if (!p.has_range)
+        return std::max(0, p.width - 2 * p.left);
+    return Dots(p.intervals * p.step * p.scale + 1.0);
+}
+
+int AxisLabelY(const SpectrumPlot& p) { return p.height + p.offset - (p.half_spacing + 10); }
+
+std::vector<PlotText> PedTexts(const SpectrumPlot& p)
+{
+    std::vector<PlotText> texts;
+    if (!p.computed[kPedPanel])
+        return texts;
+    const int ls = p.line_spacing;
+    const int y0 = p.bottom + ls - Dots(p.panel_height);
+    bool any_fcon = false;
+    for (int count : ped_curve_fcon_counts)
+        any_fcon = any_fcon || count > 0;
+    if (!any_fcon) {
+        texts.push_back({"No FCONs selected - set in Parameters dialog", y0 + ls});
+        return texts;
+    }
+    if (ped_fcons_changed) {
+        texts.push_back({"FCONs changed - must Calculate again", y0 + ls});
+        return texts;
+    }
+    if (!PanelDrawn(p, kPedPanel))
+        return texts;
+    const char* format = "Raw-Max=%g";
+    switch (SpectraPlotParams.ped_mode) {
+    case 1: format = "IR-Max=%g"; break;
+    case 2: format = "Raman-Max=%g"; break;
+    case 3: format = "NRVS-Max=%g"; break;
+    default: break;
+    }
+    texts.push_back({FormatString(format, p.maxima[kPedPanel]), y0});
+    int y = y0;
+    for (int g = 0; g < kPedCurves; ++g) {
+        const int count = std::min(ped_curve_fcon_counts[g], kMaxPedFcons);
+        if (count <= 0)
+            continue;
+        std::string text = "(";
+        for (int k = 0; k < count; ++k)
+            text += FormatString(k == 0 ? "%d" : "+%d", ped_curve_fcons[g][k]);
+        text += ")";
+        y += ls;
+        texts.push_back({text, y, g});
+    }
+    return texts;
+}
+
+std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std::string(int)>& species_label)
+{
+    std::vector<PlotText> texts;
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    int y = p.offset + p.half_spacing + (p.device == 2 ? p.line_spacing / 2 : 0);
+    auto add = [&](const std::string& text) {
+        texts.push_back({text, y});
+        y += p.line_spacing;
+    };
+    if (s.print_title)
+        add(model_title);
+    if (!s.print_species)
+        return texts;
+    if (ir_curve != 0) {
+        std::string species = "AV.", component = "AV.";
+        if (ir_curve != 1) {
+            component = ComponentText(kIrComponentLabels, 3, ir_curve_component);
+            species = SpeciesText(species_label, ir_curve_species);
+        }
+        if (!p.computed[kIrPanel])
+            species = component = "NONE";
+        add(FormatString("IR: Species: %s  Component: %s  Width: %5.1f Max-int: %10.4e Min-trans: %6.3f",
+                         species.c_str(), component.c_str(), s.ir_line_width, p.maxima[kIrPanel],
+                         s.ir_min_transmission));
+    }
+    if (raman_curve != 0) {
+        std::string species = "AV.", component = "AV.";
+        if (raman_curve != 1) {
+            component = ComponentText(kRamanComponentLabels, 10, raman_curve_component);
+            species = SpeciesText(species_label, raman_curve_species);
+            if (raman_curve_species == kRamanNrvsComponent)
+                species = component = "NRVS";
+        }
+        if (!p.computed[kRamanPanel])
+            species = component = "NONE";
+        add(FormatString("Raman: Species: %s  Component: %s Width: %5.1f Max-int: %10.4e ", species.c_str(),
+                         component.c_str(), s.raman_line_width, p.maxima[kRamanPanel]));
+    }
+    if (p.counted[kNrvsPanel]) {
+        const NrvsSettings& n = NrvsParameters;
+        const NrvsOrientation& o = nrvs_orientations[Config()][std::clamp(nrvs_curve - 1, 0, 3)];
+        std::string scale;
+        switch (n.normalization) {
+        case 0: scale = FormatString("Scale factor (Max to full): %f", o.computed_scale); break;
+        case 1: scale = FormatString("Scale factor (Integ. Inten.): %f", o.computed_scale); break;
+        case 2: scale = FormatString("Scale factor (Fixed): %f", o.fixed_scale); break;
+        default: scale = FormatString("Scale factor: %f", o.computed_scale); break;
+        }
+        switch (n.line_shape) {
+        case 0: add(FormatString("NRVS: Gaussian line width: %g    %s", n.width, scale.c_str())); break;
+        case 1: add(FormatString("NRVS: Lorentzian line width: %g    %s", n.width, scale.c_str())); break;
+        case 2:
+            add(FormatString("NRVS: Voigt line width: %g  Gaussian fraction: %g  %s", n.width, n.gaussian_fraction,
+                             scale.c_str()));
+            break;
+        default: add(FormatString("NRVS: line width: %g    %s", n.width, scale.c_str())); break;
+        }
+    }
+    return texts;
+}

@@ -1,0 +1,168 @@
+// The display-free half of the spectrum plot: what PlotSpectra
+// (spectra/spectra_plot.h) draws, in device units. Up to five panels
+// stacked from the top (infrared, Raman, NRVS, IXS, energy distribution),
+// each with a curve broadened on a wavenumber grid, a stick per mode and
+// the observed spectrum; a wavenumber axis above and below; the title and
+// the legend lines. The drawing code emits these lines and texts for the
+// device context or as PostScript.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Written by every plot: the left margin (device units) and the largest
+// values of the computed curves, by SpectrumPanel (0 for a curve that was
+// not computed). The spectra window maps a click back to a wavenumber with
+// the margin and SpectraPlotParams.horizontal_scale.
+enum SpectrumPanel { kIrPanel = 0, kRamanPanel = 1, kNrvsPanel = 2, kPedPanel = 3, kIxsPanel = 4 };
+constexpr int kSpectrumPanels = 5;
+extern int spectra_plot_left;
+extern double spectra_curve_maxima[kSpectrumPanels];
+
+// The IXS results that the plot draws, 1-based as the IXS calculation
+// leaves them: intensities by position p in the mode list of isotope
+// configuration 0 (mode_order[0][p - 1]), frequencies by mode number. Null
+// tables draw no IXS lines. The program points them at the IXS results.
+struct IxsPlotTables {
+    const std::vector<double>* intensities = nullptr;
+    const std::vector<double>* mode_frequencies = nullptr;
+};
+extern IxsPlotTables ixs_plot_tables;
+
+// The curves on the grid.
+enum SpectrumCurve {
+    kIrCurve = 0,
+    kRamanCurve,
+    kDepolarizedRamanCurve,   // the Raman curve weighted by the depolarisation ratios
+    kNrvsCurve,
+    kIxsCurve,
+    kPedCurve0,               // kPedCurve0 + g for PED group g (0-3)
+    kPlotCurveCount = kPedCurve0 + 4,
+};
+
+struct DevicePoint {
+    int x = 0, y = 0;
+};
+struct DeviceLine {
+    DevicePoint from, to;
+};
+// A point of an observed curve before rounding, in device units.
+struct ExactPoint {
+    double x = 0.0, y = 0.0;
+};
+
+// A mode's line: its frequency (cm-1) and the height of its stick in the
+// panel's intensity units.
+struct ModeLine {
+    double frequency = 0.0;
+    double height = 0.0;
+};
+
+struct SpectrumPlot {
+    // The call.
+    int device = 0;
+    int width = 0, height = 0, offset = 0;
+    double dots_per_inch = 96.0;
+
+    // Panels: counted in the layout (selected when the plot began) and
+    // computed (also every panel when printing all of them).
+    bool counted[kSpectrumPanels] = {};
+    bool computed[kSpectrumPanels] = {};
+    int nrvs_orientation = -1;   // the shown orientation, -1 none
+    bool nrvs_observed = false;  // the shown orientation has observed points
+    bool bars_only = false;      // NRVS and IXS as sticks only
+
+    // Text and ticks.
+    int font_height = 0, line_spacing = 0, half_spacing = 0;
+    int tick = 0, minor_tick = 0;
+
+    // Layout: the panels lie between top and bottom; base[panel] is where
+    // the panel's curve is 0.
+    int top = 0, bottom = 0, left = 0;
+    double panel_height = 0.0, amplitude = 0.0;
+    int base[kSpectrumPanels] = {};
+
+    // Wavenumbers: the range, device units per cm-1, the grid step (cm-1)
+    // and the number of grid intervals K (K + 1 grid points). Without a
+    // range (minimum not below maximum) or without room between the
+    // margins nothing but the frame is drawn.
+    double minimum = 0.0, maximum = 0.0, scale = 0.0, step = 1.0;
+    int intervals = 0;
+    bool has_range = false;
+
+    // The curves (K + 1 values each, empty when not computed), their
+    // maxima as drawn (user maxima and the bars-only NRVS maximum applied),
+    // the smallest PED value, and which curves are empty.
+    std::vector<double> curves[kPlotCurveCount];
+    double maxima[kSpectrumPanels] = {};
+    double ped_minimum = 0.0;
+    bool empty[kSpectrumPanels] = {true, true, true, true, true};
+
+    // The sticks of each panel (no PED sticks): modes not skipped.
+    std::vector<ModeLine> lines[kSpectrumPanels];
+};
+
+// Takes the settings and selections, applies the zero defaults, lays out
+// the panels, takes every mode's intensity and broadens the curves, and
+// writes what a plot writes (SpectraPlotParams.horizontal_scale and the
+// defaults, spectra_plot_left, spectra_curve_maxima, nrvs_curve_index,
+// ped_fcons_changed when no PED group has a force constant, the NRVS scale
+// of the shown orientation). Device 0 draws on a device context, 2 writes
+// PostScript (texts stand on their base line there).
+SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset);
+
+// x of a wavenumber, and of grid point i (0 to K).
+int PlotX(const SpectrumPlot& plot, double wavenumber);
+int GridX(const SpectrumPlot& plot, int i);
+
+// Whether the panel is drawn: computed and not empty, with a range.
+bool PanelDrawn(const SpectrumPlot& plot, int panel);
+
+// The curve as a polyline on its panel, scaled as drawn; empty when the
+// curve is not drawn (bars only for NRVS and IXS).
+std::vector<DevicePoint> CurvePolyline(const SpectrumPlot& plot, int curve);
+
+// The sticks of a panel from its base line, for modes within the range.
+std::vector<DeviceLine> PanelSticks(const SpectrumPlot& plot, int panel);
+
+// The observed curve of kind (0 infrared, 1 Raman, 2 NRVS, 3 IXS) as
+// offsets from (left, base), unrounded: the points whose wavenumber lies
+// within the plotted range, with the curve's scaling (the NRVS values
+// scaled by GetScaledObservedNrvs and divided by nrvs_maximum). Infrared,
+// Raman and NRVS come from the current configuration, IXS from
+// configuration 0. Empty when the curve has no points or no positive
+// scale. The range and SpectraPlotParams.horizontal_scale are those of the
+// last plot.
+std::vector<ExactPoint> ObservedCurve(int kind, double amplitude, double nrvs_maximum);
+// Whether a panel has an observed curve to draw.
+bool HasObservedCurve(const SpectrumPlot& plot, int panel);
+
+// A curve cut into dashes of on device units separated by gaps of off,
+// measured along the curve, starting with a dash at its first point. A
+// dash period below one device unit gives the whole curve as one dash.
+std::vector<std::vector<ExactPoint>> SplitIntoDashes(const std::vector<ExactPoint>& curve, double on, double off);
+
+// One tick of the axis: its x and label.
+struct AxisTick {
+    int x = 0;
+    std::string label;
+};
+std::vector<AxisTick> AxisTicks(const SpectrumPlot& plot);
+// Length of the two axis lines from the left margin.
+int AxisLength(const SpectrumPlot& plot);
+// y of the tick labels' centre line.
+int AxisLabelY(const SpectrumPlot& plot);
+
+// A line of text at (left, y), in black (colour -1) or the colour of PED
+// group colour.
+struct PlotText {
+    std::string text;
+    int y = 0;
+    int colour = -1;
+};
+// The texts of the PED panel.
+std::vector<PlotText> PedTexts(const SpectrumPlot& plot);
+// The title and the legend lines; species_label gives the short label of a
+// species number (blanks trimmed).
+std::vector<PlotText> LegendTexts(const SpectrumPlot& plot, const std::function<std::string(int)>& species_label);

@@ -1,0 +1,444 @@
+#include "view/structure_renderer_gui.h"
+
+#include "base/utilities.h"
+#include "base/utilities_gui.h"
+#include "engine/internal_coordinates.h"
+#include "model/model_settings.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "output/postscript.h"
+#include "run/generated_atoms.h"
+#include "run/results.h"
+#include "spectra/device_drawing_gui.h"
+#include "symmetry/state.h"
+#include "view/structure_plot.h"
+#include "view/structure_view.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/pen.h>
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+std::array<wxBitmap*, 64> halftone_bitmaps = {};
+int halftone_bitmaps_built = 0;
+
+namespace {
+
+// Device coordinates stay within what a device context draws safely.
+int DeviceCoordinate(double value)
+{
+    constexpr double kLimit = 1 << 24;
+    if (!(value < kLimit))
+        value = kLimit;
+    if (!(value > -kLimit))
+        value = -kLimit;
+    return RoundHalfAway(value);
+}
+
+int ScreenX(double y) { return DeviceCoordinate(y * plot_scale + plot_centre_x); }
+int ScreenY(double z) { return DeviceCoordinate(plot_centre_y - z * plot_scale); }
+
+wxColour ColourOf(std::uint32_t packed)
+{
+    return wxColour(static_cast<unsigned char>(GetRgbComponent(packed, 0)),
+                    static_cast<unsigned char>(GetRgbComponent(packed, 1)),
+                    static_cast<unsigned char>(GetRgbComponent(packed, 2)));
+}
+
+wxColour ColourOf(const int* rgb) { return ColourOf(PackRgb(rgb[0], rgb[1], rgb[2])); }
+
+// A pen width in dots of device 0: truncate(inches * dpi + 0.5).
+int PenWidth(double inches, double dpi)
+{
+    const double dots = inches * dpi + 0.5;
+    if (!(dots >= 0.0))
+        return 0;
+    return dots > 1000.0 ? 1000 : static_cast<int>(dots);
+}
+
+// What one draw sets up once: pens, brushes by colour or stipple, the font
+// height, and what is selected now (selecting the same object again is
+// left out).
+struct DrawSetup {
+    int device = 0;
+    wxDC* dc = nullptr;
+    bool stipples = false;
+    bool monochrome = false;
+    wxPen rim, bond, vector, cell;
+    double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
+    int font_height = 0;
+    std::unordered_map<std::uint32_t, wxBrush> brushes;
+    const wxPen* selected_pen = nullptr;
+    const wxBrush* selected_brush = nullptr;
+
+    void SelectPen(const wxPen& pen)
+    {
+        if (selected_pen != &pen) {
+            dc->SetPen(pen);
+            selected_pen = &pen;
+        }
+    }
+    void SelectBrush(const wxBrush& brush)
+    {
+        if (selected_brush != &brush) {
+            dc->SetBrush(brush);
+            selected_brush = &brush;
+        }
+    }
+    // The brush of an atom: its colour, its grey, or its stipple.
+    const wxBrush& AtomBrush(int atom)
+    {
+        std::uint32_t key;
+        if (stipples)
+            key = 0x1000000u + static_cast<std::uint32_t>(OutputSettings.pattern_series == 32 ? 32 : 0) +
+                  static_cast<std::uint32_t>(HalftoneIndex(AtomShade(atom)));
+        else
+            key = AtomColour(atom, monochrome);
+        auto found = brushes.find(key);
+        if (found != brushes.end())
+            return found->second;
+        wxBrush brush;
+        if (stipples && halftone_bitmaps[key - 0x1000000u])
+            brush = wxBrush(*halftone_bitmaps[key - 0x1000000u]);
+        else
+            brush = wxBrush(ColourOf(key & 0xFFFFFFu));
+        return brushes.emplace(key, brush).first->second;
+    }
+};
+
+DrawSetup* setup = nullptr;
+
+void DrawLabel(int device, int atom, double y, double z)
+{
+    const std::string text = AtomLabelText(atom);
+    if (text.empty())
+        return;
+    if (device == kPlotDevicePostScript) {
+        int px = 0, py = 0;
+        PsViewPoint(y, z, px, py);
+        const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
+        const std::string shown = "(" + PsEscape(text) + ") ";
+        if (output_portrait)
+            PsWriteLine(shown + FormatString("%d %d lab", py + shift, px));
+        else
+            PsWriteLine(shown + FormatString("%d %d lab", px - shift, py));
+        return;
+    }
+    wxDC* dc = current_dc;
+    const wxString label = FromBytes(text);
+    wxCoord w = 0, h = 0;
+    dc->GetTextExtent(label, &w, &h);
+    dc->DrawText(label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
+}
+
+// The label font: selected on device 0, written on device 2. Returns the
+// font height in device units.
+int SelectLabelFont(int device, double dpi)
+{
+    PlotFont& font = AtomPlotParams.label_font;
+    const int size = std::abs(font.point_size);
+    int height = size;
+    if (AtomPlotParams.label_mode != 0 || AtomPlotParams.show_title) {
+        if (device == kPlotDevicePostScript) {
+            const double e = size * PostScriptSettings.dots_per_inch / 72.0;
+            height = RoundHalfAway(e);
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", e));
+        } else {
+            height = static_cast<int>(size * dpi / 72.0);
+            current_dc->SetFont(FontOfDeviceHeight(font.face, height, *current_dc));
+        }
+    }
+    font.device_height = height / 2;
+    return height;
+}
+
+void DrawUnitCell(int device)
+{
+    if (!AtomPlotParams.show_unit_cell || (no_translation_a == 1 && no_translation_b == 1 && no_translation_c == 1))
+        return;
+    const double oy = -atom_centroid[1], oz = -atom_centroid[2];
+    const double a[2] = {primitive_cell_vectors[1][0], primitive_cell_vectors[2][0]};
+    const double b[2] = {primitive_cell_vectors[1][1], primitive_cell_vectors[2][1]};
+    const double c[2] = {primitive_cell_vectors[1][2], primitive_cell_vectors[2][2]};
+    // Corners by the vectors they add: 0 = O, 1 = a, 2 = b, 4 = c.
+    auto corner = [&](int which, double& y, double& z) {
+        y = oy + ((which & 1) ? a[0] : 0.0) + ((which & 2) ? b[0] : 0.0) + ((which & 4) ? c[0] : 0.0);
+        z = oz + ((which & 1) ? a[1] : 0.0) + ((which & 2) ? b[1] : 0.0) + ((which & 4) ? c[1] : 0.0);
+    };
+    static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                      {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    if (device == kPlotDevicePostScript) {
+        PsSetLineWidth(setup->ps_cell);
+        SetPostScriptRgb(AtomPlotParams.cell_rgb[0], AtomPlotParams.cell_rgb[1], AtomPlotParams.cell_rgb[2]);
+    } else {
+        setup->SelectPen(setup->cell);
+    }
+    for (const auto& edge : kEdges) {
+        double y1, z1, y2, z2;
+        corner(edge[0], y1, z1);
+        corner(edge[1], y2, z2);
+        if (std::isfinite(y1) && std::isfinite(z1) && std::isfinite(y2) && std::isfinite(z2))
+            DrawPlotLine(device, y1, z1, y2, z2);
+    }
+}
+
+// The disc of an atom on current_dc with the selected pen and brush.
+void FillDisc(double radius, double y, double z)
+{
+    const int left = DeviceCoordinate((y - radius) * plot_scale + plot_centre_x);
+    const int top = DeviceCoordinate(plot_centre_y - (z + radius) * plot_scale);
+    const int size = DeviceCoordinate(2.0 * radius * plot_scale);
+    current_dc->DrawEllipse(left, top, size, size);
+}
+
+void DrawBondItem(int device, int bond)
+{
+    if (!IsBondDrawn(bond))
+        return;
+    double y1, z1, y2, z2;
+    if (!BondEndPoints(bond, y1, z1, y2, z2))
+        return;
+    if (device == kPlotDevicePostScript) {
+        PsSetLineWidth(setup->ps_bond);
+        SetPostScriptRgb(0, 0, 0);
+    } else {
+        setup->SelectPen(setup->bond);
+    }
+    DrawPlotLine(device, y1, z1, y2, z2);
+}
+
+void DrawDisplacement(int device, const AtomDisplacement& d, double y, double z, double r)
+{
+    if (!d.drawn())
+        return;
+    double y1, z1, y2, z2;
+    DisplacementLine(d, y, z, r, y1, z1, y2, z2);
+    if (device == kPlotDevicePostScript) {
+        PsSetLineWidth(setup->ps_vector);
+        SetPostScriptRgb(AtomPlotParams.vector_rgb[0], AtomPlotParams.vector_rgb[1], AtomPlotParams.vector_rgb[2]);
+    } else {
+        setup->SelectPen(setup->vector);
+    }
+    DrawPlotLine(device, y1, z1, y2, z2);
+}
+
+void DrawAtomItem(int device, int atom)
+{
+    double x, y, z;
+    if (!AtomPosition(atom, x, y, z))
+        return;
+    const double r = AtomPlotParams.atom_radius;
+    const AtomDisplacement d = DisplacementOf(atom);
+    if (!d.in_front())
+        DrawDisplacement(device, d, y, z, r);
+    if (device == kPlotDevicePostScript) {
+        PsSetLineWidth(setup->ps_rim);
+        if (PostScriptSettings.black_and_white) {
+            PsSetGray((15 - AtomShade(atom)) / 15.0);
+        } else {
+            const std::uint32_t colour = AtomColour(atom, false);
+            SetPostScriptRgb(GetRgbComponent(colour, 0), GetRgbComponent(colour, 1), GetRgbComponent(colour, 2));
+        }
+    } else if (setup->stipples) {
+        // The stipple is laid without a pen, then the rim drawn over it: with
+        // a pen of odd width the toolkit shifts a shape by half a pixel, and
+        // the pattern would be sampled between its pixels (grey, not black
+        // and white).
+        setup->SelectPen(*wxTRANSPARENT_PEN);
+        setup->SelectBrush(setup->AtomBrush(atom));
+        FillDisc(r, y, z);
+        setup->SelectPen(setup->rim);
+        setup->SelectBrush(*wxTRANSPARENT_BRUSH);
+    } else {
+        setup->SelectPen(setup->rim);
+        setup->SelectBrush(setup->AtomBrush(atom));
+    }
+    DrawAtom(device, r, y, z, atom);
+    if (AtomPlotParams.secondary_atoms == 1 && atom > primary_atom_count) {
+        const double a = 0.8 * r;
+        DrawPlotLine(device, y, z + r, y + a, z - a / 2);
+        DrawPlotLine(device, y + a, z - a / 2, y - a, z - a / 2);
+        DrawPlotLine(device, y - a, z - a / 2, y, z + r);
+    }
+    if (d.in_front())
+        DrawDisplacement(device, d, y, z, r);
+}
+
+void DrawCaption(int device)
+{
+    if (!AtomPlotParams.show_title || plot_window_painted != 1 || !modes_available)
+        return;
+    const std::string caption = StructureCaption();
+    if (caption.empty())
+        return;
+    if (device == kPlotDevicePostScript)
+        SetPostScriptRgb(0, 0, 0);
+    else
+        current_dc->SetBackgroundMode(AtomPlotParams.label_background == 1 ? wxBRUSHSTYLE_SOLID
+                                                                            : wxBRUSHSTYLE_TRANSPARENT);
+    const int h = setup->font_height;
+    const int y = drawing_area_height - 6 - h;
+    DeviceDrawText(device, caption, 20, y);
+    DeviceDrawText(device, model_title, 20, y - (h + 2));
+    if (device != kPlotDevicePostScript)
+        current_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+} // namespace
+
+void BuildHalftonePatterns()
+{
+    if (halftone_bitmaps_built)
+        return;
+    for (int index = 0; index < kHalftonePatternCount; ++index) {
+        const std::uint8_t* rows = HalftonePattern(index);
+        // Black where a bit is 0, white where it is 1 (a colour pattern, not
+        // the toolkit's one-bit stipple, whose colours vary by platform).
+        wxImage image(8, 8);
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const unsigned char level = (rows[row] & (1u << column)) ? 255 : 0;
+                image.SetRGB(column, row, level, level, level);
+            }
+        halftone_bitmaps[static_cast<std::size_t>(index)] = new wxBitmap(image, 24);
+    }
+    halftone_bitmaps_built = 1;
+}
+
+void ReleaseHalftoneBitmaps()
+{
+    for (wxBitmap*& bitmap : halftone_bitmaps) {
+        delete bitmap;
+        bitmap = nullptr;
+    }
+    halftone_bitmaps_built = 0;
+}
+
+void SetPostScriptRgb(double red, double green, double blue)
+{
+    if (PostScriptSettings.black_and_white) {
+        PsSetGray(0.0);
+        return;
+    }
+    ps_rgb[0] = red / 255.0;
+    ps_rgb[1] = green / 255.0;
+    ps_rgb[2] = blue / 255.0;
+    PsSetRgbColor();
+}
+
+void DrawScreenLine(double y1, double z1, double y2, double z2)
+{
+    current_dc->DrawLine(ScreenX(y1), ScreenY(z1), ScreenX(y2), ScreenY(z2));
+}
+
+void DrawPlotLine(int device, double y1, double z1, double y2, double z2)
+{
+    if (device == kPlotDevicePostScript) {
+        PsMoveToView(y1, z1);
+        PsLineToView(y2, z2);
+        PsStroke();
+        return;
+    }
+    DrawScreenLine(y1, z1, y2, z2);
+}
+
+void DrawAtom(int device, double radius, double y, double z, int atom)
+{
+    if (device == kPlotDevicePostScript) {
+        int px = 0, py = 0;
+        PsViewPoint(y, z, px, py);
+        PsNewPath();
+        PsWriteLine(FormatString("%5d %5d %5d 0.0 360.0 a", px, py, RoundHalfAway(radius * output_scale)));
+        PsClosePath();
+        PsGsave();
+        PsFill();
+        PsGrestore();
+        SetPostScriptRgb(0, 0, 0);
+        PsStroke();
+    } else {
+        FillDisc(radius, y, z);
+    }
+    DrawLabel(device, atom, y, z);
+}
+
+void DrawStructure(int clear_background, int device)
+{
+    modes_available = mode_counts[0] > 0 ? 1 : 0;
+    const bool postscript = device == kPlotDevicePostScript;
+    if (!postscript && !current_dc)
+        return;
+    DrawSetup draw;
+    draw.device = device;
+    draw.dc = current_dc;
+    draw.monochrome = !postscript && output_monochrome;
+    draw.stipples = draw.monochrome && output_device != kOutputMetafile;
+    if (draw.stipples)
+        BuildHalftonePatterns();
+
+    wxDC* dc = current_dc;
+    if (!postscript) {
+        if (clear_background) {
+            dc->SetBackground(wxBrush(ColourOf(AtomPlotParams.background_rgb)));
+            dc->Clear();
+        }
+        dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc->SetTextForeground(*wxBLACK);
+    }
+
+    // Pens (device 0) or line widths in dots (PostScript).
+    const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
+    if (postscript) {
+        const double ps_dpi = PostScriptSettings.dots_per_inch;
+        draw.ps_rim = AtomPlotParams.rim_width * ps_dpi;
+        draw.ps_bond = AtomPlotParams.bond_width * ps_dpi;
+        draw.ps_vector = AtomPlotParams.vector_width * ps_dpi;
+        draw.ps_cell = AtomPlotParams.cell_width * ps_dpi;
+    } else {
+        draw.rim = wxPen(*wxBLACK, PenWidth(AtomPlotParams.rim_width, dpi));
+        draw.bond = wxPen(*wxBLACK, PenWidth(AtomPlotParams.bond_width, dpi));
+        draw.vector = wxPen(ColourOf(AtomPlotParams.vector_rgb), PenWidth(AtomPlotParams.vector_width, dpi));
+        draw.cell = wxPen(ColourOf(AtomPlotParams.cell_rgb), PenWidth(AtomPlotParams.cell_width, dpi));
+        dc->SetPen(draw.rim);
+        dc->SetBrush(*wxWHITE_BRUSH);
+    }
+    setup = &draw;
+    draw.font_height = SelectLabelFont(device, dpi);
+
+    if (!plot_scale_held)
+        FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
+    if (postscript) {
+        output_scale = plot_scale;
+        output_center_x = plot_centre_y;
+        output_center_y = plot_centre_x;
+        output_aspect = 1.0;
+    }
+
+    if (!BuildDrawOrder()) {
+        wxLogError("Sort-array memory allocation failed");
+        setup = nullptr;
+        return;
+    }
+    double radius = 0.0;
+    PlotRadius(&radius);
+    // Without a plotted atom there is no scale: background and caption only.
+    if (radius > 0.0) {
+        for (int item : draw_order) {
+            if (item > draw_bond_base)
+                DrawBondItem(device, item - draw_bond_base);
+            else
+                DrawAtomItem(device, item);
+        }
+        DrawUnitCell(device);
+    }
+    DrawCaption(device);
+    FreeDrawOrder();
+    setup = nullptr;
+}

@@ -1,0 +1,32 @@
+// The structure renderer: the picture of the atoms window (atoms as discs in
+// their type's colour, bonds from rim to rim, the displacement lines of the
+// selected mode, secondary-atom marks, the unit cell, labels and caption),
+// drawn from the back to the front on current_dc (device 0) or as PostScript
+// (device 2). DrawStructure (view/structure_view.h) is the entry; what is
+// plotted comes from view/structure_plot.h.
+#pragma once
+
+#include <array>
+
+class wxBitmap;
+
+// The stipples of black-and-white output: 8 x 8 colour bitmaps, black where
+// a pattern bit is 0 and white where it is 1, built at the first
+// black-and-white draw and kept until ReleaseHalftoneBitmaps.
+extern std::array<wxBitmap*, 64> halftone_bitmaps;
+extern int halftone_bitmaps_built;
+void BuildHalftonePatterns();
+// Deletes the stipples and clears their pointers (at program end).
+void ReleaseHalftoneBitmaps();
+
+// One atom of radius r (Angstrom) at (y, z): on device 0 a disc with the
+// selected pen and brush, on device 2 a disc in the current colour with a
+// black rim; then its label.
+void DrawAtom(int device, double radius, double y, double z, int atom);
+// A line between two model points.
+void DrawPlotLine(int device, double y1, double z1, double y2, double z2);
+// The same on current_dc.
+void DrawScreenLine(double y1, double z1, double y2, double z2);
+// The PostScript colour (components 0..255); black in black-and-white
+// PostScript.
+void SetPostScriptRgb(double red, double green, double blue);

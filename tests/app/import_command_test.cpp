@@ -1,0 +1,228 @@
+// The import command's model side: an import that ends without a model —
+// Cancel at any question, a file that cannot be opened, a reader that fails
+// before or after it finished — gives the user back everything they had
+// (saving afterwards writes the same bytes, and the calculation results
+// still count); an import that succeeds becomes the current document.
+#include "app/document_commands.h"
+#include "base/app_globals.h"
+#include "document/data_file.h"
+#include "document/model_reset.h"
+#include "engine/internal_coordinates.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
+#include "spectra/settings/spectra_params.h"
+#include "support/import_script.h"
+#include "support/made_up_reader.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Everything of the user's besides the model file that an import may touch.
+struct Surroundings {
+    std::string path = current_file_path;
+    std::string name = current_file_name;
+    std::string folder = data_folder;
+    std::string folder_string = data_folder_string;
+    bool modified = data_modified;
+    int results = results_valid;
+    int cartesian_mode = cartesian_force_mode;
+    std::string cartesian_file = cartesian_force_file;
+    int fixed_orientation = siesta_fixed_orientation;
+    int option = jsymop;
+    std::string hm = space_group_hm;
+
+    void ExpectSame(const std::string& what) const
+    {
+        const Surroundings now;
+        EXPECT_EQ(now.path, path) << what;
+        EXPECT_EQ(now.name, name) << what;
+        EXPECT_EQ(now.folder, folder) << what;
+        EXPECT_EQ(now.folder_string, folder_string) << what;
+        EXPECT_EQ(now.modified, modified) << what;
+        EXPECT_EQ(now.results, results) << what;
+        EXPECT_EQ(now.cartesian_mode, cartesian_mode) << what;
+        EXPECT_EQ(now.cartesian_file, cartesian_file) << what;
+        EXPECT_EQ(now.fixed_orientation, fixed_orientation) << what;
+        EXPECT_EQ(now.option, option) << what;
+        EXPECT_EQ(now.hm, hm) << what;
+    }
+};
+
+// A reader that finishes the import and then fails (as a reader whose last
+// step, after the structure, goes wrong).
+bool FailAfterFinishing()
+{
+    ResetImportModel(0);
+    ImportAtom atom;
+    atom.label = "Xx1";
+    AddInputAtom(atom, "C");
+    ImportHeader header;
+    header.title = "half imported";
+    FinishImport(0, header);
+    return false;
+}
+
+class ImportCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_program_folder_ = program_folder;
+        program_folder = ProgramDir();
+        symop_capacity = kMaxSymops;
+        InitImportTablesAndConstants();
+        ASSERT_TRUE(LoadElementTable());
+        import_symmetry_from_symbol = 0;
+        import_as_molecule = 0;
+    }
+    void TearDown() override
+    {
+        ClearModelForLoad();
+        program_folder = saved_program_folder_;
+    }
+
+    // The sample as the user has it: read, edited, with results and a
+    // Cartesian force file.
+    void OpenSample(const char* sample)
+    {
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(SourcePath(std::string("data/samples/") + sample))) << recorder.All();
+        SetCurrentDocument(dir.File(sample));
+        model_title += " (edited)";
+        data_modified = true;
+        results_valid = 1;
+        cartesian_force_mode = 1;
+        cartesian_force_file = dir.File("forces.car");
+        recorder.Clear();
+    }
+
+    std::string Saved(const std::string& name)
+    {
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(WriteDataFile(path));
+        return ReadWholeFile(path);
+    }
+
+    ReportRecorder recorder;
+    ImportScript script;
+    TempDir dir;
+
+private:
+    std::string saved_program_folder_;
+};
+
+} // namespace
+
+TEST_F(ImportCommand, AnImportThatEndsWithoutAModelChangesNothing)
+{
+    const std::string two_sets = "DATA a\nATOM C1 0 0 0\nDATA b\nATOM C2 0 0 0\n";
+    const std::string good = "TITLE new\nCELL 3 3 3 90 90 90\nSYMM -x,-y,-z\nATOM C1 0 0 0\n";
+    struct Case {
+        const char* name;
+        bool options;
+        std::string file;   // the file's text; "-" cancels the chooser, "?" names a missing file
+        int answer;
+        bool fails_after_finishing;
+    } cases[] = {
+        {"Cancel in the options", false, good, 0, false},
+        {"Cancel in the file chooser", true, "-", 0, false},
+        {"Cancel in the data-set choice", true, two_sets, 0, false},
+        {"Cancel in a question of the reader", true, "ATOM C1 0 0 0\nASK go on?\n", wxCANCEL, false},
+        {"a file that cannot be opened", true, "?", 0, false},
+        {"a reader that fails after atoms and operators", true, good + "FAIL\n", 0, false},
+        {"a reader that fails after it finished", true, good, 0, true},
+    };
+    for (const char* sample : {"water.qnr", "rock_salt.qnr"}) {
+        OpenSample(sample);
+        const std::string before = Saved("before.qnr");
+        const Surroundings surroundings;
+        for (const Case& c : cases) {
+            const std::string what = std::string(sample) + ": " + c.name;
+            MadeUpReaderSlot slot(0);
+            const ImportReaderEntry made_up = import_readers[0];
+            if (c.fails_after_finishing)
+                import_readers[0].read = &FailAfterFinishing;
+            script.Options(c.options);
+            if (c.options)
+                script.File(c.file == "-" ? std::string()
+                                          : c.file == "?" ? dir.File("missing.inp") : dir.Write("in.inp", c.file));
+            if (c.answer)
+                recorder.Answer(c.answer);
+            EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(0); })) << what;
+            import_readers[0] = made_up;
+            EXPECT_EQ(Saved("after.qnr"), before) << what;
+            surroundings.ExpectSame(what);
+            recorder.Clear();
+        }
+    }
+}
+
+TEST_F(ImportCommand, AnImportThatSucceedsBecomesTheDocument)
+{
+    OpenSample("water.qnr");
+    ASSERT_GT(observed_frequency_count + input_atom_count, 0);
+    MadeUpReaderSlot slot(0);
+    const std::string file = dir.Write("ice.inp", "TITLE ice\nCELL 4.5 4.5 7.3 90 90 120\nNUMBER 1\n"
+                                                  "ATOM O1 0.33 0.67 0.06\nATOM H1 0.33 0.67 0.2\n");
+    script.File(file);
+    ASSERT_TRUE(ImportKeepingModel([] { return ImportStructureFile(0); })) << recorder.All();
+    AdoptImportedModel(false);
+    EXPECT_EQ(current_file_path, dir.File("ice.qnr"));
+    EXPECT_EQ(current_file_name, "ice.qnr");
+    EXPECT_EQ(data_folder, dir.path());
+    EXPECT_EQ(data_folder_string, dir.path());
+    EXPECT_TRUE(data_modified);
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(cartesian_force_mode, 0);
+    EXPECT_TRUE(cartesian_force_file.empty());
+    EXPECT_EQ(observed_frequency_count, 0);
+    EXPECT_EQ(model_title, "ice");
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_EQ(input_atoms[0].type, 8);
+    EXPECT_EQ(crystal_system, 6);   // from the cell
+    // Saved and read back, the model is the imported one.
+    EXPECT_NEAR(cell_gamma, 120 * M_PI / 180, 1e-9);
+    const std::string saved = dir.File("saved.qnr");
+    recorder.Answer(wxNO);   // keep the element types the import brought
+    ASSERT_TRUE(WriteDataFile(saved));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(saved));
+    EXPECT_EQ(model_title, "ice");
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_NEAR(cell_gamma, 120 * M_PI / 180, 1e-6);   // as the file writes it
+}
+
+TEST_F(ImportCommand, TheStartUpRoadAlsoStartsTheRunSettingsOver)
+{
+    OpenSample("water.qnr");
+    calc_type = 1;
+    genat_count = 5;
+    show_ped_curves = 1;
+    for (int& count : ped_curve_fcon_counts)
+        count = 2;
+    MadeUpReaderSlot slot(0);
+    const std::string file = dir.Write("x.INP", "MOLECULE\nATOM O 0 0 0\n");
+    ASSERT_TRUE(ImportKeepingModel([&] { return ImportFileByExtension(".INP", file); }));
+    EXPECT_TRUE(script.asked.empty());
+    AdoptImportedModel(true);
+    EXPECT_EQ(calc_type, 0);
+    EXPECT_EQ(genat_count, 0);
+    EXPECT_EQ(show_ped_curves, 0);
+    for (int count : ped_curve_fcon_counts)
+        EXPECT_EQ(count, 0);
+    EXPECT_EQ(ped_fcons_changed, 1);
+    EXPECT_EQ(current_file_path, dir.File("x.qnr"));
+}

@@ -1,0 +1,840 @@
+// The force-constant list editors driven under the X server as a user works
+// them: one suite over every kind built on the machinery (an empty table,
+// the exact restore on Cancel, the refusal of the last tuple, renumbering,
+// the growth of tuple blocks, allocation failures, fields that are left
+// alone or cannot be read), then what each kind has of its own.
+#include "editors/forces/force_list_editors_dialog.h"
+
+#include "base/app_globals.h"
+#include "base/growable_table.h"
+#include "base/utilities.h"
+#include "base/utilities_gui.h"
+#include "editors/forces/diagram_bitmaps_gui.h"
+#include "model/force_constant_vector.h"
+#include "model/force_file.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
+#include "support/recorder.h"
+#include "support/table_records.h"
+#include "support/test_paths.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- the bytes of the tables, to compare them exactly -------------------------
+
+template <class T>
+void AddBytes(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Count, capacity and every tuple of the block, used or not.
+template <class Tuple>
+void AddTuples(std::string& out, const GrowableTable<Tuple>& list)
+{
+    AddBytes(out, list.count);
+    AddBytes(out, list.capacity());
+    for (int k = 0; k < list.capacity(); ++k)
+        AddBytes(out, list[k]);
+}
+
+std::string RecordBytes(const BondSpec& s)
+{
+    std::string out;
+    AddTuples(out, s.pairs);
+    for (double v : {s.force, s.polarizability, s.d_min, s.d_max, s.distance_d0, s.distance_sum})
+        AddBytes(out, v);
+    for (int v : {s.fcon, s.lsq_fixed, s.distance_mode, s.distance_exponent, s.hidden, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+std::string RecordBytes(const AngleSpec& s)
+{
+    std::string out;
+    AddTuples(out, s.triples);
+    for (double v : {s.force, s.d_max1, s.d_max2, s.angle_min, s.angle_max})
+        AddBytes(out, v);
+    for (int v : {s.fcon, s.lsq_fixed, s.angle_type, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+template <class Record>
+std::vector<std::string> TableBytes(const GrowableTable<Record>& table)
+{
+    std::vector<std::string> bytes{std::to_string(table.count)};
+    for (const Record& r : table)
+        bytes.push_back(RecordBytes(r));
+    return bytes;
+}
+
+// ---- the kinds --------------------------------------------------------------------
+
+// Three specifications of each kind as a force file holds them.
+const char* const kBondRecords = "BOND 1 2 0 1 5.123456 0.250000 0.800000 1.400000 0\n"
+                                 "    1 6 8\n"
+                                 "    2 6 7\n"
+                                 "BBDG 1 0 9 1.500000\n"
+                                 "BOND 2 1 1 2 4.500000 0.000000 0.000000 0.000000 1\n"
+                                 "    1 8 8\n"
+                                 "BBDG 2 3 6 1.200000\n"
+                                 "BOND 3 3 0 3 2.250000 0.100000 1.000000 2.000000 0\n"
+                                 "    1 1 6\n"
+                                 "    2 1 7\n"
+                                 "    3 1 8\n"
+                                 "BBDG 3 0 9 1.500000\n";
+const char* const kAngleRecords = "ANGL 1 1 0 1 0 0.570000 1.400000 1.400000 170.000000 180.000000\n"
+                                  "    1 6 8 8\n"
+                                  "ANGL 2 2 1 2 2 0.460000 0.000000 0.000000 100.000000 120.000000\n"
+                                  "    1 6 1 1\n"
+                                  "    2 7 1 1\n"
+                                  "ANGL 3 1 0 3 1 0.300000 1.000000 1.100000 0.000000 0.000000\n"
+                                  "    1 8 1 1\n";
+
+// What the suite needs of a kind: its editor, its table and its words.
+struct KindCase {
+    std::string name;
+    std::string title;
+    std::function<bool(wxWindow*)> run;
+    std::function<std::vector<std::string>()> table_bytes;
+    std::function<int()> count;
+    std::function<int(int)> tuple_count;
+    std::function<int(int)> tuple_capacity;
+    std::function<double(int)> force;
+    std::function<void(int, double)> set_force;
+    std::function<double(int)> second;   // the second double field
+    std::function<void()> add_one;       // one specification with one tuple, straight into the table
+    int second_id;
+    const char* records;
+    std::string header_format;
+    std::string box_format;
+    std::string default_row;
+    std::string default_tuple_row;
+    std::string delete_question;
+    std::string table_message;
+    std::string tuple_message;
+    std::string help_page;
+    std::string third_force;   // the Force of the third record, as its field shows it
+    int single_tuple_row;      // a record of the three with one tuple
+};
+
+void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
+
+template <class Editor>
+bool RunEditor(wxWindow* parent)
+{
+    Editor editor;
+    return editor.Run(parent);
+}
+
+KindCase BondCase()
+{
+    KindCase k;
+    k.name = "Bonds";
+    k.title = "Bond Specifications";
+    k.run = &RunEditor<XBonds>;
+    k.table_bytes = [] { return TableBytes(bond_specs); };
+    k.count = [] { return bond_spec_count; };
+    k.tuple_count = [](int i) { return bond_specs[i].pairs.count; };
+    k.tuple_capacity = [](int i) { return bond_specs[i].pairs.capacity(); };
+    k.force = [](int i) { return bond_specs[i].force; };
+    k.set_force = [](int i, double v) { bond_specs[i].force = v; };
+    k.second = [](int i) { return bond_specs[i].polarizability; };
+    k.add_one = [] {
+        BondSpec& s = NewRecord(bond_specs);
+        SetTuples(s.pairs, {{1, 2}});
+        s.force = 1.5;
+    };
+    k.second_id = 8750;
+    k.records = kBondRecords;
+    k.header_format = "Bond force constants - %d total";
+    k.box_format = "Atom type specifications for selected bond - %d total";
+    k.default_row = "  1   1.0000  1.0000       0    0      1    Y    Y";
+    k.default_tuple_row = "   1     0     0";
+    k.delete_question = "Do you want to delete bond no. 2 ?";
+    k.table_message = "New allocation for input bonds failed";
+    k.tuple_message = "New allocation for bond specs failed";
+    k.help_page = "hidd_vfbond.htm";
+    k.third_force = "2.25";
+    k.single_tuple_row = 1;
+    return k;
+}
+
+KindCase AngleCase()
+{
+    KindCase k;
+    k.name = "Angles";
+    k.title = "Angle Specifications";
+    k.run = &RunEditor<XAngles>;
+    k.table_bytes = [] { return TableBytes(angle_specs); };
+    k.count = [] { return angle_spec_count; };
+    k.tuple_count = [](int i) { return angle_specs[i].triples.count; };
+    k.tuple_capacity = [](int i) { return angle_specs[i].triples.capacity(); };
+    k.force = [](int i) { return angle_specs[i].force; };
+    k.set_force = [](int i, double v) { angle_specs[i].force = v; };
+    k.second = [](int i) { return angle_specs[i].d_max1; };
+    k.add_one = [] {
+        AngleSpec& s = NewRecord(angle_specs);
+        SetTuples(s.triples, {{1, 2, 3}});
+        s.force = 1.5;
+    };
+    k.second_id = 8929;
+    k.records = kAngleRecords;
+    k.header_format = "Angle force constants - %d total";
+    k.box_format = "Atom type specifications for selected angle - %d total";
+    k.default_row = "  1    1   1.0000  in plane       0    0    0      1   Y";
+    k.default_tuple_row = "   1     0     0    0";
+    k.delete_question = "Do you want to delete angle no. 2 ?";
+    k.table_message = "New allocation for input angles failed";
+    k.tuple_message = "New allocation for angle specs failed";
+    k.help_page = "hidd_vfangle.htm";
+    k.third_force = "0.3";
+    k.single_tuple_row = 0;
+    return k;
+}
+
+// ---- the fixture ------------------------------------------------------------------
+
+constexpr int kForce = 8749;
+
+class ListEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreeForceConstantSpecs();
+        list_font = wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE));
+        angle_force_units = 0;
+        InjectGrowArrayFailure(-1);
+    }
+    void TearDown() override
+    {
+        InjectGrowArrayFailure(-1);
+        FreeForceConstantSpecs();
+        list_font = wxNullFont;
+    }
+
+    // The specifications of records, read as a force file.
+    void ReadRecords(const char* records)
+    {
+        const std::string path = dir_.File("specs.frc");
+        std::ofstream(path, std::ios::binary) << "VERS 0.905000\nFFLG 0 0 0 0 \n" << records;
+        rec_.Answer(wxYES);   // delete old forces
+        ASSERT_TRUE(ReadForceFileNamed(path));
+        rec_.Clear();
+    }
+
+    // Runs the editor of kind with act inside its modal loop; a dialog act
+    // leaves open is cancelled.
+    bool Drive(const KindCase& kind, DialogAction act)
+    {
+        ModalScript script(&rec_);
+        script.On(kind.title, std::move(act));
+        return kind.run(nullptr);
+    }
+
+    // A screenshot of the editor on three specifications, to look at.
+    void Picture(const KindCase& kind, const char* records, const std::string& name)
+    {
+        ReadRecords(records);
+        std::string path;
+        Drive(kind, [&](wxDialog& d) {
+            d.Move(0, 0);
+            WaitFor([&d] { return d.IsShownOnScreen(); }, 2000, PumpEvents);
+            // The shot is taken from the screen, which the windows of tests
+            // running beside this one share: on top of them.
+            d.Raise();
+            d.Update();
+            PumpEvents();
+            path = SaveScreenshot(&d, name);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_FALSE(path.empty());
+    }
+
+    ReportRecorder rec_;
+    TempDir dir_;
+};
+
+// The specification list and the tuple list.
+Lines Specs(wxWindow& d) { return ListRows(&d, SpecListDialog::ID_LIST); }
+Lines Tuples(wxWindow& d) { return ListRows(&d, SpecListDialog::ID_TUPLE_LIST); }
+std::string Text(wxWindow& d, int id) { return ControlText(&d, id); }
+
+// ---- one suite over the kinds -----------------------------------------------------
+
+class EveryListEditor : public ListEditorTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(EveryListEditor, OpensOnAnEmptyTableWithOneDefaultSpecification)
+{
+    const KindCase& k = GetParam();
+    const bool ok = Drive(k, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 1));
+        EXPECT_EQ(Specs(d), (Lines{k.default_row}));
+        EXPECT_EQ(Tuples(d), (Lines{k.default_tuple_row}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX), FormatString(k.box_format.c_str(), 1));
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 0);
+        EXPECT_EQ(Text(d, kForce), "1");
+        EXPECT_EQ(k.count(), 1);
+        EXPECT_EQ(k.tuple_capacity(0), 6);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(k.count(), 0);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    ASSERT_EQ(k.count(), 3);
+    const std::vector<std::string> read = k.table_bytes();
+
+    rec_.SetDefaultAnswer(wxOK);
+    Drive(k, [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        SetFieldText(&d, kForce, "9.75");
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        SelectListItem(&d, SpecListDialog::ID_LIST, 0);
+        ClickButton(&d, SpecListDialog::ID_MOVE_DOWN);
+        EXPECT_NE(k.table_bytes(), read);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(k.table_bytes(), read);
+
+    // A specification made by the editor has room for six tuples; after
+    // Cancel of other edits it still has, and grows by six when full.
+    Drive(k, [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(k.count(), 4);
+    const std::vector<std::string> kept = k.table_bytes();
+    Drive(k, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 3);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, kForce, "2");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(k.table_bytes(), kept);
+    Drive(k, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 3);
+        for (int i = 0; i < 5; ++i)
+            ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(k.tuple_count(3), 6);
+        EXPECT_EQ(k.tuple_capacity(3), 6);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(k.tuple_count(3), 7);
+        EXPECT_EQ(k.tuple_capacity(3), 12);
+        EXPECT_EQ(Tuples(d).size(), 7u);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 6);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(k.tuple_count(3), 7);
+}
+
+TEST_P(EveryListEditor, TheLastTupleOfASpecificationStays)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    const std::vector<std::string> read = k.table_bytes();
+    Drive(k, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, k.single_tuple_row);
+        ASSERT_EQ(Tuples(d).size(), 1u);
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        ClickButton(&d, wxID_OK);
+    });
+    const std::string kind_caption = k.name == "Tau" ? "Warning" : "Error";
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "Can't delete last specification");
+    EXPECT_EQ(rec_.entries[0].caption, kind_caption);
+    EXPECT_EQ(rec_.entries[0].style & wxOK, wxOK);
+    EXPECT_EQ(k.table_bytes(), read);
+}
+
+TEST_P(EveryListEditor, DeletingRenumbersTheRestUntilTheTableIsEmpty)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    Drive(k, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        ASSERT_EQ(rec_.entries.size(), 1u);
+        EXPECT_EQ(rec_.entries[0].text, k.delete_question);
+        EXPECT_EQ(rec_.entries[0].caption, "");
+        EXPECT_EQ(rec_.entries[0].style, wxOK | wxCANCEL);
+        Lines rows = Specs(d);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].substr(0, 3), "  1");
+        EXPECT_EQ(rows[1].substr(0, 3), "  2");
+        // The selection stays at its place, now the former third one.
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        EXPECT_EQ(Text(d, kForce), k.third_force);
+        EXPECT_EQ(Text(d, SpecListDialog::ID_NUMBER), "  2");
+
+        // Cancel of the question keeps it.
+        rec_.Answer(wxCANCEL);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(k.count(), 2);
+
+        // Deleting the last row moves the selection to the new last one.
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 0);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(k.count(), 0);
+        EXPECT_TRUE(Specs(d).empty());
+        EXPECT_TRUE(Tuples(d).empty());
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 0));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX), FormatString(k.box_format.c_str(), 0));
+
+        // With nothing left: Delete of a tuple and of a specification only
+        // ring, typing is not kept, New of a tuple does nothing.
+        const std::size_t asked = rec_.entries.size();
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, kForce, "7");
+        EXPECT_EQ(rec_.bells, 2);
+        EXPECT_EQ(rec_.entries.size(), asked);
+        EXPECT_EQ(k.count(), 0);
+
+        // New starts the table again with specification 1.
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Specs(d).size(), 1u);
+        EXPECT_EQ(Specs(d)[0].substr(0, 3), "  1");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 1));
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        ClickButton(&d, wxID_OK);
+    });
+    // OK keeps the empty table.
+    EXPECT_EQ(k.count(), 0);
+}
+
+TEST_P(EveryListEditor, NothingIsAddedWhenMemoryCannotBeHad)
+{
+    const KindCase& k = GetParam();
+    k.add_one();   // a table with room for 20
+    Drive(k, [&](wxDialog& d) {
+        // The first tuple block of a new specification.
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(k.count(), 1);
+        EXPECT_EQ(Specs(d).size(), 1u);
+        // A full tuple block that cannot grow.
+        while (k.tuple_count(0) < k.tuple_capacity(0))
+            ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        const int full = k.tuple_count(0);
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(k.tuple_count(0), full);
+        EXPECT_EQ(static_cast<int>(Tuples(d).size()), full);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    ASSERT_EQ(rec_.entries.size(), 2u) << rec_.All();
+    for (const auto& entry : rec_.entries) {
+        EXPECT_EQ(entry.text, k.tuple_message);
+        EXPECT_EQ(entry.caption, "Error");
+    }
+
+    // The table itself: full at 20 records.
+    rec_.Clear();
+    for (int i = 1; i < 20; ++i)
+        k.add_one();
+    ASSERT_EQ(k.count(), 20);
+    Drive(k, [&](wxDialog& d) {
+        InjectGrowArrayFailure(0);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(k.count(), 20);
+        EXPECT_EQ(Specs(d).size(), 20u);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, k.table_message);
+    EXPECT_EQ(rec_.entries[0].caption, "Error");
+
+    // An empty table that cannot grow: no dialog at all.
+    FreeForceConstantSpecs();
+    rec_.Clear();
+    InjectGrowArrayFailure(0);
+    ModalScript none(&rec_);
+    EXPECT_FALSE(k.run(nullptr));
+    EXPECT_TRUE(none.Dialogs().empty());
+    EXPECT_EQ(k.count(), 0);
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, k.table_message);
+}
+
+TEST_P(EveryListEditor, OpeningAndOkWithoutAnEditChangesNothing)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    k.set_force(0, 1.23456789);
+    k.set_force(2, 1e-7 / 3);
+    const std::vector<std::string> before = k.table_bytes();
+    EXPECT_TRUE(Drive(k, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, kForce), "1.23457");
+        SelectListItem(&d, SpecListDialog::ID_LIST, 2);
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        SelectListItem(&d, SpecListDialog::ID_LIST, 0);
+        ClickButton(&d, SpecListDialog::ID_MOVE_UP);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(k.table_bytes(), before);
+}
+
+TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    const double force = k.force(0);
+    Drive(k, [&](wxDialog& d) {
+        SetFieldText(&d, kForce, "");
+        SetFieldText(&d, k.second_id, "3.5");
+        EXPECT_EQ(k.second(0), 3.5);
+        EXPECT_EQ(k.force(0), force);
+        // The row shows the value the table keeps.
+        EXPECT_NE(Specs(d)[0].find(FormatString("%7.4f", force)), std::string::npos) << Specs(d)[0];
+        ClickButton(&d, wxID_OK);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "'' is invalid");
+    EXPECT_EQ(rec_.entries[0].caption, "Error retrieving number from input box");
+}
+
+TEST_P(EveryListEditor, HelpShowsItsPageOfTheBook)
+{
+    const KindCase& k = GetParam();
+    std::string page;
+    Drive(k, [&](wxDialog& d) {
+        page = static_cast<Validialog&>(d).HelpPage();
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(page, k.help_page);
+    const std::string book = ReadWholeFile(ProgramDir() + "/html/Queltan.hhp");
+    EXPECT_NE(book.find(page + "\n"), std::string::npos) << page << " is not in the book";
+    EXPECT_FALSE(ReadWholeFile(ProgramDir() + "/html/" + page).empty()) << page;
+}
+
+std::string KindName(const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryListEditor, ::testing::Values(BondCase(), AngleCase()), KindName);
+
+// ---- the bond editor --------------------------------------------------------------
+
+using BondEditor = ListEditorTest;
+
+TEST_F(BondEditor, MovedSpecificationsTakeTheirPairsAndTheirNumbers)
+{
+    ReadRecords(kBondRecords);
+    const std::vector<std::string> read = TableBytes(bond_specs);
+    Drive(BondCase(), [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_MOVE_UP);   // the first: nothing
+        SelectListItem(&d, SpecListDialog::ID_LIST, 2);
+        ClickButton(&d, SpecListDialog::ID_MOVE_DOWN);   // the last: nothing
+        EXPECT_EQ(TableBytes(bond_specs), read);
+        ClickButton(&d, SpecListDialog::ID_MOVE_UP);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        EXPECT_EQ(Specs(d)[1], "  2   2.2500  0.1000       1    6      3    Y    Y");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(TableBytes(bond_specs), (std::vector<std::string>{read[0], read[1], read[3], read[2]}));
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_descriptors[2].name, "Bond           1   6   0   0");
+    EXPECT_EQ(fcon_descriptors[3].name, "Bond           8   8   0   0");
+    EXPECT_EQ(bond_specs[1].fcon, 2);
+    EXPECT_EQ(bond_specs[1].pairs.count, 3);
+}
+
+TEST_F(BondEditor, BoxesStoreTheirWordsAtOnce)
+{
+    ReadRecords(kBondRecords);
+    Drive(BondCase(), [&](wxDialog& d) {
+        // Specification 2 is held fixed, hidden and under Badger's rule.
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        EXPECT_EQ(Specs(d)[1], "  2   4.5000  0.0000       8    8      1    N    N");
+        EXPECT_FALSE(wxDynamicCast(d.FindWindow(8747), wxCheckBox)->GetValue());
+        EXPECT_FALSE(wxDynamicCast(d.FindWindow(8748), wxCheckBox)->GetValue());
+        EXPECT_TRUE(wxDynamicCast(d.FindWindow(8947), wxCheckBox)->GetValue());
+        TickBox(&d, 8748, true);
+        EXPECT_EQ(bond_specs[1].hidden, 0);
+        TickBox(&d, 8747, true);
+        EXPECT_EQ(bond_specs[1].lsq_fixed, 0);
+        EXPECT_EQ(Specs(d)[1], "  2   4.5000  0.0000       8    8      1    Y    Y");
+
+        // Specification 1: Show cleared, Badger's rule ticked.
+        SelectListItem(&d, SpecListDialog::ID_LIST, 0);
+        TickBox(&d, 8748, false);
+        EXPECT_EQ(bond_specs[0].hidden, 1);
+        EXPECT_EQ(Specs(d)[0].substr(Specs(d)[0].size() - 1), "N");
+        TickBox(&d, 8947, true);
+        EXPECT_EQ(bond_specs[0].distance_mode, 3);
+        TickBox(&d, 8747, false);
+        EXPECT_EQ(bond_specs[0].lsq_fixed, 1);
+        ClickButton(&d, wxID_OK);
+    });
+}
+
+TEST_F(BondEditor, StoreRulesApplyOnlyToAnEditedSpecification)
+{
+    BondSpec& s = NewRecord(bond_specs);
+    SetTuples(s.pairs, {{6, 8}});
+    s.force = 1.23456789;
+    s.polarizability = 0.987654321;
+    s.distance_exponent = 20;
+    s.distance_d0 = 7.5;
+    s.lsq_fixed = 2;
+    s.distance_mode = 1;
+    const std::vector<std::string> before = TableBytes(bond_specs);
+    Drive(BondCase(), Press(wxID_OK));
+    EXPECT_EQ(TableBytes(bond_specs), before);
+
+    Drive(BondCase(), [&](wxDialog& d) {
+        SetFieldText(&d, kForce, "2");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(s.force, 2.0);
+    EXPECT_EQ(s.polarizability, 0.987654321);
+    EXPECT_EQ(s.distance_exponent, 12);
+    EXPECT_EQ(s.distance_d0, 5.0);
+    EXPECT_EQ(s.distance_mode, 3);
+    EXPECT_EQ(s.lsq_fixed, 1);
+}
+
+TEST_F(BondEditor, RowsAreNeverCutAndFollowEveryKeystroke)
+{
+    Drive(BondCase(), [&](wxDialog& d) {
+        SetFieldText(&d, kForce, "1e300");
+        const std::string row = Specs(d)[0];
+        EXPECT_EQ(row.substr(0, 6), "  1  1");
+        EXPECT_GT(row.size(), 300u);
+        EXPECT_NE(row.find(".0000  1.0000"), std::string::npos);
+        // A type of the first pair shows in both lists.
+        SetFieldText(&d, 8753, "17");
+        EXPECT_EQ(Tuples(d)[0], "   1    17     0");
+        EXPECT_NE(Specs(d)[0].find("  17    0      1"), std::string::npos);
+        // A later pair only in its own row.
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, 8754, "35");
+        EXPECT_EQ(Tuples(d), (Lines{"   1    17     0", "   2     0    35"}));
+        EXPECT_NE(Specs(d)[0].find("  17    0      2"), std::string::npos);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(bond_specs[0].force, 1e300);
+    EXPECT_EQ(bond_specs[0].pairs[1], (AtomPair{0, 35}));
+}
+
+TEST_F(BondEditor, PairListKeepsTheSelectedPairInView)
+{
+    BondSpec& s = NewRecord(bond_specs);
+    SetTuples(s.pairs, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10}, {1, 11}});
+    Drive(BondCase(), [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 10);
+        auto* pairs = wxDynamicCast(d.FindWindow(SpecListDialog::ID_TUPLE_LIST), wxListBox);
+        ASSERT_NE(pairs, nullptr);
+        EXPECT_EQ(pairs->GetSelection(), 10);
+        EXPECT_EQ(Text(d, 8753), "1");
+        EXPECT_EQ(Text(d, 8754), "11");
+        EXPECT_EQ(Text(d, 8756), " 11");
+        ClickButton(&d, wxID_CANCEL);
+    });
+}
+
+// ---- the angle editor -------------------------------------------------------------
+
+using AngleEditor = ListEditorTest;
+
+TEST_F(AngleEditor, NumbersAreTheVectorsCountingManualBonds)
+{
+    for (int i = 0; i < 2; ++i)
+        SetTuples(NewRecord(bond_specs).pairs, {{1, 2}});
+    SetTuples(NewRecord(manual_bond_specs).pairs, {{3, 4}});
+    Drive(AngleCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Specs(d), (Lines{"  1    4   1.0000  in plane       0    0    0      1   Y"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  4");
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Specs(d)[1].substr(0, 8), "  2    5");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  5");
+        ClickButton(&d, wxID_OK);
+    });
+    BuildForceConstantVector();
+    EXPECT_EQ(angle_specs[0].fcon, 4);
+    EXPECT_EQ(angle_specs[1].fcon, 5);
+}
+
+TEST_F(AngleEditor, TypeChoiceAndItsWords)
+{
+    Drive(AngleCase(), [&](wxDialog& d) {
+        auto* type = wxDynamicCast(d.FindWindow(8937), wxChoice);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetString(0), "In plane");
+        EXPECT_EQ(type->GetString(1), "Perpen.");
+        EXPECT_EQ(type->GetString(2), "Both");
+        SelectChoiceItem(&d, 8937, 2);
+        EXPECT_EQ(angle_specs[0].angle_type, 2);
+        EXPECT_NE(Specs(d)[0].find("  both    "), std::string::npos) << Specs(d)[0];
+        SelectChoiceItem(&d, 8937, 1);
+        EXPECT_EQ(angle_specs[0].angle_type, 1);
+        EXPECT_NE(Specs(d)[0].find("  perpend.    "), std::string::npos) << Specs(d)[0];
+        ClickButton(&d, wxID_OK);
+    });
+}
+
+// A file may hold a type the choice does not offer: the row calls it
+// "both", the choice shows its first item, and the type stays in the table
+// until the specification is stored, which stores what the choice shows.
+TEST_F(AngleEditor, ATypeOutsideTheChoiceStaysUntilTheSpecificationIsStored)
+{
+    AngleSpec& s = NewRecord(angle_specs);
+    SetTuples(s.triples, {{6, 8, 8}});
+    s.angle_type = 5;
+    Drive(AngleCase(), [&](wxDialog& d) {
+        EXPECT_NE(Specs(d)[0].find("  both    "), std::string::npos) << Specs(d)[0];
+        EXPECT_EQ(ControlSelection(&d, 8937), 0);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(angle_specs[0].angle_type, 5);
+    Drive(AngleCase(), [&](wxDialog& d) {
+        SetFieldText(&d, kForce, "0.75");
+        EXPECT_EQ(angle_specs[0].force, 0.75);
+        EXPECT_EQ(angle_specs[0].angle_type, 0);
+        EXPECT_NE(Specs(d)[0].find("  in plane    "), std::string::npos) << Specs(d)[0];
+        ClickButton(&d, wxID_OK);
+    });
+}
+
+TEST_F(AngleEditor, ANewSpecificationInALeftSlotIsInPlane)
+{
+    ReadRecords(kAngleRecords);
+    ASSERT_EQ(angle_specs[1].angle_type, 2);
+    Drive(AngleCase(), [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 2);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(angle_spec_count, 3);
+    EXPECT_EQ(angle_specs[1].angle_type, 0);
+    EXPECT_EQ(angle_specs[2].angle_type, 0);
+    EXPECT_EQ(angle_specs[2].triples.count, 1);
+}
+
+TEST_F(AngleEditor, UnitsReachTheModelOnlyWithOk)
+{
+    SetTuples(NewRecord(angle_specs).triples, {{1, 2, 3}});
+    Drive(AngleCase(), [&](wxDialog& d) {
+        EXPECT_EQ(ControlSelection(&d, 8897), 0);
+        SelectRadioItem(&d, 8897, 1);
+        // Edits and new rows keep the choice until OK.
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        SetFieldText(&d, kForce, "0.5");
+        EXPECT_EQ(ControlSelection(&d, 8897), 1);
+        EXPECT_EQ(angle_force_units, 0);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(angle_force_units, 0);
+    Drive(AngleCase(), [&](wxDialog& d) {
+        SelectRadioItem(&d, 8897, 1);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(angle_force_units, 1);
+    Drive(AngleCase(), [&](wxDialog& d) {
+        EXPECT_EQ(ControlSelection(&d, 8897), 1);
+        ClickButton(&d, wxID_CANCEL);
+    });
+}
+
+// Both editors, one after the other so that neither covers the other.
+TEST_F(ListEditorTest, Pictures)
+{
+    Picture(BondCase(), kBondRecords, "bond_specifications");
+    Picture(AngleCase(), kAngleRecords, "angle_specifications");
+}
+
+// ---- helpers of the family ----------------------------------------------------------
+
+TEST(DiagramBitmaps, SizesAndColours)
+{
+    const struct {
+        int kind, width, height;
+    } pictures[] = {{0, 52, 47}, {1, 65, 45}, {2, 447, 164}};
+    for (const auto& p : pictures) {
+        const wxBitmap bitmap = GetDiagramBitmap(p.kind);
+        ASSERT_TRUE(bitmap.IsOk()) << p.kind;
+        EXPECT_EQ(bitmap.GetWidth(), p.width) << p.kind;
+        EXPECT_EQ(bitmap.GetHeight(), p.height) << p.kind;
+        const wxImage image = bitmap.ConvertToImage();
+        bool black = false;
+        bool only_black_and_white = true;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                black = black || (r == 0 && g == 0 && b == 0);
+                only_black_and_white = only_black_and_white && r == g && g == b && (r == 0 || r == 255);
+            }
+        EXPECT_TRUE(black) << p.kind;
+        EXPECT_EQ(only_black_and_white, p.kind != 1) << p.kind;
+        const wxString folder = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        image.Scale(p.width * 3, p.height * 3).SaveFile(folder + wxString::Format("/diagram_%d.png", p.kind),
+                                                        wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_FALSE(GetDiagramBitmap(3).IsOk());
+    EXPECT_FALSE(GetDiagramBitmap(-1).IsOk());
+}
+
+TEST(KeepListItemVisible, ShowsTwoRowsAboveTheRow)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "list");
+    Lines rows;
+    wxArrayString items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(wxString::Format("row %d", i));
+    auto* list = new wxListBox(&dialog, wxID_ANY, wxDefaultPosition, wxSize(200, 100), items);
+    dialog.Show();
+    PumpEvents();
+    // The list scrolls once the toolkit has laid it out; the toolkit reports
+    // the row under the list's first pixel, which can be the one above the
+    // first whole row (the row rule itself: FirstVisibleRowFor).
+    KeepListItemVisible(list, 10);
+    EXPECT_TRUE(WaitFor([list] { return list->GetTopItem() >= 7; }, 2000, PumpEvents)) << list->GetTopItem();
+    EXPECT_LE(list->GetTopItem(), 8);
+    KeepListItemVisible(list, 1);
+    EXPECT_TRUE(WaitFor([list] { return list->GetTopItem() == 0; }, 2000, PumpEvents)) << list->GetTopItem();
+    KeepListItemVisible(nullptr, 3);   // nothing to scroll
+}
+
+} // namespace

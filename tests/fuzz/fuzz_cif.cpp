@@ -1,0 +1,9 @@
+// The CIF reader, small-molecule and macromolecular files, through the
+// import frame.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(3, data, size);
+    return 0;
+}

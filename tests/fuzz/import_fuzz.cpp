@@ -1,0 +1,79 @@
+#include "import_fuzz.h"
+
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "model/elements.h"
+#include "platform/program_path.h"
+#include "support/import_script.h"
+#include "symmetry/state.h"
+
+#include <wx/init.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Answers questions from the input; shows nothing.
+class AnsweringReporter : public Reporter {
+public:
+    explicit AnsweringReporter(std::string answers) : answers_(std::move(answers)) {}
+    int Report(const std::string&, const std::string&, long style) override
+    {
+        const bool negative = next_ < answers_.size() && (static_cast<unsigned char>(answers_[next_]) & 1) != 0;
+        ++next_;
+        if (style & wxYES_NO)
+            return negative ? ((style & wxCANCEL) ? wxCANCEL : wxNO) : wxYES;
+        if (style & wxCANCEL)
+            return negative ? wxCANCEL : wxOK;
+        return wxOK;
+    }
+
+private:
+    std::string answers_;
+    std::size_t next_ = 0;
+};
+
+struct Setup {
+    Setup()
+    {
+        program_folder = ExecutableFolder();
+        symop_capacity = kMaxSymops;
+        InitImportTablesAndConstants();
+        Reporter* previous = SetReporter(&quiet);
+        LoadElementTable();
+        ReadElementsFile();
+        SetReporter(previous);
+        path = "/tmp/queltan-fuzz-" + std::to_string(getpid()) + ".in";
+    }
+    ~Setup() { std::remove(path.c_str()); }
+    wxInitializer wx;
+    AnsweringReporter quiet{""};
+    std::string path;
+};
+
+} // namespace
+
+void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size)
+{
+    static Setup setup;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t end = input.find('\n');
+    const std::string answers = input.substr(0, end);
+    const std::string file = end == std::string::npos ? std::string() : input.substr(end + 1);
+    if (FILE* out = std::fopen(setup.path.c_str(), "wb")) {
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    }
+    auto bit = [&](std::size_t i) { return i < answers.size() && (static_cast<unsigned char>(answers[i]) & 1) != 0; };
+    ImportScript script;
+    script.Options(!bit(0)).File(bit(1) ? std::string() : setup.path);
+    script.DataSet(answers.size() > 2 ? static_cast<unsigned char>(answers[2]) % 10 : 1);
+    AnsweringReporter reporter(answers.size() > 3 ? answers.substr(3) : std::string());
+    Reporter* previous = SetReporter(&reporter);
+    ImportStructureFile(format);
+    SetReporter(previous);
+}

@@ -1,0 +1,16 @@
+// The shared part of the import fuzz targets: one input is the user's
+// answers and an import file.
+//
+// The input's first line holds the answers, one character each: the
+// options dialog, the file chooser, the data set, then the questions in
+// turn. An even character ("0") is OK / Yes, an odd one ("1") Cancel / No;
+// the data set is the character's value modulo 10 ("2" chooses data set 2,
+// "0" cancels). The rest of the input is the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Imports the input's file as format through the frame (options and file
+// asked, then the reader of the format's slot).
+void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size);

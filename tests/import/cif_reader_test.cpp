@@ -1,0 +1,493 @@
+// The CIF reader: numbers with standard uncertainties, loops (unknown
+// columns, rows over lines, quoted values, text fields), the data blocks and
+// the choice among them, the shapes of real files (text fields, values on
+// the next line, empty loops, the current space-group names), macromolecular
+// files with Cartesian coordinates, the CSD and disorder rules, and known
+// structures written by gemmi imported to gemmi's reading of them.
+#include "import_fixture.h"
+
+#include "base/utilities.h"
+#include "import/cif_reader.h"
+#include "support/gemmi_oracle.h"
+#include "support/import_oracle.h"
+#include "symmetry/operators.h"
+#include "run/generated_atoms.h"
+
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The options dialog answered OK with "Import as" at "Molecule".
+class MoleculeScript : public ImportScript {
+public:
+    bool AskImportOptions() override
+    {
+        import_as_molecule = 1;
+        return ImportScript::AskImportOptions();
+    }
+};
+
+class CifTest : public ImportTest {
+protected:
+    // Imports text as a CIF file; data_set answers the data-set chooser.
+    bool ImportCif(const std::string& text, int data_set = 0)
+    {
+        script.File(dir.Write("import.cif", text));
+        if (data_set > 0)
+            script.DataSet(data_set);
+        return ImportStructureFile(3);
+    }
+
+    std::vector<std::string> Labels() const
+    {
+        std::vector<std::string> labels;
+        for (int n = 0; n < input_atom_count; ++n)
+            labels.push_back(input_atoms[n].label);
+        return labels;
+    }
+
+    std::vector<std::string> Operators() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < symop_text_count; ++i)
+            texts.push_back(symop_text[i].text);
+        return texts;
+    }
+};
+
+const char kCell[] = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                     "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+const char kSiteLoop[] = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST(CifNumbers, UncertaintiesAreDroppedAndTextReadsAsZero)
+{
+    struct Case {
+        const char* text;
+        double number;
+        int integer;
+    } cases[] = {
+        {"10.234(5)", 10.234, 10}, {"-0.25", -0.25, 0}, {"+3", 3, 3},         {"1.5e2", 150, 1},
+        {"12(3)", 12, 12},         {"?", 0, 0},         {".", 0, 0},          {"abc", 0, 0},
+        {"", 0, 0},                {"nan", 0, 0},       {"1e999", 0, 1},      {"99999999999", 99999999999.0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(CifNumber(c.text), c.number) << c.text;
+        EXPECT_EQ(CifInteger(c.text), c.integer) << c.text;
+    }
+}
+
+TEST_F(CifTest, LoopsAndValues)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void()> check;
+    } cases[] = {
+        {"a standard uncertainty is dropped", "data_x\n_cell_length_a 10.234(5)\n_cell_length_b 6\n_cell_length_c 7\n",
+         [] { EXPECT_DOUBLE_EQ(cell_a, 10.234); }},
+        {"a fifth tag not in the table is read and ignored",
+         std::string("data_x\n") + kCell + kSiteLoop + "_atom_site_calc_flag\nC1 0.1 0.2 0.3 d\nO1 0.4 0.5 0.6 d\n",
+         [&] {
+             ASSERT_EQ(Labels(), (Texts{"C1", "O1"}));
+             EXPECT_DOUBLE_EQ(input_atoms[1].x, 0.4);
+             EXPECT_DOUBLE_EQ(input_atoms[1].z, 0.6);
+         }},
+        {"a row over two lines is one row", std::string("data_x\n") + kCell + kSiteLoop + "C1 0.1\n  0.2 0.3\nO1 0.4 0.5 0.6\n",
+         [&] {
+             ASSERT_EQ(Labels(), (Texts{"C1", "O1"}));
+             EXPECT_DOUBLE_EQ(input_atoms[0].y, 0.2);
+             EXPECT_DOUBLE_EQ(input_atoms[0].z, 0.3);
+         }},
+        {"two rows on one line are two rows", std::string("data_x\n") + kCell + kSiteLoop + "C1 0.1 0.2 0.3 O1 0.4 0.5 0.6\n",
+         [&] {
+             ASSERT_EQ(Labels(), (Texts{"C1", "O1"}));
+             EXPECT_DOUBLE_EQ(input_atoms[1].y, 0.5);
+         }},
+        {"a quoted operator followed by another column keeps both",
+         std::string("data_x\n") + kCell +
+             "loop_\n_symmetry_equiv_pos_as_xyz\n_symmetry_equiv_pos_site_id\n'x, y, z' 1\n'-x, y+1/2, -z' 2\n" +
+             kSiteLoop + "C1 0.1 0.2 0.3\n",
+         [&] {
+             EXPECT_EQ(Operators(), (Texts{"x,y,z", "-x,y+1/2,-z"}));
+             EXPECT_EQ(space_group_number, 4);
+         }},
+        {"lengths in nm and pm convert",
+         "data_x\n_cell_length_a_nm 0.5\n_cell_length_b_pm 600\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+         [] {
+             EXPECT_DOUBLE_EQ(cell_a, 5.0);
+             EXPECT_DOUBLE_EQ(cell_b, 6.0);
+         }},
+        {"quoted values, primes in names and comments",
+         std::string("data_x\n") + kCell +
+             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n\"O5'\" O 0.1 0.2 0.3 # a comment\n'C 1' C 0.4 0.5 0.6\n",
+         [&] {
+             ASSERT_EQ(Labels(), (Texts{"O5'", "C1"}));
+             EXPECT_DOUBLE_EQ(input_atoms[1].z, 0.6);
+         }},
+        {"a tag matched whole, not by its beginning",
+         std::string("data_x\n") + kCell + "_cell_length_a_esd ?\n_cell_angle_beta_esd 3\n",
+         [] {
+             EXPECT_DOUBLE_EQ(cell_a, 5.0);
+             EXPECT_NEAR(cell_beta, M_PI / 2, 1e-9);
+         }},
+    };
+    import_symmetry_from_symbol = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        recorder.SetDefaultAnswer(wxOK);
+        ASSERT_TRUE(ImportCif(c.text)) << recorder.All();
+        c.check();
+    }
+}
+
+TEST_F(CifTest, TheChosenBlockIsImported)
+{
+    const std::string atoms_a = kSiteLoop + std::string("A1 0.1 0.1 0.1\n");
+    const std::string atoms_b = kSiteLoop + std::string("B1 0.2 0.2 0.2\nB2 0.3 0.3 0.3\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        int choice;
+        Texts offered;
+        Texts atoms;
+    } cases[] = {
+        {"data_a and data_b", "data_a\n" + std::string(kCell) + atoms_a + "data_b\n" + kCell + atoms_b, 2,
+         {"a", "b"}, {"B1", "B2"}},
+        {"a name that begins another", "data_phase10\n" + std::string(kCell) + atoms_a + "data_phase1\n" + kCell + atoms_b,
+         2, {"phase10", "phase1"}, {"B1", "B2"}},
+        {"two blocks named alike", " data_global\n" + std::string(kCell) + atoms_a + "data_global\n" + kCell + atoms_b,
+         2, {"global", "global"}, {"B1", "B2"}},
+        {"the first of two blocks named alike", "data_global\n" + std::string(kCell) + atoms_a + "DATA_global\n" + kCell + atoms_b,
+         1, {"global", "global"}, {"A1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        recorder.SetDefaultAnswer(wxOK);
+        script.asked.clear();
+        ASSERT_TRUE(ImportCif(c.text, c.choice)) << recorder.All();
+        EXPECT_EQ(script.asked, (Texts{"options", "file", "data set"}));
+        ASSERT_EQ(import_data_set_count, static_cast<int>(c.offered.size()));
+        for (std::size_t i = 0; i < c.offered.size(); ++i)
+            EXPECT_EQ(GetDataSetName(static_cast<int>(i) + 1), c.offered[i]);
+        EXPECT_EQ(Labels(), c.atoms);
+        EXPECT_EQ(model_title, c.offered[static_cast<std::size_t>(c.choice - 1)]);
+    }
+}
+
+TEST_F(CifTest, CancelInTheBlockChoiceOrNoBlockImportsNothing)
+{
+    const std::string text = "data_a\n" + std::string(kCell) + kSiteLoop + "A1 0 0 0\ndata_b\n";
+    EXPECT_FALSE(ImportCif(text));   // the chooser is cancelled
+    EXPECT_EQ(script.asked, (Texts{"options", "file", "data set"}));
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+
+    EXPECT_FALSE(ImportCif(std::string(kCell) + kSiteLoop + "A1 0 0 0\n"));
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].text, "No data_ line found");
+    EXPECT_EQ(recorder.entries[0].caption, "Error");
+}
+
+TEST_F(CifTest, TextFieldsAreValuesAndNothingElse)
+{
+    // A text field holding a block start, a loop and a cell tag changes
+    // nothing; as a loop value it is one column; after a tag it is that
+    // tag's value.
+    const std::string text = "data_only\n" + std::string(kCell) +
+                             "_publ_section_title\n;\ndata_x\nloop_\n_cell_length_a 99\n;\n" + kSiteLoop +
+                             "C1 0.1 0.2 0.3\n" +
+                             "loop_\n_atom_site_label\n_atom_site_note\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                             "_atom_site_fract_z\nN1\n;\nloop_ _atom_site_label\n;\n0.4 0.5 0.6\n"
+                             "_symmetry_space_group_name_H-M\n;\nP 1 21 1\n;\n";
+    import_symmetry_from_symbol = 1;
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(text)) << recorder.All();
+    EXPECT_TRUE(script.asked == (Texts{"options", "file"}));   // one block: no choice
+    EXPECT_DOUBLE_EQ(cell_a, 5.0);
+    ASSERT_EQ(Labels(), (Texts{"C1", "N1"}));
+    EXPECT_DOUBLE_EQ(input_atoms[1].x, 0.4);
+    EXPECT_EQ(space_group_number, 4);
+}
+
+TEST_F(CifTest, ShapesOfRealFiles)
+{
+    // An empty loop ended by a tag with its value, values on the line after
+    // their tags, a blank before "data_", comments after values, CR LF.
+    const std::string fullprof =
+        "# written by a refinement program\r\n data_global\r\n_audit_creation_method  \"Program\"\r\n"
+        "_publ_contact_author_address    # comment only\r\n; ?\r\n;\r\n"
+        "data_phase\r\nloop_\r\n    _atom_type_symbol\r\n    _atom_type_scat_source\r\n \r\n"
+        "_symmetry_cell_setting                Hexagonal\r\n_symmetry_space_group_name_H-M\r\n'P 63/m'\r\n"
+        "_symmetry_space_group_name_Hall      '-P 6c'\r\n"
+        "_cell_length_a                       7.60537(15)\r\n_cell_length_b\r\n 7.60537(15)\r\n"
+        "_cell_length_c                       2.90707(10)  # measured\r\n_cell_angle_alpha 90\r\n"
+        "_cell_angle_beta 90\r\n_cell_angle_gamma 120.000\r\n"
+        "loop_\r\n    _atom_site_label\r\n    _atom_site_fract_x\r\n    _atom_site_fract_y\r\n"
+        "    _atom_site_fract_z\r\n    _atom_site_type_symbol\r\n"
+        " Si  0.1752(9)  0.7698(11)  0.25000 Si\r\n N1  0.3313(8)  0.0312(5)  0.25000 N\r\n";
+    import_symmetry_from_symbol = 1;
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(fullprof, 2)) << recorder.All();
+    EXPECT_EQ(space_group_number, 176) << recorder.All();
+    EXPECT_DOUBLE_EQ(cell_b, 7.60537);
+    EXPECT_DOUBLE_EQ(cell_c, 2.90707);
+    EXPECT_EQ(Labels(), (Texts{"Si", "N1"}));
+    EXPECT_EQ(input_atoms[0].type, 14);
+    EXPECT_DOUBLE_EQ(input_atoms[1].y, 0.0312);
+
+    // Only the current space-group names and a text field before them; by
+    // the symbol, the group comes from "_space_group_name_H-M_alt".
+    const std::string shelx = "data_Cu4I4\n_shelx_res_file\n;\nTITL data_x in P-421c\nCELL 0.71 5 5 5 90 90 90\n;\n" +
+                              std::string("_space_group_crystal_system 'tetragonal'\n_space_group_IT_number 114\n") +
+                              "_space_group_name_H-M_alt 'P -4 21 c'\n_space_group_name_Hall 'P -4 2n'\n"
+                              "loop_\n  _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, -y, z'\n 'y, -x, -z'\n"
+                              " '-y, x, -z'\n '-x+1/2, y+1/2, -z+1/2'\n 'x+1/2, -y+1/2, -z+1/2'\n"
+                              " '-y+1/2, -x+1/2, z+1/2'\n 'y+1/2, x+1/2, z+1/2'\n"
+                              "_cell_length_a 12.0\n_cell_length_b 12.0\n_cell_length_c 8.0\n_cell_angle_alpha 90\n"
+                              "_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+                              kSiteLoop + "Cu1 0.1 0.2 0.3\n";
+    for (int from_symbol : {1, 0}) {
+        recorder.Clear();
+        import_symmetry_from_symbol = from_symbol;
+        ASSERT_TRUE(ImportCif(shelx)) << recorder.All();
+        EXPECT_EQ(space_group_number, 114) << from_symbol << recorder.All();
+        EXPECT_EQ(jsymop, from_symbol ? 1 : 4) << from_symbol;
+        EXPECT_EQ(model_title, "Cu4I4");
+    }
+}
+
+TEST_F(CifTest, OperatorsDefineTheGroupWhenNoSymbolNamesIt)
+{
+    const std::string text = "data_x\n" + std::string(kCell) +
+                             "loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,-y,-z\n-x,1/2+y,1/2-z\nx,1/2-y,1/2+z\n" +
+                             kSiteLoop + "C1 0.1 0.2 0.3\n";
+    import_symmetry_from_symbol = 1;
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(text)) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("default P-1"));
+    EXPECT_EQ(space_group_number, 14);
+    EXPECT_EQ(jsymop, 4);
+}
+
+TEST_F(CifTest, ManyBlocksWideLoopsAndLongValues)
+{
+    // 101 blocks: the first 100 are offered, with the builder's warning,
+    // and the hundredth is the hundredth.
+    std::string text;
+    for (int b = 1; b <= 101; ++b)
+        text += "data_block" + std::to_string(b) + "\n" + kCell + kSiteLoop + "X" + std::to_string(b) + " 0 0 0\n";
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(text, 100)) << recorder.All();
+    EXPECT_EQ(recorder.Count("More than 100 data sets: remainder ignored"), 1);
+    EXPECT_EQ(import_data_set_count, 100);
+    EXPECT_EQ(Labels(), (Texts{"X100"}));
+
+    // A loop of 60 columns with the atom's columns at the end, and values
+    // longer than any line the reader once held.
+    std::ostringstream wide;
+    wide << "data_wide\n" << kCell << "loop_\n";
+    for (int c = 0; c < 56; ++c)
+        wide << "_atom_site_extra_" << c << "\n";
+    wide << "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int row = 0; row < 2; ++row) {
+        for (int c = 0; c < 56; ++c)
+            wide << "'" << std::string(200, 'v') << "' ";
+        wide << "W" << row + 1 << " 0." << row + 1 << " 0.25 0.75\n";
+    }
+    recorder.Clear();
+    ASSERT_TRUE(ImportCif(wide.str())) << recorder.All();
+    ASSERT_EQ(Labels(), (Texts{"W1", "W2"}));
+    EXPECT_DOUBLE_EQ(input_atoms[1].x, 0.2);
+    EXPECT_DOUBLE_EQ(input_atoms[1].z, 0.75);
+}
+
+TEST_F(CifTest, MacromolecularAtomSitesMakeAMolecule)
+{
+    const std::string text = "data_1ABC\n_cell.length_a 10.0\n_cell.length_a_esd ?\n_cell.length_b 11.0\n"
+                             "_cell.length_c 12.0\n_symmetry.space_group_name_H-M 'P 1 21 1'\n"
+                             "_symmetry.space_group_name_Hall ?\n"
+                             "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n"
+                             "_atom_site.label_atom_id\n_atom_site.label_comp_id\n_atom_site.Cartn_x\n"
+                             "_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+                             "ATOM 1 N N GLY 1.0 2.0 3.0\nATOM 2 C CA GLY 1.5 2.5 3.5\n"
+                             "ATOM 3 C C GLY 2.0 2.0 3.0\nHETATM 4 O \"O5'\" HOH 5.0 6.0 7.0\n"
+                             "ATOM 5 SE SE MSE -1.0 -2.0 -3.0\n";
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(text)) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();   // no matrix: no question
+    EXPECT_EQ(Labels(), (Texts{"N", "CA", "C", "O5'", "SE"}));
+    EXPECT_EQ(input_atoms[1].type, 6);
+    EXPECT_EQ(input_atoms[4].type, 34);
+    EXPECT_DOUBLE_EQ(input_atoms[3].z, 7.0);
+    EXPECT_EQ(jsymop, 5);   // a molecule
+    EXPECT_EQ(no_translation_a + no_translation_b + no_translation_c, 3);
+
+    // Cartesian columns without residue columns: the options decide.
+    const std::string plain = "data_c\nloop_\n_atom_site.label_atom_id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
+                              "_atom_site.Cartn_y\n_atom_site.Cartn_z\nC1 C 0 0 0\nO1 O 1.2 0 0\n";
+    recorder.Clear();
+    ASSERT_TRUE(ImportCif(plain)) << recorder.All();
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_NE(jsymop, 5);   // kept a crystal, as the options said
+    EXPECT_DOUBLE_EQ(cell_a, 1.0);
+}
+
+TEST_F(CifTest, MacromolecularCoordinatesConvertAsGemmiFractionalizes)
+{
+    const double cell[6] = {29.46, 10.51, 29.71, 90, 111.98, 90};
+    const std::vector<Xyz> positions = {{1.0, 2.0, 3.0}, {-4.5, 7.25, 0.5}, {19.0, -1.0, 11.0}};
+    const GemmiFractions gemmi = FractionalizeWithGemmi(cell, positions);
+    ASSERT_TRUE(gemmi.ok) << "python3-gemmi is needed";
+    std::ostringstream cif;
+    cif.precision(17);
+    cif << "data_5ABC\n_cell.length_a 29.46\n_cell.length_b 10.51\n_cell.length_c 29.71\n_cell.angle_alpha 90\n"
+           "_cell.angle_beta 111.98\n_cell.angle_gamma 90\n_symmetry.space_group_name_H-M 'P 1 21 1'\n";
+    for (int i = 0; i < 9; ++i)
+        cif << "_atom_sites.fract_transf_matrix[" << i / 3 + 1 << "][" << i % 3 + 1 << "] " << gemmi.matrix[i / 3][i % 3]
+            << "\n";
+    for (int i = 1; i <= 3; ++i)
+        cif << "_atom_sites.fract_transf_vector[" << i << "] 0.00000\n";
+    cif << "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n"
+           "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n";
+    for (std::size_t n = 0; n < positions.size(); ++n)
+        cif << "ATOM " << n + 1 << " C C" << n + 1 << " " << positions[n][0] << " " << positions[n][1] << " "
+            << positions[n][2] << "\n";
+    recorder.Answer(wxYES);
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(cif.str())) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("This file appears to be an mmCIF file with Cartesian coordinates\nConvert back to "
+                             "crystal (fractional) coordinates?"));
+    ExpectConvertedAsGemmi(gemmi, cell, 1e-5);
+    EXPECT_EQ(space_group_number, 4);
+}
+
+TEST_F(CifTest, CsdLabelsDisorderAndAMissingCell)
+{
+    const std::string csd = "data_CSD_CIF_ABCDEF\n" + std::string(kCell) +
+                            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "_atom_site_disorder_group\nC1 0.1 0.1 0.1 .\nC1A 0.2 0.2 0.2 .\nC2? 0.3 0.3 0.3 1\n"
+                            "C3 0.4 0.4 0.4 2\n";
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(csd)) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C1", "C2?"}));
+    {
+        MoleculeScript molecule;
+        molecule.File(dir.Write("molecule.cif", csd));
+        ASSERT_TRUE(ImportStructureFile(3)) << recorder.All();
+        EXPECT_EQ(Labels(), (Texts{"C1", "C1A", "C2?"}));
+    }
+    // The same label outside a CSD block is kept.
+    ASSERT_TRUE(ImportCif("data_ABCDEF\n" + csd.substr(csd.find('\n') + 1))) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C1", "C1A", "C2?"}));
+
+    recorder.Clear();
+    ASSERT_TRUE(ImportCif("data_nocell\n_cell_length_a 5\n" + std::string(kSiteLoop) + "C1 0 0 0\n"));
+    ASSERT_GE(recorder.entries.size(), 2u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text, " Cell dimension(s) missing!");
+    EXPECT_EQ(recorder.entries[0].caption, "Warning");
+    EXPECT_EQ(recorder.entries[1].text, "Unit-cell not found - Cartesian axes will be used");
+}
+
+// Known structures written as CIF by gemmi, with the operators of gemmi's
+// group, import to gemmi's reading of the same file by either symmetry
+// source.
+TEST_F(CifTest, StructuresWrittenByGemmiImportAsGemmiReadsThem)
+{
+    const std::string listing = RunGemmi("DIR = r'''" + dir.path() + R"('''
+def q(s):
+    return gemmi.cif.quote(s)
+structures = [
+  ('rocksalt', (5.64, 5.64, 5.64, 90, 90, 90), 'F m -3 m', 'old',
+   [('Na1', 'Na', 0, 0, 0), ('Cl1', 'Cl', 0.5, 0.5, 0.5)]),
+  ('rutile', (4.594, 4.594, 2.959, 90, 90, 90), 'P 42/m n m', 'new',
+   [('Ti1', 'Ti', 0, 0, 0), ('O1', 'O', 0.3049, 0.3049, 0)]),
+  ('calcite', (4.988, 4.988, 17.061, 90, 90, 120), 'R -3 c:H', 'new',
+   [('Ca1', 'Ca', 0, 0, 0), ('C1', 'C', 0, 0, 0.25), ('O1', 'O', 0.2578, 0, 0.25)]),
+  ('molecular', (7.1, 8.2, 9.3, 90, 104.5, 90), 'P 1 21/c 1', 'old',
+   [('C1', 'C', 0.1, 0.2, 0.3), ('O1', 'O', 0.25, 0.05, 0.4), ('N1', 'N', 0.4, 0.3, 0.12),
+    ('H1', 'H', 0.05, 0.33, 0.21)]),
+  ('anatase', (3.785, 3.785, 9.514, 90, 90, 90), 'I 41/a m d:2', 'hall',
+   [('Ti1', 'Ti', 0, 0.75, 0.125), ('O1', 'O', 0, 0.25, 0.0833)]),
+  ('zincblende', (5.41, 5.41, 5.41, 90, 90, 90), 'F -4 3 m', 'old',
+   [('Zn1', 'Zn', 0, 0, 0), ('S1', 'S', 0.25, 0.25, 0.25)]),
+]
+for name, cell, symbol, style, sites in structures:
+    sg = gemmi.SpaceGroup(symbol)
+    doc = gemmi.cif.Document()
+    b = doc.add_new_block(name)
+    for k, v in zip(['length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma'], cell):
+        b.set_pair('_cell_' + k, repr(v))
+    if style == 'old':
+        b.set_pair('_symmetry_space_group_name_H-M', q(sg.xhm()))
+        b.set_pair('_symmetry_Int_Tables_number', str(sg.number))
+        ops = b.init_loop('_symmetry_equiv_pos_', ['as_xyz'])
+    elif style == 'new':
+        b.set_pair('_space_group_name_H-M_alt', q(sg.xhm()))
+        b.set_pair('_space_group_IT_number', str(sg.number))
+        ops = b.init_loop('_space_group_symop_', ['operation_xyz'])
+    else:
+        b.set_pair('_space_group_name_Hall', q(sg.hall))
+        ops = b.init_loop('_space_group_symop_', ['operation_xyz'])
+    for op in sg.operations():
+        ops.add_row([q(op.triplet())])
+    atoms = b.init_loop('_atom_site_', ['label', 'type_symbol', 'fract_x', 'fract_y', 'fract_z'])
+    for s in sites:
+        atoms.add_row([s[0], s[1]] + [repr(float(x)) for x in s[2:]])
+    path = DIR + '/' + name + '.cif'
+    doc.write_file(path)
+    print(name, path)
+)");
+    ASSERT_FALSE(listing.empty()) << "python3-gemmi is needed";
+    std::istringstream lines(listing);
+    std::string name, path;
+    int structures = 0;
+    while (lines >> name >> path) {
+        ++structures;
+        const GemmiStructure gemmi = ReadCifWithGemmi(path);
+        for (int from_symbol : {1, 0}) {
+            const std::string what = name + (from_symbol ? " by symbol" : " by operators");
+            import_symmetry_from_symbol = from_symbol;
+            recorder.Clear();
+            recorder.SetDefaultAnswer(wxOK);   // the setting checks may offer a rotation
+            script.File(path);
+            ASSERT_TRUE(ImportStructureFile(3)) << what << recorder.All();
+            // The program's table keeps a blank where a centric group's
+            // symbol has its sign.
+            std::string hall = space_group_hall;
+            TrimBlanks(hall, true, true);
+            EXPECT_EQ(hall, gemmi.hall) << what;
+            ExpectModelMatchesGemmi(gemmi, what);
+        }
+    }
+    EXPECT_EQ(structures, 6);
+}
+TEST_F(CifTest, CentredOperatorsKeepTheirCentring)
+{
+    // C 2/c given by its eight operators alone: the group, its centring and
+    // the atoms it generates (a general position: four per primitive cell).
+    const std::string text = "data_x\n_cell_length_a 10\n_cell_length_b 6\n_cell_length_c 8\n_cell_angle_beta 110\n"
+                             "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,y,1/2-z\n1/2+x,1/2+y,z\n1/2-x,1/2+y,1/2-z\n"
+                             "-x,-y,-z\nx,-y,1/2+z\n1/2-x,1/2-y,-z\n1/2+x,1/2-y,1/2+z\n" +
+                             std::string(kSiteLoop) + "C1 0.11 0.23 0.37\n";
+    for (int from_symbol : {0, 1}) {
+        import_symmetry_from_symbol = from_symbol;
+        recorder.Clear();
+        recorder.SetDefaultAnswer(wxOK);
+        ASSERT_TRUE(ImportCif(text)) << recorder.All();
+        EXPECT_EQ(space_group_number, 15) << recorder.All();
+        EXPECT_EQ(lattice_centring, 4);
+        ASSERT_TRUE(ParseSymmetryOperators());
+        double lattice[3][3];
+        ASSERT_TRUE(GenerateAtoms(0, lattice));
+        EXPECT_EQ(primary_atom_count, 4) << from_symbol;
+    }
+}

@@ -1,0 +1,625 @@
+// The IXS calculation from the program's own modes: the scattering-factor
+// file against the IT92 coefficients of gemmi, the spacing and direction of
+// Q against the reciprocal lattice built here, the population factor, and
+// intensities of synthetic modes against closed forms, and of a calculated
+// crystal.
+#include "spectra/ixs.h"
+
+#include "support/calc_fixture.h"
+
+#include "base/utilities.h"
+#include "document/data_file.h"
+#include "run/result_files.h"
+#include "symmetry/species.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+// h c / k in cm K (CODATA 2018).
+constexpr double kC2 = 1.4387769;
+
+double Population(double f, double t) { return 1.0 / (1.0 - std::exp(-kC2 * f / t)); }
+
+using Vec = std::array<double, 3>;
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Cell vectors a, b, c of a cell (angles in degrees), a along x, b in the
+// x-y plane, and the reciprocal vectors without 2 pi.
+struct Lattice {
+    Vec a, b, c, ra, rb, rc;
+};
+Lattice MakeLattice(double a, double b, double c, double alpha, double beta, double gamma)
+{
+    const double ca = std::cos(alpha * kPi / 180), cb = std::cos(beta * kPi / 180), cg = std::cos(gamma * kPi / 180),
+                 sg = std::sin(gamma * kPi / 180);
+    Lattice l;
+    l.a = {a, 0, 0};
+    l.b = {b * cg, b * sg, 0};
+    const double cy = (ca - cb * cg) / sg;
+    l.c = {c * cb, c * cy, c * std::sqrt(1 - cb * cb - cy * cy)};
+    const double volume = Dot(l.a, Cross(l.b, l.c));
+    const Vec bc = Cross(l.b, l.c), ca_ = Cross(l.c, l.a), ab = Cross(l.a, l.b);
+    for (int i = 0; i < 3; ++i) {
+        l.ra[i] = bc[i] / volume;
+        l.rb[i] = ca_[i] / volume;
+        l.rc[i] = ab[i] / volume;
+    }
+    return l;
+}
+// fractional_matrix: the inverse of the matrix whose rows are a, b, c, so
+// its columns are the reciprocal vectors.
+void UseLattice(const Lattice& l)
+{
+    for (int i = 0; i < 3; ++i) {
+        fractional_matrix[i][0] = l.ra[i];
+        fractional_matrix[i][1] = l.rb[i];
+        fractional_matrix[i][2] = l.rc[i];
+    }
+}
+
+// "z f(0.1) f(0.5)" for z = 1 .. 98 from gemmi's IT92 table.
+std::map<int, std::pair<double, double>> GemmiFactors()
+{
+    const char* script =
+        "/usr/bin/python3 -c 'import gemmi, math\n"
+        "for z in range(1, 99):\n"
+        "    c = gemmi.Element(z).it92.get_coefs()\n"
+        "    f = lambda s2: sum(c[i] * math.exp(-c[i + 4] * s2) for i in range(4)) + c[8]\n"
+        "    print(z, repr(f(0.1)), repr(f(0.5)))'";
+    std::map<int, std::pair<double, double>> values;
+    FILE* p = popen(script, "r");
+    if (!p) return values;
+    int z;
+    double f1, f5;
+    while (std::fscanf(p, "%d %lf %lf", &z, &f1, &f5) == 3) values[z] = {f1, f5};
+    pclose(p);
+    return values;
+}
+
+class IxsTest : public CalcTest {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        saved_ixs_ = IxsParameters;
+        IxsParameters = IxsSettings();
+        ixs_calculated = 0;
+        ixs_intensities.clear();
+        ixs_mode_frequencies.clear();
+        scattering_factors.clear();
+    }
+    void TearDown() override
+    {
+        if (modes_file) CloseModesFile();
+        IxsParameters = saved_ixs_;
+        CalcTest::TearDown();
+    }
+    void WriteScatfac(const std::string& text) { dir.Write("SCATFAC.DAT", text); }
+    void CopyProgramScatfac() { WriteScatfac(ReadWholeFile(ProgramDir() + "/SCATFAC.DAT")); }
+
+    IxsSettings saved_ixs_;
+};
+
+// ---- scattering factors ------------------------------------------------------------------
+
+TEST_F(IxsTest, TheProgramsTableGivesTheIt92FactorsOfEveryElement)
+{
+    CopyProgramScatfac();
+    ASSERT_TRUE(ReadScatteringFactors());
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    ASSERT_EQ(scattering_factor_count(), 99);
+    for (double v : scattering_factors[0].coefficients) EXPECT_EQ(v, 0.0);
+    const auto oracle = GemmiFactors();
+    ASSERT_EQ(oracle.size(), 98u) << "python3-gemmi is needed as the oracle";
+    for (int z = 1; z <= 98; ++z) {
+        SCOPED_TRACE(z);
+        const ScatteringFactor& r = scattering_factors[static_cast<size_t>(z)];
+        EXPECT_NEAR(ScatteringFactorAt(r, 0.0), z, 0.1);
+        EXPECT_NEAR(ScatteringFactorAt(r, 0.1), oracle.at(z).first, 1e-4);
+        EXPECT_NEAR(ScatteringFactorAt(r, 0.5), oracle.at(z).second, 1e-4);
+        EXPECT_EQ(r.coefficients[9], 0.0);
+    }
+}
+
+TEST_F(IxsTest, TheFileIsReadRecordByRecordWithItsOrdinals)
+{
+    const std::string ten = " 1 2 3 4 5 6 7 8 9 0";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+        const char* message;
+        int count;   // records held afterwards
+    };
+    const Case cases[] = {
+        {"two records", "0 X" + ten + " 1\n1 H" + ten + " 2\n", true, "", 2},
+        {"CR LF and spread over lines", "0 X" + ten + "\r\n 1\r\n1 H 1 2 3\r\n4 5 6 7 8 9 0 2\r\n", true, "", 2},
+        {"ordinal out of step", "0 X" + ten + " 1\n1 H" + ten + " 3\n", false, "Missing or extra scattering factor", 1},
+        {"a value missing", "0 X 1 2 3 4 5 6 7 8 9 1\n1 H" + ten + " 2\n", false, "Missing or extra scattering factor",
+         1},
+        {"a value missing further on", "0 X" + ten + " 1\n1 H 1 2 3 4 5 6 7 8 9 2\n2 He" + ten + " 3\n", false,
+         "Missing or extra scattering factor", 1},
+        {"text after the last record", "0 X" + ten + " 1\nend of table\n", false, "Missing or extra scattering factor",
+         1},
+        {"empty", "", true, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        scattering_factors.assign(1, ScatteringFactor());   // one record held before
+        WriteScatfac(c.text);
+        EXPECT_EQ(ReadScatteringFactors(), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+            ASSERT_EQ(scattering_factor_count(), c.count);
+            if (c.count == 2) {
+                for (int i = 0; i < 10; ++i) EXPECT_EQ(scattering_factors[1].coefficients[i], (i + 1) % 10);
+            }
+        } else {
+            ASSERT_EQ(recorder.entries.size(), 1u);
+            EXPECT_EQ(recorder.entries[0].text, c.message);
+            EXPECT_EQ(recorder.entries[0].caption, "Message");
+            EXPECT_EQ(scattering_factor_count(), 1);   // the table as it was
+        }
+    }
+    recorder.Clear();
+    std::remove(dir.File("SCATFAC.DAT").c_str());
+    EXPECT_FALSE(ReadScatteringFactors());
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].text, "Scattering factor file open failed");
+    EXPECT_EQ(recorder.entries[0].caption, "Message");
+}
+
+TEST_F(IxsTest, TypeNumbersOfVariantsTakeTheirElementsRecord)
+{
+    const std::pair<int, int> cases[] = {{8, 8}, {108, 8}, {250, 50}, {100, 100}, {200, 100}, {26, 26}};
+    for (const auto& [type, record] : cases) EXPECT_EQ(ReducedTypeNumber(type), record) << type;
+}
+
+// ---- geometry of Q --------------------------------------------------------------------------
+
+TEST_F(IxsTest, ZoneAndTwoThetaGiveTheSpacingAndTheIndices)
+{
+    SetCell(4, 4, 4, 90, 90, 90);
+    IxsParameters.use_indices = 0;
+    IxsParameters.zone_h = 1;
+    IxsParameters.two_theta = 15;
+    IxsParameters.wavelength = 0.5701211;
+    double d = 0;
+    ASSERT_TRUE(ComputeIxsSpacing(d));
+    // d = (lambda / 2) / sin(7.5 deg); indices = zone * a / d.
+    EXPECT_NEAR(d, 0.5701211 / 2 / std::sin(7.5 * kPi / 180), 1e-6);
+    EXPECT_NEAR(d, 2.18393, 5e-6);
+    EXPECT_NEAR(IxsParameters.index_h, 1.83156, 5e-6);
+    EXPECT_EQ(IxsParameters.index_k, 0.0);
+    EXPECT_EQ(IxsParameters.index_l, 0.0);
+
+    IxsParameters.use_indices = 1;
+    IxsParameters.index_h = 2;
+    ASSERT_TRUE(ComputeIxsSpacing(d));
+    EXPECT_NEAR(d, 2.0, 1e-12);
+    EXPECT_NEAR(IxsParameters.computed_two_theta, 2 * std::asin(0.5701211 / 4) * 180 / kPi, 1e-5);
+    EXPECT_NEAR(IxsParameters.computed_two_theta, 16.3886, 5e-5);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
+TEST_F(IxsTest, SpacingAndDirectionFollowTheReciprocalLatticeOfAnyCell)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> length(2.5, 12.0), angle(60.0, 120.0), index(-4.0, 4.0);
+    AddType(8, 16.0);
+    WriteScatfac("0 X 0 0 0 0 0 0 0 0 0 0 1\n");
+    ASSERT_TRUE(ReadScatteringFactors());
+    for (int trial = 0; trial < 50; ++trial) {
+        const double a = length(random), b = length(random), c = length(random);
+        double alpha, beta, gamma;
+        do {
+            alpha = angle(random), beta = angle(random), gamma = angle(random);
+        } while (alpha + beta + gamma > 350 || alpha + beta < gamma + 10 || beta + gamma < alpha + 10 ||
+                 gamma + alpha < beta + 10);
+        SetCell(a, b, c, alpha, beta, gamma);
+        const Lattice l = MakeLattice(a, b, c, alpha, beta, gamma);
+        UseLattice(l);
+        const double h = std::round(index(random)), k = index(random), m = index(random);
+        Vec g;
+        for (int i = 0; i < 3; ++i) g[i] = h * l.ra[i] + k * l.rb[i] + m * l.rc[i];
+        const double norm = std::sqrt(Dot(g, g));
+        SCOPED_TRACE(trial);
+        EXPECT_NEAR(1.0 / InterplanarSpacing(h, k, m), norm, 1e-10 * norm);
+
+        IxsParameters.use_indices = 1;
+        IxsParameters.index_h = h;
+        IxsParameters.index_k = k;
+        IxsParameters.index_l = m;
+        IxsParameters.wavelength = 1e-3;
+        double d = 0;
+        IxsQ q;
+        ASSERT_TRUE(ComputeIxsSpacing(d));
+        ASSERT_TRUE(ComputeIxsScattering(d, 0, q));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(IxsParameters.k_vector[i], g[i], 1e-10);
+        EXPECT_NEAR(q.s2, norm * norm / 4, 1e-10);
+        EXPECT_NEAR(q.displacement_factor, std::exp(-IxsParameters.tfac * norm * norm / 4), 1e-10);
+    }
+}
+
+TEST_F(IxsTest, AQThatCannotBeReachedIsRefusedWithAMessage)
+{
+    SetCell(4, 4, 4, 90, 90, 90);
+    struct Case {
+        const char* name;
+        int use_indices;
+        Vec indices;
+        int zone[3];
+        double two_theta, wavelength;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"wavelength over 2d", 1, {20, 0, 0}, {1, 0, 0}, 15, 0.5701211, "longer than twice the spacing"},
+        {"indices 0 0 0", 1, {0, 0, 0}, {1, 0, 0}, 15, 0.5701211, "indices 0 0 0"},
+        {"zone 0 0 0", 0, {1, 0, 0}, {0, 0, 0}, 15, 0.5701211, "zone other than 0 0 0"},
+        {"2-theta 0", 0, {1, 0, 0}, {1, 0, 0}, 0, 0.5701211, "2-theta other than 0"},
+        {"no wavelength", 1, {2, 0, 0}, {1, 0, 0}, 15, 0, "wavelength must be above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        IxsParameters.use_indices = c.use_indices;
+        IxsParameters.index_h = c.indices[0];
+        IxsParameters.index_k = c.indices[1];
+        IxsParameters.index_l = c.indices[2];
+        IxsParameters.zone_h = c.zone[0];
+        IxsParameters.zone_k = c.zone[1];
+        IxsParameters.zone_l = c.zone[2];
+        IxsParameters.two_theta = c.two_theta;
+        IxsParameters.wavelength = c.wavelength;
+        IxsParameters.computed_two_theta = 7.0;
+        double d = 0;
+        EXPECT_FALSE(ComputeIxsSpacing(d));
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_NE(recorder.entries[0].text.find(c.fragment), std::string::npos) << recorder.entries[0].text;
+        EXPECT_EQ(IxsParameters.computed_two_theta, 7.0);
+        EXPECT_EQ(IxsParameters.index_h, c.indices[0]);   // nothing turned into a NaN
+    }
+}
+
+TEST_F(IxsTest, ThePopulationFactorUsesTheSecondRadiationConstant)
+{
+    EXPECT_NEAR(IxsThermalFactor(100, 80), Population(100, 80), 1e-7);
+    EXPECT_NEAR(IxsThermalFactor(100, 80), 1.1984, 5e-5);
+    EXPECT_NEAR(IxsThermalFactor(1000, 300), Population(1000, 300), 1e-7);
+    // No mode, no population; no temperature, the ground state only.
+    EXPECT_EQ(IxsThermalFactor(0, 80), 0.0);
+    EXPECT_EQ(IxsThermalFactor(-5, 80), 0.0);
+    EXPECT_EQ(IxsThermalFactor(100, 0), 1.0);
+}
+
+// ---- intensities of synthetic modes ---------------------------------------------------------
+
+// Two atoms in a cubic cell of 4 A: Fe at the origin, O at (1/4, 1/2, 0),
+// with scattering factors 10 exp(-s2) + 2 and 5 exp(-2 s2) + 1, and a modes
+// file whose modes the test writes.
+class SyntheticModesTest : public IxsTest {
+protected:
+    static constexpr double kFeMass = 56.0, kOMass = 16.0;
+    void SetUp() override
+    {
+        IxsTest::SetUp();
+        std::string scatfac = "0 X 0 0 0 0 0 0 0 0 0 0 1\n";
+        for (int z = 1; z <= 26; ++z) {
+            const char* values = z == 26 ? "10 1 0 0 0 0 0 0 2 0" : z == 8 ? "5 2 0 0 0 0 0 0 1 0" : "0 0 0 0 0 0 0 0 0 0";
+            scatfac += std::to_string(z) + " E " + values + " " + std::to_string(z + 1) + "\n";
+        }
+        WriteScatfac(scatfac);
+        SetCell(4, 4, 4, 90, 90, 90);
+        UseLattice(MakeLattice(4, 4, 4, 90, 90, 90));
+        AddType(26, kFeMass);
+        AddType(8, kOMass);
+        AddGenerated(1, 0, 0, 0);
+        AddGenerated(2, 0.25, 0.5, 0);
+        primary_atom_count = 2;
+        IxsParameters.use_indices = 1;
+        IxsParameters.index_h = 2;   // d = 2, k = (0.5, 0, 0)
+        IxsParameters.tfac = 0.3;
+        IxsParameters.temperature = 80;
+        IxsParameters.base = 50;
+        species_table[1] = SpeciesRecord();
+        species_table[1].degeneracy = 1;
+        species_table[2] = SpeciesRecord();
+        species_table[2].degeneracy = 2;
+        species_table[3] = SpeciesRecord();
+        species_table[3].degeneracy = 3;
+    }
+    static void AddGenerated(int type_index, double x, double y, double z)
+    {
+        GeneratedAtom& g = NewRecord(genat);
+        g = GeneratedAtom();
+        g.type_index = type_index;
+        g.type_number = atom_types[type_index - 1].type_number;
+        const double f[3] = {x, y, z};
+        for (int i = 0; i < 3; ++i) {
+            g.fractional[i] = f[i];
+            g.coordinates[i] = 4 * f[i];
+        }
+    }
+    struct Mode {
+        double frequency;
+        int species;
+        std::array<double, 6> displacements;   // Fe xyz, O xyz
+    };
+    // Writes the modes (mode m = modes[m - 1]) and lists them in order.
+    void WriteModes(const std::vector<Mode>& modes, const std::vector<int>& order)
+    {
+        AllocateModeArrays(primary_atom_count);
+        modes_file = std::fopen(dir.File("modes.mds").c_str(), "w+b");
+        ASSERT_NE(modes_file, nullptr);
+        modes_file_open = 1;
+        mode_record_positions.clear();
+        ASSERT_TRUE(WriteModesFileHeader(static_cast<int>(modes.size())));
+        for (size_t m = 0; m < modes.size(); ++m) {
+            ASSERT_TRUE(WriteModeRecord("A", ' ', modes[m].frequency, 0, 0, 0, modes[m].displacements.data()));
+            mode_frequencies[0][m] = modes[m].frequency;
+            mode_species[m] = modes[m].species;
+            mode_order[0][m] = order[m];
+        }
+        std::fflush(modes_file);
+        mode_counts[0] = static_cast<int>(modes.size());
+    }
+    // w of an atom: D f(s2) / sqrt(2 m), with s2 = 1/16 (d = 2).
+    static double W(bool iron)
+    {
+        const double s2 = 1.0 / 16, d = std::exp(-0.3 * s2);
+        const double f = iron ? 10 * std::exp(-s2) + 2 : 5 * std::exp(-2 * s2) + 1;
+        return d * f / std::sqrt(2 * (iron ? kFeMass : kOMass));
+    }
+};
+
+TEST_F(SyntheticModesTest, IntensitiesFollowTheClosedForms)
+{
+    const double wf = W(true), wo = W(false);
+    const double n2 = std::sqrt(kFeMass * kFeMass + kOMass * kOMass);
+    // Mode 1: both atoms along Q (x); O is a half period away (phase pi).
+    // Mode 2: across Q. Mode 3: mode 1 reversed, below the base. Mode 4:
+    // Fe alone along x in a doubly degenerate species; mode 5 the same in a
+    // triply degenerate one; mode 6: no displacement (a zero frequency).
+    const std::vector<Mode> modes = {
+        {100, 1, {1, 0, 0, 1, 0, 0}},  {200, 1, {0, 1, 0, 0, 0, 1}}, {40, 1, {-1, 0, 0, -1, 0, 0}},
+        {300, 2, {1, 0, 0, 0, 0, 0}},  {400, 3, {1, 0, 0, 0, 0, 0}}, {0, 1, {0, 0, 0, 0, 0, 0}},
+    };
+    const std::vector<int> order = {3, 1, 2, 4, 5, 6};
+    WriteModes(modes, order);
+    ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+
+    const double along = std::pow(kPi / n2 * (wf * kFeMass - wo * kOMass), 2);
+    // Q and Q turned by 60 degrees: K.e = 0.5 and 0.25 for e along x.
+    const double single = std::pow(wf * kPi, 2), turned = std::pow(wf * kPi / 2, 2);
+    const std::map<int, double> expected = {
+        {1, along * Population(100, 80)},
+        {2, 0.0},
+        {3, along * Population(40, 80)},
+        {4, (single + turned) * Population(300, 80)},
+        {5, (single + 2 * turned) * Population(400, 80)},
+        {6, 0.0},
+    };
+    ASSERT_EQ(ixs_intensities.size(), 7u);
+    ASSERT_EQ(ixs_mode_frequencies.size(), 7u);
+    double largest = 0;
+    for (int p = 1; p <= 6; ++p) {
+        const int m = order[static_cast<size_t>(p - 1)];
+        SCOPED_TRACE(m);
+        // The program's 2 pi has eight figures.
+        EXPECT_NEAR(ixs_intensities[static_cast<size_t>(p)], expected.at(m), 1e-7 * (1 + expected.at(m)));
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(m)], modes[static_cast<size_t>(m - 1)].frequency);
+        if (modes[static_cast<size_t>(m - 1)].frequency > 50) largest = std::max(largest, expected.at(m));
+    }
+    EXPECT_GT(expected.at(3), 0.0);   // below the base: kept, not counted
+    EXPECT_NEAR(IxsParameters.scale, 100 / largest, 1e-7 * 100 / largest);
+    EXPECT_EQ(ixs_calculated, 1);
+    // The first mode of the list (mode 3) is shown again, as written.
+    ASSERT_GE(mode_vectors.size(), 8u);
+    EXPECT_EQ(mode_vectors[0], -1.0);
+    EXPECT_EQ(mode_vectors[4], -1.0);
+    EXPECT_EQ(mode_vectors[3], 1.0);   // its length
+}
+
+TEST_F(SyntheticModesTest, SignAndLatticeTranslationsChangeNoIntensity)
+{
+    const std::vector<Mode> modes = {{120, 1, {0.3, -0.2, 0.7, 0.1, 0.5, -0.4}}, {150, 2, {0.2, 0.4, 0, -0.6, 0.1, 0.3}}};
+    WriteModes(modes, {1, 2});
+    ASSERT_TRUE(ComputeIxsFromModes());
+    const std::vector<double> first = ixs_intensities;
+
+    CloseModesFile();
+    const std::vector<Mode> reversed = {{120, 1, {-0.3, 0.2, -0.7, -0.1, -0.5, 0.4}}, {150, 2, {-0.2, -0.4, 0, 0.6, -0.1, -0.3}}};
+    WriteModes(reversed, {1, 2});
+    ASSERT_TRUE(ComputeIxsFromModes());
+    for (size_t p = 1; p <= 2; ++p) EXPECT_NEAR(ixs_intensities[p], first[p], 1e-12 * first[p]) << p;
+
+    for (int j = 0; j < 2; ++j) {
+        genat[j].fractional[0] += 1;
+        genat[j].fractional[1] -= 2;
+        genat[j].fractional[2] += 3;
+    }
+    ASSERT_TRUE(ComputeIxsFromModes());
+    for (size_t p = 1; p <= 2; ++p) EXPECT_NEAR(ixs_intensities[p], first[p], 1e-9 * first[p]) << p;
+    EXPECT_GT(first[1], 0.0);
+}
+
+TEST_F(SyntheticModesTest, AFailedStepLeavesTheResultsAsTheyWere)
+{
+    const std::vector<Mode> modes = {{100, 1, {1, 0, 0, 1, 0, 0}}, {200, 1, {0, 0, 1, 0, 0, 1}}};
+    WriteModes(modes, {1, 2});
+    ixs_intensities = {0, 11, 22};
+    ixs_mode_frequencies = {0, 5, 6};
+    IxsParameters.scale = 3;
+    ixs_calculated = 0;
+    mode_vectors.assign(8, 9.0);
+    const auto unchanged = [&] {
+        EXPECT_EQ(ixs_intensities, (std::vector<double>{0, 11, 22}));
+        EXPECT_EQ(ixs_mode_frequencies, (std::vector<double>{0, 5, 6}));
+        EXPECT_EQ(IxsParameters.scale, 3.0);
+        EXPECT_EQ(ixs_calculated, 0);
+        EXPECT_EQ(mode_vectors, std::vector<double>(8, 9.0));
+    };
+
+    // The second mode's record lies past the end of the file.
+    const std::int64_t kept = mode_record_positions[1];
+    mode_record_positions[1] = 1 << 20;
+    EXPECT_FALSE(ComputeIxsFromModes());
+    EXPECT_EQ(recorder.All(), "[Error] Mode selection failed\n");
+    unchanged();
+    mode_record_positions[1] = kept;
+
+    // A type without its record.
+    recorder.Clear();
+    atom_types[1].type_number = 100;
+    EXPECT_FALSE(ComputeIxsFromModes());
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_NE(recorder.entries[0].text.find("atom type 100"), std::string::npos) << recorder.entries[0].text;
+    unchanged();
+    atom_types[1].type_number = 8;
+
+    // No modes file.
+    recorder.Clear();
+    CloseModesFile();
+    EXPECT_FALSE(ComputeIxsFromModes());
+    EXPECT_EQ(recorder.All(), "[Error] No modes file loaded\n");
+    unchanged();
+}
+
+TEST_F(SyntheticModesTest, NoModeAboveTheBaseDividesNothingByZero)
+{
+    WriteModes({{100, 1, {1, 0, 0, 1, 0, 0}}}, {1});
+    IxsParameters.base = 1e6;
+    ASSERT_TRUE(ComputeIxsFromModes());
+    EXPECT_TRUE(std::isfinite(IxsParameters.scale));
+    EXPECT_GT(ixs_intensities[1], 0.0);
+}
+
+TEST_F(SyntheticModesTest, ModelsOfAnySizeAreHeldWhole)
+{
+    // 130 atoms and 390 modes: more than any fixed table of 115 atoms or
+    // 200 modes would hold.
+    const int atoms = 130;
+    for (int j = 2; j < atoms; ++j) AddGenerated(j % 2 + 1, 0.01 * j, 0.5, 0.25);
+    primary_atom_count = atoms;
+    std::vector<Mode> modes;
+    AllocateModeArrays(atoms);
+    modes_file = std::fopen(dir.File("big.mds").c_str(), "w+b");
+    ASSERT_NE(modes_file, nullptr);
+    modes_file_open = 1;
+    mode_record_positions.clear();
+    const int count = 3 * atoms;
+    std::vector<double> displacement(static_cast<size_t>(3 * atoms), 0.0);
+    for (int m = 1; m <= count; ++m) {
+        std::fill(displacement.begin(), displacement.end(), 0.0);
+        displacement[static_cast<size_t>(m - 1)] = 1.0;
+        ASSERT_TRUE(WriteModeRecord("A", ' ', 60.0 + m, 0, 0, 0, displacement.data()));
+        mode_frequencies[0][static_cast<size_t>(m - 1)] = 60.0 + m;
+        mode_species[static_cast<size_t>(m - 1)] = 1;
+        mode_order[0][static_cast<size_t>(m - 1)] = count + 1 - m;
+    }
+    mode_counts[0] = count;
+    ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+    ASSERT_EQ(ixs_intensities.size(), static_cast<size_t>(count + 1));
+    // Mode m moves one atom along one axis: only the x modes scatter.
+    for (int p = 1; p <= count; ++p) {
+        const int m = count + 1 - p;
+        EXPECT_EQ(ixs_intensities[static_cast<size_t>(p)] > 1e-12, (m - 1) % 3 == 0) << m;
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(m)], 60.0 + m);
+    }
+}
+
+TEST_F(SyntheticModesTest, OutsideModesTakeTheirPlaceWhateverTheirNumber)
+{
+    AllocateModeArrays(primary_atom_count);   // room for 9 modes
+    const std::vector<int> order_before(mode_order[0]);
+    const int count = 250;
+    std::vector<double> frequencies, intensities;
+    for (int p = 1; p <= count; ++p) {
+        frequencies.push_back(p == 7 ? 60.0 : 10.0 * p);
+        intensities.push_back(p == 7 ? 5.0 : p == 200 ? 2.0 : 0.5);
+    }
+    IxsParameters.base = 50;
+    StoreOutsideModes(frequencies, intensities);
+    EXPECT_EQ(mode_counts[0], count);
+    ASSERT_GE(mode_order[0].size(), static_cast<size_t>(count));
+    ASSERT_GE(ir_intensities[0].size(), static_cast<size_t>(count));
+    ASSERT_GE(mode_species_labels.size(), static_cast<size_t>(6 * count));
+    EXPECT_TRUE(nrvs_factors[0].empty());   // left out by the run, left out now
+    for (int p = 1; p <= count; ++p) {
+        EXPECT_EQ(mode_order[0][static_cast<size_t>(p - 1)], p);
+        EXPECT_EQ(mode_frequencies[0][static_cast<size_t>(p - 1)], frequencies[static_cast<size_t>(p - 1)]);
+        EXPECT_EQ(ixs_intensities[static_cast<size_t>(p)], intensities[static_cast<size_t>(p - 1)]);
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(p)], frequencies[static_cast<size_t>(p - 1)]);
+    }
+    EXPECT_EQ(IxsParameters.scale, 100.0 / 5.0);
+    EXPECT_EQ(ixs_calculated, 1);
+
+    // Nothing above the base: a scale that divides by nothing.
+    IxsParameters.base = 1e6;
+    StoreOutsideModes(frequencies, intensities);
+    EXPECT_TRUE(std::isfinite(IxsParameters.scale));
+}
+
+// ---- a calculated crystal --------------------------------------------------------------------
+
+TEST_F(IxsTest, EveryModeOfACalculatedCrystalGetsItsIntensity)
+{
+    calculation_test_stages = CalculationTestStages();
+    const std::string path = dir.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+    current_file_path = path;
+    program_folder = dir.path();
+    CopyProgramScatfac();
+    std::string listing;
+    ASSERT_TRUE(RunCalculation(listing)) << recorder.All();
+    ASSERT_TRUE(modes_file_open);
+    const int count = mode_counts[0];
+    ASSERT_GT(count, 0);
+    IxsParameters.use_indices = 1;
+    IxsParameters.index_h = 1.5;
+    IxsParameters.index_k = 0.5;
+    IxsParameters.index_l = 0.25;
+    IxsParameters.base = 50;
+    ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    ASSERT_EQ(static_cast<int>(ixs_intensities.size()), count + 1);
+    double largest = 0;
+    int above = 0;
+    for (int p = 1; p <= count; ++p) {
+        const int m = mode_order[0][static_cast<size_t>(p - 1)];
+        const double f = mode_frequencies[0][static_cast<size_t>(m - 1)];
+        const double i = ixs_intensities[static_cast<size_t>(p)];
+        EXPECT_TRUE(std::isfinite(i) && i >= 0) << p << ": " << i;
+        EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(m)], f);
+        if (f > 50) {
+            largest = std::max(largest, i);
+            ++above;
+        }
+    }
+    EXPECT_EQ(above, 1);   // the optical mode, triply degenerate, listed once
+    ASSERT_GT(largest, 0.0);
+    EXPECT_DOUBLE_EQ(IxsParameters.scale, 100 / largest);
+    std::vector<double> first;
+    ASSERT_EQ(ReadModeVectors(mode_order[0][0] - 1, first), ModeLoad::kLoaded);
+    EXPECT_EQ(mode_vectors, first);
+}
+
+}  // namespace

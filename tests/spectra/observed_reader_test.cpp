@@ -1,0 +1,195 @@
+// The reader of observed spectra from text files: numbers and columns, the
+// units, the infrared resonance and the baselines, the file name kept, and
+// reads that fail part-way leaving the stored curve as it was.
+#include "observed_store_support.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+class ObservedReader : public ObservedStoreTest {
+protected:
+    Points Stored(int kind) const
+    {
+        Points points;
+        const std::vector<double> x = Frequencies(0, kind), y = Curve(0, kind, 0);
+        EXPECT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+            points.emplace_back(x[i], y[i]);
+        return points;
+    }
+};
+
+TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
+{
+    const char* const kTooFew = "Error: Too few columns of data - reading aborted at line";
+    const struct {
+        const char* name;
+        const char* text;
+        int column;
+        bool read;
+        Points points;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"exponent with D", "1.0D+02 5.5\n", 2, true, {{100, 5.5}}, {}},
+        {"exponent with d", "1.5d1 2.5d-1\n", 2, true, {{15, 0.25}}, {}},
+        {"tab separates", "100\t5.5\n200\t\t6\n", 2, true, {{100, 5.5}, {200, 6}}, {}},
+        {"comma does not", "100,5.5\n", 2, false, {}, {kTooFew}},
+        {"titles and comments anywhere", "Title line\n10 1\n# comment\n\n20 2\nend of block\n30 3\n", 2, true,
+         {{10, 1}, {20, 2}, {30, 3}}, {}},
+        {"CR LF line ends", "Title\r\n10 1\r\n20 2\r\n", 2, true, {{10, 1}, {20, 2}}, {}},
+        {"column 4", "1 2 3 4 5\n2 3 4 5 6\n", 4, true, {{1, 4}, {2, 5}}, {}},
+        {"column 6", "1 2 3 4 5 6\n", 6, true, {{1, 6}}, {}},
+        {"three numbers stop column 4", "1 2 3 4\n5 6 7\n", 4, false, {}, {kTooFew}},
+        {"column 1 reads the second", "7 8 9\n", 1, true, {{7, 8}}, {}},
+        {"column 0 reads the second", "7 8 9\n", 0, true, {{7, 8}}, {}},
+        {"a single number under column 1", "7\n", 1, true, {{7, 0}}, {}},
+        {"column 7 stops at the first number", "A title\n1 2 3 4 5 6 7\n", 7, false, {}, {kTooFew}},
+        {"no numbers at all", "just words\n", 2, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeObservedSpectra();
+        rec_.Clear();
+        ObservedReadSettings.column = c.column;
+        EXPECT_EQ(Read(0, 0, c.text), c.read);
+        EXPECT_EQ(Stored(0), c.points);
+        std::vector<std::string> messages;
+        for (const auto& e : rec_.entries)
+            messages.push_back(e.caption + ": " + e.text);
+        EXPECT_EQ(messages, c.messages);
+        ExpectStoreInvariant(c.name);
+    }
+}
+
+TEST_F(ObservedReader, UnitsEvTakeMevAndNrvsIntensitiesPerEv)
+{
+    // 10 meV is 80.655439 cm-1 (CODATA 2018: 1 eV = 8065.5439 cm-1).
+    const double cm = 80.655439;
+    const struct {
+        const char* name;
+        int kind;
+        int units;
+        Points points;
+    } cases[] = {
+        {"NRVS in eV", 2, 0, {{cm, 0.5 / 8065.5439}}},
+        {"infrared in eV", 0, 0, {{cm, 0.5}}},
+        {"Raman in eV", 1, 0, {{cm, 0.5}}},
+        {"NRVS in cm-1", 2, 1, {{10, 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeObservedSpectra();
+        ObservedReadSettings.units = c.units;
+        ASSERT_TRUE(Read(c.kind, 0, "10 0.5\n"));
+        const Points stored = Stored(c.kind);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_NEAR(stored[0].first, c.points[0].first, 1e-9);
+        EXPECT_NEAR(stored[0].second / c.points[0].second, 1.0, 1e-12);
+        EXPECT_NEAR(observed_maxima[0][c.kind][0] / c.points[0].second, 1.0, 1e-12);
+    }
+}
+
+TEST_F(ObservedReader, ResonanceDownAndBaselines)
+{
+    const struct {
+        const char* name;
+        int kind;
+        int down;
+        int baseline;
+        double value;
+        const char* text;
+        std::vector<double> curve;
+        double maximum;
+    } cases[] = {
+        {"infrared down", 0, 1, 0, 0, "1 10\n2 40\n3 25\n", {30, 0, 15}, 40},
+        {"infrared down, minimum", 0, 1, 1, 0, "1 10\n2 40\n3 25\n", {20, -10, 5}, 30},
+        {"Raman is not turned", 1, 1, 0, 0, "1 10\n2 40\n3 25\n", {10, 40, 25}, 40},
+        {"minimum", 1, 0, 1, 0, "1 10\n2 40\n3 25\n", {0, 30, 15}, 30},
+        {"value", 2, 0, 2, 2.5, "1 10\n2 40\n3 25\n", {7.5, 37.5, 22.5}, 37.5},
+        {"value on infrared down", 0, 1, 2, -1, "1 10\n2 40\n3 25\n", {31, 1, 16}, 41},
+        {"all negative: maximum 0", 1, 0, 0, 0, "1 -3\n2 -1\n", {-3, -1}, 0},
+        {"minimum without points", 1, 0, 1, 0, "no data here\n", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeObservedSpectra();
+        ObservedReadSettings.ir_resonance_down = c.down;
+        ObservedReadSettings.baseline = c.baseline;
+        ObservedReadSettings.baseline_value = c.value;
+        ASSERT_TRUE(Read(c.kind, 0, c.text, "deeper name.dat"));
+        EXPECT_EQ(Curve(0, c.kind, 0), c.curve);
+        EXPECT_EQ(observed_maxima[0][c.kind][0], c.maximum);
+        EXPECT_EQ(observed_file_names[0][c.kind][0], "deeper name.dat") << "without " << dir_.path();
+        EXPECT_TRUE(data_modified);
+    }
+}
+
+TEST_F(ObservedReader, ReadsGoIntoTheCurrentConfigurationAndTheCurveAsked)
+{
+    current_isotope_config = 2;
+    ASSERT_TRUE(Read(1, 0, "5 1\n6 2\n", "raman.txt"));
+    EXPECT_EQ(Curve(2, 1, 0), (std::vector<double>{1, 2}));
+    EXPECT_EQ(observed_file_names[2][1][0], "raman.txt");
+    EXPECT_EQ(observed_ordinate_counts[0][1][0], 0);
+    // An oriented read of the average makes the main configuration current.
+    observed_read_orientation = 0;
+    EXPECT_EQ(BeginObservedRead(true), 0);
+    EXPECT_EQ(current_isotope_config, 0);
+    current_isotope_config = 1;
+    observed_read_orientation = 3;
+    EXPECT_EQ(BeginObservedRead(true), 3);
+    EXPECT_EQ(current_isotope_config, 1);
+    EXPECT_EQ(BeginObservedRead(false), 0);
+    EXPECT_EQ(current_isotope_config, 1);
+    ASSERT_TRUE(Read(2, 3, "0 1\n1 2\n", "z.dos"));
+    EXPECT_EQ(Curve(1, 2, 3), (std::vector<double>{1, 2}));
+    EXPECT_EQ(observed_file_names[1][2][3], "z.dos");
+    EXPECT_EQ(observed_file_names[1][2][0], "No data");
+
+    // Delete: count 0 and "No data"; arrays and frequencies stay.
+    DeleteObservedCurve(2, 1);
+    EXPECT_EQ(observed_ordinate_counts[2][1][0], 0);
+    EXPECT_EQ(observed_file_names[2][1][0], "No data");
+    EXPECT_EQ(observed_abscissa_counts[2][1], 2);
+    EXPECT_EQ(observed_ordinates[2][1][0][1], 2.0);
+}
+
+TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
+{
+    ObservedReadSettings.baseline = 1;
+    ASSERT_TRUE(Read(0, 0, "1 10\n2 40\n3 25\n", "first.txt"));
+    ASSERT_TRUE(Read(2, 0, "0 1\n1 2\n2 3\n", "nrvs.dos"));
+    const std::string before = DumpStore();
+    data_modified = false;
+    const std::filesystem::path folder = std::filesystem::path(dir_.path()) / "a folder";
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* name;
+        int kind;
+        std::string path;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line"},
+        {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line"},
+        {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
+        {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_.Clear();
+        const std::string path = c.text ? dir_.Write("second.txt", c.text) : c.path;
+        EXPECT_FALSE(ReadObservedSpectrumFile(c.kind, 0, path, {}));
+        ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+        EXPECT_EQ(rec_.entries[0].text, c.message);
+        EXPECT_EQ(rec_.entries[0].caption, "Error");
+        EXPECT_EQ(DumpStore(), before);
+        EXPECT_FALSE(data_modified);
+    }
+}
+
+} // namespace
