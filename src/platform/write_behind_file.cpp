@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -18,6 +19,7 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;        // the stream's buffer
 constexpr std::size_t kMostWaiting = 8 << 20;  // the writer falls behind by this at most
 constexpr std::size_t kMostSpare = 12;         // blocks kept for reuse
+constexpr std::size_t kLargestSpare = 4 * kChunk;   // the block of one large write is not kept
 
 // Blocks of memory for the streams' buffers and the chunks waiting to be
 // written, kept when written and when a file closes: a run writes its files
@@ -25,6 +27,8 @@ constexpr std::size_t kMostSpare = 12;         // blocks kept for reuse
 // more than the writing.
 class SpareBlocks {
 public:
+    // Room for every block kept, so that keeping one never allocates.
+    SpareBlocks() { blocks_.reserve(kMostSpare); }
     std::vector<char> Take()
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -36,7 +40,8 @@ public:
     void Give(std::vector<char>&& block)
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (blocks_.size() < kMostSpare && block.capacity() > 0) blocks_.push_back(std::move(block));
+        if (blocks_.size() < kMostSpare && block.capacity() > 0 && block.capacity() <= kLargestSpare)
+            blocks_.push_back(std::move(block));
     }
 
 private:
@@ -147,21 +152,26 @@ ssize_t Hand(void* cookie, const char* data, std::size_t size)
             return 0;
         }
     }
-    // Copied without the lock, so that the writer is not held up.
-    chunk.bytes = Spares().Take();
+    // Copied without the lock, so that the writer is not held up. No
+    // exception may leave here, into stdio: memory that runs out fails the
+    // write, and the file (a gap in it would pass unnoticed).
     try {
+        chunk.bytes = Spares().Take();
         chunk.bytes.assign(data, data + size);
+        chunk.offset = w.position;
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.waiting.push_back(std::move(chunk));
+        w.waiting_bytes += size;
+        w.changed.notify_all();
     } catch (const std::bad_alloc&) {
+        std::lock_guard<std::mutex> hold(w.lock);
+        w.failed = true;
+        w.changed.notify_all();
         errno = ENOMEM;
         return 0;
     }
-    chunk.offset = w.position;
     w.position += static_cast<off_t>(size);
     if (w.position > w.end) w.end = w.position;
-    std::lock_guard<std::mutex> hold(w.lock);
-    w.waiting.push_back(std::move(chunk));
-    w.waiting_bytes += size;
-    w.changed.notify_all();
     return static_cast<ssize_t>(size);
 }
 
@@ -209,7 +219,7 @@ int Close(void* cookie)
         w->closing = true;
         w->changed.notify_all();
     }
-    w->writer.join();
+    if (w->writer.joinable()) w->writer.join();
     const bool closed = ::close(w->fd) == 0;
     const bool ok = closed && !w->failed;
     // stdio is done with the buffer once the stream's close is called.
@@ -250,7 +260,14 @@ FILE* Open(const std::string& path, bool update)
         errno = error;
         return nullptr;
     }
-    w->writer = std::thread([w] { w->Write(); });
+    try {
+        w->writer = std::thread([w] { w->Write(); });
+    } catch (const std::system_error&) {
+        // No thread to write: the stream goes without having written.
+        std::fclose(file);
+        errno = EAGAIN;
+        return nullptr;
+    }
     std::setvbuf(file, w->buffer.data(), _IOFBF, w->buffer.size());
     return file;
 }

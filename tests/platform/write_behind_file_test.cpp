@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <vector>
 #include <unistd.h>
 #include <string>
 
@@ -85,6 +88,97 @@ TEST(WriteBehind, AnUpdatedFileReadsBackWhatWasWritten)
     EXPECT_EQ(std::string(back, 6), "HEADER");
     EXPECT_EQ(std::fclose(f), 0);
     EXPECT_EQ(ReadWholeFile(path), expected);
+}
+
+// Any mixture of seeks, writes of any size, reads and flushes does to the
+// file written behind what it does to a plain "w+b" file: the same bytes
+// read, the same positions, the same file at the end. Between writing and
+// reading the streams are moved or flushed, as C asks.
+TEST(WriteBehind, AnUpdatedFileBehavesAsAPlainOne)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TempDir dir;
+        const std::string plain_path = dir.File("plain.bin");
+        const std::string behind_path = dir.Write("behind.bin", "what the last run left");
+        FILE* plain = std::fopen(plain_path.c_str(), "w+b");
+        FILE* behind = OpenWriteBehindForUpdate(behind_path);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(behind, nullptr);
+        std::mt19937 random(seed);
+        const auto below = [&](long n) { return std::uniform_int_distribution<long>(0, n - 1)(random); };
+        long end = 0;
+        bool writing = false, reading = false;
+        for (int op = 0; op < 600; ++op) {
+            SCOPED_TRACE("operation " + std::to_string(op));
+            const long kind = below(10);
+            if (kind < 3) {
+                long offset = 0;
+                int whence = SEEK_SET;
+                switch (below(3)) {
+                case 0: offset = below(end + 100); break;
+                case 1: whence = SEEK_END; offset = -below(end + 1); break;
+                default:
+                    whence = SEEK_CUR;
+                    offset = below(200) - 100;
+                    // Written bytes still in the buffer go first (see the header).
+                    if (writing) {
+                        ASSERT_EQ(std::fflush(plain), 0);
+                        ASSERT_EQ(std::fflush(behind), 0);
+                    }
+                    break;
+                }
+                const long at = std::ftell(plain);
+                if (whence == SEEK_CUR && at + offset < 0) offset = -at;
+                ASSERT_EQ(std::fseek(plain, offset, whence), 0);
+                ASSERT_EQ(std::fseek(behind, offset, whence), 0);
+                writing = reading = false;
+            } else if (kind < 7) {
+                if (reading) {
+                    ASSERT_EQ(std::fseek(plain, 0, SEEK_CUR), 0);
+                    ASSERT_EQ(std::fseek(behind, 0, SEEK_CUR), 0);
+                    reading = false;
+                }
+                const long size = below(20) == 0 ? 1 + below(3 << 20) : 1 + below(20000);
+                std::string bytes(static_cast<size_t>(size), '\0');
+                for (char& c : bytes) c = static_cast<char>('a' + below(26));
+                ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), plain), bytes.size());
+                ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), behind), bytes.size());
+                writing = true;
+            } else if (kind < 9) {
+                if (writing) {
+                    ASSERT_EQ(std::fflush(plain), 0);
+                    ASSERT_EQ(std::fflush(behind), 0);
+                    writing = false;
+                }
+                const size_t size = static_cast<size_t>(1 + below(70000));
+                std::vector<char> from_plain(size), from_behind(size);
+                const size_t got = std::fread(from_plain.data(), 1, size, plain);
+                ASSERT_EQ(std::fread(from_behind.data(), 1, size, behind), got);
+                ASSERT_TRUE(std::equal(from_plain.begin(), from_plain.begin() + static_cast<long>(got),
+                                       from_behind.begin()));
+                reading = got == size;
+                if (!reading) {
+                    // At the end of the file: both may write on from there.
+                    std::clearerr(plain);
+                    std::clearerr(behind);
+                }
+            } else {
+                ASSERT_EQ(std::fflush(plain), 0);
+                ASSERT_EQ(std::fflush(behind), 0);
+                writing = false;
+            }
+            ASSERT_EQ(std::ftell(behind), std::ftell(plain));
+            // The file ends where the furthest write ended.
+            if (writing) end = std::max(end, std::ftell(plain));
+        }
+        EXPECT_EQ(std::fclose(plain), 0);
+        EXPECT_EQ(std::fclose(behind), 0);
+        const std::string expected = ReadWholeFile(plain_path);
+        const std::string written = ReadWholeFile(behind_path);
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
 }
 
 TEST(WriteBehind, AReadAfterAFailedWriteFails)
