@@ -313,6 +313,19 @@ TEST(FormatE11_2, WritesWhatPrintfWrites)
         ASSERT_EQ(std::string(ours, static_cast<size_t>(n)), std::string(theirs, static_cast<size_t>(m))) << v;
         ASSERT_EQ(n, m);
     }
+    // Many at once, as the listings take them: the same texts one after
+    // another, and not a byte beyond them.
+    std::string expected;
+    for (double v : values) {
+        char theirs[32];
+        std::snprintf(theirs, sizeof theirs, "%11.2E", v);
+        expected += theirs;
+    }
+    std::string together(expected.size() + 16, '#');
+    FormatE11_2Values(values.data(), values.size(), &together[0]);
+    EXPECT_EQ(together.substr(expected.size()), std::string(16, '#'));
+    together.resize(expected.size());
+    EXPECT_TRUE(together == expected);
 }
 
 }  // namespace
