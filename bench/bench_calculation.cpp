@@ -22,6 +22,15 @@
 //   cycles       its cycles (the final pass is a plain solution)
 //   cycle_s      (refine_s - plain_s) / cycles
 //   cycle/plain  the figure to watch
+// BM_SteppingRefinement refines the 5 constants of a 20-atom cell of the
+// same kind step by step, with errors and correlations, and counts the
+// solutions of each phase (search, errors, correlations):
+//   <phase>_solves, <phase>_s  the solutions and the CPU time of each phase
+//   solve_ms     the CPU time of one trial solution
+//   core_ms      the force matrix and the program's eigen solution of the
+//                whole cell alone (CPU time, the mean of 200)
+//   solve/core   the figure to watch: what a trial solution costs beyond
+//                its core
 // BM_GeneralPath runs the same calculation with the general eigen solver on
 // symmetry coordinates (the way every species was solved before), and
 // BM_FormBlocks forms F and G of the whole P1 block from its symmetry
@@ -38,12 +47,14 @@
 #include "engine/cartesian_force_matrix.h"
 #include "engine/eigen_symmetric.h"
 #include "engine/internal_coordinates.h"
+#include "engine/secular_equation.h"
 #include "engine/species_blocks.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
@@ -64,6 +75,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <dirent.h>
@@ -207,6 +219,17 @@ void SetUpTwoTypeCrystal(int nx, int ny, int nz, const double force[5])
     angle_specs[0].lsq_fixed = second.lsq_fixed = 0;
 }
 
+// The observed wavenumbers of a refinement: the modes of the cell with the
+// true constants. False when the calculation failed.
+bool TrueWavenumbers(int nx, int ny, int nz, const double truth[5], std::vector<double>& nu)
+{
+    SetUpTwoTypeCrystal(nx, ny, nz, truth);
+    double seconds = 0;
+    if (!TimedRun(seconds)) return false;
+    nu.assign(mode_frequencies[0].begin(), mode_frequencies[0].begin() + mode_counts[0]);
+    return true;
+}
+
 int CountCycles(const std::string& listing_path)
 {
     std::FILE* f = std::fopen(listing_path.c_str(), "r");
@@ -231,14 +254,11 @@ void BM_GaussNewton(benchmark::State& state)
     double plain = 0, refine = 0;
     int cycles = 0, observed = 0;
     for (auto _ : state) {
-        // The observed wavenumbers: the modes of the true constants.
-        SetUpTwoTypeCrystal(nx, ny, nz, truth);
-        double seconds = 0;
-        if (!TimedRun(seconds)) {
+        std::vector<double> nu;
+        if (!TrueWavenumbers(nx, ny, nz, truth, nu)) {
             state.SkipWithError("calculation failed");
             return;
         }
-        const std::vector<double> nu(mode_frequencies[0].begin(), mode_frequencies[0].begin() + mode_counts[0]);
         // The cell started off, with the observations.
         const auto prepare = [&]() {
             SetUpTwoTypeCrystal(nx, ny, nz, start);
@@ -289,6 +309,150 @@ BENCHMARK(BM_GaussNewton)
     ->ArgNames({"nx", "ny", "nz", "threads"})
     ->Args({5, 5, 4, 1})
     ->Args({5, 5, 4, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The stepping refinement (calc_type 2) of the 5 constants of the two-type
+// cell, with errors and correlations: its progress lines mark the phases.
+int stepping_modes = 0;
+void CountSteppingMode() { ++stepping_modes; }
+
+// CPU seconds of this thread: a busy machine stretches the wall clock of
+// short steps far more than their work.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+class PhaseClock : public CalculationProgress {
+public:
+    enum Phase { kSetUp, kSearch, kErrors, kCorrelations, kPhases };
+    bool RefreshStatus() override
+    {
+        Phase now = phase_;
+        if (phase_ == kSetUp && std::strncmp(progress_line1, "Least squares cycle", 19) == 0) now = kSearch;
+        if (std::strcmp(progress_line3, "Now doing errors") == 0) now = kErrors;
+        if (std::strcmp(progress_line3, "Now doing correlations") == 0) now = kCorrelations;
+        if (now != phase_) Enter(now);
+        return true;
+    }
+    void Enter(Phase p)
+    {
+        const double t = ThreadSeconds();
+        if (phase_ != kSetUp) {
+            seconds[phase_] += t - start_;
+            modes[phase_] += stepping_modes - modes_at_start_;
+        }
+        phase_ = p;
+        start_ = t;
+        modes_at_start_ = stepping_modes;
+    }
+    double seconds[kPhases] = {};
+    int modes[kPhases] = {};
+
+private:
+    Phase phase_ = kSetUp;
+    double start_ = 0.0;
+    int modes_at_start_ = 0;
+};
+
+// The core of one solution on its own, as the last run left the cell (no
+// symmetry: the whole structure at once): the Cartesian force matrix, its
+// sparse rows, and the eigen solution of the mass-weighted matrix with the
+// rigid motions projected out (CPU seconds, the mean of many).
+double CoreOfOneSolution()
+{
+    constexpr int kRepeats = 200;
+    const int m = cartesian_coordinate_count, n = species_coordinate_count;
+    std::vector<double> values(static_cast<size_t>(m)), vectors(static_cast<size_t>(m) * static_cast<size_t>(m));
+    const double t0 = ThreadSeconds();
+    for (int r = 0; r < kRepeats; ++r) {
+        BuildCartesianForceMatrix();
+        BuildSparseForceRows(m);
+        SolveWholeStructure(m, coordinate_masses.data(), symmetry_block.data(), m - n, values.data(), vectors.data());
+    }
+    return (ThreadSeconds() - t0) / kRepeats;
+}
+
+void BM_SteppingRefinement(benchmark::State& state)
+{
+    const int nx = static_cast<int>(state.range(0)), ny = static_cast<int>(state.range(1)),
+              nz = static_cast<int>(state.range(2));
+    UseThreads(state);
+    const double truth[5] = {4.5, 4.0, 5.0, 0.40, 0.35};
+    const double start[5] = {4.6, 3.9, 5.1, 0.42, 0.33};
+    PhaseClock clock;
+    int per_solution = 0;
+    double core = 0, total = 0;
+    for (auto _ : state) {
+        std::vector<double> nu;
+        if (!TrueWavenumbers(nx, ny, nz, truth, nu)) {
+            state.SkipWithError("calculation failed");
+            return;
+        }
+        SetUpTwoTypeCrystal(nx, ny, nz, start);
+        // Observed a little off the true modes: no field fits exactly, and
+        // the errors have a deviation to rise from.
+        for (size_t i = 0; i < nu.size(); ++i)
+            AppendObservedWavenumber(1, 0, nu[i] + 2.0 * (static_cast<int>(i % 3) - 1), 1, 20);
+        calc_type = 2;
+        lsq_increment = 0.002;
+        lsq_negative_increment = 0;
+        lsq_change_limit = 0.5;
+        lsq_freq_end_criterion = 0.01;
+        lsq_do_errors = lsq_do_correlations = 1;
+        lsq_error_relative_change = 0.1;
+        lsq_correlation_step_factor = 1.0;
+        clock = PhaseClock();
+        stepping_modes = 0;
+        mode_watch.begin_mode = CountSteppingMode;
+        progress_window = &clock;
+        std::string listing;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = RunCalculation(listing);
+        total = Seconds(t0, std::chrono::steady_clock::now());
+        progress_window = nullptr;
+        mode_watch = ModeWatch();
+        calc_type = 0;
+        lsq_do_errors = lsq_do_correlations = 0;
+        if (!ok) {
+            state.SkipWithError("refinement failed");
+            return;
+        }
+        clock.Enter(PhaseClock::kSetUp);
+        per_solution = mode_counts[0];
+        core = CoreOfOneSolution();
+        state.SetIterationTime(total);
+    }
+    const char* names[] = {"", "search", "errors", "correlations"};
+    double solve_seconds = 0;
+    int solves = 0;
+    for (int p = PhaseClock::kSearch; p < PhaseClock::kPhases; ++p) {
+        const int n = per_solution > 0 ? clock.modes[p] / per_solution : 0;
+        state.counters[std::string(names[p]) + "_solves"] = n;
+        state.counters[std::string(names[p]) + "_s"] = clock.seconds[p];
+        solve_seconds += clock.seconds[p];
+        solves += n;
+    }
+    const double per_solve = solves > 0 ? solve_seconds / solves : 0.0;
+    state.counters["atoms"] = nx * ny * nz;
+    state.counters["refined"] = 5;
+    state.counters["run_s"] = total;
+    state.counters["solve_ms"] = 1e3 * per_solve;
+    state.counters["core_ms"] = 1e3 * core;
+    state.counters["solve/core"] = core > 0 ? per_solve / core : 0.0;
+    double worst = 0.0;
+    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(bond_specs[k].force - truth[k]));
+    for (int k = 0; k < 2; ++k) worst = std::max(worst, std::fabs(angle_specs[k].force - truth[3 + k]));
+    state.counters["worst_abs_error"] = worst;
+}
+
+BENCHMARK(BM_SteppingRefinement)
+    ->ArgNames({"nx", "ny", "nz", "threads"})
+    ->Args({5, 2, 2, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

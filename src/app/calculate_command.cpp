@@ -9,7 +9,6 @@
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 
-int spectra_redraw = 0;
 ResultWindowMakers result_window_makers;
 std::function<int(wxWindow* parent)> ixs_parameters_dialog;
 std::function<void()> ixs_calculation;

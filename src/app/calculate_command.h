@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/force_constant_vector.h"   // refined_fcon_count
+#include "spectra/settings/spectra_params.h"   // spectra_redraw
 
 #include <functional>
 #include <string>
@@ -17,9 +18,6 @@ struct WindowRect;
 
 // refined_fcon_count (model/force_constant_vector.h) holds the force
 // constants selected for least squares by the last check.
-// The spectra window must be replotted at its next paint.
-extern int spectra_redraw;
-
 // The text of the Cartesian-forces label of the Control window:
 // "Not using Cartesian forces", "Cartesian forces with bonds" or
 // "Cartesian forces, no bonds".

@@ -11,6 +11,7 @@
 #include "run/calc_settings.h"
 #include "spectra/ixs_dialog.h"
 #include "spectra/ixs_run_gui.h"
+#include "spectra/window/spectra_frame.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -59,6 +60,17 @@ void OpenAtomsWindow(MainFrame& frame)
 
 void OpenSpectraWindow(MainFrame& frame)
 {
+    // The program's own window, where nothing else was put.
+    if (!result_window_makers.spectra)
+        result_window_makers.spectra = [](wxWindow* parent, const wxString& title, const WindowRect& rect) {
+            SpecFrame* window = MakeSpectraWindow(parent, title, rect);
+            window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+                if (event.GetEventObject() == window && spec_frame == window)
+                    spec_frame = nullptr;
+                event.Skip();
+            });
+            return static_cast<wxFrame*>(window);
+        };
     OpenResultWindow(frame, result_window_makers.spectra, "Queltan Spectra Window", 2, spec_frame);
 }
 

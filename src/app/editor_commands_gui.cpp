@@ -14,7 +14,9 @@
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
 #include "document/defaults.h"
+#include "editors/forces/overall_force_list_dialog.h"
 #include "editors/structure/atom_types_dialog.h"
+#include "editors/structure/observed_wavenumbers_dialog.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
@@ -24,12 +26,16 @@
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
+#include "spectra/nrvs_parameters_dialog.h"
 #include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/spectra_parameters_dialog.h"
 #include "spectra/spectra_plot.h"
 #include "symmetry/crystal_system.h"
 #include "view/atom_plot_params_dialog.h"
+#include "view/mode_selection_dialog.h"
 #include "view/structure_view.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/filename.h>
 
@@ -159,13 +165,19 @@ void RunConversionCommand(wxWindow*)
         PlayEndOfJobSound();
 }
 
+// Mode...: the mode chosen is drawn at once.
+void RunModeCommand(wxWindow* parent)
+{
+    RunModeSelectionDialog(parent);
+    ReplotAtomsWindow();
+}
+
 // The dialogs the program already has, for the entries nobody filled in.
 void RegisterBuiltInEditors()
 {
     const std::pair<Editor, void (*)()> built_in[] = {
         {Editor::WriteForceFile, &WriteForceFile},
         {Editor::ReadForceFile, &ReadForceFile},
-        {Editor::SpectraParameters, &ShowSpectraParametersDialog},
         {Editor::BasicParameters, &ShowBasicParametersDialog},
     };
     for (const auto& [editor, show] : built_in) {
@@ -183,7 +195,12 @@ void RegisterBuiltInEditors()
         {Editor::CartesianForces, &RunCartesianForcesCommand},
         {Editor::ConvertCartesianToInternal, &RunConversionCommand},
         {Editor::AtomPlotParameters, &RunAtomPlotParametersDialog},
+        {Editor::ModeSettings, &RunModeCommand},
         {Editor::ReadObservedSpectra, &RunReadObservedDialog},
+        {Editor::ForceList, &RunOverallForceList},
+        {Editor::Observed, &RunObservedWavenumbers},
+        {Editor::SpectraParameters, +[](wxWindow* parent) { RunSpectraParametersDialog(parent); }},
+        {Editor::NrvsParameters, &RunNrvsParametersDialog},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

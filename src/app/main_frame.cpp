@@ -18,7 +18,6 @@
 #include <wx/app.h>
 
 MainFrame* main_frame = nullptr;
-wxFrame* atoms_frame = nullptr;
 wxFrame* spec_frame = nullptr;
 
 // Every command of the main window, menu item or Control-window button.

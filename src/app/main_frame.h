@@ -4,6 +4,8 @@
 // Settings, Window and Help, and the text windows of a run.
 #pragma once
 
+#include "view/window/atoms_frame.h"
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -202,10 +204,10 @@ private:
     void BuildMenus();
 };
 
-// The one main window (null when there is none) and the result windows,
-// children of it (null while they do not exist).
+// The one main window (null when there is none) and the spectra window, a
+// child of it (null while it does not exist; the atoms window is
+// atoms_frame).
 extern MainFrame* main_frame;
-extern wxFrame* atoms_frame;
 extern wxFrame* spec_frame;
 
 // One row of the main window's command table: every menu item and Control

@@ -1,6 +1,7 @@
 #include "app/queltan_app_gui.h"
 
 #include "app/app_gui_globals_gui.h"
+#include "app/calculate_command.h"
 #include "app/document_commands.h"
 #include "app/init_frame.h"
 #include "app/startup.h"
@@ -20,6 +21,7 @@
 #include "symmetry/sym_file_gui.h"
 #include "symmetry/symmetry_option_dialog.h"
 #include "view/structure_renderer_gui.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/confbase.h>
 #include <wx/image.h>
@@ -90,6 +92,9 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     InitProgramIdentity(&CreateCursors);
     InstallSymFileBrowser();
     new_data_set_editors.symmetry = RunSymmetryDialogs;
+    result_window_makers.atoms = [](wxWindow* parent, const wxString& title, const WindowRect& r) -> wxFrame* {
+        return new AtFrame(parent, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
+    };
     // Until a file is opened the data folder is where the file chooser would
     // start anyway; an empty one could not be stored at exit.
     if (data_folder.empty()) {

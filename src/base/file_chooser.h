@@ -10,9 +10,10 @@ enum { kChooseRead = 0, kChooseWrite = 1 };
 
 // Asks for a file of extension ext (without point) described as
 // description. True with path filled when a file was chosen; false on
-// Cancel (or when the chosen path is too long to use).
+// Cancel (or when the chosen path is too long to use). A save proposes
+// proposed_name, or "untitled.<ext>" without one.
 bool ChooseFile(int mode, const std::string& title, const std::string& ext, const std::string& description,
-                std::string& path);
+                std::string& path, const std::string& proposed_name = std::string());
 
 // The filters of the two dialogs, for example
 // "Force Files (*.frc)|*.frc;*.FRC" (write) and the same followed by

@@ -25,7 +25,7 @@ private:
 } // namespace
 
 bool ChooseFile(int mode, const std::string& title, const std::string& ext, const std::string& description,
-                std::string& path)
+                std::string& path, const std::string& proposed_name)
 {
     KeptOutputState kept;
     std::string answer;
@@ -39,7 +39,7 @@ bool ChooseFile(int mode, const std::string& title, const std::string& ext, cons
             return false;
         answer = ToBytes(dialog.GetPath());
     } else {
-        wxString chosen = wxFileSelector(FromBytes(title), FromBytes(data_folder_string), FromBytes("untitled." + ext),
+        wxString chosen = wxFileSelector(FromBytes(title), FromBytes(data_folder_string), FromBytes(proposed_name.empty() ? "untitled." + ext : proposed_name),
                                          FromBytes(ext), FromBytes(ChooserWildcard(kChooseWrite, ext, description)),
                                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT, nullptr);
         if (chosen.empty())

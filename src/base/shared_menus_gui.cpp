@@ -47,12 +47,12 @@ void OnPageSetup(wxCommandEvent& event)
     page_margins[3] = MarginMillimetresToInches(result.GetMarginBottomRight().y);
 }
 
-void BuildWindowMenu(wxMenu* menu)
+void BuildWindowMenu(wxMenu* menu, const char* spectrum_label)
 {
     menu->Append(18898, "&Control Window...");
     menu->Append(18893, "&Output Window...");
     menu->Append(18896, "&Atoms Plot Window...");
-    menu->Append(18894, "&Spectrum Plot Window...");
+    menu->Append(18894, spectrum_label);
     // "&&" shows one ampersand; GTK would otherwise take "& " as a mnemonic.
     menu->Append(18895, "&Bonds && Angles Window...");
     menu->Append(18897, "&Interactions Window...");

@@ -12,8 +12,9 @@ void ShowAboutBox(wxCommandEvent& event);
 void OnPageSetup(wxCommandEvent& event);
 // The Window menu: Control, Output, Atoms Plot, Spectrum Plot, Bonds &
 // Angles and Interactions windows (ids 18898, 18893, 18896, 18894, 18895,
-// 18897); the main window handles them.
-void BuildWindowMenu(wxMenu* menu);
+// 18897); the main window handles them. The atoms window names the spectra
+// window "&Spectra Plot Window...".
+void BuildWindowMenu(wxMenu* menu, const char* spectrum_label = "&Spectrum Plot Window...");
 
 // Page-setup margins: inches to whole millimetres (halves away from zero)
 // and back.

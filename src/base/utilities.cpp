@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -335,6 +336,14 @@ int ScanStringTargets(const std::string& text, const std::string& format, const 
 // ---------------------------------------------------------------------------
 // Blanks and paths
 // ---------------------------------------------------------------------------
+
+double LeadingNumber(const char* text)
+{
+    if (!text)
+        return 0.0;
+    const double value = std::strtod(text, nullptr);
+    return std::isfinite(value) ? value : 0.0;
+}
 
 std::string FormatString(const char* format, ...)
 {

@@ -110,6 +110,10 @@ int ScanString(const std::string& text, const std::string& format, T&&... addres
 // The text that printf would print for format and its values.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The number at the start of text (after white space) as the C library reads
+// it, "30 deg" giving 30; 0 when text does not start with a finite number.
+double LeadingNumber(const char* text);
+
 // White space: blank, tab, line feed, vertical tab, form feed, carriage return.
 bool IsBlankChar(char c);
 

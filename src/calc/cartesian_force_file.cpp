@@ -102,10 +102,7 @@ bool RefineCartesianScale()
     WriteResultHeaders({}, atom_centroid);
     current_mode = 0;
     if (!RunSymmetryAnalysisPass()) return false;
-    if (!AllocateSolverWork(max_species_coordinate_count)) {
-        ShowMessage("Not enough memory for the calculation arrays", "Error");
-        return false;
-    }
+    if (!AllocateSolverWorkOrReport()) return false;
     lsq_converged = 0;
     const int printing = calc_type != 0 ? 0 : 1;
     print_results = printing;

@@ -38,28 +38,36 @@ bool AllocateSolverWork(int largest_block)
     return true;
 }
 
+bool WriteSolverHeaders()
+{
+    if (!CheckIsotopeMasses()) return false;
+    std::vector<LocatedBondRow> bonds;
+    bonds.reserve(static_cast<std::size_t>(located_bond_count > 0 ? located_bond_count : 0));
+    for (int k = 1; k <= located_bond_count && k <= located_coordinate_count; ++k) {
+        const InternalCoordinate& q = totco[k - 1];
+        bonds.push_back(LocatedBondRow{q.fcon, {q.atom_slots[0], q.atom_slots[1], q.atom_slots[2]}});
+    }
+    WriteResultHeaders(bonds, atom_centroid);
+    return true;
+}
+
+bool AllocateSolverWorkOrReport()
+{
+    if (AllocateSolverWork(max_species_coordinate_count)) return true;
+    CloseSymmetryScratchFile();
+    ShowMessage("Not enough memory for the calculation arrays", "Error");
+    return false;
+}
+
 bool CalculateAndRefine()
 {
     print_results = 1;
-    if (!symmetry_only && !CheckIsotopeMasses()) return false;
-    if (!symmetry_only) {
-        std::vector<LocatedBondRow> bonds;
-        bonds.reserve(static_cast<std::size_t>(located_bond_count > 0 ? located_bond_count : 0));
-        for (int k = 1; k <= located_bond_count && k <= located_coordinate_count; ++k) {
-            const InternalCoordinate& q = totco[k - 1];
-            bonds.push_back(LocatedBondRow{q.fcon, {q.atom_slots[0], q.atom_slots[1], q.atom_slots[2]}});
-        }
-        WriteResultHeaders(bonds, atom_centroid);
-    }
+    if (!symmetry_only && !WriteSolverHeaders()) return false;
     current_mode = 0;
     if (!RunSymmetryAnalysisPass()) return false;
     if (symmetry_only && !conversion_mode) return true;
 
-    if (!AllocateSolverWork(max_species_coordinate_count)) {
-        CloseSymmetryScratchFile();
-        ShowMessage("Not enough memory for the calculation arrays", "Error");
-        return false;
-    }
+    if (!AllocateSolverWorkOrReport()) return false;
     lsq_converged = 0;
     if ((cartesian_force_mode || conversion_mode > 0) && !ReadCartesianForceFile()) {
         CloseSymmetryScratchFile();

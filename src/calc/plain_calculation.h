@@ -15,3 +15,13 @@ bool CalculateAndRefine();
 // eigenvectors grow as the species need them.
 // False when memory is exhausted.
 bool AllocateSolverWork(int largest_block);
+
+// The start of every solver driver that solves: the isotope masses checked
+// (false, told, when one is not positive), then the result headers with the
+// located bonds.
+bool WriteSolverHeaders();
+
+// AllocateSolverWork for the largest species block of the symmetry
+// analysis; when memory is short the scratch file is closed, the user told,
+// and the result false.
+bool AllocateSolverWorkOrReport();

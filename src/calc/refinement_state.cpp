@@ -35,9 +35,14 @@ RefinementScope::RefinementScope() : specs_(ForceSpecSnapshot::Take()), vector_(
     }
 }
 
-RefinementScope::~RefinementScope()
+void RefinementScope::RestoreSelection()
 {
     for (std::size_t k = 1; k < words_.size() && k < fcon_descriptors.size(); ++k) fcon_descriptors[k].refine = words_[k];
+}
+
+RefinementScope::~RefinementScope()
+{
+    RestoreSelection();
     if (keep_) return;
     specs_.Restore();
     fcon_vector = vector_;

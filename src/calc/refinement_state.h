@@ -41,6 +41,11 @@ public:
     // The refinement ended normally: its values stay.
     void Keep() { keep_ = true; }
 
+    // Puts the least-squares words back into the descriptors now (the
+    // estimates after a stepping search read the user's selection); the
+    // model is still put back at the end unless Keep is called.
+    void RestoreSelection();
+
 private:
     ForceSpecSnapshot specs_;
     std::vector<ForceConstantEntry> vector_;

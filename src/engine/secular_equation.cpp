@@ -305,10 +305,12 @@ double* FormRawDisplacements(int n, int m, const double* divisors)
         }
     } else {
         raw = raw_buffer.Get(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-        RunKeepingWindowAlive([&]() {
-            cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, m, n, 1.0, eigenvector_rows, n,
-                        symmetry_block.data(), m, 0.0, raw, m);
-        });
+        RunKeepingWindowAlive(
+            [&]() {
+                cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, m, n, 1.0, eigenvector_rows, n,
+                            symmetry_block.data(), m, 0.0, raw, m);
+            },
+            static_cast<double>(n) * n * m);
         for (int v = 0; v < n; ++v) {
             double* x = raw + At(v, 0, m);
             for (int p = 0; p < m; ++p) x[p] /= divisors[p];
@@ -331,18 +333,21 @@ int FindEigenvectors(int n, int m)
     if (species_block_whole) {
         double* vectors = whole_vectors.Get(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
         int solved = kSymmetricSolved;
-        RunKeepingWindowAlive([&]() {
-            solved = SolveWholeStructure(m, coordinate_masses.data(), symmetry_block.data(), m - n,
-                                         species_frequencies.data(), vectors);
-        });
+        // A symmetric eigen solution with vectors: about ten m^3.
+        RunKeepingWindowAlive(
+            [&]() {
+                solved = SolveWholeStructure(m, coordinate_masses.data(), symmetry_block.data(), m - n,
+                                             species_frequencies.data(), vectors);
+            },
+            10.0 * m * m * static_cast<double>(m));
         eigenvector_rows = vectors;
         return solved;
     }
     if (!general_solver_only) {
         int solved = kSymmetricSolved;
-        RunKeepingWindowAlive([&]() {
-            solved = SolveSymmetricDefinite(n, f_block.data(), g_block.data(), species_frequencies.data());
-        });
+        RunKeepingWindowAlive(
+            [&]() { solved = SolveSymmetricDefinite(n, f_block.data(), g_block.data(), species_frequencies.data()); },
+            10.0 * n * n * static_cast<double>(n));
         eigenvector_rows = f_block.data();
         if (solved != kNotPositiveDefinite) return solved;
         if (listing_file)

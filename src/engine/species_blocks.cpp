@@ -240,10 +240,12 @@ void FormSpeciesBlocks(int n, const double* masses)
     }
     // F = (U Fc) U' and G = (U M^-1/2)(U M^-1/2)', both symmetric: the
     // lower triangle is mirrored.
-    RunKeepingWindowAlive([&]() {
-        cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, m, 1.0, a, m, u, m, 0.0, f_block.data(), n);
-        cblas_dsyrk(CblasRowMajor, CblasLower, CblasNoTrans, n, m, 1.0, b, m, 0.0, g_block.data(), n);
-    });
+    RunKeepingWindowAlive(
+        [&]() {
+            cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, m, 1.0, a, m, u, m, 0.0, f_block.data(), n);
+            cblas_dsyrk(CblasRowMajor, CblasLower, CblasNoTrans, n, m, 1.0, b, m, 0.0, g_block.data(), n);
+        },
+        1.5 * n * n * static_cast<double>(m));
     MirrorLower(f_block, n);
     MirrorLower(g_block, n);
     if (species_blocks_formed) species_blocks_formed(n, f_block.data(), g_block.data());

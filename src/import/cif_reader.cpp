@@ -4,6 +4,7 @@
 #include "base/utilities.h"
 #include "base/validators.h"
 #include "import/import_asker.h"
+#include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 
@@ -136,16 +137,6 @@ std::string Lower(const std::string& text)
     return out;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
-
 int ItemOfTag(const std::string& tag)
 {
     const std::string lower = Lower(tag);
@@ -156,14 +147,7 @@ int ItemOfTag(const std::string& tag)
 }
 
 // The next line of the file without its line end; false at the end.
-bool NextLine(std::string& line)
-{
-    if (!ReadTextLine(line, import_file))
-        return false;
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return true;
-}
+bool NextLine(std::string& line) { return ReadBareImportLine(line); }
 
 // A text field opens at a line beginning with ";" and runs to the next
 // such line; its text is the rest of the first line and the lines between.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The next line of import_file that is useful: lines whose first character
 // is "!" and lines that hold only blanks are skipped (a tab counts as a
@@ -21,6 +22,28 @@ bool ReadNextNonBlankLine(std::string& line);
 // Opens import_file_name on the FORMAT record unit; otherwise shows "File
 // open failed" (caption "Error") and returns false.
 bool OpenFortranImportFile(int unit);
+
+// Column n (from 1) of a line; a blank past its end.
+char LineColumn(const std::string& line, std::size_t n);
+// Columns first to last (from 1) of a line, blanks past its end.
+std::string LineColumns(const std::string& line, std::size_t first, std::size_t last);
+// Whether text begins with prefix, letters compared without regard to case.
+bool StartsWithNoCase(const std::string& text, const char* prefix);
+
+// The next line of import_file without its line end; false at the end of
+// the file.
+bool ReadBareImportLine(std::string& line);
+
+// Removes the line end (and any carriage returns before it) from line.
+void DropLineEnd(std::string& line);
+
+// Up to count numbers from text in free format: separated by blanks, or
+// by nothing where a sign starts the next one ("1.0-0.5"). The number read
+// (the first that is not a number ends the reading).
+int ReadFreeNumbers(const std::string& text, double* out, int count);
+
+// The blank-separated words of text (blanks, tabs and line ends separate).
+std::vector<std::string> SplitWords(const std::string& text);
 
 // Twelve doubles that the readers use as scan targets.
 extern double scan_doubles[12];

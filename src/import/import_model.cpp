@@ -347,6 +347,12 @@ bool AllocInputAtoms(int count)
     return true;
 }
 
+int RoomForAtoms(double count)
+{
+    const double room = count + 10;
+    return room >= 0 && room <= kMaxImportAtoms ? static_cast<int>(room) : -1;
+}
+
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
 {
     if (static_cast<int>(collected.atoms.size()) >= kMaxImportAtoms) {

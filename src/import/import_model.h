@@ -106,6 +106,9 @@ void ResetImportModel(int mode);
 // Room for count atoms; false after "New allocation for input atoms failed"
 // (caption "Error") for a count no import can hold.
 bool AllocInputAtoms(int count);
+// The room a file's atom count asks for: count + 10, or -1 (which
+// AllocInputAtoms refuses) for a count no import can hold.
+int RoomForAtoms(double count);
 
 // Appends one atom. Blanks inside the label are removed and the label is
 // cut to the model's label length. A type number below 1 is looked up in

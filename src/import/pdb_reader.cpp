@@ -2,56 +2,23 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
+#include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "model/elements.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Column n (from 1) of a record; a blank past its end.
-char Column(const std::string& record, std::size_t n) { return n <= record.size() ? record[n - 1] : ' '; }
-
-// Columns first to last (from 1) of a record, blanks past its end.
-std::string Columns(const std::string& record, std::size_t first, std::size_t last)
-{
-    std::string out;
-    for (std::size_t n = first; n <= last; ++n)
-        out.push_back(Column(record, n));
-    return out;
-}
-
 bool IsRecord(const std::string& record, const char* name)
 {
     for (std::size_t i = 0; name[i] != '\0'; ++i)
-        if (std::toupper(static_cast<unsigned char>(Column(record, i + 1))) != name[i])
+        if (std::toupper(static_cast<unsigned char>(LineColumn(record, i + 1))) != name[i])
             return false;
     return true;
-}
-
-// Up to count numbers from text, separated by blanks (or by nothing where
-// a sign starts the next one); the number read.
-int ReadNumbers(const std::string& text, double* out, int count)
-{
-    const char* p = text.data();
-    const char* end = p + text.size();
-    int read = 0;
-    while (read < count) {
-        while (p < end && static_cast<unsigned char>(*p) <= ' ')
-            ++p;
-        if (p < end && *p == '+')
-            ++p;
-        const auto result = std::from_chars(p, end, out[read], std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr == p)
-            break;
-        p = result.ptr;
-        ++read;
-    }
-    return read;
 }
 
 // The two characters as the element table holds a symbol (upper case, a
@@ -90,15 +57,15 @@ struct Scale {
 std::string PdbElementLabel(const std::string& record)
 {
     std::string symbol;
-    if (KnownElement(Columns(record, 77, 78), symbol))
+    if (KnownElement(LineColumns(record, 77, 78), symbol))
         return symbol;
-    if (Column(record, 14) == 'H' && Column(record, 13) != 'R' && Column(record, 13) != 'T')
+    if (LineColumn(record, 14) == 'H' && LineColumn(record, 13) != 'R' && LineColumn(record, 13) != 'T')
         return "H";
-    if (Column(record, 13) == ' ')
-        return std::string(1, Column(record, 14));
-    if (Columns(record, 18, 20) == "NAD")
-        return Columns(record, 14, 16);
-    return Columns(record, 13, 16);
+    if (LineColumn(record, 13) == ' ')
+        return std::string(1, LineColumn(record, 14));
+    if (LineColumns(record, 18, 20) == "NAD")
+        return LineColumns(record, 14, 16);
+    return LineColumns(record, 13, 16);
 }
 
 bool ImportPdbFile()
@@ -119,15 +86,15 @@ bool ImportPdbFile()
         if (!record.empty() && record.back() == '\n')
             record.pop_back();
         if (IsRecord(record, "HEADER")) {
-            header.title = Columns(record, 63, 66) + " " + Columns(record, 11, 63);
+            header.title = LineColumns(record, 63, 66) + " " + LineColumns(record, 11, 63);
             TrimBlanks(header.title, false, true);
         } else if (IsRecord(record, "CRYST1")) {
-            header.hm_symbol = Columns(record, 56, 66);
+            header.hm_symbol = LineColumns(record, 56, 66);
             TrimBlanks(header.hm_symbol, true, true);
         } else if (IsRecord(record, "SCALE1") || IsRecord(record, "SCALE2") || IsRecord(record, "SCALE3")) {
-            const int row = Column(record, 6) - '1';
+            const int row = LineColumn(record, 6) - '1';
             double v[4];
-            if (ReadNumbers(record.size() > 7 ? record.substr(7) : std::string(), v, 4) < 4) {
+            if (ReadFreeNumbers(record.size() > 7 ? record.substr(7) : std::string(), v, 4) < 4) {
                 ShowMessage("Error reading SCALE" + std::to_string(row + 1) + " line", "Error");
                 continue;
             }
@@ -136,7 +103,7 @@ bool ImportPdbFile()
             scale.t[row] = v[3];
             scale.read[row] = true;
         } else if (IsRecord(record, "ATOM") || IsRecord(record, "HETATM")) {
-            const char location = Column(record, 17);
+            const char location = LineColumn(record, 17);
             if (location != ' ') {
                 if (accepted == ' ')
                     accepted = location;
@@ -145,9 +112,9 @@ bool ImportPdbFile()
             }
             ImportAtom atom;
             atom.type_number = table ? LookupElement(PdbElementLabel(record)) : 1;
-            atom.label = Columns(record, 13, 16);
+            atom.label = LineColumns(record, 13, 16);
             double xyz[3];
-            if (ReadNumbers(Columns(record, 31, 54), xyz, 3) < 3) {
+            if (ReadFreeNumbers(LineColumns(record, 31, 54), xyz, 3) < 3) {
                 ShowMessage("Error reading atom coordinate line", "Error");
                 continue;
             }

@@ -10,3 +10,15 @@ constexpr int kDefaultShelxKeywordCount = 67;
 extern const char default_shelx_keywords[kDefaultShelxKeywordCount][kShelxKeywordLength + 1];
 extern char shelx_keywords[kShelxKeywordSlots][kShelxKeywordLength + 1];
 extern int shelx_keyword_count;
+
+#include <string>
+
+// True when text begins with one of the first shelx_keyword_count entries,
+// compared without regard to case. An entry shorter than four characters
+// (trailing blanks do not count) is a whole command word: "REM" matches
+// "REM" and "REM text", "$H" matches "$H" but not "$HX".
+bool IsShelxKeyword(const std::string& text);
+
+// Stores the first four characters of word in the next free slot; false
+// when the table is full.
+bool AddShelxKeyword(const std::string& word);

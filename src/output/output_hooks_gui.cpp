@@ -51,6 +51,12 @@ void DrawPrintPage(double width, double height)
 {
     plot_centre_x = width / 2.0;
     plot_centre_y = height / 2.0;
+    if (picture_stand_in) {
+        if (current_dc)
+            FillWhite(*current_dc, static_cast<int>(width), static_cast<int>(height));
+        picture_stand_in(kPlotDeviceContext, static_cast<int>(width), static_cast<int>(height));
+        return;
+    }
     if (graph_kind == 0) {
         FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
         drawing_area_height = RoundHalfAway(2.0 * plot_centre_y);
@@ -92,6 +98,14 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
     plot_centre_x = output_center_x;
     plot_centre_y = output_center_y;
     int w = static_cast<int>(frame_width), h = static_cast<int>(frame_height);
+    if (picture_stand_in) {
+        // The band shows the rows from first_line on.
+        FillWhite(*output_hdc, w, h);
+        output_hdc->SetDeviceOrigin(0, -first_line);
+        picture_stand_in(kPlotDeviceContext, w, h);
+        output_hdc->SetDeviceOrigin(0, 0);
+        return;
+    }
     if (kind != 0) {
         FillWhite(*output_hdc, w, h);
         PlotSpectra(0, frame_width, frame_height, 0.0, RasterSettings.dots_per_inch, -first_line);

@@ -23,6 +23,8 @@ struct PrintOutputSettings {
     double frame_down = 4.0;
     double frame_offset_across = 0.0;
     double frame_offset_down = 0.0;
+    int background = 0;     // the print dialog's box; not kept
+    int use_patterns = 0;   // the print dialog's pattern box; not kept
 };
 extern PrintOutputSettings PrintSettings;
 

@@ -103,6 +103,13 @@ int CloseOutputFile()
     return std::fclose(file) == 0 ? 0 : -1;
 }
 
+bool TruncateOutputFile(long length)
+{
+    if (!output_file_handle || output_path.empty() || std::fflush(output_file_handle) != 0)
+        return false;
+    return ::ftruncate(::fileno(output_file_handle), length) == 0 && std::fseek(output_file_handle, length, SEEK_SET) == 0;
+}
+
 void AbandonOutputFile()
 {
     if (!output_file_handle)

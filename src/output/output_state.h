@@ -64,6 +64,9 @@ bool CreateOutputFile(const std::string& path);
 // Closes output_file_handle, if open: 0 when everything reached the file or
 // the printer, otherwise the print spooler's exit status or -1.
 int CloseOutputFile();
+// Cuts the open file output_file_handle after its first length bytes; false
+// when it cannot (the printer, or a failing file system).
+bool TruncateOutputFile(long length);
 // Closes output_file_handle and throws its content away: a file is
 // removed, the print spooler stopped before it prints.
 void AbandonOutputFile();
@@ -76,6 +79,7 @@ struct RasterOutputSettings {
     int file_type = 1;
     double frame_across = 3.0;   // inches
     double frame_down = 3.0;
+    int compress = 0;   // BMP 4- and 8-bit run-length codes, TIFF PackBits; not kept
 };
 struct MetafileOutputSettings {
     double dots_per_inch = 96.0;

@@ -30,9 +30,9 @@ bool ProgressStep()
     return shown;
 }
 
-void RunKeepingWindowAlive(const std::function<void()>& work)
+void RunKeepingWindowAlive(const std::function<void()>& work, double multiply_adds)
 {
-    if (!progress_window) {
+    if (!progress_window || multiply_adds < kShortWork) {
         work();
         return;
     }

@@ -38,9 +38,13 @@ bool ProgressStep();
 // Runs work on a thread of its own while this thread keeps the progress
 // window alive: every few hundredths of a second the toolkit handles its
 // pending events (key presses wait in the window for the next halt poll).
-// Work must not touch the user interface. Without a progress window the work
-// runs right here. An exception of the work is thrown on here.
-void RunKeepingWindowAlive(const std::function<void()>& work);
+// Work must not touch the user interface. Without a progress window, and
+// for work of fewer than kShortWork multiply-adds (multiply_adds, the
+// caller's estimate; a thread would cost more than such work, which ends
+// before the window is missed), the work runs right here. An exception of
+// the work is thrown on here.
+constexpr double kShortWork = 2e7;
+void RunKeepingWindowAlive(const std::function<void()>& work, double multiply_adds = 1e300);
 
 // Takes one pending key press. Esc asks "Calculation halted - OK to continue,
 // CANCEL to abort" and returns true (abort) when the answer is Cancel; any

@@ -302,8 +302,11 @@ ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors)
     const int n = primary_atom_count;
     const int secondary = SecondaryAtomCount();
     std::vector<unsigned char> block(static_cast<size_t>(32 * n));
-    if (std::fseek(modes_file, static_cast<long>(mode_record_positions[static_cast<size_t>(mode)] + kRecordBytes),
-                   SEEK_SET) != 0)
+    // Records follow the header: a mode without a record (one the solver
+    // skipped) has no position beyond it.
+    const std::int64_t position = mode_record_positions[static_cast<size_t>(mode)];
+    if (position <= mds_header_position ||
+        std::fseek(modes_file, static_cast<long>(position + kRecordBytes), SEEK_SET) != 0)
         return ModeLoad::kSeekFailed;
     if (n > 0 && std::fread(block.data(), 1, block.size(), modes_file) != block.size()) return ModeLoad::kReadFailed;
     std::vector<double> read(static_cast<size_t>(4 * (n + secondary)), 0.0);
@@ -322,8 +325,6 @@ ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors)
 
 ModeLoad LoadModeVectors(int mode)
 {
-    const size_t size = static_cast<size_t>(4 * (primary_atom_count + SecondaryAtomCount()));
-    if (mode_vectors.size() < size) mode_vectors.resize(size, 0.0);
     return ReadModeVectors(mode, mode_vectors);
 }
 

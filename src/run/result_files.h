@@ -74,8 +74,8 @@ bool WriteModeRecord(const std::string& species, char parity, double frequency, 
 enum class ModeLoad { kLoaded, kSeekFailed, kReadFailed };
 ModeLoad ReadModeVectors(int mode, std::vector<double>& vectors);
 
-// The same into mode_vectors, first sized for the primary and secondary
-// atoms, so that a caller that goes on after a failure reads zeros.
+// The same into mode_vectors, sized for the primary and secondary atoms by a
+// good read; a failure leaves the mode shown as it was.
 ModeLoad LoadModeVectors(int mode);
 
 // The end of a run: rewrites the header with the final mode count (mode

@@ -155,3 +155,20 @@ void DeleteObservedCurve(int config, int kind)
     observed_file_names[config][kind][0] = "No data";
     data_modified = true;
 }
+
+void FreeObservedNrvsCurve(int config, int curve)
+{
+    constexpr int kNrvs = 2;
+    if (config < 0 || config >= kSpectrumConfigs || curve < 0 || curve >= kSpectrumCurves)
+        return;
+    std::vector<double>().swap(observed_ordinates[config][kNrvs][curve]);
+    observed_ordinate_counts[config][kNrvs][curve] = 0;
+    observed_spectrum_capacities[config][kNrvs][curve] = 0;
+    data_modified = true;
+    for (int c = 0; c < kSpectrumCurves; ++c)
+        if (observed_ordinate_counts[config][kNrvs][c] > 0)
+            return;
+    std::vector<double>().swap(observed_abscissae[config][kNrvs]);
+    observed_abscissa_counts[config][kNrvs] = 0;
+    observed_abscissa_capacities[config][kNrvs] = 0;
+}

@@ -37,3 +37,8 @@ bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, cons
 // Deletes curve 0 of kind in config: count 0, file name "No data"; its
 // arrays and the kind's frequencies stay.
 void DeleteObservedCurve(int config, int kind);
+
+// Frees NRVS curve (0 average, 1-3 x, y, z) of config: ordinates released,
+// count and capacity 0; when no NRVS curve of config has points left, its
+// NRVS frequencies are released too. The source name stays.
+void FreeObservedNrvsCurve(int config, int curve);

@@ -784,6 +784,33 @@ std::vector<SeitzMx> ExpandSgInfo(const SgInfo& sg) {
   return all;
 }
 
+int SiteMultiplicity(const std::vector<SeitzMx>& ops, const double xyz[3]) {
+  constexpr double kSame = 1e-4;
+  std::vector<std::array<double, 3>> images;
+  for (const SeitzMx& op : ops) {
+    std::array<double, 3> p;
+    for (int i = 0; i < 3; ++i) {
+      double v = op.t[i] / 12.0;
+      for (int j = 0; j < 3; ++j) v += op.r[3 * i + j] * xyz[j];
+      p[i] = v - std::floor(v);
+    }
+    bool known = false;
+    for (const auto& q : images) {
+      bool same = true;
+      for (int i = 0; i < 3 && same; ++i) {
+        const double d = std::fabs(p[i] - q[i]);
+        same = d < kSame || d > 1 - kSame;
+      }
+      if (same) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) images.push_back(p);
+  }
+  return static_cast<int>(images.size());
+}
+
 // ---------------------------------------------------------------------------
 // Operators as text
 

@@ -81,3 +81,7 @@ int SgOrder(const SgInfo& sg);
 // Every operator of the group, centring and inverted copies included, each
 // translation taken modulo 12.
 std::vector<SeitzMx> ExpandSgInfo(const SgInfo& sg);
+// The number of distinct positions in the cell (coordinates modulo 1,
+// within 1e-4) that ops (the whole group, ExpandSgInfo) make of the
+// fractional position xyz: the multiplicity of its site.
+int SiteMultiplicity(const std::vector<SeitzMx>& ops, const double xyz[3]);

@@ -1,5 +1,6 @@
 #include "symmetry/species.h"
 
+#include "base/growable_table.h"
 #include "symmetry/state.h"
 
 #include <cstdio>
@@ -139,6 +140,8 @@ const SpeciesTableIndex species_table_index[kPointGroupCount + 1] = {
 
 bool GrowObservedList(SpeciesRecord& species, int config, int needed) {
     if (config < 0 || config >= kIsotopeConfigurations || needed < 0) return false;
+    if (static_cast<int>(species.fobs[config].size()) < needed && growable_table_detail::TakeInjectedFailure())
+        return false;
     try {
         std::vector<ObservedWavenumber>& list = species.fobs[config];
         if (static_cast<int>(list.size()) < needed) list.resize(needed);
@@ -191,16 +194,24 @@ void SetupSpeciesList() {
     }
 }
 
+bool GetActivityPairs(const int (*&ir)[2], const int (*&raman)[2]) {
+    if (jsymop == 3) {
+        ir = cartesian_ir_activity;
+        raman = cartesian_raman_activity;
+        return true;
+    }
+    if (!ValidPointGroup(point_group_number)) return false;
+    ir = point_group_table[point_group_number].ir;
+    raman = point_group_table[point_group_number].raman;
+    return true;
+}
+
 void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int species) {
     ir_text.clear();
     raman_text.clear();
-    const int (*ir)[2] = cartesian_ir_activity;
-    const int (*raman)[2] = cartesian_raman_activity;
-    if (jsymop != 3) {
-        if (!ValidPointGroup(point_group_number)) return;
-        ir = point_group_table[point_group_number].ir;
-        raman = point_group_table[point_group_number].raman;
-    }
+    const int (*ir)[2] = nullptr;
+    const int (*raman)[2] = nullptr;
+    if (!GetActivityPairs(ir, raman)) return;
     // A component code that no table names (only a .sym file can hold one)
     // adds nothing to the text.
     for (int i = 0; i < 3; ++i) {

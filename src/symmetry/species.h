@@ -113,5 +113,9 @@ void RigidSetFlags(int set, int flags[3]);
 void SetupSpeciesList();
 // Copies the Schoenflies and H-M symbols of point_group_number.
 void SetPointGroupSymbols();
+// The activity pairs (species, component) of the model's symmetry: the
+// three infrared and six Raman pairs of point_group_number, or those of a
+// Cartesian symmetry file (jsymop 3). False for an unknown point group.
+bool GetActivityPairs(const int (*&ir)[2], const int (*&raman)[2]);
 // Activity texts of species number species (1-based, u after g).
 void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int species);

@@ -22,10 +22,9 @@ int draw_order_count = 0;
 unsigned char modes_available = 0;
 int plot_window_painted = 0;
 
-namespace {
-
-// Generated atoms that exist both by count and in the table.
 int GeneratedAtomCount() { return std::max(0, std::min(genat_count, genat.count)); }
+
+namespace {
 
 bool IsBondItem(int item) { return item > draw_bond_base; }
 
@@ -259,6 +258,18 @@ std::string AtomLabelText(int atom)
     return text;
 }
 
+std::string ModeSpeciesText(int mode)
+{
+    std::string species;
+    if (mode < 1)
+        return species;
+    const std::size_t mi = static_cast<std::size_t>(mode - 1);
+    if (mode_species_labels.size() >= 6 * (mi + 1))
+        species.assign(&mode_species_labels[6 * mi], strnlen(&mode_species_labels[6 * mi], 4));
+    TrimBlanks(species, true, true, true);
+    return species;
+}
+
 std::string StructureCaption()
 {
     if (!modes_available)
@@ -268,10 +279,7 @@ std::string StructureCaption()
     if (m < 1 || m > mode_counts[0] || mode_frequencies[0].size() <= mi || ir_intensities[0].size() <= mi ||
         raman_intensities[0].size() <= mi || depolarization_ratios[0].size() <= mi)
         return std::string();
-    std::string species;
-    if (mode_species_labels.size() >= 6 * (mi + 1))
-        species.assign(&mode_species_labels[6 * mi], strnlen(&mode_species_labels[6 * mi], 4));
-    TrimBlanks(species, true, true, true);
+    const std::string species = ModeSpeciesText(m);
     const double frequency = mode_frequencies[0][mi];
     const double ir = ir_intensities[0][mi];
     const double raman = raman_intensities[0][mi];

@@ -30,6 +30,8 @@ extern unsigned char modes_available;
 // is drawn only once a window has painted.
 extern int plot_window_painted;
 
+// Generated atoms that exist both by count and in the table.
+int GeneratedAtomCount();
 // The atoms that are plotted: primary_atom_count when secondary atoms are
 // left out, else every generated atom.
 int PlottedAtomCount();
@@ -83,6 +85,9 @@ void DisplacementLine(const AtomDisplacement& d, double y, double z, double r, d
 // The label of atom j after AtomPlotParams.label_mode (its label or its
 // number), white space removed; empty for mode 0.
 std::string AtomLabelText(int atom);
+// The species of mode (1-based): the first four characters of its label,
+// blanks removed; empty without labels.
+std::string ModeSpeciesText(int mode);
 // The caption line of the selected mode (frequency, intensities and the
 // depolarisation ratio or the NRVS factor); empty without modes.
 std::string StructureCaption();

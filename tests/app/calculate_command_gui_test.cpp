@@ -8,15 +8,20 @@
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
+#include "engine/secular_equation.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "spectra/window/spectra_frame.h"
 #include "symmetry/species.h"
 
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -174,6 +179,41 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(OutputWindowCount(), 1);
 }
 
+// The program's own spectra window: at its stored place, maximised as it
+// was, replaced by the next run, and forgotten once closed.
+TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
+{
+    result_window_makers.spectra = nullptr;
+    const std::vector<int> saved(&window_geometry[2][0], &window_geometry[2][0] + 5);
+    const int geometry[5] = {30, 40, 720, 500, 0};
+    std::copy(geometry, geometry + 5, window_geometry[2]);
+    spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    const auto spectra_windows = [] {
+        int n = 0;
+        for (wxWindow* child : main_frame->GetChildren())
+            if (dynamic_cast<SpecFrame*>(child) && !wxPendingDelete.Member(child))   // not yet gone
+                ++n;
+        return n;
+    };
+    Calculate();
+    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    EXPECT_EQ(window->GetTitle(), "Queltan Spectra Window");
+    EXPECT_EQ(window->GetSize(), wxSize(720, 500));
+    EXPECT_FALSE(window->IsMaximized());
+    EXPECT_EQ(spectra_windows(), 1);
+    Calculate();
+    PumpEvents();
+    EXPECT_EQ(spectra_windows(), 1);
+    ASSERT_NE(spec_frame, nullptr);
+    spec_frame->Close(true);
+    PumpEvents();
+    EXPECT_EQ(spec_frame, nullptr);
+    EXPECT_EQ(spectra_windows(), 0);
+    std::copy(saved.begin(), saved.end(), window_geometry[2]);
+}
+
 TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
 {
     InstallResultWindows();
@@ -245,6 +285,98 @@ TEST_F(CalculateRun, GaussNewtonFromTheControlWindow)
     field->ShowPosition(field->GetLastPosition());
     field->ShowPosition(static_cast<long>(field->GetValue().find(" Least Squares - Step Factor:")));
     SaveScreenshot(main_frame->output_window, "output_window_gauss_newton");
+}
+
+void SetField(int id, const char* text)
+{
+    auto* field = Control<wxTextCtrl>(id);
+    ASSERT_NE(field, nullptr) << id;
+    field->SetValue(text);
+}
+
+class SteppingRun : public CalculateRun {
+protected:
+    void SetUp() override
+    {
+        CalculateRun::SetUp();
+        // The sample's field off its values; observed the wavenumbers of
+        // f_r 8.4 and f_a 0.76 (closed forms of water).
+        bond_specs[0].force = 8.0;
+        angle_specs[0].force = 0.70;
+        species_table[1].fobs[0][0].observed = 3850.22;
+        species_table[1].fobs[0][1].observed = 1732.36;
+        species_table[4].fobs[0][0].observed = 3906.23;
+        lsq_freq_end_criterion = 1e-6;
+        ChooseMode(2);
+        SetField(ID_PANEL_LSQ_INCREMENT, "0.01");
+        SetField(ID_PANEL_LSQ_CHANGE_LIMIT, "0.5");
+    }
+    void TearDown() override
+    {
+        mode_watch = ModeWatch();
+        lsq_do_errors = 0;
+        CalculateRun::TearDown();
+    }
+};
+
+TEST_F(SteppingRun, StepByStepFromTheControlWindow)
+{
+    ASSERT_NE(Panel()->FindWindow(ID_PANEL_LSQ_INCREMENT), nullptr);
+    lsq_do_errors = 1;   // read from the preferences; no control shows it
+    Calculate();
+    EXPECT_EQ(calc_type, 2);
+    EXPECT_EQ(results_valid, 1) << recorder_.All();
+    EXPECT_EQ(lsq_increment, 0.01);
+    const std::string text = OutputText();
+    EXPECT_TRUE(Contains(text, " Least Squares - fcon increment:   0.0100  Limit for fcon change:  0.500\n")) << text;
+    EXPECT_TRUE(Contains(text, " --- Cycle   1 - Frequencies - Av Sq Dev: ")) << text;
+    EXPECT_TRUE(Contains(text, " FCON   1 value: ")) << text;
+    EXPECT_TRUE(Contains(text, " FCON   2 value: ")) << text;
+    EXPECT_TRUE(Contains(text, "     List of Frequencies\n"));
+    EXPECT_NEAR(bond_specs[0].force, 8.4, 0.01);
+    EXPECT_NEAR(angle_specs[0].force, 0.76, 0.01);
+    EXPECT_EQ(bond_specs[0].lsq_fixed, 0);
+    EXPECT_EQ(fcon_descriptors[1].refine, 0);
+    main_frame->output_window->SetSize(760, 520);
+    wxTextCtrl* field = main_frame->output_window->TextField();
+    field->ShowPosition(field->GetLastPosition());
+    field->ShowPosition(static_cast<long>(field->GetValue().find(" Finding changes in fcons")));
+    SaveScreenshot(main_frame->output_window, "output_window_stepping");
+    main_frame->Raise();
+    SaveScreenshot(main_frame, "control_window_stepping");
+}
+
+// Presses the progress window's Cancel button while the search steps the
+// first force constant of its first cycle.
+void PressCancelInTheSearch()
+{
+    static bool pressed;
+    pressed = false;
+    mode_watch.begin_mode = [] {
+        if (pressed || std::strcmp(progress_line1, "Least squares cycle 1") != 0 ||
+            std::strcmp(progress_line2, "Refining FCON 1") != 0)
+            return;
+        auto* dialog = dynamic_cast<wxWindow*>(progress_window);
+        ASSERT_NE(dialog, nullptr);
+        wxWindow* button = wxWindow::FindWindowByLabel("Cancel", dialog);
+        ASSERT_NE(button, nullptr);
+        pressed = true;
+        ClickButton(dialog, button->GetId());
+    };
+}
+
+TEST_F(SteppingRun, CancelButtonOfTheProgressWindowStopsTheSearch)
+{
+    PressCancelInTheSearch();
+    recorder_.Answer(wxYES);
+    Calculate();
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "Cancel button pressed - stop least-squares now?");
+    EXPECT_EQ(results_valid, 0);
+    // The bond had moved; the model is as before the run.
+    EXPECT_EQ(bond_specs[0].force, 8.0);
+    EXPECT_EQ(angle_specs[0].force, 0.70);
+    EXPECT_EQ(progress_window, nullptr);
 }
 
 TEST_F(CalculateRun, WithoutPrimaryForcesOnlyTheSymmetryIsDone)

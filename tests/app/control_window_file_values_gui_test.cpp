@@ -25,13 +25,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-template <class T>
-T* Control(int id)
-{
-    return main_frame && main_frame->control_panel ? wxDynamicCast(main_frame->control_panel->FindWindow(id), T)
-                                                   : nullptr;
-}
-
 TEST_F(ControlWindowFileValues, ChoicesTheWindowDoesNotOfferShowTheFirstOne)
 {
     std::string text = ReadWholeFile(sample_);

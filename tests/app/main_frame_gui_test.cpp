@@ -355,8 +355,8 @@ TEST_F(MainWindowRun, MenuRulesFollowTheModel)
     main_frame->output_window_open = false;
     EXPECT_FALSE(UpdateOf(ID_ATOMS_WINDOW).GetEnabled());
     EXPECT_FALSE(UpdateOf(ID_SPECTRUM_WINDOW).GetEnabled());
-    // Commands whose editors are not written yet do nothing.
-    SendMenu(main_frame, ID_OBSERVED);
+    // A command with nothing behind it yet does nothing.
+    SendMenu(main_frame, ID_INTERACTIONS_WINDOW);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_FALSE(data_modified);
 }

@@ -16,8 +16,31 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/radiobox.h>
 
 #include <fstream>
+
+// A control of the Control window by its id (null when it has none).
+template <class T>
+T* Control(int id)
+{
+    return main_frame && main_frame->control_panel ? wxDynamicCast(main_frame->control_panel->FindWindow(id), T)
+                                                   : nullptr;
+}
+
+// The user picks a least-squares mode: the Control window shows its
+// parameters.
+inline void ChooseMode(int mode)
+{
+    auto* box = Control<wxRadioBox>(ID_PANEL_LSQ_MODE);
+    ASSERT_NE(box, nullptr);
+    box->SetSelection(mode);
+    wxCommandEvent ev(wxEVT_RADIOBOX, ID_PANEL_LSQ_MODE);
+    ev.SetEventObject(box);
+    ev.SetInt(mode);
+    box->GetEventHandler()->ProcessEvent(ev);
+    PumpEvents();
+}
 
 class OpenSample : public ProgramRunFixture {
 protected:

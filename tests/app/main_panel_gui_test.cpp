@@ -17,13 +17,6 @@
 
 namespace {
 
-template <class T>
-T* Control(int id)
-{
-    return main_frame && main_frame->control_panel ? wxDynamicCast(main_frame->control_panel->FindWindow(id), T)
-                                                   : nullptr;
-}
-
 // Titles of the static boxes of the Control window.
 std::vector<std::string> BoxTitles()
 {
@@ -45,19 +38,6 @@ bool HasBox(const std::string& title)
         if (t == title)
             return true;
     return false;
-}
-
-// The user picks a least-squares mode.
-void ChooseMode(int mode)
-{
-    auto* box = Control<wxRadioBox>(ID_PANEL_LSQ_MODE);
-    ASSERT_NE(box, nullptr);
-    box->SetSelection(mode);
-    wxCommandEvent ev(wxEVT_RADIOBOX, ID_PANEL_LSQ_MODE);
-    ev.SetEventObject(box);
-    ev.SetInt(mode);
-    box->GetEventHandler()->ProcessEvent(ev);
-    PumpEvents();
 }
 
 void SwitchNrvs(bool on)

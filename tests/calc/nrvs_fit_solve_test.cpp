@@ -4,6 +4,8 @@
 // curve is summed (FeO: one stretching mode).
 #include "support/calc_fixture.h"
 
+#include "iron_oxide_nrvs.h"
+
 #include "calc/plain_calculation.h"
 #include "calc/symmetry_pass.h"
 #include "engine/internal_coordinates.h"
@@ -13,6 +15,7 @@
 #include "spectra/nrvs_scaling.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -40,29 +43,8 @@ protected:
             return true;
         };
         fit_solved = false;
-        AddType(26, 56.0);
-        AddType(8, 16.0);
-        AddAtom("Fe1", 26, 0.0, 0.0, 0.0);
-        AddAtom("O1", 8, 0.0, 0.0, 1.6);
-        BondSpec& bond = NewRecord(bond_specs);
-        SetTuples(bond.pairs, {{26, 8}});
-        bond.force = 1.5;   // mdyn/A: the stretch near 450 cm-1
-        bond.d_min = 0.5;
-        bond.d_max = 2.0;
-        bond.distance_exponent = 9;
-        bond.distance_d0 = 2.0;
-        nrvs_enabled = 1;
-        saved_parameters_ = NrvsParameters;
-        NrvsParameters.line_shape = 0;
-        NrvsParameters.width = 20.0;
-        NrvsParameters.normalization = 2;
-        NrvsParameters.active_atom_type = 26;
-        nrvs_orientations[0][0].fixed_scale = 0.5;
-        nrvs_low_frequency = 0.0;
-        nrvs_high_frequency = 500.0;
-        nrvs_point_weight = 2.0;
-        lsq_nrvs_deviation_factor = 10.0;
-        lsq_refine_target = 0;
+        iron_oxide::IronOxide(1.5);   // mdyn/A: the stretch near 450 cm-1
+        settings_ = std::make_unique<iron_oxide::NrvsSettingsScope>(0.5, 500.0, 10.0);
         // Observed: 0, 5, ... 1000 cm-1 with intensity 0.001 per point.
         ASSERT_TRUE(AllocObservedSpectrum(0, 2, 0, 221, true));
         for (int i = 0; i <= 200; ++i) {
@@ -73,14 +55,10 @@ protected:
     }
     void TearDown() override
     {
-        NrvsParameters = saved_parameters_;
-        nrvs_orientations[0][0].fixed_scale = 1.0;
-        nrvs_enabled = 0;
-        nrvs_point_weight = 2.0;
-        lsq_nrvs_deviation_factor = 10000.0;
+        settings_.reset();
         CalcTest::TearDown();
     }
-    NrvsSettings saved_parameters_;
+    std::unique_ptr<iron_oxide::NrvsSettingsScope> settings_;
 };
 
 TEST_F(NrvsFitSolve, ResidualOfTheBroadenedSpectrumAgainstTheScaledCurve)

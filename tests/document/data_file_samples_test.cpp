@@ -155,6 +155,27 @@ void BuildMethane(const std::vector<AtomType>& elements)
     AddObserved(SpeciesNamed("T2"), 0, 1306.0, 1);
 }
 
+// Tetrachloroferrate(III) FeCl4-, Td, as the methane sample: the iron
+// (atom type 26, the NRVS-active type) at the centre, the chlorines on the
+// body diagonals; Fe-Cl 2.19 A. Observed: nu1 330 (A1), nu2 114 (E),
+// nu3 378 and nu4 136 (T2) cm-1.
+void BuildIronTetrachloride(const std::vector<AtomType>& elements)
+{
+    StartModel("Tetrachloroferrate FeCl4-, Td (r 2.19 A)", 1.0, 1.0, 1.0, true);
+    const double a = 2.19 / std::sqrt(3.0);
+    AddAtom("Fe1", 26, 0.0, 0.0, 0.0);
+    AddAtom("Cl1", 17, a, a, a);
+    AddElementType(elements, 17, 35.453, -0.4);
+    AddElementType(elements, 26, 55.845, 0.6);
+    UsePointGroup(30, 50, 215);
+    AddBond(26, 17, 1.9, 1.8, 2.6);
+    AddAngle(26, 17, 17, 0.45, 2.6, 100.0, 120.0, 0);
+    AddObserved(SpeciesNamed("A1"), 0, 330.0, 1);
+    AddObserved(SpeciesNamed("E"), 0, 114.0, 1);
+    AddObserved(SpeciesNamed("T2"), 0, 378.0, 1);
+    AddObserved(SpeciesNamed("T2"), 0, 136.0, 1);
+}
+
 // Rock salt NaCl, Fm-3m, a = 5.6402 A, nearest-neighbour Na-Cl bonds.
 void BuildRockSalt(const std::vector<AtomType>& elements)
 {
@@ -177,6 +198,7 @@ const Sample kSamples[] = {
     {"carbon_dioxide.qnr", BuildCarbonDioxide},
     {"methane.qnr", BuildMethane},
     {"rock_salt.qnr", BuildRockSalt},
+    {"iron_tetrachloride.qnr", BuildIronTetrachloride},
 };
 
 class SamplesTest : public DataFileTest {
@@ -311,6 +333,7 @@ TEST_F(SamplesTest, EverySampleReadsWithItsSymmetry)
         {"water.qnr", 2, 12, 3, 4},
         {"carbon_dioxide.qnr", 2, 20, 4, 4},   // centrosymmetric: the inverted copies are implied
         {"methane.qnr", 2, 30, 4, 24},
+        {"iron_tetrachloride.qnr", 2, 30, 4, 24},
         {"rock_salt.qnr", 1, 32, 1, 24},
     };
     for (const Expect& e : expected) {

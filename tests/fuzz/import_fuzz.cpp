@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
@@ -47,27 +49,52 @@ struct Setup {
         LoadElementTable();
         ReadElementsFile();
         SetReporter(previous);
-        path = "/tmp/queltan-fuzz-" + std::to_string(getpid()) + ".in";
+        char name[] = "/tmp/queltan-fuzz-XXXXXX";
+        if (mkdtemp(name))
+            folder = name;
+        path = folder + "/import.in";
     }
-    ~Setup() { std::remove(path.c_str()); }
+    ~Setup()
+    {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
     wxInitializer wx;
     AnsweringReporter quiet{""};
+    std::string folder = "/tmp";
     std::string path;
 };
 
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+}
+
 } // namespace
 
-void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size)
+void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, bool serve_parts)
 {
     static Setup setup;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t end = input.find('\n');
     const std::string answers = input.substr(0, end);
-    const std::string file = end == std::string::npos ? std::string() : input.substr(end + 1);
-    if (FILE* out = std::fopen(setup.path.c_str(), "wb")) {
-        std::fwrite(file.data(), 1, file.size(), out);
-        std::fclose(out);
+    std::string file = end == std::string::npos ? std::string() : input.substr(end + 1);
+    std::vector<std::string> parts;
+    if (serve_parts) {
+        const std::string cut = "\n%%%%\n";
+        for (std::size_t at = file.find(cut); at != std::string::npos; at = file.find(cut)) {
+            parts.push_back(file.substr(0, at + 1));
+            file.erase(0, at + cut.size());
+        }
+        parts.push_back(file);
+        file = parts.front();
+        for (std::size_t n = 1; n < parts.size(); ++n)
+            WriteFile(setup.folder + "/part" + std::to_string(n) + ".ins", parts[n]);
     }
+    WriteFile(setup.path, file);
     auto bit = [&](std::size_t i) { return i < answers.size() && (static_cast<unsigned char>(answers[i]) & 1) != 0; };
     ImportScript script;
     script.Options(!bit(0)).File(bit(1) ? std::string() : setup.path);
@@ -76,4 +103,6 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size)
     Reporter* previous = SetReporter(&reporter);
     ImportStructureFile(format);
     SetReporter(previous);
+    for (std::size_t n = 1; n < parts.size(); ++n)
+        std::remove((setup.folder + "/part" + std::to_string(n) + ".ins").c_str());
 }

@@ -12,5 +12,8 @@
 #include <cstdint>
 
 // Imports the input's file as format through the frame (options and file
-// asked, then the reader of the format's slot).
-void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size);
+// asked, then the reader of the format's slot). With serve_parts the file
+// is cut at lines "%%%%": the first piece is the import file, the others
+// are written beside it as part1.ins, part2.ins, ... (the files it
+// includes).
+void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, bool serve_parts = false);

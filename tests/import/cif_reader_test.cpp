@@ -32,29 +32,7 @@ public:
 class CifTest : public ImportTest {
 protected:
     // Imports text as a CIF file; data_set answers the data-set chooser.
-    bool ImportCif(const std::string& text, int data_set = 0)
-    {
-        script.File(dir.Write("import.cif", text));
-        if (data_set > 0)
-            script.DataSet(data_set);
-        return ImportStructureFile(3);
-    }
-
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int n = 0; n < input_atom_count; ++n)
-            labels.push_back(input_atoms[n].label);
-        return labels;
-    }
-
-    std::vector<std::string> Operators() const
-    {
-        std::vector<std::string> texts;
-        for (int i = 0; i < symop_text_count; ++i)
-            texts.push_back(symop_text[i].text);
-        return texts;
-    }
+    bool ImportCif(const std::string& text, int data_set = 0) { return ImportText(3, "import.cif", text, data_set); }
 };
 
 const char kCell[] = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"

@@ -7,6 +7,7 @@
 #include "support/gemmi_oracle.h"
 #include "support/import_oracle.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -62,6 +63,38 @@ std::string MadeUpOf(const Structure& s)
         out << "SYMM " << op << "\n";
     for (const Site& site : s.sites)
         out << "ATOM " << site.label << " " << site.x << " " << site.y << " " << site.z << " " << site.element << "\n";
+    return out.str();
+}
+
+std::string FreeFormOf(const Structure& s)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "TITL " << s.name << "\nCELL";
+    for (double v : s.cell)
+        out << " " << v;
+    out << "\nSPGP " << s.symbol << "\n";
+    for (const char* op : s.operators)
+        out << "SYMM " << op << "\n";
+    out << "FIELDS COO LAB\n";
+    for (const Site& site : s.sites)
+        out << site.x << ", " << site.y << ", " << site.z << ", " << site.label << "\n";
+    return out.str();
+}
+
+// A zeolite page: the symbol is one word there.
+std::string IzaOf(const Structure& s)
+{
+    std::string symbol = s.symbol;
+    symbol.erase(std::remove(symbol.begin(), symbol.end(), ' '), symbol.end());
+    std::ostringstream out;
+    out.precision(10);
+    out << s.name << "\nCrystal data:  Space group: " << symbol << " (# 0)\n";
+    out << "a = " << s.cell[0] << " A  b = " << s.cell[1] << " A  c = " << s.cell[2] << "\n";
+    out << "alpha = " << s.cell[3] << " deg  beta = " << s.cell[4] << " deg  gamma = " << s.cell[5] << "\n";
+    out << "Atomic coordinates\nAtom type x y z occupancy B\n";
+    for (const Site& site : s.sites)
+        out << site.label << " " << site.element << " " << site.x << " " << site.y << " " << site.z << " 1 1\n";
     return out.str();
 }
 
@@ -126,4 +159,212 @@ TEST_F(ImportTest, MmcifCartesianCoordinatesConvertAsGemmiFractionalizes)
     ExpectConvertedAsGemmi(gemmi, cell, 1e-5);
     // A crystal in the file's group.
     EXPECT_EQ(space_group_number, 4);
+}
+
+TEST_F(ImportTest, FreeFormAndZeolitePagesImportAsGemmiReadsTheCif)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string (*write)(const Structure&);
+    } writers[] = {{"free format", 0, &FreeFormOf}, {"zeolite page", 22, &IzaOf}};
+    for (const Structure& s : Structures()) {
+        const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write(std::string(s.name) + ".cif", CifOf(s)));
+        // The free format is read in upper case.
+        GemmiStructure upper = gemmi;
+        for (GemmiSite& site : upper.sites)
+            for (char& c : site.label)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const auto& writer : writers) {
+            for (int from_symbol : {1, 0}) {
+                const std::string what =
+                    std::string(s.name) + " as " + writer.name + (from_symbol ? " by symbol" : " by operators");
+                import_symmetry_from_symbol = from_symbol;
+                recorder.Clear();
+                recorder.SetDefaultAnswer(wxOK);
+                ASSERT_TRUE(ImportWithReader(writer.format, writer.write(s))) << what << recorder.All();
+                ExpectModelMatchesGemmi(writer.format == 0 ? upper : gemmi, what);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The group's operators as gemmi lists them: "all" every one (centring
+// included), "cards" the proper rotations without centring (what SHELX
+// lists when the lattice and the centre of inversion at the origin are
+// given by LATT), then the centring letter and whether it is centric.
+struct GroupOperators {
+    std::vector<std::string> all, cards;
+    char centring = 'P';
+    bool centric = false;
+};
+
+GroupOperators GemmiOperators(const char* symbol)
+{
+    GroupOperators g;
+    std::istringstream lines(RunGemmi(std::string("g = gemmi.SpaceGroup('") + symbol + "')\n"
+                                      "print('kind', g.centring_type(), int(g.is_centrosymmetric()))\n"
+                                      "for op in g.operations():\n"
+                                      "    print('all', op.triplet())\n"
+                                      "for op in g.operations().sym_ops:\n"
+                                      "    if op.det_rot() > 0 and op.triplet() != 'x,y,z':\n"
+                                      "        print('card', op.triplet())\n"));
+    std::string key, value;
+    while (lines >> key >> value) {
+        if (key == "kind") {
+            g.centring = value[0];
+            int centric = 0;
+            lines >> centric;
+            g.centric = centric != 0;
+        } else {
+            (key == "all" ? g.all : g.cards).push_back(value);
+        }
+    }
+    return g;
+}
+
+std::string ShelxOf(const Structure& s, const GroupOperators& g)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "TITL " << s.name << "\nCELL 0.71073";
+    for (double v : s.cell)
+        out << " " << v;
+    const std::string letters = "PIRFABC";
+    const int latt = static_cast<int>(letters.find(g.centring)) + 1;
+    out << "\nLATT " << (g.centric ? latt : -latt) << "\n";
+    for (const std::string& card : g.cards)
+        out << "SYMM " << card << "\n";
+    out << "SFAC";
+    for (const Site& site : s.sites)
+        out << " " << site.element;
+    out << "\n";
+    for (std::size_t n = 0; n < s.sites.size(); ++n)
+        out << s.sites[n].label << " " << n + 1 << " " << s.sites[n].x << " " << s.sites[n].y << " " << s.sites[n].z
+            << " 11.0 0.02\n";
+    return out.str() + "HKLF 4\nEND\n";
+}
+
+std::string GsasOf(const Structure& s)
+{
+    auto record = [](const std::string& text) {
+        std::string line = text;
+        line.resize(80, ' ');
+        return line + "\n";
+    };
+    char text[96];
+    std::string out = record(std::string("CRS1    PNAM  ") + s.name);
+    std::snprintf(text, sizeof text, "CRS1  ABC   %10.6f%10.6f%10.6f", s.cell[0], s.cell[1], s.cell[2]);
+    out += record(text);
+    std::snprintf(text, sizeof text, "CRS1  ANGLES%10.4f%10.4f%10.4f", s.cell[3], s.cell[4], s.cell[5]);
+    out += record(text);
+    for (std::size_t n = 0; n < s.sites.size(); ++n) {
+        const Site& a = s.sites[n];
+        std::snprintf(text, sizeof text, "CRS1  AT%3zuA  %-8s%10.6f%10.6f%10.6f  1.000000%-8s 1 000", n + 1,
+                      a.element, a.x, a.y, a.z, a.label);
+        out += record(text);
+    }
+    return out + record(std::string("CRS1  SG SYM  ") + s.symbol);
+}
+
+std::string FullprofOf(const Structure& s)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "COMM " << s.name << "\n"
+        << "   1   5   1   0   0   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
+        << "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
+        << " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
+        << " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
+        << "       0    !Number of refined parameters\n"
+        << "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+        << s.name << "\n   " << s.sites.size() << "   0   0 0.0 0.0 1.0   0   0   0   0   0   245.167   0   7   0\n"
+        << s.symbol << "\n";
+    for (const Site& a : s.sites)
+        out << a.label << " " << a.element << " " << a.x << " " << a.y << " " << a.z << " 0.5 1.0 0 0 0 0\n"
+            << "    0.00     0.00     0.00     0.00      0.00\n";
+    out << "  9.0976 0 0 0 0 0 0\n 0 0 0 0 0 0\n 0.08 -0.1 0.1 0 0.08 0 0 0\n 0 0 0 0 0 0 0\n";
+    for (double v : s.cell)
+        out << " " << v;
+    return out.str() + "\n 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
+}
+
+// The operator rows of a triplet: translation and two axis codes each.
+std::string RietanOperator(const std::string& triplet)
+{
+    std::string out;
+    std::istringstream rows(triplet);
+    std::string row;
+    while (std::getline(rows, row, ',')) {
+        int codes[2] = {0, 0};
+        int found = 0;
+        double translation = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const char c = row[i];
+            if (c == 'x' || c == 'y' || c == 'z') {
+                const int axis = c - 'x' + 1;
+                codes[found++] = i > 0 && row[i - 1] == '-' ? -axis : axis;
+            } else if (c == '/') {
+                const std::size_t start = row.find_last_of("+-", i) == std::string::npos ? 0 : row.find_last_of("+-", i);
+                translation = std::stod(row.substr(start, i - start)) / std::stod(row.substr(i + 1));
+            }
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "%11.6f%2d%2d", translation, codes[0], codes[1]);
+        out += text;
+    }
+    return out + "\n";
+}
+
+std::string RietanOf(const Structure& s, const GroupOperators& g)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << s.name << "\nNBEAM = 0\nENDCON1\n" << s.sites.size() * 10 << "\n";
+    for (const Site& a : s.sites) {
+        char label[16];
+        std::snprintf(label, sizeof label, "%-9s", a.label);
+        out << label << " 1.0 " << a.x << " " << a.y << " " << a.z << " 0.5\n";
+    }
+    out << "passed over\n0\n";
+    for (int i = 0; i < 3; ++i)
+        out << s.cell[i] << " ";
+    for (int i = 3; i < 6; ++i)
+        out << std::cos(s.cell[i] * M_PI / 180) << " ";
+    out << "\npassed over\npassed over\n";
+    for (const std::string& op : g.all)
+        out << RietanOperator(op) << "second line\n";
+    return out.str() + "ENDSYM\n";
+}
+
+} // namespace
+
+TEST_F(ImportTest, RefinementProgramFilesImportAsGemmiReadsTheCif)
+{
+    for (const Structure& s : Structures()) {
+        const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write(std::string(s.name) + ".cif", CifOf(s)));
+        const GroupOperators g = GemmiOperators(s.symbol);
+        ASSERT_FALSE(g.all.empty()) << s.name;
+        struct Road {
+            const char* format;
+            int id;
+            std::string text;
+        } roads[] = {
+            {"SHELX", 2, ShelxOf(s, g)},
+            {"GSAS", 12, GsasOf(s)},
+            {"FullProf", 14, FullprofOf(s)},
+            {"RIETAN", 11, RietanOf(s, g)},
+        };
+        for (const Road& road : roads) {
+            const std::string what = std::string(s.name) + " as " + road.format;
+            import_symmetry_from_symbol = 1;
+            recorder.Clear();
+            recorder.SetDefaultAnswer(wxOK);
+            script.File(dir.Write(std::string(s.name) + "." + road.format, road.text));
+            ASSERT_TRUE(ImportStructureFile(road.id)) << what << recorder.All();
+            ExpectModelMatchesGemmi(gemmi, what);
+        }
+    }
 }

@@ -22,8 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 // The model as the user had it, in the parts an import replaces.
 struct ModelPicture {
@@ -43,6 +47,7 @@ struct ModelPicture {
                option == o.option && number == o.number;
     }
 };
+
 
 class ImportTest : public ::testing::Test {
 protected:
@@ -79,7 +84,49 @@ protected:
         return ImportStructureFile(format);
     }
 
+    // Imports text, written as file name, with the reader of format id
+    // format through the Import command's road.
+    bool ImportWithReader(int format, const std::string& text, const std::string& name = "import.txt")
+    {
+        script.File(dir.Write(name, text));
+        return ImportStructureFile(format);
+    }
+
+public:
+    // The model's operator texts, without the separator at their end.
+    static std::vector<std::string> Operators()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < symop_text_count; ++i) {
+            std::string text = symop_text[i].text;
+            while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
+                text.pop_back();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    static std::vector<std::string> Labels()
+    {
+        std::vector<std::string> labels;
+        for (int n = 0; n < input_atom_count; ++n)
+            labels.push_back(input_atoms[n].label);
+        return labels;
+    }
+
     static double Degrees(double radians) { return radians * 180.0 / M_PI; }
+
+protected:
+    // Imports text, written as the file name, as format id format through
+    // the Import command's road; data_set (from 1) answers the data-set
+    // chooser.
+    bool ImportText(int format, const std::string& name, const std::string& text, int data_set = 0)
+    {
+        script.File(dir.Write(name, text));
+        if (data_set > 0)
+            script.DataSet(data_set);
+        return ImportStructureFile(format);
+    }
 
     ReportRecorder recorder;
     ImportScript script;
@@ -87,4 +134,40 @@ protected:
 
 private:
     std::string saved_program_folder_;
+};
+
+// One file of a reader's format: the answers to the reader's OK / Cancel
+// questions in turn, every message and question it brings
+// ("[caption] text"), and the check of the model it gives.
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    std::vector<int> answers;
+    std::vector<std::string> messages;
+    std::function<void()> check;
+};
+
+inline void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+// A case described in words as the name of a parameterized test.
+inline std::string CaseName(const ::testing::TestParamInfo<ReaderCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+class ReaderCaseTest : public ImportTest, public ::testing::WithParamInterface<ReaderCase> {
+protected:
+    // Imports the case's text as file name with the reader of format.
+    void ImportCase(int format, const std::string& name)
+    {
+        const ReaderCase& c = GetParam();
+        for (int answer : c.answers)
+            recorder.Answer(answer);
+        ASSERT_TRUE(ImportWithReader(format, c.text, name)) << recorder.All();
+        EXPECT_EQ(recorder.Shown(), c.messages);
+        c.check();
+    }
 };

@@ -57,6 +57,17 @@ TEST(RunKeepingWindowAlive, WithoutAWindowTheWorkRunsHere)
     EXPECT_EQ(worker, std::this_thread::get_id());
 }
 
+TEST(RunKeepingWindowAlive, ShortWorkRunsHereAlsoUnderAWindow)
+{
+    CountingWindow window;
+    WindowGuard guard(&window);
+    std::thread::id worker;
+    RunKeepingWindowAlive([&]() { worker = std::this_thread::get_id(); }, kShortWork / 2);
+    EXPECT_EQ(worker, std::this_thread::get_id());
+    RunKeepingWindowAlive([&]() { worker = std::this_thread::get_id(); }, kShortWork);
+    EXPECT_NE(worker, std::this_thread::get_id());
+}
+
 TEST(RunKeepingWindowAlive, AFailureOfTheWorkReachesTheCaller)
 {
     CountingWindow window;

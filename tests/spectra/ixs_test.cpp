@@ -4,12 +4,15 @@
 // intensities of synthetic modes against closed forms, and of a calculated
 // crystal.
 #include "spectra/ixs.h"
+#include "spectra/spectral_text.h"
 
 #include "support/calc_fixture.h"
 
 #include "base/utilities.h"
 #include "document/data_file.h"
 #include "run/result_files.h"
+#include "model/observed_spectra.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/species.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +311,20 @@ TEST_F(IxsTest, ThePopulationFactorUsesTheSecondRadiationConstant)
     EXPECT_EQ(IxsThermalFactor(100, 0), 1.0);
 }
 
+TEST_F(IxsTest, PopulationAndMeanSquareOfOneModeShareTheirConstant)
+{
+    // The CO stretch of the mean-square listing's test, 2169.904 cm-1 at
+    // 300 K, by hand from hc/k = 1.438776877 cm K: x = 10.406692,
+    // n + 1 = 1 / (1 - e^-x) = 1.00003023. The mean-square amplitude takes
+    // coth(x / 2) = 1.00006046 = 2 (n + 1) - 1 of the same mode; a second
+    // value of hc/k in either place breaks this equality in the 9th digit.
+    const double nu = 1302.8 * std::sqrt(19.02 / (12.000 * 15.995 / (12.000 + 15.995)));
+    ASSERT_NEAR(nu, 2169.904, 5e-4);
+    EXPECT_NEAR(IxsThermalFactor(nu, 300.0), 1.00003023, 5e-9);
+    const double coth_by_hand = 1.0 / std::tanh(1.438776877 * nu / 600.0);
+    EXPECT_NEAR(2.0 * IxsThermalFactor(nu, 300.0) - 1.0, coth_by_hand, 1e-12);
+}
+
 // ---- intensities of synthetic modes ---------------------------------------------------------
 
 // Two atoms in a cubic cell of 4 A: Fe at the origin, O at (1/4, 1/2, 0),
@@ -437,6 +454,98 @@ TEST_F(SyntheticModesTest, IntensitiesFollowTheClosedForms)
     EXPECT_EQ(mode_vectors[3], 1.0);   // its length
 }
 
+TEST_F(SyntheticModesTest, TheSeriesHasAColumnPerMultipleScaledTo100)
+{
+    const std::vector<Mode> modes = {{100, 1, {1, 0, 0, 1, 0, 0}}, {300, 2, {1, 0, 0, 0, 0, 0}}, {40, 1, {1, 0, 0, 1, 0, 0}}};
+    const std::vector<int> order = {2, 1, 3};
+    WriteModes(modes, order);
+    const SpectralTextOptions saved_text = SpectralTextSettings;
+    SpectralTextSettings = SpectralTextOptions{};
+    SpectralTextSettings.use_observed = 0;
+    SpectralTextSettings.high_limit = 400;
+    IxsParameters.width_at_0 = 10;
+    IxsParameters.width_at_1000 = 20;
+    IxsParameters.zone_h = 1;
+    IxsParameters.first_multiple = 0;   // taken as 1
+    IxsParameters.last_multiple = 0;    // taken as 2
+    IxsParameters.use_indices = 0;
+    IxsParameters.index_h = 2.5;
+    // Each multiple's intensities and 2-theta, computed one by one.
+    std::vector<std::vector<double>> intensities;
+    std::vector<double> two_thetas;
+    for (int n : {1, 2}) {
+        IxsParameters.use_indices = 1;
+        IxsParameters.index_h = n;
+        ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+        intensities.push_back(ixs_intensities);
+        two_thetas.push_back(IxsParameters.computed_two_theta);
+    }
+    IxsParameters.use_indices = 0;
+    IxsParameters.index_h = 2.5;
+    current_isotope_config = 1;
+    FreeObservedSpectra();
+    ASSERT_TRUE(AllocObservedSpectrum(0, 3, 0, 2, true));
+    observed_abscissae[0][3] = {100, 200};
+    observed_abscissa_counts[0][3] = 2;
+    observed_ordinates[0][3][0] = {1, 2};
+    observed_ordinate_counts[0][3][0] = 2;
+
+    CorrectIxsMultiples();
+    EXPECT_EQ(IxsParameters.first_multiple, 1);
+    EXPECT_EQ(IxsParameters.last_multiple, 2);
+    const std::string text = FormatIxsSeriesTable();
+    EXPECT_EQ(current_isotope_config, 0);
+    EXPECT_EQ(IxsParameters.use_indices, 0);
+    EXPECT_EQ(IxsParameters.index_h, 2.5);
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 402u);   // two header lines, rows 0 to 399; no observed column for 2 points
+    EXPECT_EQ(lines[0], FormatString("2-theta\t%8.2f\t%8.2f\t", two_thetas[0], two_thetas[1]));
+    EXPECT_EQ(lines[1], "freq\t1_0_0\t2_0_0\t");
+    // Mode 3 lies below the base (50) and is left out; each line's half
+    // width grows from 10 at 0 to 20 at 1000 cm-1.
+    auto value = [&](int column, double f) {
+        double v = 0;
+        for (int p = 1; p <= 2; ++p) {
+            const int m = order[static_cast<size_t>(p - 1)];
+            const double f0 = modes[static_cast<size_t>(m - 1)].frequency;
+            const double sigma = (10 + f0 / 1000 * 10) / 1.1774;
+            const double x = (f - f0) / sigma;
+            if (x * x <= 25) v += intensities[static_cast<size_t>(column)][static_cast<size_t>(p)] * std::exp(-x * x / 2);
+        }
+        return v;
+    };
+    for (int column = 0; column < 2; ++column) {
+        double largest = 0;
+        for (int f = 0; f < 400; ++f) largest = std::max(largest, value(column, f));
+        for (int f : {90, 100, 280, 300, 330}) {
+            std::istringstream row(lines[static_cast<size_t>(f + 2)]);
+            double cells[3];
+            row >> cells[0] >> cells[1] >> cells[2];
+            EXPECT_EQ(cells[0], f);
+            EXPECT_NEAR(cells[1 + column], 100 * value(column, f) / largest, 0.0051) << column << " at " << f;
+        }
+    }
+
+    // A third observed point adds the observed column, interpolated on the
+    // grid and 0 outside its range.
+    ASSERT_TRUE(AllocObservedSpectrum(0, 3, 0, 3, true));
+    observed_abscissae[0][3] = {100, 200, 300};
+    observed_abscissa_counts[0][3] = 3;
+    observed_ordinates[0][3][0] = {1, 2, 4};
+    observed_ordinate_counts[0][3][0] = 3;
+    const std::string with_observed = FormatIxsSeriesTable();
+    EXPECT_EQ(with_observed.substr(0, with_observed.find('\t', 9) + 1), "2-theta\t obs\t");
+    EXPECT_NE(with_observed.find("\nfreq\t obs\t1_0_0\t2_0_0\t\n"), std::string::npos);
+    EXPECT_NE(with_observed.find("\n   99.00\t    0.00\t"), std::string::npos);
+    EXPECT_NE(with_observed.find("\n  150.00\t   37.50\t"), std::string::npos);
+    EXPECT_NE(with_observed.find("\n  300.00\t  100.00\t"), std::string::npos);
+    FreeObservedSpectra();
+    SpectralTextSettings = saved_text;
+}
+
 TEST_F(SyntheticModesTest, SignAndLatticeTranslationsChangeNoIntensity)
 {
     const std::vector<Mode> modes = {{120, 1, {0.3, -0.2, 0.7, 0.1, 0.5, -0.4}}, {150, 2, {0.2, 0.4, 0, -0.6, 0.1, 0.3}}};
@@ -525,6 +634,7 @@ TEST_F(SyntheticModesTest, ModelsOfAnySizeAreHeldWhole)
     modes_file_open = 1;
     mode_record_positions.clear();
     const int count = 3 * atoms;
+    ASSERT_TRUE(WriteModesFileHeader(count));
     std::vector<double> displacement(static_cast<size_t>(3 * atoms), 0.0);
     for (int m = 1; m <= count; ++m) {
         std::fill(displacement.begin(), displacement.end(), 0.0);

@@ -193,3 +193,39 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// Freeing NRVS curves one by one: the curve's ordinates go at once, the
+// configuration's frequencies with its last curve; other configurations
+// and kinds stay.
+TEST_F(ObservedStoreTest, FreeingTheLastNrvsCurveFreesTheFrequencies)
+{
+    constexpr int kNrvs = 2;
+    for (int curve : {0, 2}) {
+        ASSERT_TRUE(AllocObservedSpectrum(1, kNrvs, curve, 3, curve == 0));
+        observed_ordinate_counts[1][kNrvs][curve] = 3;
+        observed_file_names[1][kNrvs][curve] = "iron.dos";
+    }
+    observed_abscissa_counts[1][kNrvs] = 3;
+    ASSERT_TRUE(AllocObservedSpectrum(0, kNrvs, 0, 2, true));
+    observed_ordinate_counts[0][kNrvs][0] = 2;
+    observed_abscissa_counts[0][kNrvs] = 2;
+
+    FreeObservedNrvsCurve(1, 0);
+    EXPECT_EQ(observed_ordinate_counts[1][kNrvs][0], 0);
+    EXPECT_EQ(observed_spectrum_capacities[1][kNrvs][0], 0);
+    EXPECT_TRUE(observed_ordinates[1][kNrvs][0].empty());
+    EXPECT_EQ(observed_file_names[1][kNrvs][0], "iron.dos");   // the name stays
+    EXPECT_EQ(observed_abscissa_counts[1][kNrvs], 3);          // curve 2 still has points
+
+    FreeObservedNrvsCurve(1, 2);
+    EXPECT_EQ(observed_abscissa_counts[1][kNrvs], 0);
+    EXPECT_EQ(observed_abscissa_capacities[1][kNrvs], 0);
+    EXPECT_TRUE(observed_abscissae[1][kNrvs].empty());
+    EXPECT_EQ(observed_abscissa_counts[0][kNrvs], 2);
+    EXPECT_EQ(observed_ordinate_counts[0][kNrvs][0], 2);
+    ExpectStoreInvariant("after freeing");
+}
+
+}  // namespace

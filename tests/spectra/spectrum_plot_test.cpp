@@ -9,6 +9,7 @@
 #include "spectra/observed_reader.h"
 #include "spectra/spectra_results.h"
 #include "support/recorder.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -688,4 +689,39 @@ TEST_F(SpectrumPlotTest, NoRoomBetweenTheMarginsGivesTheFrameOnly)
     EXPECT_EQ(AxisLength(p), 0);
     EXPECT_TRUE(AxisTicks(p).empty());
     EXPECT_TRUE(CurvePolyline(p, kIrCurve).empty());
+}
+
+TEST_F(SpectrumPlotTest, ObservedNrvsPeakReadInMevLiesUnderItsMevTick)
+{
+    // An observed NRVS file in meV with its peak at 20.000 meV: the peak is
+    // stored at 161.31 cm-1 and drawn under the axis tick labelled 20 meV.
+    TempDir dir;
+    ReportRecorder rec;
+    const ObservedReadOptions saved = ObservedReadSettings;
+    ObservedReadSettings = ObservedReadOptions{};
+    ObservedReadSettings.units = 0;   // meV
+    FreeObservedSpectra();
+    const std::string path = dir.Write("peak.txt", "19.000 0.25\n20.000 1.0\n21.000 0.25\n");
+    ASSERT_TRUE(ReadObservedSpectrumFile(kObservedNrvs, 0, path, [](const std::string&) { return 0; }));
+    ObservedReadSettings = saved;
+    ASSERT_EQ(observed_abscissa_counts[0][kObservedNrvs], 3);
+    EXPECT_NEAR(observed_abscissae[0][kObservedNrvs][1], 161.31, 0.005);
+
+    // One cm-1 over about 1000 units, so that 20 meV taken as 161.3085
+    // (a slipped digit of the constant) would miss the tick by 2 units.
+    Range(160.8, 161.8);
+    SpectraPlotParams.horizontal_units = 1;
+    nrvs_enabled = 1;
+    nrvs_curve = 1;
+    const SpectrumPlot p = Screen();
+    const std::vector<ExactPoint> curve = ObservedCurve(kObservedNrvs, p.amplitude, 1.0);
+    ASSERT_EQ(curve.size(), 1u);   // 19 and 21 meV lie outside the range
+    const double peak_x = p.left + curve[0].x;
+    int tick_x = -1;
+    for (const AxisTick& t : AxisTicks(p))
+        if (t.label == "20")
+            tick_x = t.x;
+    ASSERT_GE(tick_x, 0);
+    EXPECT_LT(std::fabs(peak_x - tick_x), 1.0) << "peak at " << peak_x << ", tick at " << tick_x;
+    FreeObservedSpectra();
 }

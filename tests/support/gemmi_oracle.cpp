@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <sstream>
 
-std::string RunGemmi(const std::string& script)
+std::string RunGemmi(const std::string& script) { return RunPython("import gemmi\n" + script); }
+
+std::string RunPython(const std::string& script)
 {
     TempDir dir;
-    const std::string path = dir.Write("oracle.py", "import gemmi\n" + script);
+    const std::string path = dir.Write("oracle.py", script);
     FILE* pipe = popen(("/usr/bin/python3 '" + path + "' 2>&1").c_str(), "r");
     if (!pipe)
         return {};

@@ -26,8 +26,11 @@ struct GemmiStructure {
     int atoms_in_cell = 0;
 };
 
-// Runs script (python, with "import gemmi" already done) and returns what
-// it printed; empty when python or gemmi is missing or the script failed.
+// Runs script with the system's python and returns what it printed; empty
+// when python or a module the script imports is missing or it failed.
+std::string RunPython(const std::string& script);
+
+// RunPython with "import gemmi" already done.
 std::string RunGemmi(const std::string& script);
 
 // gemmi.read_small_structure of a CIF file; a block that names its group

@@ -75,6 +75,8 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
 std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name)
 {
     window->Move(0, 0);
+    // Above the windows of tests that share the X server.
+    window->Raise();
     for (int i = 0; i < 10; ++i) {
         PumpEvents();
         wxMilliSleep(50);

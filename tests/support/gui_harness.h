@@ -26,7 +26,7 @@ void PumpEvents();
 // and returns the path; look at it to see what a user sees.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
 // The same for a window without parent: moved to the origin first (the
-// screenshot reads its place off the screen) and given time to draw.
+// screenshot reads its place off the screen), raised and given time to draw.
 std::string SaveScreenshotAtOrigin(wxWindow* window, const std::string& name);
 
 // Lets other programs (the help viewer) draw for a while, then saves a PNG

@@ -6,16 +6,16 @@
 // the cell box, centred labels and the caption at the bottom left.
 #include "view/structure_renderer_gui.h"
 
-#include "calc/calculation_driver.h"
-#include "document/data_file.h"
-#include "document/model_reset.h"
+#include "output/graphics_output_gui.h"
 #include "output/output_hooks.h"
-#include "run/result_files.h"
+#include "output/output_settings.h"
+#include "support/ghostscript.h"
+#include "support/image_oracle.h"
+#include "support/modal_script.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
 #include "support/postscript_capture.h"
-#include "support/recorder.h"
-#include "support/test_paths.h"
+#include "view/calculated_sample.h"
 #include "view/structure_model.h"
 #include "view/structure_picture.h"
 
@@ -31,63 +31,8 @@
 
 namespace {
 
-class CalculatedSample : public ::testing::Test {
+class SamplePictures : public CalculatedSample {
 protected:
-    void SetUp() override
-    {
-        structure_model::Clear();
-        saved_folder_ = program_folder;
-        saved_path_ = current_file_path;
-    }
-    void TearDown() override
-    {
-        FreeCalculationResults();
-        ClearModelForLoad();
-        structure_model::Clear();
-        program_folder = saved_folder_;
-        current_file_path = saved_path_;
-    }
-
-    // Reads and calculates a sample in a folder of its own, and selects its
-    // mode of the highest frequency.
-    void Calculate(const std::string& name)
-    {
-        const std::string path = dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name)));
-        ClearModelForLoad();
-        ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
-        current_file_path = path;
-        program_folder = dir_.path();
-        std::string listing;
-        ASSERT_TRUE(RunCalculation(listing)) << rec_.All();
-        ASSERT_GT(mode_counts[0], 0);
-        int highest = 0;
-        for (int m = 1; m < mode_counts[0]; ++m)
-            if (mode_frequencies[0][static_cast<size_t>(m)] > mode_frequencies[0][static_cast<size_t>(highest)])
-                highest = m;
-        LoadMode(highest + 1);
-        plot_window_painted = 1;
-        SetIdentity3x3(view_orientation);
-        output_dots_per_inch = 96.0;
-    }
-
-    // The displacements of mode m from the modes file, secondary atoms
-    // taking their primary atom's.
-    static void LoadMode(int m)
-    {
-        ASSERT_TRUE(modes_file_open);
-        const int n = primary_atom_count;
-        ASSERT_EQ(std::fseek(modes_file, static_cast<long>(mode_record_positions[static_cast<size_t>(m - 1)] + 48),
-                             SEEK_SET),
-                  0);
-        mode_vectors.assign(4 * static_cast<size_t>(genat_count), 0.0);
-        ASSERT_EQ(std::fread(mode_vectors.data(), sizeof(double), 4 * static_cast<size_t>(n), modes_file),
-                  4 * static_cast<size_t>(n));
-        for (int s = 0; s < genat_count - n; ++s)
-            for (int k = 0; k < 4; ++k)
-                mode_vectors[4 * static_cast<size_t>(n + s) + k] = mode_vectors[4 * static_cast<size_t>(iprim[s] - 1) + k];
-        selected_mode = m;
-    }
-
     // The distinct colours of a picture.
     static std::set<std::uint32_t> Colours(const wxBitmap& bitmap)
     {
@@ -123,22 +68,18 @@ protected:
         output_monochrome = 0;
         OutputSettings.pattern_series = 0;
     }
-
-    TempDir dir_;
-    ReportRecorder rec_;
-    std::string saved_folder_, saved_path_;
 };
 
 } // namespace
 
-TEST_F(CalculatedSample, MoleculePictures)
+TEST_F(SamplePictures, MoleculePictures)
 {
     ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
     arrow_scale = 15.0;
     SaveSeries("water");
 }
 
-TEST_F(CalculatedSample, CrystalPicturesAndItsPostScriptPage)
+TEST_F(SamplePictures, CrystalPicturesAndItsPostScriptPage)
 {
     ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr"));
     AtomPlotParams.show_unit_cell = 1;
@@ -168,4 +109,68 @@ TEST_F(CalculatedSample, CrystalPicturesAndItsPostScriptPage)
     std::string messages;
     EXPECT_TRUE(RenderWithGhostscript(StructurePostScriptPage(2400, 3000), png, messages)) << messages;
     EXPECT_EQ(messages, "");
+}
+
+// The output commands on a calculated sample: a PNG raster file and an EPS
+// file with its preview, each read by an independent reader.
+TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
+    ASSERT_FALSE(picture_stand_in);
+    graph_kind = 0;
+    const RasterOutputSettings saved_raster = RasterSettings;
+    const PostScriptOutputSettings saved_postscript = PostScriptSettings;
+
+    const std::string png = dir_.File("water.png");
+    {
+        ModalScript script(&rec_);
+        script.On("Raster (Bitmap) File - Atoms Window", [](wxDialog& d) {
+            SelectRadioItem(&d, Craster::ID_FILE_TYPE, 3);
+            SelectRadioItem(&d, Craster::ID_PIXEL_SIZE, 3);
+            SelectRadioItem(&d, Craster::ID_UNITS, 1);
+            SetFieldText(&d, Craster::ID_ACROSS, "2");
+            SetFieldText(&d, Craster::ID_DOWN, "1.5");
+            SetFieldText(&d, Craster::ID_DOTS_PER_UNIT, "100");
+            ClickButton(&d, wxID_OK);
+        });
+        script.Answer("Write a raster file", wxID_OK, GivePath(png));
+        Craster dialog;
+        EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_NE(PillowInfo(png).find("PNG RGB (200, 150)"), std::string::npos) << PillowInfo(png);
+    RgbPixels image;
+    std::string messages;
+    ASSERT_TRUE(DecodeImage("pillow", png, image, messages)) << messages;
+    int marked = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            marked += p[0] < 200 || p[1] < 200 || p[2] < 200;
+        }
+    EXPECT_GT(marked, 100) << "the atoms are drawn";
+
+    PostScriptSettings.dots_per_inch = 150;
+    PostScriptSettings.frame_across = 2;
+    PostScriptSettings.frame_down = 1.5;
+    PostScriptSettings.destination = 1;
+    PostScriptSettings.preview = 1;
+    const std::string eps = dir_.File("water.eps");
+    {
+        ModalScript script(&rec_);
+        script.On("Direct PostScript Output - Atoms Window", Press(wxID_OK));
+        script.Answer("Write an EPS File", wxID_OK, GivePath(eps));
+        Cpostsc dialog;
+        EXPECT_TRUE(dialog.Run(3, 0, nullptr, "Atoms Window"));
+        EXPECT_TRUE(script.Done());
+    }
+    const std::string bytes = ReadWholeFile(eps);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xC5);   // the binary EPS header
+    double box[4];
+    EXPECT_TRUE(MarkedBox(eps, box, messages)) << messages;
+    EXPECT_GT(box[2] - box[0], 10.0);
+    EXPECT_GT(box[3] - box[1], 10.0);
+    RasterSettings = saved_raster;
+    PostScriptSettings = saved_postscript;
 }

@@ -6,10 +6,10 @@
 
 class wxWindow;
 
-// Runs Cfobs2 at species_index with parent; true when it ended with OK.
-// False, with nothing shown, while the program has no such editor.
+// Runs Cfobs2 at species_index with parent (or, while it is set,
+// cfobs2_runner); true when it ended with OK.
 bool RunCfobs2(int species_index, wxWindow* parent);
 
-// The editor behind RunCfobs2: its own code puts itself here; tests put in
-// a stand-in that notes the species it was asked for.
+// Tests put a stand-in here that notes the species it was asked for; empty,
+// the editor itself runs.
 extern std::function<bool(int species_index, wxWindow* parent)> cfobs2_runner;

@@ -12,6 +12,7 @@ int ir_curve_species = 0, raman_curve_species = 0;
 int saved_spectra_word = 0;
 double saved_spectra_value = 20.0;
 int print_range = 1;
+int spectra_redraw = 0;
 double displacement_scale = 0.1;
 
 NrvsSettings NrvsParameters;

@@ -50,6 +50,8 @@ extern int ir_curve_species, raman_curve_species;
 extern int saved_spectra_word;
 extern double saved_spectra_value;
 extern int print_range;
+// The spectra window must be replotted at its next paint.
+extern int spectra_redraw;
 extern double displacement_scale;
 
 // NRVS spectra.

@@ -1,0 +1,135 @@
+#include "import/gsas_reader.h"
+
+#include "base/utilities.h"
+#include "import/import_asker.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPhaseNameLength = 31;
+constexpr std::size_t kTitleLength = 66;
+constexpr std::size_t kLabelLength = 6;
+constexpr int kDefaultAtomCount = 100;
+
+// Columns first to last (from 1) of a record; blanks past its end.
+std::string Columns(const std::string& record, std::size_t first, std::size_t last)
+{
+    std::string out;
+    for (std::size_t n = first; n <= last; ++n)
+        out.push_back(n <= record.size() ? record[n - 1] : ' ');
+    return out;
+}
+
+// The text from column first (from 1), at most length characters.
+std::string From(const std::string& record, std::size_t first, std::size_t length = std::string::npos)
+{
+    return record.size() >= first ? record.substr(first - 1, length) : std::string();
+}
+
+bool SameNoCase(const std::string& a, const char* b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (b[i] == '\0' || std::toupper(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i]))
+            return false;
+    return b[a.size()] == '\0';
+}
+
+// First pass: the phases, by their PNAM records; the phase characters in
+// data-set order.
+std::string CollectPhases()
+{
+    std::string phases;
+    std::string line;
+    while (ReadBareImportLine(line)) {
+        if (!SameNoCase(Columns(line, 9, 12), "PNAM"))
+            continue;
+        std::string name = From(line, 15, kPhaseNameLength);
+        TrimBlanks(name, true, true);
+        if (!AddDataSetName(name, static_cast<int>(phases.size()) + 1))
+            break;
+        phases.push_back(Columns(line, 4, 4)[0]);
+    }
+    return phases;
+}
+
+} // namespace
+
+bool ImportGsasFile()
+{
+    ResetImportModel(0);
+    const std::string phases = CollectPhases();
+    std::string prefix;
+    if (phases.size() >= 2) {
+        const int chosen = ChooseImportDataSet();
+        if (chosen < 1 || chosen > static_cast<int>(phases.size()))
+            return false;
+        prefix = std::string("CRS") + phases[static_cast<std::size_t>(chosen) - 1];
+    }
+    std::rewind(import_file);
+
+    ImportHeader header;
+    bool edges = false;
+    bool angles = false;
+    bool pending = false;
+    ImportAtom atom;
+    std::string type_text;
+    std::string line;
+    while (ReadBareImportLine(line)) {
+        if (!prefix.empty() && !SameNoCase(Columns(line, 1, 4), prefix.c_str()))
+            continue;
+        const std::string values = From(line, 13);
+        if (SameNoCase(Columns(line, 9, 12), "PNAM")) {
+            header.title = From(line, 13, kTitleLength);
+            TrimBlanks(header.title, true, true);
+        } else if (SameNoCase(Columns(line, 8, 12), "NATOM")) {
+            double count = kDefaultAtomCount;
+            if (ReadFreeNumbers(values, &count, 1) < 1)
+                count = kDefaultAtomCount;
+            if (!AllocInputAtoms(RoomForAtoms(count)))
+                return false;
+        } else if (SameNoCase(Columns(line, 7, 12), "ABC   ") || SameNoCase(Columns(line, 7, 12), "ANGLES")) {
+            double v[3];
+            if (ReadFreeNumbers(values, v, 3) == 3) {
+                const int first = SameNoCase(Columns(line, 7, 12), "ABC   ") ? 0 : 3;
+                for (int i = 0; i < 3; ++i)
+                    header.cell[first + i] = v[i];
+                (first == 0 ? edges : angles) = true;
+            }
+        } else if (SameNoCase(Columns(line, 7, 8), "AT") && SameNoCase(Columns(line, 12, 12), "A")) {
+            if (pending && !AddInputAtom(atom, type_text))
+                return false;
+            pending = false;
+            std::string type;
+            std::string label;
+            double x = 0, y = 0, z = 0, fraction = 0;
+            if (ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {
+                atom = ImportAtom();
+                atom.x = x;
+                atom.y = y;
+                atom.z = z;
+                label = label.substr(0, kLabelLength);
+                TrimBlanks(label, true, true, true);
+                atom.label = label;
+                type_text = type;
+                pending = true;
+            }
+        } else if (SameNoCase(Columns(line, 7, 8), "SG")) {
+            std::string symbol = Columns(line, 13, 26);
+            TrimBlanks(symbol, true, true);
+            header.hm_symbol = symbol;
+        }
+    }
+    if (pending && !AddInputAtom(atom, type_text))
+        return false;
+    CloseImportFile();
+    // Edges without angles (or angles alone) are no cell.
+    header.cell_found = edges && angles;
+    return FinishImport(0, header);
+}

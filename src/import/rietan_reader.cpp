@@ -1,0 +1,193 @@
+#include "import/rietan_reader.h"
+
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kTitleLength = 80;
+constexpr std::size_t kLabelColumns = 9;
+constexpr std::size_t kLabelLength = 6;
+constexpr std::size_t kRowWidth = 15;   // translation (11) and two axis codes (2 each)
+
+// The lines of the file, counted, with the end of the file reported.
+class RietanLines {
+public:
+    // The next line without its line end; false after "Error reading file
+    // - line: n" at the end of the file.
+    bool Next(std::string& line)
+    {
+        if (!ReadBareImportLine(line)) {
+            ShowMessage(FormatString("Error reading file - line: %d", number_ + 1), "Error");
+            return false;
+        }
+        ++number_;
+        return true;
+    }
+    bool Skip(long count)
+    {
+        std::string line;
+        for (long i = 0; i < count; ++i)
+            if (!Next(line))
+                return false;
+        return true;
+    }
+    // A line that cannot be read as its kind needs.
+    bool Refuse()
+    {
+        ShowMessage(FormatString("Error reading file - line: %d", number_), "Error");
+        return false;
+    }
+
+private:
+    int number_ = 0;
+};
+
+// An integer at the start of a line.
+bool LeadingCount(const std::string& line, long& count)
+{
+    double value = 0;
+    if (ReadFreeNumbers(line, &value, 1) < 1 || value != std::floor(value) || std::fabs(value) > 1e9)
+        return false;
+    count = static_cast<long>(value);
+    return true;
+}
+
+// Columns first (from 0), length characters, as a number; blanks are 0.
+bool Field(const std::string& line, std::size_t first, std::size_t length, double& value)
+{
+    const std::string text = line.size() > first ? line.substr(first, length) : std::string();
+    value = 0;
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return true;
+    return ReadFreeNumbers(text, &value, 1) == 1;
+}
+
+bool ReadOperator(const std::string& line, double op[3][4])
+{
+    for (std::size_t row = 0; row < 3; ++row) {
+        const std::size_t at = row * kRowWidth;
+        double t = 0, first = 0, second = 0;
+        if (!Field(line, at, 11, t) || !Field(line, at + 11, 2, first) || !Field(line, at + 13, 2, second))
+            return false;
+        for (int k = 0; k < 3; ++k)
+            op[row][k] = 0;
+        for (double code : {first, second}) {
+            const int axis = static_cast<int>(std::fabs(code));
+            if (code != std::floor(code) || axis > 3)
+                return false;
+            if (axis > 0)
+                op[row][axis - 1] = code > 0 ? 1 : -1;
+        }
+        if (t < 0)
+            t += 1;
+        else if (t > 1)
+            t -= 1;
+        op[row][3] = t;
+    }
+    return true;
+}
+
+// The angle whose cosine is c, in degrees; right and 120-degree angles
+// exactly.
+double AngleOfCosine(double c)
+{
+    double angle = std::acos(c) / deg_to_rad;
+    for (double exact : {90.0, 120.0})
+        if (std::fabs(angle - exact) < 0.0001)
+            angle = exact;
+    return angle;
+}
+
+} // namespace
+
+bool ImportRietanFile()
+{
+    ResetImportModel(2);
+    ImportHeader header;
+    RietanLines lines;
+    std::string line;
+    if (!lines.Next(line))
+        return false;
+    header.title = line.substr(0, kTitleLength);
+    TrimBlanks(header.title, true, false);
+    do {
+        if (!lines.Next(line))
+            return false;
+    } while (!StartsWithNoCase(line, "ENDCON1"));
+
+    long count = 0;
+    if (!lines.Next(line))
+        return false;
+    if (!LeadingCount(line, count) || count < 0)
+        return lines.Refuse();
+    const long atoms = count / 10;
+    if (!AllocInputAtoms(RoomForAtoms(static_cast<double>(atoms))))
+        return false;
+    for (long n = 0; n < atoms; ++n) {
+        if (!lines.Next(line))
+            return false;
+        std::string label = line.substr(0, kLabelColumns);
+        TrimBlanks(label, true, true, true);
+        double v[4];   // occupancy, x, y, z
+        if (ReadFreeNumbers(line.size() > kLabelColumns ? line.substr(kLabelColumns) : std::string(), v, 4) < 4)
+            return lines.Refuse();
+        ImportAtom atom;
+        atom.label = label.substr(0, kLabelLength);
+        atom.x = v[1];
+        atom.y = v[2];
+        atom.z = v[3];
+        if (!AddInputAtom(atom, std::string()))
+            return false;
+    }
+
+    if (!lines.Skip(1) || !lines.Next(line))
+        return false;
+    if (!LeadingCount(line, count) || count < 0)
+        return lines.Refuse();
+    if (!lines.Skip(count) || !lines.Next(line))
+        return false;
+    double cell[6];
+    bool cosines = ReadFreeNumbers(line, cell, 6) == 6;
+    for (int i = 3; i < 6 && cosines; ++i)
+        cosines = cell[i] >= -1 && cell[i] <= 1;
+    if (cosines) {
+        for (int i = 0; i < 3; ++i)
+            header.cell[i] = cell[i];
+        for (int i = 3; i < 6; ++i)
+            header.cell[i] = AngleOfCosine(cell[i]);
+        header.cell_found = true;
+    } else {
+        ShowMessage("Error reading cell line", "Error");
+    }
+
+    if (!lines.Skip(2))
+        return false;
+    for (;;) {
+        if (!lines.Next(line))
+            return false;
+        if (StartsWithNoCase(line, "ENDSYM"))
+            break;
+        double op[3][4];
+        if (!ReadOperator(line, op))
+            return lines.Refuse();
+        // The identity is the first operator already.
+        const bool identity = op[0][0] == 1 && op[1][1] == 1 && op[2][2] == 1 && op[0][1] == 0 && op[0][2] == 0 &&
+                              op[1][0] == 0 && op[1][2] == 0 && op[2][0] == 0 && op[2][1] == 0 &&
+                              std::fabs(op[0][3]) < 1e-6 && std::fabs(op[1][3]) < 1e-6 && std::fabs(op[2][3]) < 1e-6;
+        if (identity || SymmetryMatrixToText(op))
+            header.symmetry_found = true;
+        if (!lines.Skip(1))
+            return false;
+    }
+    CloseImportFile();
+    return FinishImport(1, header);
+}

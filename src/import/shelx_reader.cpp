@@ -1,0 +1,329 @@
+#include "import/shelx_reader.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "base/validators.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "import/shelx_keywords.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kIncludeLimit = 4;     // include files open at a time
+constexpr int kExyzLimit = 10;
+constexpr std::size_t kTitleLength = 75;
+
+// The command word itself: word followed by a blank or the end.
+bool IsCommand(const std::string& text, const char* word)
+{
+    const std::size_t n = std::char_traits<char>::length(word);
+    return StartsWithNoCase(text, word) && (text.size() == n || static_cast<unsigned char>(text[n]) <= ' ');
+}
+
+bool IsBlankText(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+// An open include file and the folder its own includes are found in.
+struct Include {
+    FILE* file;
+    std::string folder;
+};
+
+class ShelxReader {
+public:
+    ShelxReader() : main_folder_(FolderPart(import_file_name)) {}
+    ~ShelxReader()
+    {
+        for (Include& include : includes_)
+            std::fclose(include.file);
+    }
+    ShelxReader(const ShelxReader&) = delete;
+    ShelxReader& operator=(const ShelxReader&) = delete;
+
+    // False when the user abandoned the import.
+    bool Read();
+    ImportHeader header;
+
+private:
+    FILE* Current() const { return includes_.empty() ? import_file : includes_.back().file; }
+    const std::string& CurrentFolder() const { return includes_.empty() ? main_folder_ : includes_.back().folder; }
+    void OpenInclude(const std::string& line);
+    void CloseInclude()
+    {
+        std::fclose(includes_.back().file);
+        includes_.pop_back();
+    }
+    void Cell(const std::string& text);
+    void Latt(const std::string& text);
+    void Sfac(const std::string& text);
+    // False when the line is no atom line.
+    bool Atom(const std::string& text);
+    // False when the user abandons the import.
+    bool AskAboutLine(const std::string& text);
+
+    std::string main_folder_;
+    std::vector<Include> includes_;
+    std::vector<double> free_variables_;
+    std::vector<std::string> elements_;
+    bool latt_seen_ = false;
+    int exyz_count_ = 0;
+};
+
+void ShelxReader::OpenInclude(const std::string& line)
+{
+    if (static_cast<int>(includes_.size()) >= kIncludeLimit) {
+        WarnLimitReached(kIncludeLimit + 1, "nested include files");
+        return;
+    }
+    const std::vector<std::string> words = SplitWords(line.substr(1));
+    const std::string name = words.empty() ? std::string() : words[0];
+    // A relative name is found beside the file that names it.
+    std::string path = name;
+    if (!name.empty() && name[0] != '/' && !CurrentFolder().empty())
+        path = CurrentFolder() + "/" + name;
+    // Only a plain file: a device or a pipe named in a file would never end.
+    std::error_code error;
+    FILE* file = !name.empty() && std::filesystem::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb")
+                                                                                 : nullptr;
+    if (!file) {
+        ShowMessage("Open failed for include file \"" + name + "\" ", "Error");
+        return;
+    }
+    includes_.push_back({file, FolderPart(path)});
+}
+
+void ShelxReader::Cell(const std::string& text)
+{
+    double v[7];
+    if (ReadFreeNumbers(text.substr(4), v, 7) < 7) {
+        ShowMessage("CELL line without wavelength and six cell values - not used: \"" + text + "\"", "Error");
+        return;
+    }
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = v[i + 1];
+    header.cell_found = true;
+}
+
+void ShelxReader::Latt(const std::string& text)
+{
+    latt_seen_ = true;
+    double n = 1;
+    if (ReadFreeNumbers(text.substr(4), &n, 1) < 1)
+        return;   // SHELX's own default, LATT 1
+    header.acentric = n < 0 ? 1 : 0;
+    struct Lattice {
+        const char* letter;
+        int code;
+    };
+    static const Lattice lattices[] = {{"P", 1}, {"I", 6}, {"R", 7}, {"F", 5}, {"A", 2}, {"B", 3}, {"C", 4}};
+    const double magnitude = std::fabs(n);
+    if (magnitude >= 1 && magnitude <= 7 && magnitude == std::floor(magnitude)) {
+        const Lattice& l = lattices[static_cast<int>(magnitude) - 1];
+        header.lattice_letter = l.letter;
+        header.lattice_centring = l.code;
+    }
+}
+
+void ShelxReader::Sfac(const std::string& text)
+{
+    const std::vector<std::string> words = SplitWords(text.substr(4));
+    if (words.empty())
+        return;
+    double number = 0;
+    if (words.size() >= 2 && ReadFreeNumbers(words[1], &number, 1) == 1) {
+        // Long form: one element and its scattering-factor coefficients.
+        elements_.push_back(words[0]);
+        return;
+    }
+    elements_ = words;
+}
+
+bool ShelxReader::Atom(const std::string& text)
+{
+    const std::vector<std::string> words = SplitWords(text);
+    int sfac = 0;
+    double coded[3];
+    if (words.size() < 5 || !ReadIntText(words[1], sfac))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!ReadDoubleText(words[2 + k], coded[k]))
+            return false;
+    ImportAtom atom;
+    double* xyz[3] = {&atom.x, &atom.y, &atom.z};
+    for (int k = 0; k < 3; ++k) {
+        if (!DecodeShelxCoordinate(coded[k], free_variables_, *xyz[k])) {
+            ShowMessage("Free variable not given by FVAR - atom line skipped: \"" + text + "\"", "Error");
+            return true;
+        }
+    }
+    atom.label = words[0];
+    std::string type_text;
+    if (sfac >= 1 && sfac <= static_cast<int>(elements_.size()))
+        type_text = elements_[static_cast<std::size_t>(sfac) - 1];
+    else
+        ShowMessage("Scattering-factor number " + std::to_string(sfac) + " names no SFAC element: \"" + text + "\"",
+                    "Warning");
+    AddInputAtom(atom, type_text);
+    return true;
+}
+
+bool ShelxReader::AskAboutLine(const std::string& text)
+{
+    // The command word, at most four characters.
+    std::string word = text.substr(0, kShelxKeywordLength);
+    const std::size_t blank = word.find_first_of(" \t");
+    if (blank != std::string::npos)
+        word.resize(blank);
+    const int answer = AskQuestion("The line \"" + text + "\" - cannot be interpreted - do youwant to add \"" + word +
+                                       "\" to the list of commands to be ignored ?",
+                                   "", wxYES_NO | wxCANCEL);
+    if (answer == wxYES) {
+        if (!AddShelxKeyword(word))
+            ShowMessage("The list of commands to be ignored is full (" + std::to_string(kShelxKeywordSlots) +
+                            ") - \"" + word + "\" is not added",
+                        "Warning");
+    } else if (answer == wxCANCEL) {
+        if (AskQuestion("Do you really want to abort input?", "", wxYES_NO) == wxYES)
+            return false;
+    }
+    return true;
+}
+
+bool ShelxReader::Read()
+{
+    std::string pending;
+    bool continued = false;
+    bool in_fragment = false;
+    for (;;) {
+        std::string raw;
+        const bool at_end = !ReadTextLine(raw, Current());
+        if (at_end) {
+            ShowMessage("End of file or read error", "Error");
+            raw = "END";
+            continued = false;
+        }
+        DropLineEnd(raw);
+        if (!at_end && !raw.empty() && raw[0] == '+') {
+            OpenInclude(raw);
+            continue;
+        }
+        const std::string line = continued ? pending + raw : raw;
+        continued = false;
+        pending.clear();
+        if (StartsWithNoCase(line, "TITL")) {
+            std::string title = line.size() > 5 ? line.substr(5, kTitleLength) : std::string();
+            title = title.substr(0, title.find('!'));
+            TrimBlanks(title, false, true);
+            header.title = title;
+            continue;
+        }
+        if (IsCommand(line, "REM"))
+            continue;   // a comment, whatever follows
+        const std::size_t cut = line.find_first_of("!=");
+        const std::string text = line.substr(0, cut);
+        if (cut != std::string::npos && line[cut] == '=') {
+            pending = text;
+            continued = true;
+            continue;
+        }
+        if (IsBlankText(text) || text.compare(0, 4, "    ") == 0 || text[0] == '+')
+            continue;
+        if (StartsWithNoCase(text, "HKLF") || StartsWithNoCase(text, "END")) {
+            if (includes_.empty())
+                break;
+            CloseInclude();
+            continue;
+        }
+        if (StartsWithNoCase(text, "CELL")) {
+            Cell(text);
+        } else if (StartsWithNoCase(text, "FVAR")) {
+            double values[10];
+            const int n = ReadFreeNumbers(text.substr(4), values, 10);
+            free_variables_.insert(free_variables_.end(), values, values + n);
+        } else if (StartsWithNoCase(text, "LATT")) {
+            Latt(text);
+        } else if (StartsWithNoCase(text, "SYMM")) {
+            std::string op = text.size() > 5 ? text.substr(5) : std::string();
+            TrimBlanks(op, true, true, true);
+            if (AddSymmetryLine(op))
+                header.symmetry_found = true;
+        } else if (StartsWithNoCase(text, "FRAG")) {
+            in_fragment = true;
+        } else if (StartsWithNoCase(text, "FEND")) {
+            in_fragment = false;
+        } else if (StartsWithNoCase(text, "SFAC")) {
+            Sfac(text);
+        } else if (StartsWithNoCase(text, "EXYZ")) {
+            if (++exyz_count_ > kExyzLimit)
+                WarnLimitReached(kExyzLimit, "EXYZ commands (multi-atom positions)");
+        } else if (IsShelxKeyword(text) || in_fragment) {
+            continue;
+        } else if (!Atom(text) && !AskAboutLine(text)) {
+            return false;
+        }
+    }
+    if (!latt_seen_)
+        ShowMessage("LATT command not found - centric P lattice will be assumed", "Warning");
+    if (!header.symmetry_found) {
+        if (header.lattice_centring == 1) {
+            header.hm_symbol = header.acentric ? "P1" : "P-1";
+            header.sg_number = header.acentric ? 1 : 2;
+        } else {
+            // A centred cell without further symmetry: the identity with
+            // the centring (and the centre of inversion) of the LATT line.
+            header.symmetry_found = true;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DecodeShelxCoordinate(double v, const std::vector<double>& fv, double& coordinate)
+{
+    const double magnitude = std::fabs(v);
+    const double sign = v < 0 ? -1.0 : 1.0;
+    if (!(magnitude > 8)) {
+        coordinate = v;
+        return true;
+    }
+    if (magnitude < 17) {
+        coordinate = v - 10 * sign;
+        return true;
+    }
+    const double m = sign * std::floor(magnitude / 10 + 0.5);
+    const double p = v - 10 * m;
+    const double index = std::fabs(m);
+    if (index > static_cast<double>(fv.size()))
+        return false;
+    const double value = fv[static_cast<std::size_t>(index) - 1];
+    coordinate = m > 0 ? p * value : p * (value - 1);
+    return true;
+}
+
+bool ImportShelxFile()
+{
+    ResetImportModel(2);
+    if (!AllocInputAtoms(20))
+        return false;
+    ShelxReader reader;
+    reader.header.lattice_letter = "P";
+    reader.header.lattice_centring = 1;
+    reader.header.acentric = 0;
+    if (!reader.Read())
+        return false;
+    return FinishImport(1, reader.header);
+}

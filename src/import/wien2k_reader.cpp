@@ -1,0 +1,284 @@
+#include "import/wien2k_reader.h"
+
+#include "base/physical_constants.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "base/validators.h"
+#include "import/cif_reader.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "symmetry/state.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kTitleLength = 69;
+constexpr std::size_t kSymbolLength = 24;
+constexpr std::size_t kLastGroupColumn = 80;
+constexpr std::size_t kNameLength = 6;
+constexpr int kRhombohedral = 7;
+
+// Record numbers, as the failure message names them.
+constexpr double kTitleRecord = 1, kLatticeRecord = 2, kModeRecord = 3, kCellRecord = 4, kAtomRecord = 5,
+                 kMultiplicityRecord = 5.1, kSymmetryRecord = 6;
+
+struct Position {
+    double x, y, z;
+};
+
+// One inequivalent atom: its name, atomic number and every position the
+// file lists for it.
+struct Site {
+    std::string label;
+    int type_number = 0;
+    std::vector<Position> positions;
+};
+
+// The number in columns first to last; not a number when they hold none.
+double Field(const std::string& line, std::size_t first, std::size_t last)
+{
+    double value = 0.0;
+    if (!ReadDoubleText(LineColumns(line, first, last), value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
+Position PositionOf(const std::string& line) { return {Field(line, 13, 22), Field(line, 26, 35), Field(line, 39, 48)}; }
+
+// The centring code of columns 1 to 3: a letter with blanks beside it, or
+// one of the side-centred codes.
+int LatticeCode(const std::string& line)
+{
+    const std::string code = LineColumns(line, 1, 3);
+    if (code == "CYZ")
+        return 2;
+    if (code == "CXZ")
+        return 3;
+    if (code == "CXY")
+        return 4;
+    std::string letter = code;
+    TrimBlanks(letter, false, false, true);
+    if (letter.size() != 1 || code.find_first_not_of(' ' + letter) != std::string::npos)
+        return 1;
+    switch (letter[0]) {
+    case 'F': return 5;
+    case 'B': return 6;
+    case 'R': return kRhombohedral;
+    default: return 1;
+    }
+}
+
+// A rotation entry of a symmetry row: "-1", " 1" or zero.
+double RotationEntry(const std::string& field) { return field == "-1" ? -1.0 : field == " 1" ? 1.0 : 0.0; }
+
+class Wien2kReader {
+public:
+    explicit Wien2kReader(ImportHeader& header) : header_(header) {}
+
+    // False after the message on a missing record, or when the model could
+    // not take an atom.
+    bool Read()
+    {
+        std::string line;
+        if (!ReadTextLine(line, import_file))
+            return Missing(kTitleRecord);
+        header_.title = Content(line).substr(0, kTitleLength);
+        if (!Record(kLatticeRecord, line))
+            return false;
+        Lattice(line);
+        if (!Record(kModeRecord, line) || !Record(kCellRecord, line))
+            return false;
+        Cell(line);
+        for (int n = 0; n < atom_count_; ++n)
+            if (!Atom())
+                return false;
+        if (!Record(kSymmetryRecord, line))
+            return false;
+        const int operations = CifInteger(LineColumns(line, 1, 4));
+        for (int n = 0; n < operations; ++n)
+            if (!Operation())
+                return false;
+        return AddAtoms();
+    }
+
+    // Operators without a named group are the group, whichever symmetry
+    // source the user chose.
+    int ForceOperators() const { return header_.symmetry_found && !GroupNamed() ? 1 : 0; }
+
+private:
+    static std::string Content(const std::string& line) { return line.substr(0, line.find_first_of("\r\n")); }
+
+    static bool Missing(double record)
+    {
+        ShowMessage(FormatString("Error reading file - line: %f", record), "Error");
+        return false;
+    }
+
+    static bool Record(double record, std::string& line)
+    {
+        if (!ReadNextImportLine(line))
+            return Missing(record);
+        line = Content(line);
+        return true;
+    }
+
+    bool GroupNamed() const { return !header_.hm_symbol.empty() || (header_.sg_number >= 1 && header_.sg_number <= 230); }
+
+    // Lattice code, atom count, and "number_symbol" from column 31.
+    void Lattice(const std::string& line)
+    {
+        header_.lattice_centring = LatticeCode(line);
+        atom_count_ = CifInteger(LineColumns(line, 28, 30));
+        std::string number;
+        bool seen = false;
+        for (std::size_t column = 31; column <= kLastGroupColumn && column <= line.size(); ++column) {
+            const char c = line[column - 1];
+            if (c == '_' || (seen && c == ' ')) {
+                if (!seen)
+                    return;
+                TrimBlanks(number, true, true);
+                header_.number_text = number;
+                header_.sg_number = CifInteger(number);
+                std::string symbol = line.substr(column, kSymbolLength);
+                TrimBlanks(symbol, true, true);
+                header_.hm_symbol = symbol;
+                return;
+            }
+            seen = seen || c != ' ';
+            number.push_back(c);
+        }
+    }
+
+    // Six fields of ten columns: a, b, c in bohr and the angles. A line
+    // that does not hold all six is reported and gives no cell.
+    void Cell(const std::string& line)
+    {
+        double* cell = header_.cell;
+        for (std::size_t i = 0; i < 6; ++i) {
+            cell[i] = Field(line, 10 * i + 1, 10 * i + 10);
+            if (!(cell[i] > 0.0)) {
+                Missing(kCellRecord);
+                for (int k = 0; k < 6; ++k)
+                    cell[k] = 0.0;
+                return;
+            }
+        }
+        if (header_.lattice_centring == kRhombohedral) {
+            // Hexagonal a and c to the rhombohedral cell.
+            const double a = cell[0];
+            const double c = cell[2];
+            cell[0] = cell[1] = cell[2] = std::sqrt(3.0 * a * a + c * c) / 3.0;
+            cell[3] = cell[4] = cell[5] = 2.0 * std::asin(3.0 / (2.0 * std::sqrt(c * c / (a * a) + 3.0))) * 180.0 / M_PI;
+        }
+        for (int i = 0; i < 3; ++i)
+            cell[i] *= kBohrRadius;
+        header_.cell_found = true;
+    }
+
+    bool Atom()
+    {
+        std::string line;
+        if (!Record(kAtomRecord, line))
+            return false;
+        if (line.compare(0, 4, "ATOM") != 0)
+            ShowMessage("ATOM line not found", "Message");
+        Site site;
+        site.positions.push_back(PositionOf(line));
+        if (!Record(kMultiplicityRecord, line))
+            return false;
+        const int multiplicity = CifInteger(LineColumns(line, 16, 21));
+        for (int k = 1; k < multiplicity; ++k) {
+            if (!Record(kMultiplicityRecord, line))
+                return false;
+            site.positions.push_back(PositionOf(line));
+        }
+        if (!Record(kMultiplicityRecord, line))
+            return false;
+        site.label = LineColumns(line, 1, kNameLength);
+        TrimBlanks(site.label, false, false, true);
+        const double z = Field(line, 56, 65);
+        if (std::fabs(z) < 1000.0)
+            site.type_number = static_cast<int>(std::lround(z));
+        for (int k = 0; k < 3; ++k)
+            if (!Record(kAtomRecord, line))
+                return false;
+        sites_.push_back(std::move(site));
+        return true;
+    }
+
+    // Three rows, "-1" or " 1" in columns 1-2, 3-4 and 5-6 for x, y and z,
+    // the translation from column 7; then a line with the operation's
+    // number.
+    bool Operation()
+    {
+        double op[3][4];
+        std::string line;
+        for (auto& row : op) {
+            if (!Record(kSymmetryRecord, line))
+                return false;
+            for (std::size_t k = 0; k < 3; ++k)
+                row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
+            double t = Field(line, 8, line.size());
+            if (!std::isfinite(t))
+                t = 0.0;
+            row[3] = LineColumn(line, 7) == '-' ? -t : t;
+        }
+        if (!Record(kSymmetryRecord, line))
+            return false;
+        if (ImportedOperators().size() >= static_cast<std::size_t>(kMaxSymops)) {
+            // One message for the first operation there is no room for.
+            if (!table_full_)
+                AddSymmetryLine("X,Y,Z");
+            table_full_ = true;
+        } else if (SymmetryMatrixToText(op)) {
+            header_.symmetry_found = true;
+        }
+        return true;
+    }
+
+    // A file that names no group and lists no operations describes the
+    // structure by every position it lists, without symmetry.
+    bool AddAtoms()
+    {
+        const bool every_position = !header_.symmetry_found && !GroupNamed();
+        if (every_position && AddSymmetryLine("X,Y,Z"))
+            header_.symmetry_found = true;
+        for (const Site& site : sites_) {
+            for (const Position& p : site.positions) {
+                ImportAtom atom;
+                atom.x = p.x;
+                atom.y = p.y;
+                atom.z = p.z;
+                atom.type_number = site.type_number;
+                atom.label = site.label;
+                if (!AddInputAtom(atom, site.label))
+                    return false;
+                if (!every_position)
+                    break;
+            }
+        }
+        return true;
+    }
+
+    ImportHeader& header_;
+    int atom_count_ = 0;
+    bool table_full_ = false;
+    std::vector<Site> sites_;
+};
+
+} // namespace
+
+bool ImportWien2kFile()
+{
+    ResetImportModel(0);
+    ImportHeader header;
+    Wien2kReader reader(header);
+    if (!reader.Read())
+        return false;
+    return FinishImport(reader.ForceOperators(), header);
+}

@@ -1,0 +1,268 @@
+#include "import/xafs_reader.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kTitleLength = 75;
+constexpr std::size_t kSymbolLength = 39;
+constexpr int kInitialAtoms = 20;
+
+// The line begins with name, up to max_blanks blanks and "=" (the name in
+// any case, no blank before it).
+bool IsCellLine(const std::string& line, const char* name, std::size_t max_blanks)
+{
+    if (!StartsWithNoCase(line, name))
+        return false;
+    std::size_t at = std::strlen(name);
+    std::size_t blanks = 0;
+    while (at < line.size() && line[at] == ' ' && blanks <= max_blanks) {
+        ++at;
+        ++blanks;
+    }
+    return blanks <= max_blanks && at < line.size() && line[at] == '=';
+}
+
+// The words of a cell line: separated by blanks, "=", tabs and line ends.
+std::vector<std::string> CellWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + " ") {
+        if (c == ' ' || c == '=' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    return words;
+}
+
+// A word that reads whole as a number.
+bool WordNumber(const std::string& word, double& value)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first < last && *first == '+')
+        ++first;
+    double v = 0.0;
+    const auto result = std::from_chars(first, last, v, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != last || first == last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool SameWord(const std::string& word, const char* name)
+{
+    return word.size() == std::strlen(name) && StartsWithNoCase(word, name);
+}
+
+class XafsReader {
+public:
+    explicit XafsReader(ImportHeader& header) : header_(header) {}
+
+    // False only when the model could not take an atom.
+    bool Read()
+    {
+        std::string line;
+        for (;;) {
+            if (!NextLine(line)) {
+                ShowMessage("End of file or read error", "Error");
+                Settle();
+                return true;
+            }
+            if (StartsWithNoCase(line, "atom")) {
+                Settle();
+                return AtomList();
+            }
+            KeywordLine(line);
+        }
+    }
+
+private:
+    static bool NextLine(std::string& line)
+    {
+        if (!ReadTextLine(line, import_file))
+            return false;
+        const std::size_t end = line.find_first_of("\r\n");
+        if (end != std::string::npos)
+            line.erase(end);
+        return true;
+    }
+
+    void KeywordLine(const std::string& line)
+    {
+        if (StartsWithNoCase(line, "#"))
+            return;
+        if (StartsWithNoCase(line, "title")) {
+            if (!title_read_) {
+                const std::string text = line.size() > 5 ? line.substr(5) : std::string();
+                header_.title = text.substr(0, text.find('!')).substr(0, kTitleLength);
+                title_read_ = true;
+            }
+        } else if (StartsWithNoCase(line, "space")) {
+            Symbol(line);
+        } else if (IsCellLine(line, "a", 5)) {
+            Cell(line, {"a", "b", "c"}, true);
+        } else if (IsCellLine(line, "b", 5)) {
+            Cell(line, {"b"}, false);
+        } else if (IsCellLine(line, "c", 5)) {
+            Cell(line, {"c"}, false);
+        } else if (IsCellLine(line, "alpha", 4)) {
+            Cell(line, {"alpha", "beta", "gamma"}, true);
+        } else if (IsCellLine(line, "beta", 4)) {
+            Cell(line, {"beta"}, false);
+        } else if (IsCellLine(line, "gamma", 4)) {
+            Cell(line, {"gamma"}, false);
+        }
+    }
+
+    void Symbol(const std::string& line)
+    {
+        std::string symbol = line.size() > 5 ? line.substr(5) : std::string();
+        for (char& c : symbol)
+            if (c == '=')
+                c = ' ';
+        TrimBlanks(symbol, true, true);
+        symbol = symbol.substr(0, kSymbolLength);
+        header_.hm_symbol = symbol;
+        rhombohedral_symbol_ = !symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r');
+        gamma_given_ = false;
+        if (rhombohedral_symbol_)
+            return;
+        const std::size_t first = symbol.find_first_not_of(" -", 1);
+        if (first != std::string::npos && (symbol[first] == '3' || symbol[first] == '6'))
+            header_.cell[5] = 120.0;
+    }
+
+    // The cell values the names set: each name (every one, or only the
+    // first word of the first name) with the next number after it.
+    void Cell(const std::string& line, std::initializer_list<const char*> names, bool every)
+    {
+        const std::vector<std::string> words = CellWords(line);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            int which = -1;
+            int n = 0;
+            for (const char* name : names) {
+                if (SameWord(words[i], name))
+                    which = n;
+                ++n;
+            }
+            if (which < 0)
+                continue;
+            const char* name = *(names.begin() + which);
+            double value = 0.0;
+            std::size_t k = i + 1;
+            while (k < words.size() && !WordNumber(words[k], value))
+                ++k;
+            if (k < words.size())
+                Set(name, value);
+            if (!every)
+                return;
+        }
+    }
+
+    void Set(const std::string& name, double value)
+    {
+        double* cell = header_.cell;
+        if (name == "a") {
+            cell[0] = cell[1] = cell[2] = value;
+        } else if (name == "b") {
+            cell[1] = cell[2] = value;
+        } else if (name == "c") {
+            cell[2] = value;
+            c_given_ = true;
+        } else if (name == "alpha") {
+            cell[3] = value;
+            if (rhombohedral_symbol_)
+                cell[4] = cell[5] = value;
+            alpha_given_ = true;
+        } else if (name == "beta") {
+            cell[4] = value;
+        } else {
+            cell[5] = value;
+            gamma_given_ = true;
+        }
+    }
+
+    // A rhombohedral group is on rhombohedral axes when the file gives the
+    // rhombohedral cell (alpha, or a alone); with a and a different c it is
+    // on hexagonal axes.
+    void Settle()
+    {
+        if (!rhombohedral_symbol_)
+            return;
+        double* cell = header_.cell;
+        if (alpha_given_ || !c_given_ || cell[2] == cell[0]) {
+            if (header_.hm_symbol.size() + 2 <= kSymbolLength)
+                header_.hm_symbol += ":R";
+            // Also when alpha came before the symbol.
+            cell[4] = cell[5] = cell[3];
+        } else if (!gamma_given_) {
+            cell[5] = 120.0;
+        }
+    }
+
+    // The atoms, up to a line of dashes: only lines with an element, three
+    // coordinates and a tag make atoms.
+    bool AtomList()
+    {
+        std::string line;
+        while (NextLine(line)) {
+            if (line.compare(0, 5, "-----") == 0)
+                break;
+            if (line.compare(0, 1, "#") == 0)
+                continue;
+            std::string element, tag, rest;
+            ImportAtom atom;
+            if (ScanString(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest) < 5)
+                continue;
+            TrimBlanks(tag, false, false, true);
+            atom.label = tag;
+            if (!AddInputAtom(atom, element))
+                return false;
+        }
+        return true;
+    }
+
+    ImportHeader& header_;
+    bool title_read_ = false;
+    bool rhombohedral_symbol_ = false;
+    bool c_given_ = false;
+    bool alpha_given_ = false;
+    bool gamma_given_ = false;   // by a gamma line after the space line
+};
+
+} // namespace
+
+bool ImportXafsInpFile()
+{
+    ResetImportModel(0);
+    if (!AllocInputAtoms(kInitialAtoms))
+        return false;
+    ImportHeader header;
+    header.number_text = "0";
+    header.acentric = 0;
+    header.unique_axis = 1;
+    const double unit_cell[6] = {1, 1, 1, 90, 90, 90};
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = unit_cell[i];
+    header.cell_found = true;
+    XafsReader reader(header);
+    if (!reader.Read())
+        return false;
+    return FinishImport(0, header);
+}

@@ -1,0 +1,35 @@
+#include "output/graphics_printout.h"
+
+#include "output/graphics_output_gui.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+
+#include <wx/dc.h>
+
+MyPrintout::MyPrintout(const wxString& title) : wxPrintout(title) {}
+
+bool MyPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (page != 1 || !dc)
+        return false;
+    const SavedOutputState saved = SaveOutputState();
+    wxDC* previous_dc = current_dc;
+    wxDC* previous_hdc = output_hdc;
+    // One logical unit a device dot; the resolution is the page's own (the
+    // printer's reported one may differ).
+    dc->SetMapMode(wxMM_TEXT);
+    dc->SetUserScale(1.0, 1.0);
+    PrintGraphicPage(*dc);
+    current_dc = previous_dc;
+    output_hdc = previous_hdc;
+    RestoreOutputState(saved);
+    return true;
+}
+
+bool MyPrintout::HasPage(int page) { return page == 1; }
+
+void MyPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from, int* selection_to)
+{
+    *min_page = *max_page = *selection_from = *selection_to = 1;
+}

@@ -1,0 +1,46 @@
+// Spectral text files: one simulated spectrum of the current isotope
+// configuration as a tab-separated table that any plotting program reads
+// (infrared, Raman or NRVS as a broadened curve beside the observed one, or
+// as a stick outline; the four PED curves), and the IXS series, one column
+// per multiple of the zone. The tables follow SpectralTextSettings
+// (spectra/settings/spectra_params.h): frequencies there are always cm-1.
+// The file chooser belongs to the commands (spectra/spectral_text_dialog.h).
+#pragma once
+
+#include <string>
+
+// The table kinds of SpectralTextSettings.kind, and the IXS series.
+enum SpectralTextKind {
+    kSpectralInfrared = 0,
+    kSpectralRaman = 1,
+    kSpectralNrvs = 2,
+    kSpectralPed = 3,
+    kSpectralIxsSeries = 4
+};
+
+// Whether a table of kind (or the IXS series) can be written as the
+// settings stand; when not, the user is told why (PED lists changed since
+// the calculation, no NRVS curve chosen, a grid interval of 0 or less, a
+// high limit not above the low one) and nothing should be asked or written.
+bool SpectralTableAllowed(int kind);
+
+// The whole table of kind (0-3) as the settings ask, header line first.
+// The caller has checked SpectralTableAllowed.
+std::string FormatSpectralTable(int kind);
+
+// The first and last multiples of the IXS series corrected as the series
+// takes them (first at least 1, last above first) and stored back.
+void CorrectIxsMultiples();
+
+// The IXS series table (after CorrectIxsMultiples and SpectralTableAllowed):
+// configuration 0 made current, the IXS intensities computed for
+// Q = n x zone of each multiple n, the Q indices and use_indices restored
+// afterwards; configuration 0 stays current.
+std::string FormatIxsSeriesTable();
+
+// Writes text to path; "File open failed" (caption "Error") when it cannot.
+bool WriteSpectralText(const std::string& path, const std::string& text);
+
+// Whether the average observed curve of the kind's observed slot (infrared,
+// Raman; PED the IXS slot) has any point in the current configuration.
+bool HasObservedCurveFor(int kind);

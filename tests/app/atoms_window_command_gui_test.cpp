@@ -1,0 +1,180 @@
+// The atoms window as the main window opens it: Calculate on a crystal
+// with the atoms plot on opens one "Queltan Atoms Window" at the corrected
+// stored place, the next Calculate replaces it, a failed run opens none;
+// closed, it keeps its place for the next one; its Settings and Window
+// items reach the main window, and Settings > Mode... replots it.
+#include "main_panel_fixture.h"
+
+#include "calc/calculation_driver.h"
+#include "run/calc_settings.h"
+#include "run/results.h"
+#include "support/modal_script.h"
+#include "support/wait_for.h"
+#include "view/atoms_window.h"
+#include "view/window/atoms_frame.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+class AtomsWindowCommands : public OpenSample {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenSample::SetUp());
+        // The crystal instead of the molecule.
+        sample_ = dir_.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
+        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
+        SetCurrentDocument(sample_);
+        RebuildMainWindow();
+        ASSERT_NE(main_frame, nullptr);
+        saved_sound_ = play_sound_file;
+        play_sound_file = [](const std::string&) { return true; };
+        saved_stages_ = calculation_test_stages;
+        program_folder = dir_.path();
+        atoms_plot_enabled = 1;
+        spectra_plot_enabled = 0;   // no spectra window beside the atoms window
+        Panel()->LoadSettings();
+        Panel()->TransferDataToWindow();
+        const int geometry[5] = {-5, 2000, 50, 5000, 0};
+        std::copy(geometry, geometry + 5, window_geometry[0]);
+        recorder_.Clear();
+    }
+    void TearDown() override
+    {
+        play_sound_file = saved_sound_;
+        calculation_test_stages = saved_stages_;
+        OpenSample::TearDown();
+    }
+
+    void Calculate()
+    {
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+    }
+
+    // The atoms windows that are children of the main window.
+    static std::vector<AtFrame*> AtomsWindows()
+    {
+        std::vector<AtFrame*> found;
+        for (wxWindow* child : main_frame->GetChildren())
+            if (auto* frame = dynamic_cast<AtFrame*>(child); frame && !frame->IsBeingDeleted())
+                found.push_back(frame);
+        return found;
+    }
+
+    static void AtomsMenu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(atoms_frame);
+        atoms_frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    std::function<bool(const std::string&)> saved_sound_;
+    CalculationTestStages saved_stages_;
+};
+
+} // namespace
+
+TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
+{
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    std::vector<AtFrame*> windows = AtomsWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], atoms_frame);
+    EXPECT_EQ(atoms_frame->GetTitle(), "Queltan Atoms Window");
+    EXPECT_TRUE(atoms_frame->IsShown());
+    EXPECT_EQ(atoms_frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(atoms_frame->GetSize(), wxSize(400, 300));
+    ASSERT_TRUE(WaitFor([] { return needs_redraw == 0; }, 5000, PumpEvents)) << "the structure is drawn";
+
+    // The next run replaces it, where the user left it.
+    atoms_frame->SetSize(30, 40, 520, 480);
+    PumpEvents();
+    wxFrame* first = atoms_frame;
+    Calculate();
+    windows = AtomsWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_NE(windows[0], first);
+    EXPECT_EQ(atoms_frame, windows[0]);
+    EXPECT_EQ(atoms_frame->GetRect(), wxRect(30, 40, 520, 480));
+    SaveScreenshot(atoms_frame, "atoms_window_after_calculate");
+
+    // Closed, it keeps its place for the next one.
+    atoms_frame->SetSize(50, 60, 600, 540);
+    PumpEvents();
+    atoms_frame->Close();
+    PumpEvents();
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_TRUE(AtomsWindows().empty());
+    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{50, 60, 600, 540, 0}));
+    Calculate();
+    ASSERT_NE(atoms_frame, nullptr);
+    EXPECT_EQ(atoms_frame->GetRect(), wxRect(50, 60, 600, 540));
+
+    // It goes with the main window, and keeps its place then too.
+    atoms_frame->SetSize(70, 80, 610, 550);
+    PumpEvents();
+    data_modified = false;
+    main_frame->Close(true);
+    PumpEvents();
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{70, 80, 610, 550, 0}));
+}
+
+TEST_F(AtomsWindowCommands, AFailedRunOpensNone)
+{
+    calculation_test_stages.calculate_and_refine = [] { return false; };
+    Calculate();
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_TRUE(AtomsWindows().empty());
+}
+
+TEST_F(AtomsWindowCommands, SettingsAndWindowItemsReachTheMainWindow)
+{
+    Calculate();
+    ASSERT_NE(atoms_frame, nullptr) << recorder_.All();
+    ASSERT_TRUE(WaitFor([] { return needs_redraw == 0; }, 5000, PumpEvents));
+
+    // Settings > Mode... runs the main window's command, and the window
+    // draws the mode chosen.
+    {
+        ModalScript script(&recorder_);
+        script.On("Select Mode for Atoms Display", [](wxDialog& dialog) {
+            EXPECT_EQ(dialog.GetParent(), main_frame);
+            SelectListItem(&dialog, 8140, 0);
+            ClickButton(&dialog, 8489);
+            ClickButton(&dialog, wxID_OK);
+        });
+        AtomsMenu(AtFrame::ID_MODE_SETTINGS);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(selected_mode, 1);
+        EXPECT_EQ(needs_redraw, 1);
+        EXPECT_TRUE(WaitFor([] { return needs_redraw == 0; }, 5000, PumpEvents));
+    }
+
+    // Settings > Atom Plot Parameters... as the main window runs it.
+    ModalScript parameters(&recorder_);
+    parameters.On("Atom Plot Parameters", [](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetParent(), nullptr);
+        ClickButton(&dialog, wxID_CANCEL);
+    });
+    AtomsMenu(AtFrame::ID_ATOM_PLOT_PARAMETERS);
+    EXPECT_TRUE(parameters.Done());
+
+    // The Window items are enabled by the main window's rules.
+    struct Item {
+        int id;
+        bool enabled;
+    };
+    for (const Item& item : {Item{18896, true}, Item{18894, false}, Item{18895, false}}) {
+        wxUpdateUIEvent update(item.id);
+        update.SetEventObject(atoms_frame);
+        atoms_frame->GetEventHandler()->ProcessEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled()) << item.id;
+        EXPECT_EQ(update.GetEnabled(), item.enabled) << item.id;
+    }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}

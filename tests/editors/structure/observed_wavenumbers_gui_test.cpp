@@ -1,0 +1,389 @@
+// "Observed Wavenumbers" driven under the X server as a user works it: the
+// rows of a species, storing on the species steps with its question, the
+// row commands, the isotope configuration, the Lstsq column, reading and
+// writing files, cells left alone, and the caller in the species dialog.
+#include "editors/structure/observed_wavenumbers_dialog.h"
+
+#include "base/app_globals.h"
+#include "base/growable_table.h"
+#include "base/help_client.h"
+#include "editors/structure/observed_editor_gui.h"
+#include "editors/structure/observed_file.h"
+#include "editors/structure/species_dialog.h"
+#include "model/tables.h"
+#include "run/calc_settings.h"
+#include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
+#include "observed_lists.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <wx/grid.h>
+#include <wx/spinctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTitle = "Observed Wavenumbers";
+constexpr int kHeading = 9023;
+constexpr int kConfiguration = 8927;
+constexpr int kNextSpecies = 8153;
+constexpr int kLastSpecies = 8152;
+constexpr int kUp = 8242;
+constexpr int kDown = 8987;
+constexpr int kBefore = 8988;
+constexpr int kAfter = 8989;
+constexpr int kDelete = 8165;
+constexpr int kDeleteAll = 8139;
+constexpr int kContaining = 8220;
+constexpr int kFileName = 8403;
+constexpr int kRead = 8325;
+constexpr int kWriteFile = 8713;
+constexpr int kPageDown = 9015;
+
+using Values = ObservedValues;
+
+// The rows of the grid: Observed text (trimmed) and Lstsq text.
+std::vector<std::string> Rows(Cfobs2& d)
+{
+    std::vector<std::string> rows;
+    wxGrid* grid = d.Grid();
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        std::string observed = grid->GetCellValue(r, 1).utf8_string();
+        observed.erase(0, observed.find_first_not_of(' '));
+        rows.push_back(observed + "/" + grid->GetCellValue(r, 2).utf8_string());
+    }
+    return rows;
+}
+
+void Type(Cfobs2& d, int row, const std::string& text) { d.Grid()->SetCellValue(row, 1, wxString::FromUTF8(text)); }
+
+void ClickCell(Cfobs2& d, int row, int col)
+{
+    wxGrid* grid = d.Grid();
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, col);
+    grid->GetEventHandler()->ProcessEvent(click);
+}
+
+void PressKey(Cfobs2& d, int key)
+{
+    wxGrid* grid = d.Grid();
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(grid);
+    grid->GetEventHandler()->ProcessEvent(press);
+}
+
+void SetConfiguration(Cfobs2& d, int value)
+{
+    auto* spin = wxDynamicCast(d.FindWindow(kConfiguration), wxSpinCtrl);
+    spin->SetValue(value);
+    wxSpinEvent change(wxEVT_SPINCTRL, kConfiguration);
+    change.SetEventObject(spin);
+    change.SetPosition(value);
+    spin->GetEventHandler()->ProcessEvent(change);
+}
+
+class ObservedEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_path_ = frq_file_path;
+        frq_file_path.clear();
+        cfobs2_runner = nullptr;
+        const int modes[] = {0, 12, 5, 5};
+        for (int k = 1; k <= 3; ++k) {
+            species_table[k].name = "S" + std::to_string(k);
+            species_table[k].degeneracy = k == 3 ? 3 : 1;
+            species_table[k].mode_count = modes[k];
+        }
+    }
+    void TearDown() override
+    {
+        frq_file_path = saved_path_;
+        cfobs2_runner = nullptr;
+    }
+
+    // Runs the editor at species with act inside its modal loop.
+    bool Drive(int species, const std::function<void(Cfobs2&)>& act)
+    {
+        ModalScript script(&rec_);
+        script.On(kTitle, As<Cfobs2>(act));
+        return RunCfobs2(species, nullptr);
+    }
+
+    SpeciesStateKeeper species_{3};
+    ReportRecorder rec_;
+    TempDir dir_;
+
+private:
+    std::string saved_path_;
+};
+
+TEST_F(ObservedEditor, WithoutSpeciesNothingOpensAndTheMainConfigurationIsCurrent)
+{
+    species_per_pass = 0;
+    current_isotope_config = 2;
+    ModalScript script(&rec_);
+    EXPECT_FALSE(RunCfobs2(0, nullptr));
+    EXPECT_EQ(rec_.Shown(),
+              (std::vector<std::string>{"[Warning] No species determined yet - try again after calculation"}));
+    EXPECT_EQ(current_isotope_config, 0);
+}
+
+TEST_F(ObservedEditor, SpeciesWithoutValuesShowsARefinedEmptyRowPerMode)
+{
+    std::string picture;
+    rec_.Answer(wxYES);
+    EXPECT_FALSE(Drive(0, [&](Cfobs2& d) {
+        EXPECT_EQ(ControlText(&d, kHeading), "Species no. 1 - S1 - 12 modes");
+        EXPECT_EQ(Rows(d), std::vector<std::string>(12, "0.0/Yes"));
+        EXPECT_EQ(d.Grid()->GetColLabelValue(0), "Calculated");
+        EXPECT_EQ(d.Grid()->GetColLabelValue(2), "Lstsq");
+        EXPECT_TRUE(d.Grid()->IsReadOnly(0, 0));
+        EXPECT_FALSE(d.Grid()->IsReadOnly(0, 1));
+        EXPECT_TRUE(d.Grid()->IsReadOnly(0, 2));
+        Type(d, 1, "3657.1");
+        picture = SaveScreenshotAtOrigin(&d, "observed_wavenumbers");
+        ClickButton(&d, kNextSpecies);
+        EXPECT_EQ(ControlText(&d, kHeading), "Species no. 2 - S2 - 5 modes");
+        ClickButton(&d, kNextSpecies);
+        EXPECT_EQ(ControlText(&d, kHeading), "Species no. 3 - S3 - 5 modes - degeneracy 3");
+        ClickButton(&d, kNextSpecies);   // the last species stays
+        EXPECT_EQ(ControlText(&d, kHeading), "Species no. 3 - S3 - 5 modes - degeneracy 3");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_FALSE(picture.empty());
+    const SpeciesRecord& s = species_table[1];
+    EXPECT_GE(s.fobs_capacity[0], 18);
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(s.fobs[0][static_cast<size_t>(r)].refine, 1) << r;
+    // The value typed went in when the species was left; the species
+    // without values that were only looked at asked nothing.
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[] Save new values"}));
+    EXPECT_EQ(CountedObservedValues(1, 0).size(), 2u);
+}
+
+TEST_F(ObservedEditor, LeavingAChangedSpeciesAsksBeforeStoring)
+{
+    SetObservedList(2, 0, {{3657.1, 1}, {1594.7, 1}, {800.0, 0}});
+    SetObservedList(3, 0, {{20.0, 1}});
+    observed_frequency_count = 4;
+    for (int answer : {wxNO, wxYES}) {
+        SCOPED_TRACE(answer == wxYES ? "Yes" : "No");
+        rec_.Clear();
+        rec_.Answer(answer);
+        Drive(1, [&](Cfobs2& d) {
+            Type(d, 4, "1234.5");
+            ClickButton(&d, kNextSpecies);
+            EXPECT_EQ(ControlText(&d, kHeading), "Species no. 3 - S3 - 5 modes - degeneracy 3");
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[] Save new values"}));
+        EXPECT_EQ(species_table[2].fobs_count[0], answer == wxYES ? 5 : 3);
+        EXPECT_EQ(observed_frequency_count, answer == wxYES ? 6 : 4);
+    }
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{3657.1, 1}, {1594.7, 1}, {800.0, 0}, {0.0, 0}, {1234.5, 0}}));
+}
+
+TEST_F(ObservedEditor, RowCommandsNeedAWholeRowAndDeleteKeepsTheCount)
+{
+    SetObservedList(2, 0, {{500.0, 1}, {400.0, 0}, {300.0, 1}, {200.0, 1}, {100.0, 1}});
+    rec_.Answer(wxOK).Answer(wxCANCEL).Answer(wxYES);
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        d.Grid()->SetGridCursor(1, 1);   // a cell is no row
+        for (int id : {kUp, kDown, kBefore, kAfter, kDelete}) ClickButton(&d, id);
+        EXPECT_EQ(rec_.Count("No row selected - click on a number at the left"), 5);
+        d.Grid()->SelectRow(1);
+        ClickButton(&d, kDelete);
+        EXPECT_EQ(Rows(d), (std::vector<std::string>{"500.0/Yes", "300.0/Yes", "200.0/Yes", "100.0/Yes", "0.0/Yes"}));
+        d.Grid()->SelectRow(0);
+        ClickButton(&d, kDown);
+        EXPECT_EQ(Rows(d)[0], "300.0/Yes");
+        const wxArrayInt selected = d.Grid()->GetSelectedRows();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected[0], 1);
+        ClickButton(&d, kAfter);   // Cancel
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(rec_.Shown()[0], "[Error] No row selected - click on a number at the left");
+    EXPECT_TRUE(rec_.Saw("Do you want to delete observed frequency number 2?"));
+    EXPECT_TRUE(rec_.Saw("Insert new observed after number 2? Last observed may be deleted."));
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{300.0, 1}, {500.0, 1}, {200.0, 1}, {100.0, 1}, {0.0, 1}}));
+
+    rec_.Clear();
+    rec_.Answer(wxOK);
+    EXPECT_FALSE(Drive(1, [&](Cfobs2& d) {
+        ClickButton(&d, kDeleteAll);
+        EXPECT_EQ(Rows(d), std::vector<std::string>(5, "0.0/Yes"));
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(rec_.Shown(),
+              (std::vector<std::string>{"[] Do you really want to delete ALL observed frequencies for this species?"}));
+    EXPECT_EQ(species_table[2].fobs_count[0], 0);
+}
+
+TEST_F(ObservedEditor, ConfigurationStepStoresAndStaysCurrentUntilTheNextOpening)
+{
+    SetObservedList(2, 0, {{500.0, 1}});
+    SetObservedList(2, 1, {{510.0, 0}, {410.0, 1}});
+    rec_.Answer(wxYES);
+    EXPECT_FALSE(Drive(1, [&](Cfobs2& d) {
+        Type(d, 1, "400.0");
+        SetConfiguration(d, 2);
+        EXPECT_EQ(current_isotope_config, 1);
+        EXPECT_EQ(Rows(d), (std::vector<std::string>{"510.0/No", "410.0/Yes", "0.0/No", "0.0/No", "0.0/No"}));
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(current_isotope_config, 1);
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{500.0, 1}, {400.0, 0}}));
+    Drive(1, [&](Cfobs2& d) {
+        EXPECT_EQ(current_isotope_config, 0);
+        EXPECT_EQ(Rows(d)[1], "400.0/No");
+        ClickButton(&d, wxID_CANCEL);
+    });
+}
+
+TEST_F(ObservedEditor, LstsqFlipsOnAClickOrSpaceOnlyNeverOnCursorMoves)
+{
+    SetObservedList(2, 0, {{500.0, 1}, {400.0, 1}, {300.0, 1}, {200.0, 1}, {100.0, 1}});
+    rec_.Answer(wxYES);
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        ClickCell(d, 1, 2);
+        EXPECT_EQ(Rows(d)[1], "400.0/No");
+        EXPECT_EQ(rec_.bells, 1);
+        ClickCell(d, 1, 2);
+        EXPECT_EQ(Rows(d)[1], "400.0/Yes");
+        ClickCell(d, 2, 1);   // an Observed cell: no flip
+        EXPECT_EQ(rec_.bells, 2);
+
+        wxGrid* grid = d.Grid();
+        grid->SetGridCursor(0, 2);
+        PressKey(d, WXK_DOWN);
+        PressKey(d, WXK_DOWN);
+        grid->MoveCursorDown(false);
+        ClickButton(&d, kPageDown);
+        EXPECT_GT(grid->GetGridCursorRow(), 0);
+        EXPECT_EQ(Rows(d), std::vector<std::string>({"500.0/Yes", "400.0/Yes", "300.0/Yes", "200.0/Yes", "100.0/Yes"}));
+        grid->SetGridCursor(3, 2);
+        PressKey(d, WXK_SPACE);
+        EXPECT_EQ(Rows(d)[3], "200.0/No");
+        EXPECT_EQ(rec_.bells, 3);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(CountedObservedValues(2, 0)[3], (std::pair<double, int>{200.0, 0}));
+}
+
+TEST_F(ObservedEditor, FailedReadKeepsTheGridAndEmptiedCellsCountAsZero)
+{
+    SetObservedList(2, 0, {{500.0, 1}, {400.0, 1}});
+    rec_.Answer(wxYES);
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        Type(d, 2, "300.0");
+        SetFieldText(&d, kFileName, "");
+        ClickButton(&d, kRead);
+        SetFieldText(&d, kFileName, dir_.File("none.frq"));
+        ClickButton(&d, kRead);
+        EXPECT_EQ(Rows(d)[2], "300.0/No");
+        Type(d, 0, "");
+        Type(d, 3, "abc");
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed", "[Error] Conversion error: abc",
+                                                      "[] Save new values"}));
+    EXPECT_EQ(frq_file_path, dir_.File("none.frq"));
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{0.0, 1}, {400.0, 1}, {300.0, 0}}));
+}
+
+TEST_F(ObservedEditor, CellsLeftAloneKeepTheirStoredValues)
+{
+    SetObservedList(2, 0, {{1234.56789, 1}, {400.04, 0}});
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        EXPECT_EQ(Rows(d)[0], "1234.6/Yes");
+        ClickButton(&d, kLastSpecies);
+        ClickButton(&d, kNextSpecies);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(species_table[2].fobs[0][0].observed, 1234.56789);
+    EXPECT_EQ(species_table[2].fobs[0][1].observed, 400.04);
+}
+
+TEST_F(ObservedEditor, FilesAreWrittenAndReadForAllOrOneSpecies)
+{
+    SetObservedList(2, 0, {{500.0, 1}, {400.0, 0}});
+    SetObservedList(3, 0, {{30.0, 1}});
+    observed_frequency_count = 3;
+    const std::string written = dir_.File("written.frq");
+    const std::string other = dir_.Write("other.frq", "2 222.0 0\n3 333.0 1\n");
+    ModalScript script(&rec_);
+    script.On(kTitle, As<Cfobs2>([&](Cfobs2& d) {
+        ClickButton(&d, kWriteFile);
+        SelectRadioItem(&d, kContaining, 1);
+        SetFieldText(&d, kFileName, other);
+        ClickButton(&d, kRead);
+        EXPECT_EQ(Rows(d)[0], "222.0/No");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    script.Answer("Write an Observed Frequency File", wxID_OK, GivePath(written));
+    RunCfobs2(1, nullptr);
+    EXPECT_EQ(ReadWholeFile(written), "    2    500.0 1\n    2    400.0 0\n    3     30.0 1\n");
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{222.0, 0}}));
+    EXPECT_EQ(CountedObservedValues(3, 0), (Values{{30.0, 1}}));
+    EXPECT_EQ(observed_frequency_count, 2);
+
+    // Browse reads the chosen file for all species and shows its name.
+    script.On(kTitle, As<Cfobs2>([&](Cfobs2& d) {
+        ClickButton(&d, 8137);
+        EXPECT_EQ(ControlText(&d, kFileName), written);
+        EXPECT_EQ(Rows(d)[1], "400.0/No");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    script.Answer("Read an Observed Frequency File", wxID_OK, GivePath(written));
+    RunCfobs2(1, nullptr);
+    EXPECT_EQ(frq_file_path, written);
+    EXPECT_EQ(CountedObservedValues(3, 0), (Values{{30.0, 1}}));
+    EXPECT_EQ(observed_frequency_count, 3);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+TEST_F(ObservedEditor, SpeciesDialogOpensTheEditorAtItsSpecies)
+{
+    ModalScript script(&rec_);
+    script.On("Species Data", [](wxDialog& d) {
+        ClickButton(&d, 8709);   // Observed, at the first species
+        ClickButton(&d, wxID_CANCEL);
+    });
+    std::string heading;
+    wxWindow* parent = nullptr;
+    script.On(kTitle, [&](wxDialog& d) {
+        heading = ControlText(&d, kHeading);
+        parent = d.GetParent();
+        ClickButton(&d, wxID_CANCEL);
+    });
+    Cspecies species;
+    species.Run(nullptr);
+    EXPECT_EQ(heading, "Species no. 1 - S1 - 12 modes");
+    EXPECT_NE(parent, nullptr);
+}
+
+TEST_F(ObservedEditor, HelpAsksForItsPageOfTheBook)
+{
+    Cfobs2 dialog;
+    ModalScript script(&rec_);
+    script.On(kTitle, Press(wxID_CANCEL));
+    dialog.Run(0, nullptr);
+    EXPECT_EQ(dialog.HelpPage(), "hidd_fobs.htm");
+    const std::string book = ReadWholeFile(SourcePath("data/html/Queltan.hhp"));
+    EXPECT_NE(book.find("hidd_fobs.htm"), std::string::npos);
+    EXPECT_FALSE(ReadWholeFile(SourcePath("data/html/hidd_fobs.htm")).empty());
+}
+
+}  // namespace

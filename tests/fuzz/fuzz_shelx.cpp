@@ -1,0 +1,9 @@
+// The SHELX reader through the import frame, its include files served
+// from the input.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(2, data, size, true);
+    return 0;
+}

@@ -1,0 +1,113 @@
+// The GSAS reader: the phases of an experiment file as data sets, the
+// records of the chosen phase, the label and record widths, the cell
+// records and the older cubic symbols.
+#include "import_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A record of the file: the text padded to 80 columns.
+std::string Record(const std::string& text)
+{
+    std::string line = text;
+    line.resize(80, ' ');
+    return line + "\r\n";
+}
+
+// One phase: name, cell edges, symbol and atoms ("type x y z label").
+std::string Phase(char number, const std::string& name, const std::string& abc, const std::string& symbol,
+                  const std::vector<std::string>& atoms)
+{
+    const std::string crs = std::string("CRS") + number;
+    std::string text = Record(crs + "    PNAM  " + name) + Record(crs + "   NATOM    " + std::to_string(atoms.size())) +
+                       Record(crs + "  ABC    " + abc + "    Y    0") +
+                       Record(crs + "  ABCSIG  0.000650  0.000650  0.000650") +
+                       Record(crs + "  ANGLES   90.0000   90.0000   90.0000");
+    for (std::size_t n = 0; n < atoms.size(); ++n) {
+        std::string number_text = std::to_string(n + 1);
+        number_text.insert(0, 3 - number_text.size(), ' ');
+        text += Record(crs + "  AT" + number_text + "A  " + atoms[n]);
+        text += Record(crs + "  AT" + number_text + "B  0.007186                                                    I  U");
+    }
+    return text + Record(crs + "  SG SYM  " + symbol);
+}
+
+const char kHeader[] = "     VERSION   1\r\n";
+
+class GsasTest : public ImportTest {
+protected:
+    bool ImportGsas(const std::string& text, int data_set = 0) { return ImportText(12, "import.exp", text, data_set); }
+};
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(GsasTest, TwoPhasesOfferTheirNamesAndTheChosenOneIsRead)
+{
+    const std::string text =
+        kHeader +
+        Phase('1', "rocksalt", " 5.640000  5.640000  5.640000", "F m 3 m",
+              {"NA        0.000000  0.000000  0.000000  1.000000NA1        4 000",
+               "CL        0.500000  0.500000  0.500000  1.000000CL1        4 000"}) +
+        Phase('2', "rutile contaminant", " 4.594000  4.594000  2.959000", "P 42/m n m",
+              {"TI        0.000000  0.000000  0.000000  1.000000TI1        2 000",
+               "O         0.304900  0.304900  0.000000  1.000000O1         4 000"}) +
+        Record("ZZZZZZZZZZZZ  Last EXP file record");
+    ASSERT_TRUE(ImportGsas(text, 2)) << recorder.All();
+    EXPECT_EQ(script.asked, (Texts{"options", "file", "data set"}));
+    EXPECT_EQ(GetDataSetName(1), "rocksalt");
+    EXPECT_EQ(GetDataSetName(2), "rutile contaminant");
+    EXPECT_EQ(Labels(), (Texts{"TI1", "O1"}));
+    EXPECT_EQ(model_title, "rutile contaminant");
+    EXPECT_EQ(space_group_number, 136);
+    EXPECT_NEAR(cell_c, 2.959, 1e-12);
+    EXPECT_EQ(input_atoms[1].type % 100, 8);
+    EXPECT_NEAR(input_atoms[1].x, 0.3049, 1e-12);
+
+    // The first phase, in the older cubic notation.
+    ASSERT_TRUE(ImportGsas(text, 1)) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"NA1", "CL1"}));
+    EXPECT_EQ(space_group_number, 225);
+}
+
+TEST_F(GsasTest, OnePhaseAsksNothingAndKeepsSixCharactersOfALabel)
+{
+    ASSERT_TRUE(ImportGsas(kHeader + Phase('1', "garnet", "12.187720 12.187720 12.187720", "I a 3 d",
+                                           {"Y         0.125000  0.000000  0.250000  1.000000Y1LONGER  24 000",
+                                            "O        -0.029366  0.053912  0.150731  1.000000O6        96 000"})))
+        << recorder.All();
+    EXPECT_EQ(script.asked, (Texts{"options", "file"}));
+    EXPECT_EQ(Labels(), (Texts{"Y1LONG", "O6"}));
+    EXPECT_EQ(space_group_number, 230);
+    EXPECT_EQ(model_title, "garnet");
+    EXPECT_NEAR(input_atoms[1].x, -0.029366, 1e-12);
+}
+
+TEST_F(GsasTest, TheEightiethColumnIsKept)
+{
+    // The label ends in column 80.
+    std::string atom = "C         0.100000  0.200000  0.300000  1.000000";
+    atom.resize(80 - 14 - 6, ' ');
+    atom += "CABCDE";
+    const std::string text = kHeader + Phase('1', "one", " 5.0 6.0 7.0", "P 1", {atom});
+    ASSERT_EQ(text.find("CABCDE\r\n") - text.rfind("\n", text.find("CABCDE")), 75u);
+    ASSERT_TRUE(ImportGsas(text)) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"CABCDE"}));
+}
+
+TEST_F(GsasTest, AnEdgeRecordWithTwoNumbersLeavesNoCell)
+{
+    ASSERT_TRUE(ImportGsas(kHeader + Phase('1', "one", " 5.0 6.0", "P 1", {"C  0.1 0.2 0.3 1.0 C1"})));
+    EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << recorder.All();
+}
+
+TEST_F(GsasTest, CancellingThePhaseChoiceKeepsTheModel)
+{
+    const ModelPicture before;
+    EXPECT_FALSE(ImportGsas(kHeader + Phase('1', "a", " 5 5 5", "P 1", {"C 0.1 0.2 0.3 1.0 C1"}) +
+                            Phase('2', "b", " 5 5 5", "P 1", {"C 0.1 0.2 0.3 1.0 C1"})));
+    EXPECT_TRUE(ModelPicture() == before);
+}

@@ -1,0 +1,105 @@
+// The RIETAN reader: the atom count, the cell given by cosines, the
+// operator rows of axis codes, and files that end early or hold a cell
+// line that cannot be read.
+#include "import_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file in the layout the reader walks: title, lines up to ENDCON1, the
+// count line, the atom lines, a line, the count of lines to pass, those
+// lines, the cell, two lines and the operator pairs up to ENDSYM.
+std::string RietanFile(const std::string& cell = "  5.0  5.0  6.0  0.0  0.0  -0.5\n")
+{
+    return "   hexagonal test structure\n"
+           "NBEAM = 0\n"
+           "ENDCON1\n"
+           "35\n"
+           "Si1   a  1.0  0.1  0.2  0.3  0.5\n"
+           "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\n"
+           "O2LONGER 1.0  0.2  0.7  0.1  0.5\n"
+           "after the atoms\n"
+           "2\n"
+           "passed over\n"
+           "passed over\n" +
+           cell +
+           "passed over\n"
+           "passed over\n"
+           "     0.5000 1-2     0.0000-2 0     0.0000-3 0\n"
+           "second line of the pair\n"
+           "ENDSYM\n";
+}
+
+class RietanTest : public ImportTest {
+protected:
+    bool ImportRietan(const std::string& text) { return ImportText(11, "import.xyz", text); }
+};
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(RietanTest, AtomsCellAndOperatorRows)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportRietan(RietanFile())) << recorder.All();
+    ASSERT_EQ(input_atom_count, 3);
+    EXPECT_EQ(std::string(input_atoms[0].label), "Si1a");
+    EXPECT_EQ(std::string(input_atoms[1].label), "O1");
+    EXPECT_EQ(std::string(input_atoms[2].label), "O2LONG");
+    EXPECT_NEAR(input_atoms[1].z, 0.25, 1e-12);
+    EXPECT_NEAR(input_atoms[2].y, 0.7, 1e-12);
+    EXPECT_EQ(model_title, "hexagonal test structure");
+    // Exactly 90, 90 and 120 degrees.
+    EXPECT_EQ(cell_alpha, 90 * deg_to_rad);
+    EXPECT_EQ(cell_beta, 90 * deg_to_rad);
+    EXPECT_EQ(cell_gamma, 120 * deg_to_rad);
+    std::vector<std::string> operators;
+    for (int i = 0; i < symop_text_count; ++i)
+        operators.push_back(symop_text[i].text);
+    ASSERT_EQ(operators.size(), 2u);
+    EXPECT_EQ(operators[1].substr(0, operators[1].find_first_of("; ")), "1/2+X-Y,-Y,-Z");
+}
+
+TEST_F(RietanTest, AFileThatEndsEarlySaysWhere)
+{
+    const std::string whole = RietanFile();
+    struct Case {
+        const char* after;   // the file ends after the line that begins with it
+        int line;            // the line the message names
+    } cases[] = {
+        {"   hexagonal", 2}, {"ENDCON1", 4}, {"Si1", 6}, {"after the atoms", 9},
+        {"2\n", 10},         {"     0.5000", 16},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = whole.find(c.after);
+        ASSERT_NE(at, std::string::npos) << c.after;
+        const std::string text = whole.substr(0, whole.find('\n', at) + 1);
+        recorder.Clear();
+        const ModelPicture before;
+        EXPECT_FALSE(ImportRietan(text)) << c.after;
+        EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: " + std::to_string(c.line) + "\n") << c.after;
+        EXPECT_TRUE(ModelPicture() == before) << c.after;
+    }
+}
+
+TEST_F(RietanTest, AnUnreadableCellLineLeavesNoCell)
+{
+    for (const char* cell : {"5.0 5.0 6.0 0.0 0.0\n", "5.0 5.0 6.0 0.0 0.0 -1.5\n"}) {
+        recorder.Clear();
+        recorder.SetDefaultAnswer(wxOK);
+        ASSERT_TRUE(ImportRietan(RietanFile(cell))) << cell;
+        EXPECT_TRUE(recorder.Saw("Error reading cell line")) << cell;
+        EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << cell;
+    }
+}
+
+TEST_F(RietanTest, AnUnreadableAtomLineIsReported)
+{
+    std::string text = RietanFile();
+    text.replace(text.find("O 1      1.0"), 12, "O 1      xyz");
+    EXPECT_FALSE(ImportRietan(text));
+    EXPECT_TRUE(recorder.Saw("Error reading file - line: 6")) << recorder.All();
+}

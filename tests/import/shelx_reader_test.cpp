@@ -1,0 +1,326 @@
+// The SHELX reader: the lattice, continuation, end and scattering-factor
+// rules on small files; the coordinate coding with free variables; lines
+// that are neither commands nor atoms and the table of ignored commands
+// kept with the preferences; include files; the cell checks; and files
+// written by ASE and a centred cell generated as gemmi generates it.
+#include "import_fixture.h"
+
+#include "document/preferences.h"
+#include "import/shelx_keywords.h"
+#include "import/shelx_reader.h"
+#include "support/gemmi_oracle.h"
+#include "support/import_oracle.h"
+#include "support/private_program_folder.h"
+
+#include <cstring>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class ShelxTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        std::memset(shelx_keywords, 0, sizeof shelx_keywords);
+        for (int k = 0; k < kDefaultShelxKeywordCount; ++k)
+            std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
+        shelx_keyword_count = kDefaultShelxKeywordCount;
+    }
+    bool ImportShelx(const std::string& text) { return ImportText(2, "import.ins", text); }
+};
+
+const char kHead[] = "TITL test\nCELL 0.71073 5.0 6.0 7.0 80 100 95\n";
+const char kTwoAtoms[] = "SFAC C H\nC1 1 0.1 0.2 0.3 11.0 0.05\nH1 2 0.4 0.3 0.2 11.0 0.05\n";
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(ShelxTest, LatticeContinuationEndAndScatteringFactors)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int group;
+        Texts labels;
+        std::vector<int> types;
+        const char* message;   // shown, or null
+    } cases[] = {
+        {"LATT 1", std::string(kHead) + "LATT 1\n" + kTwoAtoms + "END\n", 2, {"C1", "H1"}, {6, 1}, nullptr},
+        {"LATT -1", std::string(kHead) + "LATT -1\n" + kTwoAtoms + "END\n", 1, {"C1", "H1"}, {6, 1}, nullptr},
+        {"no LATT", std::string(kHead) + kTwoAtoms + "END\n", 2, {"C1", "H1"}, {6, 1},
+         "LATT command not found - centric P lattice will be assumed"},
+        {"continued atom line",
+         std::string(kHead) + "LATT 1\nSFAC C H\nC1 1 0.1 0.2 =\n   0.3 11.0 0.05\nEND\n", 2, {"C1"}, {6}, nullptr},
+        {"HKLF ends the reading",
+         std::string(kHead) + "LATT 1\nSFAC C H\nC1 1 0.1 0.2 0.3\nHKLF 4\nH1 2 0.4 0.3 0.2\n", 2, {"C1"}, {6},
+         nullptr},
+        {"short SFAC", std::string(kHead) + "LATT 1\nSFAC C H N O\nN1 3 0.1 0.2 0.3\nEND\n", 2, {"N1"}, {7}, nullptr},
+        {"long SFAC appends one element",
+         std::string(kHead) + "LATT 1\nSFAC C H\nSFAC FE 11.7695 4.7611 7.3573 0.3072 3.5222 15.3535 2.3045 76.8805 "
+                              "1.0369 0.0 0.0 0.0 55.85\nX1 3 0.1 0.2 0.3\nEND\n",
+         2, {"X1"}, {26}, nullptr},
+        {"comments", std::string(kHead) + "LATT 1\nREM\nREM some text\nrem = more\nSFAC C H\nC1 1 0.1 0.2 0.3 ! c\nEND\n",
+         2, {"C1"}, {6}, nullptr},
+    };
+    for (const Case& c : cases) {
+        recorder.Clear();
+        ASSERT_TRUE(ImportShelx(c.text)) << c.name << recorder.All();
+        EXPECT_EQ(space_group_number, c.group) << c.name;
+        EXPECT_EQ(Labels(), c.labels) << c.name;
+        for (int n = 0; n < input_atom_count && n < static_cast<int>(c.types.size()); ++n)
+            EXPECT_EQ(input_atoms[n].type % 100, c.types[static_cast<std::size_t>(n)]) << c.name;
+        EXPECT_EQ(model_title, "test") << c.name;
+        if (c.message)
+            EXPECT_TRUE(recorder.Saw(c.message)) << c.name << recorder.All();
+        else
+            EXPECT_EQ(recorder.All(), "") << c.name;
+    }
+}
+
+TEST(ShelxCoordinates, FixedAndFreeVariableCodes)
+{
+    const std::vector<double> fv = {1.0, 0.3};
+    struct Case {
+        double coded;
+        double value;
+    } cases[] = {
+        {0.3, 0.3},  {-0.7, -0.7}, {8.0, 8.0},   {10.25, 0.25}, {-10.5, -0.5},
+        {20.5, 0.15}, {-21.0, 0.7}, {19.0, -0.3}, {-19.0, -0.7}, {16.5, 6.5},
+    };
+    for (const Case& c : cases) {
+        double value = 0;
+        ASSERT_TRUE(DecodeShelxCoordinate(c.coded, fv, value)) << c.coded;
+        EXPECT_NEAR(value, c.value, 1e-12) << c.coded;
+    }
+    double value = 0;
+    EXPECT_FALSE(DecodeShelxCoordinate(31.0, fv, value));
+    EXPECT_FALSE(DecodeShelxCoordinate(-30.5, fv, value));
+}
+
+TEST_F(ShelxTest, CoordinatesThroughTheFileAndUnknownFreeVariables)
+{
+    ASSERT_TRUE(ImportShelx(std::string(kHead) +
+                            "LATT 1\nSFAC C\nFVAR 1.0 0.3\nC1 1 10.25 20.5 -21.0\nC2 1 31.0 0.1 0.1\n"
+                            "C3 1 -10.5 0.1 0.2\nEND\n"))
+        << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C1", "C3"}));
+    EXPECT_NEAR(input_atoms[0].x, 0.25, 1e-12);
+    EXPECT_NEAR(input_atoms[0].y, 0.15, 1e-12);
+    EXPECT_NEAR(input_atoms[0].z, 0.7, 1e-12);
+    EXPECT_NEAR(input_atoms[1].x, -0.5, 1e-12);
+    EXPECT_TRUE(recorder.Saw("Free variable not given by FVAR - atom line skipped: \"C2 1 31.0 0.1 0.1\"")) << recorder.All();
+}
+
+TEST_F(ShelxTest, UnknownScatteringFactorNumberGivesAnEmptyTypeText)
+{
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C H\nO1 5 0.1 0.2 0.3\nEND\n"));
+    EXPECT_TRUE(recorder.Saw("Scattering-factor number 5 names no SFAC element: \"O1 5 0.1 0.2 0.3\""));
+    // The type comes from the label then.
+    ASSERT_EQ(input_atom_count, 1);
+    EXPECT_EQ(input_atoms[0].type % 100, 8);
+}
+
+TEST_F(ShelxTest, AnsweredCommandsStayIgnoredAcrossPreferenceFiles)
+{
+    const std::string text = std::string(kHead) + "LATT 1\nSFAC C\nxyzw 1 2\nC1 1 0.1 0.2 0.3\nEND\n";
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ImportShelx(text)) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("The line \"xyzw 1 2\" - cannot be interpreted - do youwant to add \"xyzw\" to the list "
+                             "of commands to be ignored ?"));
+    EXPECT_EQ(input_atom_count, 1);
+    ASSERT_EQ(shelx_keyword_count, kDefaultShelxKeywordCount + 1);
+
+    // Written with the preferences and read back in a later run.
+    TempDir folder;
+    PrivateProgramFolder program;
+    program.Enter(folder.path(), folder.File("config.ini"));
+    WriteScrptrFile();
+    shelx_keyword_count = kDefaultShelxKeywordCount;
+    std::memset(shelx_keywords[kDefaultShelxKeywordCount], 0, sizeof shelx_keywords[0]);
+    ReadScrptrFile();
+    program.Leave();
+    ASSERT_EQ(shelx_keyword_count, kDefaultShelxKeywordCount + 1);
+
+    recorder.Clear();
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\nXYZW 3 4 5\nC1 1 0.1 0.2 0.3\nEND\n"));
+    EXPECT_EQ(recorder.All(), "");
+    EXPECT_EQ(input_atom_count, 1);
+}
+
+TEST_F(ShelxTest, NoSkipsTheLineAndCancelCanAbandonTheImport)
+{
+    const std::string text = std::string(kHead) + "LATT 1\nSFAC C\nXYZW 1 2\nC1 1 0.1 0.2 0.3\nEND\n";
+    // No: the line is skipped, the table stays.
+    recorder.Answer(wxNO);
+    ASSERT_TRUE(ImportShelx(text));
+    EXPECT_EQ(shelx_keyword_count, kDefaultShelxKeywordCount);
+    EXPECT_EQ(input_atom_count, 1);
+
+    // Cancel, then No to abandoning: the line is skipped.
+    recorder.Clear();
+    recorder.Answer(wxCANCEL).Answer(wxNO);
+    ASSERT_TRUE(ImportShelx(text));
+    EXPECT_TRUE(recorder.Saw("Do you really want to abort input?"));
+
+    // Cancel, then Yes: the import ends and the model stays as it was.
+    const ModelPicture before;
+    recorder.Clear();
+    recorder.Answer(wxCANCEL).Answer(wxYES);
+    EXPECT_FALSE(ImportShelx(text));
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
+TEST_F(ShelxTest, AFullTableOfIgnoredCommandsIsReported)
+{
+    shelx_keyword_count = kShelxKeywordSlots;
+    for (int k = kDefaultShelxKeywordCount; k < kShelxKeywordSlots; ++k)
+        std::snprintf(shelx_keywords[k], sizeof shelx_keywords[k], "K%d", k);
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\nXYZW 1 2\nC1 1 0.1 0.2 0.3\nEND\n"));
+    EXPECT_TRUE(recorder.Saw("The list of commands to be ignored is full (100) - \"XYZW\" is not added"));
+    EXPECT_EQ(shelx_keyword_count, kShelxKeywordSlots);
+}
+
+TEST_F(ShelxTest, IncludeFilesBesideTheIncludingFile)
+{
+    dir.Write("part.ins", "C2 1 0.4 0.3 0.2\nEND\n");
+    dir.Write("open.ins", "C3 1 0.6 0.3 0.2\n");   // no END
+    const std::string text = std::string(kHead) + "LATT 1\nSFAC C\n+part.ins\n+open.ins\nC1 1 0.1 0.2 0.3\nEND\n";
+    // The working folder is elsewhere.
+    TempDir elsewhere;
+    char* saved = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    const bool imported = ImportShelx(text);
+    EXPECT_EQ(chdir(saved), 0);
+    std::free(saved);
+    ASSERT_TRUE(imported) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C2", "C3", "C1"}));
+    EXPECT_EQ(recorder.Count("End of file or read error"), 1) << recorder.All();
+
+    recorder.Clear();
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\n+missing.ins\nC1 1 0.1 0.2 0.3\nEND\n"));
+    EXPECT_TRUE(recorder.Saw("Open failed for include file \"missing.ins\" "));
+    EXPECT_EQ(Labels(), (Texts{"C1"}));
+}
+
+TEST_F(ShelxTest, TheFifthNestedIncludeIsRefused)
+{
+    // level1 includes level2 ... up to level5; each adds one atom first.
+    for (int level = 1; level <= 5; ++level) {
+        std::string text = "C" + std::to_string(level) + " 1 0." + std::to_string(level) + " 0.2 0.3\n";
+        if (level < 5)
+            text += "+level" + std::to_string(level + 1) + ".ins\n";
+        dir.Write("level" + std::to_string(level) + ".ins", text + "END\n");
+    }
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\n+level1.ins\nEND\n")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Limit reached for nested include files: 5"));
+    EXPECT_EQ(Labels(), (Texts{"C1", "C2", "C3", "C4"}));
+}
+
+TEST_F(ShelxTest, MissingOrShortCellIsNoCell)
+{
+    for (const char* cell : {"", "CELL 0.71 5.0 6.0 7.0 90 90\n"}) {
+        recorder.Clear();
+        ASSERT_TRUE(ImportShelx(std::string("TITL t\n") + cell + "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"));
+        EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << cell << recorder.All();
+        if (cell[0] != '\0') {
+            EXPECT_TRUE(recorder.Saw("CELL line without wavelength and six cell values - not used: \"" +
+                                     std::string(cell, std::strlen(cell) - 1) + "\""));
+        }
+    }
+}
+
+TEST_F(ShelxTest, FilesWrittenByAseImportWithAsesCellAndAtoms)
+{
+    // ASE builds known structures, writes them as .res files and reads them
+    // back: its cell, atom count and fractional coordinates.
+    const std::string out = RunGemmi(
+        "import ase.io, ase.build\n"
+        "structures = {'rocksalt': ase.build.bulk('NaCl', 'rocksalt', a=5.64, cubic=True),\n"
+        "              'copper': ase.build.bulk('Cu', 'fcc', a=3.6),\n"
+        "              'triclinic': ase.Atoms('CO2', scaled_positions=[[0.1, 0.2, 0.3], [0.25, 0.05, 0.4],\n"
+        "                                     [0.4, 0.3, 0.12]], cell=[7.1, 8.2, 9.3, 80, 104.5, 95], pbc=True)}\n"
+        "folder = '" + dir.path() + "'\n"
+        "for name, atoms in structures.items():\n"
+        "    path = folder + '/' + name + '.res'\n"
+        "    ase.io.write(path, atoms, format='res')\n"
+        "    back = ase.io.read(path, format='res')\n"
+        "    print(name, len(back), *['%.10f' % v for v in back.cell.cellpar()],\n"
+        "          *['%.10f' % v for p in back.get_scaled_positions(wrap=False) for v in p])\n");
+    ASSERT_FALSE(out.empty()) << "python3-ase is needed";
+    std::istringstream lines(out);
+    std::string line;
+    int structures = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string name;
+        int count = 0;
+        double cell[6];
+        in >> name >> count;
+        for (double& v : cell)
+            in >> v;
+        recorder.Clear();
+        script.File(dir.File(name + ".res"));
+        ASSERT_TRUE(ImportStructureFile(2)) << name << recorder.All();
+        ++structures;
+        const double model[6] = {cell_a, cell_b, cell_c, Degrees(cell_alpha), Degrees(cell_beta), Degrees(cell_gamma)};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(model[i], cell[i], 1e-5) << name << " cell value " << i;
+        ASSERT_EQ(input_atom_count, count) << name;
+        for (int n = 0; n < count; ++n) {
+            double xyz[3];
+            in >> xyz[0] >> xyz[1] >> xyz[2];
+            EXPECT_NEAR(input_atoms[n].x, xyz[0], 1e-5) << name << " atom " << n;
+            EXPECT_NEAR(input_atoms[n].y, xyz[1], 1e-5) << name << " atom " << n;
+            EXPECT_NEAR(input_atoms[n].z, xyz[2], 1e-5) << name << " atom " << n;
+        }
+        EXPECT_EQ(space_group_number, 1) << name;   // ASE writes LATT -1 and no SYMM
+    }
+    EXPECT_EQ(structures, 3);
+}
+
+TEST_F(ShelxTest, CentredCellWithItsSymmetryCardsGeneratesAsGemmi)
+{
+    // Fluorite in Fm-3m: LATT 4 (F, centric) and the 23 proper rotations of
+    // the group that gemmi lists, as SYMM cards.
+    const std::string ops = RunGemmi(
+        "g = gemmi.SpaceGroup('F m -3 m')\n"
+        "for op in g.operations().sym_ops:\n"
+        "    if op.det_rot() > 0 and op.tran == [0, 0, 0] and op.triplet() != 'x,y,z':\n"
+        "        print(op.triplet())\n");
+    ASSERT_FALSE(ops.empty()) << "python3-gemmi is needed";
+    std::ostringstream res;
+    res << "TITL fluorite\nCELL 0.71 5.463 5.463 5.463 90 90 90\nLATT 4\n";
+    std::istringstream lines(ops);
+    std::string op;
+    int cards = 0;
+    while (std::getline(lines, op)) {
+        res << "SYMM " << op << "\n";
+        ++cards;
+    }
+    ASSERT_EQ(cards, 23);
+    res << "SFAC Ca F\nCa1 1 0 0 0 10.02083 0.01\nF1 2 0.25 0.25 0.25 10.04167 0.01\nEND\n";
+    const std::string cif = "data_fluorite\n_cell_length_a 5.463\n_cell_length_b 5.463\n_cell_length_c 5.463\n"
+                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\nCa1 Ca 0 0 0\nF1 F 0.25 0.25 0.25\n";
+    const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write("fluorite.cif", cif));
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportShelx(res.str())) << recorder.All();
+    ExpectModelMatchesGemmi(gemmi, "fluorite");
+}
+
+TEST_F(ShelxTest, CentredCellWithoutSymmetryCardsKeepsItsCentring)
+{
+    // LATT -2: an I-centred cell without further symmetry, a setting of P1
+    // outside the table.
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT -2\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n")) << recorder.All();
+    EXPECT_EQ(lattice_centring, 6);
+    EXPECT_EQ(acentric_group, 1);
+    EXPECT_EQ(jsymop, 4);
+}
