@@ -103,6 +103,20 @@ public:
         return true;
     }
 
+    // Makes room for n records without changing the table (capacity, count
+    // and records stay): growing up to n then moves no record. Room that is
+    // never used is never touched. False when memory is exhausted.
+    bool Reserve(int n) {
+        try {
+            if (n > 0) records_.reserve(static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        } catch (const std::length_error&) {
+            return false;
+        }
+        return true;
+    }
+
 private:
     size_t Used() const {
         int n = count < 0 ? 0 : (count > capacity() ? capacity() : count);

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 CalculationTestStages calculation_test_stages;
 int trigonal_hexagonal_group = 0;
@@ -39,10 +40,10 @@ namespace {
 
 bool calculation_running = false;
 
-template <class T>
-void Release(std::vector<T>& v)
+template <class T, class A>
+void Release(std::vector<T, A>& v)
 {
-    std::vector<T>().swap(v);
+    std::vector<T, A>().swap(v);
 }
 
 // Clears the running flag however the run ends.
@@ -54,10 +55,17 @@ struct RunningGuard {
 // A stage of the run: the one a test put in its place, else the program's.
 bool RunStage(bool (*test_stage)(), bool (*stage)()) { return test_stage ? test_stage() : stage(); }
 
-void CloseTextFile(FILE*& file)
+// The paths of the text files a run has open.
+std::string spectrum_plot_path, modes_text_path;
+
+// Closes a text file of the run; the writing behind the run ends here, and
+// a write that failed (a full disk) is reported. False then.
+bool CloseTextFile(FILE*& file, const std::string& path)
 {
-    if (file) std::fclose(file);
+    const bool written = !file || std::fclose(file) == 0;
     file = nullptr;
+    if (!written) ShowError("File write failed: " + path);
+    return written;
 }
 
 // The text files of a run are written behind the calculation (for a large
@@ -121,11 +129,13 @@ bool RunStages(double lattice[3][3])
     const std::string data_path = current_file_path;
     std::string base = data_path;
     if (write_spectrum_plot) {
-        spectrum_plot_file = OpenOrReport(ReplaceFileExtension(base, ".spc"), "Spectrum plot output file open failed");
+        spectrum_plot_path = ReplaceFileExtension(base, ".spc");
+        spectrum_plot_file = OpenOrReport(spectrum_plot_path, "Spectrum plot output file open failed");
         WriteSpectrumPlotOpening(spectrum_plot_file, data_path);
     }
     if (write_modes_text) {
-        modes_text_file = OpenOrReport(ReplaceFileExtension(base, ".mot"), "Modes output file open failed");
+        modes_text_path = ReplaceFileExtension(base, ".mot");
+        modes_text_file = OpenOrReport(modes_text_path, "Modes output file open failed");
         WriteMotionFileOpening(modes_text_file, data_path);
     }
 
@@ -287,9 +297,8 @@ bool RunCalculation(std::string& listing_path)
         std::string copy = path;
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
         if (!modes_file) {
-            modes_file = std::fopen(modes_file_path.c_str(), "w+b");
-            // Large records: a buffer of a megabyte.
-            if (modes_file) std::setvbuf(modes_file, nullptr, _IOFBF, 1 << 20);
+            // A record for every mode: written behind the calculation too.
+            modes_file = OpenWriteBehindForUpdate(modes_file_path);
         }
         if (modes_file) modes_file_open = 1;
         else ShowMessage("File for displacements (.mds) - open failed", "Error");
@@ -309,9 +318,11 @@ bool RunCalculation(std::string& listing_path)
 
     CloseSymmetryScratchFile();
     WriteListingTrailer(listing_file);
-    CloseTextFile(spectrum_plot_file);
-    CloseTextFile(listing_file);
-    CloseTextFile(modes_text_file);
+    // Every file is closed, each failure told.
+    const bool plot_written = CloseTextFile(spectrum_plot_file, spectrum_plot_path);
+    const bool listing_written = CloseTextFile(listing_file, listing_path);
+    const bool modes_text_written = CloseTextFile(modes_text_file, modes_text_path);
+    ok = ok && plot_written && listing_written && modes_text_written;
 
     if (ok && !mode_record_positions.empty()) {
         if (modes_file_open && !RewriteModesHeaderAndLoadFirstMode()) {

@@ -2,6 +2,7 @@
 #include "engine/coordinate_changes.h"
 
 #include "base/app_globals.h"
+#include "engine/double_pair.h"
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 CoordinateChangeSteps coordinate_change_steps;
 
@@ -129,22 +131,23 @@ void AddDerivative(int k, double e)
         fcon_mode_derivatives[static_cast<std::size_t>(k - 1)] += e;
 }
 
-// Change of angle coordinate D (1-based), degrees.
-double AngleChange(int d)
+// The legs of angle coordinate c in the mode, from its centre.
+inline void AngleLegs(const InternalCoordinate& c, Vec3& u1, Vec3& u2)
 {
-    const InternalCoordinate& c = totco[d - 1];
     const int centre = c.atom_slots[0], leg1 = c.atom_slots[1], leg2 = c.atom_slots[2];
     const Vec3 origin = Moved(centre, centre);
-    const Vec3 u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
-    const Vec3 u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
-    const Vec3 a = PerpendicularPart(u1, c), b = PerpendicularPart(u2, c);
-    const double norms = Dot(a, a) * Dot(b, b);
-    // A leg with no part in the plane of the angle gives no angle to measure.
-    if (!(norms > 0.0)) return 0.0;
-    const double cosine = std::clamp(Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
+    u1 = Minus(Moved(c.atom_slots[3], leg1), origin);
+    u2 = Minus(Moved(c.atom_slots[4], leg2), origin);
+}
+
+// Change of angle coordinate c, degrees, from its cosine in the mode.
+double AngleChange(const InternalCoordinate& c, double cosine)
+{
     const double angle = std::acos(cosine) / deg_to_rad;
     double change = angle - c.value;
     if (std::fabs(change) > kLinearChange && (angle > kLinearAngle || std::fabs(c.value) > kLinearAngle)) {
+        Vec3 u1, u2;
+        AngleLegs(c, u1, u2);
         const Vec3 s0{{c.svec[0][0], c.svec[0][1], c.svec[0][2]}};
         if (Dot(Plus(u1, u2), s0) < 0.0) change = -change;
     }
@@ -205,23 +208,132 @@ void TorsionLikeChanges(const FconRange& fcons, int first, int last, Measure mea
     }
 }
 
+// The angles that the modes move, with what no mode changes: the record,
+// the displacement offsets of the centre and legs, the positions of the
+// centre and of the legs as bonded, and the normal w of the angle's plane,
+// component by component. Per mode: the product of the squared lengths of
+// the legs' parts in the plane ((w x u) x w) and the cosine between them.
+struct AnglePlan {
+    std::size_t count = 0;
+    std::vector<int> d, centre, leg1, leg2;
+    std::vector<double> xc[3], x1[3], x2[3], w[3];
+    std::vector<double> norms, cosine;
+
+    void Build()
+    {
+        count = 0;
+        const int last = std::min(located_angle_end, located_coordinate_count);
+        const int start = std::max(located_angle_start, 1);
+        const std::size_t most = last >= start ? static_cast<std::size_t>(last - start + 1) : 0;
+        if (d.size() < most) {
+            for (std::vector<int>* v : {&d, &centre, &leg1, &leg2}) v->resize(most);
+            for (int k = 0; k < 3; ++k)
+                for (std::vector<double>* v : {&xc[k], &x1[k], &x2[k], &w[k]}) v->resize(most);
+            norms.resize(most);
+            cosine.resize(most);
+        }
+        const FconRange fcons = AngleFcons();
+        const int primary_end = std::min(primary_atom_count, static_cast<int>(mode_displacements.size()) / 3);
+        const auto primary = [&](int a) { return a >= 1 && a <= primary_end; };
+        for (int r = start; r <= last;) {
+            const InternalCoordinate& c = totco[r - 1];
+            const int* s = c.atom_slots;
+            if (fcons.Has(c.fcon) && HasEntry(c.fcon) && primary(s[0]) && primary(s[1]) && primary(s[2]) &&
+                IsGenerated(s[3]) && IsGenerated(s[4])) {
+                const std::size_t i = count++;
+                d[i] = r;
+                centre[i] = 3 * (s[0] - 1);
+                leg1[i] = 3 * (s[1] - 1);
+                leg2[i] = 3 * (s[2] - 1);
+                for (int k = 0; k < 3; ++k) {
+                    xc[k][i] = genat[s[0] - 1].coordinates[k];
+                    x1[k][i] = genat[s[3] - 1].coordinates[k];
+                    x2[k][i] = genat[s[4] - 1].coordinates[k];
+                    w[k][i] = c.svec[3][k];
+                }
+            }
+            ++r;
+            // A coordinate with a negative value right after another one is
+            // passed over.
+            if (r <= last && totco[r - 1].value < 0.0) ++r;
+        }
+    }
+
+    template <class V>
+    static V At(const std::vector<double>& x, std::size_t i)
+    {
+        return lanes::Load(x.data() + i, V{});
+    }
+    // Component k of the displacement of the atoms at offsets at[i] (and
+    // at[i + 1]).
+    static double Moving(const std::vector<int>& at, std::size_t i, int k, double)
+    {
+        return mode_displacements[static_cast<std::size_t>(at[i] + k)];
+    }
+#if defined(QUELTAN_DOUBLE_PAIRS)
+    static lanes::Pair Moving(const std::vector<int>& at, std::size_t i, int k, lanes::Pair)
+    {
+        const double* x = mode_displacements.data();
+        return lanes::Load(x + at[i] + k, x + at[i + 1] + k);
+    }
+#endif
+
+    // Angle i (and i + 1 for a pair) in the mode: the same arithmetic as
+    // AngleLegs and PerpendicularPart.
+    template <class V>
+    void Measure(std::size_t i)
+    {
+        using namespace lanes;
+        V u1[3], u2[3], wv[3];
+        for (int k = 0; k < 3; ++k) {
+            const V origin = At<V>(xc[k], i) + Moving(centre, i, k, V{});
+            u1[k] = (At<V>(x1[k], i) + Moving(leg1, i, k, V{})) - origin;
+            u2[k] = (At<V>(x2[k], i) + Moving(leg2, i, k, V{})) - origin;
+            wv[k] = At<V>(w[k], i);
+        }
+        const V &wx = wv[0], &wy = wv[1], &wz = wv[2];
+        const V c1x = wy * u1[2] - wz * u1[1], c1y = wz * u1[0] - wx * u1[2], c1z = wx * u1[1] - wy * u1[0];
+        const V ax = c1y * wz - c1z * wy, ay = c1z * wx - c1x * wz, az = c1x * wy - c1y * wx;
+        const V c2x = wy * u2[2] - wz * u2[1], c2y = wz * u2[0] - wx * u2[2], c2z = wx * u2[1] - wy * u2[0];
+        const V bx = c2y * wz - c2z * wy, by = c2z * wx - c2x * wz, bz = c2x * wy - c2y * wx;
+        const V n = (ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz);
+        Store(norms.data() + i, n);
+        Store(cosine.data() + i, Clamped((ax * bx + ay * by + az * bz) / Sqrt(n)));
+    }
+
+    void MeasureAll()
+    {
+        std::size_t i = 0;
+#if defined(QUELTAN_DOUBLE_PAIRS)
+        for (; i + 2 <= count; i += 2) Measure<lanes::Pair>(i);
+#endif
+        for (; i < count; ++i) Measure<double>(i);
+    }
+};
+
+// Made for each call of AngleChanges, or once for the modes of a species
+// while it is held.
+AnglePlan angle_plan;
+bool angle_plan_held = false;
+
 void AngleChanges()
 {
     const FconRange fcons = AngleFcons();
     ZeroSums(fcons);
-    const int last = std::min(located_angle_end, located_coordinate_count);
-    for (int d = std::max(located_angle_start, 1); d <= last;) {
+    if (!angle_plan_held) angle_plan.Build();
+    // The cosines of every angle first (two at a time where the machine
+    // can), then the angles and their sums in order.
+    AnglePlan& plan = angle_plan;
+    plan.MeasureAll();
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        const int d = plan.d[i];
         InternalCoordinate& c = totco[d - 1];
-        if (fcons.Has(c.fcon) && HasEntry(c.fcon) && SlotsValid(c, {1, 2, 3}, {4, 5})) {
-            const double change = AngleChange(d);
-            c.mode_change = change;
-            fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
-            AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
-        }
-        ++d;
-        // A coordinate with a negative value right after another one is
-        // passed over.
-        if (d <= last && totco[d - 1].value < 0.0) ++d;
+        // A leg with no part in the plane of the angle gives no angle to
+        // measure.
+        const double change = plan.norms[i] > 0.0 ? AngleChange(c, plan.cosine[i]) : 0.0;
+        c.mode_change = change;
+        fcon_vector[static_cast<std::size_t>(c.fcon)].mode_net_change += std::fabs(change);
+        AddEnergyTerm(c.fcon, AngleEnergyTerm(change, d));
     }
 }
 
@@ -257,28 +369,31 @@ void InteractionChanges()
     }
 }
 
-// One line of the coordinate listing: label, then the changes of
-// coordinates first..last, eight to a line.
+// The listing of the changes of coordinates first..last: label, then the
+// values eight to a line. The whole text is made in memory and written at
+// once (it runs to thousands of values for every mode of a large structure).
 void ListChanges(FILE* f, const char* label, int first, int last)
 {
-    std::fputs(label, f);
-    // Each line of eight values is made in memory and written at once.
-    char line[5 + 8 * 11 + 1];
-    int used = 0;
-    int column = 0;
-    for (int d = std::max(first, 1); d <= last && d <= located_coordinate_count; ++d) {
-        if (column % 8 == 0) {
-            line[used] = '\0';
-            std::fputs(line, f);
-            std::memcpy(line, "\n    ", 5);
-            used = 5;
-        }
-        used += FormatE11_2(totco[d - 1].mode_change, line + used);
-        ++column;
+    static std::vector<double> values;   // kept between modes
+    static std::vector<char> text;
+    const int from = std::max(first, 1), to = std::min(last, located_coordinate_count);
+    values.clear();
+    for (int d = from; d <= to; ++d) values.push_back(totco[d - 1].mode_change);
+    const std::size_t count = values.size();
+    const std::size_t label_length = std::strlen(label);
+    text.resize(label_length + count * 11 + (count + 7) / 8 * 5 + 1);
+    char* p = text.data();
+    std::memcpy(p, label, label_length);
+    p += label_length;
+    for (std::size_t i = 0; i < count; i += 8) {
+        const std::size_t on_line = std::min<std::size_t>(8, count - i);
+        std::memcpy(p, "\n    ", 5);
+        p += 5;
+        FormatE11_2Values(values.data() + i, on_line, p);
+        p += 11 * on_line;
     }
-    line[used] = '\0';
-    std::fputs(line, f);
-    std::fputs("\n", f);
+    *p++ = '\n';
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(p - text.data()), f);
 }
 
 }  // namespace
@@ -333,6 +448,14 @@ void RunBondStep()
         ComputePolarisabilityTensor();
     }
 }
+
+void BeginModeCoordinateChanges()
+{
+    angle_plan.Build();
+    angle_plan_held = true;
+}
+
+void EndModeCoordinateChanges() { angle_plan_held = false; }
 
 void ComputeCoordinateChanges()
 {

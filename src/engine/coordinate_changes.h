@@ -31,6 +31,13 @@ void ComputeBondChanges();
 // (cartesian_force_mode 0 only).
 void ComputeCoordinateChanges();
 
+// Between these two the part of ComputeCoordinateChanges that no mode
+// changes is made once, at the Begin, for all the modes of a species: the
+// located coordinates, the atoms and the numbering of the force constants
+// must not change in between. Outside them each call makes it anew.
+void BeginModeCoordinateChanges();
+void EndModeCoordinateChanges();
+
 // out = (w x s) x w with w the fourth S-vector row (the reference
 // direction) of coordinate c (1-based): the part of s normal to w times
 // |w|^2.

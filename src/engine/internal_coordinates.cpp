@@ -261,10 +261,16 @@ void ResetKindCounts()
     located_ub_bond_start = located_ub_bond_end = located_ub_bond_count = 0;
 }
 
+// How many coordinates the last location found before they were freed: the
+// next one, most often of the same model, makes room for as many at once
+// instead of moving them all at every doubling of the table.
+int coordinates_last_found = 0;
+
 // A run starts from no coordinates and no secondary atoms.
 void ResetCounts()
 {
     ResetKindCounts();
+    totco.Reserve(coordinates_last_found);
     totco.count = 0;
     kint.count = 0;
     if (genat.count > primary_atom_count) genat.count = primary_atom_count;
@@ -505,6 +511,7 @@ void FreeInternalCoordinates()
 {
     ResetKindCounts();
     secondary_atom_count = 0;
+    if (totco.count > 0) coordinates_last_found = totco.count;
     totco.Free();
     kint.Free();
     std::vector<ConversionTerm>().swap(conversion_design_matrix);

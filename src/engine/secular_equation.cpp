@@ -52,78 +52,127 @@ WorkBuffer whole_vectors;    // 3N x 3N: the eigenvectors of a whole structure
 double* eigenvector_rows = nullptr;
 
 // 10^k for k = -110 .. 110, each correctly rounded.
-const double* PowersOfTen()
-{
-    static double table[221];
-    static bool made = false;
-    if (!made) {
+struct PowerTable {
+    double table[221];
+    PowerTable()
+    {
         for (int k = -110; k <= 110; ++k) {
             char text[16];
             std::snprintf(text, sizeof text, "1e%d", k);
             table[k + 110] = std::strtod(text, nullptr);
         }
-        made = true;
     }
-    return table + 110;
+};
+const double* PowersOfTen()
+{
+    static const PowerTable powers;
+    return powers.table + 110;
 }
+
+// The texts of the parts of a number in "%11.2E": the mantissa "d.dd" of
+// each three digits 0 .. 999, and the exponent "E+dd" or "E-dd" of each
+// exponent -99 .. 99.
+struct NumberParts {
+    char mantissa[1000][4];
+    char exponent[199][4];
+    NumberParts()
+    {
+        for (int q = 0; q < 1000; ++q) {
+            mantissa[q][0] = static_cast<char>('0' + q / 100);
+            mantissa[q][1] = '.';
+            mantissa[q][2] = static_cast<char>('0' + q / 10 % 10);
+            mantissa[q][3] = static_cast<char>('0' + q % 10);
+        }
+        for (int e = -99; e <= 99; ++e) {
+            const int a = e < 0 ? -e : e;
+            char* x = exponent[e + 99];
+            x[0] = 'E';
+            x[1] = e < 0 ? '-' : '+';
+            x[2] = static_cast<char>('0' + a / 10);
+            x[3] = static_cast<char>('0' + a % 10);
+        }
+    }
+};
 
 }  // namespace
 
-int FormatE11_2(double value, char* out)
+namespace {
+
+// printf's "%11.2E" of value into out, 11 characters and no more.
+[[gnu::noinline]] void FormatByPrintf(double value, char* out)
 {
-    const auto by_printf = [&]() { return std::snprintf(out, 12, "%11.2E", value); };
+    char text[32];
+    std::snprintf(text, sizeof text, "%11.2E", value);
+    std::memcpy(out, text, 11);
+}
+
+// FormatE11_2 without the terminating zero; inlined into the loops that
+// format many numbers.
+[[gnu::always_inline]] inline void FormatOne(double value, char* out, const double* ten, const NumberParts& parts)
+{
     if (!std::isfinite(value) || value == 0.0) {
-        if (value == 0.0 && !std::signbit(value)) {
-            std::memcpy(out, "   0.00E+00", 12);
-            return 11;
-        }
-        return by_printf();
+        if (value == 0.0 && !std::signbit(value)) std::memcpy(out, "   0.00E+00", 11);
+        else FormatByPrintf(value, out);
+        return;
     }
-    static const double* const ten = PowersOfTen();
     const double a = std::fabs(value);
     // The binary exponent straight from the bits (a subnormal number goes
     // to printf).
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
     const int biased = static_cast<int>(bits >> 52);
-    if (biased == 0) return by_printf();
-    const int b = biased - 1023;
-    int e = (b * 78913) >> 18;   // floor(b log10(2)), within one of the decimal exponent
-    if (e < -97 || e > 97) return by_printf();
-    double scaled = a * ten[2 - e];
-    if (scaled >= 1000.0) {
-        ++e;
-        scaled = a * ten[2 - e];
-    } else if (scaled < 100.0) {
-        --e;
-        scaled = a * ten[2 - e];
+    // floor(b log10(2)) (exact for every binary exponent b of a double): the
+    // decimal exponent or one below it.
+    int e = ((biased - 1023) * 78913) >> 18;
+    if (biased == 0 || e < -97 || e > 97) {
+        FormatByPrintf(value, out);
+        return;
     }
+    e += static_cast<int>(a >= ten[e + 1]);
     // scaled is within a few units in the last place of the exact value:
-    // near a rounding tie or a power of ten the exact conversion decides.
-    const double below = static_cast<double>(static_cast<int>(scaled));   // 100 <= scaled < 1000
-    const double fraction = scaled - below;
-    if (std::fabs(fraction - 0.5) < 1e-6 || scaled < 100.000001 || scaled > 999.999999 || e < -98 || e > 98)
-        return by_printf();
-    int q = static_cast<int>(below) + (fraction > 0.5 ? 1 : 0);
+    // near a rounding tie or a power of ten (where a and the rounded power
+    // may compare either way) the exact conversion decides.
+    const double scaled = a * ten[2 - e];   // 100 <= scaled < 1000
+    // The nearest whole number: adding and taking away 2^52 rounds off the
+    // fraction; the distance from it is exact.
+    const double nearest = (scaled + 0x1p52) - 0x1p52;
+    const double off = scaled - nearest;
+    if (std::fabs(std::fabs(off) - 0.5) < 1e-6 || scaled < 100.000001 || scaled > 999.999999) {
+        FormatByPrintf(value, out);
+        return;
+    }
+    int q = static_cast<int>(nearest);
     if (q == 1000) {
         q = 100;
         ++e;
     }
-    char* p = out;
-    *p++ = ' ';
-    *p++ = ' ';
-    *p++ = value < 0 ? '-' : ' ';
-    *p++ = static_cast<char>('0' + q / 100);
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + q / 10 % 10);
-    *p++ = static_cast<char>('0' + q % 10);
-    *p++ = 'E';
-    *p++ = e < 0 ? '-' : '+';
-    const int ae = e < 0 ? -e : e;
-    *p++ = static_cast<char>('0' + ae / 10);
-    *p++ = static_cast<char>('0' + ae % 10);
-    *p = '\0';
+    out[0] = ' ';
+    out[1] = ' ';
+    out[2] = value < 0 ? '-' : ' ';
+    std::memcpy(out + 3, parts.mantissa[q], 4);
+    std::memcpy(out + 7, parts.exponent[e + 99], 4);
+}
+
+const NumberParts& Parts()
+{
+    static const NumberParts parts;
+    return parts;
+}
+
+}  // namespace
+
+int FormatE11_2(double value, char* out)
+{
+    FormatOne(value, out, PowersOfTen(), Parts());
+    out[11] = '\0';
     return 11;
+}
+
+void FormatE11_2Values(const double* values, std::size_t count, char* out)
+{
+    const double* const ten = PowersOfTen();
+    const NumberParts& parts = Parts();
+    for (std::size_t i = 0; i < count; ++i) FormatOne(values[i], out + 11 * i, ten, parts);
 }
 
 double EigenvalueToWavenumber(double lambda)
@@ -331,25 +380,29 @@ double QuantumEnergy(double w)
     return q;
 }
 
-// Listing of the displacements: two atoms to a line, each line written at
-// once.
+// Listing of the displacements: two atoms to a line, the whole text made in
+// memory and written at once.
 void ListDisplacements(FILE* f, const double* x)
 {
-    std::fputs(" Atomic Displacements: ", f);
-    char line[2 * 3 * 11 + 2 * 2 + 8];
+    static const char kHead[] = " Atomic Displacements: ";
+    static std::vector<char> text;   // kept between modes
+    const int lines = (primary_atom_count + 1) / 2;
+    text.resize(sizeof kHead + static_cast<std::size_t>(std::max(lines, 0)) * (5 + 2 * (3 * 11 + 2)) + 1);
+    char* p = text.data();
+    std::memcpy(p, kHead, sizeof kHead - 1);
+    p += sizeof kHead - 1;
     for (int a = 0; a < primary_atom_count; a += 2) {
-        char* p = line;
-        *p++ = '\n';
-        for (int k = 0; k < 4; ++k) *p++ = ' ';
+        std::memcpy(p, "\n    ", 5);
+        p += 5;
         for (int b = a; b < a + 2 && b < primary_atom_count; ++b) {
-            for (int c = 0; c < 3; ++c) p += FormatE11_2(x[3 * b + c], p);
+            FormatE11_2Values(x + 3 * b, 3, p);
+            p += 3 * 11;
             *p++ = '/';
             *p++ = ' ';
         }
-        *p = '\0';
-        std::fputs(line, f);
     }
-    std::fputs("\n", f);
+    *p++ = '\n';
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(p - text.data()), f);
 }
 
 // Rows of the motion file: the mode line, then per atom the displacement on
@@ -370,6 +423,13 @@ void WriteMotionRows(FILE* f, int m, const char* label, double w, double ir, dou
         }
         std::fprintf(f, " %13.4E\n", std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
     }
+}
+
+// Whether the mode loop goes through eigenvalue v (1-based): of a species
+// whose table counts each degenerate pair once, the first of each pair.
+bool ModeIsVisited(int v)
+{
+    return current_species_table_degeneracy == current_species_degeneracy || v % 2 == 1;
 }
 
 }  // namespace
@@ -447,11 +507,42 @@ bool SolveSecularEquation()
         }
     }
 
+    // The energies of the unscaled displacements, formed together for the
+    // modes the loop below goes through.
+    std::vector<double> raw_energies;
+    if (raw_displacements) {
+        std::vector<const double*> rows;
+        std::vector<int> modes;
+        for (int v = 1; v <= n; ++v)
+            if (ModeIsVisited(v)) {
+                rows.push_back(raw_displacements + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3));
+                modes.push_back(v);
+            }
+        std::vector<double> energies(rows.size());
+        DisplacementEnergies(rows.data(), static_cast<int>(rows.size()), energies.data());
+        raw_energies.assign(static_cast<std::size_t>(n), 0.0);
+        for (std::size_t i = 0; i < modes.size(); ++i) raw_energies[static_cast<std::size_t>(modes[i] - 1)] = energies[i];
+    }
+
+    // The modes of the species share what their coordinate changes need
+    // from the structure.
+    struct HeldCoordinateChanges {
+        bool held;
+        explicit HeldCoordinateChanges(bool hold) : held(hold)
+        {
+            if (held) BeginModeCoordinateChanges();
+        }
+        ~HeldCoordinateChanges()
+        {
+            if (held) EndModeCoordinateChanges();
+        }
+    } held_changes(raw_displacements != nullptr && cartesian_force_mode == 0);
+
     const double sc = displacement_scale;
     const int per_config_size = static_cast<int>(mode_frequencies[c].size());
     for (int v = 1; v <= n; ++v) {
         double best = kNoMatch;
-        if (!(current_species_table_degeneracy == current_species_degeneracy || v % 2 == 1)) continue;
+        if (!ModeIsVisited(v)) continue;
         if (CheckCalculationHalt()) return false;
         bool skip = all_skipped;
         if (calc_type == 3) skip = false;
@@ -492,7 +583,7 @@ bool SolveSecularEquation()
             double* x = mode_displacements.data();
             const double* raw = raw_displacements + static_cast<std::size_t>(v - 1) * static_cast<std::size_t>(m3);
             std::copy(raw, raw + m3, x);
-            const double energy = DisplacementEnergy(x);
+            const double energy = raw_energies[static_cast<std::size_t>(v - 1)];
             // No energy (no motion, or none that the force field feels): the
             // mode has no amplitude, as a mode of wavenumber 0 has none.
             const double s = energy > 0.0 ? std::sqrt(q / energy) : 0.0;

@@ -10,6 +10,8 @@
 // wavenumber and written to the listing, the modes file and the motion file.
 #pragma once
 
+#include <cstddef>
+
 #include "base/physical_constants.h"   // kWavenumberFactor, kQuantumEnergy
 
 // Limits of the mode results.
@@ -51,6 +53,9 @@ int SortedEigenSolution(int n, double* e, double* values, double* vectors);
 // millions of numbers; this takes the short way where the rounding is
 // clear and asks printf otherwise.
 int FormatE11_2(double value, char* out);
+// Writes count values so, 11 characters each one after another, without the
+// NUL: the short way for the many numbers of a listing.
+void FormatE11_2Values(const double* values, std::size_t count, char* out);
 
 // Converts an eigenvalue to its wavenumber (a negative one counts as 0).
 double EigenvalueToWavenumber(double lambda);

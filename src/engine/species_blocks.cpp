@@ -4,6 +4,7 @@
 
 #include "base/report.h"
 #include "engine/cartesian_force_matrix.h"
+#include "engine/double_pair.h"
 #include "engine/internal_constant_fit.h"
 #include "engine/secular_equation.h"
 #include "engine/symmetry_analysis.h"
@@ -109,22 +110,80 @@ void BuildSparseForceRows(int m)
     }
 }
 
-double DisplacementEnergy(const double* x)
+namespace {
+
+// Half of x' Fc x for eight displacements at once, y holding them
+// interleaved (component p of displacement j at y[8 p + j]), into v[8]:
+// each sum takes its terms in the order of one displacement alone, the
+// numbers of L of them (one or two) at a time. A term with a component
+// below 1e-14 in size adds +0 instead of nothing, the same: a sum that
+// starts at +0 is never -0.
+template <class V, int L>
+void EnergiesOfEight(const SparseForceRows& r, const double* y, double* energies)
 {
-    const SparseForceRows& r = force_matrix_rows;
-    double v = 0.0;
+    using namespace lanes;
+    constexpr int kGroups = 8 / L;
+    const V tiny = Broadcast(1e-14, V{}), two = Broadcast(2.0, V{}), zero = Broadcast(0.0, V{});
+    V v[kGroups];
+    for (V& s : v) s = zero;
     for (int k = 0; k < r.order; ++k) {
-        const double xk = x[k];
-        if (std::fabs(xk) < 1e-14) continue;
-        for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < r.lower_start[static_cast<std::size_t>(k) + 1]; ++e) {
+        const double* yk_row = y + 8 * static_cast<std::size_t>(k);
+        V yk[kGroups];
+        decltype(Less(zero, zero)) used[kGroups];
+        bool any = false;
+        for (int g = 0; g < kGroups; ++g) {
+            yk[g] = Load(yk_row + g * L, V{});
+            used[g] = Not(Less(Abs(yk[g]), tiny));
+            any = any || Any(used[g]);
+        }
+        if (!any) continue;
+        const std::size_t end = r.lower_start[static_cast<std::size_t>(k) + 1];
+        for (std::size_t e = r.lower_start[static_cast<std::size_t>(k)]; e < end; ++e) {
             const int l = r.lower_column[e];
-            const double xl = x[l];
-            if (std::fabs(xl) < 1e-14) continue;
-            const double t = r.lower_value[e] * xk * xl;
-            v += l == k ? t : 2.0 * t;
+            const V value = Broadcast(r.lower_value[e], V{});
+            const bool diagonal = l == k;
+            const double* yl_row = y + 8 * static_cast<std::size_t>(l);
+            for (int g = 0; g < kGroups; ++g) {
+                const V yl = Load(yl_row + g * L, V{});
+                const V t = value * yk[g] * yl;
+                const V term = diagonal ? t : two * t;
+                v[g] = v[g] + KeptOrZero(And(used[g], Not(Less(Abs(yl), tiny))), term);
+            }
         }
     }
-    return 0.5 * v;
+    for (int g = 0; g < kGroups; ++g) Store(energies + g * L, v[g]);
+}
+
+}  // namespace
+
+void DisplacementEnergies(const double* const* x, int count, double* energies)
+{
+    // Eight displacements go through the rows together: their sums are
+    // independent, so the additions of one wait for none of another's.
+    const SparseForceRows& r = force_matrix_rows;
+    static std::vector<double> together;   // kept between calls
+    together.resize(8 * static_cast<std::size_t>(std::max(r.order, 0)));
+    for (int first = 0; first < count; first += 8) {
+        const int n = std::min(8, count - first);
+        for (int j = 0; j < 8; ++j) {
+            const double* xj = x[first + (j < n ? j : 0)];
+            for (int p = 0; p < r.order; ++p) together[8 * static_cast<std::size_t>(p) + j] = xj[p];
+        }
+        double v[8];
+#if defined(QUELTAN_DOUBLE_PAIRS)
+        EnergiesOfEight<lanes::Pair, 2>(r, together.data(), v);
+#else
+        EnergiesOfEight<double, 1>(r, together.data(), v);
+#endif
+        for (int j = 0; j < n; ++j) energies[first + j] = 0.5 * v[j];
+    }
+}
+
+double DisplacementEnergy(const double* x)
+{
+    double energy = 0.0;
+    DisplacementEnergies(&x, 1, &energy);
+    return energy;
 }
 
 // ---- F and G -------------------------------------------------------------------------

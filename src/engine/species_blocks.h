@@ -8,6 +8,8 @@
 // secular equation is solved on the force matrix itself.
 #pragma once
 
+#include "platform/large_pages.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -56,6 +58,9 @@ extern SparseForceRows force_matrix_rows;
 void BuildSparseForceRows(int m);
 // Half of x' Fc x, components below 1e-14 in size left out.
 double DisplacementEnergy(const double* x);
+// The same for count displacements x[0..count-1] at once, into energies:
+// each exactly what DisplacementEnergy gives it, in less time.
+void DisplacementEnergies(const double* const* x, int count, double* energies);
 
 // Work storage of the solver that keeps its memory between species and runs
 // and is not cleared when it grows: every element is written before it is
@@ -67,6 +72,7 @@ public:
         if (count > size_) {
             data_.reset(new double[count]);
             size_ = count;
+            PreferLargePages(data_.get(), count * sizeof(double));
         }
         return data_.get();
     }

@@ -12,3 +12,11 @@
 // EOF when any write failed, and a write after a failure fails at once.
 // Null, with errno set, when the file cannot be opened.
 FILE* OpenWriteBehind(const std::string& path);
+
+// The same for a file that is also read and moved about in ("w+b"): writes
+// go where the stream stands, reads wait until every byte written before
+// them is in the file, and a read after a failed write fails. Move with
+// SEEK_SET or SEEK_END (ftell gives where the stream stands); a SEEK_CUR
+// while written bytes wait in the stream's buffer needs an fflush first:
+// stdio reckons it from where the file stood before that writing.
+FILE* OpenWriteBehindForUpdate(const std::string& path);

@@ -34,6 +34,17 @@ constexpr int kRecordBytes = 48;
 constexpr double kLowFrequency = 0.1;
 
 // Little-endian packing, whatever the machine.
+inline void StoreInt64(unsigned char* p, std::int64_t v)
+{
+    const auto u = static_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+inline void StoreDouble(unsigned char* p, double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    StoreInt64(p, static_cast<std::int64_t>(u));
+}
 void PutInt32(std::vector<unsigned char>& out, std::int32_t v)
 {
     const auto u = static_cast<std::uint32_t>(v);
@@ -41,14 +52,8 @@ void PutInt32(std::vector<unsigned char>& out, std::int32_t v)
 }
 void PutInt64(std::vector<unsigned char>& out, std::int64_t v)
 {
-    const auto u = static_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
-}
-void PutDouble(std::vector<unsigned char>& out, double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    PutInt64(out, static_cast<std::int64_t>(u));
+    out.resize(out.size() + 8);
+    StoreInt64(out.data() + out.size() - 8, v);
 }
 double GetDouble(const unsigned char* p)
 {
@@ -259,26 +264,29 @@ bool WriteModeRecord(const std::string& species, char parity, double frequency, 
         offset = std::ftell(modes_file);
     }
     if (offset < 0) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char label[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (size_t i = 0; i < 3; ++i) label[i] = i < species.size() ? static_cast<unsigned char>(species[i]) : ' ';
-    label[3] = static_cast<unsigned char>(parity);
-    bytes.insert(bytes.end(), label, label + 8);
-    PutDouble(bytes, frequency);
-    PutDouble(bytes, ir);
-    PutDouble(bytes, raman);
-    PutDouble(bytes, depolarization);
-    PutInt64(bytes, offset);
+    // Kept between records: one is written for every mode.
+    static std::vector<unsigned char> bytes;
+    bytes.resize(static_cast<size_t>(kRecordBytes) + 32 * static_cast<size_t>(std::max(primary_atom_count, 0)));
+    unsigned char* p = bytes.data();
+    std::memset(p, 0, 8);
+    for (size_t i = 0; i < 3; ++i) p[i] = i < species.size() ? static_cast<unsigned char>(species[i]) : ' ';
+    p[3] = static_cast<unsigned char>(parity);
+    StoreDouble(p + 8, frequency);
+    StoreDouble(p + 16, ir);
+    StoreDouble(p + 24, raman);
+    StoreDouble(p + 32, depolarization);
+    StoreInt64(p + 40, offset);
+    p += kRecordBytes;
     const bool moving = frequency > kLowFrequency;
-    for (int i = 0; i < primary_atom_count; ++i) {
+    for (int i = 0; i < primary_atom_count; ++i, p += 32) {
         double d[3] = {0.0, 0.0, 0.0};
         if (moving && displacements)
             for (int c = 0; c < 3; ++c) d[c] = displacements[3 * i + c];
         const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        PutDouble(bytes, d[0]);
-        PutDouble(bytes, d[1]);
-        PutDouble(bytes, d[2]);
-        PutDouble(bytes, length);
+        StoreDouble(p, d[0]);
+        StoreDouble(p + 8, d[1]);
+        StoreDouble(p + 16, d[2]);
+        StoreDouble(p + 24, length);
     }
     appending_to = nullptr;
     if (!WriteBytes(bytes)) return false;

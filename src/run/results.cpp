@@ -18,7 +18,7 @@ std::vector<double> lsq_derivative_sums;
 std::vector<double> lsq_normal_rhs;
 std::vector<double> lsq_normal_matrix;
 std::vector<double> mode_displacements;
-std::vector<double> cartesian_force_matrix;
+LargeDoubleArray cartesian_force_matrix;
 std::vector<double> work_vector;
 std::vector<int> mode_species;
 std::vector<char> mode_species_labels;

@@ -4,6 +4,8 @@
 // results_valid is set.
 #pragma once
 
+#include "platform/large_pages.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +24,7 @@ extern std::vector<double> lsq_normal_matrix;
 
 // ---- per mode ---------------------------------------------------------------------------
 extern std::vector<double> mode_displacements;        // 3N
-extern std::vector<double> cartesian_force_matrix;    // packed lower triangle
+extern LargeDoubleArray cartesian_force_matrix;       // packed lower triangle
 extern std::vector<double> work_vector;
 extern std::vector<int> mode_species;
 extern std::vector<char> mode_species_labels;         // 6 characters per mode

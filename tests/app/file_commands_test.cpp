@@ -54,7 +54,7 @@ TEST_F(CartesianFile, PackedTriangleOneRowPerLineReadsBack)
     // allocated matrix is longer than the triangle, as a run allocates it.
     const std::vector<double> values = {1.5, -2.25e-3, 3.0, 412345.6, -5.0e-12, 6.125};
     cartesian_coordinate_count = 3;
-    cartesian_force_matrix = values;
+    cartesian_force_matrix.assign(values.begin(), values.end());
     cartesian_force_matrix.resize(20, 99.0);
     ReportRecorder rec;
     std::string path = dir_.File("m.car");

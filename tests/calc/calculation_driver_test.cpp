@@ -11,9 +11,11 @@
 #include "model/model_settings.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -346,6 +348,41 @@ TEST_F(DriverTest, FailedStageFailsTheRunAndLeavesResultsInvalid)
     const std::string listing = Run(false);
     EXPECT_EQ(results_valid, 0);
     ExpectHeaderAndTrailer(listing);
+}
+
+// A result file that cannot be written to the end (here a full device in
+// its place) fails the run and says which file; the written-behind files
+// fail when they are closed or read back, after the writing has gone on
+// behind the run.
+TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
+{
+    struct Case {
+        const char* extension;
+        std::string message;
+    };
+    const Case cases[] = {
+        {".qnd", "File write failed: " + dir.File("model.qnd")},
+        {".spc", "File write failed: " + dir.File("model.spc")},
+        {".mot", "File write failed: " + dir.File("model.mot")},
+        {".mds", "File for displacements (.mds) - write failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string full = dir.File(std::string("model") + c.extension);
+        std::remove(full.c_str());
+        ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+        write_modes_text = write_spectrum_plot = 1;
+        calculation_test_stages.calculate_and_refine = ModesStage;
+        recorder.Clear();
+        std::string path;
+        EXPECT_FALSE(RunCalculation(path));
+        EXPECT_EQ(recorder.Count(c.message), 1) << recorder.All();
+        EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(results_valid, 0);
+        EXPECT_EQ(listing_file, nullptr);
+        EXPECT_EQ(modes_file, nullptr);
+        std::remove(full.c_str());
+    }
 }
 
 TEST_F(DriverTest, NoSecondRunWhileOneIsInProgress)

@@ -2,6 +2,12 @@
 // geometry, against independent geometry; their energy terms and listing.
 #include "mode_results_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 using mr::V;
@@ -218,6 +224,80 @@ TEST_F(CoordinateChangesTest, AngleWithNegativeValueAfterAnotherIsPassedOver)
     EXPECT_EQ(totco[1].mode_change, 7.0);
     EXPECT_NEAR(totco[2].mode_change, -4.0, 1e-9);
     EXPECT_NEAR(fcon_vector[2].mode_net_change, 4.0, 1e-9);
+}
+
+// The change of angle coordinate c measured the plain way, one angle at a
+// time: the legs moved with the mode, their parts normal to the reference
+// w = svec[3] ((w x u) x w), the angle between those parts; a straight angle
+// takes the sign of its S-vector.
+double PlainAngleChange(const InternalCoordinate& c)
+{
+    const int* s = c.atom_slots;
+    const auto moved = [](int at, int by) {
+        const double* d = mode_displacements.data() + 3 * (by - 1);
+        const double* x = genat[at - 1].coordinates;
+        return V{x[0] + d[0], x[1] + d[1], x[2] + d[2]};
+    };
+    const V origin = moved(s[0], s[0]);
+    const V u1 = moved(s[3], s[1]) - origin, u2 = moved(s[4], s[2]) - origin;
+    const V w{c.svec[3][0], c.svec[3][1], c.svec[3][2]};
+    const V a = mr::Cross(mr::Cross(w, u1), w), b = mr::Cross(mr::Cross(w, u2), w);
+    const double norms = mr::Dot(a, a) * mr::Dot(b, b);
+    if (!(norms > 0.0)) return 0.0;
+    const double cosine = std::clamp(mr::Dot(a, b) / std::sqrt(norms), -1.0, 1.0);
+    const double angle = std::acos(cosine) / deg_to_rad;
+    double change = angle - c.value;
+    const V s0{c.svec[0][0], c.svec[0][1], c.svec[0][2]};
+    if (std::fabs(change) > 1e-8 && (angle > 175.0 || std::fabs(c.value) > 175.0) && mr::Dot(u1 + u2, s0) < 0.0)
+        change = -change;
+    return change;
+}
+
+// Angles are measured two at a time where the machine can, and once for all
+// the modes of a species: each change is bit for bit the plain measure, for
+// an odd number of angles, a leg with no part in the angle's plane, and the
+// same whether made afresh for each mode or held for several.
+TEST_F(CoordinateChangesTest, AnglesTakenTogetherAreThoseOfThePlainMeasure)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> d(-1, 1);
+    const int t = AddType(6, 12.0);
+    for (int a = 0; a < 6; ++a) AddAtom(t, {2.0 * d(random), 2.0 * d(random), 2.0 * d(random)});
+    Allocate();
+    SetSpecCounts(0, 2);
+    SetForceConstants({0.5, 0.8});
+    for (int centre = 1; centre <= 3; ++centre)
+        for (int l1 = 1; l1 <= 6; ++l1)
+            for (int l2 = l1 + 1; l2 <= 6; ++l2)
+                if (l1 != centre && l2 != centre) AddAngle(centre, l1, l2, 1 + (l1 + l2) % 2);
+    // No reference normal: the legs have no part in a plane.
+    for (int k = 0; k < 3; ++k) totco[4].svec[3][k] = 0.0;
+    if (totco.count % 2 == 0) totco.count -= 1;
+    SetRanges(0, totco.count);
+    std::vector<std::vector<V>> modes(3, std::vector<V>(6));
+    for (auto& mode : modes)
+        for (V& x : mode) x = {0.05 * d(random), 0.05 * d(random), 0.05 * d(random)};
+    std::vector<std::vector<double>> afresh;
+    for (const auto& mode : modes) {
+        SetDisplacements(mode);
+        ComputeCoordinateChanges();
+        afresh.emplace_back();
+        for (int i = 0; i < totco.count; ++i) {
+            SCOPED_TRACE("angle " + std::to_string(i + 1));
+            const double plain = PlainAngleChange(totco[i]), measured = totco[i].mode_change;
+            EXPECT_EQ(std::memcmp(&measured, &plain, sizeof plain), 0) << measured << " against " << plain;
+            afresh.back().push_back(measured);
+        }
+    }
+    EXPECT_EQ(totco[4].mode_change, 0.0);
+    SetDisplacements(modes[0]);
+    BeginModeCoordinateChanges();
+    for (size_t m = 0; m < modes.size(); ++m) {
+        SetDisplacements(modes[m]);
+        ComputeCoordinateChanges();
+        for (int i = 0; i < totco.count; ++i) EXPECT_EQ(totco[i].mode_change, afresh[m][static_cast<size_t>(i)]) << m << " " << i;
+    }
+    EndModeCoordinateChanges();
 }
 
 TEST_F(CoordinateChangesTest, BondPlaneAngleOfAnAtomLiftedOutOfThePlane)

@@ -139,9 +139,9 @@ TEST_F(ForceMatrixTest, MatrixIsTheSumOfForceTimesSVectorProducts)
             EXPECT_NEAR(cartesian_force_matrix[PackedPosition(u, v)], dense[static_cast<size_t>((u - 1) * m + v - 1)], 1e-12)
                 << u << "," << v;
     // Building again starts from zero.
-    const std::vector<double> first = cartesian_force_matrix;
+    const std::vector<double> first(cartesian_force_matrix.begin(), cartesian_force_matrix.end());
     BuildCartesianForceMatrix();
-    EXPECT_EQ(cartesian_force_matrix, first);
+    EXPECT_EQ(std::vector<double>(cartesian_force_matrix.begin(), cartesian_force_matrix.end()), first);
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 

@@ -291,6 +291,14 @@ TEST(FormatE11_2, WritesWhatPrintfWrites)
         const double v = mantissa(random) * std::pow(10.0, exponent(random));
         values.push_back(k % 2 ? v : -v);
     }
+    // Powers of ten and their neighbours, where the decimal exponent turns.
+    for (int k = -100; k <= 100; ++k) {
+        const double p = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 9.995 * p / 10, 9.9949999 * p / 10}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
     // Values on and beside every tie of three digits in one decade.
     for (int q = 1000; q < 10000; ++q) {
         const double tie = (q + 0.5) / 1000.0;
@@ -305,6 +313,19 @@ TEST(FormatE11_2, WritesWhatPrintfWrites)
         ASSERT_EQ(std::string(ours, static_cast<size_t>(n)), std::string(theirs, static_cast<size_t>(m))) << v;
         ASSERT_EQ(n, m);
     }
+    // Many at once, as the listings take them: the same texts one after
+    // another, and not a byte beyond them.
+    std::string expected;
+    for (double v : values) {
+        char theirs[32];
+        std::snprintf(theirs, sizeof theirs, "%11.2E", v);
+        expected += theirs;
+    }
+    std::string together(expected.size() + 16, '#');
+    FormatE11_2Values(values.data(), values.size(), &together[0]);
+    EXPECT_EQ(together.substr(expected.size()), std::string(16, '#'));
+    together.resize(expected.size());
+    EXPECT_TRUE(together == expected);
 }
 
 }  // namespace

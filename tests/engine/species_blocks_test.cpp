@@ -4,6 +4,8 @@
 #include "secular_test_support.h"
 
 #include <random>
+#include <cstring>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +78,69 @@ TEST_F(BlocksTest, FAndGAreTheProductsOfTheirDefinition)
         for (int q = 0; q < kM; ++q)
             if (p != 4 && q != 4) v += x[static_cast<size_t>(p)] * dense[static_cast<size_t>(p * kM + q)] * x[static_cast<size_t>(q)];
     EXPECT_NEAR(DisplacementEnergy(x.data()), 0.5 * v, 1e-12);
+}
+
+// Half x' Fc x the plain way, one displacement, one term at a time, in the
+// order of the rows of the packed triangle: terms with a component below
+// 1e-14 in size left out.
+double PlainEnergy(const std::vector<double>& packed, int m, const double* x)
+{
+    double v = 0.0;
+    for (int u = 1; u <= m; ++u) {
+        const double xu = x[u - 1];
+        if (std::fabs(xu) < 1e-14) continue;
+        for (int w = 1; w <= u; ++w) {
+            const double value = packed[PackedPosition(u, w)];
+            const double xw = x[w - 1];
+            if (value == 0.0 || std::fabs(xw) < 1e-14) continue;
+            const double t = value * xu * xw;
+            v += w == u ? t : 2.0 * t;
+        }
+    }
+    return 0.5 * v;
+}
+
+// Energies of many displacements at once (two numbers at a time where the
+// machine can) are bit for bit those of the plain sum, whatever the number
+// of them, with tiny components in some and not others, negative zeros,
+// and a component that is not a number.
+TEST_F(BlocksTest, EnergiesTogetherAreThoseOfThePlainSum)
+{
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> d(-1, 1);
+    std::vector<double> packed(static_cast<size_t>(kM * (kM + 1) / 2 + 1), 0.0);
+    for (int u = 1; u <= kM; ++u)
+        for (int v = 1; v <= u; ++v)
+            packed[PackedPosition(u, v)] = cartesian_force_matrix[PackedPosition(u, v)] =
+                (u * v) % 5 == 0 ? 0.0 : d(random) * std::pow(10.0, (u + v) % 7 - 3);
+    BuildSparseForceRows(kM);
+    std::vector<std::vector<double>> xs(19, std::vector<double>(kM));
+    for (size_t i = 0; i < xs.size(); ++i)
+        for (int p = 0; p < kM; ++p) {
+            double& x = xs[i][static_cast<size_t>(p)];
+            switch ((p + static_cast<int>(i)) % 6) {
+            case 0: x = 1e-15 * d(random); break;
+            case 1: x = 9.99999e-15; break;
+            case 2: x = -0.0; break;
+            default: x = d(random) * std::pow(10.0, p % 5 - 2); break;
+            }
+        }
+    xs[17][3] = std::nan("");
+    for (int count = 1; count <= static_cast<int>(xs.size()); ++count) {
+        std::vector<const double*> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(xs[static_cast<size_t>(i)].data());
+        std::vector<double> energies(static_cast<size_t>(count), -1.0);
+        DisplacementEnergies(rows.data(), count, energies.data());
+        for (int i = 0; i < count; ++i) {
+            const double plain = PlainEnergy(packed, kM, rows[static_cast<size_t>(i)]);
+            const double together = energies[static_cast<size_t>(i)];
+            EXPECT_TRUE(std::memcmp(&together, &plain, sizeof plain) == 0 || (std::isnan(plain) && std::isnan(together)))
+                << "count " << count << ", displacement " << i << ": " << together << " against " << plain;
+            if (count == 1) {
+                EXPECT_EQ(DisplacementEnergy(rows[0]), together);
+            }
+        }
+    }
 }
 
 // Records the progress lines of a run.
