@@ -8,6 +8,7 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -89,8 +90,12 @@ void SetCrystalSystem(int code, ImportHeader& header)
     case 4: header.crystal_system = 5; break;
     case 6: header.crystal_system = 7; break;
     case 5: {
-        const char first = symbol.size() > 1 && symbol[0] == '-' ? symbol[1] : (symbol.empty() ? ' ' : symbol[0]);
-        header.crystal_system = first == '3' ? 4 : first == '6' ? 6 : 5;
+        // The main axis of "3m", "-3m" or, after the lattice letter, "P-3m1".
+        std::size_t at = !symbol.empty() && std::isalpha(static_cast<unsigned char>(symbol[0])) ? 1 : 0;
+        if (at < symbol.size() && symbol[at] == '-')
+            ++at;
+        const char axis = at < symbol.size() ? symbol[at] : ' ';
+        header.crystal_system = axis == '3' ? 4 : axis == '6' ? 6 : 5;
         break;
     }
     case 7:

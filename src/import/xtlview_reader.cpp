@@ -73,20 +73,6 @@ std::vector<DataSet> FindDataSets()
     return sets;
 }
 
-// The symbol behind "SPACE GROUP" of an upper-cased line: the rest of the
-// line without blanks, ':', '=', '(' and ')'.
-std::string SymbolOf(const std::string& upper)
-{
-    const std::size_t at = upper.find("SPACE GROUP");
-    if (at == std::string::npos)
-        return "not found";
-    std::string symbol;
-    for (char c : upper.substr(at + 11))
-        if (!std::isspace(static_cast<unsigned char>(c)) && c != ':' && c != '=' && c != '(' && c != ')')
-            symbol.push_back(c);
-    return symbol;
-}
-
 // Three numbers of a line, missing ones 0; the count read.
 int Three(const std::string& line, double v[3])
 {
@@ -165,6 +151,16 @@ void ReadSetting(ImportHeader& header, double shift[3])
         Three(NextLine(), row);
     if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
         return;
+    const std::string suffix = AxisTranspositionSuffix(m);
+    if (suffix.empty())
+        ShowMessage("Unknown axis transposition - try using symbol", "Error");
+    header.number_text += suffix;
+}
+
+} // namespace
+
+std::string AxisTranspositionSuffix(const double m[3][3])
+{
     static const struct {
         const char* suffix;
         double m[3][3];
@@ -178,13 +174,28 @@ void ReadSetting(ImportHeader& header, double shift[3])
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 same = same && m[i][j] == t.m[i][j];
-        if (same) {
-            header.number_text += t.suffix;
-            return;
-        }
+        if (same)
+            return t.suffix;
     }
-    ShowMessage("Unknown axis transposition - try using symbol", "Error");
+    return std::string();
 }
+
+std::string XtlviewSymbol(const std::string& line)
+{
+    std::string upper = line;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t at = upper.find("SPACE GROUP");
+    if (at == std::string::npos)
+        return "not found";
+    std::string symbol;
+    for (char c : upper.substr(at + 11))
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != ':' && c != '=' && c != '(' && c != ')')
+            symbol.push_back(c);
+    return symbol;
+}
+
+namespace {
 
 // Into [0, 1) after the origin shift.
 double Shifted(double v, double shift)
@@ -269,10 +280,7 @@ bool ImportXtlviewFile()
         title.resize(kTitleLength);
     header.title = title;
     NextLine();
-    std::string upper = NextLine();
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    header.hm_symbol = SymbolOf(upper);
+    header.hm_symbol = XtlviewSymbol(NextLine());
 
     double cell[6] = {};
     int code = 1;
