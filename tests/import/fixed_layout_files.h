@@ -210,3 +210,92 @@ inline std::string OrtepText(const std::string& title, const double cell[6], con
     }
     return out;
 }
+
+// ---- PLEXO ----------------------------------------------------------------------
+
+struct PlexoAtom {
+    std::string label;
+    int type;
+    double x, y, z;
+};
+
+struct PlexoStructure {
+    std::string title = "plexo structure";
+    double version = 4.3;
+    double cell[6] = {5, 6, 7, 90, 90, 90};
+    int crystal_system = 1;
+    int acentric = 1;
+    int centring = 1;
+    char letter = 'P';
+    std::string symbol = "P 1";
+    std::vector<std::string> operator_lines;   // "X,Y,Z;-X,-Y,Z;"
+    std::vector<PlexoAtom> atoms;
+    bool extra_atom_fields = true;   // the fields of versions after 4.8101 and 4.9401
+    bool tail = true;
+    std::string hall = " P 1";
+};
+
+// The V3.0 layout with every count that steers skipped blocks at 0.
+inline std::string PlexoV3Text(const PlexoStructure& s)
+{
+    std::string out = "PXUNIV V3.0\n" + s.title + "\n" + Printed("%.4f\n", s.version);
+    out += Printed("%zu 0 0 0 0 0 %zu 0 0\n", s.atoms.size(), s.operator_lines.size());
+    out += "0 0 0 0 0 0 0 0 0 0\n";
+    out += Printed("0 %d 0 0 0 0 0 0 0 0\n", s.crystal_system);
+    out += "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n";
+    for (int i = 0; i < 39; ++i)
+        out += i % 10 == 9 ? "0.0\n" : "0.0 ";
+    out += "\n";
+    for (int i = 0; i < 18; ++i)
+        out += "0 ";
+    out += Printed("\n%d %d\n", s.acentric, s.centring);
+    for (double v : s.cell)
+        out += Printed("%.6f ", v);
+    out += "\n" + std::string(12, ' ') + s.letter + " " + s.symbol + "\n";
+    out += "no symmetry file\n";
+    for (const std::string& line : s.operator_lines)
+        out += line + "\n";
+    out += "0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n";
+    for (const PlexoAtom& a : s.atoms) {
+        out += Printed("%s 1 %d %.6f %.6f %.6f 0.5 0 0 0 0 0 0 0 0 0", a.label.c_str(), a.type, a.x, a.y, a.z);
+        if (s.extra_atom_fields && s.version > 4.8101)
+            out += " 1.0";
+        if (s.extra_atom_fields && s.version > 4.9401)
+            out += " 0 0 1.0";
+        out += "\n";
+    }
+    for (int i = 0; i < 18; ++i)
+        out += "0.0 ";
+    out += "\n";
+    if (!s.tail)
+        return out;
+    out += "0\n0 0 0 0 0 0 0 0 0 0 0\n0.0 0.0 0 0 0 0 0 0\nskipped line\n0 0\n";
+    if (s.version < 4.499)
+        return out;
+    out += "0 0\n" + s.hall + "\n14\n0 0 0 0 0\n";
+    return out;
+}
+
+// The keyword layout: one atom record group per atom.
+inline std::string PlexoKeywordText(const PlexoStructure& s, const std::string& atom_records = "PXBAS2 PXVEC ")
+{
+    std::string out = "PXUNIV2\nVERS  2.0\nTITL   " + s.title + "\n";
+    out += Printed("GNIN1  0 0 %d 0 0 0 0 0 0 0\n", s.crystal_system);
+    out += "GNFP1 ";
+    for (double v : s.cell)
+        out += Printed(" %.6f", v);
+    out += Printed("\nSYMI   0 0 0 %d %d 0 0 %c 0\n", s.acentric, s.centring, s.letter);
+    out += "CSPGP  " + s.symbol + "\n";
+    for (const std::string& line : s.operator_lines)
+        out += "SYMXYZ " + line + "\n";
+    for (const PlexoAtom& a : s.atoms) {
+        out += Printed("PXBAS1 %s %d %.6f %.6f %.6f 0 0\n", a.label.c_str(), a.type, a.x, a.y, a.z);
+        if (atom_records.find("PXBAS2") != std::string::npos)
+            out += "PXBAS2 0 0 0 0 0 0 0.0 0 0 0 0 0 0\n";
+        if (atom_records.find("PXTFS ") != std::string::npos)
+            out += "PXTFS  0 0.01 0.01 0.01 0 0 0\n";
+        if (atom_records.find("PXVEC ") != std::string::npos)
+            out += "PXVEC  0 0 0 0\n";
+    }
+    return out;
+}
