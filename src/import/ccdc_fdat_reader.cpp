@@ -64,13 +64,14 @@ bool PositionAtEntry()
         ++entries;
     }
     FortranRewind(kUnit);
-    if (entries < 2)
+    if (entries == 0)
         return true;
-    const int chosen = ChooseImportDataSet();
+    const int chosen = entries >= 2 ? ChooseImportDataSet() : 1;
     if (chosen < 1)
         return false;
     // The chosen entry by its place in the file: reference codes that
-    // differ only in their last characters stay apart.
+    // differ only in their last characters stay apart. Lines before the
+    // first entry are passed over.
     int seen = 0;
     for (long start = std::ftell(file); ReadTextLine(line, file); start = std::ftell(file)) {
         if (IsEntryLine(line) && ++seen == chosen) {

@@ -185,6 +185,8 @@ bool ControlFileWalk::Run(Found& found)
     if (!Values(2, "(6I4)", "%Ad", 6, i_))
         return false;
     found.phases = i_[2];
+    if (chosen_ == 0 && i_[2] > kPhaseLimit)
+        ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Error");
     newer_ = !lhpm_ && (first_attempt_ || i_[1] < 0);
     const int i1 = i_[0], i4 = i_[3], i5 = i_[4], i6 = i_[5];
     if (i4 == -1 && !Skip(2.1, "(I1)"))
@@ -243,8 +245,6 @@ bool ImportDbwsLhpmFile(bool lhpm)
         ControlFileWalk walk(lhpm, !asked, chosen);
         found = Found();
         if (walk.Run(found)) {
-            if (chosen == 0 && found.phases > kPhaseLimit)
-                ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Error");
             if (chosen > 0 || found.phases <= 1)
                 break;
             chosen = ChooseImportDataSet();

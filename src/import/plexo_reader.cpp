@@ -48,28 +48,20 @@ public:
 private:
     // count values into out (or dropped when out is null); false when one
     // is missing.
-    bool Ints(long count, int* out = nullptr)
+    template <class T>
+    bool Values(long count, const char* conversion, T* out)
     {
         for (long i = 0; i < count; ++i) {
-            int v = 0;
-            if (ScanFile(file_, "%d", &v) != 1)
+            T v = 0;
+            if (ScanFile(file_, conversion, &v) != 1)
                 return false;
             if (out)
                 out[i] = v;
         }
         return true;
     }
-    bool Reals(long count, double* out = nullptr)
-    {
-        for (long i = 0; i < count; ++i) {
-            double v = 0;
-            if (ScanFile(file_, "%f", &v) != 1)
-                return false;
-            if (out)
-                out[i] = v;
-        }
-        return true;
-    }
+    bool Ints(long count, int* out = nullptr) { return Values(count, "%d", out); }
+    bool Reals(long count, double* out = nullptr) { return Values(count, "%f", out); }
     bool SkipLine()
     {
         std::string line;

@@ -3,6 +3,8 @@
 // records, and a failing record at each step.
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
+#include "import/fortran_unit.h"
+#include "import/import_lines.h"
 
 #include <string>
 #include <vector>
@@ -47,7 +49,9 @@ TEST_F(FdatTest, TheChosenEntryOfThreeIsReadAlone)
 TEST_F(FdatTest, OneEntryIsReadWithoutAChoice)
 {
     recorder.SetDefaultAnswer(wxOK);
-    ASSERT_TRUE(ImportFdat(FdatText(Entry("SINGLE", {{"C1", 10000, 20000, 30000}})))) << recorder.All();
+    // A line before the entry is passed over.
+    ASSERT_TRUE(ImportFdat("exported entries\n" + FdatText(Entry("SINGLE", {{"C1", 10000, 20000, 30000}}))))
+        << recorder.All();
     EXPECT_EQ(script.asked, (std::vector<std::string>{"options", "file"}));
     EXPECT_EQ(model_title, "SINGLE");
 }
@@ -202,4 +206,20 @@ TEST_F(FdatTest, AFailingRecordIsNamedAndKeepsTheModel)
         EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
         EXPECT_TRUE(ModelPicture() == before) << c.message;
     }
+}
+
+TEST_F(FdatTest, AFileNamedAtStartUpIsReadOnTheRecordUnitAlone)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    const std::string path = dir.Write("startup.fdt", FdatText(Entry("STARTUP", {{"C1", 10000, 20000, 30000}})));
+    ASSERT_TRUE(ImportFileByExtension(".FDT", path)) << recorder.All();
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(model_title, "STARTUP");
+    // The file the start-up road opened is closed once the unit has the file.
+    import_file_name = path;
+    import_file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(import_file, nullptr);
+    ASSERT_TRUE(OpenFortranImportFile(4));
+    EXPECT_EQ(import_file, nullptr);
+    FortranClose(4);
 }

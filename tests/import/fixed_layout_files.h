@@ -3,8 +3,9 @@
 // "x,y,z" triplet, for the reader tests and the cross-format check.
 #pragma once
 
+#include "base/utilities.h"
+
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,17 +49,6 @@ inline OperatorRows RowsOfTriplet(const std::string& triplet)
     return op;
 }
 
-inline std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-inline std::string Printed(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // ---- CCDC FDAT -----------------------------------------------------------------
 
 struct FdatAtom {
@@ -85,18 +75,18 @@ struct FdatEntry {
 inline std::string FdatText(const FdatEntry& e)
 {
     const int atoms = static_cast<int>(e.atoms.size()) - e.further;
-    std::string out = Printed("#%-8.8s%d0%6d      ", e.refcode.c_str(), e.system_code, 0);
+    std::string out = FormatString("#%-8.8s%d0%6d      ", e.refcode.c_str(), e.system_code, 0);
     const int counts[11] = {0, e.text_length, 0, 0, 0, static_cast<int>(e.operators.size()), e.element_pairs,
                             atoms, e.further, 0, 0};
     for (int c : counts)
-        out += Printed("%3d", c);
-    out += Printed("%d00%d", e.cell_record ? 1 : 0, e.centro_digit) + std::string(18, '0') + " 0\n";
+        out += FormatString("%3d", c);
+    out += FormatString("%d00%d", e.cell_record ? 1 : 0, e.centro_digit) + std::string(18, '0') + " 0\n";
     if (e.cell_record) {
         for (long v : e.cell)
-            out += Printed("%6ld", v);
+            out += FormatString("%6ld", v);
         for (int p : e.places)
-            out += Printed("%d", p);
-        out += std::string(12, ' ') + std::string(6, ' ') + Printed("%3d%-8s\n", e.sg_number, e.symbol.c_str());
+            out += FormatString("%d", p);
+        out += std::string(12, ' ') + std::string(6, ' ') + FormatString("%3d%-8s\n", e.sg_number, e.symbol.c_str());
     }
     for (int left = e.text_length; left > 0; left -= 80)
         out += std::string(left < 80 ? static_cast<std::size_t>(left) : 80u, 't') + "\n";
@@ -104,17 +94,17 @@ inline std::string FdatText(const FdatEntry& e)
         const OperatorRows op = RowsOfTriplet(e.operators[i]);
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col)
-                out += Printed("%d", op.rotation[row][col] + 1);
-            out += Printed("%2ld", std::lround(op.translation[row] * 12));
+                out += FormatString("%d", op.rotation[row][col] + 1);
+            out += FormatString("%2ld", std::lround(op.translation[row] * 12));
         }
         if (i % 5 == 4 || i + 1 == e.operators.size())
             out += "     \n";
     }
     for (int i = 0; i < e.element_pairs; ++i)
-        out += Printed("C %3d", i + 1) + (i % 16 == 15 || i + 1 == e.element_pairs ? "\n" : "");
+        out += FormatString("C %3d", i + 1) + (i % 16 == 15 || i + 1 == e.element_pairs ? "\n" : "");
     for (std::size_t i = 0; i < e.atoms.size(); ++i) {
         const FdatAtom& a = e.atoms[i];
-        out += Printed("%-5s%7ld%7ld%7ld", a.label.c_str(), a.x, a.y, a.z);
+        out += FormatString("%-5s%7ld%7ld%7ld", a.label.c_str(), a.x, a.y, a.z);
         out += i % 3 == 2 || i + 1 == e.atoms.size() ? "\n" : " ";
     }
     return out;
@@ -142,17 +132,17 @@ inline std::string ControlFileText(bool lhpm, const std::vector<RietveldPhase>& 
                                    int phase_count = -1)
 {
     const int count = phase_count >= 0 ? phase_count : static_cast<int>(phases.size());
-    std::string out = "control file title\n" + Printed("%4d%4d%4d%4d%4d%4d\n", 0, newer ? -1 : 0, count, 1, 0, 0);
+    std::string out = "control file title\n" + FormatString("%4d%4d%4d%4d%4d%4d\n", 0, newer ? -1 : 0, count, 1, 0, 0);
     out += "0\n     0.0\n   0\n       0\nbackground\n";
     const std::string line8 = "     0.0     0.0     0.0\n";
     for (const RietveldPhase& p : phases) {
-        out += p.name + "\n" + Printed("%4zu\n", p.atoms.size()) + p.symbol + "\n";
+        out += p.name + "\n" + FormatString("%4zu\n", p.atoms.size()) + p.symbol + "\n";
         for (const RietveldAtom& a : p.atoms) {
             if (a.numbered)
-                out += Printed("%-4s %4d %-4s  ", a.label.c_str(), 1, a.type.c_str());
+                out += FormatString("%-4s %4d %-4s  ", a.label.c_str(), 1, a.type.c_str());
             else
-                out += Printed("%-4s%-4s        ", a.label.c_str(), a.type.c_str());
-            out += Printed("%8.5f%8.5f%8.5f%8.4f%8.4f\n", a.x, a.y, a.z, 0.5, 1.0);
+                out += FormatString("%-4s%-4s        ", a.label.c_str(), a.type.c_str());
+            out += FormatString("%8.5f%8.5f%8.5f%8.4f%8.4f\n", a.x, a.y, a.z, 0.5, 1.0);
             if (!lhpm)
                 out += "                     0.0     0.0     0.0     0.0     0.0\n";
             out += "     0.0     0.0     0.0     0.0     0.0     0.0\n";
@@ -163,7 +153,7 @@ inline std::string ControlFileText(bool lhpm, const std::vector<RietveldPhase>& 
         for (int i = 0; i < before_cell; ++i)
             out += "     0.0     0.0     0.0     0.0     0.0     0.0\n";
         for (double v : p.cell)
-            out += Printed("%8.4f", v);
+            out += FormatString("%8.4f", v);
         out += "\n";
         const int after_cell = lhpm ? 2 : (newer ? 9 : 5);
         for (int i = 0; i < after_cell; ++i)
@@ -190,22 +180,22 @@ inline std::string OrtepText(const std::string& title, const double cell[6], con
 {
     std::string out = title + "\n";
     for (int i = 0; i < 6; ++i)
-        out += Printed("%9.4f", cell[i]);
+        out += FormatString("%9.4f", cell[i]);
     out += "\n";
     for (std::size_t i = 0; i < operators.size(); ++i) {
         const OperatorRows op = RowsOfTriplet(operators[i]);
-        out += Printed("%d", i + 1 == operators.size() ? 1 : 0);
+        out += FormatString("%d", i + 1 == operators.size() ? 1 : 0);
         for (int row = 0; row < 3; ++row) {
-            out += Printed(row == 0 ? "%14.9f" : "%15.9f", op.translation[row]);
+            out += FormatString(row == 0 ? "%14.9f" : "%15.9f", op.translation[row]);
             for (int col = 0; col < 3; ++col)
-                out += Printed("%3d", op.rotation[row][col]);
+                out += FormatString("%3d", op.rotation[row][col]);
         }
         out += "\n";
     }
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         const OrtepAtom& a = atoms[i];
-        out += Printed("%-6s   %9.6f%9.6f%9.6f%9.6f%9.6f%9.1f\n", a.name.c_str(), 0.0, 0.0, a.x, a.y, a.z, a.code);
-        out += Printed("%d%8.6f%9.6f%9.6f%9.6f%9.6f%9.6f%9.1f\n", i + 1 == atoms.size() ? 1 : 0, 0.01, 0.01, 0.01, 0.0,
+        out += FormatString("%-6s   %9.6f%9.6f%9.6f%9.6f%9.6f%9.1f\n", a.name.c_str(), 0.0, 0.0, a.x, a.y, a.z, a.code);
+        out += FormatString("%d%8.6f%9.6f%9.6f%9.6f%9.6f%9.6f%9.1f\n", i + 1 == atoms.size() ? 1 : 0, 0.01, 0.01, 0.01, 0.0,
                        0.0, 0.0, 0.0);
     }
     return out;
@@ -238,26 +228,26 @@ struct PlexoStructure {
 // The V3.0 layout with every count that steers skipped blocks at 0.
 inline std::string PlexoV3Text(const PlexoStructure& s)
 {
-    std::string out = "PXUNIV V3.0\n" + s.title + "\n" + Printed("%.4f\n", s.version);
-    out += Printed("%zu 0 0 0 0 0 %zu 0 0\n", s.atoms.size(), s.operator_lines.size());
+    std::string out = "PXUNIV V3.0\n" + s.title + "\n" + FormatString("%.4f\n", s.version);
+    out += FormatString("%zu 0 0 0 0 0 %zu 0 0\n", s.atoms.size(), s.operator_lines.size());
     out += "0 0 0 0 0 0 0 0 0 0\n";
-    out += Printed("0 %d 0 0 0 0 0 0 0 0\n", s.crystal_system);
+    out += FormatString("0 %d 0 0 0 0 0 0 0 0\n", s.crystal_system);
     out += "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n";
     for (int i = 0; i < 39; ++i)
         out += i % 10 == 9 ? "0.0\n" : "0.0 ";
     out += "\n";
     for (int i = 0; i < 18; ++i)
         out += "0 ";
-    out += Printed("\n%d %d\n", s.acentric, s.centring);
+    out += FormatString("\n%d %d\n", s.acentric, s.centring);
     for (double v : s.cell)
-        out += Printed("%.6f ", v);
+        out += FormatString("%.6f ", v);
     out += "\n" + std::string(12, ' ') + s.letter + " " + s.symbol + "\n";
     out += "no symmetry file\n";
     for (const std::string& line : s.operator_lines)
         out += line + "\n";
     out += "0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n";
     for (const PlexoAtom& a : s.atoms) {
-        out += Printed("%s 1 %d %.6f %.6f %.6f 0.5 0 0 0 0 0 0 0 0 0", a.label.c_str(), a.type, a.x, a.y, a.z);
+        out += FormatString("%s 1 %d %.6f %.6f %.6f 0.5 0 0 0 0 0 0 0 0 0", a.label.c_str(), a.type, a.x, a.y, a.z);
         if (s.extra_atom_fields && s.version > 4.8101)
             out += " 1.0";
         if (s.extra_atom_fields && s.version > 4.9401)
@@ -280,16 +270,16 @@ inline std::string PlexoV3Text(const PlexoStructure& s)
 inline std::string PlexoKeywordText(const PlexoStructure& s, const std::string& atom_records = "PXBAS2 PXVEC ")
 {
     std::string out = "PXUNIV2\nVERS  2.0\nTITL   " + s.title + "\n";
-    out += Printed("GNIN1  0 0 %d 0 0 0 0 0 0 0\n", s.crystal_system);
+    out += FormatString("GNIN1  0 0 %d 0 0 0 0 0 0 0\n", s.crystal_system);
     out += "GNFP1 ";
     for (double v : s.cell)
-        out += Printed(" %.6f", v);
-    out += Printed("\nSYMI   0 0 0 %d %d 0 0 %c 0\n", s.acentric, s.centring, s.letter);
+        out += FormatString(" %.6f", v);
+    out += FormatString("\nSYMI   0 0 0 %d %d 0 0 %c 0\n", s.acentric, s.centring, s.letter);
     out += "CSPGP  " + s.symbol + "\n";
     for (const std::string& line : s.operator_lines)
         out += "SYMXYZ " + line + "\n";
     for (const PlexoAtom& a : s.atoms) {
-        out += Printed("PXBAS1 %s %d %.6f %.6f %.6f 0 0\n", a.label.c_str(), a.type, a.x, a.y, a.z);
+        out += FormatString("PXBAS1 %s %d %.6f %.6f %.6f 0 0\n", a.label.c_str(), a.type, a.x, a.y, a.z);
         if (atom_records.find("PXBAS2") != std::string::npos)
             out += "PXBAS2 0 0 0 0 0 0 0.0 0 0 0 0 0 0\n";
         if (atom_records.find("PXTFS ") != std::string::npos)
