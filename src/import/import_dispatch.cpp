@@ -2,7 +2,9 @@
 
 #include "base/busy_state.h"
 #include "base/report.h"
+#include "import/ccdc_fdat_reader.h"
 #include "import/cif_reader.h"
+#include "import/dbws_lhpm_reader.h"
 #include "import/freeform_reader.h"
 #include "import/fullprof_reader.h"
 #include "import/gsas_reader.h"
@@ -11,11 +13,14 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/iza_reader.h"
+#include "import/ortep_reader.h"
 #include "import/pdb_reader.h"
+#include "import/plexo_reader.h"
 #include "import/rietan_reader.h"
 #include "import/shelx_reader.h"
 #include "import/wien2k_reader.h"
 #include "import/xafs_reader.h"
+#include "import/xtlview_reader.h"
 
 #include <cctype>
 #include <cstdio>
@@ -27,12 +32,18 @@ namespace {
 
 const bool readers_filled = [] {
     import_readers[0] = {&ImportFreeFormFile, ImportAsking::Always};   // also for an .inp file named at start-up
+    import_readers[1] = {&ImportCcdcFdatFile, ImportAsking::UnlessOpen};
     import_readers[2] = {&ImportShelxFile, ImportAsking::UnlessOpen};
     import_readers[3] = {&ImportCifFile, ImportAsking::UnlessOpen};
+    import_readers[4] = {&ImportDbwsFile, ImportAsking::UnlessOpen};
+    import_readers[5] = {&ImportLhpmFile, ImportAsking::UnlessOpen};
+    import_readers[9] = {&ImportOrtepFile, ImportAsking::UnlessOpen};
+    import_readers[10] = {&ImportXtlviewFile, ImportAsking::UnlessOpen};
     import_readers[11] = {&ImportRietanFile, ImportAsking::UnlessOpen};
     import_readers[12] = {&ImportGsasFile, ImportAsking::UnlessOpen};
     import_readers[14] = {&ImportFullprofFile, ImportAsking::UnlessOpen};
     import_readers[15] = {&ImportPdbFile, ImportAsking::Always};   // asks for its file even when one is named
+    import_readers[16] = {&ImportPlexoFile, ImportAsking::Always};   // asks for its file even when one is named
     import_readers[20] = {&ImportXafsInpFile, ImportAsking::UnlessOpen};
     import_readers[21] = {&ImportWien2kFile, ImportAsking::UnlessOpen};
     import_readers[22] = {&ImportIzaFile, ImportAsking::UnlessOpen};

@@ -49,10 +49,18 @@ bool ReadNextNonBlankLine(std::string& line)
 
 bool OpenFortranImportFile(int unit)
 {
+    // The file the frame opened would otherwise stay open beside the unit.
+    CloseImportFile();
     if (FortranOpen(unit, import_file_name, "RO") >= 0)
         return true;
     ShowMessage("File open failed", "Error");
     return false;
+}
+
+bool FortranRecordFailed(int unit)
+{
+    FILE* file = FortranFile(unit);
+    return FortranStatus(unit) > 0 || (file && std::ferror(file));
 }
 
 char LineColumn(const std::string& line, std::size_t n) { return n >= 1 && n <= line.size() ? line[n - 1] : ' '; }

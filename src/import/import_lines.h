@@ -19,9 +19,13 @@ bool ReadNextImportLine(std::string& line);
 // False at the end of the file.
 bool ReadNextNonBlankLine(std::string& line);
 
-// Opens import_file_name on the FORMAT record unit; otherwise shows "File
+// Opens import_file_name on the FORMAT record unit, closing import_file
+// first (the unit reads the file from its start); otherwise shows "File
 // open failed" (caption "Error") and returns false.
 bool OpenFortranImportFile(int unit);
+// Whether the last record of the unit failed: a positive status (the end
+// of the file among them) or the file's error flag.
+bool FortranRecordFailed(int unit);
 
 // Column n (from 1) of a line; a blank past its end.
 char LineColumn(const std::string& line, std::size_t n);

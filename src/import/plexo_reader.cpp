@@ -1,0 +1,416 @@
+#include "import/plexo_reader.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kLineLength = 127;
+
+// A line without its line end, cut to length; false at the end of the file.
+bool Line(FILE* file, std::string& line, std::size_t length = kLineLength)
+{
+    if (!ReadTextLine(line, file))
+        return false;
+    DropLineEnd(line);
+    if (line.size() > length)
+        line.resize(length);
+    return true;
+}
+
+std::string Trimmed(std::string text, std::size_t length)
+{
+    TrimBlanks(text, true, true);
+    if (text.size() > length)
+        text.resize(length);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The V3.0 layout: free-format numbers in a fixed order.
+// ---------------------------------------------------------------------------
+
+class FixedLayout {
+public:
+    FixedLayout(FILE* file, ImportHeader& header) : file_(file), h_(header) {}
+    // False after its message; the header is then not to be applied.
+    bool Read();
+    // Whether the failure has shown its own message.
+    bool Reported() const { return reported_; }
+
+private:
+    // count values into out (or dropped when out is null); false when one
+    // is missing.
+    template <class T>
+    bool Values(long count, const char* conversion, T* out)
+    {
+        for (long i = 0; i < count; ++i) {
+            T v = 0;
+            if (ScanFile(file_, conversion, &v) != 1)
+                return false;
+            if (out)
+                out[i] = v;
+        }
+        return true;
+    }
+    bool Ints(long count, int* out = nullptr) { return Values(count, "%d", out); }
+    bool Reals(long count, double* out = nullptr) { return Values(count, "%f", out); }
+    bool SkipLine()
+    {
+        std::string line;
+        return ReadTextLine(line, file_);
+    }
+    // A count that sizes a table or steers what is skipped: every counted
+    // item takes at least two characters of the file.
+    bool Count(const char* name, int value)
+    {
+        if (value >= 0 && static_cast<long>(value) * 2 <= file_size_)
+            return true;
+        ShowMessage(FormatString("Invalid count in PLEXO file: %s = %d", name, value), "Error");
+        reported_ = true;
+        return false;
+    }
+    bool Atom();
+    bool Tail();
+
+    FILE* file_;
+    ImportHeader& h_;
+    long file_size_ = 0;
+    bool reported_ = false;
+    double v_ = 0;
+    int n_ = 0, k2_ = 0, k3_ = 0, k4_ = 0, k5_ = 0, k6_ = 0, s_ = 0, k8_ = 0, k9_ = 0, k10_ = 0, w_ = 0;
+    int e_ = 0, y_ = 0, p_ = 0, q_ = 0, f_ = 0;
+};
+
+bool FixedLayout::Atom()
+{
+    ImportAtom atom;
+    std::string word;
+    if (ScanFile(file_, "%s", &word) != 1 || !Ints(1) || !Ints(1, &atom.type_number))
+        return false;
+    atom.label = word;
+    double xyz[3] = {};
+    if (!Reals(3, xyz) || !Reals(1) || !Ints(3) || !Ints(6))
+        return false;
+    atom.x = xyz[0], atom.y = xyz[1], atom.z = xyz[2];
+    if (v_ > 4.8101 && !Reals(1))
+        return false;
+    if (v_ > 4.9401 && (!Ints(2) || !Reals(1)))
+        return false;
+    if (e_ != 0 && ((h_.structure_kind != 3 && !Reals(k5_)) || !Reals(1)))
+        return false;
+    if ((f_ & 3) != 0 && w_ <= 1) {
+        if (q_ != 0 ? !Reals(12) : (!Ints(1) || !Reals(6)))
+            return false;
+    }
+    if (AddInputAtom(atom))
+        return true;
+    reported_ = true;
+    return false;
+}
+
+// The tail: mostly passed over; it may end early at the places that say so.
+bool FixedLayout::Tail()
+{
+    int c1 = 0;
+    if (!Ints(1, &c1))
+        return true;
+    if (!Count("C1", c1) || !Ints(c1))
+        return false;
+    int eleven[11];
+    for (int i = 0; i < 11; ++i)
+        if (!Ints(1, &eleven[i]))
+            return true;
+    if (!Reals(2) || !Ints(6))
+        return false;
+    if (!SkipLine() || !SkipLine())
+        return false;
+    int two[2];
+    if (!Ints(1, &two[0]) || !Ints(1, &two[1]))
+        return true;
+    if (v_ < 4.499)
+        return true;
+    int c2 = 0, c3 = 0;
+    if (!Ints(1, &c2) || !Count("C2", c2) || !Reals(c2) || !Ints(1, &c3) || !Count("C3", c3) || !Reals(c3))
+        return false;
+    std::string hall, number;
+    if (!SkipLine() || !Line(file_, hall) || !Line(file_, number))
+        return false;
+    h_.hall_symbol = Trimmed(hall.substr(0, 39), 39);
+    h_.number_text = Trimmed(number.substr(0, 31), 31);
+    int d[5] = {};
+    if (!Ints(5, d))
+        return false;
+    if (d[1] != 0 && (!Ints(18) || !Ints(5) || !Reals(2) || !Ints(6) || !Ints(k8_)))
+        return false;
+    if (v_ > 4.701 && (d[1] != 0 || d[4] != 0) && !Ints(n_))
+        return false;
+    if (d[2] != 0) {
+        if (!Ints(4) || !Reals(4) || !Ints(6))
+            return false;
+        for (int i = 0; i < n_; ++i)
+            if (!Ints(v_ >= 4.799 ? 1 : 2) || !Reals(4))
+                return false;
+    }
+    return true;
+}
+
+bool FixedLayout::Read()
+{
+    const long here = std::ftell(file_);
+    std::fseek(file_, 0, SEEK_END);
+    file_size_ = std::ftell(file_);
+    std::fseek(file_, here, SEEK_SET);
+
+    std::string title;
+    if (!Line(file_, title, 1 << 20))
+        return false;
+    h_.title = Trimmed(title.substr(0, 80), 80);
+    int row[10] = {};
+    if (!Reals(1, &v_) || !Ints(9, row))
+        return false;
+    n_ = row[0], k2_ = row[1], k3_ = row[2], k4_ = row[3], k5_ = row[4], k6_ = row[5], s_ = row[6], k8_ = row[7],
+    k9_ = row[8];
+    if (!Ints(10, row))
+        return false;
+    w_ = row[4], k10_ = row[9];
+    if (!Count("N", n_) || !Count("K2", k2_) || !Count("K3", k3_) || !Count("K4", k4_) || !Count("K5", k5_) ||
+        !Count("K6", k6_) || !Count("S", s_) || !Count("K8", k8_) || !Count("K9", k9_) || !Count("K10", k10_) ||
+        !Count("W", w_))
+        return false;
+    if (!Ints(10, row))
+        return false;
+    h_.crystal_system = row[1];
+    e_ = row[2];
+    h_.structure_kind = row[4] >= 0 && row[4] <= 7 ? row[4] : 0;
+    h_.rhombohedral_setting = row[6];
+    if (!Ints(10, row))
+        return false;
+    y_ = row[3];
+    h_.cartesian_symmetry = row[4];
+    if (!Ints(10, row))
+        return false;
+    p_ = row[7];
+    if (!Ints(10, row))
+        return false;
+    q_ = row[4], f_ = row[5];
+    if (!AllocInputAtoms(RoomForAtoms(n_))) {
+        reported_ = true;
+        return false;
+    }
+    if (!Reals(9) || !Reals(30) || !Ints(18))
+        return false;
+    if (!Ints(1, &h_.acentric) || !Ints(1, &h_.lattice_centring))
+        return false;
+    if (!Reals(6, h_.cell))
+        return false;
+    h_.cell_found = true;
+    std::string symbol_line;
+    if (!SkipLine() || !Line(file_, symbol_line))
+        return false;
+    const char letter = LineColumn(symbol_line, 13);
+    if (letter != ' ')
+        h_.lattice_letter = std::string(1, letter);
+    h_.hm_symbol = Trimmed(LineColumns(symbol_line, 15, 53), 39);
+    std::string symmetry_file;
+    if (!Line(file_, symmetry_file))
+        return false;
+    h_.symmetry_file = Trimmed(symmetry_file, 127);
+    for (int i = 0; i < s_; ++i) {
+        std::string line;
+        if (!Line(file_, line))
+            return false;
+        // The pieces that end in ';'; text after the last one is dropped.
+        for (std::size_t start = 0, end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
+            if (AddSymmetryLine(line.substr(start, end - start)))
+                h_.symmetry_found = true;
+    }
+    if (p_ == 2 && !SkipLine())
+        return false;
+    if (!Ints(k9_) || !Ints(3, h_.no_translation) || !Ints(12))
+        return false;
+    if (h_.structure_kind == 3 && (!Ints(6) || !Reals(5)))
+        return false;
+    for (int i = 0; i < k6_; ++i)
+        if (!Ints(5))
+            return false;
+    for (int i = 0; i < k5_; ++i)
+        if (!Ints(4) || !Reals(1))
+            return false;
+    if (y_ != 0)
+        for (int i = 0; i < k4_; ++i)
+            if (!Ints(4) || !Reals(1))
+                return false;
+    for (int i = 0; i < n_; ++i)
+        if (!Atom())
+            return false;
+    for (int i = 0; i < k3_; ++i) {
+        if (!Ints(10) || !Reals(1) || !Ints(9) || (v_ > 4.8101 && !Reals(1)) ||
+            (v_ > 4.9201 && (!Ints(2) || !Reals(1))))
+            return false;
+    }
+    for (int i = 0; i < k2_; ++i)
+        if (!Ints(3) || !Reals(3) || !Ints(9) || (v_ > 4.8101 && (!Ints(1) || !Reals(1))))
+            return false;
+    if (!Reals(18) || (h_.structure_kind == 6 && q_ != 0 && !Reals(9)))
+        return false;
+    for (int i = 0; i < k10_; ++i)
+        if (!Ints(v_ >= 4.099 ? 3 : 2))
+            return false;
+    if (h_.structure_kind == 6) {
+        if (!SkipLine())
+            return false;
+        for (int i = 0; i < w_; ++i)
+            if (!SkipLine() || !Ints(2) || !Reals(36))
+                return false;
+    }
+    return Tail();
+}
+
+// ---------------------------------------------------------------------------
+// The keyword layout
+// ---------------------------------------------------------------------------
+
+bool Keyword(const std::string& line, const char* word) { return line.compare(0, 6, word) == 0; }
+
+} // namespace
+
+bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
+{
+    int g7 = 0, g8 = 0, g10 = 0;
+    ImportAtom atom;
+    bool pending = false;   // the atom of the last "PXBAS1", not added yet
+    auto add = [&]() {
+        if (!pending)
+            return true;
+        pending = false;
+        return AddInputAtom(atom);
+    };
+    std::string line;
+    while (Line(file, line, 254)) {
+        const std::string text = Trimmed(line.size() > 7 ? line.substr(7) : std::string(), 254);
+        const std::string values = line.size() > 6 ? line.substr(6) : std::string();
+        int read = -1;   // the values scanned; 0 refuses the record
+        if (line.compare(0, 4, "VERS") == 0) {
+        } else if (Keyword(line, "TITL  ")) {
+            header.title = Trimmed(text, 79);
+        } else if (Keyword(line, "GNIN1 ")) {
+            int g[10] = {};
+            read = ScanString(values, "%d %d %d %d %d %d %d %d %d %d", &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6],
+                              &g[7], &g[8], &g[9]);
+            header.structure_kind = g[0];
+            header.crystal_system = g[2];
+            for (int i = 0; i < 3; ++i)
+                header.no_translation[i] = g[3 + i];
+            g7 = g[6], g8 = g[7], g10 = g[9];
+        } else if (Keyword(line, "GNFP1 ")) {
+            double cell[6] = {};
+            read = ScanString(values, "%f %f %f %f %f %f", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]);
+            for (int i = 0; i < 6; ++i)
+                header.cell[i] = cell[i];
+            header.cell_found = true;
+        } else if (Keyword(line, "SYMI  ")) {
+            int s[8] = {};
+            std::string letter;
+            read = ScanString(values, "%d %d %d %d %d %d %d %s %d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6],
+                              &letter, &s[7]);
+            header.rhombohedral_setting = s[0];
+            header.cartesian_symmetry = s[2];
+            header.acentric = s[3];
+            header.lattice_centring = s[4];
+            header.sg_number = s[5];
+            header.unique_axis = s[6];
+            if (!letter.empty())
+                header.lattice_letter = letter.substr(0, 1);
+            header.point_group = s[7];
+        } else if (Keyword(line, "CSPGP ")) {
+            header.hm_symbol = text;
+        } else if (Keyword(line, "CNSPG ")) {
+            header.number_text = text;
+        } else if (Keyword(line, "HALL  ")) {
+            header.hall_symbol = text;
+        } else if (Keyword(line, "CPTGPI")) {
+            header.pg_hm = text;
+        } else if (Keyword(line, "CPTGPS")) {
+            header.pg_schoenflies = text;
+        } else if (Keyword(line, "SYMXYZ")) {
+            if (AddSymmetryLine(text.substr(0, 31)))
+                header.symmetry_found = true;
+        } else if (Keyword(line, "CFTIT ")) {
+            header.symmetry_file = Trimmed(text, 127);
+        } else if (Keyword(line, "PXBAS1")) {
+            // A new atom; one still pending was never completed by a record
+            // that adds it.
+            atom = ImportAtom();
+            double v[5] = {};
+            read = ScanString(values, "%s %d %f %f %f %f %f", &atom.label, &atom.type_number, &v[0], &v[1], &v[2],
+                              &v[3], &v[4]);
+            if (atom.label == "*")
+                atom.label.clear();
+            atom.x = v[0], atom.y = v[1], atom.z = v[2];
+            pending = read > 0;
+        } else if (Keyword(line, "PXBAS2")) {
+            int a[12] = {};
+            double b = 0;
+            read = ScanString(values, "%d %d %d %d %d %d %f %d %d %d %d %d %d", &a[0], &a[1], &a[2], &a[3], &a[4], &a[5],
+                              &b, &a[6], &a[7], &a[8], &a[9], &a[10], &a[11]);
+            if (read > 0 && !(g8 != 0 && g7 == 0) && !add())
+                return false;
+        } else if (Keyword(line, "PXTFS ")) {
+            int type = 0;
+            double t[6] = {};
+            read = ScanString(values, "%d %f %f %f %f %f %f", &type, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]);
+            if (read > 0 && g8 != 0 && g7 == 0 && g10 == 0 && !add())
+                return false;
+        } else if (Keyword(line, "PXVEC ")) {
+            double v[4] = {};
+            read = ScanString(values, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
+            if (read > 0 && !add())
+                return false;
+        }
+        if (read == 0) {
+            ShowMessage("File read error: " + line.substr(0, 20), "Error");
+            return false;
+        }
+    }
+    if (std::ferror(file)) {
+        ShowMessage("File read error: " + line.substr(0, 20), "Error");
+        return false;
+    }
+    return true;
+}
+
+bool ImportPlexoFile()
+{
+    ResetImportModel(0);
+    std::string first;
+    if (!Line(import_file, first)) {
+        ShowMessage("Error reading file", "Error");
+        return false;
+    }
+    if (first.compare(0, 6, "PXUNIV") != 0) {
+        ShowMessage("Only V3.0 or later PLEXO files can be read", "Error");
+        return false;
+    }
+    ImportHeader header;
+    if (first.compare(0, 7, "PXUNIV2") == 0) {
+        if (!ReadPlexoKeywordFile(import_file, header))
+            return false;
+    } else {
+        FixedLayout layout(import_file, header);
+        if (!layout.Read()) {
+            if (!layout.Reported())
+                ShowMessage("Error reading file", "Error");
+            return false;
+        }
+    }
+    CloseImportFile();
+    return FinishImport(0, header);
+}

@@ -1,0 +1,8 @@
+// The DBWS reader through the import frame.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(4, data, size);
+    return 0;
+}

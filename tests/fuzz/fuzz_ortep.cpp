@@ -1,0 +1,8 @@
+// The ORTEP reader through the import frame.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(9, data, size);
+    return 0;
+}

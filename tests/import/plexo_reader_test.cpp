@@ -1,0 +1,154 @@
+// The PLEXO reader: the two layouts told apart by the first line, the
+// V3.0 layout by version, operator lines, the keyword layout's atoms, and
+// counts that no file can hold.
+#include "fixed_layout_files.h"
+#include "import_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlexo = 16;
+
+PlexoStructure Monoclinic(double version)
+{
+    PlexoStructure s;
+    s.version = version;
+    s.title = "  monoclinic test  ";
+    s.cell[4] = 100;
+    s.crystal_system = 2;
+    s.symbol = "P 1 21/c 1";
+    s.operator_lines = {"X,Y,Z;-X,1/2+Y,1/2-Z;", "-X,-Y,-Z; X,1/2-Y,1/2+Z;"};
+    s.atoms = {{"C1", 6, 0.1, 0.2, 0.3}, {"O1", 0, 0.4, 0.5, 0.6}};
+    return s;
+}
+
+class PlexoTest : public ImportTest {
+protected:
+    bool ImportPlexo(const std::string& text) { return ImportText(kPlexo, "import.str", text); }
+};
+
+} // namespace
+
+TEST_F(PlexoTest, TheFirstLineSelectsTheLayout)
+{
+    const PlexoStructure s = Monoclinic(4.3);
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(s))) << recorder.All();
+    EXPECT_EQ(model_title, "monoclinic test");
+    ASSERT_TRUE(ImportPlexo(PlexoKeywordText(s))) << recorder.All();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
+
+    const ModelPicture before;
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {{"pxuniv\n" + PlexoV3Text(s).substr(PlexoV3Text(s).find('\n') + 1),
+                    "[Error] Only V3.0 or later PLEXO files can be read"},
+                   {"", "[Error] Error reading file"}};
+    for (const auto& c : refused) {
+        recorder.Clear();
+        EXPECT_FALSE(ImportPlexo(c.text));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
+TEST_F(PlexoTest, AVersion43FileStopsBeforeTheHallSymbol)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    PlexoStructure s = Monoclinic(4.3);
+    import_symmetry_from_symbol = 1;
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(s))) << recorder.All();
+    EXPECT_EQ(space_group_number, 14);
+    EXPECT_EQ(std::string(space_group_hall), "-P 2ybc");
+    ASSERT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
+    EXPECT_EQ(input_atoms[0].type, 6);
+    EXPECT_EQ(input_atoms[1].type, 8);
+    EXPECT_DOUBLE_EQ(input_atoms[1].y, 0.5);
+    EXPECT_DOUBLE_EQ(cell_c, 7.0);
+    // Without its tail it imports as well.
+    s.tail = false;
+    recorder.Clear();
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(s))) << recorder.All();
+    EXPECT_EQ(space_group_number, 14);
+}
+
+TEST_F(PlexoTest, AVersion495AtomNeedsItsExtraFields)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    PlexoStructure s = Monoclinic(4.95);
+    s.hall = "-P 2ybc";
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(s))) << recorder.All();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
+    const ModelPicture before;
+    s.extra_atom_fields = false;
+    recorder.Clear();
+    EXPECT_FALSE(ImportPlexo(PlexoV3Text(s)));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading file"}));
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
+TEST_F(PlexoTest, OperatorLinesAddThePiecesThatEndInASemicolon)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    import_symmetry_from_symbol = 0;
+    PlexoStructure s = Monoclinic(4.3);
+    s.symbol = "P 1 2 1";
+    s.acentric = 1;
+    s.operator_lines = {"X,Y,Z;-X,-Y,Z;1/2+X"};
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(s))) << recorder.All();
+    // X,Y,Z and the two-fold axis along c: P 1 1 2.
+    EXPECT_EQ(jsymop, 4);
+    EXPECT_EQ(space_group_number, 3);
+    EXPECT_EQ(Operators().size(), 2u);
+}
+
+TEST_F(PlexoTest, CountsNoFileCanHoldAreRefused)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(Monoclinic(4.3))));
+    const ModelPicture before;
+    const std::string good = PlexoV3Text(Monoclinic(4.3));
+    const std::size_t counts = good.find("2 0 0 0 0 0 2 0 0\n");
+    ASSERT_NE(counts, std::string::npos);
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {{"999999999 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 999999999"},
+                 {"2 -1 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: K2 = -1"},
+                 {"2 0 0 0 0 0 5000 0 0\n", "[Error] Invalid count in PLEXO file: S = 5000"}};
+    for (const auto& c : cases) {
+        std::string text = good;
+        text.replace(counts, std::string("2 0 0 0 0 0 2 0 0\n").size(), c.line);
+        recorder.Clear();
+        EXPECT_FALSE(ImportPlexo(text));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
+TEST_F(PlexoTest, KeywordAtomsAreAddedOnceAndMayGoUnlabelled)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    PlexoStructure s = Monoclinic(2.0);
+    s.atoms = {{"C1", 6, 0.1, 0.2, 0.3}, {"*", 8, 0.4, 0.5, 0.6}, {"N1", 0, 0.7, 0.8, 0.9}};
+    for (const char* records : {"PXBAS2 PXVEC ", "PXBAS2 PXTFS PXVEC ", "PXVEC "}) {
+        recorder.Clear();
+        ASSERT_TRUE(ImportPlexo(PlexoKeywordText(s, records))) << records << recorder.All();
+        EXPECT_FALSE(recorder.Saw("multiple")) << records;
+        ASSERT_EQ(Labels(), (std::vector<std::string>{"C1", "", "N1"})) << records;
+        EXPECT_EQ(input_atoms[1].type, 8);
+        EXPECT_EQ(input_atoms[2].type, 7);
+        EXPECT_DOUBLE_EQ(input_atoms[1].y, 0.5);
+        EXPECT_EQ(model_title, "monoclinic test");
+        EXPECT_EQ(space_group_number, 14);
+    }
+    // A record whose values cannot be read.
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(ImportPlexo("PXUNIV2\nGNFP1  five six seven\n"));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] File read error: GNFP1  five six seve"}));
+    EXPECT_TRUE(ModelPicture() == before);
+}
