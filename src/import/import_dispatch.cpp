@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "import/cif_reader.h"
 #include "import/freeform_reader.h"
+#include "import/gaussian_readers.h"
 #include "import/fullprof_reader.h"
 #include "import/gsas_reader.h"
 #include "import/import_asker.h"
@@ -14,6 +15,7 @@
 #include "import/pdb_reader.h"
 #include "import/rietan_reader.h"
 #include "import/shelx_reader.h"
+#include "import/siesta_reader.h"
 #include "import/wien2k_reader.h"
 #include "import/xafs_reader.h"
 
@@ -36,6 +38,9 @@ const bool readers_filled = [] {
     import_readers[20] = {&ImportXafsInpFile, ImportAsking::UnlessOpen};
     import_readers[21] = {&ImportWien2kFile, ImportAsking::UnlessOpen};
     import_readers[22] = {&ImportIzaFile, ImportAsking::UnlessOpen};
+    import_readers[23] = {&ImportGaussianFchkFile, ImportAsking::UnlessOpen};
+    import_readers[24] = {&ImportGaussianLogFile, ImportAsking::UnlessOpen};
+    import_readers[26] = {&ImportSiestaFile, ImportAsking::Itself};
     return true;
 }();
 
