@@ -22,29 +22,6 @@ constexpr int kLogFormat = 24;
 constexpr std::size_t kFchkTitleLength = 75;
 constexpr int kInitialAtoms = 20;
 
-// The header of a molecule in P1 with a unit cell.
-ImportHeader MoleculeHeader()
-{
-    ImportHeader header;
-    header.hm_symbol = "P1";
-    header.hall_symbol = "P 1";
-    header.number_text = "1";
-    header.pg_schoenflies = "i";
-    header.pg_hm = "1";
-    header.lattice_letter = "P";
-    header.sg_number = 1;
-    header.acentric = 0;
-    header.lattice_centring = 1;
-    header.rhombohedral_setting = 0;
-    header.unique_axis = 1;
-    header.point_group = 0;
-    const double cell[6] = {1, 1, 1, 90, 90, 90};
-    for (int i = 0; i < 6; ++i)
-        header.cell[i] = cell[i];
-    header.cell_found = true;
-    return header;
-}
-
 // The element symbol of an atomic number without its blank ("C", "SI");
 // empty outside the element table.
 std::string ElementLabel(int atomic_number)
@@ -81,6 +58,17 @@ std::string CarPathOfImport()
 {
     std::string path = import_file_name;
     return ReplaceFileExtension(path, ".car");
+}
+
+// The header of a molecule: P1 with a unit cell.
+ImportHeader MoleculeHeader()
+{
+    ImportHeader header = ComputedStructureHeader();
+    const double cell[6] = {1, 1, 1, 90, 90, 90};
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = cell[i];
+    header.cell_found = true;
+    return header;
 }
 
 // Starts the import of a molecule of format.
@@ -333,6 +321,24 @@ private:
 };
 
 } // namespace
+
+ImportHeader ComputedStructureHeader()
+{
+    ImportHeader header;
+    header.hm_symbol = "P1";
+    header.hall_symbol = "P 1";
+    header.number_text = "1";
+    header.pg_schoenflies = "i";
+    header.pg_hm = "1";
+    header.lattice_letter = "P";
+    header.sg_number = 1;
+    header.acentric = 0;
+    header.lattice_centring = 1;
+    header.rhombohedral_setting = 0;
+    header.unique_axis = 1;
+    header.point_group = 0;
+    return header;
+}
 
 bool ImportGaussianFchkFile()
 {

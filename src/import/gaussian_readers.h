@@ -6,6 +6,8 @@
 // imported file, which the calculation then uses (cartesian_force_mode 2).
 #pragma once
 
+#include "import/import_model.h"
+
 // Reads import_file as a formatted checkpoint file. False (the model left
 // as it was) when the atomic numbers or the coordinates are missing, when
 // the force constants end early or when the .car file cannot be written.
@@ -16,3 +18,7 @@ bool ImportGaussianFchkFile();
 // force constants after "Harmonic frequencies". False when the .car file
 // cannot be written.
 bool ImportGaussianLogFile();
+
+// The header of a structure that a computational code gives: P1 (Hall
+// "P 1", point group 1), no cell yet.
+ImportHeader ComputedStructureHeader();

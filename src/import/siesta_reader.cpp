@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/car_file_writer.h"
+#include "import/gaussian_readers.h"
 #include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
@@ -89,17 +90,7 @@ bool OpenFile(const std::string& path)
 // The structure of the .XV file; false on failure (the model untouched).
 bool ReadStructure(const std::string& path, int& atom_count)
 {
-    ImportHeader header;
-    header.hm_symbol = "P1";
-    header.hall_symbol = "P 1";
-    header.number_text = "1";
-    header.pg_schoenflies = "i";
-    header.pg_hm = "1";
-    header.lattice_letter = "P";
-    header.sg_number = 1;
-    header.acentric = 0;
-    header.lattice_centring = 1;
-    header.unique_axis = 1;
+    ImportHeader header = ComputedStructureHeader();
     header.fixed_orientation = 1;
     for (int u = 0; u < 3; ++u)
         header.no_translation[u] = siesta_no_translation[u];

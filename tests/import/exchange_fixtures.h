@@ -152,8 +152,11 @@ inline Reading OpenBabelReading(const std::string& path, const std::string& form
     std::string line;
     int count = 0;
     while (std::getline(in, line)) {
+        // The count stands alone on its line.
         std::istringstream words(line);
-        if (words >> count && count > 0) break;
+        std::string rest;
+        if (words >> count && count > 0 && !(words >> rest)) break;
+        count = 0;
     }
     std::getline(in, line);   // the title
     for (int a = 0; a < count && std::getline(in, line); ++a) {

@@ -186,11 +186,13 @@ TEST_F(GaussianTest, AListingGivesTheLastAtomsTitleAndForceConstants)
     EXPECT_EQ(cartesian_force_file, dir.File("seven.car"));
     const std::string text = ReadWholeFile(dir.File("seven.car"));
     const std::vector<std::string> lines = Lines(text);
-    // 231 values, six to a line: 38 full lines, one of three.
-    ASSERT_EQ(lines.size(), 40u) << text;
+    // 231 values, six to a line: 38 full lines, one of three and its line
+    // end.
+    ASSERT_EQ(lines.size(), 39u) << text;
     for (std::size_t i = 0; i < 38; ++i) EXPECT_EQ(Numbers(lines[i]).size(), 6u) << lines[i];
     EXPECT_EQ(Numbers(lines[38]).size(), 3u);
-    EXPECT_EQ(lines[39], "");
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text[text.size() - 2], '\n');
     const std::vector<double> values = Numbers(text);
     const std::vector<double> expected = MadeUpTriangle(21);
     ASSERT_EQ(values.size(), 231u);

@@ -56,7 +56,7 @@ protected:
             g = GeneratedAtom();
             g.type_number = a == 0 ? 6 : 101;   // a hydrogen variant
             g.coordinates[0] = 0.5 * a;
-            g.coordinates[1] = -1.25 * a;
+            g.coordinates[1] = 0.25 - 1.25 * a;
             g.coordinates[2] = 0.125;
         }
         primary_atom_count = kAtoms;
@@ -122,8 +122,8 @@ TEST_F(MolekelTest, SevenModesComeInBlocksOfThreeFromTheLowest)
     ASSERT_EQ(lines.size(), 2u + 3u + 3u + 15u + 2u);
     EXPECT_EQ(lines[0], "$MKL");
     EXPECT_EQ(lines[1], "$COORD");
-    EXPECT_EQ(lines[2], "  6      0.000000     0.000000     0.125000");
-    EXPECT_EQ(lines[3], "  1      0.500000    -1.250000     0.125000");
+    EXPECT_EQ(lines[2], "  6      0.000000     0.250000     0.125000");
+    EXPECT_EQ(lines[3], "  1      0.500000    -1.000000     0.125000");
     EXPECT_EQ(lines[5], "$END");
     EXPECT_EQ(lines[6], "");
     EXPECT_EQ(lines[7], "$FREQ");

@@ -178,7 +178,7 @@ TEST_F(SiestaTest, AtomsAndPositionsEqualThoseOfAse)
     const std::vector<XvAtom> atoms = {{14, {1.0, 2.0, 3.0}}, {8, {4.0, 1.0, 0.5}}, {1, {-2.0, 7.5, 8.25}}};
     const std::string xv = dir.Write("ase.XV", XvText(kOblique, atoms));
     ASSERT_TRUE(ImportSiesta(xv)) << recorder.All();
-    const std::string py = dir.Write("ase.py", "import sys\nfrom ase.io.siesta import read_siesta_xv\n"
+    const std::string py = dir.Write("siesta_oracle.py", "import sys\nfrom ase.io.siesta import read_siesta_xv\n"
                                                "a=read_siesta_xv(open(sys.argv[1]))\n"
                                                "for z,p in zip(a.numbers,a.positions): print(z,'%.10f %.10f %.10f'%tuple(p))\n");
     const ToolRun run = RunTool("/usr/bin/python3 " + Quoted(py) + " " + Quoted(xv), py + ".log");
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Siesta, BadXvTest, ::testing::ValuesIn(kBadXv),
 
 TEST_F(SiestaTest, CancelledQuestionsImportNothingOrTheStructureAlone)
 {
-    const std::string xv = dir.Write("cube.XV", kGood);
+    const std::string xv = dir.Write("tri.XV", XvText(kOblique, {{14, {0, 0, 0}}, {8, {1, 1, 1}}}));
     options_ok = false;
     EXPECT_FALSE(ImportSiesta(xv));
     EXPECT_EQ(asked, (std::vector<std::string>{"options"}));
@@ -317,7 +317,7 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     std::string fc = FcText(block, block, 2);
     // Header and 11 data lines of the 24, with a blank line among them.
     fc = "\n" + Cut(fc, 5) + "\n" + Cut(fc, 12).substr(Cut(fc, 5).size());
-    const std::string xv = dir.Write("short.XV", XvText(kCubic, {{14, {0, 0, 0}}, {8, {1, 1, 1}}}));
+    const std::string xv = dir.Write("short.XV", XvText(kOblique, {{14, {0, 0, 0}}, {8, {1, 1, 1}}}));
     EXPECT_FALSE(ImportSiesta(xv, dir.Write("short.FC", fc)));
     EXPECT_EQ(recorder.All(), "[Error] Error reading line 13\n");
     EXPECT_FALSE(FileExists(dir.File("short.car")));
