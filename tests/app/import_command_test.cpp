@@ -234,7 +234,7 @@ TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
 {
     const SiestaAsker saved = siesta_asker;
     std::vector<std::string> files = {
-        dir.Write("si.XV", "10.2 0 0\n0 10.2 0\n0 0 10.2\n1\n1 14 0 0 0\n"),
+        dir.Write("si.XV", "10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 0 0 0\n"),
         dir.Write("si.FC", "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n"),
     };
     dir.Write("si.car", "old\n");

@@ -132,6 +132,11 @@ TEST_F(SiestaTest, ACubicCellOfBohrEdgesBecomesAngstromAndFractions)
     EXPECT_NEAR(siesta_cell_inverse[2][2], 1.0 / (10.2 * kBohr), 1e-12);
     EXPECT_EQ(model_title, xv);
     EXPECT_EQ(data_folder, dir.path());
+
+    // A long path is cut at the title's width.
+    const std::string long_path = dir.Write(std::string(100, 'x') + ".XV", ReadWholeFile(xv));
+    ASSERT_TRUE(ImportSiesta(long_path)) << recorder.All();
+    EXPECT_EQ(model_title, long_path.substr(0, 81));
 }
 
 TEST_F(SiestaTest, AxesWithoutTranslationsKeepCartesianAngstrom)

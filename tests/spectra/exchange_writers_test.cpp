@@ -9,6 +9,7 @@
 
 #include "document/data_file.h"
 #include "engine/cartesian_force_matrix.h"
+#include "engine/internal_coordinates.h"
 #include "model/elements.h"
 
 #include <gtest/gtest.h>
@@ -276,7 +277,9 @@ TEST_F(VibratorExportTest, TheSupercellRunGivesTheForceFileAndTheCentralCell)
             EXPECT_EQ(value(i, j, 0), value(i, j, 1));
             const double mdyn = cartesian_force_matrix[PackedPosition(first + i + 1, j + 1)];
             EXPECT_NEAR(value(i, j, 0), mdyn * kEvPerMdyn, 2e-6 * std::fabs(mdyn * kEvPerMdyn) + 1e-7);
-            if (j >= first && j < first + 6) EXPECT_NEAR(value(i, j, 0), value(j - first, first + i, 0), 1e-6);
+            if (j >= first && j < first + 6) {
+                EXPECT_NEAR(value(i, j, 0), value(j - first, first + i, 0), 1e-6);
+            }
         }
 
     // The .fdf of the central cell and the counts as entered.
