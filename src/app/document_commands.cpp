@@ -13,6 +13,7 @@
 #include "engine/internal_coordinates.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
+#include "import/siesta_settings.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
@@ -291,6 +292,7 @@ void ResetModelForNew()
     supercell_export_mode = 0;
     supercell_added_a = supercell_added_b = supercell_added_c = 1;
     supercell_force_file_valid = 0;
+    ResetSiestaSettings();
     cartesian_force_mode = 0;
     cartesian_force_file.clear();
     SetP1SymmetryTexts();

@@ -20,6 +20,8 @@
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
+#include "import/siesta_export_dialog.h"
+#include "import/vibrator_files.h"
 #include "model/force_constant_vector.h"
 #include "model/force_file.h"
 #include "model/force_specs.h"
@@ -207,6 +209,20 @@ void RegisterBuiltInEditors()
         if (!runner)
             runner = run;
     }
+    if (!export_services.export_dialog)
+        export_services.export_dialog = [](wxWindow* parent, int mode) {
+            CSiestaexport dialog;
+            return dialog.Run(parent, mode != 0);
+        };
+    if (!export_services.write_siesta_fdf)
+        export_services.write_siesta_fdf = [](int mode) { WriteSiestaFdf(mode); };
+    if (!export_services.write_supercell_force_file)
+        export_services.write_supercell_force_file = [](std::string& listing_path, int mode) {
+            WriteSupercellForceFile(listing_path, mode, [] {
+                if (sound_enabled)
+                    PlayEndOfJobSound();
+            });
+        };
 }
 
 void ExportSiesta(MainFrame& frame)

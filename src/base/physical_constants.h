@@ -25,6 +25,11 @@ constexpr double kBohrRadius = 0.529177210903;   // A
 // and 1 eV/A^2 = e x 10^20 N/m with e = 1.602176634 x 10^-19 C (exact).
 constexpr double kEvPerSquareAngstromPerMdynPerAngstrom = 100.0 / 16.02176634;
 
+// Force constants of programs that work in atomic units: 1 hartree/bohr^2
+// in mdyn/A. The program's figure (CODATA 2018 gives 15.56893, 1.3e-5
+// relative below it); the .car files it writes carry it.
+constexpr double kMdynPerAngstromPerHartreePerSquareBohr = 15.56914;
+
 // Definitions of the program's own unit system (force constants in mdyn/A,
 // masses in atomic mass units, energies in mdyn A). They keep the values
 // the program has always used, so that results and stored files stay

@@ -6,6 +6,7 @@
 #include "import/import_formats.h"
 #include "import/import_options_dialog.h"
 #include "import/import_state.h"
+#include "import/siesta_dialog.h"
 
 #include <wx/app.h>
 
@@ -41,4 +42,8 @@ DialogImportAsker dialog_asker;
 
 } // namespace
 
-void InstallImportDialogs() { SetImportAsker(&dialog_asker); }
+void InstallImportDialogs()
+{
+    SetImportAsker(&dialog_asker);
+    InstallExchangeDialogs();
+}

@@ -6,6 +6,7 @@
 #include "import/cif_reader.h"
 #include "import/dbws_lhpm_reader.h"
 #include "import/freeform_reader.h"
+#include "import/gaussian_readers.h"
 #include "import/fullprof_reader.h"
 #include "import/gsas_reader.h"
 #include "import/import_asker.h"
@@ -18,6 +19,7 @@
 #include "import/plexo_reader.h"
 #include "import/rietan_reader.h"
 #include "import/shelx_reader.h"
+#include "import/siesta_reader.h"
 #include "import/wien2k_reader.h"
 #include "import/xafs_reader.h"
 #include "import/xtlview_reader.h"
@@ -47,6 +49,9 @@ const bool readers_filled = [] {
     import_readers[20] = {&ImportXafsInpFile, ImportAsking::UnlessOpen};
     import_readers[21] = {&ImportWien2kFile, ImportAsking::UnlessOpen};
     import_readers[22] = {&ImportIzaFile, ImportAsking::UnlessOpen};
+    import_readers[23] = {&ImportGaussianFchkFile, ImportAsking::UnlessOpen};
+    import_readers[24] = {&ImportGaussianLogFile, ImportAsking::UnlessOpen};
+    import_readers[26] = {&ImportSiestaFile, ImportAsking::Itself};
     return true;
 }();
 

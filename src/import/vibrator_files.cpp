@@ -8,6 +8,7 @@
 #include "engine/cartesian_force_matrix.h"
 #include "engine/internal_coordinates.h"
 #include "engine/symmetry_coordinates.h"
+#include "import/exchange_chooser.h"
 #include "import/import_lines.h"
 #include "import/import_state.h"
 #include "model/elements.h"
@@ -45,7 +46,7 @@ constexpr double kOpenAxisStretch = 20.0;
 // " C"); "X" for a number outside the element table.
 std::string FdfSymbol(int atomic_number)
 {
-    if (atomic_number < 1 || atomic_number > kElementCapacity) return "X";
+    if (atomic_number < 1 || atomic_number > element_count || atomic_number > kElementCapacity) return "X";
     std::string s = element_symbols[atomic_number];
     if (s.size() < 2) s.resize(2, ' ');
     s.resize(2);
@@ -60,21 +61,54 @@ std::string SystemName()
     return name.substr(0, name.find('.'));
 }
 
+// The data file's name without its extension (".qnr").
+std::string FileStem()
+{
+    const std::string name = current_file_name;
+    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+}
+
+// Cells added on each side along axis u, for an axis with lattice
+// translation; 0 otherwise.
+int AddedCells(int u)
+{
+    const int open_axes[3] = {no_translation_a, no_translation_b, no_translation_c};
+    const int added[3] = {supercell_added_a, supercell_added_b, supercell_added_c};
+    return open_axes[u] || added[u] < 0 ? 0 : added[u];
+}
+
+void WriteAtomRow(FILE* f, const GeneratedAtom& atom, const double shift[3])
+{
+    const int t = atom.type_index;
+    const double mass = t >= 1 && t <= atom_type_count ? atom_types[t - 1].mass : 0.0;
+    std::fprintf(f, "  %12.8f %12.8f %12.8f   %3d %12.4f\n", atom.coordinates[0] + atom_centroid[0] + shift[0],
+                 atom.coordinates[1] + atom_centroid[1] + shift[1], atom.coordinates[2] + atom_centroid[2] + shift[2],
+                 t, mass);
+}
+
 void WriteFdfBody(FILE* f, int kind)
 {
-    std::fprintf(f, "# .fdf file for VIBRATOR exported by QUELTAN\n\n");
+    const bool siesta = kind == kFdfSiesta;
+    int cells[3];
+    for (int u = 0; u < 3; ++u) cells[u] = 2 * AddedCells(u) + 1;
+    const int cell_count = cells[0] * cells[1] * cells[2];
+
+    std::fprintf(f, siesta ? "# SIESTA .fdf file exported by QUELTAN\n\n" : "# .fdf file for VIBRATOR exported by QUELTAN\n\n");
     std::fprintf(f, "SystemName     %s\n", SystemName().c_str());
-    std::fprintf(f, "SystemLabel    %s\n\n", "IXSwork");
+    const std::string label = kind == kFdfSiesta     ? SystemName() + "_siesta"
+                              : kind == kFdfVibrator ? SystemName() + "_vibra"
+                                                     : std::string("IXSwork");
+    std::fprintf(f, "SystemLabel    %s\n\n", label.c_str());
     std::fprintf(f, "NumberOfSpecies  %d\n\n", atom_type_count);
     std::fprintf(f, "%%block ChemicalSpeciesLabel\n");
     for (int i = 1; i <= atom_type_count; ++i) {
         // Variants of an element carry 100 per variant above its atomic
-        // number; the outside program knows elements only.
+        // number; the outside programs know elements only.
         const int atomic_number = atom_types[i - 1].type_number % 100;
         std::fprintf(f, "   %3d  %3d  %s\n", i, atomic_number, FdfSymbol(atomic_number).c_str());
     }
     std::fprintf(f, "%%endblock ChemicalSpeciesLabel\n\n");
-    std::fprintf(f, "NumberOfAtoms      %d\n", unit_cell_atom_count);
+    std::fprintf(f, "NumberOfAtoms      %d\n", siesta ? cell_count * primary_atom_count : unit_cell_atom_count);
 
     const int open_axes[3] = {no_translation_a, no_translation_b, no_translation_c};
     if (open_axes[0] && open_axes[1] && open_axes[2]) {
@@ -87,7 +121,7 @@ void WriteFdfBody(FILE* f, int kind)
         std::fprintf(f, "LatticeConstant    %g  Ang\n\n", cell_a);
         std::fprintf(f, "%%block LatticeVectors\n");
         for (int u = 0; u < 3; ++u) {
-            const double stretch = open_axes[u] ? kOpenAxisStretch : 1.0;
+            const double stretch = (open_axes[u] ? kOpenAxisStretch : 1.0) * (siesta ? cells[u] : 1);
             std::fprintf(f, "  %12.8f %12.8f %12.8f\n", primitive_cell_vectors[0][u] / cell_a * stretch,
                          primitive_cell_vectors[1][u] / cell_a * stretch,
                          primitive_cell_vectors[2][u] / cell_a * stretch);
@@ -96,16 +130,53 @@ void WriteFdfBody(FILE* f, int kind)
     std::fprintf(f, "%%endblock LatticeVectors\n\n");
     std::fprintf(f, "AtomicCoordinatesFormat  NotScaledCartesianAng\n\n");
     std::fprintf(f, "%%block AtomicCoordinatesAndAtomicSpecies\n");
-    const int first = kind == kFdfIxsValid ? 0 : fc_first_atom;
-    const int last = kind == kFdfIxsValid ? unit_cell_atom_count - 1 : fc_last_atom;
-    for (int g = first; g <= last && g < genat.count; ++g) {
-        const GeneratedAtom& atom = genat[g];
-        const int t = atom.type_index;
-        const double mass = t >= 1 && t <= atom_type_count ? atom_types[t - 1].mass : 0.0;
-        std::fprintf(f, "  %12.8f %12.8f %12.8f   %3d %12.4f\n", atom.coordinates[0] + atom_centroid[0],
-                     atom.coordinates[1] + atom_centroid[1], atom.coordinates[2] + atom_centroid[2], t, mass);
+    const double no_shift[3] = {0.0, 0.0, 0.0};
+    if (siesta) {
+        // The supercell, a outermost, each cell's atoms in table order.
+        const int n[3] = {AddedCells(0), AddedCells(1), AddedCells(2)};
+        for (int h = -n[0]; h <= n[0]; ++h)
+            for (int k = -n[1]; k <= n[1]; ++k)
+                for (int l = -n[2]; l <= n[2]; ++l) {
+                    double shift[3];
+                    for (int i = 0; i < 3; ++i)
+                        shift[i] = h * primitive_cell_vectors[i][0] + k * primitive_cell_vectors[i][1] +
+                                   l * primitive_cell_vectors[i][2];
+                    for (int g = 0; g < primary_atom_count && g < genat.count; ++g) WriteAtomRow(f, genat[g], shift);
+                }
+    } else {
+        const int first = kind == kFdfIxsValid ? 0 : fc_first_atom;
+        const int last = kind == kFdfIxsValid ? unit_cell_atom_count - 1 : fc_last_atom;
+        for (int g = first; g <= last && g < genat.count; ++g) WriteAtomRow(f, genat[g], no_shift);
     }
     std::fprintf(f, "%%endblock AtomicCoordinatesAndAtomicSpecies\n\n");
+    if (siesta) {
+        const int last = (cell_count + 1) * primary_atom_count / 2;
+        std::fprintf(f, "## Parameters for siesta FC calc\n");
+        std::fprintf(f, "PAO.BasisType split\n");
+        std::fprintf(f, "PAO.BasisSize DZ\n");
+        std::fprintf(f, "kgrid_cutoff  15.0 Ang\n");
+        std::fprintf(f, "MeshCutoff 130.0 Ry\n");
+        std::fprintf(f, "DM.MixingWeight  0.3\n");
+        std::fprintf(f, "DM.NumberPulay   3\n");
+        std::fprintf(f, "DM.Tolerance  1.0d-5\n\n");
+        std::fprintf(f, "MD.TypeOfRun           FC\n");
+        std::fprintf(f, "MD.FCfirst             %d\n", last - primary_atom_count + 1);
+        std::fprintf(f, "MD.FClast              %d\n", last);
+        std::fprintf(f, "MD.FCdispl             0.040    Bohr\n");
+        std::fprintf(f, "##end siesta FC calc\n\n");
+        std::fprintf(f, "##for vibrator calc - comment out for siesta run\n");
+        std::fprintf(f, "#SuperCell_1          0\n");
+        std::fprintf(f, "#SuperCell_2          0\n");
+        std::fprintf(f, "#SuperCell_3          0\n");
+        std::fprintf(f, "#AtomicDispl          0.04  Bohr\n");
+        std::fprintf(f, "#BandLinesScale       ReciprocalLatticeVectors\n");
+        std::fprintf(f, "#%%block BandLines\n");
+        std::fprintf(f, "# 1  0.000  0.000  0.000  \\Gamma\n");
+        std::fprintf(f, "#%%endblock BandLines\n");
+        std::fprintf(f, "#Eigenvectors         False\n");
+        std::fprintf(f, "##end vibrator calc\n");
+        return;
+    }
     std::fprintf(f, "##for vibrator calc \n");
     std::fprintf(f, "SuperCell_1          %d\n", supercell_added_a);
     std::fprintf(f, "SuperCell_2          %d\n", supercell_added_b);
@@ -114,12 +185,25 @@ void WriteFdfBody(FILE* f, int kind)
     std::fprintf(f, "#BandLinesScale       pi/a\n");
     std::fprintf(f, "BandLinesScale       ReciprocalLatticeVectors\n");
     std::fprintf(f, "%%block BandLines\n");
-    std::fprintf(f, "   1   %9.4f %9.4f %9.4f  \\For IXS\n", IxsParameters.index_h, IxsParameters.index_k,
-                 IxsParameters.index_l);
+    if (kind == kFdfVibrator) {
+        std::fprintf(f, "   1   0.000  0.000  0.000  \\Gamma\n");
+        std::fprintf(f, "  20   1.000  0.000  0.000  \\X_1_0_0\n");
+        std::fprintf(f, "   1   0.000  0.000  0.000  \\Gamma\n");
+        std::fprintf(f, "  20   1.000  1.000  0.000  \\M_1_1_0\n");
+        std::fprintf(f, "   1   0.000  0.000  0.000  \\Gamma\n");
+        std::fprintf(f, "  20   1.000  1.000  1.000  \\R_1_1_1\n");
+    } else {
+        std::fprintf(f, "   1   %9.4f %9.4f %9.4f  \\For IXS\n", IxsParameters.index_h, IxsParameters.index_k,
+                     IxsParameters.index_l);
+    }
     std::fprintf(f, "%%endblock BandLines\n");
     std::fprintf(f, "Eigenvectors         True\n");
     std::fprintf(f, "##end vibrator calc\n");
 }
+
+// The last supercell run left its atoms and force matrix: the inputs of
+// the central cell (kinds 1 and 2) are written from them.
+bool supercell_run_ready = false;
 
 // The settings that the supercell run switches off, kept for the time of
 // the run.
@@ -182,17 +266,31 @@ void WriteForceMatrix(FILE* f)
 
 bool WriteSiestaFdf(int fdf_kind)
 {
-    if (fdf_kind != kFdfIxsFresh && fdf_kind != kFdfIxsValid) return false;
+    if (fdf_kind < kFdfSiesta || fdf_kind > kFdfIxsValid) return false;
+    if (fdf_kind == kFdfSiesta && (!results_valid || primary_atom_count < 1 || genat.count < primary_atom_count)) {
+        ShowMessage("No calculation results of the current model - calculate it before the export", "Error");
+        return false;
+    }
+    // Without a supercell run (it warned, or failed with a message) there
+    // is no central cell to list.
+    if ((fdf_kind == kFdfVibrator || fdf_kind == kFdfIxsFresh) && !supercell_run_ready) return false;
+    std::string path;
+    if (fdf_kind == kFdfSiesta || fdf_kind == kFdfVibrator) {
+        const std::string proposed = FileStem() + (fdf_kind == kFdfSiesta ? "_siesta.fdf" : "_vibra.fdf");
+        if (!ChooseExchangeFile("Write a SIESTA .fdf file", "fdf", "SIESTA input file", proposed, path)) return false;
+    } else {
+        path = ProgramFilePath(kIxsFdfName);
+    }
     // A failed table load has told the user; the symbols held serve.
     LoadElementTable();
     return WriteFileWhole(
-        ProgramFilePath(kIxsFdfName), [fdf_kind](FILE* f) { WriteFdfBody(f, fdf_kind); }, "File open failed",
-        "File write failed");
+        path, [fdf_kind](FILE* f) { WriteFdfBody(f, fdf_kind); }, "File open failed", "File write failed");
 }
 
 bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std::function<void()>& end_of_job_sound)
 {
-    if (fdf_kind != kFdfIxsFresh) return false;
+    if (fdf_kind != kFdfVibrator && fdf_kind != kFdfIxsFresh) return false;
+    supercell_run_ready = false;
     if (ValenceSpecCount() == 0) {
         ShowMessage("No primary forces (bonds and angles) - cannot export supercell data", "Warning");
         return false;
@@ -213,11 +311,20 @@ bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std:
     if (end_of_job_sound) end_of_job_sound();
 
     // A run that stopped or failed has said so and left no matrix to write.
-    const bool written =
-        ran && SupercellMatrixComplete() &&
-        WriteFileWhole(ProgramFilePath(kIxsForceFileName), WriteForceMatrix, "File open failed", "File write failed");
+    bool written = false;
+    supercell_run_ready = ran && SupercellMatrixComplete();
+    if (supercell_run_ready) {
+        std::string path;
+        if (fdf_kind == kFdfIxsFresh)
+            path = ProgramFilePath(kIxsForceFileName);
+        else
+            ChooseExchangeFile("Write a Cartesian Force File for a supercell", "FC", "SIESTA Force Files",
+                               FileStem() + "_vibra.FC", path);
+        written = !path.empty() && WriteFileWhole(path, WriteForceMatrix, "File open failed", "File write failed");
+    }
     supercell_export_mode = 0;
     results_valid = 0;
+    // Only a complete file is valid for the IXS run to reuse.
     supercell_force_file_valid = written ? 1 : 0;
     return written;
 }

@@ -25,22 +25,31 @@ constexpr const char* kIxsVectorsName = "IXSwork.vectors";
 // Where the outside program's own output goes.
 constexpr const char* kIxsOutputName = "IXSwork.out";
 
-// Writes the .fdf file of fdf_kind: for the IXS kinds IXSwork.fdf in the
-// program folder, with the species, the cell, the atoms (kind 2 the central
-// cell of the supercell run, kind 3 the unit-cell atoms), the supercell
-// counts and the single band point of the IXS indices. The kinds the user
-// names a file for are not written here (false). Shows "File open failed"
+// Writes the .fdf file of fdf_kind. Kind 0 (SIESTA input) lists the
+// supercell of the counts supercell_added around the primitive cell of the
+// last calculation with the parameters of a SIESTA force-constant run; it
+// needs the calculation results of the current model and says so
+// otherwise. Kind 1 (VIBRATOR input) lists the central cell of the
+// supercell run with the counts and the band path; kinds 2 and 3 write
+// IXSwork.fdf in the program folder with the single band point of the IXS
+// indices (kind 2 the central cell of the supercell run, kind 3 the
+// unit-cell atoms). Kinds 1 and 2 need a complete supercell run of
+// WriteSupercellForceFile before them (false otherwise, without a message,
+// since the run has told the user). Kinds 0 and 1 ask for their file (choose_exchange_file;
+// Cancel writes nothing, without a message). Shows "File open failed"
 // (caption "Error") when the file cannot be written; true when it was.
 bool WriteSiestaFdf(int fdf_kind);
 
 // Runs the supercell calculation (listing_path receives its listing) and
-// writes the supercell's Cartesian force constants in eV/A^2: for kind 2
+// writes the supercell's Cartesian force constants in eV/A^2: for kind 1 to
+// the file the user chooses after the run (Cancel skips it), for kind 2
 // IXSwork.FC in the program folder. Without valence specifications it shows
 // "No primary forces (bonds and angles) - cannot export supercell data"
 // (caption "Warning") and runs nothing. end_of_job_sound (when set) is
-// called after the run. supercell_force_file_valid is set, and true
-// returned, only when the file was written; results_valid is cleared
-// whenever the run took place.
+// called after the run. Every run setting, listing option and translation
+// flag is put back after the run. supercell_force_file_valid is set, and
+// true returned, only when the file was written completely; results_valid
+// is cleared whenever the run took place.
 bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind,
                              const std::function<void()>& end_of_job_sound = {});
 

@@ -12,6 +12,7 @@
 #include "import/import_formats.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
+#include "import/siesta_settings.h"
 #include "model/elements.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -225,4 +226,35 @@ TEST_F(ImportCommand, TheStartUpRoadAlsoStartsTheRunSettingsOver)
         EXPECT_EQ(count, 0);
     EXPECT_EQ(ped_fcons_changed, 1);
     EXPECT_EQ(current_file_path, dir.File("x.qnr"));
+}
+
+// A SIESTA import is one: a force file that ends early undoes the
+// structure too, and the .car file beside it stays as it was.
+TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
+{
+    const SiestaAsker saved = siesta_asker;
+    std::vector<std::string> files = {
+        dir.Write("si.XV", "10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 0 0 0\n"),
+        dir.Write("si.FC", "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n"),
+    };
+    dir.Write("si.car", "old\n");
+    siesta_asker.options = [] {
+        siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+        siesta_read_force_matrix = 1;
+        return true;
+    };
+    siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
+        path = files.front();
+        files.erase(files.begin());
+        return true;
+    };
+    OpenSample("rock_salt.qnr");
+    const std::string before = Saved("before.qnr");
+    const Surroundings surroundings;
+    EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(kSiestaFormatId); }));
+    EXPECT_EQ(recorder.All(), "[Error] Error reading line 5\n");
+    EXPECT_EQ(Saved("after.qnr"), before);
+    surroundings.ExpectSame("failed force step");
+    EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n");
+    siesta_asker = saved;
 }

@@ -5,6 +5,7 @@
 #include "app/document_commands.h"
 #include "app/editor_commands.h"
 #include "base/app_globals.h"
+#include "import/siesta_settings.h"
 #include "model/force_constant_vector.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -44,6 +45,8 @@ TEST(NewDataSet, EverySettingOfTheOldModelIsReset)
     supercell_export_mode = 1;
     supercell_added_a = supercell_added_b = supercell_added_c = 3;
     supercell_force_file_valid = 1;
+    siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+    siesta_read_force_matrix = 0;
     cartesian_force_mode = 2;
     cartesian_force_file = "x.car";
     std::strcpy(space_group_hm, "C_1_2/c_1");
@@ -88,6 +91,8 @@ TEST(NewDataSet, EverySettingOfTheOldModelIsReset)
     EXPECT_EQ(show_ped_curves, 0);
     EXPECT_EQ(ped_fcons_changed, 1);
     EXPECT_EQ(siesta_fixed_orientation, 0);
+    EXPECT_EQ(siesta_no_translation[0] + siesta_no_translation[1] + siesta_no_translation[2], 3);
+    EXPECT_EQ(siesta_read_force_matrix, 1);
     EXPECT_EQ(supercell_export_mode, 0);
     EXPECT_EQ(supercell_added_a + supercell_added_b + supercell_added_c, 3);
     EXPECT_EQ(supercell_force_file_valid, 0) << "the old model's supercell force file does not fit the new one";

@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
+#include "import/siesta_settings.h"
 #include "model/elements.h"
 #include "platform/program_path.h"
 #include "support/import_script.h"
@@ -99,10 +100,31 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
     ImportScript script;
     script.Options(!bit(0)).File(bit(1) ? std::string() : setup.path);
     script.DataSet(answers.size() > 2 ? static_cast<unsigned char>(answers[2]) % 10 : 1);
+    // The SIESTA import asks itself: the third answer's bits 0-2 open the
+    // axes a, b, c, bit 3 reads the force file (the second part).
+    const SiestaAsker saved_siesta = siesta_asker;
+    const unsigned siesta_bits = answers.size() > 2 ? static_cast<unsigned char>(answers[2]) : 0;
+    std::vector<std::string> siesta_files = {bit(1) ? std::string() : setup.path};
+    if (parts.size() > 1)
+        siesta_files.push_back(setup.folder + "/part1.ins");
+    siesta_asker.options = [&] {
+        for (int u = 0; u < 3; ++u)
+            siesta_no_translation[u] = (siesta_bits >> u) & 1;
+        siesta_read_force_matrix = (siesta_bits >> 3) & 1;
+        return !bit(0);
+    };
+    std::size_t siesta_next = 0;
+    siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&, std::string& chosen) {
+        chosen = siesta_next < siesta_files.size() ? siesta_files[siesta_next++] : std::string();
+        return !chosen.empty();
+    };
     AnsweringReporter reporter(answers.size() > 3 ? answers.substr(3) : std::string());
     Reporter* previous = SetReporter(&reporter);
     ImportStructureFile(format);
     SetReporter(previous);
+    siesta_asker = saved_siesta;
+    // The force-matrix file the GAUSSIAN and SIESTA readers write beside it.
+    std::remove((setup.folder + "/import.car").c_str());
     for (std::size_t n = 1; n < parts.size(); ++n)
         std::remove((setup.folder + "/part" + std::to_string(n) + ".ins").c_str());
 }

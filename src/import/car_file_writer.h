@@ -1,0 +1,48 @@
+// The Cartesian force-matrix file (.car) that an import writes beside the
+// imported file: the packed lower triangle of the symmetric matrix by rows,
+// in mdyn/A. It is written to a temporary file that takes the place of the
+// .car file only when it is complete and the import succeeds, so that a
+// failed import never leaves a partial matrix behind.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class CarFileWriter {
+public:
+    enum class Layout {
+        kRowPerLine,   // " %14.6e", one row per line, then an empty line
+        kSixPerLine,   // " %e", six values per line, then one line end
+    };
+
+    // A matrix of order (3 x the atoms) in the given layout.
+    CarFileWriter(Layout layout, int order);
+    ~CarFileWriter();
+    CarFileWriter(const CarFileWriter&) = delete;
+    CarFileWriter& operator=(const CarFileWriter&) = delete;
+
+    // Starts the file that will be final_path; false after "File open
+    // failed" (caption "Error").
+    bool Open(const std::string& final_path);
+    // The next element, row i holding (i,1) ... (i,i).
+    void Put(double value);
+    // Elements the file holds: order (order + 1) / 2.
+    long long Count() const { return count_; }
+    // Ends the file. True when it holds every element and was written
+    // without error (else "File write failed", caption "Error"): then the
+    // import session renames it to its final path when the import succeeds.
+    bool Finish();
+    // Drops the file.
+    void Discard();
+
+private:
+    Layout layout_;
+    int order_;
+    long long count_;
+    long long written_ = 0;
+    int row_ = 1;          // row being written (from 1)
+    int in_row_ = 0;       // elements of it written
+    FILE* file_ = nullptr;
+    std::string temporary_;
+    std::string final_;
+};

@@ -1,0 +1,387 @@
+#include "import/gaussian_readers.h"
+
+#include "base/physical_constants.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/car_file_writer.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "run/calc_settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFchkFormat = 23;
+constexpr int kLogFormat = 24;
+constexpr std::size_t kFchkTitleLength = 75;
+constexpr int kInitialAtoms = 20;
+
+// The element symbol of an atomic number without its blank ("C", "SI");
+// empty outside the element table.
+std::string ElementLabel(int atomic_number)
+{
+    if (atomic_number < 1 || atomic_number > element_count)
+        return std::string();
+    std::string symbol = element_symbols[atomic_number];
+    TrimBlanks(symbol, true, true, true);
+    return symbol;
+}
+
+struct MoleculeAtom {
+    int atomic_number = 0;
+    double xyz[3] = {0, 0, 0};
+};
+
+// Hands the atoms to the model builder; false when it could not take them.
+bool AddMolecule(const std::vector<MoleculeAtom>& atoms)
+{
+    for (const MoleculeAtom& a : atoms) {
+        ImportAtom atom;
+        atom.x = a.xyz[0];
+        atom.y = a.xyz[1];
+        atom.z = a.xyz[2];
+        atom.type_number = a.atomic_number;
+        atom.label = ElementLabel(a.atomic_number);
+        if (!AddInputAtom(atom, atom.label))
+            return false;
+    }
+    return true;
+}
+
+std::string CarPathOfImport()
+{
+    std::string path = import_file_name;
+    return ReplaceFileExtension(path, ".car");
+}
+
+// The header of a molecule: P1 with a unit cell.
+ImportHeader MoleculeHeader()
+{
+    ImportHeader header = ComputedStructureHeader();
+    const double cell[6] = {1, 1, 1, 90, 90, 90};
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = cell[i];
+    header.cell_found = true;
+    return header;
+}
+
+// Starts the import of a molecule of format.
+bool StartMolecule(int format)
+{
+    import_as_molecule = 1;
+    ResetImportModel(format);
+    return AllocInputAtoms(kInitialAtoms);
+}
+
+// ---- formatted checkpoint -------------------------------------------------------
+
+// Reads count values of type T from the file stream (any white space
+// between them); the number read.
+template <typename T>
+long long ReadStream(const char* format, long long count, T* out)
+{
+    long long n = 0;
+    for (; n < count; ++n)
+        if (std::fscanf(import_file, format, &out[n]) != 1)
+            break;
+    return n;
+}
+
+class FchkReader {
+public:
+    // False when the import is refused.
+    bool Read(ImportHeader& header)
+    {
+        std::string line;
+        bool titled = false;
+        while (ReadTextLine(line, import_file)) {
+            DropLineEnd(line);
+            if (line.empty())
+                continue;
+            if (!titled) {
+                header.title = line.substr(0, kFchkTitleLength);
+                titled = true;
+            } else if (StartsWithNoCase(line, "Number of atoms")) {
+                NumberOfAtoms(line);
+            } else if (StartsWithNoCase(line, "Atomic numbers")) {
+                AtomicNumbers();
+            } else if (StartsWithNoCase(line, "Current cartesian coordinates")) {
+                Coordinates();
+            } else if (StartsWithNoCase(line, "Cartesian Force Constants")) {
+                if (!ForceConstants())
+                    return false;
+            }
+        }
+        if (!numbers_read_ || !coordinates_read_) {
+            ShowMessage("End of file or read error", "Error");
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<MoleculeAtom> atoms;
+    bool forces_written = false;
+
+private:
+    void NumberOfAtoms(const std::string& line)
+    {
+        const std::vector<std::string> words = SplitWords(line);
+        int n = 0;
+        if (words.empty()) {
+            ShowMessage("Error reading Number of atoms line", "Error");
+            return;
+        }
+        if (words.size() >= 5 && ScanString(words[4], "%d", &n) == 1 && RoomForAtoms(n) > 0 && n > 0) {
+            count_ = n;
+            atoms.assign(static_cast<std::size_t>(n), MoleculeAtom());
+        } else {
+            ShowMessage("Error reading Number of atoms line", "Error");
+        }
+        numbers_read_ = coordinates_read_ = false;
+    }
+
+    void AtomicNumbers()
+    {
+        if (count_ < 1)
+            return;
+        std::vector<int> numbers(static_cast<std::size_t>(count_), 0);
+        const long long read = ReadStream("%d", count_, numbers.data());
+        if (read < count_) {
+            if (!std::feof(import_file))
+                ShowMessage("Error reading Atomic numbers", "Error");
+            return;
+        }
+        for (int i = 0; i < count_; ++i)
+            atoms[static_cast<std::size_t>(i)].atomic_number = numbers[static_cast<std::size_t>(i)];
+        numbers_read_ = true;
+    }
+
+    void Coordinates()
+    {
+        if (count_ < 1)
+            return;
+        std::vector<double> values(static_cast<std::size_t>(3 * count_), 0.0);
+        if (ReadStream("%lf", 3LL * count_, values.data()) < 3LL * count_) {
+            ShowMessage("Error reading Cartesian coordinates", "Error");
+            return;
+        }
+        for (int i = 0; i < count_; ++i)
+            for (int k = 0; k < 3; ++k)
+                atoms[static_cast<std::size_t>(i)].xyz[k] = values[static_cast<std::size_t>(3 * i + k)] * kBohrRadius;
+        coordinates_read_ = true;
+    }
+
+    // False when the values end early or the file cannot be written.
+    bool ForceConstants()
+    {
+        if (count_ < 1)
+            return true;
+        CarFileWriter car(CarFileWriter::Layout::kRowPerLine, 3 * count_);
+        if (!car.Open(CarPathOfImport()))
+            return false;
+        double value = 0.0;
+        for (long long n = 0; n < car.Count(); ++n) {
+            if (std::fscanf(import_file, "%lf", &value) != 1) {
+                ShowMessage("Error reading Cartesian Force Constants", "Error");
+                return false;
+            }
+            car.Put(value * kMdynPerAngstromPerHartreePerSquareBohr);
+        }
+        if (!car.Finish())
+            return false;
+        forces_written = true;
+        return true;
+    }
+
+    int count_ = 0;
+    bool numbers_read_ = false;
+    bool coordinates_read_ = false;
+};
+
+// ---- output listing ----------------------------------------------------------------
+
+bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+
+class LogReader {
+public:
+    // False when the .car file cannot be written.
+    bool Read(ImportHeader& header)
+    {
+        std::string line;
+        while (ReadNextNonBlankLine(line)) {
+            DropLineEnd(line);
+            if (Contains(line, "Input orientation:")) {
+                if (!OrientationBlock())
+                    break;
+            } else if (Contains(line, "Stoichiometry")) {
+                std::string title = line.size() > 14 ? line.substr(14) : std::string();
+                TrimBlanks(title, true, true);
+                header.title = title;
+            } else if (Contains(line, "Harmonic frequencies")) {
+                frequencies_ = true;
+            } else if (frequencies_ && Contains(line, "Force constants in Cartesian coordinates:")) {
+                if (!ForceConstants())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<MoleculeAtom> atoms;
+    bool oriented = false;        // an orientation block was read
+    bool forces_written = false;
+
+private:
+    // False when the block's heading is not there: the reading ends.
+    bool OrientationBlock()
+    {
+        static const char* const kHeadings[4] = {"-----------", "Center     Atomic", "Number     Number",
+                                                 "-----------"};
+        std::string line;
+        for (const char* heading : kHeadings)
+            if (!ReadNextNonBlankLine(line) || !Contains(line, heading))
+                return false;
+        oriented = true;
+        atoms.clear();
+        while (ReadNextNonBlankLine(line) && !Contains(line, "-----------")) {
+            int centre = 0, type = 0;
+            MoleculeAtom atom;
+            if (ScanString(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type, &atom.xyz[0],
+                           &atom.xyz[1], &atom.xyz[2]) < 6) {
+                ShowMessage("Error reading Cartesian coordinates", "Error");
+                break;
+            }
+            // Dummy and ghost atoms.
+            if (atom.atomic_number > 0)
+                atoms.push_back(atom);
+        }
+        return true;
+    }
+
+    // The lower triangle in column blocks of five; false when the .car file
+    // cannot be written.
+    bool ForceConstants()
+    {
+        const long long order = 3LL * static_cast<long long>(atoms.size());
+        if (order < 1)
+            return true;
+        const std::size_t size = static_cast<std::size_t>(order * (order + 1) / 2);
+        std::vector<double> values(size, 0.0);
+        long long stored = 0;
+        std::string line;
+        bool ended = false;
+        for (long long first = 0; first < order && !ended; first += 5) {
+            // The header of column numbers.
+            int column = 0;
+            for (;;) {
+                if (!ReadNextNonBlankLine(line)) {
+                    ended = true;
+                    break;
+                }
+                if (ScanString(line, "%d", &column) >= 1)
+                    break;
+                ShowMessage("Error reading force constants", "Error");
+            }
+            for (long long r = first; r < order && !ended; ++r) {
+                if (!ReadNextNonBlankLine(line)) {
+                    ended = true;
+                    break;
+                }
+                for (char& c : line)
+                    if (c == 'D' || c == 'd')
+                        c = 'e';
+                int row = 0;
+                double v[5] = {0, 0, 0, 0, 0};
+                const int got = ScanString(line, " %d %lf %lf %lf %lf %lf ", &row, &v[0], &v[1], &v[2], &v[3], &v[4]) - 1;
+                const long long expected = std::min<long long>(5, r - first + 1);
+                for (long long k = 0; k < got && k < expected; ++k) {
+                    values[static_cast<std::size_t>(r * (r + 1) / 2 + first + k)] = v[k];
+                    ++stored;
+                }
+            }
+        }
+        if (stored != static_cast<long long>(size))
+            return true;   // incomplete: no force constants
+        CarFileWriter car(CarFileWriter::Layout::kSixPerLine, static_cast<int>(order));
+        if (!car.Open(CarPathOfImport()))
+            return false;
+        for (double v : values)
+            car.Put(v * kMdynPerAngstromPerHartreePerSquareBohr);
+        forces_written = car.Finish();
+        return true;
+    }
+
+    bool frequencies_ = false;
+};
+
+} // namespace
+
+ImportHeader ComputedStructureHeader()
+{
+    ImportHeader header;
+    header.hm_symbol = "P1";
+    header.hall_symbol = "P 1";
+    header.number_text = "1";
+    header.pg_schoenflies = "i";
+    header.pg_hm = "1";
+    header.lattice_letter = "P";
+    header.sg_number = 1;
+    header.acentric = 0;
+    header.lattice_centring = 1;
+    header.rhombohedral_setting = 0;
+    header.unique_axis = 1;
+    header.point_group = 0;
+    return header;
+}
+
+bool ImportGaussianFchkFile()
+{
+    if (!StartMolecule(kFchkFormat))
+        return false;
+    ImportHeader header = MoleculeHeader();
+    FchkReader reader;
+    if (!reader.Read(header))
+        return false;
+    LoadElementTable();
+    if (!AddMolecule(reader.atoms))
+        return false;
+    CloseImportFile();
+    if (!FinishImport(1, header))
+        return false;
+    if (reader.forces_written) {
+        cartesian_force_file = CarPathOfImport();
+        cartesian_force_mode = 2;
+    }
+    return true;
+}
+
+bool ImportGaussianLogFile()
+{
+    if (!StartMolecule(kLogFormat))
+        return false;
+    ImportHeader header = MoleculeHeader();
+    LogReader reader;
+    if (!reader.Read(header))
+        return false;
+    if (!reader.oriented || !reader.forces_written)
+        ShowMessage("End of file or read error", "Error");
+    if (!reader.forces_written)
+        ShowMessage("Cartesian forces not found", "warning");
+    LoadElementTable();
+    if (!reader.oriented)
+        ShowMessage("dloggauss - atco not initialized", "Message");
+    else if (!AddMolecule(reader.atoms))
+        return false;
+    CloseImportFile();
+    if (!FinishImport(0, header))
+        return false;
+    if (reader.forces_written)
+        cartesian_force_file = CarPathOfImport();
+    return true;
+}

@@ -1,0 +1,270 @@
+#include "import/siesta_reader.h"
+
+#include "base/app_globals.h"
+#include "base/physical_constants.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/car_file_writer.h"
+#include "import/gaussian_readers.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "import/siesta_settings.h"
+#include "model/elements.h"
+#include "model/siesta_cell.h"
+#include "run/calc_settings.h"
+#include "symmetry/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSiestaFormat = 26;
+constexpr int kInitialAtoms = 20;
+// The length that stands for the cell vector of an axis without lattice
+// translation, bohr (1.0000005 A).
+constexpr double kOpenAxisLength = 1.889727;
+const double kMdynPerAngstromPerEvPerSquareAngstrom = 1.0 / kEvPerSquareAngstromPerMdynPerAngstrom;
+
+// The non-blank lines of import_file, counted from the first line of the
+// file, for the messages.
+class CountedLines {
+public:
+    // The next non-blank line holding at least wanted values of format;
+    // false after "Error reading line %d".
+    template <typename... T>
+    bool Next(std::string& line, int wanted, const char* format, T&&... targets)
+    {
+        ++number_;
+        if (ReadNextNonBlankLine(line) && ScanString(line, format, std::forward<T>(targets)...) >= wanted)
+            return true;
+        Report();
+        return false;
+    }
+    // The next non-blank line, whatever it holds.
+    bool Skip(std::string& line)
+    {
+        ++number_;
+        if (ReadNextNonBlankLine(line))
+            return true;
+        Report();
+        return false;
+    }
+    void Report() const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "Error reading line %d", number_);
+        ShowMessage(text, "Error");
+    }
+    int Number() const { return number_; }
+
+private:
+    int number_ = 0;
+};
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+double AngleDegrees(const double a[3], const double b[3])
+{
+    const double c = Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b));
+    return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / std::acos(-1.0);
+}
+
+bool OpenFile(const std::string& path)
+{
+    CloseImportFile();
+    import_file = std::fopen(path.c_str(), "rb");
+    if (!import_file) {
+        ShowMessage("File open failed", "Error");
+        return false;
+    }
+    return true;
+}
+
+// The structure of the .XV file; false on failure (the model untouched).
+bool ReadStructure(const std::string& path, int& atom_count)
+{
+    ImportHeader header = ComputedStructureHeader();
+    header.fixed_orientation = 1;
+    for (int u = 0; u < 3; ++u)
+        header.no_translation[u] = siesta_no_translation[u];
+
+    if (!OpenFile(path))
+        return false;
+    import_file_name = path;
+    LoadElementTable();
+    header.title = path.substr(0, kImportTitleLength);
+
+    CountedLines lines;
+    std::string line;
+    double bohr[3][3];
+    for (int u = 0; u < 3; ++u)
+        if (!lines.Next(line, 3, "%lf %lf %lf", &bohr[u][0], &bohr[u][1], &bohr[u][2]))
+            return false;
+    for (int u = 0; u < 3; ++u)
+        if (siesta_no_translation[u])
+            for (int k = 0; k < 3; ++k)
+                bohr[u][k] = k == u ? kOpenAxisLength : 0.0;
+    double angstrom[3][3];
+    for (int u = 0; u < 3; ++u)
+        for (int k = 0; k < 3; ++k)
+            angstrom[u][k] = bohr[u][k] * kBohrRadius;
+    for (int u = 0; u < 3; ++u)
+        header.cell[u] = std::sqrt(Dot(angstrom[u], angstrom[u]));
+    header.cell[3] = AngleDegrees(angstrom[1], angstrom[2]);
+    header.cell[4] = AngleDegrees(angstrom[0], angstrom[2]);
+    header.cell[5] = AngleDegrees(angstrom[0], angstrom[1]);
+    header.cell_found = true;
+
+    if (!lines.Next(line, 1, "%d", &atom_count))
+        return false;
+    double bohr_inverse[3][3], angstrom_inverse[3][3];
+    for (int u = 0; u < 3; ++u)
+        for (int k = 0; k < 3; ++k) {
+            bohr_inverse[u][k] = bohr[u][k];
+            angstrom_inverse[u][k] = angstrom[u][k];
+        }
+    if (!InvertCellMatrix(bohr_inverse) || !InvertCellMatrix(angstrom_inverse)) {
+        ShowMessage("The cell vectors of the .XV file are not independent", "Error");
+        return false;
+    }
+    if (atom_count < 0 || RoomForAtoms(atom_count) < 0) {
+        lines.Report();
+        return false;
+    }
+
+    for (int n = 0; n < atom_count; ++n) {
+        int species = 0, number = 0;
+        double r[3];
+        if (!lines.Next(line, 5, "%d %d %lf %lf %lf", &species, &number, &r[0], &r[1], &r[2]))
+            return false;
+        if (number < 1 || number > element_count) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Atomic number %d in line %d is not in the element table", number,
+                          lines.Number());
+            ShowMessage(text, "Error");
+            return false;
+        }
+        double xyz[3];
+        for (int u = 0; u < 3; ++u) {
+            // Row vector times the inverse: r = fa a + fb b + fc c.
+            const double fraction = r[0] * bohr_inverse[0][u] + r[1] * bohr_inverse[1][u] + r[2] * bohr_inverse[2][u];
+            xyz[u] = siesta_no_translation[u] ? r[u] * kBohrRadius : fraction;
+        }
+        std::string symbol = element_symbols[number];
+        TrimBlanks(symbol, true, true, true);
+        ImportAtom atom;
+        atom.x = xyz[0];
+        atom.y = xyz[1];
+        atom.z = xyz[2];
+        atom.type_number = number;
+        atom.label = symbol;
+        if (!AddInputAtom(atom, symbol))
+            return false;
+    }
+    CloseImportFile();
+
+    if (!FinishImport(1, header))
+        return false;
+    no_translation_a = siesta_no_translation[0];
+    no_translation_b = siesta_no_translation[1];
+    no_translation_c = siesta_no_translation[2];
+    for (int u = 0; u < 3; ++u)
+        for (int k = 0; k < 3; ++k) {
+            siesta_cell_vectors[u][k] = angstrom[u][k];
+            siesta_cell_inverse[u][k] = angstrom_inverse[u][k];
+        }
+    data_folder = FolderPart(path);
+    data_folder_string = data_folder;
+    return true;
+}
+
+// The force matrix of the .FC file as the .car file beside xv_path; false
+// on failure.
+bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int atom_count)
+{
+    if (!OpenFile(fc_path))
+        return false;
+    const std::size_t m = static_cast<std::size_t>(3 * atom_count);
+    // The symmetric matrix as its packed lower triangle: element (i, j),
+    // j <= i, is the mean of F(i, j) and F(j, i).
+    std::vector<double> packed, plus, minus;
+    try {
+        packed.assign(m * (m + 1) / 2, 0.0);
+        plus.assign(m, 0.0);
+        minus.assign(m, 0.0);
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Not enough memory for the force matrix", "Error");
+        return false;
+    }
+    CountedLines lines;
+    std::string line;
+    if (!lines.Skip(line))
+        return false;
+    for (std::size_t r = 0; r < m; ++r) {
+        for (std::vector<double>* block : {&plus, &minus})
+            for (std::size_t a = 0; a < static_cast<std::size_t>(atom_count); ++a) {
+                double* v = &(*block)[3 * a];
+                if (!lines.Next(line, 3, "%lf %lf %lf", &v[0], &v[1], &v[2]))
+                    return false;
+            }
+        // F(r, k) is the mean over the two directions of the displacement.
+        for (std::size_t k = 0; k < m; ++k) {
+            const double f = (plus[k] + minus[k]) / 2.0;
+            const std::size_t i = std::max(r, k), j = std::min(r, k);
+            packed[i * (i + 1) / 2 + j] += i == j ? f : f / 2.0;
+        }
+    }
+    CloseImportFile();
+
+    std::string car_path = xv_path;
+    car_path = ReplaceFileExtension(car_path, ".car");
+    CarFileWriter car(CarFileWriter::Layout::kRowPerLine, static_cast<int>(m));
+    if (!car.Open(car_path))
+        return false;
+    for (double value : packed)
+        car.Put(value * kMdynPerAngstromPerEvPerSquareAngstrom);
+    if (!car.Finish())
+        return false;
+    cartesian_force_file = car_path;
+    cartesian_force_mode = 2;
+    cartesian_scale_factor = 1.0;
+    return true;
+}
+
+bool Choose(const char* title, const char* ext, const char* description, std::string& path)
+{
+    return siesta_asker.choose_file && siesta_asker.choose_file(title, ext, description, path) && !path.empty();
+}
+
+} // namespace
+
+bool ImportSiestaFile()
+{
+    if (!siesta_asker.options || !siesta_asker.options())
+        return false;
+    SetImportFormat(kSiestaFormat);
+    ResetImportModel(0);
+    if (!AllocInputAtoms(kInitialAtoms)) {
+        ShowMessage("Atom allocation failed", "Error");
+        return false;
+    }
+    std::string xv_path;
+    if (!Choose("Read a SIESTA .XV file", "xv", "SIESTA .XV files", xv_path))
+        return false;
+    int atom_count = 0;
+    if (!ReadStructure(xv_path, atom_count))
+        return false;
+    if (!siesta_read_force_matrix)
+        return true;
+    std::string fc_path;
+    if (!Choose("Read a SIESTA .FC file", "fc", "SIESTA .FC files", fc_path))
+        return true;
+    return ReadForceMatrix(fc_path, xv_path, atom_count);
+}

@@ -1,0 +1,333 @@
+// The GAUSSIAN readers: checkpoint files of one atom, of bohr coordinates
+// and of 250 atoms; listings of an optimisation followed by a frequency
+// run; the .car files both write, against the Hessian the test put in; bad
+// input that must leave the model and the disk as they were; Open Babel's
+// reading of the same files; and a calculation from an imported Hessian
+// against numpy's diagonalisation of the mass-weighted matrix.
+#include "exchange_fixtures.h"
+#include "import_fixture.h"
+
+#include "base/utilities.h"
+#include "run/calc_settings.h"
+#include "support/calc_fixture.h"
+#include "support/cartesian_runs.h"
+
+#include <fstream>
+
+namespace {
+
+using exchange_test::FchkText;
+using exchange_test::Molecule;
+using exchange_test::Numbers;
+
+constexpr int kFchk = 23;
+constexpr int kLog = 24;
+// mdyn/A per hartree/bohr^2 as the program's files carry it.
+constexpr double kHartreeFactor = 15.56914;
+
+bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// A packed triangle of order n with values that differ everywhere.
+std::vector<double> MadeUpTriangle(int n)
+{
+    std::vector<double> values;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c <= r; ++c) values.push_back(0.001 * (r + 1) - 0.0003 * (c + 1) + (r == c ? 0.5 : 0.0));
+    return values;
+}
+
+// The lines of a text, the last line end included as an empty last line.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+class GaussianTest : public ImportTest {};
+
+TEST_F(GaussianTest, OneAtomGivesAnAtomAtTheOriginAndATriangleOfThreeRows)
+{
+    const Molecule oxygen{{8}, {0.0, 0.0, 0.0}};
+    const std::vector<double> hessian = {1.0, 0.25, 2.0, -0.5, 0.0, 3.0};
+    ASSERT_TRUE(ImportWithReader(kFchk, FchkText("oxygen atom", oxygen, hessian), "oxygen.fchk")) << recorder.All();
+    ASSERT_EQ(input_atom_count, 1);
+    EXPECT_EQ(input_atoms[0].type, 8);
+    EXPECT_EQ(input_atoms[0].label, "O");
+    EXPECT_EQ(input_atoms[0].x, 0.0);
+    EXPECT_EQ(model_title, "oxygen atom");
+    EXPECT_EQ(no_translation_a + no_translation_b + no_translation_c, 3);   // a molecule
+
+    const std::string car = dir.File("oxygen.car");
+    EXPECT_EQ(cartesian_force_file, car);
+    EXPECT_EQ(cartesian_force_mode, 2);
+    const std::string text = ReadWholeFile(car);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], "   1.556914e+01");
+    EXPECT_EQ(lines[3], "");
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(Numbers(lines[row]).size(), row + 1) << lines[row];
+        EXPECT_EQ(lines[row].size(), 15 * (row + 1)) << lines[row];
+    }
+    const std::vector<double> values = Numbers(text);
+    for (std::size_t k = 0; k < hessian.size(); ++k)
+        EXPECT_NEAR(values[k], hessian[k] * kHartreeFactor, 5e-7 * std::fabs(hessian[k] * kHartreeFactor)) << k;
+    EXPECT_FALSE(FileExists(car + ".part"));
+}
+
+TEST_F(GaussianTest, BohrBecomeAngstromAndEveryAtomOfALargeFileIsTaken)
+{
+    Molecule two{{1, 1}, {0.0, 0.0, 0.0, 1.0, 0.0, 0.0}};
+    ASSERT_TRUE(ImportWithReader(kFchk, FchkText("H2", two, {}), "h2.fchk")) << recorder.All();
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_NEAR(input_atoms[1].x, 0.529177, 5e-7);
+    // Without force constants the model keeps no Cartesian force mode.
+    EXPECT_EQ(cartesian_force_mode, 0);
+
+    Molecule big;
+    for (int a = 0; a < 250; ++a) {
+        big.numbers.push_back(a % 2 ? 6 : 14);
+        big.xyz.insert(big.xyz.end(), {0.1 * a, 0.05 * (a % 7), -0.02 * (a % 11)});
+    }
+    ASSERT_TRUE(ImportWithReader(kFchk, FchkText("big", big, {}), "big.fchk")) << recorder.All();
+    ASSERT_EQ(input_atom_count, 250);
+    EXPECT_EQ(input_atoms[249].label, "C");
+    EXPECT_EQ(input_atoms[248].label, "SI");
+    EXPECT_NEAR(input_atoms[249].x, 24.9 * 0.529177, 1e-5);
+}
+
+struct BadCheckpoint {
+    const char* name;
+    exchange_test::FchkOmit omit;
+    bool cut_forces;
+    const char* message;
+};
+void PrintTo(const BadCheckpoint& c, std::ostream* os) { *os << c.name; }
+
+class BadCheckpointTest : public ImportTest, public ::testing::WithParamInterface<BadCheckpoint> {};
+
+TEST_P(BadCheckpointTest, LeavesTheModelAndTheDiskAsTheyWere)
+{
+    const BadCheckpoint& c = GetParam();
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+    std::string text = FchkText("water", water, MadeUpTriangle(9), c.omit);
+    if (c.cut_forces) {
+        const std::size_t forces = text.find("Cartesian Force Constants");
+        text = text.substr(0, text.find('\n', forces + 200));
+    }
+    input_atoms.Free();
+    input_atom_count = 0;
+    const ModelPicture before;
+    EXPECT_FALSE(ImportWithReader(kFchk, text, "water.fchk"));
+    EXPECT_EQ(recorder.All(), std::string("[Error] ") + c.message + "\n");
+    EXPECT_EQ(ModelPicture(), before);
+    EXPECT_EQ(cartesian_force_mode, 0);
+    EXPECT_FALSE(FileExists(dir.File("water.car")));
+    EXPECT_FALSE(FileExists(dir.File("water.car.part")));
+}
+
+const BadCheckpoint kBadCheckpoints[] = {
+    {"no atomic numbers", {true, false}, false, "End of file or read error"},
+    {"no coordinates", {false, true}, false, "End of file or read error"},
+    {"force constants that end early", {}, true, "Error reading Cartesian Force Constants"},
+};
+INSTANTIATE_TEST_SUITE_P(Gaussian, BadCheckpointTest, ::testing::ValuesIn(kBadCheckpoints),
+                         [](const ::testing::TestParamInfo<BadCheckpoint>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+                             return name;
+                         });
+
+// Seven atoms and a dummy in the last orientation block; an optimisation
+// step before it with other atoms; a force section before the frequencies
+// that must be passed over.
+Molecule SevenAtoms()
+{
+    Molecule m{{6, 6, 8, 1, 1, 1, -1, 1}, {}};
+    for (int a = 0; a < 8; ++a) m.xyz.insert(m.xyz.end(), {0.31 * a, -0.17 * a + 0.5, 0.07 * a * a});
+    return m;
+}
+
+std::string SevenAtomListing(bool with_forces)
+{
+    const Molecule early{{6, 8}, {0.0, 0.0, 0.0, 1.2, 0.0, 0.0}};
+    std::string text = exchange_test::LogHead() + exchange_test::OrientationBlock(early) +
+                       " Stoichiometry    CO(early)\n" + exchange_test::ForceSection(MadeUpTriangle(6), 6) +
+                       exchange_test::OrientationBlock(SevenAtoms()) + " Stoichiometry    C2H4O\n" +
+                       " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n";
+    if (with_forces) {
+        std::vector<double> packed = MadeUpTriangle(21);
+        text += exchange_test::ForceSection(packed, 21);
+    }
+    return text + " Normal termination of Gaussian 09.\n";
+}
+
+TEST_F(GaussianTest, AListingGivesTheLastAtomsTitleAndForceConstants)
+{
+    ASSERT_TRUE(ImportWithReader(kLog, SevenAtomListing(true), "seven.log")) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_EQ(model_title, "C2H4O");
+    ASSERT_EQ(input_atom_count, 7);
+    const Molecule m = SevenAtoms();
+    for (int a = 0, k = 0; a < 8; ++a) {
+        if (m.numbers[a] < 1) continue;   // the dummy
+        EXPECT_EQ(input_atoms[k].type, m.numbers[a]);
+        EXPECT_NEAR(input_atoms[k].y, m.xyz[3 * a + 1], 1e-12);
+        ++k;
+    }
+    EXPECT_EQ(cartesian_force_mode, 2);
+    EXPECT_EQ(cartesian_force_file, dir.File("seven.car"));
+    const std::string text = ReadWholeFile(dir.File("seven.car"));
+    const std::vector<std::string> lines = Lines(text);
+    // 231 values, six to a line: 38 full lines, one of three and its line
+    // end.
+    ASSERT_EQ(lines.size(), 39u) << text;
+    for (std::size_t i = 0; i < 38; ++i) EXPECT_EQ(Numbers(lines[i]).size(), 6u) << lines[i];
+    EXPECT_EQ(Numbers(lines[38]).size(), 3u);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NE(text[text.size() - 2], '\n');
+    const std::vector<double> values = Numbers(text);
+    const std::vector<double> expected = MadeUpTriangle(21);
+    ASSERT_EQ(values.size(), 231u);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], expected[k] * kHartreeFactor, 1e-6 * std::fabs(expected[k] * kHartreeFactor)) << k;
+}
+
+TEST_F(GaussianTest, AListingWithoutForceConstantsImportsItsAtoms)
+{
+    ASSERT_TRUE(ImportWithReader(kLog, SevenAtomListing(false), "seven.log")) << recorder.All();
+    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    EXPECT_EQ(input_atom_count, 7);
+    EXPECT_FALSE(FileExists(dir.File("seven.car")));
+}
+
+TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
+{
+    std::string text = SevenAtomListing(true);
+    text = text.substr(0, text.find("     20 ", text.find("Harmonic")));
+    ASSERT_TRUE(ImportWithReader(kLog, text, "seven.log")) << recorder.All();
+    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    EXPECT_FALSE(FileExists(dir.File("seven.car")));
+    EXPECT_FALSE(FileExists(dir.File("seven.car.part")));
+    EXPECT_TRUE(cartesian_force_file.empty());
+}
+
+// Open Babel reads the same atoms from both layouts.
+TEST_F(GaussianTest, OpenBabelReadsTheSameAtoms)
+{
+    Molecule m{{8, 1, 1, 6}, {0.0, 0.0, 0.22, 0.0, 1.43, -0.9, 0.0, -1.43, -0.9, 2.1, 0.3, -0.4}};
+    struct Layout {
+        int format;
+        const char* babel;
+        std::string name, text;
+        double unit;
+    };
+    Molecule angstrom = m;
+    const Layout layouts[] = {
+        {kFchk, "fchk", "babel.fchk", FchkText("babel", m, {}), 0.529177210903},
+        {kLog, "g09", "babel.log", exchange_test::LogHead() + exchange_test::OrientationBlock(m), 1.0},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.babel);
+        recorder.Clear();
+        const std::string path = dir.Write(layout.name, layout.text);
+        ASSERT_TRUE(ImportWithReader(layout.format, layout.text, layout.name)) << recorder.All();
+        const exchange_test::Reading babel = exchange_test::OpenBabelReading(path, layout.babel);
+        ASSERT_TRUE(babel.ok) << babel.output;
+        ASSERT_EQ(input_atom_count, static_cast<int>(babel.symbols.size()));
+        for (int a = 0; a < input_atom_count; ++a) {
+            std::string symbol = babel.symbols[static_cast<std::size_t>(a)];
+            for (char& ch : symbol) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(input_atoms[a].label, symbol);
+            const double xyz[3] = {input_atoms[a].x, input_atoms[a].y, input_atoms[a].z};
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(xyz[k], babel.xyz[static_cast<std::size_t>(3 * a + k)], 1e-5);
+        }
+    }
+}
+
+// ---- a calculation from an imported Hessian ----------------------------------------
+
+// Central springs between every pair of atoms at their places (A): the
+// Hessian of such a field is k u u^T in the blocks of each pair, free of
+// translations and rotations.
+std::vector<double> SpringHessian(const std::vector<double>& xyz, const std::vector<double>& k)
+{
+    const int n = static_cast<int>(xyz.size() / 3);
+    std::vector<double> full(static_cast<std::size_t>(9 * n * n), 0.0);
+    int pair = 0;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b, ++pair) {
+            double u[3], length = 0;
+            for (int i = 0; i < 3; ++i) {
+                u[i] = xyz[3 * b + i] - xyz[3 * a + i];
+                length += u[i] * u[i];
+            }
+            length = std::sqrt(length);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const double v = k[static_cast<std::size_t>(pair)] * u[i] * u[j] / (length * length);
+                    const auto at = [&](int p, int q) -> double& {
+                        return full[static_cast<std::size_t>((3 * p + i) * 3 * n + 3 * q + j)];
+                    };
+                    at(a, a) += v;
+                    at(b, b) += v;
+                    at(a, b) -= v;
+                    at(b, a) -= v;
+                }
+        }
+    std::vector<double> packed;
+    for (int r = 0; r < 3 * n; ++r)
+        for (int c = 0; c <= r; ++c) packed.push_back(full[static_cast<std::size_t>(r * 3 * n + c)]);
+    return packed;
+}
+
+class GaussianCalculationTest : public CartesianRunTest {
+protected:
+    void SetUp() override
+    {
+        CartesianRunTest::SetUp();
+        dir.Write("ELEMENTS.DAT", ReadWholeFile(ProgramDir() + "/ELEMENTS.DAT"));
+        InitImportTablesAndConstants();
+        ASSERT_TRUE(LoadElementTable());
+        import_as_molecule = 0;
+    }
+    ImportScript script;
+};
+
+TEST_F(GaussianCalculationTest, AnImportedWaterHessianGivesNumpysFrequencies)
+{
+    // Water in bohr; springs in hartree/bohr^2 for O-H, O-H, H-H.
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2217, 0.0, 1.4309, -0.8867, 0.0, -1.4309, -0.8867}};
+    const std::vector<double> hessian = SpringHessian(water.xyz, {0.52, 0.52, 0.031});
+    script.File(dir.Write("water.fchk", FchkText("water", water, hessian)));
+    ASSERT_TRUE(ImportStructureFile(kFchk)) << recorder.All();
+    ASSERT_EQ(cartesian_force_mode, 2);
+    Run();
+    const std::vector<double> program = cartesian_test::Wavenumbers();
+
+    // numpy: eigenvalues of M^-1/2 H M^-1/2 in mdyn/A/amu, as wavenumbers
+    // from 1 mdyn/A = 100 N/m, the atomic mass constant and c.
+    std::string script_text = "import numpy as np\nm=np.repeat([15.999,1.008,1.008],3)\nh=np.zeros((9,9))\nv=[";
+    for (double v : hessian) script_text += std::to_string(v * kHartreeFactor) + ",";
+    script_text +=
+        "]\nk=0\nfor r in range(9):\n  for c in range(r+1):\n    h[r,c]=h[c,r]=v[k]; k+=1\n"
+        "w=np.linalg.eigvalsh(h/np.sqrt(np.outer(m,m)))\n"
+        "nu=np.sqrt(np.clip(w,0,None)*100/1.66053906660e-27)/(2*np.pi*2.99792458e10)\n"
+        "print(' '.join('%.6f'%x for x in sorted(nu,reverse=True)[:3]))\n";
+    const std::string py = dir.Write("eigen.py", script_text);
+    const ToolRun run = RunTool("/usr/bin/python3 " + Quoted(py), py + ".log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<double> numpy = Numbers(run.output);
+    ASSERT_EQ(numpy.size(), 3u) << run.output;
+    ASSERT_EQ(program.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(program[static_cast<std::size_t>(i)], numpy[static_cast<std::size_t>(i)], 0.1);
+}
+
+}  // namespace
