@@ -47,7 +47,7 @@ void BM_ForceKeystroke(benchmark::State& state)
     wxTheApp->CallAfter([&] {
         auto* force = wxDynamicCast(editor.FindWindow(8749), wxTextCtrl);
         for (auto _ : state) {
-            const wxString text = wxString::Format("%d.%d", 2 + keys % 7, static_cast<int>(keys % 1000));
+            const wxString text = wxString::Format("%d.%d", static_cast<int>(2 + keys % 7), static_cast<int>(keys % 1000));
             const auto start = std::chrono::steady_clock::now();
             force->SetValue(text);   // sends the text event, as typing does
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -252,7 +252,7 @@ TEST_F(ManualForceCommands, AtomsThatDoNotExistAreSkippedByTheCalculation)
     play_sound_file = saved_sound;
     const std::string text = OutputText();
     EXPECT_NE(text.find("atom number 999 is not a generated atom - entry skipped"), std::string::npos) << text;
-    EXPECT_NE(text.find("atom number 0 is not a generated atom - entry skipped"), std::string::npos) << text;
+    EXPECT_NE(text.find("atom number 0 is not a primary atom - entry skipped"), std::string::npos) << text;
     EXPECT_EQ(recorder_.Count("Some manual force constants name atoms that do not exist - see output"), 1)
         << recorder_.All();
 }

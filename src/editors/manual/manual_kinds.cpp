@@ -27,10 +27,20 @@ void ShowHeldFixed(Record& r)
     r.lsq_fixed = 1;
 }
 
-// Groups of four atoms: the tau and psi editors, which differ in their
-// words, their picture and the psi's One Only column.
-void SetQuadLook(SpecListLook& look, const char* name)
+std::string QuadRow(const int* t, int number)
 {
+    return FormatString("%3d  %3d %3d %3d %3d", number, t[0], t[1], t[2], t[3]);
+}
+
+// Groups of four atoms: the tau and psi editors, which differ only in their
+// words, their picture, their place in the vector and the psi's One Only
+// column. `name` is "tau angle" or "psi angle".
+template <class Record>
+SpecListKind<Record> MakeQuadKind(GrowableTable<Record>* table, const char* name, FconKind fcon)
+{
+    SpecListKind<Record> k;
+    k.table = table;
+    SpecListLook& look = k.look;
     look.header_format = FormatString("Manual %s force constants - %%d total", name);
     look.header_width = 400;
     look.move_buttons = false;
@@ -42,16 +52,17 @@ void SetQuadLook(SpecListLook& look, const char* name)
     look.tuple_number_width = 20;
     look.tuple_list_height = 100;
     look.delete_question = FormatString("Do you want to delete %s no. %%d ?", name);
-}
-
-const std::vector<TupleField> kQuadFields = {{kAtom1Id, "Atom1", kAtomFieldWidth, 0},
-                                             {kAtom2Id, "Atom2", kAtomFieldWidth, 1},
-                                             {kAtom3Id, "Atom3", kAtomFieldWidth, 2},
-                                             {kAtom4Id, "Atom4", kAtomFieldWidth, 3}};
-
-std::string QuadRow(const int* t, int number)
-{
-    return FormatString("%3d  %3d %3d %3d %3d", number, t[0], t[1], t[2], t[3]);
+    k.fields = {RealField(kForceFieldId, "Force", 70, &Record::force), RefinedBox(&Record::lsq_fixed)};
+    k.tuples = OwnedTuples(&Record::quads);
+    k.tuple_fields = {{kAtom1Id, "Atom1", kAtomFieldWidth, 0},
+                      {kAtom2Id, "Atom2", kAtomFieldWidth, 1},
+                      {kAtom3Id, "Atom3", kAtomFieldWidth, 2},
+                      {kAtom4Id, "Atom4", kAtomFieldWidth, 3}};
+    k.fcon = fcon;
+    k.defaults = &SetForceAndRefined<Record>;
+    k.empty = &ShowHeldFixed<Record>;
+    k.tuple_row = &QuadRow;
+    return k;
 }
 
 SpecListKind<ManualBondSpec> MakeBondKind()
@@ -150,29 +161,20 @@ SpecListKind<ManualAngleSpec> MakeAngleKind()
 
 SpecListKind<ManualTauSpec> MakeTauKind()
 {
-    SpecListKind<ManualTauSpec> k;
-    k.table = &manual_tau_specs;
+    SpecListKind<ManualTauSpec> k = MakeQuadKind(&manual_tau_specs, "tau angle", FconKind::ManualTau);
     SpecListLook& look = k.look;
     look.title = "Manual Tau (Dihedral) Angle Specifications";
     look.help_key = "MANTAU";
-    SetQuadLook(look, "tau angle");
     look.list_header = "  No. Fcon  Force  Nspc LstSq";
     look.picture = kTauDiagram;
     look.picture_lines = {"Tau (torsion) is the angle", "between the plane formed by ",
                           "atoms 1, 2 and 3 and the plane", "formed by atoms 2, 3 and 4"};
     look.table_name = "manual tau angles";
     look.tuple_table_name = "manual tau specs";
-    k.fields = {RealField(kForceFieldId, "Force", 70, &ManualTauSpec::force), RefinedBox(&ManualTauSpec::lsq_fixed)};
-    k.tuples = OwnedTuples(&ManualTauSpec::quads);
-    k.tuple_fields = kQuadFields;
-    k.fcon = FconKind::ManualTau;
-    k.defaults = &SetForceAndRefined<ManualTauSpec>;
-    k.empty = &ShowHeldFixed<ManualTauSpec>;
     k.row = [](const ManualTauSpec& s, int number, int fcon, const int*) {
         return FormatString("%3d  %3d  %7.4f  %3d   %s", number, fcon, s.force, s.quads.count,
                             RefinedMark(s.lsq_fixed));
     };
-    k.tuple_row = &QuadRow;
     return k;
 }
 
@@ -180,29 +182,20 @@ SpecListKind<ManualTauSpec> MakeTauKind()
 // keeps it.
 SpecListKind<ManualPsiSpec> MakePsiKind()
 {
-    SpecListKind<ManualPsiSpec> k;
-    k.table = &manual_psi_specs;
+    SpecListKind<ManualPsiSpec> k = MakeQuadKind(&manual_psi_specs, "psi angle", FconKind::ManualPsi);
     SpecListLook& look = k.look;
     look.title = "Manual Psi Angle Specifications";
     look.help_key = "MANPSI";
-    SetQuadLook(look, "psi angle");
     look.list_header = "  No. Fcon  Force    OneOnly Nspc LstSq";
     look.picture = kPsiDiagram;
     look.picture_lines = {"Psi bond-plane angle is the", "bending of bond 12 out of the",
                           "plane defined by angle 324.", "Atoms 3 and 4 are interchangeable"};
     look.table_name = "manual psi angles";
     look.tuple_table_name = "manual psi specs";
-    k.fields = {RealField(kForceFieldId, "Force", 70, &ManualPsiSpec::force), RefinedBox(&ManualPsiSpec::lsq_fixed)};
-    k.tuples = OwnedTuples(&ManualPsiSpec::quads);
-    k.tuple_fields = kQuadFields;
-    k.fcon = FconKind::ManualPsi;
-    k.defaults = &SetForceAndRefined<ManualPsiSpec>;
-    k.empty = &ShowHeldFixed<ManualPsiSpec>;
     k.row = [](const ManualPsiSpec& s, int number, int fcon, const int*) {
         return FormatString("%3d  %3d  %7.4f      %s   %3d    %s", number, fcon, s.force, s.one_only != 0 ? "Y" : "N",
                             s.quads.count, RefinedMark(s.lsq_fixed));
     };
-    k.tuple_row = &QuadRow;
     return k;
 }
 

@@ -139,6 +139,16 @@ Lines Entries(wxWindow& d) { return ListRows(&d, SpecListDialog::ID_TUPLE_LIST);
 std::string Text(wxWindow& d, int id) { return ControlText(&d, id); }
 int Count(ManualKind kind) { return MakeManualTable(kind)->Count(); }
 
+// The rows of every group as the table gives them.
+Lines AllRows(ManualKind kind)
+{
+    const auto table = MakeManualTable(kind);
+    Lines rows;
+    for (int i = 0; i < table->Count(); ++i)
+        rows.push_back(table->Row(i));
+    return rows;
+}
+
 // A control with this text somewhere inside window.
 bool HasLabel(wxWindow& window, const std::string& text)
 {
@@ -312,6 +322,7 @@ TEST_P(EveryManualEditor, TypingShowsAtOnceAndTextThatIsNoNumberStaysOpen)
 {
     const ManualCase& c = GetParam();
     AddGroup(c.kind, 0.25);
+    AddGroup(c.kind, 0.5);
     Drive(c, [&](wxDialog& d) {
         SetFieldText(&d, kForce, "");
         std::string shown;
@@ -321,6 +332,8 @@ TEST_P(EveryManualEditor, TypingShowsAtOnceAndTextThatIsNoNumberStaysOpen)
                 << text << ": " << Groups(d)[0];
         }
         shown = Groups(d)[0];
+        // The row rewritten in place reads as a full fill would.
+        EXPECT_EQ(Groups(d), AllRows(c.kind));
         // Not a number: the group keeps 2.5 while editing.
         SetFieldText(&d, kForce, "abc");
         EXPECT_EQ(Groups(d)[0], shown);
