@@ -15,6 +15,7 @@
 #include "calc/listing_options_dialog.h"
 #include "document/defaults.h"
 #include "editors/forces/overall_force_list_dialog.h"
+#include "editors/manual/manual_editors_dialog.h"
 #include "editors/structure/atom_types_dialog.h"
 #include "editors/structure/observed_wavenumbers_dialog.h"
 #include "editors/structure/rotations_dialog.h"
@@ -203,6 +204,10 @@ void RegisterBuiltInEditors()
         {Editor::Observed, &RunObservedWavenumbers},
         {Editor::SpectraParameters, +[](wxWindow* parent) { RunSpectraParametersDialog(parent); }},
         {Editor::NrvsParameters, &RunNrvsParametersDialog},
+        {Editor::ManualBonds, +[](wxWindow* parent) { RunManualEditor(ManualKind::Bond, parent); }},
+        {Editor::ManualAngles, +[](wxWindow* parent) { RunManualEditor(ManualKind::Angle, parent); }},
+        {Editor::ManualTauAngles, +[](wxWindow* parent) { RunManualEditor(ManualKind::Tau, parent); }},
+        {Editor::ManualPsiAngles, +[](wxWindow* parent) { RunManualEditor(ManualKind::Psi, parent); }},
     };
     for (const auto& [editor, run] : with_parent) {
         EditorRunner& runner = editor_runners[static_cast<int>(editor)];

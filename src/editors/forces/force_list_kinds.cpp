@@ -11,15 +11,11 @@ constexpr int kMaxExponent = 12;
 constexpr double kMinD0 = 0.5;
 constexpr double kMaxD0 = 5.0;
 
-const char* ShowMark(int hidden) { return hidden == 0 ? "Y" : "N"; }
-
-const char* AngleTypeText(int type)
+template <class Spec>
+void ClampFactors(Spec& spec)
 {
-    if (type == 0)
-        return "in plane";
-    if (type == 1)
-        return "perpend.";
-    return "both";
+    spec.distance_exponent = std::clamp(spec.distance_exponent, kMinExponent, kMaxExponent);
+    spec.distance_d0 = std::clamp(spec.distance_d0, kMinD0, kMaxD0);
 }
 
 SpecListKind<BondSpec> MakeBondKind()
@@ -124,18 +120,22 @@ SpecListKind<AngleSpec> MakeAngleKind()
 
 } // namespace
 
-namespace {
-template <class Record>
-void ClampDistanceFactors(Record& r)
+void ClampBadgerFactors(BondSpec& spec) { ClampFactors(spec); }
+
+void ClampBadgerFactors(ManualBondSpec& spec) { ClampFactors(spec); }
+
+void ClampBadgerFactors(UbBond& bond) { ClampFactors(bond); }
+
+const char* ShowMark(int hidden) { return hidden == 0 ? "Y" : "N"; }
+
+const char* AngleTypeText(int type)
 {
-    r.distance_exponent = std::clamp(r.distance_exponent, kMinExponent, kMaxExponent);
-    r.distance_d0 = std::clamp(r.distance_d0, kMinD0, kMaxD0);
+    if (type == 0)
+        return "in plane";
+    if (type == 1)
+        return "perpend.";
+    return "both";
 }
-} // namespace
-
-void ClampBadgerFactors(BondSpec& spec) { ClampDistanceFactors(spec); }
-
-void ClampBadgerFactors(UbBond& bond) { ClampDistanceFactors(bond); }
 
 const SpecListKind<BondSpec>& BondListKind()
 {

@@ -20,5 +20,11 @@ const SpecListKind<AngleSpec>& AngleListKind();
 // The clamps of a stored bond specification: exponent into 1..12, d0 into
 // 0.5..5.0.
 void ClampBadgerFactors(BondSpec& spec);
+void ClampBadgerFactors(ManualBondSpec& spec);
 // The same clamps of a stored Urey-Bradley ligand-ligand bond.
 void ClampBadgerFactors(UbBond& bond);
+
+// The list columns of the Show word ("Y" when shown, hidden 0) and of an
+// angle's type ("in plane", "perpend.", any other value "both").
+const char* ShowMark(int hidden);
+const char* AngleTypeText(int type);

@@ -80,8 +80,8 @@ bool SpecListDialog::Run(wxWindow* parent)
         table_->RestoreCopy();
         return false;
     }
-    selected_ = 0;
-    selected_entry_ = 0;
+    selected_ = open_spec_;
+    selected_entry_ = open_tuple_;
     ShowSelected();
     CreateControls();
     BindFields();

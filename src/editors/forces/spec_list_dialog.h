@@ -51,6 +51,14 @@ public:
     // (after the kind's message) when there is no room.
     bool AddSpec();
 
+    // The specification and tuple (0-based) selected when Run opens the
+    // dialog, brought into the table then; without a call the first ones.
+    void OpenAt(int spec, int tuple)
+    {
+        open_spec_ = spec;
+        open_tuple_ = tuple;
+    }
+
     void OnNewSpec(wxCommandEvent& event);
     void OnDeleteSpec(wxCommandEvent& event);
     void OnNewTuple(wxCommandEvent& event);
@@ -99,6 +107,8 @@ private:
     void MoveSelected(int step);
 
     std::unique_ptr<SpecListTable> table_;
+    int open_spec_ = 0;
+    int open_tuple_ = 0;
     // The edit copies of the selected specification and tuple; their sizes
     // never change, the controls are bound to their elements.
     std::vector<EditValue> values_;
