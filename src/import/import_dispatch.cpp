@@ -6,6 +6,8 @@
 #include "import/freeform_reader.h"
 #include "import/fullprof_reader.h"
 #include "import/gsas_reader.h"
+#include "import/icsd_reader.h"
+#include "import/am_mineral_reader.h"
 #include "import/import_asker.h"
 #include "import/import_formats.h"
 #include "import/import_model.h"
@@ -29,6 +31,9 @@ const bool readers_filled = [] {
     import_readers[0] = {&ImportFreeFormFile, ImportAsking::Always};   // also for an .inp file named at start-up
     import_readers[2] = {&ImportShelxFile, ImportAsking::UnlessOpen};
     import_readers[3] = {&ImportCifFile, ImportAsking::UnlessOpen};
+    import_readers[6] = import_readers[7] = import_readers[8] = import_readers[19] = {&ImportIcsdFile,
+                                                                                      ImportAsking::UnlessOpen};
+    import_readers[13] = {&ImportAmMineralFile, ImportAsking::UnlessOpen};
     import_readers[11] = {&ImportRietanFile, ImportAsking::UnlessOpen};
     import_readers[12] = {&ImportGsasFile, ImportAsking::UnlessOpen};
     import_readers[14] = {&ImportFullprofFile, ImportAsking::UnlessOpen};
