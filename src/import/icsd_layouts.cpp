@@ -21,13 +21,13 @@ constexpr int kMaxListOperators = 96;
 
 // Whether the line holds key from column first (from 1); letters compared
 // without regard to case unless exact.
+// Columns past the line end read as blanks (records of fixed width lose
+// their trailing blanks in many editors).
 bool KeyAt(const std::string& line, std::size_t first, const char* key, bool exact = false)
 {
     const std::size_t length = std::strlen(key);
-    if (line.size() < first - 1 + length)
-        return false;
     for (std::size_t n = 0; n < length; ++n) {
-        const char c = line[first - 1 + n];
+        const char c = LineColumn(line, first + n);
         if (exact ? c != key[n]
                   : std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(key[n])))
             return false;

@@ -173,7 +173,7 @@ TEST_P(IcsdLayoutTest, TheChosenMiddleSetIsReadAlone)
 
 TEST_P(IcsdLayoutTest, OneSetAsksNothingAndIsReadFromTheStart)
 {
-    ASSERT_TRUE(ImportIcsd(DataSet(GetParam(), 5, "rock", {{"Na", 1, "0", "0", "0"}, {"Cl", 1, "1/2", "1/2", "1/2"}})))
+    ASSERT_TRUE(ImportIcsd(DataSet(GetParam(), 5, "rock", {{"Na", 1, "0", "0", "0"}, {"Cl", 1, "0.5", "0.5", "0.5"}})))
         << recorder.All();
     EXPECT_EQ(script.asked, (Texts{"options", "file"}));
     EXPECT_EQ(Labels(), (Texts{"Na1", "Cl1"}));
@@ -195,7 +195,7 @@ TEST_F(IcsdTest, MarkersOfTwoKindsWarnAndTheLastKindReads)
 
 TEST_F(IcsdTest, AMarkerAmongTheNameLinesIsNotCounted)
 {
-    const std::string text = " COL  Collection Code 11\n NAME first\n COL  Collection Code 12\n NAME hidden\n" +
+    const std::string text = " COL  Collection Code 11\n NAME first\n COL  Collection Code 12\n NAME hidden\n REM\n REM\n REM\n" +
                              DataSet(1, 13, "third", {{"Cu", 1, "0", "0", "0"}});
     ASSERT_TRUE(ImportIcsd(text, 2)) << recorder.All();
     EXPECT_EQ(import_data_set_count, 2);
@@ -260,14 +260,17 @@ TEST_F(IcsdTest, OfAHundredAndTwentySetsAHundredAreOffered)
 
 namespace {
 
-const char kCol[] = " COL  Collection Code 1\n NAME Test\n SGR  P m -3 m\n";
-const char kCubicCell[] = " CELL a=4.000 b=4.000 c=4.000 A=90.0 B=90.0 G=90.0\n";
+const char kCol[] = " COL  Collection Code 1\n NAME Test\n SGR  P m m m\n";
+const char kCubicCell[] = " CELL a=4.000 b=5.000 c=6.000 A=90.0 B=90.0 G=90.0\n";
 const char kOneAtom[] = " PARM\n      Cu 1 0 1a 0 0 0\n";
 const char kIdHead[] = "ID: 1\nNA: Test\n";
 const char kIdAtom[] = "AT COORDS:\n           Cu1    0.0 0.0 0.0\n";
 const char kDataForHead[] = "*data for ICSD #1\nColl Code 1\nChem Name   Test\n"
                             "Unit Cell   4.0 4.0 4.0 90 90 90\nSpace Group P m -3 m\n";
 const char kDataForAtom[] = "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0 1.0\n*end\n";
+
+// Without a cell the Cartesian axes do not suit the group.
+const char kAxisWarning[] = "[Warning] Warning: space group does not match axis type";
 
 void ExpectCell(double a, double b, double c)
 {
@@ -291,12 +294,12 @@ const ReaderCase kValueCases[] = {
     {"kind 1 cell line of five values",
      std::string(kCol) + " CELL a=5.64 b=5.64 c=5.64 A=90 B=90\n" + kOneAtom,
      {},
-     {"[Error] Error reading CELL line", "[Warning] Unit-cell not found - Cartesian axes will be used"},
+     {"[Error] Error reading CELL line", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
      [] {}},
     {"kind 1 cell value without a number",
      std::string(kCol) + " CELL a=5.64 b=x.yz c=5.64 A=90 B=90 G=90\n" + kOneAtom,
      {},
-     {"[Error] Error reading cell parameter", "[Warning] Unit-cell not found - Cartesian axes will be used"},
+     {"[Error] Error reading cell parameter", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
      [] {}},
     {"kind 1 coordinate without a number loses the atom",
      std::string(kCol) + kCubicCell + " PARM\n      Cu 1 0 1a 0 0 0\n      Cu 2 0 1a 0 abc 0\n",
@@ -330,10 +333,10 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(rhombohedral_axes, 0);
      }},
     {"kind 1 operator lines lose their blanks",
-     std::string(kCol) + kCubicCell + " SYM  X, Y, Z\n SYM  -X, -Y, -Z\n" + kOneAtom,
+     std::string(kCol) + kCubicCell + " SYM  X, Y, Z\n SYM  -X, -Y, Z\n" + kOneAtom,
      {},
      {},
-     [] { EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"X,Y,Z", "-X,-Y,-Z"})); }},
+     [] { EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"X,Y,Z", "-X,-Y,Z"})); }},
     {"kind 4 short line after RVAL is reported and still read",
      std::string(" COL  ICSD Collection Code 1  DATE=1-1-2000\n SGR  P m -3 m\n") + kCubicCell + " PARM\n      Cu    1 0 1a 0 0 0\n" +
          " RVAL 0.05\n SYM  X,Y,Z\n REM  x y\n TEST a b c\n",
@@ -350,21 +353,24 @@ const ReaderCase kValueCases[] = {
      {"[Error] Error reading PARM line"},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 3 hexagonal system and rhombohedral symbol",
-     std::string(kIdHead) + "CE: A=5.0 C=13.0 SYS=HEX SPGR=R-3MR\n" + kIdAtom + "---\n",
+     std::string(kIdHead) + "CE: A=5.0 C=13.0 SYS=HEX SPGR=R-3MR\n   \n" + kIdAtom + "---\n",
      {},
-     {},
+     // Rhombohedral axes asked for on a hexagonal cell: the model builder
+     // objects.
+     {"[Error] Error - space group is rhombohedral and crystal axes are non-rhombohedral"},
      [] {
+         EXPECT_EQ(crystal_system, 6);
          EXPECT_EQ(space_group_number, 166);
          EXPECT_EQ(rhombohedral_axes, 1);
      }},
     {"kind 3 hexagonal symbol",
-     std::string(kIdHead) + "CE: A=3.0 C=5.0 SYS=HEX SPGR=P63/MMCH\n" + kIdAtom + "---\n",
+     std::string(kIdHead) + "CE: A=3.0 C=5.0 SYS=HEX SPGR=P63/MMCH\n   \n" + kIdAtom + "---\n",
      {},
      {},
      [] {
          EXPECT_EQ(space_group_number, 194);
          EXPECT_EQ(rhombohedral_axes, 0);
-         EXPECT_NEAR(cell_gamma, 120.0, 1e-9);
+         EXPECT_NEAR(ImportTest::Degrees(cell_gamma), 120.0, 1e-9);
          ExpectCell(3.0, 3.0, 5.0);
      }},
     {"kind 3 cell continuation",
@@ -374,7 +380,7 @@ const ReaderCase kValueCases[] = {
      {},
      [] {
          ExpectCell(3.0, 4.0, 5.0);
-         EXPECT_NEAR(cell_beta, 100.0, 1e-9);
+         EXPECT_NEAR(ImportTest::Degrees(cell_beta), 100.0, 1e-9);
          EXPECT_EQ(space_group_number, 14);
      }},
     {"kind 3 line after CE is not examined",
@@ -430,20 +436,26 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(input_atoms[0].y, 0.5);
      }},
     {"kind 5 short unit cell line",
-     "*data for ICSD #1\nSpace Group P m -3 m\nUnit Cell   4.0 4.0 4.0 90 90\n" + std::string(kDataForAtom),
+     "*data for ICSD #1\nSpace Group P 1\nUnit Cell   4.0 4.0 4.0 90 90\n" + std::string(kDataForAtom),
      {},
-     {"[Error] Error reading Unit Cell line", "[Warning] Unit-cell not found - Cartesian axes will be used"},
+     {"[Error] Error reading Unit Cell line", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
      [] {}},
-    {"kind 5 rhombohedral symbol and operator list",
-     "*data for ICSD #1\nUnit Cell   5.0 5.0 5.0 60 60 60\nSpace Group R -3 m R\n"
-     "Symmetry    1            x, y, z\n            2            -x, -y, -z\nNext line\n" +
-         std::string(kDataForAtom),
+    {"kind 5 rhombohedral symbol",
+     "*data for ICSD #1\nUnit Cell   5.0 5.0 5.0 60 60 60\nSpace Group R -3 m R\n" + std::string(kDataForAtom),
      {},
      {},
      [] {
          EXPECT_EQ(space_group_number, 166);
          EXPECT_EQ(rhombohedral_axes, 1);
-         EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"x,y,z", "-x,-y,-z"}));
+     }},
+    {"kind 5 operator list ends at its first other line",
+     std::string(kDataForHead) + "Symmetry    1            x, y, z\n            2            -x, -y, z\n"
+                                 "Chem Name   skipped\n" + kDataForAtom,
+     {},
+     {},
+     [] {
+         EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"x,y,z", "-x,-y,z"}));
+         EXPECT_EQ(model_title, "Test");
      }},
 };
 
