@@ -195,18 +195,18 @@ struct DataSetWalk {
     bool inside;
     int code;
     DataSetWalk(bool chosen, int chosen_code) : searching(chosen), inside(chosen), code(chosen_code) {}
+    // While searching every line is skipped (true); a search line with the
+    // chosen code (word code_word, 0: the word after "Code") ends the
+    // search, and the reading begins with the next line.
+    bool Skips(const std::string& line, bool search_line, std::size_t code_word)
+    {
+        if (!searching)
+            return false;
+        if (search_line && IcsdCollectionCode(line, code_word) == code)
+            searching = false;
+        return true;
+    }
 };
-
-int CodeAfterWord(const std::string& line, const char* key)
-{
-    const std::vector<std::string> words = SplitWords(line);
-    for (std::size_t n = 0; n + 1 < words.size(); ++n)
-        if (words[n].size() == std::strlen(key) && KeyAt(words[n], 1, key)) {
-            int code = 0;
-            return ScanString(words[n + 1], "%d", &code) == 1 ? code : 0;
-        }
-    return 0;
-}
 
 // Kinds 1 and 4 share their keyword lines.
 enum class ColLayout { Plain, Dated };
@@ -223,11 +223,8 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
     std::string line;
     while (ReadBareImportLine(line)) {
         const bool col = KeyAt(line, 2, "COL");
-        if (walk.searching) {
-            if (col && CodeAfterWord(line, "Code") == walk.code)
-                walk.searching = false;
+        if (walk.Skips(line, col, 0))
             continue;
-        }
         if (walk.inside && col)
             break;
         const std::string body = From(line, 2);
@@ -332,15 +329,8 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
     std::string line;
     while (ReadBareImportLine(line)) {
         const bool marker = KeyAt(line, 2, "**** COLL");
-        if (walk.searching) {
-            if (marker) {
-                int code = 0;
-                const std::vector<std::string> words = SplitWords(line);
-                if (words.size() >= 5 && ScanString(words[4], "%d", &code) == 1 && code == walk.code)
-                    walk.searching = false;
-            }
+        if (walk.Skips(line, marker, 5))
             continue;
-        }
         if (walk.inside && marker)
             break;
         const std::string body = From(line, 2);
@@ -467,18 +457,9 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
     bool coordinates = false;
     bool anisotropic = false;
     std::string line;
-    bool reading = ReadBareImportLine(line);
-    while (reading) {
-        if (walk.searching) {
-            if (KeyAt(line, 1, "ID:")) {
-                const std::vector<std::string> words = SplitWords(line);
-                int code = 0;
-                if (words.size() >= 2 && ScanString(words[1], "%d", &code) == 1 && code == walk.code)
-                    walk.searching = false;
-            }
-            reading = ReadBareImportLine(line);
+    while (ReadBareImportLine(line)) {
+        if (walk.Skips(line, KeyAt(line, 1, "ID:"), 2))
             continue;
-        }
         if (KeyAt(line, 1, "---"))
             break;
         if (anisotropic) {
@@ -519,7 +500,6 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 }
             }
         }
-        reading = ReadBareImportLine(line);
     }
     NormalizeCellForSystem(header);
     FinishImport(0, header);
@@ -537,13 +517,7 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
     std::string line;
     bool reading = ReadBareImportLine(line);
     while (reading) {
-        if (walk.searching) {
-            if (KeyAt(line, 1, "Coll Code")) {
-                const std::vector<std::string> words = SplitWords(line);
-                int code = 0;
-                if (words.size() >= 3 && ScanString(words[2], "%d", &code) == 1 && code == walk.code)
-                    walk.searching = false;
-            }
+        if (walk.Skips(line, KeyAt(line, 1, "Coll Code"), 3)) {
             reading = ReadBareImportLine(line);
             continue;
         }

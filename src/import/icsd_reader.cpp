@@ -27,32 +27,6 @@ bool SameWordNoCase(const std::string& word, const char* key)
     return n == word.size();
 }
 
-// The integer a word holds; 0 when it holds none.
-int WordCode(const std::string& word)
-{
-    int code = 0;
-    if (ScanString(word, "%d", &code) != 1)
-        return 0;
-    return code;
-}
-
-// The number that follows the word "Code" on a line.
-int CodeAfterCodeWord(const std::string& line)
-{
-    const std::vector<std::string> words = SplitWords(line);
-    for (std::size_t n = 0; n + 1 < words.size(); ++n)
-        if (SameWordNoCase(words[n], "Code"))
-            return WordCode(words[n + 1]);
-    return 0;
-}
-
-// The word n (from 1) of a line; empty when the line has fewer.
-std::string Word(const std::string& line, std::size_t n)
-{
-    const std::vector<std::string> words = SplitWords(line);
-    return n <= words.size() ? words[n - 1] : std::string();
-}
-
 // The columns of a name: length characters from column first, without
 // the blanks at their end.
 std::string NameFrom(const std::string& line, std::size_t first, std::size_t length)
@@ -67,45 +41,42 @@ void StoreName(int code, const std::string& name, int number)
     AddDataSetName(FormatString("%d %s", code, name.c_str()), number);
 }
 
+// Up to count name lines whose key stands from column key_column: a line
+// keyed go_on names the data set and the next lines are read; one keyed
+// stop names it and ends the name lines. False when the file ends among
+// them.
+bool ReadKeyedNames(int count, std::size_t key_column, const char* go_on, const char* stop,
+                    std::size_t name_column, int code, int number)
+{
+    std::string line;
+    for (int n = 0; n < count; ++n) {
+        if (!ReadBareImportLine(line))
+            return false;
+        const std::string key = LineColumns(line, key_column, key_column + 3);
+        const bool stops = StartsWithNoCase(key, stop);
+        if (stops || StartsWithNoCase(key, go_on))
+            StoreName(code, NameFrom(line, name_column, kNameLength), number);
+        if (stops)
+            break;
+    }
+    return true;
+}
+
 // The name lines after a marker line; false when the file ends among them.
 bool ReadNameLines(int kind, int code, int number)
 {
-    std::string line;
-    if (kind == 1 || kind == 2 || kind == 4) {
-        for (int n = 0; n < 6; ++n) {
-            if (!ReadBareImportLine(line))
-                return false;
-            const std::string key = LineColumns(line, 2, 5);
-            if (StartsWithNoCase(key, "NAME")) {
-                StoreName(code, NameFrom(line, 7, kNameLength), number);
-            } else if (StartsWithNoCase(key, "MINR")) {
-                StoreName(code, NameFrom(line, 7, kNameLength), number);
-                break;
-            }
-        }
-        return true;
-    }
-    if (kind == 3) {
-        std::string second;
-        std::string third;
-        if (!ReadBareImportLine(second) || !ReadBareImportLine(third))
-            return false;
-        if (StartsWithNoCase(third, "TV:") && !ReadBareImportLine(third))
-            return false;
-        const std::string& source = StartsWithNoCase(third, "MN:") ? third : second;
-        StoreName(code, NameFrom(source, 5, kIdNameLength), number);
-        return true;
-    }
-    for (int n = 0; n < 30; ++n) {
-        if (!ReadBareImportLine(line))
-            return false;
-        if (StartsWithNoCase(line, "Min ")) {
-            StoreName(code, NameFrom(line, 13, kNameLength), number);
-        } else if (StartsWithNoCase(line, "Chem")) {
-            StoreName(code, NameFrom(line, 13, kNameLength), number);
-            break;
-        }
-    }
+    if (kind == 1 || kind == 2 || kind == 4)
+        return ReadKeyedNames(6, 2, "NAME", "MINR", 7, code, number);   // a mineral name wins
+    if (kind == 5)
+        return ReadKeyedNames(30, 1, "Min ", "Chem", 13, code, number);   // a chemical name wins
+    std::string second;
+    std::string third;
+    if (!ReadBareImportLine(second) || !ReadBareImportLine(third))
+        return false;
+    if (StartsWithNoCase(third, "TV:") && !ReadBareImportLine(third))
+        return false;
+    const std::string& source = StartsWithNoCase(third, "MN:") ? third : second;
+    StoreName(code, NameFrom(source, 5, kIdNameLength), number);
     return true;
 }
 
@@ -124,29 +95,45 @@ LayoutReader ReaderOfKind(int kind)
 
 } // namespace
 
+int IcsdCollectionCode(const std::string& line, std::size_t word)
+{
+    const std::vector<std::string> words = SplitWords(line);
+    std::size_t at = word;
+    if (word == 0) {
+        for (std::size_t n = 0; n + 1 < words.size() && at == 0; ++n)
+            if (SameWordNoCase(words[n], "Code"))
+                at = n + 2;
+    }
+    int code = 0;
+    if (at < 1 || at > words.size() || ScanString(words[at - 1], "%d", &code) != 1)
+        return 0;
+    return code;
+}
+
 int IcsdMarkerKind(const std::string& line, int& code)
 {
     code = 0;
     const bool icsd_col = StartsWithNoCase(line, " COL  ICSD Collection Code");
     if (icsd_col && line.find("DATE=") != std::string::npos) {
-        code = CodeAfterCodeWord(line);
+        code = IcsdCollectionCode(line, 0);
         return 4;
     }
     if (icsd_col || StartsWithNoCase(line, " COL  Collection Cod")) {
-        code = CodeAfterCodeWord(line);
+        code = IcsdCollectionCode(line, 0);
         return 1;
     }
     if (StartsWithNoCase(line, "ID:")) {
-        code = WordCode(Word(line, 2));
+        code = IcsdCollectionCode(line, 2);
         return 3;
     }
     if (line.find("*** COLL") != std::string::npos) {
-        code = WordCode(Word(line, 5));
+        code = IcsdCollectionCode(line, 5);
         return 2;
     }
     if (StartsWithNoCase(line, "*data for")) {
-        const std::string word = Word(line, 4);
-        code = word.empty() ? 0 : WordCode(word.substr(1));
+        // "#12345": the word without its first character.
+        const std::vector<std::string> words = SplitWords(line);
+        code = words.size() >= 4 ? IcsdCollectionCode(words[3].substr(1), 1) : 0;
         return 5;
     }
     return 0;

@@ -22,6 +22,10 @@ bool ImportIcsdFile();
 // when the line is no marker line.
 int IcsdMarkerKind(const std::string& line, int& code);
 
+// The collection code on a line: the integer of word number word (from 1),
+// or with word 0 of the word after "Code"; 0 when there is none.
+int IcsdCollectionCode(const std::string& line, std::size_t word);
+
 // The readers of the layouts. With chosen set, the reading skips to the
 // data set whose collection code is code and stops at its end; otherwise it
 // reads the file from where it stands. Each ends with FinishImport.
