@@ -466,3 +466,29 @@ class IcsdValueTest : public ReaderCaseTest {};
 TEST_P(IcsdValueTest, ReadsTheRecords) { ImportCase(6, "import.ret"); }
 
 INSTANTIATE_TEST_SUITE_P(Records, IcsdValueTest, ::testing::ValuesIn(kValueCases), CaseName);
+
+TEST_F(IcsdTest, FilesNamedAtStartUpAreReadByTheirExtension)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* label;
+    } files[] = {
+        {"start.ret", DataSet(1, 1, "copper", {{"Cu", 1, "0", "0", "0"}}), "Cu1"},
+        {"start.cry", DataSet(3, 1, "copper", {{"Cu", 1, "0", "0", "0"}}), "Cu1"},
+        {"start.fnd", DataSet(5, 1, "copper", {{"Cu", 1, "0", "0", "0"}}), "Cu1"},
+        {"start.amc", "Copper\n 3.61 3.61 3.61 90 90 90 F_m_-3_m\natom     x     y     z\n  Cu   0.0   0.0   0.0\n",
+         "Cu"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        script.asked.clear();
+        std::string ext = file.name;
+        ext = ext.substr(ext.find('.'));
+        for (char& c : ext)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_TRUE(ImportFileByExtension(ext, dir.Write(file.name, file.text))) << recorder.All();
+        EXPECT_EQ(script.asked, Texts{});
+        EXPECT_EQ(Labels(), Texts{file.label});
+    }
+}
