@@ -132,6 +132,7 @@ void TakeSymbol(ImportHeader& header, std::string symbol)
     if (symbol.size() > kSymbolLength) {
         ShowMessage("Space group symbol too long: " + symbol, "Error");
         symbol.resize(kSymbolLength);
+        TrimBlanks(symbol, true, true);
     }
     header.hm_symbol = symbol;
     if (symbol.size() > 2 && symbol.find_first_of("Rr", 2) != std::string::npos)

@@ -191,6 +191,14 @@ TEST_F(IcsdTest, MarkersOfTwoKindsWarnAndTheLastKindReads)
     ASSERT_TRUE(ImportIcsd(text, 2)) << recorder.All();
     EXPECT_EQ(recorder.Shown(), Texts{"[Error] Conflicting file types"});
     EXPECT_EQ(Labels(), Texts{"Ag1"});
+
+    // The second kind's reader finds no data set of the first kind's code.
+    recorder.Clear();
+    ImportIcsd(text, 1);
+    const Texts shown = recorder.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "[Error] Conflicting file types");
+    EXPECT_EQ(shown[1], "[Warning] No atoms found in import file");
 }
 
 TEST_F(IcsdTest, AMarkerAmongTheNameLinesIsNotCounted)
@@ -448,6 +456,12 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(space_group_number, 166);
          EXPECT_EQ(rhombohedral_axes, 1);
      }},
+    {"kind 5 symbol longer than the symbol field",
+     "*data for ICSD #1\nUnit Cell   4.0 4.0 4.0 90 90 90\nSpace Group P m -3 m" + std::string(40, ' ') + "x\n" +
+         std::string(kDataForAtom),
+     {},
+     {"[Error] Space group symbol too long: P m -3 m" + std::string(40, ' ') + "x"},
+     [] { EXPECT_EQ(space_group_number, 221); }},
     {"kind 5 operator list ends at its first other line",
      std::string(kDataForHead) + "Symmetry    1            x, y, z\n            2            -x, -y, z\n"
                                  "Chem Name   skipped\n" + kDataForAtom,
