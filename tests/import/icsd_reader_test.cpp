@@ -360,6 +360,19 @@ const ReaderCase kValueCases[] = {
      {},
      {"[Error] Error reading PARM line"},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
+    {"kind 2 displacement and isotropic lines",
+     std::string(" **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
+                 " Cu    1  0 1a 0 0 0\n Atom U11\n"
+                 " Cu   1   0.01      0.01      0.01      0.0       0.0       0.0\n"
+                 " Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n REM\n Cu 1 B=\n Cu 1 B= 0.5\n"),
+     {},
+     {"[Error] Error reading aniso tf line", "[Error] Error reading isotropic tf line"},
+     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
+    {"atoms not located are passed over",
+     std::string(kCol) + kCubicCell + " PARM\n      Atoms not located: H 1 0 1a 0 0 0\n      Cu 1 0 1a 0 0 0\n",
+     {},
+     {},
+     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 3 hexagonal system and rhombohedral symbol",
      std::string(kIdHead) + "CE: A=5.0 C=13.0 SYS=HEX SPGR=R-3MR\n   \n" + kIdAtom + "---\n",
      {},
