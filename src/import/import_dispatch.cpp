@@ -2,6 +2,7 @@
 
 #include "base/busy_state.h"
 #include "base/report.h"
+#include "import/am_mineral_reader.h"
 #include "import/ccdc_fdat_reader.h"
 #include "import/cif_reader.h"
 #include "import/dbws_lhpm_reader.h"
@@ -9,6 +10,7 @@
 #include "import/gaussian_readers.h"
 #include "import/fullprof_reader.h"
 #include "import/gsas_reader.h"
+#include "import/icsd_reader.h"
 #include "import/import_asker.h"
 #include "import/import_formats.h"
 #include "import/import_model.h"
@@ -41,6 +43,9 @@ const bool readers_filled = [] {
     import_readers[5] = {&ImportLhpmFile, ImportAsking::UnlessOpen};
     import_readers[9] = {&ImportOrtepFile, ImportAsking::UnlessOpen};
     import_readers[10] = {&ImportXtlviewFile, ImportAsking::UnlessOpen};
+    import_readers[6] = import_readers[7] = import_readers[8] = import_readers[19] = {&ImportIcsdFile,
+                                                                                      ImportAsking::UnlessOpen};
+    import_readers[13] = {&ImportAmMineralFile, ImportAsking::UnlessOpen};
     import_readers[11] = {&ImportRietanFile, ImportAsking::UnlessOpen};
     import_readers[12] = {&ImportGsasFile, ImportAsking::UnlessOpen};
     import_readers[14] = {&ImportFullprofFile, ImportAsking::UnlessOpen};

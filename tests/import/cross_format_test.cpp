@@ -8,6 +8,8 @@
 #include "support/import_oracle.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iomanip>
 #include <sstream>
 #include <vector>
 
@@ -363,6 +365,114 @@ TEST_F(ImportTest, RefinementProgramFilesImportAsGemmiReadsTheCif)
             recorder.Clear();
             recorder.SetDefaultAnswer(wxOK);
             script.File(dir.Write(std::string(s.name) + "." + road.format, road.text));
+            ASSERT_TRUE(ImportStructureFile(road.id)) << what << recorder.All();
+            ExpectModelMatchesGemmi(gemmi, what);
+        }
+    }
+}
+
+namespace {
+
+// The structure as a data set of ICSD text export layout kind (1..5).
+std::string IcsdOf(const Structure& s, int kind)
+{
+    std::ostringstream out;
+    out.precision(10);
+    std::string symbol = s.symbol;
+    std::string packed;
+    for (char c : symbol)
+        if (c != ' ')
+            packed += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char* names[] = {"a=", "b=", "c=", "A=", "B=", "G="};
+    const char* id_names[] = {"A=", "B=", "C=", "ALPHA=", "BETA=", "GAMMA="};
+    switch (kind) {
+    case 1:
+    case 4:
+    case 2:
+        out << (kind == 1 ? " COL  Collection Code 7\n"
+                          : kind == 4 ? " COL  ICSD Collection Code 7  DATE=1-1-2000\n" : " **** COLL ICSD CODE 7\n")
+            << " NAME " << s.name << "\n CELL";
+        for (int i = 0; i < 6; ++i)
+            out << " " << (kind == 2 ? id_names[i] : names[i]) << s.cell[i];
+        out << "\n SGR  " << symbol << "\n" << (kind == 2 ? " At   OxSt Wyck\n" : " PARM\n");
+        for (const Site& site : s.sites) {
+            const std::string number = std::string(site.label).substr(std::strlen(site.element));
+            if (kind == 1)
+                out << "      " << site.element << " " << number << " 0 1a ";
+            else if (kind == 4)
+                out << "      " << std::left << std::setw(4) << site.element << std::right << std::setw(3) << number
+                    << " 0 1a ";
+            else
+                out << " " << std::left << std::setw(4) << site.element << std::right << std::setw(3) << number
+                    << " 0 1a ";
+            out << site.x << " " << site.y << " " << site.z << "\n";
+        }
+        break;
+    case 3:
+        out << "ID: 7\nNA: " << s.name << "\nCE:";
+        for (int i = 0; i < 6; ++i)
+            out << " " << id_names[i] << s.cell[i];
+        out << " SPGR=" << packed << "\n   \nAT COORDS:\n";
+        for (const Site& site : s.sites)
+            out << "           " << std::left << std::setw(6) << site.label << std::right << site.x << " " << site.y
+                << " " << site.z << "\n";
+        out << "---\n";
+        break;
+    default:
+        out << "*data for ICSD #7\nColl Code 7\nChem Name   " << s.name << "\nUnit Cell  ";
+        for (double v : s.cell)
+            out << " " << v;
+        out << "\nSpace Group " << symbol << "\nAtom  #   SITE x y z SOF\n";
+        for (const Site& site : s.sites)
+            out << " " << site.element << " " << std::string(site.label).substr(std::strlen(site.element)) << " 1 a "
+                << site.x << " " << site.y << " " << site.z << " 1.0\n";
+        out << "*end\n";
+        break;
+    }
+    return out.str();
+}
+
+// The structure as an American Mineralogist database file.
+std::string AmcOf(const Structure& s)
+{
+    std::ostringstream out;
+    out.precision(10);
+    std::string symbol = s.symbol;
+    for (char& c : symbol)
+        if (c == ' ')
+            c = '_';
+    out << "A description line\n" << s.name << "\n";
+    for (double v : s.cell)
+        out << " " << v;
+    out << " " << symbol << "\n" << std::right << "atom" << std::setw(16) << "x" << std::setw(16) << "y"
+        << std::setw(16) << "z" << "\n";
+    for (const Site& site : s.sites)
+        out << std::setw(4) << site.label << std::setw(16) << site.x << std::setw(16) << site.y << std::setw(16)
+            << site.z << "\n";
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(ImportTest, DatabaseExportsImportAsGemmiReadsTheCif)
+{
+    for (const Structure& s : Structures()) {
+        const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write(std::string(s.name) + ".cif", CifOf(s)));
+        struct Road {
+            std::string format;
+            int id;
+            std::string text;
+        };
+        std::vector<Road> roads;
+        for (int kind = 1; kind <= 5; ++kind)
+            roads.push_back({"ICSD layout " + std::to_string(kind), 6, IcsdOf(s, kind)});
+        roads.push_back({"Am Mineral", 13, AmcOf(s)});
+        for (const Road& road : roads) {
+            const std::string what = std::string(s.name) + " as " + road.format;
+            import_symmetry_from_symbol = 1;
+            recorder.Clear();
+            recorder.SetDefaultAnswer(wxOK);
+            script.File(dir.Write(std::string(s.name) + ".txt", road.text));
             ASSERT_TRUE(ImportStructureFile(road.id)) << what << recorder.All();
             ExpectModelMatchesGemmi(gemmi, what);
         }

@@ -1,0 +1,583 @@
+// The five record layouts of ICSD text exports.
+#include "import/icsd_reader.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "import/import_lines.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kTitleLength = 75;
+constexpr std::size_t kOperatorLength = 80;
+constexpr std::size_t kSymbolLength = 39;
+constexpr int kMaxListOperators = 96;
+
+// Whether the line holds key from column first (from 1); letters compared
+// without regard to case unless exact.
+// Columns past the line end read as blanks (records of fixed width lose
+// their trailing blanks in many editors).
+bool KeyAt(const std::string& line, std::size_t first, const char* key, bool exact = false)
+{
+    const std::size_t length = std::strlen(key);
+    for (std::size_t n = 0; n < length; ++n) {
+        const char c = LineColumn(line, first + n);
+        if (exact ? c != key[n]
+                  : std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(key[n])))
+            return false;
+    }
+    return true;
+}
+
+bool ColumnsBlank(const std::string& line, std::size_t first, std::size_t last)
+{
+    for (std::size_t n = first; n <= last && n <= line.size(); ++n)
+        if (!IsBlankChar(line[n - 1]))
+            return false;
+    return true;
+}
+
+// The text from column first (from 1), at most length characters.
+std::string From(const std::string& line, std::size_t first, std::size_t length = std::string::npos)
+{
+    return line.size() >= first ? line.substr(first - 1, length) : std::string();
+}
+
+std::string CutAtParenthesis(const std::string& text)
+{
+    return text.substr(0, text.find('('));
+}
+
+// The number a text holds (after blanks); false when it holds none.
+bool NumberOf(const std::string& text, double& value)
+{
+    double v = 0;
+    if (ScanString(text, "%f", &v) != 1)
+        return false;
+    value = v;
+    return true;
+}
+
+struct Fraction {
+    const char* word;
+    double value;
+};
+
+const Fraction kFractions[] = {{"1/2", 0.5},
+                               {"1/3", 0.333333333333},
+                               {"2/3", 0.666666666667},
+                               {"1/4", 0.25},
+                               {"3/4", 0.75},
+                               {"1/8", 0.125},
+                               {"3/8", 0.375},
+                               {"5/8", 0.625},
+                               {"7/8", 0.875},
+                               {"1/6", 0.166666666667},
+                               {"5/6", 0.833333333333}};
+
+// A coordinate word: a fraction word or a number, without its uncertainty.
+bool CoordinateValue(const std::string& word, double& value)
+{
+    const std::string text = CutAtParenthesis(word);
+    for (const Fraction& f : kFractions)
+        if (text.compare(0, 3, f.word) == 0) {
+            value = f.value;
+            return true;
+        }
+    return NumberOf(text, value);
+}
+
+// Adds the atom of element and number at the three coordinate words; a
+// word without a number shows a message and the atom is left out.
+void AddAtomAt(const std::string& element, const std::string& number, const std::string* xyz)
+{
+    ImportAtom atom;
+    if (!CoordinateValue(xyz[0], atom.x) || !CoordinateValue(xyz[1], atom.y) || !CoordinateValue(xyz[2], atom.z)) {
+        ShowMessage("Error reading fractional coordinate line", "Error");
+        return;
+    }
+    atom.label = element + number;
+    TrimBlanks(atom.label, true, true, true);
+    std::string type = element;
+    TrimBlanks(type, true, true, true);
+    AddInputAtom(atom, type);
+}
+
+// A mineral name wins over any chemical name; the first chemical name
+// stands until a mineral name comes.
+struct TitleRule {
+    bool mineral = false;
+    bool chemical = false;
+    void Take(ImportHeader& header, const std::string& line, std::size_t column, bool is_mineral)
+    {
+        if (is_mineral ? mineral : (mineral || chemical)) {
+            return;
+        }
+        (is_mineral ? mineral : chemical) = true;
+        header.title = From(line, column, kTitleLength);
+        TrimBlanks(header.title, true, true);
+    }
+};
+
+// The H-M symbol; an "R" after the lattice letter means rhombohedral axes.
+void TakeSymbol(ImportHeader& header, std::string symbol)
+{
+    TrimBlanks(symbol, true, true);
+    if (symbol.size() > kSymbolLength) {
+        ShowMessage("Space group symbol too long: " + symbol, "Error");
+        symbol.resize(kSymbolLength);
+        TrimBlanks(symbol, true, true);
+    }
+    header.hm_symbol = symbol;
+    if (symbol.size() > 2 && symbol.find_first_of("Rr", 2) != std::string::npos)
+        header.rhombohedral_setting = 2;
+}
+
+void TakeOperator(ImportHeader& header, const std::string& line, std::size_t column)
+{
+    std::string text = From(line, column, kOperatorLength);
+    TrimBlanks(text, true, true, true);
+    AddSymmetryLine(text);
+    header.symmetry_found = true;
+}
+
+// The six cell values of words; a value without a number shows a message
+// and leaves the cell as it was.
+void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values)
+{
+    double cell[6];
+    for (int i = 0; i < 6; ++i)
+        if (!NumberOf(CutAtParenthesis(values[static_cast<std::size_t>(i)]), cell[i])) {
+            ShowMessage("Error reading cell parameter", "Error");
+            return;
+        }
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = cell[i];
+    header.cell_found = true;
+}
+
+// The CELL line of kinds 1, 2 and 4 (line without its first character);
+// after_equals: each value is the text after its "=" (kind 2), otherwise
+// the word without its first two characters.
+void TakeCellLine(ImportHeader& header, const std::string& text, bool after_equals)
+{
+    const std::vector<std::string> words = SplitWords(text);
+    if (words.size() < 7) {
+        ShowMessage("Error reading CELL line", "Error");
+        return;
+    }
+    std::vector<std::string> values;
+    for (std::size_t n = 1; n <= 6; ++n) {
+        const std::string& word = words[n];
+        const std::size_t equals = word.find('=');
+        if (after_equals)
+            values.push_back(equals == std::string::npos ? std::string() : word.substr(equals + 1));
+        else
+            values.push_back(word.size() > 2 ? word.substr(2) : std::string());
+    }
+    TakeCellValues(header, values);
+}
+
+// The symbol of an SGR line: columns 7 to 19, cut at the first "(".
+void TakeSgrLine(ImportHeader& header, const std::string& line)
+{
+    TakeSymbol(header, CutAtParenthesis(LineColumns(line, 7, 19)));
+}
+
+// Searching for the chosen data set and ending the reading at its end.
+struct DataSetWalk {
+    bool searching;
+    bool inside;
+    int code;
+    DataSetWalk(bool chosen, int chosen_code) : searching(chosen), inside(chosen), code(chosen_code) {}
+    // While searching every line is skipped (true); a search line with the
+    // chosen code (word code_word, 0: the word after "Code") ends the
+    // search, and the reading begins with the next line.
+    bool Skips(const std::string& line, bool search_line, std::size_t code_word)
+    {
+        if (!searching)
+            return false;
+        if (search_line && IcsdCollectionCode(line, code_word) == code)
+            searching = false;
+        return true;
+    }
+};
+
+// Kinds 1 and 4 share their keyword lines.
+enum class ColLayout { Plain, Dated };
+
+bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
+{
+    const bool dated = layout == ColLayout::Dated;
+    ImportHeader header;
+    TitleRule title;
+    DataSetWalk walk(chosen, chosen_code);
+    bool atoms = false;
+    bool displacements = false;
+    bool isotropic = false;
+    std::string line;
+    while (ReadBareImportLine(line)) {
+        const bool col = KeyAt(line, 2, "COL");
+        if (walk.Skips(line, col, 0))
+            continue;
+        if (walk.inside && col)
+            break;
+        const std::string body = From(line, 2);
+        if (KeyAt(line, 2, "PARM")) {
+            atoms = true;
+            displacements = false;
+            continue;
+        }
+        if (!dated && KeyAt(line, 2, "TF  ")) {
+            displacements = true;
+            atoms = false;
+            continue;
+        }
+        if (KeyAt(line, 2, "MINR") || KeyAt(line, 2, "NAME")) {
+            title.Take(header, line, 7, KeyAt(line, 2, "MINR"));
+            continue;
+        }
+        if (dated && KeyAt(line, 2, "RVAL")) {
+            isotropic = true;
+            continue;
+        }
+        if (atoms) {
+            if (!ColumnsBlank(line, 2, dated ? 5 : 6)) {
+                atoms = false;
+            } else if (dated && KeyAt(line, 7, "Atom")) {
+                atoms = false;
+                displacements = true;
+                continue;
+            } else if (line.find("Atoms not located") != std::string::npos) {
+                continue;
+            } else {
+                // element, number, oxidation state, site, x, y, z [, occupancy]
+                std::string element;
+                std::string number;
+                std::vector<std::string> words;
+                if (dated) {
+                    element = LineColumns(line, 7, 10);
+                    number = LineColumns(line, 11, 13);
+                    words = SplitWords(From(line, 14));
+                    words.insert(words.begin(), 2, std::string());
+                } else {
+                    words = SplitWords(body);
+                    if (words.size() >= 2) {
+                        element = words[0];
+                        number = words[1];
+                    }
+                }
+                double oxidation = 0;
+                if (words.size() >= 7 && NumberOf(words[2], oxidation))
+                    AddAtomAt(element, number, &words[4]);
+                continue;
+            }
+        }
+        if (displacements) {
+            if (!ColumnsBlank(line, 2, 6))
+                displacements = false;
+            else
+                continue;   // a displacement line, or a blank one
+        }
+        if (isotropic) {
+            if (KeyAt(line, 2, "TEST") || KeyAt(line, 2, "RVAL") || KeyAt(line, 2, "REM"))
+                continue;
+            if (SplitWords(body).size() >= 3)
+                continue;
+            ShowMessage("Error reading iso tf line", "Error");
+        }
+        if (!dated && KeyAt(line, 2, "ITF ")) {
+            if (SplitWords(body).size() < 4)
+                ShowMessage("Error reading ITF line", "Error");
+        } else if (KeyAt(line, 2, "SGR")) {
+            TakeSgrLine(header, line);
+        } else if (KeyAt(line, 2, "CELL")) {
+            TakeCellLine(header, body, false);
+        } else if (KeyAt(line, 2, "SYM")) {
+            TakeOperator(header, line, 7);
+        }
+    }
+    FinishImport(0, header);
+    return true;
+}
+
+// Whether a field cut at its first "(" holds a number.
+bool FieldHoldsNumber(const std::string& line, std::size_t first, std::size_t width)
+{
+    double value = 0;
+    return NumberOf(CutAtParenthesis(LineColumns(line, first, first + width - 1)), value);
+}
+
+} // namespace
+
+bool ReadIcsdColFormat(bool chosen, int code) { return ReadColLayout(chosen, code, ColLayout::Plain); }
+
+bool ReadIcsdColDateFormat(bool chosen, int code) { return ReadColLayout(chosen, code, ColLayout::Dated); }
+
+bool ReadIcsdCollFormat(bool chosen, int chosen_code)
+{
+    ImportHeader header;
+    TitleRule title;
+    DataSetWalk walk(chosen, chosen_code);
+    bool atoms = false;
+    bool displacements = false;
+    std::string line;
+    while (ReadBareImportLine(line)) {
+        const bool marker = KeyAt(line, 2, "**** COLL");
+        if (walk.Skips(line, marker, 5))
+            continue;
+        if (walk.inside && marker)
+            break;
+        const std::string body = From(line, 2);
+        if (KeyAt(line, 2, "At  ")) {
+            atoms = true;
+            displacements = false;
+            continue;
+        }
+        if (KeyAt(line, 2, "Atom")) {
+            displacements = true;
+            atoms = false;
+            continue;
+        }
+        if (KeyAt(line, 2, "MINR") || KeyAt(line, 2, "NAME")) {
+            title.Take(header, line, 7, KeyAt(line, 2, "MINR"));
+            continue;
+        }
+        const bool remark = KeyAt(line, 2, "REM", true) || KeyAt(line, 2, "RVAL", true);
+        if (atoms) {
+            if (remark || line.size() <= 1) {
+                atoms = false;
+                continue;
+            }
+            if (line.find("Atoms not located") != std::string::npos || ColumnsBlank(line, 2, 5))
+                continue;
+            std::vector<std::string> words = SplitWords(From(line, 9));
+            double oxidation = 0;
+            if (words.size() < 5 || !NumberOf(words[0], oxidation)) {
+                ShowMessage("Error reading PARM line", "Error");
+                continue;
+            }
+            AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2]);
+            continue;
+        }
+        if (displacements) {
+            if (remark) {
+                displacements = false;
+                continue;
+            }
+            if (SplitWords(LineColumns(line, 2, 7)).size() == 2)
+                for (std::size_t first = 11; first <= 61; first += 10)
+                    if (!FieldHoldsNumber(line, first, 10)) {
+                        ShowMessage("Error reading aniso tf line", "Error");
+                        break;
+                    }
+            continue;
+        }
+        const std::vector<std::string> words = SplitWords(body);
+        if (words.size() >= 3 && (KeyAt(words[2], 1, "B=") || KeyAt(words[2], 1, "U=")) && words[2].size() == 2) {
+            if (words.size() >= 4)
+                continue;
+            ShowMessage("Error reading isotropic tf line", "Error");
+        }
+        if (KeyAt(line, 2, "SGR"))
+            TakeSgrLine(header, line);
+        else if (KeyAt(line, 2, "CELL"))
+            TakeCellLine(header, body, true);
+        else if (KeyAt(line, 2, "SYM"))
+            TakeOperator(header, line, 7);
+    }
+    FinishImport(0, header);
+    return true;
+}
+
+namespace {
+
+// A kind-3 cell line joined with its continuation.
+void TakeIdCell(ImportHeader& header, const std::string& text)
+{
+    header.cell_found = true;
+    header.cell[3] = header.cell[4] = header.cell[5] = 90.0;
+    std::vector<std::string> words = SplitWords(text);
+    if (words.size() > 11)
+        words.resize(11);
+    static const char* const kCellKeys[] = {"A=", "B=", "C=", "ALPHA=", "BETA=", "GAMMA="};
+    for (std::size_t n = 1; n < words.size(); ++n) {
+        const std::string word = CutAtParenthesis(words[n]);
+        bool cell_value = false;
+        for (int i = 0; i < 6; ++i)
+            if (KeyAt(word, 1, kCellKeys[i])) {
+                cell_value = true;
+                double value = 0;
+                // A value without its number is missing, not that of
+                // another parameter.
+                if (NumberOf(word.substr(std::strlen(kCellKeys[i])), value))
+                    header.cell[i] = value;
+                else
+                    ShowMessage("Error reading cell parameter", "Error");
+                break;
+            }
+        if (cell_value)
+            continue;
+        if (KeyAt(word, 1, "SYS=")) {
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(LineColumns(word, 5, 5)[0])));
+            static const char kSystems[] = "AMORTHC";
+            const char* at = std::strchr(kSystems, letter);
+            header.crystal_system = (at && letter != '\0') ? static_cast<int>(at - kSystems) + 1 : 1;
+            header.rhombohedral_setting = letter == 'R' ? 0 : 1;
+        } else if (KeyAt(word, 1, "SPGR=")) {
+            std::string symbol = words[n].substr(5);
+            if (symbol.size() > kSymbolLength) {
+                ShowMessage("Space group symbol too long: " + symbol, "Error");
+                symbol.resize(kSymbolLength);
+            }
+            const char last = symbol.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(symbol.back())));
+            if (last == 'R') {
+                symbol.pop_back();
+                header.rhombohedral_setting = 2;
+            } else if (last == 'H') {
+                symbol.pop_back();
+                header.rhombohedral_setting = 0;
+            }
+            header.hm_symbol = symbol;
+        }
+    }
+}
+
+} // namespace
+
+bool ReadIcsdIdFormat(bool chosen, int chosen_code)
+{
+    ImportHeader header;
+    DataSetWalk walk(chosen, chosen_code);
+    bool coordinates = false;
+    bool anisotropic = false;
+    std::string line;
+    while (ReadBareImportLine(line)) {
+        if (walk.Skips(line, KeyAt(line, 1, "ID:"), 2))
+            continue;
+        if (KeyAt(line, 1, "---"))
+            break;
+        if (anisotropic) {
+            if (!FieldHoldsNumber(line, 5, 12) || !FieldHoldsNumber(line, 17, 12) || !FieldHoldsNumber(line, 29, 12) ||
+                !FieldHoldsNumber(line, 41, 12) || !FieldHoldsNumber(line, 53, 12) || !FieldHoldsNumber(line, 65, 12)) {
+                ShowMessage("Error reading temp factor", "Error");
+                anisotropic = false;
+            }
+        } else if (KeyAt(line, 1, "NA:") || KeyAt(line, 1, "MN:")) {
+            header.title = From(line, 5, kTitleLength);
+            TrimBlanks(header.title, true, true);
+        } else if (KeyAt(line, 1, "CE:")) {
+            std::string next;
+            if (!ReadBareImportLine(next))
+                break;
+            std::string joined = line;
+            if (KeyAt(next, 1, "   "))
+                joined += " " + next;
+            TakeIdCell(header, joined);
+        } else if (KeyAt(line, 1, "AT COORDS:")) {
+            coordinates = true;
+        } else if (KeyAt(line, 1, "ANISOTROPIC TEMPERATURE FACTORS")) {
+            anisotropic = true;
+            coordinates = false;
+        } else if (coordinates) {
+            if (!ColumnsBlank(line, 1, 5)) {
+                coordinates = false;
+            } else {
+                ImportAtom atom;
+                if (ScanString(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z) < 3) {
+                    ShowMessage("Error reading fractional coordinate line", "Error");
+                } else {
+                    atom.label = LineColumns(line, 12, 17);
+                    TrimBlanks(atom.label, true, true, true);
+                    std::string element = LineColumns(line, 12, 13);
+                    TrimBlanks(element, true, true, true);
+                    AddInputAtom(atom, element);
+                }
+            }
+        }
+    }
+    NormalizeCellForSystem(header);
+    FinishImport(0, header);
+    return true;
+}
+
+bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
+{
+    ImportHeader header;
+    TitleRule title;
+    DataSetWalk walk(chosen, chosen_code);
+    bool atoms = false;
+    bool oxidation_column = false;
+    bool displacements = false;
+    std::string line;
+    bool reading = ReadBareImportLine(line);
+    while (reading) {
+        if (walk.Skips(line, KeyAt(line, 1, "Coll Code"), 3)) {
+            reading = ReadBareImportLine(line);
+            continue;
+        }
+        if (walk.inside && KeyAt(line, 1, "*data for"))
+            break;
+        bool next_read = false;
+        if (KeyAt(line, 1, "Atom  #")) {
+            atoms = true;
+            displacements = false;
+            oxidation_column = line.find("OX") != std::string::npos;
+        } else if (KeyAt(line, 1, "Lbl  Type")) {
+            displacements = true;
+            atoms = false;
+            const std::vector<std::string> words = SplitWords(line);
+            const std::string third = words.size() >= 3 ? words[2] : std::string();
+            if (!KeyAt(third, 1, "U11") && !KeyAt(third, 1, "B11") && !KeyAt(third, 1, "Beta11"))
+                ShowMessage("Unknown anisotropic temperature factor type", "Error");
+        } else if (KeyAt(line, 1, "Min Name") || KeyAt(line, 1, "Chem Name")) {
+            title.Take(header, line, 13, KeyAt(line, 1, "Min Name"));
+        } else if (atoms && (KeyAt(line, 1, "*end") || line.empty() || !IsBlankChar(line[0]))) {
+            atoms = false;
+            if (!KeyAt(line, 1, "*end"))
+                continue;   // the line goes on to the tests below
+        } else if (atoms) {
+            if (line.find("Atoms not located") == std::string::npos) {
+                const std::vector<std::string> words = SplitWords(line);
+                const std::size_t needed = oxidation_column ? 8 : 7;
+                double oxidation = 0;
+                if (words.size() < needed || (oxidation_column && !NumberOf(words[2], oxidation)))
+                    ShowMessage("Error reading PARM line", "Error");
+                else
+                    AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4]);
+            }
+        } else if (displacements) {
+            if (KeyAt(line, 1, "*end"))
+                displacements = false;
+        } else if (KeyAt(line, 1, "Space Group")) {
+            TakeSymbol(header, From(line, 13));
+        } else if (KeyAt(line, 1, "Unit Cell")) {
+            const std::vector<std::string> words = SplitWords(line);
+            if (words.size() < 8)
+                ShowMessage("Error reading Unit Cell line", "Error");
+            else
+                TakeCellValues(header, std::vector<std::string>(words.begin() + 2, words.begin() + 8));
+        } else if (KeyAt(line, 1, "Symmetry")) {
+            TakeOperator(header, line, 26);
+            int taken = 1;
+            while ((reading = ReadBareImportLine(line)) && KeyAt(line, 1, "            ") && taken < kMaxListOperators) {
+                TakeOperator(header, line, 26);
+                ++taken;
+            }
+            // The line that ended the list (a 97th operator too) is skipped.
+            next_read = true;
+            if (reading)
+                reading = ReadBareImportLine(line);
+        }
+        if (!next_read)
+            reading = ReadBareImportLine(line);
+    }
+    FinishImport(0, header);
+    return true;
+}

@@ -1,0 +1,8 @@
+// The American Mineralogist reader through the import frame.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(13, data, size);
+    return 0;
+}

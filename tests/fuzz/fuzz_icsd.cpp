@@ -1,0 +1,8 @@
+// The ICSD text exports (all five layouts) through the import frame.
+#include "import_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzImportInput(6, data, size);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The American Mineralogist database reader: structures offered by their
+// name lines, the cell line with its symbol and origin shift, atom columns
+// found by the names of the header line, and the lines it cannot do without.
+#include "import_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const char kTwoStructures[] = "Some description of the database\n"
+                              "Diamond\n"
+                              " 3.567 3.567 3.567 90 90 90 *F_d_-3_m\n"
+                              " 0.125 0.125 0.125\n"
+                              "atom      x      y      z    occ   Uiso\n"
+                              "  C1  0.000  0.000  0.000  1.000  0.010\n"
+                              "  C2  0.250  0.250  0.250         0.010\n"
+                              "\n"
+                              "A second structure, described\n"
+                              "Graphite\n"
+                              " 2.46 2.46 6.70 90 90 120 P6_3/mmc\n"
+                              "atom      x      y      z\n"
+                              "  C1  0.000  0.000  0.250\n"
+                              "  C2  0.333  0.667\n"
+                              "<END>\n"
+                              "  C9  0.100  0.100  0.100\n";
+
+class AmMineralTest : public ImportTest {
+protected:
+    bool ImportAmc(const std::string& text, int data_set = 0) { return ImportText(13, "import.amc", text, data_set); }
+};
+
+} // namespace
+
+TEST_F(AmMineralTest, TwoStructuresOfferTheirNamesAndTheSecondReadsItsOwnAtoms)
+{
+    ASSERT_TRUE(ImportAmc(kTwoStructures, 2)) << recorder.All();
+    EXPECT_EQ(script.asked, (Texts{"options", "file", "data set"}));
+    EXPECT_EQ(import_data_set_count, 2);
+    EXPECT_EQ(GetDataSetName(1), "Diamond");
+    EXPECT_EQ(GetDataSetName(2), "Graphite");
+    EXPECT_EQ(model_title, "Graphite");
+    // The atom list ends at the line beginning with "<".
+    EXPECT_EQ(Labels(), (Texts{"C1", "C2"}));
+    EXPECT_EQ(space_group_number, 194);
+    EXPECT_NEAR(cell_c, 6.70, 1e-12);
+    // A column whose range holds no word reads 0.
+    EXPECT_NEAR(input_atoms[1].x, 0.333, 1e-12);
+    EXPECT_NEAR(input_atoms[1].y, 0.667, 1e-12);
+    EXPECT_NEAR(input_atoms[1].z, 0.0, 1e-12);
+    EXPECT_EQ(input_atoms[1].type % 100, 6);
+}
+
+TEST_F(AmMineralTest, AStarredSymbolShiftsTheOrigin)
+{
+    ASSERT_TRUE(ImportAmc(kTwoStructures, 1)) << recorder.All();
+    EXPECT_EQ(model_title, "Diamond");
+    EXPECT_EQ(space_group_number, 227);
+    // The list ends at the blank line: the second structure's atoms stay out.
+    ASSERT_EQ(Labels(), (Texts{"C1", "C2"}));
+    EXPECT_NEAR(input_atoms[0].x, 0.125, 1e-12);
+    EXPECT_NEAR(input_atoms[0].y, 0.125, 1e-12);
+    EXPECT_NEAR(input_atoms[0].z, 0.125, 1e-12);
+    EXPECT_NEAR(input_atoms[1].x, 0.375, 1e-12);
+    EXPECT_NEAR(cell_a, 3.567, 1e-12);
+}
+
+TEST_F(AmMineralTest, OneStructureAsksNothing)
+{
+    ASSERT_TRUE(ImportAmc("Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n"
+                          "atom     x     y     z\n"
+                          "  Na   0.0   0.0   0.0\n"
+                          "  Cl   0.5   0.5   0.5\n"))
+        << recorder.All();
+    EXPECT_EQ(script.asked, (Texts{"options", "file"}));
+    EXPECT_EQ(Labels(), (Texts{"Na", "Cl"}));
+    EXPECT_EQ(space_group_number, 225);
+}
+
+TEST_F(AmMineralTest, AMissingLineEndsTheImportAndKeepsTheModel)
+{
+    ASSERT_TRUE(ImportAmc(kTwoStructures, 2)) << recorder.All();
+    const ModelPicture before;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "[Error] Error at data location"},
+        {"no origin-shift line", "Diamond\n 3.567 3.567 3.567 90 90 90 *F_d_-3_m\n",
+         "[Error] Error reading origin offset line"},
+        {"no atom header", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n  Na 0 0 0\n",
+         "[Error] Error reading atom format line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportAmc(c.text));
+        EXPECT_EQ(recorder.Shown(), Texts{c.message});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
