@@ -98,6 +98,20 @@ wxSizer* FrameBox(wxWindow* parent, const int ids[4])
     return frame;
 }
 
+// The "Frame size" box: the Across and Down fields.
+wxSizer* FrameSizeBox(wxWindow* parent, int across_id, int down_id)
+{
+    auto* frame = new wxStaticBoxSizer(wxVERTICAL, parent, "Frame size");
+    wxWindow* box = frame->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, kBorder, 2 * kBorder);
+    grid->Add(new wxStaticText(box, wxID_ANY, "Across"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Field(box, across_id));
+    grid->Add(new wxStaticText(box, wxID_ANY, "Down"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Field(box, down_id));
+    frame->Add(grid, 0, wxALL, kBorder);
+    return frame;
+}
+
 // The output state a road changes for its page and puts back.
 struct DeviceResolution {
     double aspect = output_aspect;
@@ -494,15 +508,7 @@ void Craster::CreateControls()
 
     auto* frame_row = new wxBoxSizer(wxHORIZONTAL);
     frame_row->Add(RadioBox(this, ID_UNITS, "Units for frame", {"Dots", "Inches", "Centimeters"}), 0, wxALL, kBorder);
-    auto* frame = new wxStaticBoxSizer(wxVERTICAL, this, "Frame size");
-    wxWindow* box = frame->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(2, kBorder, 2 * kBorder);
-    grid->Add(new wxStaticText(box, wxID_ANY, "Across"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_ACROSS));
-    grid->Add(new wxStaticText(box, wxID_ANY, "Down"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_DOWN));
-    frame->Add(grid, 0, wxALL, kBorder);
-    frame_row->Add(frame, 0, wxALL, kBorder);
+    frame_row->Add(FrameSizeBox(this, ID_ACROSS, ID_DOWN), 0, wxALL, kBorder);
     frame_row->Add(new wxCheckBox(this, ID_COMPRESS, "Compress (.TIF, .BMP 4- and 8-bit only)"), 0,
                    wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     top->Add(frame_row, 0, wxALL, kBorder);
@@ -1019,15 +1025,7 @@ void Cmetafile::CreateControls()
 
     auto* frame_row = new wxBoxSizer(wxHORIZONTAL);
     frame_row->Add(RadioBox(this, ID_UNITS, "Unit for frame", {"Dots", "Inches", "Centimeters"}), 0, wxALL, kBorder);
-    auto* frame = new wxStaticBoxSizer(wxVERTICAL, this, "Frame size");
-    wxWindow* box = frame->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(2, kBorder, 2 * kBorder);
-    grid->Add(new wxStaticText(box, wxID_ANY, "Across"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_ACROSS));
-    grid->Add(new wxStaticText(box, wxID_ANY, "Down"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_DOWN));
-    frame->Add(grid, 0, wxALL, kBorder);
-    frame_row->Add(frame, 0, wxALL, kBorder);
+    frame_row->Add(FrameSizeBox(this, ID_ACROSS, ID_DOWN), 0, wxALL, kBorder);
     top->Add(frame_row, 0, wxALL, kBorder);
     top->Add(new wxStaticText(this, ID_RESOLUTION_LABEL, "Resolution = screen resolution = xxxxxx.xx dpi"), 0, wxALL,
              2 * kBorder);
