@@ -722,21 +722,27 @@ double ScreenDpi(wxWindow* window)
     return pixels.x > 0 && mm.x > 0 ? pixels.x / static_cast<double>(mm.x) * 25.4 : 96.0;
 }
 
-// Writes bytes as a new file at path; false (nothing left) when the file
-// cannot be created or written.
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+// Writes bytes as a new file at path, showing created_message when the file
+// cannot be created and written_message when it cannot be written (then
+// nothing is left); false after either.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, const char* created_message,
+                    const char* written_message)
 {
-    if (!CreateOutputFile(path))
+    CloseOutputFile();
+    if (!CreateOutputFile(path)) {
+        ShowMessage(created_message, "Error");
         return false;
-    if (!WriteOutputBytes(bytes.data(), bytes.size())) {
+    }
+    bool written = WriteOutputBytes(bytes.data(), bytes.size());
+    if (!written)
         AbandonOutputFile();
-        return false;
-    }
-    if (CloseOutputFile() != 0) {
+    else if (CloseOutputFile() != 0) {
         std::remove(path.c_str());
-        return false;
+        written = false;
     }
-    return true;
+    if (!written)
+        ShowMessage(written_message, "Error");
+    return written;
 }
 
 void ReportClipboard(ClipboardResult result)
@@ -895,13 +901,8 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
         ReportClipboard(PutBytesOnClipboard("image/x-wmf", placeable));
         return true;
     }
-    if (type_ == kStandardMetafile) {
-        if (!WriteWholeFile(path, bytes)) {
-            ShowMessage("Metafile handle creation failed", "Error");
-            return false;
-        }
-        return true;
-    }
+    if (type_ == kStandardMetafile)
+        return WriteWholeFile(path, bytes, "Metafile DC creation failed", "Metafile handle creation failed");
     if (type_ == kPlaceableMetafile) {
         CloseOutputFile();
         if (!CreateOutputFile(path)) {
@@ -929,10 +930,8 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
         }
         return true;
     }
-    if (!WriteWholeFile(path, bytes)) {
-        ShowMessage("Enhanced Metafile handle creation failed", "Error");
+    if (!WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed", "Enhanced Metafile handle creation failed"))
         return false;
-    }
     // The reference device: 100 pixels a millimetre (2540 dots per inch),
     // the resolution of the records.
     FILE* file = std::fopen(path.c_str(), "r+b");

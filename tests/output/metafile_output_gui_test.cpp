@@ -413,18 +413,24 @@ TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
     EXPECT_EQ(Little(e, 36, 4), 5080u);
 }
 
-TEST_F(MetafileOutput, AFailedPlaceableWriteIsReportedAndLeavesNoFile)
+TEST_F(MetafileOutput, AFailedWriteIsReportedAndLeavesNoFile)
 {
     const struct {
+        int type;
         long long limit;
         const char* message;
-    } cases[] = {{10, "[Error] WriteFile error - header\n"}, {40, "[Error] WriteFile error - metafile\n"}};
+    } cases[] = {{1, 10, "[Error] WriteFile error - header\n"},
+                 {1, 40, "[Error] WriteFile error - metafile\n"},
+                 {0, 40, "[Error] Metafile handle creation failed\n"},
+                 {2, 40, "[Error] Enhanced Metafile handle creation failed\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         recorder_.Clear();
         output_write_limit = c.limit;
-        const std::string path = dir_.File("failed.wmf");
-        EXPECT_FALSE(Write(Settings{}, path));
+        const std::string path = dir_.File(c.type == 2 ? "failed.emf" : "failed.wmf");
+        Settings s;
+        s.type = c.type;
+        EXPECT_FALSE(Write(s, path));
         EXPECT_EQ(recorder_.All(), c.message);
         EXPECT_FALSE(Exists(path));
     }
