@@ -5,6 +5,7 @@
 
 #include "base/app_globals.h"
 #include "base/busy_state.h"
+#include "base/file_chooser.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -16,11 +17,16 @@
 #include "output/postscript.h"
 #include "output/postscript_settings_dialog.h"
 #include "output/raster_writer.h"
+#include "platform/clipboard.h"
+#include "platform/metafile_dc.h"
 #include "view/atoms_window.h"
+#include "view/structure_view.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/gdicmn.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -29,6 +35,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -87,6 +94,20 @@ wxSizer* FrameBox(wxWindow* parent, const int ids[4])
     grid->Add(new wxStaticText(box, wxID_ANY, "Offset:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(Field(box, ids[2]));
     grid->Add(Field(box, ids[3]));
+    frame->Add(grid, 0, wxALL, kBorder);
+    return frame;
+}
+
+// The "Frame size" box: the Across and Down fields.
+wxSizer* FrameSizeBox(wxWindow* parent, int across_id, int down_id)
+{
+    auto* frame = new wxStaticBoxSizer(wxVERTICAL, parent, "Frame size");
+    wxWindow* box = frame->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, kBorder, 2 * kBorder);
+    grid->Add(new wxStaticText(box, wxID_ANY, "Across"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Field(box, across_id));
+    grid->Add(new wxStaticText(box, wxID_ANY, "Down"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Field(box, down_id));
     frame->Add(grid, 0, wxALL, kBorder);
     return frame;
 }
@@ -487,15 +508,7 @@ void Craster::CreateControls()
 
     auto* frame_row = new wxBoxSizer(wxHORIZONTAL);
     frame_row->Add(RadioBox(this, ID_UNITS, "Units for frame", {"Dots", "Inches", "Centimeters"}), 0, wxALL, kBorder);
-    auto* frame = new wxStaticBoxSizer(wxVERTICAL, this, "Frame size");
-    wxWindow* box = frame->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(2, kBorder, 2 * kBorder);
-    grid->Add(new wxStaticText(box, wxID_ANY, "Across"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_ACROSS));
-    grid->Add(new wxStaticText(box, wxID_ANY, "Down"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(Field(box, ID_DOWN));
-    frame->Add(grid, 0, wxALL, kBorder);
-    frame_row->Add(frame, 0, wxALL, kBorder);
+    frame_row->Add(FrameSizeBox(this, ID_ACROSS, ID_DOWN), 0, wxALL, kBorder);
     frame_row->Add(new wxCheckBox(this, ID_COMPRESS, "Compress (.TIF, .BMP 4- and 8-bit only)"), 0,
                    wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     top->Add(frame_row, 0, wxALL, kBorder);
@@ -675,4 +688,345 @@ void PrintGraphicPage(wxDC& dc)
     draw_black_and_white = saved_black_and_white;
     SetBusyState(0);
     BeepDefault();
+}
+
+// ---------------------------------------------------------------------------
+// Cmetafile
+// ---------------------------------------------------------------------------
+
+double Cmetafile::fixed_screen_dpi = 0.0;
+
+namespace {
+
+enum MetafileType { kStandardMetafile = 0, kPlaceableMetafile = 1, kEnhancedMetafile = 2 };
+// The largest coordinate of a standard metafile.
+constexpr int kLargestMetafileCoordinate = 32767;
+
+// The screen's horizontal resolution, from its size in pixels and in
+// millimetres.
+double ScreenDpi(wxWindow* window)
+{
+    if (Cmetafile::fixed_screen_dpi > 0.0)
+        return Cmetafile::fixed_screen_dpi;
+    wxSize pixels, mm;
+    if (window) {
+        wxClientDC dc(window);
+        pixels = dc.GetSize();
+        mm = dc.GetSizeMM();
+    }
+    if (pixels.x <= 0 || mm.x <= 0) {
+        wxScreenDC screen;
+        pixels = screen.GetSize();
+        mm = screen.GetSizeMM();
+    }
+    return pixels.x > 0 && mm.x > 0 ? pixels.x / static_cast<double>(mm.x) * 25.4 : 96.0;
+}
+
+// Writes bytes as a new file at path, showing created_message when the file
+// cannot be created and written_message when it cannot be written (then
+// nothing is left); false after either.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, const char* created_message,
+                    const char* written_message)
+{
+    CloseOutputFile();
+    if (!CreateOutputFile(path)) {
+        ShowMessage(created_message, "Error");
+        return false;
+    }
+    bool written = WriteOutputBytes(bytes.data(), bytes.size());
+    if (!written)
+        AbandonOutputFile();
+    else if (CloseOutputFile() != 0) {
+        std::remove(path.c_str());
+        written = false;
+    }
+    if (!written)
+        ShowMessage(written_message, "Error");
+    return written;
+}
+
+void ReportClipboard(ClipboardResult result)
+{
+    if (result == ClipboardResult::kOpenFailed)
+        ShowMessage("OpenClipboard failed", "Error");
+    else if (result == ClipboardResult::kSetFailed)
+        ShowMessage(FormatString("SetClipboardData failed - code: %d", 0), "Error");
+}
+
+} // namespace
+
+void Cmetafile::ApplyResolution()
+{
+    if (to_clipboard_) {
+        MetafileSettings.dots_per_inch = screen_dpi_;
+        hundredths_per_dot_ = 2540.0 / screen_dpi_;
+    } else {
+        MetafileSettings.dots_per_inch = 2540.0;
+        hundredths_per_dot_ = 1.0;
+    }
+}
+
+bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
+{
+    MetafileOutputSettings& settings = MetafileSettings;
+    title_ = ToBytes(picture);
+    to_clipboard_ = settings.to_clipboard != 0;
+    screen_dpi_ = ScreenDpi(window);
+    ApplyResolution();
+    shown_unit_ = KnownUnit(OutputSettings.frame_units);
+    inches_across_ = settings.frame_across;
+    inches_down_ = settings.frame_down;
+    across_ = FromInches(inches_across_, shown_unit_, settings.dots_per_inch);
+    down_ = FromInches(inches_down_, shown_unit_, settings.dots_per_inch);
+    destination_ = to_clipboard_ ? 1 : 0;
+    colour_ = 1 - (settings.black_and_white != 0 ? 1 : 0);
+    unit_index_ = shown_unit_ - 1;
+    use_palette_ = settings.use_palette != 0;
+    type_ = std::clamp(settings.type, 0, 2);
+    scaling_ = settings.anisotropic != 0 ? 1 : 0;
+    background_ = settings.background != 0;
+
+    if (!Create(window, "Metafiles", "STR_OUTPUT_METAFILE"))
+        return false;
+    CreateControls();
+    BindRadioBox(ID_DESTINATION, &destination_);
+    BindRadioBox(ID_COLOR, &colour_);
+    BindRadioBox(ID_SCALING, &scaling_);
+    BindCheckBox(ID_USE_PALETTE, &use_palette_);
+    BindCheckBox(ID_BACKGROUND, &background_);
+    BindRadioBox(ID_TYPE, &type_);
+    BindRadioBox(ID_UNITS, &unit_index_);
+    BindDouble(ID_ACROSS, &across_);
+    BindDouble(ID_DOWN, &down_);
+    UpdateCaption();
+    Bind(wxEVT_RADIOBOX, &Cmetafile::OnUnitsChanged, this, ID_UNITS);
+    Bind(wxEVT_RADIOBOX, &Cmetafile::OnDestinationChanged, this, ID_DESTINATION);
+    Layout();
+    Fit();
+    if (RunModal() != wxID_OK)
+        return false;
+
+    settings.to_clipboard = destination_;
+    to_clipboard_ = destination_ != 0;
+    ApplyResolution();
+    const double dpi = settings.dots_per_inch;
+    settings.black_and_white = 1 - colour_;
+    OutputSettings.frame_units = shown_unit_;
+    settings.anisotropic = scaling_;
+    settings.use_palette = use_palette_ ? 1 : 0;
+    settings.type = type_;
+    settings.background = background_ ? 1 : 0;
+    dots_across_ = shown_unit_ == kUnitDots ? across_ : ToInches(across_, shown_unit_, dpi) * dpi;
+    dots_down_ = shown_unit_ == kUnitDots ? down_ : ToInches(down_, shown_unit_, dpi) * dpi;
+    settings.frame_across = dots_across_ / dpi;
+    settings.frame_down = dots_down_ / dpi;
+    output_portrait = 1;
+
+    // A standard metafile has 16-bit coordinates.
+    const int width = static_cast<int>(dots_across_), height = static_cast<int>(dots_down_);
+    const int largest = type_ == kEnhancedMetafile ? 1 << 30 : kLargestMetafileCoordinate;
+    if (width < 1 || height < 1 || width > largest || height > largest) {
+        ShowMessage(FormatString("The frame of %d x %d dots cannot be a metafile: each side must be 1 to %d dots.",
+                                 width, height, largest),
+                    "Error");
+        return false;
+    }
+
+    std::string path;
+    if (!to_clipboard_) {
+        const bool enhanced = type_ == kEnhancedMetafile;
+        if (!ChooseFile(kChooseWrite, enhanced ? "Write a Windows (Enhanced) Metafile" : "Write a Windows Metafile",
+                        enhanced ? "emf" : "wmf", "Windows metafiles", path))
+            return false;
+    }
+    MetafileDC dc(type_ == kEnhancedMetafile ? MetafileFormat::kEnhanced : MetafileFormat::kWindows, width, height,
+                  dpi);
+
+    const SavedOutputState saved = SaveOutputState();
+    NotifyMetafileStage(0);
+    output_device = kOutputMetafile;
+    output_dots_per_inch = dpi;
+    if (scaling_mode == 2)
+        plot_scale = dpi * output_scale / output_dpi_x;
+    output_monochrome = settings.black_and_white;
+    plot_centre_x = dots_across_ / 2.0;
+    plot_centre_y = dots_down_ / 2.0;
+    MetafileRecorder& records = dc.Recorder();
+    if (type_ != kEnhancedMetafile) {
+        if (!to_clipboard_)
+            records.SetMapMode(settings.anisotropic ? kMetafileAnisotropic : kMetafileIsotropic);
+        records.SetWindowOrg(0, 0);
+        records.SetWindowExt(width, height);
+    }
+    EndBusyState();
+    wxDC* const previous_hdc = output_hdc;
+    output_hdc = &dc;
+    DrawMetafileImage(kind, &dc, width, height);
+    NotifyMetafileStage(1);
+    output_hdc = previous_hdc;
+    RestoreOutputState(saved);
+
+    std::vector<unsigned char> bytes;
+    if (type_ == kEnhancedMetafile) {
+        EnhancedHeader header;
+        header.frame_right = static_cast<int>(static_cast<int>(dots_across_) * hundredths_per_dot_);
+        header.frame_bottom = static_cast<int>(static_cast<int>(dots_down_) * hundredths_per_dot_);
+        header.description = product_name;
+        wxScreenDC screen;
+        header.device_pixels_x = screen.GetSize().x;
+        header.device_pixels_y = screen.GetSize().y;
+        header.device_mm_x = screen.GetSizeMM().x;
+        header.device_mm_y = screen.GetSizeMM().y;
+        bytes = records.EnhancedBytes(header);
+    } else {
+        bytes = records.StandardBytes();
+    }
+    return Deliver(bytes, path);
+}
+
+bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::string& path)
+{
+    const MetafileOutputSettings& settings = MetafileSettings;
+    if (to_clipboard_) {
+        if (type_ == kEnhancedMetafile) {
+            ReportClipboard(PutBytesOnClipboard("image/x-emf", bytes));
+            return true;
+        }
+        // The picture's size in hundredths of a millimetre, as the Windows
+        // metafile picture carries it, goes in a placeable header.
+        std::vector<unsigned char> placeable =
+            PlaceableHeader(static_cast<int>(settings.frame_across * 2540.0),
+                            static_cast<int>(settings.frame_down * 2540.0), 2540);
+        placeable.insert(placeable.end(), bytes.begin(), bytes.end());
+        ReportClipboard(PutBytesOnClipboard("image/x-wmf", placeable));
+        return true;
+    }
+    if (type_ == kStandardMetafile)
+        return WriteWholeFile(path, bytes, "Metafile DC creation failed", "Metafile handle creation failed");
+    if (type_ == kPlaceableMetafile) {
+        CloseOutputFile();
+        if (!CreateOutputFile(path)) {
+            ShowMessage("Error in CreateFile", "Error");
+            return false;
+        }
+        const std::vector<unsigned char> header =
+            PlaceableHeader(static_cast<int>(settings.frame_across * screen_dpi_),
+                            static_cast<int>(settings.frame_down * screen_dpi_), static_cast<int>(screen_dpi_));
+        const char* failure = nullptr;
+        if (!WriteOutputBytes(header.data(), header.size()))
+            failure = "WriteFile error - header";
+        else if (!WriteOutputBytes(bytes.data(), bytes.size()))
+            failure = "WriteFile error - metafile";
+        if (failure) {
+            // A metafile cut short is no picture: nothing stays.
+            ShowMessage(failure, "Error");
+            AbandonOutputFile();
+            return false;
+        }
+        if (CloseOutputFile() != 0) {
+            ShowMessage("WriteFile error - metafile", "Error");
+            std::remove(path.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (!WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed", "Enhanced Metafile handle creation failed"))
+        return false;
+    // The reference device: 100 pixels a millimetre (2540 dots per inch),
+    // the resolution of the records.
+    FILE* file = std::fopen(path.c_str(), "r+b");
+    if (!file) {
+        ShowMessage("Metafile reopen for header failed", "Error");
+        return true;
+    }
+    unsigned char device[16];
+    PutLittle32(device, 100000);
+    PutLittle32(device + 4, 100000);
+    PutLittle32(device + 8, 1000);
+    PutLittle32(device + 12, 1000);
+    const bool patched = std::fseek(file, 72, SEEK_SET) == 0 && std::fwrite(device, 1, sizeof device, file) == sizeof device;
+    if (std::fclose(file) != 0 || !patched)
+        ShowMessage("Metafile reopen for header failed", "Error");
+    return true;
+}
+
+void Cmetafile::OnUnitsChanged(wxCommandEvent&)
+{
+    ConvertFrameUnits();
+    Refresh();
+}
+
+void Cmetafile::OnDestinationChanged(wxCommandEvent&)
+{
+    auto* destination = wxDynamicCast(FindWindow(ID_DESTINATION), wxRadioBox);
+    if (!destination)
+        return;
+    to_clipboard_ = destination->GetSelection() == 1;
+    ShowResolution();
+    ConvertFrameUnits();
+    Refresh();
+}
+
+void Cmetafile::ConvertFrameUnits()
+{
+    auto* units = wxDynamicCast(FindWindow(ID_UNITS), wxRadioBox);
+    if (!TransferDataFromWindow()) {
+        if (units)
+            units->SetSelection(shown_unit_ - 1);
+        return;
+    }
+    // The frame keeps its size in inches under the resolution in force
+    // before the change.
+    const double old_dpi = MetafileSettings.dots_per_inch;
+    const double dots_across = shown_unit_ == kUnitDots ? across_ : ToInches(across_, shown_unit_, old_dpi) * old_dpi;
+    const double dots_down = shown_unit_ == kUnitDots ? down_ : ToInches(down_, shown_unit_, old_dpi) * old_dpi;
+    inches_across_ = dots_across / old_dpi;
+    inches_down_ = dots_down / old_dpi;
+    ApplyResolution();
+    const int unit = unit_index_ + 1;
+    across_ = FromInches(inches_across_, unit, MetafileSettings.dots_per_inch);
+    down_ = FromInches(inches_down_, unit, MetafileSettings.dots_per_inch);
+    shown_unit_ = unit;
+    TransferDataToWindow();
+}
+
+void Cmetafile::ShowResolution()
+{
+    SetControlLabel(ID_RESOLUTION_LABEL,
+                    to_clipboard_ ? FromBytes(FormatString("Resolution = screen resolution = %5.1f dpi", screen_dpi_))
+                                  : wxString("Resolution - dots/unit: 1000/cm or 2540/inch"));
+}
+
+void Cmetafile::UpdateCaption()
+{
+    SetTitle(FromBytes("Windows Metafile - " + title_));
+    ShowResolution();
+}
+
+void Cmetafile::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* first = new wxBoxSizer(wxHORIZONTAL);
+    first->Add(RadioBox(this, ID_DESTINATION, "Destination", {"File", "Clipboard"}, true), 0, wxALL, kBorder);
+    first->Add(RadioBox(this, ID_COLOR, "Color", {"Black-and-white", "Color"}, true), 0, wxALL, kBorder);
+    first->Add(RadioBox(this, ID_SCALING, "Scaling (.wmf)", {"Isotropic", "Anisotropic"}, true), 0, wxALL, kBorder);
+    top->Add(first, 0, wxALL, kBorder);
+
+    auto* second = new wxBoxSizer(wxHORIZONTAL);
+    second->Add(CreateButtonRow(this, {wxID_OK, wxID_CANCEL, kHelpButtonId}), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                kBorder);
+    second->Add(new wxCheckBox(this, ID_USE_PALETTE, "Use Palette"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    second->Add(new wxCheckBox(this, ID_BACKGROUND, "Background"), 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    top->Add(second, 0, wxALL, kBorder);
+
+    top->Add(RadioBox(this, ID_TYPE, "Type", {"Standard .wmf", "Placeable .wmf", "Enhanced .emf"}, true), 0, wxALL,
+             2 * kBorder);
+
+    auto* frame_row = new wxBoxSizer(wxHORIZONTAL);
+    frame_row->Add(RadioBox(this, ID_UNITS, "Unit for frame", {"Dots", "Inches", "Centimeters"}), 0, wxALL, kBorder);
+    frame_row->Add(FrameSizeBox(this, ID_ACROSS, ID_DOWN), 0, wxALL, kBorder);
+    top->Add(frame_row, 0, wxALL, kBorder);
+    top->Add(new wxStaticText(this, ID_RESOLUTION_LABEL, "Resolution = screen resolution = xxxxxx.xx dpi"), 0, wxALL,
+             2 * kBorder);
+    SetSizerAndFit(top);
 }

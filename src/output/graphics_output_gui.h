@@ -7,7 +7,9 @@
 
 #include "base/validialog_gui.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class wxBitmap;
 class wxDC;
@@ -106,9 +108,60 @@ private:
     double dialog_dpi_ = 96.0;
 };
 
-class Cmetafile {
+// "Windows Metafile - <window>": the picture as a standard, placeable or
+// enhanced Windows metafile, to a file or the clipboard.
+class Cmetafile : public Validialog {
 public:
-    bool Run(int target, wxWindow* window, const wxString& picture);
+    enum {
+        ID_DESTINATION = 18468,
+        ID_COLOR = 18469,
+        ID_ACROSS = 18477,
+        ID_DOWN = 18478,
+        ID_USE_PALETTE = 18479,
+        ID_SCALING = 18480,
+        ID_BACKGROUND = 18481,
+        ID_UNITS = 18484,
+        ID_TYPE = 18490,
+        ID_RESOLUTION_LABEL = 18513,
+    };
+    // kind 0 the structure, 1 the spectra. True when a metafile was made
+    // and delivered (or its delivery failed after it was reported); false
+    // on Cancel, a cancelled file chooser, or a metafile not made.
+    bool Run(int kind, wxWindow* window, const wxString& picture);
+
+    // Tests fix the screen resolution (dots per inch); 0 takes the screen's.
+    static double fixed_screen_dpi;
+
+private:
+    void CreateControls();
+    void OnUnitsChanged(wxCommandEvent& event);
+    void OnDestinationChanged(wxCommandEvent& event);
+    void ConvertFrameUnits();
+    void UpdateCaption();
+    void ShowResolution();
+    // MetafileSettings.dots_per_inch and the hundredths factor for the
+    // destination.
+    void ApplyResolution();
+    bool Deliver(const std::vector<unsigned char>& bytes, const std::string& path);
+
+    std::string title_;
+    int destination_ = 0;
+    int colour_ = 1;
+    int unit_index_ = 1;
+    bool use_palette_ = false;
+    bool background_ = true;
+    int type_ = 1;
+    int scaling_ = 1;
+    double across_ = 0.0;
+    double down_ = 0.0;
+    double dots_across_ = 0.0;
+    double dots_down_ = 0.0;
+    double inches_across_ = 0.0;
+    double inches_down_ = 0.0;
+    int shown_unit_ = 2;      // 1 dots, 2 inches, 3 centimetres
+    double screen_dpi_ = 96.0;
+    double hundredths_per_dot_ = 1.0;
+    bool to_clipboard_ = false;
 };
 
 // "Direct PostScript Output - <window>": the page or EPS file through psout,
@@ -155,3 +208,12 @@ private:
 // "Save Graphics Window": the picture the window shows (its kept bitmap) to
 // a file or the clipboard.
 void SaveGraphicsWindow(wxWindow* window, wxBitmap* bitmap);
+// Its "Destination" radio box: ".BMP File", "Clipboard".
+constexpr int kSaveGraphicsDestinationId = 18468;
+// The copy itself: to_clipboard 1 puts the picture on the clipboard, 0 asks
+// for the .bmp file; a missing or unreadable bitmap shows "BitmapToDIB
+// failed".
+void CopyScreenToDib(wxWindow* window, int to_clipboard, wxBitmap* bitmap);
+// The packed bitmap of a kept bitmap at its own depth (above 8 bits: 24),
+// or none.
+std::unique_ptr<std::vector<unsigned char>> BitmapToDIB(const wxBitmap* bitmap);

@@ -77,6 +77,11 @@ void DrawMetafileImage(int kind, wxDC* dc, double width, double height)
     CurrentDcScope scope(dc);
     plot_centre_x = width / 2.0;
     plot_centre_y = height / 2.0;
+    if (picture_stand_in) {
+        FillWhite(*dc, static_cast<int>(width), static_cast<int>(height));
+        picture_stand_in(kPlotDeviceContext, static_cast<int>(width), static_cast<int>(height));
+        return;
+    }
     if (kind != 0) {
         FillWhite(*dc, static_cast<int>(width), static_cast<int>(height));
         PlotSpectra(0, width, height, 0.0, MetafileSettings.dots_per_inch, 0.0);

@@ -103,6 +103,20 @@ int CloseOutputFile()
     return std::fclose(file) == 0 ? 0 : -1;
 }
 
+long long output_write_limit = -1;
+
+bool WriteOutputBytes(const void* data, std::size_t bytes)
+{
+    if (!output_file_handle)
+        return false;
+    if (output_write_limit >= 0) {
+        const long at = std::ftell(output_file_handle);
+        if (at < 0 || static_cast<long long>(at) + static_cast<long long>(bytes) > output_write_limit)
+            return false;
+    }
+    return std::fwrite(data, 1, bytes, output_file_handle) == bytes;
+}
+
 bool TruncateOutputFile(long length)
 {
     if (!output_file_handle || output_path.empty() || std::fflush(output_file_handle) != 0)

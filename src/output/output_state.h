@@ -3,6 +3,7 @@
 // text printout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,6 +65,11 @@ bool CreateOutputFile(const std::string& path);
 // Closes output_file_handle, if open: 0 when everything reached the file or
 // the printer, otherwise the print spooler's exit status or -1.
 int CloseOutputFile();
+// Writes bytes to output_file_handle; false when they did not all reach it.
+bool WriteOutputBytes(const void* data, std::size_t bytes);
+// Tests make WriteOutputBytes fail: writes that would take the file beyond
+// this many bytes fail (negative: never).
+extern long long output_write_limit;
 // Cuts the open file output_file_handle after its first length bytes; false
 // when it cannot (the printer, or a failing file system).
 bool TruncateOutputFile(long length);
@@ -90,6 +96,7 @@ struct MetafileOutputSettings {
     int anisotropic = 1;
     int to_clipboard = 0;
     int type = 1;
+    int use_palette = 0;   // the dialog's box; not kept
 };
 extern RasterOutputSettings RasterSettings;
 // Packed background colour of raster output.

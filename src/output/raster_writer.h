@@ -8,6 +8,8 @@
 // memory row band_last_row - r). The format writers rely on that layout.
 #pragma once
 
+#include "platform/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,18 +88,6 @@ struct PngWriting;
 struct PngWritingDelete {
     void operator()(PngWriting* png) const;
 };
-
-// Little-endian fields of the file headers.
-inline void PutLittle16(unsigned char* at, unsigned value)
-{
-    at[0] = static_cast<unsigned char>(value & 0xFF);
-    at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
-inline void PutLittle32(unsigned char* at, std::uint32_t value)
-{
-    PutLittle16(at, value & 0xFFFF);
-    PutLittle16(at + 2, value >> 16);
-}
 
 // The working state of one raster output.
 struct RasterWriterState {

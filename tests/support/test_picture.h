@@ -89,7 +89,8 @@ inline void DrawTestPicture(int device, int width, int height)
     if (postscript) {
         PsWriteLine("/Helvetica findfont " + std::to_string(at.font_height) + " scalefont setfont");
     } else if (current_dc) {
-        current_dc->SetFont(wxFont(wxFontInfo(wxSize(0, at.font_height)).Family(wxFONTFAMILY_SWISS)));
+        // Sized by the device's resolution: a metafile's dots are not pixels.
+        current_dc->SetFont(FontOfDeviceHeight("Arial", at.font_height, *current_dc));
     }
     DeviceDrawText(device, kTestPictureLabel, at.label_x, at.label_y);
     if (postscript)

@@ -174,3 +174,34 @@ TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
     RasterSettings = saved_raster;
     PostScriptSettings = saved_postscript;
 }
+
+// The Metafile command on a calculated sample: a placeable metafile of the
+// structure that libwmf reads, with a disc for each atom.
+TEST_F(SamplePictures, MetafileCommandWritesTheCalculatedStructure)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
+    ASSERT_FALSE(picture_stand_in);
+    const MetafileOutputSettings saved = MetafileSettings;
+    MetafileSettings.frame_across = 2.0;
+    MetafileSettings.frame_down = 1.5;
+    MetafileSettings.type = 1;
+    MetafileSettings.to_clipboard = 0;
+    const std::string wmf = dir_.File("water.wmf");
+    {
+        ModalScript script(&rec_);
+        script.On("Windows Metafile - Atoms Window", Press(wxID_OK));
+        script.Answer("Write a Windows Metafile", wxID_OK, GivePath(wmf));
+        Cmetafile dialog;
+        EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        EXPECT_TRUE(script.Done());
+    }
+    const std::string svg = dir_.File("water.svg");
+    const ToolRun run = RunTool("wmf2svg -o " + Quoted(svg) + " " + Quoted(wmf), wmf + ".log");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string text = ReadWholeFile(svg);
+    std::size_t discs = 0;
+    for (std::size_t at = text.find("<ellipse"); at != std::string::npos; at = text.find("<ellipse", at + 1))
+        ++discs;
+    EXPECT_GE(discs, 3u) << "an oxygen and two hydrogens";
+    MetafileSettings = saved;
+}

@@ -265,6 +265,7 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
     {
         ModalScript script(&rec_);
         script.On("Raster (Bitmap) File - Spectra Window", Press(wxID_CANCEL));
+        script.On("Windows Metafile - Spectra Window", Press(wxID_CANCEL));
         script.On("Direct PostScript Output - Spectra Window", Press(wxID_CANCEL));
         script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
@@ -279,7 +280,7 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             }
         }
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window",
+        EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window", "Windows Metafile - Spectra Window",
                                          "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
                                          "Print", "Print Vibrational Spectra", "Print", kTextDialog}))
             << "cancelled prints are no problem";

@@ -1,0 +1,438 @@
+// "Windows Metafile - <window>": standard, placeable and enhanced metafiles
+// of the test picture written to files and to the clipboard, checked byte
+// by byte, converted by libwmf's wmf2svg and by LibreOffice, and read back
+// from the X clipboard with xclip; the dialog's units and resolutions; and
+// the write failures, which leave no file.
+#include "output/graphics_output_gui.h"
+
+#include "output/output_hooks.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "support/gui_harness.h"
+#include "support/image_oracle.h"
+#include "support/modal_script.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "support/test_picture.h"
+#include "support/x_clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSpectraTitle = "Windows Metafile - Spectra Window";
+const char* const kAtomsTitle = "Windows Metafile - Atoms Window";
+const char* const kWmfChooser = "Write a Windows Metafile";
+const char* const kEmfChooser = "Write a Windows (Enhanced) Metafile";
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int width)
+{
+    std::uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k)
+        v = v << 8 | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(k)));
+    return v;
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The parameters of the first record with a function in a standard
+// metafile that starts at offset start; npos when there is none.
+std::size_t FindWmfRecord(const std::string& bytes, std::size_t start, unsigned function)
+{
+    std::size_t at = start + 18;
+    while (at + 6 <= bytes.size()) {
+        const std::uint32_t words = Little(bytes, at, 4);
+        if (Little(bytes, at + 4, 2) == function)
+            return at + 6;
+        if (words < 3)
+            break;
+        at += 2 * static_cast<std::size_t>(words);
+    }
+    return std::string::npos;
+}
+
+// LibreOffice turns a picture into a PNG file beside it.
+bool ConvertWithLibreOffice(const std::string& path, const std::string& folder, RgbPixels& image, std::string& messages)
+{
+    const std::string profile = folder + "/lo-profile";
+    const ToolRun run = RunTool("soffice -env:UserInstallation=file://" + profile +
+                                    " --headless --convert-to png --outdir " + Quoted(folder) + " " + Quoted(path),
+                                path + ".soffice.log");
+    messages = run.output;
+    const std::string png = path.substr(0, path.rfind('.')) + ".png";
+    return run.status == 0 && DecodeImage("pillow", png, image, messages);
+}
+
+struct Settings {
+    int type = 1;          // 0 standard, 1 placeable, 2 enhanced
+    int colour = 1;        // 0 black and white
+    int scaling = 1;       // 0 isotropic
+    int destination = 0;   // 1 clipboard
+};
+
+class MetafileOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Reset();
+        picture_stand_in = DrawTestPicture;
+        Cmetafile::fixed_screen_dpi = 96.0;
+    }
+    void TearDown() override
+    {
+        picture_stand_in = nullptr;
+        Cmetafile::fixed_screen_dpi = 0.0;
+        output_write_limit = -1;
+        Reset();
+    }
+    static void Reset()
+    {
+        MetafileSettings = MetafileOutputSettings{};
+        OutputSettings = GeneralOutputSettings{};
+        MetafileSettings.frame_across = 3.0;
+        MetafileSettings.frame_down = 2.0;
+    }
+
+    // Runs the dialog with the settings chosen in it and the file (if any)
+    // given to the chooser; the result of Run.
+    bool Write(const Settings& s, const std::string& path, int kind = 1)
+    {
+        ModalScript script(&recorder_);
+        script.On(kind ? kSpectraTitle : kAtomsTitle, [s](wxDialog& d) {
+            SelectRadioItem(&d, Cmetafile::ID_TYPE, s.type);
+            SelectRadioItem(&d, Cmetafile::ID_COLOR, s.colour);
+            SelectRadioItem(&d, Cmetafile::ID_SCALING, s.scaling);
+            SelectRadioItem(&d, Cmetafile::ID_DESTINATION, s.destination);
+            ClickButton(&d, wxID_OK);
+        });
+        if (!s.destination)
+            script.Answer(s.type == 2 ? kEmfChooser : kWmfChooser, wxID_OK, GivePath(path));
+        Cmetafile dialog;
+        const bool made = dialog.Run(kind, nullptr, kind ? "Spectra Window" : "Atoms Window");
+        EXPECT_TRUE(script.Done());
+        return made;
+    }
+
+    TempDir dir_;
+    ReportRecorder recorder_;
+};
+
+} // namespace
+
+TEST_F(MetafileOutput, PlaceableFileOfThreeByTwoInchesAtNinetySixDpi)
+{
+    const std::string path = dir_.File("placeable.wmf");
+    ASSERT_TRUE(Write(Settings{}, path));
+    EXPECT_EQ(recorder_.All(), "");
+    const std::string b = ReadWholeFile(path);
+    ASSERT_GT(b.size(), 40u);
+    EXPECT_EQ(Little(b, 0, 4), 0x9AC6CDD7u);
+    EXPECT_EQ(Little(b, 10, 2), 288u);
+    EXPECT_EQ(Little(b, 12, 2), 192u);
+    EXPECT_EQ(Little(b, 14, 2), 96u);
+    EXPECT_EQ(Little(b, 20, 2), 0x5691u);
+    // The standard metafile follows: its size in words covers the rest.
+    EXPECT_EQ(2 * Little(b, 22 + 6, 4), b.size() - 22);
+    const std::size_t map_mode = FindWmfRecord(b, 22, 0x0103);
+    ASSERT_NE(map_mode, std::string::npos);
+    EXPECT_EQ(Little(b, map_mode, 2), 8u) << "anisotropic";
+    const std::size_t extent = FindWmfRecord(b, 22, 0x020C);
+    ASSERT_NE(extent, std::string::npos);
+    EXPECT_EQ(Little(b, extent, 2), 5080u);
+    EXPECT_EQ(Little(b, extent + 2, 2), 7620u);
+    EXPECT_EQ(MetafileSettings.dots_per_inch, 2540.0);
+}
+
+TEST_F(MetafileOutput, EnhancedFileHasTheFrameAndTheReferenceDeviceOfItsResolution)
+{
+    const std::string path = dir_.File("picture.emf");
+    Settings s;
+    s.type = 2;
+    ASSERT_TRUE(Write(s, path));
+    EXPECT_EQ(recorder_.All(), "");
+    const std::string b = ReadWholeFile(path);
+    ASSERT_GT(b.size(), 128u);
+    EXPECT_EQ(Little(b, 0, 4), 1u);
+    EXPECT_EQ(b.substr(40, 4), " EMF");
+    EXPECT_EQ(Little(b, 48, 4), b.size());
+    const std::uint32_t frame[4] = {Little(b, 24, 4), Little(b, 28, 4), Little(b, 32, 4), Little(b, 36, 4)};
+    EXPECT_EQ(frame[0], 0u);
+    EXPECT_EQ(frame[1], 0u);
+    EXPECT_EQ(frame[2], 7620u);
+    EXPECT_EQ(frame[3], 5080u);
+    EXPECT_EQ(Little(b, 72, 4), 100000u);
+    EXPECT_EQ(Little(b, 76, 4), 100000u);
+    EXPECT_EQ(Little(b, 80, 4), 1000u);
+    EXPECT_EQ(Little(b, 84, 4), 1000u);
+    std::size_t at = 0, last = 0;
+    std::uint32_t records = 0;
+    while (at + 8 <= b.size() && Little(b, at + 4, 4) >= 8) {
+        last = at;
+        at += Little(b, at + 4, 4);
+        ++records;
+    }
+    EXPECT_EQ(at, b.size()) << "the record sizes add up to the file";
+    EXPECT_EQ(Little(b, last, 4), 14u) << "the last record ends the file";
+    EXPECT_EQ(Little(b, 52, 4), records);
+}
+
+// libwmf reads every standard and placeable metafile; the SVG holds the
+// picture's frame corners at their places, scaled, and its label.
+TEST_F(MetafileOutput, LibwmfConvertsEveryStandardAndPlaceableFile)
+{
+    struct Case {
+        const char* name;
+        int kind, type, colour, scaling;
+    } const cases[] = {
+        {"spectra_placeable_colour_anisotropic", 1, 1, 1, 1}, {"spectra_placeable_bw_isotropic", 1, 1, 0, 0},
+        {"spectra_standard_colour_isotropic", 1, 0, 1, 0},    {"spectra_standard_bw_anisotropic", 1, 0, 0, 1},
+        {"atoms_placeable_colour_isotropic", 0, 1, 1, 0},     {"atoms_placeable_bw_anisotropic", 0, 1, 0, 1},
+        {"atoms_standard_colour_anisotropic", 0, 0, 1, 1},    {"atoms_standard_bw_isotropic", 0, 0, 0, 0},
+    };
+    const TestPictureLayout at(7620, 5080);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.Clear();
+        Settings s;
+        s.type = c.type;
+        s.colour = c.colour;
+        s.scaling = c.scaling;
+        const std::string wmf = dir_.File(std::string(c.name) + ".wmf");
+        const std::string svg = dir_.File(std::string(c.name) + ".svg");
+        ASSERT_TRUE(Write(s, wmf, c.kind));
+        const ToolRun run = RunTool("wmf2svg -o " + Quoted(svg) + " " + Quoted(wmf), wmf + ".log");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
+        const std::string text = ReadWholeFile(svg);
+        EXPECT_NE(text.find("Label (1) \\ end"), std::string::npos) << "the label";
+        // libwmf scales the picture by its own rule: the background, the
+        // first rectangle, covers the picture's 7620 x 5080 units.
+        const std::regex rect_pattern("<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([0-9.]+)\" "
+                                      "height=\"([0-9.]+)\"[^>]*fill:([a-z0-9#]+)");
+        std::vector<std::smatch> rects;
+        for (std::sregex_iterator it(text.begin(), text.end(), rect_pattern), end; it != end; ++it)
+            rects.push_back(*it);
+        ASSERT_EQ(rects.size(), 2u) << text;
+        EXPECT_EQ(rects[0][5], "white");
+        const double sx = std::stod(rects[0][3]) / 7620.0, sy = std::stod(rects[0][4]) / 5080.0;
+        ASSERT_GT(sx, 0.0);
+        ASSERT_GT(sy, 0.0);
+        auto near = [&](const std::string& value, double units, double scale) {
+            return std::abs(std::stod(value) - units * scale) <= 0.01 * 7620 * scale;
+        };
+        // The box at its place, in a colour.
+        EXPECT_TRUE(near(rects[1][1], at.box_left, sx) && near(rects[1][2], at.box_top, sy) &&
+                    near(rects[1][3], at.box_right - at.box_left, sx) && near(rects[1][4], at.box_bottom - at.box_top, sy))
+            << rects[1].str();
+        EXPECT_NE(rects[1][5], "white");
+        // The frame's four sides and the diagonal.
+        const std::regex line_pattern("<line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\" x2=\"([-0-9.]+)\" y2=\"([-0-9.]+)\"");
+        std::vector<std::smatch> lines;
+        for (std::sregex_iterator it(text.begin(), text.end(), line_pattern), end; it != end; ++it)
+            lines.push_back(*it);
+        ASSERT_EQ(lines.size(), 5u);
+        const int ends[5][4] = {{at.left, at.top, at.right, at.top},
+                                {at.right, at.top, at.right, at.bottom},
+                                {at.right, at.bottom, at.left, at.bottom},
+                                {at.left, at.bottom, at.left, at.top},
+                                {at.left, at.top, at.right, at.bottom}};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_TRUE(near(lines[k][1], ends[k][0], sx) && near(lines[k][2], ends[k][1], sy) &&
+                        near(lines[k][3], ends[k][2], sx) && near(lines[k][4], ends[k][3], sy))
+                << lines[k].str();
+    }
+}
+
+// LibreOffice draws the standard, placeable and enhanced files: the box in
+// its colour, black lines and a white ground where the picture has them.
+TEST_F(MetafileOutput, LibreOfficeDrawsTheMetafilesWhereThePictureIs)
+{
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"lo_placeable.wmf", 1}, {"lo_enhanced.emf", 2}, {"lo_standard.wmf", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.type = c.type;
+        const std::string path = dir_.File(c.name);
+        ASSERT_TRUE(Write(s, path));
+        RgbPixels image;
+        std::string messages;
+        ASSERT_TRUE(ConvertWithLibreOffice(path, dir_.File(""), image, messages)) << messages;
+        wxImage shown(image.width, image.height);
+        std::copy(image.rgb.begin(), image.rgb.end(), shown.GetData());
+        SaveBitmapPicture(wxBitmap(shown), std::string("metafile_") + c.name);
+        // LibreOffice puts the picture on a page: the black frame, the
+        // outermost dark pixels, tells where and how large it is.
+        int left = image.width, top = image.height, right = -1, bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const unsigned char* p = image.At(x, y);
+                if (p[0] + p[1] + p[2] < 150) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GT(right - left, 100);
+        ASSERT_GT(bottom - top, 60);
+        // The frame spans 80 % of the picture each way; the picture is 3 x 2.
+        const double width = (right - left) / 0.8, height = (bottom - top) / 0.8;
+        EXPECT_NEAR(width / height, 1.5, 0.03);
+        const double x0 = left - 0.1 * width, y0 = top - 0.1 * height;
+        auto at = [&](double fx, double fy) {
+            return image.At(static_cast<int>(x0 + fx * width), static_cast<int>(y0 + fy * height));
+        };
+        const unsigned char* box = at(0.675, 0.25);
+        EXPECT_LT(box[0], 40);
+        EXPECT_NEAR(box[1], 153, 30);
+        EXPECT_GT(box[2], 215);
+        const unsigned char* ground = at(0.5, 0.2);
+        EXPECT_GT(ground[0] + ground[1] + ground[2], 3 * 230) << "white beside the box";
+        // The label darkens its line below the diagonal.
+        int dark = 0;
+        for (double fx = 0.15; fx < 0.35; fx += 0.002)
+            for (double fy = 0.80; fy < 0.84; fy += 0.002)
+                dark += at(fx, fy)[0] < 100;
+        EXPECT_GT(dark, 20) << "the label";
+    }
+}
+
+TEST_F(MetafileOutput, DialogConvertsTheFrameForTheDestinationAndCancelWritesNothing)
+{
+    OutputSettings.frame_units = 1;   // dots
+    ModalScript script(&recorder_);
+    script.On(kSpectraTitle, [](wxDialog& d) {
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_RESOLUTION_LABEL), "Resolution - dots/unit: 1000/cm or 2540/inch");
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_ACROSS), "7620");
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_DOWN), "5080");
+        EXPECT_EQ(ControlSelection(&d, Cmetafile::ID_UNITS), 0);
+        EXPECT_EQ(ControlSelection(&d, Cmetafile::ID_TYPE), 1);
+        SelectRadioItem(&d, Cmetafile::ID_DESTINATION, 1);
+        // 7620 / 2540 x 96
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_ACROSS), "288");
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_DOWN), "192");
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_RESOLUTION_LABEL), "Resolution = screen resolution =  96.0 dpi");
+        SelectRadioItem(&d, Cmetafile::ID_UNITS, 2);
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_ACROSS), "7.62");
+        SelectRadioItem(&d, Cmetafile::ID_DESTINATION, 0);
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_ACROSS), "7.62");
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_RESOLUTION_LABEL), "Resolution - dots/unit: 1000/cm or 2540/inch");
+        SelectRadioItem(&d, Cmetafile::ID_DESTINATION, 1);
+        SaveWholeScreen("metafile_dialog");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    Cmetafile dialog;
+    EXPECT_FALSE(dialog.Run(1, nullptr, "Spectra Window"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Trail(), (Lines{kSpectraTitle}));
+    // Cancel keeps the settings but the resolution of the last destination.
+    EXPECT_EQ(MetafileSettings.to_clipboard, 0);
+    EXPECT_EQ(MetafileSettings.frame_across, 3.0);
+    EXPECT_EQ(OutputSettings.frame_units, 1);
+    EXPECT_EQ(MetafileSettings.dots_per_inch, 96.0);
+}
+
+TEST_F(MetafileOutput, OkStoresTheChoicesAndTheFrameInInches)
+{
+    OutputSettings.frame_units = 3;
+    ModalScript script(&recorder_);
+    script.On(kAtomsTitle, [](wxDialog& d) {
+        EXPECT_EQ(ControlText(&d, Cmetafile::ID_ACROSS), "7.62");
+        SetFieldText(&d, Cmetafile::ID_ACROSS, "5.08");
+        SelectRadioItem(&d, Cmetafile::ID_COLOR, 0);
+        SelectRadioItem(&d, Cmetafile::ID_SCALING, 0);
+        SelectRadioItem(&d, Cmetafile::ID_TYPE, 0);
+        TickBox(&d, Cmetafile::ID_USE_PALETTE, true);
+        TickBox(&d, Cmetafile::ID_BACKGROUND, false);
+        ClickButton(&d, wxID_OK);
+    });
+    script.Answer(kWmfChooser, wxID_CANCEL);
+    Cmetafile dialog;
+    EXPECT_FALSE(dialog.Run(0, nullptr, "Atoms Window")) << "the chooser was cancelled";
+    EXPECT_TRUE(script.Done());
+    EXPECT_DOUBLE_EQ(MetafileSettings.frame_across, 2.0);
+    EXPECT_DOUBLE_EQ(MetafileSettings.frame_down, 2.0);
+    EXPECT_EQ(MetafileSettings.black_and_white, 1);
+    EXPECT_EQ(MetafileSettings.anisotropic, 0);
+    EXPECT_EQ(MetafileSettings.type, 0);
+    EXPECT_EQ(MetafileSettings.use_palette, 1);
+    EXPECT_EQ(MetafileSettings.background, 0);
+    EXPECT_EQ(OutputSettings.frame_units, 3);
+}
+
+// The clipboard carries the metafile under its MIME type: a standard or
+// placeable one as placeable with the picture's size in hundredths of a
+// millimetre, records at the screen's resolution; an enhanced one with
+// the screen as its reference device.
+TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
+{
+    Settings s;
+    s.destination = 1;
+    ASSERT_TRUE(Write(s, ""));
+    EXPECT_EQ(recorder_.All(), "");
+    EXPECT_EQ(MetafileSettings.dots_per_inch, 96.0);
+    const std::string targets = dir_.File("targets.txt");
+    EXPECT_EQ(ReadClipboardTarget("TARGETS", targets).status, 0);
+    EXPECT_NE(ReadWholeFile(targets).find("image/x-wmf"), std::string::npos) << ReadWholeFile(targets);
+    const std::string wmf = dir_.File("clipboard.wmf");
+    EXPECT_EQ(ReadClipboardTarget("image/x-wmf", wmf).status, 0);
+    const std::string b = ReadWholeFile(wmf);
+    ASSERT_GT(b.size(), 40u);
+    EXPECT_EQ(Little(b, 0, 4), 0x9AC6CDD7u);
+    EXPECT_EQ(Little(b, 10, 2), 7620u);
+    EXPECT_EQ(Little(b, 12, 2), 5080u);
+    EXPECT_EQ(Little(b, 14, 2), 2540u);
+    EXPECT_EQ(FindWmfRecord(b, 22, 0x0103), std::string::npos) << "no mapping mode";
+    const std::size_t extent = FindWmfRecord(b, 22, 0x020C);
+    ASSERT_NE(extent, std::string::npos);
+    EXPECT_EQ(Little(b, extent, 2), 192u);
+    EXPECT_EQ(Little(b, extent + 2, 2), 288u);
+    const ToolRun run = RunTool("wmf2svg -o " + Quoted(wmf + ".svg") + " " + Quoted(wmf), wmf + ".log");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    s.type = 2;
+    ASSERT_TRUE(Write(s, ""));
+    const std::string emf = dir_.File("clipboard.emf");
+    EXPECT_EQ(ReadClipboardTarget("image/x-emf", emf).status, 0);
+    const std::string e = ReadWholeFile(emf);
+    ASSERT_GT(e.size(), 108u);
+    EXPECT_EQ(e.substr(40, 4), " EMF");
+    EXPECT_EQ(Little(e, 48, 4), e.size());
+    // 288 x 192 dots of 2540 / 96 hundredths of a millimetre.
+    EXPECT_EQ(Little(e, 32, 4), 7620u);
+    EXPECT_EQ(Little(e, 36, 4), 5080u);
+}
+
+TEST_F(MetafileOutput, AFailedWriteIsReportedAndLeavesNoFile)
+{
+    const struct {
+        int type;
+        long long limit;
+        const char* message;
+    } cases[] = {{1, 10, "[Error] WriteFile error - header\n"},
+                 {1, 40, "[Error] WriteFile error - metafile\n"},
+                 {0, 40, "[Error] Metafile handle creation failed\n"},
+                 {2, 40, "[Error] Enhanced Metafile handle creation failed\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        recorder_.Clear();
+        output_write_limit = c.limit;
+        const std::string path = dir_.File(c.type == 2 ? "failed.emf" : "failed.wmf");
+        Settings s;
+        s.type = c.type;
+        EXPECT_FALSE(Write(s, path));
+        EXPECT_EQ(recorder_.All(), c.message);
+        EXPECT_FALSE(Exists(path));
+    }
+    output_write_limit = -1;
+}
