@@ -20,6 +20,7 @@
 #include "editors/structure/input_atoms_dialog.h"
 #include "editors/forces/force_list_editors_dialog.h"
 #include "editors/forces/urey_bradley_dialog.h"
+#include "editors/forces/tau_psi_interaction_editors_dialog.h"
 #include "import/import_dispatch.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -41,6 +42,10 @@ NewDataSetEditors new_data_set_editors = [] {
     editors.bonds = &RunBondsEditor;
     editors.angles = &RunAnglesEditor;
     editors.urey_bradley = &RunUreyBradleyEditor;
+    editors.tau_angles = &RunTauAnglesEditor;
+    editors.psi_angles = &RunPsiAnglesEditor;
+    editors.automatic_interactions = &RunAutomaticInteractionsEditor;
+    editors.manual_interactions = &RunManualInteractionsEditor;
     return editors;
 }();
 

@@ -5,6 +5,7 @@
 #include "main_panel_fixture.h"
 
 #include "base/utilities.h"
+
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -117,7 +118,10 @@ TEST_F(EditorCommands, ForcesPresentOpenTheEditorAtOnceAndTheVectorFollowsIt)
     FreeForceConstantSpecs();
     data_modified = false;
     recorder_.Answer(wxYES);
+    const EditorRunner tau_editor = new_data_set_editors.tau_angles;
+    new_data_set_editors.tau_angles = nullptr;
     Menu(ID_TAU_ANGLES);
+    new_data_set_editors.tau_angles = tau_editor;
     EXPECT_FALSE(data_modified);
 }
 
@@ -173,6 +177,57 @@ TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
         ASSERT_EQ(angle_spec_count, 1);
         EXPECT_EQ(angle_specs[0].fcon, 1);
         EXPECT_EQ(fcon_count, 1);
+    }
+}
+
+TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
+{
+    FreeForceConstantSpecs();
+    BuildForceConstantVector();
+    const struct {
+        int id;
+        const char* title;
+        const char* header;
+        int* count;
+    } commands[] = {
+        {ID_TAU_ANGLES, "Tau Angle Specifications", "Tau angle force constants - 1 total", &tau_spec_count},
+        {ID_PSI_ANGLES, "Psi Angle Specifications", "Psi angle force constants - 1 total", &psi_spec_count},
+        {ID_AUTOMATIC_INTERACTIONS, "Automatic Interaction Specifications", "Automatic interactions - 1 total",
+         &interaction_spec_count},
+        {ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", " 1 total", &manual_interaction_spec_count},
+    };
+    for (const auto& c : commands) {
+        // Cancel: the table empty again, the vector rebuilt all the same.
+        {
+            ModalScript script(&recorder_);
+            wxWindow* parent = nullptr;
+            script.On(c.title, [&](wxDialog& d) {
+                parent = d.GetParent();
+                EXPECT_EQ(ControlText(&d, 8722), c.header);
+                ClickButton(&d, wxID_CANCEL);
+            });
+            recorder_.Clear();
+            recorder_.Answer(wxYES);
+            data_modified = false;
+            const int before = fcon_count;
+            fcon_count = -7;
+            Menu(c.id);
+            EXPECT_EQ(script.Dialogs(), (Lines{c.title}));
+            EXPECT_EQ(parent, main_frame) << c.title;
+            EXPECT_EQ(*c.count, 0) << c.title;
+            EXPECT_EQ(fcon_count, before) << c.title;
+            EXPECT_TRUE(data_modified) << c.title;
+        }
+        // OK: the new specification is in the vector.
+        {
+            ModalScript script(&recorder_);
+            script.On(c.title, Press(wxID_OK));
+            recorder_.Answer(wxYES);
+            const int before = fcon_count;
+            Menu(c.id);
+            EXPECT_EQ(*c.count, 1) << c.title;
+            EXPECT_EQ(fcon_count, before + 1) << c.title;
+        }
     }
 }
 

@@ -306,6 +306,66 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
     EXPECT_TRUE(recorder_.Saw("There are no Tau angles present - do you want to add some? "));
 }
 
+TEST_F(StructureCommands, NewStepsThroughTheTauPsiAndInteractionEditors)
+{
+    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxOK);   // delete the sample's forces
+    recorder_.Answer(wxYES);  // step through the force dialogs
+    recorder_.Answer(wxNO);   // bonds
+    recorder_.Answer(wxNO);   // angles
+    recorder_.Answer(wxYES);  // tau angles
+    recorder_.Answer(wxYES);  // psi angles
+    recorder_.Answer(wxNO);   // Urey-Bradley
+    recorder_.Answer(wxYES);  // automatic interactions
+    recorder_.Answer(wxYES);  // manual interactions
+    recorder_.SetDefaultAnswer(wxNO);
+    std::vector<wxWindow*> parents;
+    {
+        ModalScript script(&recorder_);
+        script.Answer("Title/Axes", wxID_CANCEL);
+        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.Answer("Input Atoms", wxID_OK);
+        script.Answer("Atom Types", wxID_CANCEL);
+        script.On("Tau Angle Specifications", [&](wxDialog& d) {
+            parents.push_back(d.GetParent());
+            SetFieldText(&d, 8749, "0.25");
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Psi Angle Specifications", [&](wxDialog& d) {
+            parents.push_back(d.GetParent());
+            EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    2   1.0000       0    0    0    0        N     1   Y"}));
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Automatic Interaction Specifications", [&](wxDialog& d) {
+            parents.push_back(d.GetParent());
+            EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    3   1.0000    0      0    0     0    0       1   Y"}));
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Manual Interaction Specifications", [&](wxDialog& d) {
+            parents.push_back(d.GetParent());
+            EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    4   1.0000       0    0      1   Y"}));
+            ClickButton(&d, wxID_CANCEL);
+        });
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        const Lines trail = script.Trail();
+        const auto at = [&trail](const std::string& line) {
+            return std::find(trail.begin(), trail.end(), line) - trail.begin();
+        };
+        EXPECT_LT(at("[] There are no Tau angles present - do you want to add some? "), at("Tau Angle Specifications"));
+        EXPECT_LT(at("Tau Angle Specifications"), at("Psi Angle Specifications"));
+        EXPECT_LT(at("Psi Angle Specifications"), at("Automatic Interaction Specifications"));
+        EXPECT_LT(at("Automatic Interaction Specifications"), at("Manual Interaction Specifications"));
+        EXPECT_LT(at("Manual Interaction Specifications"), static_cast<long>(trail.size()));
+    }
+    EXPECT_EQ(parents, (std::vector<wxWindow*>(4, init_frame)));
+    ASSERT_EQ(tau_spec_count, 1);
+    EXPECT_EQ(tau_specs[0].force, 0.25);
+    EXPECT_EQ(psi_spec_count, 1);
+    EXPECT_EQ(interaction_spec_count, 1);
+    EXPECT_EQ(manual_interaction_spec_count, 0);
+}
+
 TEST_F(StructureCommands, NewOffersTheUreyBradleyData)
 {
     recorder_.Answer(wxYES);  // no symmetry chosen: use none

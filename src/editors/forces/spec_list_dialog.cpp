@@ -216,6 +216,7 @@ wxSizer* SpecListDialog::CreateTupleBox()
     const SpecListLook& look = table_->Look();
     auto* box = new wxStaticBox(this, ID_TUPLE_BOX, Text(FormatString(look.box_format.c_str(), 0)));
     auto* sizer = new wxStaticBoxSizer(box, wxHORIZONTAL);
+    KeepLabelWhole(sizer, Text(FormatString(look.box_format.c_str(), 9999)));
     sizer->Add(CreateLabelledListBox(box, look.tuple_header_id, ID_TUPLE_LIST, Text(look.tuple_header),
                                      look.tuple_list_height),
                0, wxALIGN_CENTER_VERTICAL);
@@ -247,6 +248,14 @@ wxSizer* SpecListDialog::CreateTupleBox()
         sizer->Add(lines, 0, wxALIGN_CENTER_VERTICAL);
     }
     return sizer;
+}
+
+void SpecListDialog::KeepLabelWhole(wxStaticBoxSizer* sizer, const wxString& label)
+{
+    // The toolkit sizes a box by its content only: a narrow content would
+    // cut its label.
+    constexpr int kLabelMargin = 30;
+    sizer->SetMinSize(wxSize(sizer->GetStaticBox()->GetTextExtent(label).x + kLabelMargin, -1));
 }
 
 wxSizer* SpecListDialog::CreateBelowFields()

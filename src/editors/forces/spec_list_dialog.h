@@ -16,6 +16,7 @@
 #include <vector>
 
 class wxStaticBox;
+class wxStaticBoxSizer;
 class wxStaticText;
 
 class SpecListDialog : public RecordListDialog {
@@ -96,6 +97,8 @@ protected:
     // The fields that the kind places under the tuple box, in a sizer (null
     // when there are none).
     wxSizer* CreateBelowFields();
+    // Makes a box at least as wide as label (its widest label).
+    static void KeepLabelWhole(wxStaticBoxSizer* sizer, const wxString& label);
 
 private:
     void CreateControls();

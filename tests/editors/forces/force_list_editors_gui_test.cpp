@@ -4,6 +4,8 @@
 // the growth of tuple blocks, allocation failures, fields that are left
 // alone or cannot be read), then what each kind has of its own.
 #include "editors/forces/force_list_editors_dialog.h"
+#include "editors/forces/tau_psi_interaction_editors_dialog.h"
+#include "editors/forces/tau_psi_interaction_kinds.h"
 
 #include "base/app_globals.h"
 #include "base/growable_table.h"
@@ -28,6 +30,8 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include <fstream>
 #include <functional>
@@ -73,6 +77,53 @@ std::string RecordBytes(const AngleSpec& s)
     for (double v : {s.force, s.d_max1, s.d_max2, s.angle_min, s.angle_max})
         AddBytes(out, v);
     for (int v : {s.fcon, s.lsq_fixed, s.angle_type, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+std::string RecordBytes(const TauSpec& s)
+{
+    std::string out;
+    AddTuples(out, s.quads);
+    for (double v : {s.force, s.d_min23, s.d_max12, s.d_max23, s.d_max34, s.tau_min, s.tau_max})
+        AddBytes(out, v);
+    for (int v : {s.fcon, s.lsq_fixed, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+std::string RecordBytes(const PsiSpec& s)
+{
+    std::string out;
+    AddTuples(out, s.quads);
+    for (double v : {s.force, s.d_max12, s.d_max23, s.d_max34, s.psi_min, s.psi_max})
+        AddBytes(out, v);
+    for (int v : {s.fcon, s.lsq_fixed, s.one_only, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+// The entries with their owner numbers.
+std::string RecordBytes(const InteractionSpec& s)
+{
+    std::string out;
+    AddTuples(out, s.entries);
+    for (double v : {s.force, s.angle_min, s.angle_max, s.mode_energy})
+        AddBytes(out, v);
+    for (int v : {s.lsq_fixed, s.interaction_type, s.Nfound})
+        AddBytes(out, v);
+    return out;
+}
+
+// The whole record: all 100 pairs, used or not.
+std::string RecordBytes(const ManualInteractionSpec& s)
+{
+    std::string out;
+    for (const AtomPair& p : s.pairs)
+        AddBytes(out, p);
+    for (int v : {s.lsq_fixed, s.pair_count})
+        AddBytes(out, v);
+    for (double v : {s.force, s.mode_energy})
         AddBytes(out, v);
     return out;
 }
@@ -134,6 +185,13 @@ struct KindCase {
     std::string help_page;
     std::string third_force;   // the Force of the third record, as its field shows it
     int single_tuple_row;      // a record of the three with one tuple
+    // The room of a new specification's tuples, and after one more than
+    // that (held in the record: the same, and the last New refused).
+    int new_tuple_capacity = 6;
+    int grown_tuple_capacity = 12;
+    // What is typed into the second field, and what it stores.
+    std::string second_text = "3.5";
+    double second_value = 3.5;
 };
 
 void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
@@ -293,7 +351,7 @@ TEST_P(EveryListEditor, OpensOnAnEmptyTableWithOneDefaultSpecification)
         EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 0);
         EXPECT_EQ(Text(d, kForce), "1");
         EXPECT_EQ(k.count(), 1);
-        EXPECT_EQ(k.tuple_capacity(0), 6);
+        EXPECT_EQ(k.tuple_capacity(0), k.new_tuple_capacity);
         ClickButton(&d, wxID_CANCEL);
     });
     EXPECT_FALSE(ok);
@@ -326,7 +384,8 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     EXPECT_EQ(k.table_bytes(), read);
 
     // A specification made by the editor has room for six tuples; after
-    // Cancel of other edits it still has, and grows by six when full.
+    // Cancel of other edits it still has, and grows by six when full (one
+    // that holds its tuples itself keeps its fixed room).
     Drive(k, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
         ClickButton(&d, wxID_OK);
@@ -345,10 +404,10 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
         for (int i = 0; i < 5; ++i)
             ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
         EXPECT_EQ(k.tuple_count(3), 6);
-        EXPECT_EQ(k.tuple_capacity(3), 6);
+        EXPECT_EQ(k.tuple_capacity(3), k.new_tuple_capacity);
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
         EXPECT_EQ(k.tuple_count(3), 7);
-        EXPECT_EQ(k.tuple_capacity(3), 12);
+        EXPECT_EQ(k.tuple_capacity(3), k.grown_tuple_capacity);
         EXPECT_EQ(Tuples(d).size(), 7u);
         EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 6);
         ClickButton(&d, wxID_OK);
@@ -441,23 +500,26 @@ TEST_P(EveryListEditor, NothingIsAddedWhenMemoryCannotBeHad)
 {
     const KindCase& k = GetParam();
     k.add_one();   // a table with room for 20
-    Drive(k, [&](wxDialog& d) {
-        // The first tuple block of a new specification.
-        InjectGrowArrayFailure(0);
-        ClickButton(&d, SpecListDialog::ID_NEW);
-        EXPECT_EQ(k.count(), 1);
-        EXPECT_EQ(Specs(d).size(), 1u);
-        // A full tuple block that cannot grow.
-        while (k.tuple_count(0) < k.tuple_capacity(0))
+    // Tuples held in the record take no memory of their own.
+    if (!k.tuple_message.empty()) {
+        Drive(k, [&](wxDialog& d) {
+            // The first tuple block of a new specification.
+            InjectGrowArrayFailure(0);
+            ClickButton(&d, SpecListDialog::ID_NEW);
+            EXPECT_EQ(k.count(), 1);
+            EXPECT_EQ(Specs(d).size(), 1u);
+            // A full tuple block that cannot grow.
+            while (k.tuple_count(0) < k.tuple_capacity(0))
+                ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+            const int full = k.tuple_count(0);
+            InjectGrowArrayFailure(0);
             ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
-        const int full = k.tuple_count(0);
-        InjectGrowArrayFailure(0);
-        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
-        EXPECT_EQ(k.tuple_count(0), full);
-        EXPECT_EQ(static_cast<int>(Tuples(d).size()), full);
-        ClickButton(&d, wxID_CANCEL);
-    });
-    ASSERT_EQ(rec_.entries.size(), 2u) << rec_.All();
+            EXPECT_EQ(k.tuple_count(0), full);
+            EXPECT_EQ(static_cast<int>(Tuples(d).size()), full);
+            ClickButton(&d, wxID_CANCEL);
+        });
+    }
+    ASSERT_EQ(rec_.entries.size(), k.tuple_message.empty() ? 0u : 2u) << rec_.All();
     for (const auto& entry : rec_.entries) {
         EXPECT_EQ(entry.text, k.tuple_message);
         EXPECT_EQ(entry.caption, "Error");
@@ -516,8 +578,8 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
     const double force = k.force(0);
     Drive(k, [&](wxDialog& d) {
         SetFieldText(&d, kForce, "");
-        SetFieldText(&d, k.second_id, "3.5");
-        EXPECT_EQ(k.second(0), 3.5);
+        SetFieldText(&d, k.second_id, k.second_text);
+        EXPECT_EQ(k.second(0), k.second_value);
         EXPECT_EQ(k.force(0), force);
         // The row shows the value the table keeps.
         EXPECT_NE(Specs(d)[0].find(FormatString("%7.4f", force)), std::string::npos) << Specs(d)[0];
@@ -547,6 +609,193 @@ TEST_P(EveryListEditor, HelpShowsItsPageOfTheBook)
 std::string KindName(const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryListEditor, ::testing::Values(BondCase(), AngleCase()), KindName);
+
+// ---- the tau, psi and interaction kinds ---------------------------------------------
+
+const char* const kTauRecords = "TAUC 1 2 0 1 0.120000 1.600000 1.700000 1.650000 0.000000 180.000000\n"
+                                "    1 6 8 8 6\n"
+                                "    2 1 6 8 1\n"
+                                "TAUC 2 1 1 2 0.050000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+                                "    1 8 8 8 8\n"
+                                "TAUC 3 2 0 3 0.330000 1.000000 1.100000 1.200000 10.000000 170.000000\n"
+                                "    1 1 1 1 1\n"
+                                "    2 1 6 6 1\n";
+const char* const kPsiRecords = "PSIC 1 2 0 1 0.200000 1.500000 1.500000 1.500000 0.000000 0.000000 1\n"
+                                "    1 6 14 8 8\n"
+                                "    2 6 1 8 8\n"
+                                "PSIC 2 1 1 2 0.350000 0.000000 0.000000 0.000000 5.000000 30.000000 0\n"
+                                "    1 1 6 8 8\n"
+                                "PSIC 3 2 0 3 0.440000 1.200000 1.200000 1.200000 0.000000 0.000000 1\n"
+                                "    1 8 6 1 1\n"
+                                "    2 8 7 1 1\n";
+// The third specification's entries carry the owner number 3.
+const char* const kInteractionRecords = "INTC 1 2 0 0 0.100000 0.000000 0.000000\n"
+                                        "    1 0 1 2 6 0 \n"
+                                        "    1 0 2 3 8 0 \n"
+                                        "INTC 2 1 1 1 0.250000 90.000000 120.000000\n"
+                                        "    2 0 4 5 6 8 \n"
+                                        "INTC 3 2 0 2 -0.150000 0.000000 0.000000\n"
+                                        "    3 3 1 4 6 0 \n"
+                                        "    3 3 4 4 6 0 \n";
+const char* const kManualInteractionRecords = "INTM 1 2 0 0.050000\n"
+                                              "   3 7  4 9  \n"
+                                              "INTM 2 1 1 0.060000\n"
+                                              "   1 2  \n"
+                                              "INTM 3 3 0 0.070000\n"
+                                              "   5 6  7 8  9 10  \n";
+
+TauSpec& AddTau(std::initializer_list<AtomQuad> quads, double force = 1.5)
+{
+    TauSpec& s = NewRecord(tau_specs);
+    SetTuples(s.quads, quads);
+    s.force = force;
+    return s;
+}
+
+InteractionSpec& AddInteraction(std::initializer_list<InteractionEntry> entries, double force = 1.5)
+{
+    InteractionSpec& s = NewRecord(interaction_specs);
+    SetTuples(s.entries, entries);
+    s.force = force;
+    return s;
+}
+
+ManualInteractionSpec& AddManualInteraction(std::initializer_list<AtomPair> pairs, double force = 1.5)
+{
+    ManualInteractionSpec& s = NewRecord(manual_interaction_specs);
+    for (const AtomPair& p : pairs)
+        s.pairs[static_cast<std::size_t>(s.pair_count++)] = p;
+    s.force = force;
+    return s;
+}
+
+KindCase TauCase()
+{
+    KindCase k;
+    k.name = "Tau";
+    k.title = "Tau Angle Specifications";
+    k.run = &RunEditor<XTau>;
+    k.table_bytes = [] { return TableBytes(tau_specs); };
+    k.count = [] { return tau_spec_count; };
+    k.tuple_count = [](int i) { return tau_specs[i].quads.count; };
+    k.tuple_capacity = [](int i) { return tau_specs[i].quads.capacity(); };
+    k.force = [](int i) { return tau_specs[i].force; };
+    k.set_force = [](int i, double v) { tau_specs[i].force = v; };
+    k.second = [](int i) { return tau_specs[i].d_max12; };
+    k.add_one = [] { AddTau({{1, 2, 3, 4}}); };
+    k.second_id = 8938;
+    k.records = kTauRecords;
+    k.header_format = "Tau angle force constants - %d total";
+    k.box_format = "Atom type specifications for selected tau angle - %d total";
+    k.default_row = "  1    1   1.0000       0    0    0    0       1   Y";
+    k.default_tuple_row = "  1    0   0   0   0";
+    k.delete_question = "Do you want to delete tau angle no. 2 ?";
+    k.table_message = "New allocation for tau forces failed";
+    k.tuple_message = "New allocation for tau specs failed";
+    k.help_page = "hidd_vftau.htm";
+    k.third_force = "0.33";
+    k.single_tuple_row = 1;
+    return k;
+}
+
+KindCase PsiCase()
+{
+    KindCase k;
+    k.name = "Psi";
+    k.title = "Psi Angle Specifications";
+    k.run = &RunEditor<Xpsi>;
+    k.table_bytes = [] { return TableBytes(psi_specs); };
+    k.count = [] { return psi_spec_count; };
+    k.tuple_count = [](int i) { return psi_specs[i].quads.count; };
+    k.tuple_capacity = [](int i) { return psi_specs[i].quads.capacity(); };
+    k.force = [](int i) { return psi_specs[i].force; };
+    k.set_force = [](int i, double v) { psi_specs[i].force = v; };
+    k.second = [](int i) { return psi_specs[i].d_max12; };
+    k.add_one = [] {
+        PsiSpec& s = NewRecord(psi_specs);
+        SetTuples(s.quads, {{1, 2, 3, 4}});
+        s.force = 1.5;
+    };
+    k.second_id = 8938;
+    k.records = kPsiRecords;
+    k.header_format = "Psi angle force constants - %d total";
+    k.box_format = "Atom type specifications for selected psi angle - %d total";
+    k.default_row = "  1    1   1.0000       0    0    0    0        N     1   Y";
+    k.default_tuple_row = "  1    0   0   0   0";
+    k.delete_question = "Do you want to delete psi angle no. 2 ?";
+    k.table_message = "New allocation for input psi angles failed";
+    k.tuple_message = "New allocation for psi specs failed";
+    k.help_page = "hidd_vfpsi.htm";
+    k.third_force = "0.44";
+    k.single_tuple_row = 1;
+    return k;
+}
+
+KindCase AutomaticInteractionCase()
+{
+    KindCase k;
+    k.name = "AutomaticInteractions";
+    k.title = "Automatic Interaction Specifications";
+    k.run = &RunEditor<Xinteraut>;
+    k.table_bytes = [] { return TableBytes(interaction_specs); };
+    k.count = [] { return interaction_spec_count; };
+    k.tuple_count = [](int i) { return interaction_specs[i].entries.count; };
+    k.tuple_capacity = [](int i) { return interaction_specs[i].entries.capacity(); };
+    k.force = [](int i) { return interaction_specs[i].force; };
+    k.set_force = [](int i, double v) { interaction_specs[i].force = v; };
+    k.second = [](int i) { return interaction_specs[i].angle_min; };
+    k.add_one = [] { AddInteraction({{0, 1, 2, 6, 0}}); };
+    k.second_id = 8931;
+    k.records = kInteractionRecords;
+    k.header_format = "Automatic interactions - %d total";
+    k.box_format = "Primary coordinate and atom type specifications for selected interaction - %d total";
+    k.default_row = "  1    1   1.0000    0      0    0     0    0       1   Y";
+    k.default_tuple_row = "  1    0   0   0   0";
+    k.delete_question = "Do you want to delete interaction no. 2 ?";
+    k.table_message = "New allocation for automatic interactions failed";
+    k.tuple_message = "New allocation for automatic interaction specs failed";
+    k.help_page = "hidd_vfint.htm";
+    k.third_force = "-0.15";
+    k.single_tuple_row = 1;
+    return k;
+}
+
+KindCase ManualInteractionCase()
+{
+    KindCase k;
+    k.name = "ManualInteractions";
+    k.title = "Manual Interaction Specifications";
+    k.run = &RunEditor<Xinterman>;
+    k.table_bytes = [] { return TableBytes(manual_interaction_specs); };
+    k.count = [] { return manual_interaction_spec_count; };
+    k.tuple_count = [](int i) { return manual_interaction_specs[i].pair_count; };
+    k.tuple_capacity = [](int) { return kMaxManualInteractionPairs; };
+    k.force = [](int i) { return manual_interaction_specs[i].force; };
+    k.set_force = [](int i, double v) { manual_interaction_specs[i].force = v; };
+    // The only other field is Coor1 of the selected pair.
+    k.second = [](int i) { return static_cast<double>(manual_interaction_specs[i].pairs[0][0]); };
+    k.add_one = [] { AddManualInteraction({{1, 2}}); };
+    k.second_id = 8956;
+    k.second_text = "35";
+    k.second_value = 35;
+    k.records = kManualInteractionRecords;
+    k.header_format = " %d total";
+    k.box_format = "Primary coordinates for selected interaction - %d total";
+    k.default_row = "  1    1   1.0000       0    0      1   Y";
+    k.default_tuple_row = "  1    0   0";
+    k.delete_question = "Do you want to delete interaction no. 2 ?";
+    k.table_message = "New allocation for manual interactions failed";
+    k.help_page = "hidd_vfjnt.htm";
+    k.third_force = "0.07";
+    k.single_tuple_row = 1;
+    k.new_tuple_capacity = kMaxManualInteractionPairs;
+    k.grown_tuple_capacity = kMaxManualInteractionPairs;
+    return k;
+}
+
+INSTANTIATE_TEST_SUITE_P(TauPsiInteractionKinds, EveryListEditor,
+                         ::testing::Values(TauCase(), PsiCase(), AutomaticInteractionCase(), ManualInteractionCase()),
+                         KindName);
 
 // ---- the bond editor --------------------------------------------------------------
 
@@ -782,6 +1031,334 @@ TEST_F(ListEditorTest, Pictures)
 {
     Picture(BondCase(), kBondRecords, "bond_specifications");
     Picture(AngleCase(), kAngleRecords, "angle_specifications");
+}
+
+// ---- the tau and psi editors ---------------------------------------------------------
+
+using TauPsiEditor = ListEditorTest;
+
+// The numbers the vector gives them, which count the manual bond, angle and
+// tau specifications before them too.
+TEST_F(TauPsiEditor, NumbersAreTheVectorsCountingManualSpecifications)
+{
+    for (int i = 0; i < 2; ++i)
+        SetTuples(NewRecord(bond_specs).pairs, {{1, 2}});
+    SetTuples(NewRecord(manual_bond_specs).pairs, {{3, 4}});
+    for (int i = 0; i < 3; ++i)
+        SetTuples(NewRecord(angle_specs).triples, {{1, 2, 3}});
+    Drive(TauCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Specs(d), (Lines{"  1    7   1.0000       0    0    0    0       1   Y"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  7");
+        ClickButton(&d, wxID_OK);
+    });
+    for (int i = 0; i < 2; ++i)
+        SetTuples(NewRecord(manual_tau_specs).quads, {{1, 2, 3, 4}});
+    Drive(PsiCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Specs(d)[0].substr(0, 8), "  1   10");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 10");
+        ClickButton(&d, wxID_OK);
+    });
+    BuildForceConstantVector();
+    EXPECT_EQ(tau_specs[0].fcon, 7);
+    EXPECT_EQ(psi_specs[0].fcon, 10);
+}
+
+// The ids of the distance fields run against their columns.
+TEST_F(TauPsiEditor, DistancesLandInTheirOwnMembers)
+{
+    Drive(TauCase(), [&](wxDialog& d) {
+        SetFieldText(&d, 8940, "2.3");
+        SetFieldText(&d, 8939, "3.4");
+        SetFieldText(&d, 8941, "0.9");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(tau_specs[0].d_max23, 2.3);
+    EXPECT_EQ(tau_specs[0].d_max34, 3.4);
+    EXPECT_EQ(tau_specs[0].d_min23, 0.9);
+    EXPECT_EQ(tau_specs[0].d_max12, 0.0);
+    Drive(PsiCase(), [&](wxDialog& d) {
+        SetFieldText(&d, 8940, "2.3");
+        SetFieldText(&d, 8939, "3.4");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(psi_specs[0].d_max23, 2.3);
+    EXPECT_EQ(psi_specs[0].d_max34, 3.4);
+    EXPECT_EQ(psi_specs[0].d_max12, 0.0);
+}
+
+TEST_F(TauPsiEditor, OneOnlyAndLeastSquaresShowInThePsiRow)
+{
+    for (int i = 0; i < 10; ++i)
+        SetTuples(NewRecord(bond_specs).pairs, {{1, 2}});
+    PsiSpec& first = NewRecord(psi_specs);
+    SetTuples(first.quads, {{1, 2, 3, 4}});
+    first.force = 0.2;
+    Drive(PsiCase(), [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        SetFieldText(&d, kForce, "0.35");
+        SetFieldText(&d, 8753, "6");
+        SetFieldText(&d, 8754, "14");
+        SetFieldText(&d, 8944, "8");
+        SetFieldText(&d, 8945, "8");
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(Specs(d)[1], "  2   12   0.3500       6   14    8    8        N     3   Y");
+        TickBox(&d, kOneOnlyBoxId, true);
+        TickBox(&d, 8747, false);
+        EXPECT_EQ(Specs(d)[1], "  2   12   0.3500       6   14    8    8        Y     3   N");
+        TickBox(&d, 8747, true);
+        EXPECT_EQ(Specs(d)[1], "  2   12   0.3500       6   14    8    8        Y     3   Y");
+        EXPECT_EQ(Tuples(d), (Lines{"  1    6  14   8   8", "  2    0   0   0   0", "  3    0   0   0   0"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX),
+                  "Atom type specifications for selected psi angle - 3 total");
+        ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(psi_spec_count, 2);
+    EXPECT_EQ(psi_specs[1].one_only, 1);
+    EXPECT_EQ(psi_specs[1].lsq_fixed, 0);
+    EXPECT_EQ(psi_specs[1].force, 0.35);
+    EXPECT_EQ(psi_specs[1].quads[0], (AtomQuad{6, 14, 8, 8}));
+    EXPECT_EQ(psi_specs[0].one_only, 0);
+}
+
+// ---- the interaction editors ------------------------------------------------------------
+
+using InteractionEditor = ListEditorTest;
+
+// Every window under parent, depth first.
+void CollectWindows(wxWindow* parent, std::vector<wxWindow*>& out)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        out.push_back(child);
+        CollectWindows(child, out);
+    }
+}
+
+bool ShowsText(wxWindow& d, const std::string& text)
+{
+    std::vector<wxWindow*> windows;
+    CollectWindows(&d, windows);
+    for (wxWindow* w : windows)
+        if (wxDynamicCast(w, wxStaticText) && w->GetLabel().utf8_string() == text)
+            return true;
+    return false;
+}
+
+// The picture in the tuple box is the built-in diagram, pixel for pixel.
+void ExpectPicture(wxWindow& d, int kind)
+{
+    auto* shown = wxDynamicCast(d.FindWindow(SpecListDialog::ID_PICTURE), wxStaticBitmap);
+    ASSERT_NE(shown, nullptr) << kind;
+    const wxImage image = shown->GetBitmap().ConvertToImage();
+    const wxImage built = GetDiagramBitmap(kind).ConvertToImage();
+    ASSERT_EQ(image.GetWidth(), built.GetWidth()) << kind;
+    ASSERT_EQ(image.GetHeight(), built.GetHeight()) << kind;
+    const std::size_t bytes = static_cast<std::size_t>(image.GetWidth() * image.GetHeight() * 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.GetData()), bytes),
+              std::string(reinterpret_cast<const char*>(built.GetData()), bytes))
+        << kind;
+}
+
+TEST_F(InteractionEditor, PicturesAndTheirLines)
+{
+    Drive(TauCase(), [&](wxDialog& d) {
+        ExpectPicture(d, 1);
+        for (const char* line : {"Tau (torsion) is the angle", "between the plane formed by ",
+                                 "atoms 1, 2 and 3 and the plane", "formed by atoms 2, 3 and 4"})
+            EXPECT_TRUE(ShowsText(d, line)) << line;
+        ClickButton(&d, wxID_CANCEL);
+    });
+    Drive(PsiCase(), [&](wxDialog& d) {
+        ExpectPicture(d, 0);
+        for (const char* line : {"Psi bond-plane angle is the", "bending of bond 12 out of the",
+                                 "plane defined by angle 324.", "Atoms 3 and 4 are interchangeable"})
+            EXPECT_TRUE(ShowsText(d, line)) << line;
+        ClickButton(&d, wxID_CANCEL);
+    });
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        ExpectPicture(d, 2);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    Drive(ManualInteractionCase(), [&](wxDialog& d) {
+        EXPECT_EQ(d.FindWindow(SpecListDialog::ID_PICTURE), nullptr);
+        ClickButton(&d, wxID_CANCEL);
+    });
+}
+
+// Twelve valence force constants before them, three automatic interactions
+// before the manual ones.
+TEST_F(InteractionEditor, NumbersFollowTheValenceForceConstants)
+{
+    for (int i = 0; i < 12; ++i)
+        AddTau({{1, 2, 3, 4}});
+    CountForceConstants();
+    ASSERT_EQ(valence_fcon_count, 12);
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Specs(d), (Lines{"  1   13   1.0000    0      0    0     0    0       1   Y"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 13");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), "Automatic interactions - 1 total");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX),
+                  "Primary coordinate and atom type specifications for selected interaction - 1 total");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    for (int i = 0; i < 3; ++i)
+        AddInteraction({{0, 1, 2, 6, 0}});
+    Drive(ManualInteractionCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), " 1 total");
+        EXPECT_EQ(Specs(d), (Lines{"  1   16   1.0000       0    0      1   Y"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 16");
+        // Pairs (3, 7) and (4, 9): the first under Primary, two under Nspc.
+        SetFieldText(&d, 8956, "3");
+        SetFieldText(&d, 8957, "7");
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, 8956, "4");
+        SetFieldText(&d, 8957, "9");
+        EXPECT_EQ(Specs(d), (Lines{"  1   16   1.0000       3    7      2   Y"}));
+        EXPECT_EQ(Tuples(d), (Lines{"  1    3   7", "  2    4   9"}));
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX), "Primary coordinates for selected interaction - 2 total");
+        ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(manual_interaction_spec_count, 1);
+    EXPECT_EQ(manual_interaction_specs[0].pair_count, 2);
+    EXPECT_EQ(manual_interaction_specs[0].pairs[1], (AtomPair{4, 9}));
+    BuildForceConstantVector();
+    EXPECT_EQ(fcon_count, 16);
+}
+
+// The numbers the user types into Prim1 and Prim2: the vector's, which
+// count the manual bonds before the angles; manual specifications are not
+// listed.
+TEST_F(InteractionEditor, ReferenceListNumbersBondsAndAnglesAsTheVector)
+{
+    ReadRecords(kBondRecords);
+    AngleSpec& a1 = NewRecord(angle_specs);
+    SetTuples(a1.triples, {{6, 8, 8}});
+    a1.force = 0.57;
+    AngleSpec& a2 = NewRecord(angle_specs);
+    SetTuples(a2.triples, {{6, 1, 1}, {7, 1, 1}});
+    a2.force = 0.46;
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        EXPECT_EQ(ListRows(&d, kReferenceListId),
+                  (Lines{"Bonds", "   1      6     8     0     5.12", "   2      8     8     0     4.50",
+                         "   3      1     6     0     2.25", "Angles", "   4      6     8     8     0.57",
+                         "   5      6     1     1     0.46"}));
+        EXPECT_EQ(ControlSelection(&d, kReferenceListId), 0);
+        EXPECT_EQ(Text(d, kReferenceHeaderId), " Fcon  Type1 Type2 Type3   Force");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    SetTuples(NewRecord(manual_bond_specs).pairs, {{1, 2}});
+    SetTuples(NewRecord(manual_angle_specs).triples, {{1, 2, 3}});
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        const Lines rows = ListRows(&d, kReferenceListId);
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[5], "   5      6     8     8     0.57");
+        EXPECT_EQ(rows[6], "   6      6     1     1     0.46");
+        ClickButton(&d, wxID_CANCEL);
+    });
+}
+
+// An owner number that a legacy deck gave the entry stays through edits and
+// goes back into the data file.
+TEST_F(InteractionEditor, TheOwnerNumberOfAnEntryStays)
+{
+    InteractionSpec& s = AddInteraction({{3, 1, 4, 6, 0}}, 0.2);
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        EXPECT_EQ(Tuples(d), (Lines{"  1    1   4   6   0"}));
+        SetFieldText(&d, 8950, "11");
+        SetFieldText(&d, 8951, "12");
+        SetFieldText(&d, 8952, "13");
+        SetFieldText(&d, 8953, "14");
+        EXPECT_EQ(Specs(d), (Lines{"  1    1   0.2000    0     11   12    13   14       1   Y"}));
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(s.entries[0], (InteractionEntry{3, 11, 12, 13, 14}));
+    const std::string path = dir_.File("owner.frc");
+    ASSERT_TRUE(WriteForceFileNamed(path));
+    const std::string file = ReadWholeFile(path);
+    EXPECT_NE(file.find("INTC 1 1 0 0 0.200000 0.000000 0.000000\n    1 3 11 12 13 14 \n"), std::string::npos)
+        << file;
+}
+
+TEST_F(InteractionEditor, TypeChoiceStoresItsNumber)
+{
+    Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        auto* type = wxDynamicCast(d.FindWindow(kInteractionTypeId), wxChoice);
+        ASSERT_NE(type, nullptr);
+        ASSERT_EQ(type->GetCount(), 3u);
+        EXPECT_EQ(type->GetString(2), "2");
+        SelectChoiceItem(&d, kInteractionTypeId, 2);
+        SetFieldText(&d, 8931, "95");
+        SetFieldText(&d, 8932, "125");
+        EXPECT_EQ(Specs(d)[0].substr(0, 26), "  1    1   1.0000    2    ");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(interaction_specs[0].interaction_type, 2);
+    EXPECT_EQ(interaction_specs[0].angle_min, 95.0);
+    EXPECT_EQ(interaction_specs[0].angle_max, 125.0);
+}
+
+// A manual interaction holds 100 pairs and no more.
+TEST_F(InteractionEditor, AManualInteractionIsFullAtAHundredPairs)
+{
+    ManualInteractionSpec& s = AddManualInteraction({});
+    for (int i = 0; i < kMaxManualInteractionPairs; ++i)
+        s.pairs[static_cast<std::size_t>(i)] = {i + 1, i + 2};
+    s.pair_count = kMaxManualInteractionPairs;
+    const std::vector<std::string> before = TableBytes(manual_interaction_specs);
+    Drive(ManualInteractionCase(), [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(rec_.bells, 1);
+        EXPECT_EQ(Tuples(d).size(), 100u);
+        EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX), "Primary coordinates for selected interaction - 100 total");
+        // Room again once one is deleted.
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 99);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        EXPECT_EQ(s.pair_count, 99);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(s.pair_count, 100);
+        EXPECT_EQ(Tuples(d).back(), "100    0   0");
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(rec_.bells, 2);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_TRUE(rec_.entries.size() == 1u) << rec_.All();
+    EXPECT_EQ(TableBytes(manual_interaction_specs), before);
+}
+
+TEST_F(InteractionEditor, DeletingAManualInteractionSelectsTheNextInItsPlace)
+{
+    for (int i = 1; i <= 5; ++i)
+        AddManualInteraction({{i, i + 1}}, 0.1 * i);
+    Drive(ManualInteractionCase(), [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        EXPECT_EQ(Text(d, SpecListDialog::ID_NUMBER), "  2");
+        EXPECT_EQ(Text(d, kForce), "0.3");
+        EXPECT_EQ(Text(d, 8956), "3");
+        EXPECT_EQ(Specs(d).size(), 4u);
+        // The last of four: the new last is selected.
+        SelectListItem(&d, SpecListDialog::ID_LIST, 3);
+        rec_.Answer(wxOK);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 2);
+        ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(manual_interaction_spec_count, 3);
+    EXPECT_EQ(manual_interaction_specs[1].pairs[0], (AtomPair{3, 4}));
+}
+
+// The four editors, one after the other so that none covers another.
+TEST_F(ListEditorTest, TauPsiAndInteractionPictures)
+{
+    Picture(TauCase(), kTauRecords, "tau_specifications");
+    Picture(PsiCase(), kPsiRecords, "psi_specifications");
+    // With the bonds and angles of the reference list.
+    const std::string with_reference = std::string(kBondRecords) + kAngleRecords + kInteractionRecords;
+    Picture(AutomaticInteractionCase(), with_reference.c_str(), "automatic_interaction_specifications");
+    Picture(ManualInteractionCase(), kManualInteractionRecords, "manual_interaction_specifications");
 }
 
 // ---- helpers of the family ----------------------------------------------------------

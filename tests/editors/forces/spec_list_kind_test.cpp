@@ -1,10 +1,15 @@
 // The machinery on a kind whose tuples stand inside the record (the manual
-// interactions hold at most 100 pairs), declared here as a later editor
-// would declare it, and the least-squares and flag boxes.
+// interactions hold at most 100 pairs), on a kind whose tuples hold a value
+// the user never edits (the owner number of an automatic interaction's
+// entry), the reference list of the interactions, and the least-squares and
+// flag boxes.
 #include "editors/forces/spec_list_kind.h"
+
+#include "editors/forces/tau_psi_interaction_kinds.h"
 
 #include "base/utilities.h"
 #include "support/recorder.h"
+#include "support/table_records.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +17,7 @@
 
 namespace {
 
-const SpecListKind<ManualInteractionSpec>& PairKind()
-{
-    static const SpecListKind<ManualInteractionSpec> kind = [] {
-        SpecListKind<ManualInteractionSpec> k;
-        k.table = &manual_interaction_specs;
-        k.look.delete_question = "Do you want to delete interaction no. %d ?";
-        k.look.table_name = "manual interactions";
-        k.fields = {RealField(8749, "Force", 70, &ManualInteractionSpec::force),
-                    RefinedBox(&ManualInteractionSpec::lsq_fixed)};
-        k.tuples = InlinePairs(&ManualInteractionSpec::pairs, &ManualInteractionSpec::pair_count);
-        k.tuple_fields = {{8753, "Coor1", 40, 0}, {8754, "Coor2", 40, 1}};
-        k.fcon = FconKind::ManualInteraction;
-        k.defaults = [](ManualInteractionSpec& s) { s.force = 1.0; };
-        k.row = [](const ManualInteractionSpec& s, int number, int fcon, const int* first) {
-            return FormatString("%3d  %3d  %7.4f       %3d  %3d    %3d   %s", number, fcon, s.force, first[0],
-                                first[1], s.pair_count, RefinedMark(s.lsq_fixed));
-        };
-        k.tuple_row = [](const int* t, int number) { return FormatString(" %3d   %3d   %3d", number, t[0], t[1]); };
-        return k;
-    }();
-    return kind;
-}
+const SpecListKind<ManualInteractionSpec>& PairKind() { return ManualInteractionListKind(); }
 
 class InlinePairKind : public ::testing::Test {
 protected:
@@ -46,7 +30,7 @@ TEST_F(InlinePairKind, HoldsAtMostAHundredPairsInsideTheRecord)
 {
     auto table = MakeSpecListTable(PairKind());
     ASSERT_TRUE(table->AddSpec());
-    EXPECT_EQ(table->Row(0), "  1    1   1.0000         0    0      1   Y");
+    EXPECT_EQ(table->Row(0), "  1    1   1.0000       0    0      1   Y");
     EXPECT_EQ(table->TupleCapacity(0), 100);
     for (int k = 1; k < 100; ++k)
         ASSERT_TRUE(table->AddTuple(0)) << k;
@@ -64,7 +48,7 @@ TEST_F(InlinePairKind, HoldsAtMostAHundredPairsInsideTheRecord)
     EXPECT_TRUE(table->DeleteTuple(0, 1));
     EXPECT_EQ(rec_.entries.back().text, "Do you want to delete specification no. 2 ?");
     EXPECT_EQ(table->TupleCount(0), 99);
-    EXPECT_EQ(table->TupleRow(0, 1), "   2     3   1002");
+    EXPECT_EQ(table->TupleRow(0, 1), "  2    3 1002");
     EXPECT_EQ(manual_interaction_specs[0].pairs[99], (AtomPair{0, 0}));
 }
 
@@ -91,6 +75,42 @@ TEST_F(InlinePairKind, CancelPutsBackTheWholeRecords)
     EXPECT_EQ(now.lsq_fixed, before[0].lsq_fixed);
     EXPECT_EQ(now.pair_count, 2);
     EXPECT_EQ(now.pairs, before[0].pairs);
+}
+
+// The owner number, the first int of an entry, is neither shown nor
+// stored over; a new entry has 0 there.
+using InteractionKinds = InlinePairKind;
+
+TEST_F(InteractionKinds, AnEntryKeepsItsOwnerNumber)
+{
+    auto table = MakeSpecListTable(AutomaticInteractionListKind());
+    ASSERT_TRUE(table->AddSpec());
+    interaction_specs[0].entries[0] = {3, 1, 4, 6, 0};
+    std::vector<int> shown;
+    table->LoadTuple(0, 0, shown);
+    EXPECT_EQ(shown, (std::vector<int>{1, 4, 6, 0}));
+    EXPECT_EQ(table->TupleRow(0, 0), "  1    1   4   6   0");
+    table->StoreTuple({11, 12, 13, 14}, 0, 0);
+    EXPECT_EQ(interaction_specs[0].entries[0], (InteractionEntry{3, 11, 12, 13, 14}));
+    ASSERT_TRUE(table->AddTuple(0));
+    EXPECT_EQ(interaction_specs[0].entries[1], (InteractionEntry{0, 0, 0, 0, 0}));
+}
+
+// Bonds numbered from 1, angles after the bonds and the manual bonds, as
+// the vector numbers them; a specification without tuples shows zeros.
+TEST_F(InteractionKinds, ReferenceRowsNumberAsTheVector)
+{
+    EXPECT_EQ(InteractionReferenceRows(), (std::vector<std::string>{"Bonds", "Angles"}));
+    for (double force : {5.123, 12.5}) {
+        BondSpec& b = NewRecord(bond_specs);
+        SetTuples(b.pairs, {{6, 8}});
+        b.force = force;
+    }
+    NewRecord(manual_bond_specs);
+    NewRecord(angle_specs).force = -0.456;
+    EXPECT_EQ(InteractionReferenceRows(),
+              (std::vector<std::string>{"Bonds", "   1      6     8     0     5.12", "   2      6     8     0    12.50",
+                                        "Angles", "   4      0     0     0    -0.46"}));
 }
 
 TEST(CheckSense, BoxesShowAndStoreTheirWords)
