@@ -242,7 +242,8 @@ TEST_F(AtomPicking, RightAnglesAndTheirSignsOnTheUnitCorners)
         EXPECT_EQ(r.tau_line, FormatString("Dihedral tau angle involving last four atoms (1-2-3-4): %6.2f", c.tau));
         EXPECT_EQ(r.psi_line, FormatString("Psi angle involving last four atoms (1-2-3-4): %6.2f", c.psi));
         EXPECT_NEAR(r.tau, c.tau, 1e-9);
-        EXPECT_NEAR(r.psi, c.psi, 1e-9);
+        // acos of the root of 1 - t^2 is steep at 90 degrees.
+        EXPECT_NEAR(r.psi, c.psi, 1e-5);
         EXPECT_NEAR(r.tau, Dihedral(c.K, c.L, c.M, c.N), 1e-9);
     }
 }

@@ -35,7 +35,8 @@ void Cgenat::CreateControls()
     AddButton(this, first, wxID_OK, "OK");
     top->Add(first, 0, wxALL, 2);
     wxStaticText* atom_line = Label(this, ID_ATOM_LINE, "", 300);
-    atom_line->SetFont(ListFont());
+    if (list_font.IsOk())
+        atom_line->SetFont(list_font);
     top->Add(atom_line, 0, wxALL, 5);
     top->Add(Label(this, ID_PRIMARY_LINE, "", 300), 0, wxALL, 5);
 
@@ -153,10 +154,19 @@ void Cgenat::OnManualAngle(wxCommandEvent&)
     query.Run(this, shown, centre, third, report.angle);
 }
 
+void Cgenat::Quadruplet(int atoms[4]) const
+{
+    // From the oldest pick to the atom shown.
+    atoms[0] = report.fourth_last_atom + 1;
+    atoms[1] = third_last_picked_atom + 1;
+    atoms[2] = second_last_picked_atom + 1;
+    atoms[3] = last_picked_atom + 1;
+}
+
 void Cgenat::OnManualTau(wxCommandEvent&)
 {
-    const int a[4] = {report.fourth_last_atom + 1, third_last_picked_atom + 1, second_last_picked_atom + 1,
-                      last_picked_atom + 1};
+    int a[4];
+    Quadruplet(a);
     if (!CheckManualTauRedundancy(a[0], a[1], a[2], a[3]))
         return;
     CTau_byat_query query;
@@ -165,8 +175,8 @@ void Cgenat::OnManualTau(wxCommandEvent&)
 
 void Cgenat::OnManualPsi(wxCommandEvent&)
 {
-    const int a[4] = {report.fourth_last_atom + 1, third_last_picked_atom + 1, second_last_picked_atom + 1,
-                      last_picked_atom + 1};
+    int a[4];
+    Quadruplet(a);
     if (!CheckManualPsiRedundancy(a[0], a[1], a[2], a[3]))
         return;
     CPsi_byat_query query;
@@ -197,7 +207,8 @@ void Catcurs::CreateControls()
 
 void Catcurs::FillList()
 {
-    list->SetFont(ListFont());
+    if (list_font.IsOk())
+        list->SetFont(list_font);
     list->Clear();
     for (int i = 0; i < count; ++i)
         list->Append(FromBytes(AtomsAtCursorRow(atoms[i])));

@@ -54,6 +54,8 @@ public:
 private:
     void CreateControls();
     void FillData();
+    // The tau and psi atoms (1-based), oldest pick first.
+    void Quadruplet(int atoms[4]) const;
 };
 
 class Catcurs : public Validialog {
