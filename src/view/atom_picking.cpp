@@ -6,7 +6,6 @@
 #include "run/generated_atoms.h"
 #include "run/results.h"
 #include "view/atom_plot_params.h"
-#include "view/atoms_window.h"
 #include "view/structure_plot.h"
 #include "view/structure_view.h"
 
@@ -54,9 +53,9 @@ bool UnitDifference(const double* a, const double* b, double* out)
 
 double PickRadius() { return AtomPlotParams.atom_radius > 0.04 ? AtomPlotParams.atom_radius : default_pick_radius; }
 
-void ModelPointOfClick(int x, int y, double& model_y, double& model_z)
+void ModelPointOfClick(int x, int y, int bar_left, double& model_y, double& model_z)
 {
-    model_y = (x - control_bar_width - plot_centre_x) / plot_scale;
+    model_y = (x - bar_left - plot_centre_x) / plot_scale;
     model_z = -(y - plot_centre_y) / plot_scale;
 }
 

@@ -79,8 +79,9 @@ protected:
     }
 
     // The whole path; real_editor: the manual bond editor of the program
-    // answers (OK), else a stand-in in the table records its call.
-    void PickBondIntoNewGroup(bool real_editor)
+    // answers (editor_button: OK or Cancel, which keeps the picked pair),
+    // else a stand-in in the table records its call.
+    void PickBondIntoNewGroup(bool real_editor, int editor_button = wxID_OK)
     {
         ASSERT_NO_FATAL_FAILURE(Calculate());
         // Turned a little, so that no atom hides another.
@@ -118,9 +119,9 @@ protected:
             ClickButton(&d, wxID_OK);
         });
         if (real_editor)
-            script.On("Manual Bond Specifications", [](wxDialog& d) {
+            script.On("Manual Bond Specifications", [editor_button](wxDialog& d) {
                 SaveWholeScreen("pick_to_manual_bond_editor");
-                ClickButton(&d, wxID_OK);
+                ClickButton(&d, editor_button);
             });
         Click(Centre(a - 1));
         Click(Centre(b - 1));
@@ -166,4 +167,9 @@ TEST_F(PickToManualBond, ClickedPairBecomesANewGroupThatTheNextRunLocates)
 TEST_F(PickToManualBond, DISABLED_ClickedPairGoesThroughTheManualBondEditor)
 {
     PickBondIntoNewGroup(true);
+}
+
+TEST_F(PickToManualBond, DISABLED_CancelInTheManualBondEditorKeepsThePickedPair)
+{
+    PickBondIntoNewGroup(true, wxID_CANCEL);
 }

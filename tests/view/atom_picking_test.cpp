@@ -10,7 +10,6 @@
 #include "run/results.h"
 #include "structure_model.h"
 #include "view/atom_plot_params.h"
-#include "view/atoms_window.h"
 #include "view/structure_plot.h"
 #include "view/structure_view.h"
 #include "view/view_rotation.h"
@@ -107,10 +106,10 @@ TEST_F(AtomPicking, ClickPointIsTheModelPointLeftOfTheBarAndUpward)
     plot_centre_y = 150.0;
     plot_scale = 40.0;
     double y = 0.0, z = 0.0;
-    ModelPointOfClick(84 + 200 + 80, 150 - 40, y, z);
+    ModelPointOfClick(84 + 200 + 80, 150 - 40, 84, y, z);
     EXPECT_DOUBLE_EQ(y, 2.0);
     EXPECT_DOUBLE_EQ(z, 1.0);
-    ModelPointOfClick(84, 250, y, z);
+    ModelPointOfClick(84, 250, 84, y, z);
     EXPECT_DOUBLE_EQ(y, -5.0);
     EXPECT_DOUBLE_EQ(z, -2.5);
 }

@@ -528,7 +528,7 @@ void AtFrame::RestoreMarkedPixels()
 void AtFrame::PickAtoms(int x, int y)
 {
     double model_y = 0.0, model_z = 0.0;
-    ModelPointOfClick(x, y, model_y, model_z);
+    ModelPointOfClick(x, y, control_bar_width, model_y, model_z);
     const double r = PickRadius();
     const PickHits hits = FindAtomsAt(model_y, model_z, r);
 

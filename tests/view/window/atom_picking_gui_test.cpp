@@ -288,7 +288,7 @@ protected:
         for (int j = 0; j < genat_count; ++j) {
             double y = 0.0, z = 0.0;
             const wxPoint c = Centre(j);
-            ModelPointOfClick(c.x, c.y, y, z);
+            ModelPointOfClick(c.x, c.y, control_bar_width, y, z);
             if (FindAtomsAt(y, z, PickRadius()).atoms.size() == 1)
                 return j;
         }
@@ -361,7 +361,7 @@ TEST_F(PickInWindow, AtomsOnOneLineOfSightAreListedAndTheNextPickMovesTheMarker)
     for (int j = 0; j < genat_count && atom < 0; ++j) {
         double y = 0.0, z = 0.0;
         const wxPoint c = Centre(j);
-        ModelPointOfClick(c.x, c.y, y, z);
+        ModelPointOfClick(c.x, c.y, control_bar_width, y, z);
         hits = FindAtomsAt(y, z, PickRadius());
         if (hits.atoms.size() >= 2)
             atom = j;
@@ -403,7 +403,7 @@ TEST_F(PickInWindow, AtomsOnOneLineOfSightAreListedAndTheNextPickMovesTheMarker)
         for (int j = 0; j < genat_count; ++j)
             if (j != lone) {
                 double y = 0.0, z = 0.0;
-                ModelPointOfClick(Centre(j).x, Centre(j).y, y, z);
+                ModelPointOfClick(Centre(j).x, Centre(j).y, control_bar_width, y, z);
                 const PickHits h = FindAtomsAt(y, z, PickRadius());
                 if (h.atoms.size() == 1 && std::abs(Centre(j).x - Centre(lone).x) > 40)
                     return j;
