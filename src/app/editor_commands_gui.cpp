@@ -261,6 +261,8 @@ void ExportPhononFiles(MainFrame& frame)
 
 bool RunEditor(Editor editor, wxWindow* parent)
 {
+    // Also reached from other windows (the pick queries of the atoms window).
+    RegisterBuiltInEditors();
     EditorRunner runner = editor_runners[static_cast<int>(editor)];
     if (!runner)
         runner = NewDataSetEditor(editor);

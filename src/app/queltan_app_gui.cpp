@@ -3,6 +3,7 @@
 #include "app/app_gui_globals_gui.h"
 #include "app/calculate_command.h"
 #include "app/document_commands.h"
+#include "app/editor_commands.h"
 #include "app/init_frame.h"
 #include "app/startup.h"
 #include "base/app_globals.h"
@@ -14,6 +15,7 @@
 #include "base/utilities_gui.h"
 #include "document/model_reset.h"
 #include "document/preferences.h"
+#include "editors/manual/pick_query_dialog.h"
 #include "import/import_dialogs_gui.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
@@ -92,6 +94,11 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     InitProgramIdentity(&CreateCursors);
     InstallSymFileBrowser();
     new_data_set_editors.symmetry = RunSymmetryDialogs;
+    // The pick queries of the atoms window open the manual editors of the
+    // main window's table.
+    manual_editor_runner = [](ManualKind kind, wxWindow* parent) {
+        RunEditor(static_cast<Editor>(static_cast<int>(Editor::ManualBonds) + static_cast<int>(kind)), parent);
+    };
     result_window_makers.atoms = [](wxWindow* parent, const wxString& title, const WindowRect& r) -> wxFrame* {
         return new AtFrame(parent, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
     };

@@ -13,6 +13,7 @@
 #include "output/output_state.h"
 #include "platform/window_placement.h"
 #include "spectra/device_drawing_gui.h"
+#include "view/atom_picking.h"
 #include "view/atom_plot_params.h"
 #include "view/alignment_dialog.h"
 #include "view/atom_plot_params_dialog.h"
@@ -23,6 +24,7 @@
 #include "view/structure_view.h"
 #include "view/view_rotation.h"
 #include "view/window/control_bar_panel.h"
+#include "view/window/generated_atom_dialog.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -509,8 +511,10 @@ void AtFrame::SetZoneCursor(int x, int y)
 
 void AtFrame::PickOrStartDrag(int x, int y)
 {
-    if (cursor_mode_code != kCursorModeRotate && !right_button_drag)
-        return;   // a pick: the atoms under the mouse
+    if (cursor_mode_code != kCursorModeRotate && !right_button_drag) {
+        PickAtoms(x, y);
+        return;
+    }
     drag_last_point[0] = x;
     drag_last_point[1] = y;
     drag_active = 1;
@@ -519,6 +523,72 @@ void AtFrame::PickOrStartDrag(int x, int y)
     if (!HasCapture())
         CaptureMouse();
     mouse_captured = 1;
+}
+
+void AtFrame::RestoreMarkedPixels()
+{
+    if (!atom_marker_shown)
+        return;
+    atom_marker_shown = 0;
+    if (!marker_bitmap_ || !marker_bitmap_->IsOk()) {
+        ShowError("bitblt - no atom marker bitmap exists");
+        return;
+    }
+    if (!back_buffer_ || !back_buffer_->IsOk())
+        return;
+    wxMemoryDC target(*back_buffer_);
+    target.DrawBitmap(*marker_bitmap_, marker_rect_.x, marker_rect_.y, false);
+    target.SelectObject(wxNullBitmap);
+}
+
+void AtFrame::PickAtoms(int x, int y)
+{
+    double model_y = 0.0, model_z = 0.0;
+    ModelPointOfClick(x, y, control_bar_width, model_y, model_z);
+    const double r = PickRadius();
+    const PickHits hits = FindAtomsAt(model_y, model_z, r);
+
+    // The marker is drawn into the back buffer, which the paints copy to
+    // the window; the pixels under it are kept to be put back by the next
+    // pick.
+    RestoreMarkedPixels();
+    if (!hits.atoms.empty() && back_buffer_ && back_buffer_->IsOk()) {
+        const MarkerRect m = MarkerRectangle(hits, plot_scale, plot_centre_x, plot_centre_y);
+        const wxRect whole(0, 0, back_buffer_->GetWidth(), back_buffer_->GetHeight());
+        marker_rect_ = wxRect(m.left, m.top, m.width, m.height).Intersect(whole);
+        marker_bitmap_.reset();
+        if (!marker_rect_.IsEmpty()) {
+            marker_bitmap_ = std::make_unique<wxBitmap>(back_buffer_->GetSubBitmap(marker_rect_));
+            atom_marker_shown = 1;
+        }
+        wxMemoryDC dc(*back_buffer_);
+        dc.SetPen(wxPen(wxColour(atom_marker_colour[0], atom_marker_colour[1], atom_marker_colour[2]), 2));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        for (int atom : hits.atoms) {
+            // Back-buffer pixels: the drawing area starts right of the bar.
+            const MarkerShape s = MarkerOf(atom, r, plot_scale, plot_centre_x, plot_centre_y, 0);
+            dc.DrawEllipse(s.circle_x, s.circle_y, s.circle_size, s.circle_size);
+            dc.DrawLine(s.horizontal[0], s.horizontal[1], s.horizontal[2], s.horizontal[3]);
+            dc.DrawLine(s.vertical[0], s.vertical[1], s.vertical[2], s.vertical[3]);
+        }
+        dc.SetPen(wxNullPen);
+        dc.SetBrush(wxNullBrush);
+        dc.SelectObject(wxNullBitmap);
+    } else if (!hits.atoms.empty()) {
+        ShowError("Copy screen to bitmap failed");
+    }
+    RefreshRect(DrawingRect(), false);
+    Update();
+
+    if (hits.atoms.empty()) {
+        ShowWarning("No atoms at cursor");
+    } else if (hits.atoms.size() == 1) {
+        Cgenat data;
+        data.Run(hits.atoms.front(), this);
+    } else {
+        Catcurs list;
+        list.Run(static_cast<int>(hits.atoms.size()), hits.atoms.data(), this);
+    }
 }
 
 void AtFrame::OnLeftDown(wxMouseEvent& event)

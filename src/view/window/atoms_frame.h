@@ -66,8 +66,13 @@ public:
     // degree field (90 when it holds no positive number).
     void RotateByButton(int code);
     // A press in the drawing area: in Rotate mode, or with the right button,
-    // the start of a drag.
+    // the start of a drag; otherwise a pick of the atoms under the point.
     void PickOrStartDrag(int x, int y);
+    // Marks the atoms under window point (x, y) (the marker of the last pick
+    // removed first) and opens their data: "Generated Atom Data" for one,
+    // "Atoms at Cursor" for several, the warning "No atoms at cursor" for
+    // none.
+    void PickAtoms(int x, int y);
 
     // The continuous rotation: the model turns by auto_rotation_step about
     // screen axis auto_rotation_axis, one frame every auto_rotation_interval
@@ -124,6 +129,8 @@ private:
     void SetZoneCursor(int x, int y);
     // Draws the structure into a new back buffer and copies it to dc.
     void DrawIntoBackBuffer(wxDC& dc);
+    // Puts back the pixels the last marker covered, when it is showing.
+    void RestoreMarkedPixels();
     void CopyBackBuffer(wxDC& dc);
     // The window placement into row 0 of window_geometry, once.
     void StorePlacement();
@@ -133,6 +140,9 @@ private:
 
     DBLPanel* bar_ = nullptr;
     std::unique_ptr<wxBitmap> back_buffer_;
+    // The back-buffer pixels under the last pick's marker, and where.
+    std::unique_ptr<wxBitmap> marker_bitmap_;
+    wxRect marker_rect_;
     bool placement_stored_ = false;
     // The continuous rotation: the turn of one frame (by columns), the
     // loop that runs it, its timer, and a close that waits for its end.
