@@ -110,13 +110,13 @@ inline std::array<double, 3> BentXY2UreyBradley(double K, double H, double f, do
 }
 
 // The f' that kappa stands for in f' model 0 for sulfur dioxide's O-O
-// distance: -kappa / (s_ij s_ji y_ij q) with s = r sin(alpha) / q and y = r
-// for equal bonds.
+// distance: -kappa / (sqrt(s_ij s_ji) y_ij q) with s_ij = s_ji = r sin(alpha)
+// / q and y = r for equal bonds.
 inline double SulfurDioxideFprimeOfKappa(double kappa)
 {
     const double a = kSoAngleDegrees * std::acos(-1.0) / 180.0, r = kSoBond;
     const double q = 2.0 * r * std::sin(a / 2.0), s = r * std::sin(a) / q;
-    return -kappa / (s * s * r * q);
+    return -kappa / (s * r * q);
 }
 
 // The entries "number: value" of the last block of refined values in the

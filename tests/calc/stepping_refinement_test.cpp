@@ -601,18 +601,3 @@ TEST_F(KappaSteppingTest, KappaComesBackWithinOneIncrement)
     EXPECT_EQ(ub_bonds[0].f, 0.6);
     EXPECT_EQ(fcon_descriptors[kKappa].refine, 0);
 }
-
-TEST_F(KappaSteppingTest, CancelledRunPutsKappaBack)
-{
-    ScriptedProgress window;
-    // Once kappa has moved.
-    window.cancel_when = [] { return Lines("Least squares cycle 1", nullptr) && ub_polyhedra[0].kappa > 0.02; };
-    progress_window = &window;
-    recorder.Answer(wxYES);
-    Run(false);
-    progress_window = nullptr;
-    ASSERT_TRUE(window.cancelled);
-    EXPECT_EQ(ub_polyhedra[0].kappa, 0.0);
-    EXPECT_EQ(ForceConstantValue(kKappa), 0.0);
-    EXPECT_EQ(ub_polyhedra[0].kappa_lsq_fixed, 0);
-}

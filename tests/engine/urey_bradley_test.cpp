@@ -36,8 +36,7 @@ protected:
     void SetUp() override
     {
         LocationTest::SetUp();
-        AddType(kT, 32.06);
-        AddType(kX, 15.999);
+        AddType(kT, 32.06);   // the ligand type 8 is the fixture's
         ub_fprime_model = 1;
         ub_print_derived = 0;
         print_results = 1;
