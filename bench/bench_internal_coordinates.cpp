@@ -4,7 +4,9 @@
 // cell list the work grows about linearly with the number of atoms. The
 // plain pair loop over the 14 translations is timed beside it for scale.
 #include "base/app_globals.h"
+#include "engine/interaction_pairs.h"
 #include "engine/internal_coordinates.h"
+#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "run/calc_settings.h"
@@ -149,6 +151,62 @@ void BM_PlainBondPairLoop(benchmark::State& state)
     state.SetComplexityN(atoms);
 }
 BENCHMARK(BM_PlainBondPairLoop)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same cells with automatic interactions: every pair of bonds at an
+// atom, and every bond with an angle at its centre. Only coordinates that
+// share an atom are compared, so the pair phase grows with the
+// coordinates, not with their square; the plain double loop over all pairs
+// of coordinates is timed beside it where it finishes.
+void AddInteractions()
+{
+    auto add = [](std::initializer_list<InteractionEntry> tuples) {
+        if (interaction_specs.full()) GrowArray(interaction_specs, 0);
+        InteractionSpec& s = interaction_specs[interaction_specs.count++];
+        s = InteractionSpec{};
+        for (const InteractionEntry& e : tuples) {
+            if (s.entries.full()) GrowArray(s.entries, 0);
+            s.entries[s.entries.count++] = e;
+        }
+        s.force = 0.1;
+    };
+    add({{0, 1, 1, 1, 0}, {0, 1, 1, 8, 0}});   // bond-bond at either type
+    add({{0, 1, 2, 1, 0}, {0, 1, 3, 8, 0}});   // bond-angle at the angle's centre
+    valence_fcon_count = ub_fcon_start = 3;
+}
+
+void BM_LocateWithInteractions(benchmark::State& state)
+{
+    const int atoms = static_cast<int>(state.range(0));
+    BuildCell(atoms);
+    AddInteractions();
+    for (auto _ : state) {
+        if (!LocateInternalCoordinates()) state.SkipWithError("location failed");
+        benchmark::DoNotOptimize(kint.count);
+    }
+    state.counters["atoms"] = atoms;
+    state.counters["coordinates"] = located_coordinate_count;
+    state.counters["pairs"] = interaction_pair_count;
+    state.SetComplexityN(atoms);
+}
+BENCHMARK(BM_LocateWithInteractions)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_PlainInteractionPairLoop(benchmark::State& state)
+{
+    const int atoms = static_cast<int>(state.range(0));
+    BuildCell(atoms);
+    AddInteractions();
+    if (!LocateInternalCoordinates()) state.SkipWithError("location failed");
+    for (auto _ : state) {
+        int pairs = 0;
+        for (int i = 1; i <= located_coordinate_count; ++i)
+            for (int j = 1; j < i; ++j)
+                if (FindInteractionSpec(i, j)) ++pairs;
+        benchmark::DoNotOptimize(pairs);
+    }
+    state.counters["atoms"] = atoms;
+    state.counters["coordinates"] = located_coordinate_count;
+}
+BENCHMARK(BM_PlainInteractionPairLoop)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

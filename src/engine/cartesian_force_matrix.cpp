@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "engine/internal_coordinates.h"
 #include "engine/symmetry_coordinates.h"
+#include "engine/urey_bradley.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "run/calc_settings.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-
-void (*urey_bradley_conversion)() = nullptr;
 
 namespace {
 
@@ -95,7 +94,7 @@ void BuildCartesianForceMatrix()
                   cartesian_force_matrix.begin() + static_cast<std::ptrdiff_t>(std::min(packed, cartesian_force_matrix.size())),
                   0.0);
 
-    if (ub_polyhedron_count != 0 && urey_bradley_conversion) urey_bradley_conversion();
+    if (ub_polyhedron_count != 0) ConvertUreyBradleyForces();
 
     for (int i = 1; i <= located_coordinate_count; ++i) {
         const InternalCoordinate& q = totco[i - 1];

@@ -38,7 +38,3 @@ void BuildCartesianForceMatrix();
 // 0.0001 in size becomes a design term of column (1-based) instead
 // (conversion_design_matrix). Returns at once for c1 < 1 or c2 < 1.
 void AddSVectorProduct(int c1, int c2, double x, int column);
-
-// The Urey-Bradley conversion that adds its valence terms through
-// AddSVectorProduct; installed by the part of the program that builds it.
-extern void (*urey_bradley_conversion)();

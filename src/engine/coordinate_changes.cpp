@@ -6,6 +6,7 @@
 #include "engine/intensities.h"
 #include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
+#include "engine/urey_bradley.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -19,8 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-CoordinateChangeSteps coordinate_change_steps;
 
 namespace {
 
@@ -369,6 +368,97 @@ void InteractionChanges()
     }
 }
 
+// A term e of force constant k whose value stands elsewhere (a kappa in its
+// polyhedron): value x e to k's mode energy and, when `total`, to the mode
+// total; e to k's derivative when `total` and calc_type is not 0.
+void AddValuedTerm(int k, double value, double e, bool total)
+{
+    if (HasEntry(k)) fcon_vector[static_cast<std::size_t>(k)].mode_energy += value * e;
+    if (!total) return;
+    mode_potential_energy += value * e;
+    AddDerivative(k, e);
+}
+
+// The X-X distances of the Urey-Bradley field and the energies of f, f'
+// and kappa, from the bond and angle changes of this mode.
+void UreyBradleyChanges()
+{
+    static const double root8 = std::sqrt(8.0), root2 = std::sqrt(2.0);
+    for (int k = ub_fcon_start + 1; k <= valence_fcon_count; ++k) {
+        if (!HasEntry(k)) continue;
+        ForceConstantEntry& e = fcon_vector[static_cast<std::size_t>(k)];
+        e.mode_abs_change = e.mode_energy = 0.0;
+    }
+    auto change = [](int c) { return c >= 1 && c <= located_coordinate_count ? totco[c - 1].mode_change : 0.0; };
+    auto value = [](int c) { return c >= 1 && c <= located_coordinate_count ? totco[c - 1].value : 0.0; };
+    for (int r = 0; r < ub_atom_count; ++r) {
+        const UreyBradleyAtom& u = ub_atoms[r];
+        if (u.polyhedron < 1 || u.polyhedron > ub_polyhedron_count) continue;
+        const int n = std::clamp(u.coordination, 0, kMaxUbLigands);
+        const double kappa = ub_polyhedra[u.polyhedron - 1].kappa;
+        const int kappa_number = KappaNumberOfPolyhedron(u.polyhedron);
+        const int K = kappa_number > 0 ? valence_fcon_count - ub_kappa_count + kappa_number : 0;
+        for (int i = 0; i < n - 1; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const int d = u.xx_coordinate[j][i];
+                if (u.angle_coordinate[j][i] == 0 || d <= 0 || d > located_coordinate_count) continue;
+                InternalCoordinate& xx = totco[d - 1];
+                if (!SlotsValid(xx, {2, 3}, {4, 5})) continue;
+                const int k = xx.fcon;
+                const double dq = Norm(Minus(Moved(xx.atom_slots[4], xx.atom_slots[2]),
+                                             Moved(xx.atom_slots[3], xx.atom_slots[1]))) - xx.value;
+                xx.mode_change = dq;
+                if (HasEntry(k)) fcon_vector[static_cast<std::size_t>(k)].mode_abs_change += std::fabs(dq) / 2.0;
+
+                const int bi = u.bond_coordinate[i], bj = u.bond_coordinate[j];
+                const double ri = change(bi), rj = change(bj), Ri = value(bi), Rj = value(bj);
+                const double a = change(u.angle_coordinate[j][i]) * deg_to_rad;
+                const double h = Ri > 0.0 ? std::sqrt(Rj / Ri) : 0.0;
+                const double t1 = u.xx_bond_factor[j][i], t2 = u.xx_bond_factor[i][j];
+                const double s1 = u.xx_angle_factor[j][i], s2 = u.xx_angle_factor[i][j];
+                const double y = u.bond_root_product[j][i];
+                const double cross = h > 0.0 ? 2.0 * y * a * (s2 * t1 * ri * h + s1 * t2 * rj / h) : 0.0;
+                const double O = (rj * rj * t2 * t2 + ri * ri * t1 * t1 + a * a * y * y * s1 * s2 +
+                                  2.0 * t1 * t2 * ri * rj + cross) *
+                                 xx.bond_factor;
+                const double P = rj * rj * s2 * s2 + ri * ri * s1 * s1 - a * a * y * y * t1 * t2 -
+                                 2.0 * s1 * s2 * ri * rj +
+                                 (h > 0.0 ? 2.0 * y * a * (s1 * t2 * ri * h + s2 * t1 * rj / h) : 0.0);
+                AddEnergyTerm(k, O);
+                switch (ub_fprime_model) {
+                case 0: {
+                    const double root = std::sqrt(s1 * s2) * y * xx.value;
+                    if (root != 0.0 && K > 0) AddValuedTerm(K, kappa, -P / root, true);
+                    break;
+                }
+                case 1:
+                    if (HasEntry(k)) AddValuedTerm(k + ub_bond_fcon_count, fcon_vector[static_cast<std::size_t>(k)].second, P, true);
+                    break;
+                default:
+                    if (HasEntry(k)) AddValuedTerm(k, fcon_vector[static_cast<std::size_t>(k)].value, -0.1 * P, true);
+                    break;
+                }
+                if (n == 4 && K > 0) AddValuedTerm(K, kappa, 3.0 * a * a / root8, true);
+            }
+        if ((n == 4 || n == 6) && K > 0) {
+            // Angle-angle terms: in a plain calculation they show in the
+            // kappa's energy but not in the mode total.
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    if (j == i) continue;
+                    for (int l = 0; l < n; ++l) {
+                        if (l == i || l == j || u.angle_coordinate[l][j] == 0) continue;
+                        const int uu = u.angle_coordinate[j][i], w = u.angle_coordinate[l][i];
+                        if (uu == 0 || w == 0 || uu < w) continue;
+                        const double a1 = change(uu) * deg_to_rad, a2 = change(w) * deg_to_rad;
+                        const double L = n == 6 ? a1 * a2 : 2.0 * a1 * a2 / root2;
+                        AddValuedTerm(K, kappa, L, calc_type != 0);
+                    }
+                }
+        }
+    }
+}
+
 // The listing of the changes of coordinates first..last: label, then the
 // values eight to a line. The whole text is made in memory and written at
 // once (it runs to thousands of values for every mode of a large structure).
@@ -462,8 +552,7 @@ void ComputeCoordinateChanges()
     if (angle_spec_count > 0 || manual_angle_spec_count > 0) AngleChanges();
     if (located_tau_count > 0) TorsionLikeChanges(TauFcons(), located_tau_start, located_tau_end, TauChange);
     if (located_psi_count > 0) TorsionLikeChanges(PsiFcons(), located_psi_start, located_psi_end, PsiChange);
-    if (ub_polyhedron_count > 0 && coordinate_change_steps.urey_bradley_terms)
-        coordinate_change_steps.urey_bradley_terms();
+    if (ub_polyhedron_count > 0) UreyBradleyChanges();
     if (interaction_spec_count > 0 || manual_interaction_spec_count > 0) InteractionChanges();
 }
 

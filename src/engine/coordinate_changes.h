@@ -45,10 +45,3 @@ void CrossProduct(const double s[3], double out[3], int c);
 
 // The per-coordinate lines of the listing of mode m.
 void ListCoordinateChanges(int m);
-
-// The Urey-Bradley terms (X-X distance changes, f, f' and kappa energies)
-// are added by the Urey-Bradley field when it installs them here.
-struct CoordinateChangeSteps {
-    void (*urey_bradley_terms)() = nullptr;
-};
-extern CoordinateChangeSteps coordinate_change_steps;

@@ -5,8 +5,10 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "engine/interaction_pairs.h"
 #include "engine/location_support.h"
 #include "engine/symmetry_coordinates.h"
+#include "engine/urey_bradley.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
@@ -39,7 +41,6 @@ double default_atomic_charge = 0.0;
 double atom_centroid[3] = {0.0, 0.0, 0.0};
 std::vector<ConversionTerm> conversion_design_matrix;
 bool conversion_storage_failed = false;
-LocationPhases location_phases;
 
 namespace {
 
@@ -342,11 +343,12 @@ bool LocateValenceCoordinates(FILE* list)
             b.distance_sum = 0.0;
             DefaultMaxDistance(b.d_max);
         }
-        if (location_phases.locate_ub_bonds && !location_phases.locate_ub_bonds()) return false;
+        const bool located = LocateUreyBradleyBonds();
         located_ub_bond_end = located_coordinate_count;
+        if (!located) return false;
     }
 
-    if (location_phases.locate_automatic_interactions) location_phases.locate_automatic_interactions();
+    if (interaction_spec_count != 0 && !LocateAutomaticInteractions()) return false;
     return true;
 }
 
@@ -514,6 +516,7 @@ void FreeInternalCoordinates()
     if (totco.count > 0) coordinates_last_found = totco.count;
     totco.Free();
     kint.Free();
+    FreeUreyBradleyAtoms();
     std::vector<ConversionTerm>().swap(conversion_design_matrix);
     conversion_storage_failed = false;
     genat_count = 0;
@@ -533,7 +536,7 @@ bool LocateInternalCoordinates()
 
     if (!symmetry_only && cartesian_force_mode < 2 && !LocateValenceCoordinates(list)) return false;
 
-    if (location_phases.locate_manual_interactions) location_phases.locate_manual_interactions();
+    if (manual_interaction_spec_count != 0 && !LocateManualInteractions()) return false;
 
     if (list && !ListingOptions.skip_svectors) ListSVectors(list);
 

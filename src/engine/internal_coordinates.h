@@ -129,13 +129,3 @@ bool LocateTauAngles();
 bool LocateManualTauAngles();
 bool LocatePsiAngles();
 bool LocateManualPsiAngles();
-
-// Phases built elsewhere that the location calls when they are set:
-// Urey-Bradley X-X bonds (false on a coordination mismatch) and the automatic
-// and manual interaction pairs.
-struct LocationPhases {
-    bool (*locate_ub_bonds)() = nullptr;                      // LocateUreyBradleyBonds
-    void (*locate_automatic_interactions)() = nullptr;
-    void (*locate_manual_interactions)() = nullptr;
-};
-extern LocationPhases location_phases;

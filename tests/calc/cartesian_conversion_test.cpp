@@ -35,19 +35,6 @@ std::string Values(std::initializer_list<double> values)
     return out;
 }
 
-// The automatic interaction of the two O-H bonds of water (coordinates 1
-// and 2), entered beside the location unless the location paired them.
-bool LocateWithBondPair()
-{
-    if (!LocateInternalCoordinates()) return false;
-    if (interaction_spec_count > 0 && interaction_pair_count == 0 && located_bond_count == 2) {
-        GrowArray(kint, 1);
-        kint[0] = InteractionPair{1, 2, 1};
-        kint.count = 1;
-    }
-    return true;
-}
-
 // A bond specification between two atom types, found between d_min and
 // d_max.
 BondSpec& AddBondSpec(int type1, int type2, double force, double d_min, double d_max)
@@ -65,7 +52,7 @@ BondSpec& AddBondSpec(int type1, int type2, double force, double d_min, double d
 bool storage_fails = false;
 bool LocateThenRunOutOfMemory()
 {
-    if (!LocateWithBondPair()) return false;
+    if (!LocateInternalCoordinates()) return false;
     if (storage_fails && conversion_mode) conversion_storage_failed = true;
     return true;
 }
@@ -193,6 +180,66 @@ TEST_F(Conversion, AFactorOfTwoGivesTwiceEveryConstant)
     EXPECT_NEAR(bond_specs[0].force, 16.8, 2e-5);
     EXPECT_NEAR(angle_specs[0].force, 1.52, 2e-5);
     EXPECT_NEAR(interaction_specs[0].force, -0.2, 2e-5);
+}
+
+// Water as a bent XY2 with a Urey-Bradley field of model 1 (f' given): the
+// H-H distance of the O polyhedron with f and f', distance mode 0.
+class UreyBradleyConversion : public Conversion {
+protected:
+    void SetUp() override
+    {
+        Conversion::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(3657, 1595, 3756)));
+        ub_fprime_model = 1;
+        UbPolyhedron& p = NewRecord(ub_polyhedra);
+        p.centre_type = 8;
+        p.coordination_number = 2;
+        p.ligand_types[0] = 1;
+        p.ligand_type_count = 1;
+        UbBond& b = NewRecord(ub_bonds);
+        b.type1 = b.type2 = 1;
+        b.f = 0.5;
+        b.fprime = -0.05;
+        b.d_min = 1.0;
+        b.d_max = 2.0;
+        b.distance_exponent = kDefaultDistanceExponent;
+        b.distance_d0 = kDefaultDistanceD0;
+        cartesian_force_file = WriteMatrixOfTheField();
+        ASSERT_EQ(located_ub_bond_count, 1);
+        bond_specs[0].force = 1.0;
+        angle_specs[0].force = 0.1;
+        ub_bonds[0].f = 0.0;
+        ub_bonds[0].fprime = 0.0;
+        cartesian_force_mode = 2;
+        recorder.Answer(wxYES);
+    }
+    void TearDown() override
+    {
+        ub_fprime_model = 0;
+        Conversion::TearDown();
+    }
+};
+
+TEST_F(UreyBradleyConversion, BondAngleFAndFPrimeComeBack)
+{
+    const std::string listing = Convert();
+    EXPECT_NEAR(bond_specs[0].force, 8.4, 1e-5);
+    EXPECT_NEAR(angle_specs[0].force, 0.76, 1e-5);
+    EXPECT_NEAR(ub_bonds[0].f, 0.5, 1e-5);
+    EXPECT_NEAR(ub_bonds[0].fprime, -0.05, 1e-5);
+    EXPECT_TRUE(Contains(listing, "Urey-Bradley f:          " + Values({0.5}) + "\nUrey-Bradley f':         " +
+                                      Values({-0.05}) + "\n"))
+        << listing;
+}
+
+TEST_F(UreyBradleyConversion, AFactorOfTwoGivesTwiceEveryConstant)
+{
+    cartesian_scale_factor = 2.0;
+    Convert();
+    EXPECT_NEAR(bond_specs[0].force, 16.8, 2e-5);
+    EXPECT_NEAR(angle_specs[0].force, 1.52, 2e-5);
+    EXPECT_NEAR(ub_bonds[0].f, 1.0, 2e-5);
+    EXPECT_NEAR(ub_bonds[0].fprime, -0.1, 2e-5);
 }
 
 TEST_F(Conversion, RockSaltBondComesBack)

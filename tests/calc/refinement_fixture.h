@@ -16,6 +16,7 @@
 #include "model/force_constant_vector.h"
 #include "symmetry/species.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +71,54 @@ inline std::array<double, 3> WaterWavenumbers(double fr, double fa, double frr, 
     return {Wavenumber(b2), Wavenumber((trace + root) / 2.0), Wavenumber((trace - root) / 2.0)};
 }
 
+// Sulfur dioxide as a bent XY2 of the Urey-Bradley tests: S 32.06, O
+// 15.999, r 1.4321 A, angle 119.5 deg.
+constexpr double kMassS = 32.06, kSoBond = 1.4321, kSoAngleDegrees = 119.5;
+constexpr int kTypeS = 16;
+
+// Wavenumbers (B2, A1 high, A1 low) of a bent XY2 from Wilson's G matrix and
+// the valence F matrix of a Urey-Bradley field in the coordinates (r1, r2,
+// alpha): the bond K and angle H (md-A), and the ligand-ligand distance
+// Q(r1, r2, alpha) = sqrt(r1^2 + r2^2 - 2 r1 r2 cos alpha) with f (Q - q)^2 / 2
+// + f' q (Q - q), whose second derivatives give f grad Q grad Q' + f' q
+// Hess Q.
+inline std::array<double, 3> BentXY2UreyBradley(double K, double H, double f, double fprime, double m_centre = kMassS,
+                                                double m_ligand = kMassO, double r = kSoBond,
+                                                double alpha_degrees = kSoAngleDegrees)
+{
+    const double a = alpha_degrees * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
+    const double q = std::sqrt(2.0 * r * r * (1.0 - c));
+    // First and second derivatives of Q at r1 = r2 = r.
+    const double q_r = (r - r * c) / q, q_a = r * r * s / q;
+    const double q_rr = (1.0 - q_r * q_r) / q, q_r1r2 = (-c - q_r * q_r) / q;
+    const double q_ra = (r * s - q_r * q_a) / q, q_aa = (r * r * c - q_a * q_a) / q;
+    const double f_rr = K + f * q_r * q_r + fprime * q * q_rr;
+    const double f_rr2 = f * q_r * q_r + fprime * q * q_r1r2;
+    const double f_ra = f * q_r * q_a + fprime * q * q_ra;
+    const double f_aa = H + f * q_a * q_a + fprime * q * q_aa;
+    const double ux = 1.0 / m_centre, uy = 1.0 / m_ligand;
+    // A1: (r1 + r2)/sqrt 2 and alpha; B2: (r1 - r2)/sqrt 2.
+    const double g11 = uy + ux * (1.0 + c), g12 = -std::sqrt(2.0) * ux * s / r;
+    const double g22 = 2.0 / (r * r) * (uy + ux * (1.0 - c));
+    const double f11 = f_rr + f_rr2, f12 = std::sqrt(2.0) * f_ra, f22 = f_aa;
+    const double p11 = f11 * g11 + f12 * g12, p12 = f11 * g12 + f12 * g22;
+    const double p21 = f12 * g11 + f22 * g12, p22 = f12 * g12 + f22 * g22;
+    const double trace = p11 + p22, det = p11 * p22 - p12 * p21;
+    const double root = std::sqrt(trace * trace - 4.0 * det);
+    const double b2 = (f_rr - f_rr2) * (uy + ux * (1.0 - c));
+    return {Wavenumber(b2), Wavenumber((trace + root) / 2.0), Wavenumber((trace - root) / 2.0)};
+}
+
+// The f' that kappa stands for in f' model 0 for sulfur dioxide's O-O
+// distance: -kappa / (sqrt(s_ij s_ji) y_ij q) with s_ij = s_ji = r sin(alpha)
+// / q and y = r for equal bonds.
+inline double SulfurDioxideFprimeOfKappa(double kappa)
+{
+    const double a = kSoAngleDegrees * std::acos(-1.0) / 180.0, r = kSoBond;
+    const double q = 2.0 * r * std::sin(a / 2.0), s = r * std::sin(a) / q;
+    return -kappa / (s * r * q);
+}
+
 // The entries "number: value" of the last block of refined values in the
 // listing.
 inline std::vector<std::pair<int, double>> LastNewValues(const std::string& listing)
@@ -92,15 +141,6 @@ inline std::vector<std::pair<int, double>> LastNewValues(const std::string& list
     return out;
 }
 
-// Locates the interaction of the two O-H bonds of water (coordinates 1 and
-// 2) under automatic interaction 1.
-inline void BondBondInteraction()
-{
-    if (kint.full()) GrowArray(kint, kint.count + 1);
-    kint[kint.count++] = InteractionPair{1, 1, 2};
-    interaction_specs[0].Nfound = 1;
-}
-
 class RefinementTest : public CalcTest {
 protected:
     void SetUp() override
@@ -109,7 +149,6 @@ protected:
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
         InstallCalculationStages(LocateInternalCoordinates);
-        location_phases = LocationPhases();
         for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
         observed_frequency_count = 0;
         displacement_scale = 0.1;
@@ -126,10 +165,11 @@ protected:
     }
     void TearDown() override
     {
-        location_phases = LocationPhases();
         general_solver_only = false;
         progress_window = nullptr;
         calc_type = 0;
+        ub_fprime_model = 0;
+        ub_print_derived = 0;
         for (int c = 0; c < 3; ++c) {
             isotope_calculate[c] = 0;
             isotope_substitution_count[c] = 0;
@@ -177,13 +217,55 @@ protected:
         a.angle_min = 90.0;
         a.angle_max = 120.0;
     }
-    // The bond-bond interaction of water.
+    // The bond-bond interaction of water (located automatically).
     static void Interaction(double force, int fixed)
     {
         InteractionSpec& s = NewRecord(interaction_specs);
         s.force = force;
         s.lsq_fixed = fixed;
-        location_phases.locate_automatic_interactions = BondBondInteraction;
+        // Both bonds of force constant 1, sharing an oxygen.
+        SetTuples(s.entries, {InteractionEntry{0, 1, 1, 8, 0}});
+    }
+    // Sulfur dioxide in C2v with the bond K, the angle H and a
+    // Urey-Bradley polyhedron of two O about S (f' model given) with one O-O
+    // bond f, f' (distance mode 0).
+    static void SulfurDioxide(double K, double H, double f, double fprime, double kappa, int model)
+    {
+        ASSERT_TRUE(UseSpaceGroup("P m m 2"));
+        AddType(kTypeS, kMassS);
+        AddType(8, kMassO);
+        const double half = kSoAngleDegrees / 2.0 * std::acos(-1.0) / 180.0;
+        AddAtom("S1", kTypeS, 0.0, 0.0, 0.0);
+        AddAtom("O1", 8, 0.0, kSoBond * std::sin(half), kSoBond * std::cos(half));
+        Bond(kTypeS, 8, K).d_max = 1.6;
+        AngleSpec& a = NewRecord(angle_specs);
+        SetTuples(a.triples, {AtomTriple{kTypeS, 8, 8}});
+        a.force = H;
+        a.d_max1 = a.d_max2 = 1.6;
+        ub_fprime_model = model;
+        UbPolyhedron& p = NewRecord(ub_polyhedra);
+        p.centre_type = kTypeS;
+        p.coordination_number = 2;
+        p.ligand_types[0] = 8;
+        p.ligand_type_count = 1;
+        p.kappa = kappa;
+        UbBond& b = NewRecord(ub_bonds);
+        b.type1 = b.type2 = 8;
+        b.f = f;
+        b.fprime = fprime;
+        b.d_min = 1.0;
+        b.d_max = 3.0;
+        b.distance_exponent = kDefaultDistanceExponent;
+        b.distance_d0 = kDefaultDistanceD0;
+    }
+    // The main configuration's wavenumbers above 1 cm-1, decreasing.
+    static std::vector<double> Wavenumbers()
+    {
+        std::vector<double> out;
+        for (int k = 0; k < mode_counts[0]; ++k)
+            if (mode_frequencies[0][static_cast<size_t>(k)] > 1.0) out.push_back(mode_frequencies[0][static_cast<size_t>(k)]);
+        std::sort(out.rbegin(), out.rend());
+        return out;
     }
     // Observations of water (B2, A1 stretch, A1 bend), each with its
     // least-squares flag, placed in the species of its mode.

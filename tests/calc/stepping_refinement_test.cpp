@@ -544,3 +544,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, NrvsFitTest,
                          [](const ::testing::TestParamInfo<NrvsFitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- interaction and Urey-Bradley constants ----------------------------------------------
+
+TEST_F(SteppingTest, WaterAndHeavyWaterGiveBackBondAngleAndInteraction)
+{
+    Water(false, 8.0, 0.70);
+    Interaction(0.0, 0);
+    HeavyWaterAsConfiguration2();
+    ObserveWater(false, WaterWavenumbers(8.4, 0.76, -0.1));
+    const std::array<double, 3> heavy = WaterWavenumbers(8.4, 0.76, -0.1, kMassD);
+    AppendObservedWavenumber(kA1, 1, heavy[1], 1, 6);
+    AppendObservedWavenumber(kA1, 1, heavy[2], 1, 6);
+    AppendObservedWavenumber(kB2, 1, heavy[0], 1, 6);
+    const std::string listing = Run();
+    EXPECT_NEAR(bond_specs[0].force, 8.4, 0.01) << listing;
+    EXPECT_NEAR(angle_specs[0].force, 0.76, 0.01);
+    EXPECT_NEAR(interaction_specs[0].force, -0.1, 0.01);
+    const auto values = LastNewValues(listing);
+    ASSERT_EQ(values.size(), 3u) << listing;
+    EXPECT_EQ(values[2].first, 3);
+    EXPECT_NEAR(values[2].second, interaction_specs[0].force, 5e-5);
+}
+
+// Sulfur dioxide with f' from kappa (model 0), only kappa refined.
+class KappaSteppingTest : public SteppingTest {
+protected:
+    static constexpr int kKappa = 4;   // bond, angle, f, kappa
+    void SetUp() override
+    {
+        SteppingTest::SetUp();
+        SulfurDioxide(8.0, 0.5, 0.6, 0.0, 0.0, 0);
+        bond_specs[0].lsq_fixed = 1;
+        angle_specs[0].lsq_fixed = 1;
+        ub_bonds[0].f_lsq_fixed = 1;
+        const std::array<double, 3> nu = BentXY2UreyBradley(8.0, 0.5, 0.6, SulfurDioxideFprimeOfKappa(0.1));
+        AppendObservedWavenumber(kA1, 0, nu[1], 1, 6);
+        AppendObservedWavenumber(kA1, 0, nu[2], 1, 6);
+        AppendObservedWavenumber(kB2, 0, nu[0], 1, 6);
+    }
+};
+
+TEST_F(KappaSteppingTest, KappaComesBackWithinOneIncrement)
+{
+    const std::string listing = Run();
+    EXPECT_NEAR(ub_polyhedra[0].kappa, 0.1, 0.01) << listing;
+    // Stepped, saved and kept where every reader takes it.
+    EXPECT_EQ(ForceConstantValue(kKappa), ub_polyhedra[0].kappa);
+    EXPECT_EQ(fcon_vector[kKappa].value, ub_polyhedra[0].kappa);
+    EXPECT_NE(listing.find(" Force constants selected and starting values:\n\n   4:   0.0000 \n"), std::string::npos)
+        << listing;
+    const auto values = LastNewValues(listing);
+    ASSERT_EQ(values.size(), 1u) << listing;
+    EXPECT_EQ(values[0].first, kKappa);
+    EXPECT_NEAR(values[0].second, ub_polyhedra[0].kappa, 5e-5);
+    EXPECT_EQ(ub_bonds[0].f, 0.6);
+    EXPECT_EQ(fcon_descriptors[kKappa].refine, 0);
+}

@@ -77,18 +77,18 @@ TEST_F(LocateTest, RunModesLimitWhatIsLocated)
         BuildEveryKind();
         symmetry_only = c.symmetry;
         cartesian_force_mode = c.cartesian;
-        int manual_calls = 0, automatic_calls = 0;
-        static int* manual_counter;
-        static int* automatic_counter;
-        manual_counter = &manual_calls;
-        automatic_counter = &automatic_calls;
-        location_phases.locate_manual_interactions = [] { ++*manual_counter; };
-        location_phases.locate_automatic_interactions = [] { ++*automatic_counter; };
+        // One specification of each interaction kind, governing nothing: the
+        // phases show themselves by their headers.
+        NewRecord(interaction_specs);
+        NewRecord(manual_interaction_specs);
         ASSERT_TRUE(LocateInternalCoordinates());
         EXPECT_EQ(located_coordinate_count, c.coordinates);
-        EXPECT_EQ(manual_calls, 1);   // in every mode
-        EXPECT_EQ(automatic_calls, c.coordinates == 8 ? 1 : 0);
         const std::string text = Listing();
+        // The manual phase runs in every mode, the automatic one only beside
+        // the valence coordinates.
+        EXPECT_NE(text.find("\n Pairs of Coordinates in Interactions - Manually Specified\n"), std::string::npos);
+        EXPECT_EQ(text.find("\n Pairs of Coordinates in Interactions - Located Automatically\n") != std::string::npos,
+                  c.coordinates == 8);
         EXPECT_EQ(text.find("\n------------------------------------\n\n *** Using Cartesian force matrix ***\n") !=
                       std::string::npos,
                   c.cartesian_line);
@@ -112,6 +112,8 @@ TEST_F(LocateTest, SpecificationsWithoutCoordinatesAreReported)
     interaction_specs.count = 1;
     GrowArray(ub_polyhedra, 0);
     ub_polyhedra.count = 1;
+    ub_polyhedra[0].coordination_number = 1;
+    ub_polyhedra[0].centre_type = 99;   // no such atom
     GrowArray(ub_bonds, 0);
     ub_bonds.count = 1;
     valence_fcon_count = 10;
@@ -131,28 +133,26 @@ TEST_F(LocateTest, SpecificationsWithoutCoordinatesAreReported)
     EXPECT_NE(text.find(" Internal Coordinates Located\n\n Bonds\n"), std::string::npos);
 }
 
-TEST_F(LocateTest, UreyBradleyAndInteractionPhasesRunInTheirPlaces)
+TEST_F(LocateTest, UreyBradleyBondsComeAfterThePsiAnglesAndAMismatchStops)
 {
     BuildEveryKind();
-    GrowArray(ub_polyhedra, 0);
-    ub_polyhedra.count = 1;
-    GrowArray(ub_bonds, 0);
-    ub_bonds.count = 1;
-    ub_bonds[0].d_max = 0.0;
-    ub_bonds[0].Nfound = 7;
-    static bool ub_result;
-    ub_result = true;
-    location_phases.locate_ub_bonds = [] {
-        // Runs after the psi angles, with the X-X bonds reset.
-        EXPECT_EQ(located_psi_end, 8);
-        EXPECT_EQ(ub_bonds[0].Nfound, 0);
-        EXPECT_EQ(ub_bonds[0].d_max, default_max_bond_length);
-        return ub_result;
-    };
+    UbPolyhedron& poly = NewRecord(ub_polyhedra);
+    poly.centre_type = 1;
+    poly.coordination_number = 1;
+    poly.ligand_types[0] = 8;
+    poly.ligand_type_count = 1;
+    UbBond& xx = NewRecord(ub_bonds);
+    xx.type1 = xx.type2 = 8;
+    xx.d_max = 0.0;
+    xx.Nfound = 7;
     ASSERT_TRUE(LocateInternalCoordinates());
     EXPECT_EQ(located_ub_bond_start, 9);
     EXPECT_EQ(located_ub_bond_end, 8);
-    ub_result = false;   // a coordination mismatch stops the run
+    // The X-X records start again from nothing and take the default length.
+    EXPECT_EQ(ub_bonds[0].Nfound, 0);
+    EXPECT_EQ(ub_bonds[0].d_max, default_max_bond_length);
+    // Two ligands asked for, one T-X bond there: the run stops.
+    ub_polyhedra[0].coordination_number = 2;
     EXPECT_FALSE(LocateInternalCoordinates());
 }
 

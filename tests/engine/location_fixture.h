@@ -98,7 +98,6 @@ protected:
         symmetry_only = cartesian_force_mode = conversion_mode = 0;
         angle_force_units = 0;
         max_modes = 100000;
-        location_phases = LocationPhases();
         mode_vectors.clear();
         SetMolecule();
         listing_path_ = dir.File("listing.qnd");

@@ -94,7 +94,6 @@ protected:
         for (double& s : nrvs_factor_sums) s = 0.0;
         ListingOptions = ListingFlags();
         mode_watch = ModeWatch();
-        coordinate_change_steps = CoordinateChangeSteps();
         FreeRankedContributions();
         mode_potential_energy = 0.0;
         listing_path_ = dir.File("listing.qnd");
