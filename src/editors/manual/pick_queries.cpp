@@ -111,16 +111,10 @@ void CheckLocated(ManualKind kind, int end, const int* atoms)
 }
 
 // A new group with the defaults of its editor and no entry yet.
-void SetNewGroupDefaults(ManualBondSpec& s)
-{
-    s.force = 1.0;
-    s.polarizability = 1.0;
-    s.distance_exponent = kDefaultDistanceExponent;
-    s.distance_d0 = kDefaultDistanceD0;
-}
-void SetNewGroupDefaults(ManualAngleSpec& s) { s.force = 1.0; }
-void SetNewGroupDefaults(ManualTauSpec& s) { s.force = 1.0; }
-void SetNewGroupDefaults(ManualPsiSpec& s) { s.force = 1.0; }
+void SetNewGroupDefaults(ManualBondSpec& s) { ManualBondListKind().defaults(s); }
+void SetNewGroupDefaults(ManualAngleSpec& s) { ManualAngleListKind().defaults(s); }
+void SetNewGroupDefaults(ManualTauSpec& s) { ManualTauListKind().defaults(s); }
+void SetNewGroupDefaults(ManualPsiSpec& s) { ManualPsiListKind().defaults(s); }
 
 template <class Record, class T>
 bool Store(ManualKind kind, GrowableTable<Record>& table, GrowableTable<T> Record::*list, bool new_group,
