@@ -138,8 +138,14 @@ TEST_F(ModeSelection, FailuresLeaveTheModeAsItWas)
 
     // A modes file cut short in the middle of the last mode's record.
     const int last = mode_counts[0] - 1;
+    // The file is written behind the calculation: a read waits until every
+    // byte is in it, and then it is cut by its name.
     std::fflush(modes_file);
-    ASSERT_EQ(ftruncate(fileno(modes_file), static_cast<off_t>(mode_record_positions[static_cast<size_t>(last)] + 48 + 20)), 0);
+    std::fseek(modes_file, 0, SEEK_SET);
+    std::fgetc(modes_file);
+    ASSERT_EQ(truncate(modes_file_path.c_str(),
+                       static_cast<off_t>(mode_record_positions[static_cast<size_t>(last)] + 48 + 20)),
+              0);
     EXPECT_FALSE(SelectModeRow(last));
     EXPECT_EQ(rec_.All(), "[Error] Mode selection failed\n");
     expect_unchanged("short file");
