@@ -20,16 +20,15 @@
 
 namespace {
 
-// A centred diagonal element this small against its raw sum means the
-// constant changes no observation differently from the others.
-constexpr double kSingularDiagonal = 1e-12;
-
 enum class NormalSolution { kSolved, kTooFewObservations, kSingular };
 
 int RefineIndex(int k) { return fcon_descriptors[static_cast<std::size_t>(k)].refine; }
 
 // The normal equations of the cycle's sums: solution[k] for every refined
 // force constant k (by number), and the determinant of the scaled matrix.
+// At a fixed mode shape the energy of a mode is the sum of force constant
+// times derivative and has no constant part: the equations are Sxx s = Sxy,
+// without a constant term.
 NormalSolution SolveNormalEquations(bool finish, std::vector<double>& solution, double& determinant)
 {
     const int r = refined_fcon_count;
@@ -40,34 +39,28 @@ NormalSolution SolveNormalEquations(bool finish, std::vector<double>& solution, 
     determinant = 1.0;
     if (r == 0) return NormalSolution::kSolved;
     determinant = 0.0;
-    if (lsq_normal_matrix.size() < rs * rs || lsq_normal_rhs.size() < rs || lsq_derivative_sums.size() < rs)
+    if (lsq_normal_matrix.size() < rs * rs || lsq_normal_rhs.size() < rs)
         return NormalSolution::kTooFewObservations;
     double* sxx = lsq_normal_matrix.data();
     double* sxy = lsq_normal_rhs.data();
-    const double* sx = lsq_derivative_sums.data();
-    const double sy = lsq_energy_target_sum;
 
     if (n == 1 && r == 1) {
-        // One observation fixes one constant without a constant term: at a
-        // fixed mode shape the energy is proportional to it.
+        // One observation fixes one constant: at a fixed mode shape the
+        // energy is proportional to it.
         if (!(sxx[0] > 0.0)) return NormalSolution::kSingular;
         for (int k = 1; k <= fcon_count; ++k)
             if (RefineIndex(k) == 1) solution[static_cast<std::size_t>(k)] = sxy[0] / sxx[0];
         determinant = 1.0;
         return NormalSolution::kSolved;
     }
-    // The free constant term takes one observation.
-    if (n <= r) return NormalSolution::kTooFewObservations;
+    if (n < r) return NormalSolution::kTooFewObservations;
 
+    // The sums fill the lower triangle; a constant that no matched mode
+    // depends on leaves a zero on the diagonal.
     bool flat = false;
     for (std::size_t i = 0; i < rs; ++i) {
-        const double raw = sxx[i * rs + i];
-        sxy[i] = n * sxy[i] - sx[i] * sy;
-        for (std::size_t j = 0; j <= i; ++j) {
-            sxx[i * rs + j] = n * sxx[i * rs + j] - sx[i] * sx[j];
-            sxx[j * rs + i] = sxx[i * rs + j];
-        }
-        if (!(sxx[i * rs + i] > kSingularDiagonal * n * raw)) flat = true;
+        for (std::size_t j = 0; j < i; ++j) sxx[j * rs + i] = sxx[i * rs + j];
+        if (!(sxx[i * rs + i] > 0.0)) flat = true;
     }
     if (!ListingOptions.skip_correlations && !finish && listing_file) {
         std::fprintf(listing_file, "\n Correlation Coefficients\n");
@@ -106,7 +99,7 @@ void ReportStop(NormalSolution why)
     if (why == NormalSolution::kTooFewObservations)
         std::snprintf(text, sizeof text,
                       "Least squares stopped: %d matched observed wavenumbers cannot determine %d refined force "
-                      "constants and a constant term - the values of the last good cycle are kept",
+                      "constants - the values of the last good cycle are kept",
                       lsq_energy_observation_count, refined_fcon_count);
     else
         std::snprintf(text, sizeof text,

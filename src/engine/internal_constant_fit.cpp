@@ -170,10 +170,10 @@ InternalConstantFit FitInternalConstants(std::vector<ConversionTerm>& terms, con
         std::sort(terms.begin(), terms.end(), [](const ConversionTerm& a, const ConversionTerm& b) {
             return a.position != b.position ? a.position < b.position : a.column < b.column;
         });
-        // Sums over the observations: Sy, Sx_k, Sxy_k, Sxx_kl (column-major,
-        // only the lower triangle filled while summing).
-        double n = 0.0, sy = 0.0;
-        std::vector<double> sx(f, 0.0), sxy(f, 0.0), sxx(f * f, 0.0);
+        // Sums over the observations: Sxy_k, Sxx_kl (column-major, only the
+        // lower triangle filled while summing).
+        double n = 0.0;
+        std::vector<double> sxy(f, 0.0), sxx(f * f, 0.0);
         std::vector<std::pair<std::size_t, double>> row;   // merged terms of one position
         std::size_t t = 0;
         for (std::size_t r = 0; r < packed; ++r) {
@@ -188,9 +188,7 @@ InternalConstantFit FitInternalConstants(std::vector<ConversionTerm>& terms, con
             const double yr = y[r];
             if (row.empty() && !(std::fabs(yr) > kTermThreshold)) continue;
             n += 1.0;
-            sy += yr;
             for (const auto& [k, x] : row) {
-                sx[k] += x;
                 sxy[k] += x * yr;
                 for (const auto& [l, z] : row)
                     if (l >= k) sxx[k * f + l] += x * z;
@@ -198,14 +196,15 @@ InternalConstantFit FitInternalConstants(std::vector<ConversionTerm>& terms, con
         }
         fit.observations = static_cast<long>(n);
 
-        // Centred normal equations A d = b (the free constant term), scaled
-        // to a unit diagonal: a column that the constant term explains alone,
-        // or that no observation depends on, determines nothing.
+        // Normal equations A d = b without a constant term: every element is
+        // a sum of force constant times design term and nothing else. Scaled
+        // to a unit diagonal; a column that no observation depends on
+        // determines nothing.
         std::vector<double> a(f * f), b(f), scale(f);
         for (std::size_t k = 0; k < f; ++k) {
-            for (std::size_t l = k; l < f; ++l) a[k * f + l] = a[l * f + k] = n * sxx[k * f + l] - sx[k] * sx[l];
-            b[k] = n * sxy[k] - sx[k] * sy;
-            if (!(a[k * f + k] > 1e-12 * n * sxx[k * f + k]))
+            for (std::size_t l = k; l < f; ++l) a[k * f + l] = a[l * f + k] = sxx[k * f + l];
+            b[k] = sxy[k];
+            if (!(a[k * f + k] > 0.0))
                 fit.undetermined.push_back(static_cast<int>(k + 1));
             else
                 scale[k] = 1.0 / std::sqrt(a[k * f + k]);

@@ -3,7 +3,8 @@
 // observation, linear in the force constants through the design terms that
 // the force-matrix walk of a conversion run leaves
 // (conversion_design_matrix); the constants follow by linear least squares
-// with a free constant term (not reported).
+// without a constant term, as an element has no part that is not a force
+// constant times its design term.
 #pragma once
 
 #include "engine/internal_coordinates.h"
@@ -33,8 +34,8 @@ struct InternalConstantFit {
 // The fit of columns 1..columns to the packed elements y[0..packed-1].
 // Observations are the positions that carry a design term or whose element
 // exceeds 0.0001 in size. terms are sorted by position and column on the
-// way. Singular: a column on which no observation depends (beyond the
-// constant term), or normal equations too ill-conditioned to solve.
+// way. Singular: a column on which no observation depends, or normal
+// equations too ill-conditioned to solve.
 InternalConstantFit FitInternalConstants(std::vector<ConversionTerm>& terms, const double* y, std::size_t packed,
                                          int columns);
 

@@ -1,8 +1,9 @@
 // The conversion of a Cartesian force matrix into internal force constants:
 // round trips from matrices the program built from known constants, the
 // listing, the command's checks, questions and restored settings, the
-// failures that change nothing, and the sparse fit against a dense least-
-// squares solution by LAPACK.
+// failures that change nothing, a matrix that no force field reproduces
+// against an independent least-squares solve, and the sparse fit against a
+// dense least-squares solution by LAPACK.
 #include "support/cartesian_runs.h"
 
 #include "calc/cartesian_conversion.h"
@@ -151,6 +152,36 @@ TEST_F(Conversion, WaterWithABondBondInteractionComesBack)
     EXPECT_EQ(conversion_mode, 0);
     EXPECT_TRUE(conversion_design_matrix.empty());
     EXPECT_NEAR(fcon_vector[1].value, 8.4, 1e-5);
+}
+
+TEST_F(Conversion, AMatrixNoFieldReproducesGivesTheLeastSquaresConstants)
+{
+    // The field's matrix with 0.3 mdyn/A more on the y-y element of H1
+    // (packed position 14: coordinates O x y z, H1 x y z, H2 x y z, the
+    // lower triangle row by row), which no force field gives.
+    // Reference: an independent model built the Cartesian matrix of each
+    // unit potential (1/2 of the two squared bond changes, 1/2 the squared
+    // angle change, the product of the two bond changes) by central finite
+    // differences at the sample's coordinates, and solved the least squares
+    // of the packed elements without a constant term (numpy.linalg.lstsq):
+    // f_r 8.4355682, f_a 0.7606639, f_rr -0.0898263 (stable to 1e-9 over
+    // difference steps 5e-5 to 5e-4 A); the element itself is 5.5637746.
+    ASSERT_NO_FATAL_FAILURE(LoadWater(-0.1));
+    Run();
+    std::vector<double> matrix = PackedMatrix();
+    ASSERT_EQ(matrix.size(), 45u);
+    ASSERT_NEAR(matrix[14], 5.5637746, 1e-5);
+    matrix[14] += 0.3;
+    cartesian_force_file = WriteCar(dir, "changed.car", matrix);
+    recorder.Clear();
+    bond_specs[0].force = 1.0;
+    angle_specs[0].force = 0.1;
+    interaction_specs[0].force = 0.0;
+    recorder.Answer(wxYES);
+    const std::string listing = Convert();
+    EXPECT_NEAR(bond_specs[0].force, 8.4355682, 2e-5) << listing;
+    EXPECT_NEAR(angle_specs[0].force, 0.7606639, 2e-5) << listing;
+    EXPECT_NEAR(interaction_specs[0].force, -0.0898263, 2e-5) << listing;
 }
 
 TEST_F(Conversion, NoLeavesTheSpecificationsAndTheCartesianSetting)
@@ -425,22 +456,16 @@ TEST(ConstantGroups, UreyBradleyPrimeOnlyInModelOne)
 
 // ---- the sparse fit against a dense least-squares solution ---------------------------
 
-// Centred least squares with LAPACK: rows are the observations, the design
-// and the elements less their means (the free constant term).
+// Least squares with LAPACK, without a constant term: rows are the
+// observations, the design and the elements.
 std::vector<double> DenseFit(const std::vector<std::vector<double>>& x, const std::vector<double>& y, int columns)
 {
     const int n = static_cast<int>(y.size());
-    std::vector<double> mean(static_cast<size_t>(columns), 0.0);
-    double ymean = 0.0;
-    for (int r = 0; r < n; ++r) {
-        ymean += y[static_cast<size_t>(r)] / n;
-        for (int k = 0; k < columns; ++k) mean[static_cast<size_t>(k)] += x[static_cast<size_t>(r)][static_cast<size_t>(k)] / n;
-    }
     std::vector<double> a(static_cast<size_t>(n * columns)), b(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) {
-        b[static_cast<size_t>(r)] = y[static_cast<size_t>(r)] - ymean;
+        b[static_cast<size_t>(r)] = y[static_cast<size_t>(r)];
         for (int k = 0; k < columns; ++k)
-            a[static_cast<size_t>(r * columns + k)] = x[static_cast<size_t>(r)][static_cast<size_t>(k)] - mean[static_cast<size_t>(k)];
+            a[static_cast<size_t>(r * columns + k)] = x[static_cast<size_t>(r)][static_cast<size_t>(k)];
     }
     EXPECT_EQ(LAPACKE_dgels(LAPACK_ROW_MAJOR, 'N', n, columns, 1, a.data(), columns, b.data(), 1), 0);
     return std::vector<double>(b.begin(), b.begin() + columns);
@@ -500,6 +525,26 @@ TEST(SparseFit, EqualsTheDenseLeastSquaresSolution)
     }
 }
 
+TEST(SparseFit, AColumnEqualOnEveryElementIsAConstantLikeAnyOther)
+{
+    // Column 3 falls on all ten elements alike; the elements are exactly
+    // 2 x column 1 - 0.5 x column 2 + 0.75 x column 3. A fit with a constant
+    // term could not tell column 3 from it.
+    std::vector<ConversionTerm> terms = {{0, 1, 1.0}, {1, 1, 2.0}, {3, 2, 1.0}, {4, 2, 3.0}};
+    for (std::size_t r = 0; r < 10; ++r) terms.push_back(ConversionTerm{r, 3, 1.0});
+    std::vector<double> y(10, 0.75);
+    y[0] += 2.0;
+    y[1] += 4.0;
+    y[3] -= 0.5;
+    y[4] -= 1.5;
+    const InternalConstantFit fit = FitInternalConstants(terms, y.data(), y.size(), 3);
+    ASSERT_EQ(fit.outcome, InternalConstantFit::Outcome::Derived);
+    ASSERT_EQ(fit.values.size(), 3u);
+    EXPECT_NEAR(fit.values[0], 2.0, 1e-12);
+    EXPECT_NEAR(fit.values[1], -0.5, 1e-12);
+    EXPECT_NEAR(fit.values[2], 0.75, 1e-12);
+}
+
 struct SingularCase {
     const char* name;
     std::vector<ConversionTerm> terms;
@@ -525,10 +570,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Column 2 reaches no element.
         SingularCase{"ColumnWithoutTerms", {{0, 1, 1.0}, {1, 1, 2.0}, {2, 3, 1.0}, {5, 3, -1.0}}, {2}},
-        // Column 3 is the same on every element: the constant term takes it.
-        SingularCase{"ColumnConstantOnEveryElement",
-                     {{0, 1, 1.0}, {1, 1, 2.0}, {3, 2, 1.0}, {4, 2, 3.0}, {0, 3, 1.0}, {1, 3, 1.0}, {2, 3, 1.0},
-                      {3, 3, 1.0}, {4, 3, 1.0}, {5, 3, 1.0}, {6, 3, 1.0}, {7, 3, 1.0}, {8, 3, 1.0}, {9, 3, 1.0}},
+        // The terms of column 3 cancel on every element they reach.
+        SingularCase{"ColumnWhoseTermsCancel",
+                     {{0, 1, 1.0}, {1, 1, 2.0}, {3, 2, 1.0}, {4, 2, 3.0}, {0, 3, 1.0}, {0, 3, -1.0}, {5, 3, -0.5},
+                      {5, 3, 0.5}},
                      {3}},
         // Columns 1 and 3 always together in the same ratio.
         SingularCase{"TwoColumnsInProportion",

@@ -199,6 +199,18 @@ TEST_F(RefinementTest, OneObservationSolvesAnInteractionOfNegativeDerivative)
     EXPECT_EQ(listing.find("Correlation Coefficients"), std::string::npos);
 }
 
+TEST_F(RefinementTest, TwoObservationsDetermineTwoConstants)
+{
+    // The B2 and the A1 stretch alone: the energy of a mode has no constant
+    // part, so two wavenumbers fix the bond and the angle.
+    Water(false, 8.0, 0.70);
+    ObserveWater(false, WaterWavenumbers(8.4, 0.76, 0.0), {1, 1, 0});
+    const std::string listing = Run();
+    EXPECT_FALSE(recorder.Saw("Least squares stopped")) << recorder.All();
+    EXPECT_NEAR(bond_specs[0].force, 8.4, 8.4e-3) << listing;
+    EXPECT_NEAR(angle_specs[0].force, 0.76, 0.76e-3) << listing;
+}
+
 // ---- normal equations that cannot be solved -------------------------------------------
 
 // The refinement cannot go on: the message names why, nothing moves, and
@@ -216,9 +228,9 @@ protected:
     void Model(int which)
     {
         switch (which) {
-        case 0:   // two observations for two constants and the free constant term
+        case 0:   // one observation for two constants
             Water(false, 8.0, 0.70);
-            ObserveWater(false, WaterWavenumbers(8.4, 0.76, 0.0), {1, 1, 0});
+            ObserveWater(false, WaterWavenumbers(8.4, 0.76, 0.0), {1, 0, 0});
             break;
         case 1:   // no observation matched
             Water(false, 8.0, 0.70);
@@ -265,8 +277,8 @@ TEST_P(RefinementStopTest, NothingMovesAndTheRunListsTheLastGoodValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefinementStopTest,
-    ::testing::Values(StopCase{"TwoObservationsForTwoConstants", 0,
-                               "2 matched observed wavenumbers cannot determine 2 refined force constants"},
+    ::testing::Values(StopCase{"OneObservationForTwoConstants", 0,
+                               "1 matched observed wavenumbers cannot determine 2 refined force constants - "},
                       StopCase{"NoObservationMatched", 1,
                                "0 matched observed wavenumbers cannot determine 2 refined force constants"},
                       StopCase{"FirstConstantWithoutDerivative", 2, "the normal equations are singular"},

@@ -284,6 +284,9 @@ protected:
         SetCell(1, 1, 1, 90, 90, 90);
         SetMolecule(true);
         InstallCalculationStages(hand::LocateByHand);
+        // The location by hand does not derive the charge of atoms without
+        // one; a whole location in an earlier test may have left it set.
+        default_atomic_charge = 0.0;
         displacement_scale = 1.0;
         displacement_display = 0;
         energy_per_cell = 0;
@@ -299,6 +302,7 @@ protected:
         totco.Free();
         kint.Free();
         fcon_vector.clear();
+        default_atomic_charge = 0.0;
         CalcTest::TearDown();
     }
     // Water in the yz plane (r 0.9572 A, 104.52 deg) with O-H stretch 8.4
