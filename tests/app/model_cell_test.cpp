@@ -6,15 +6,14 @@
 // room.
 #include "app/document_commands.h"
 #include "document/data_file.h"
+#include "engine/calculation_stages_fixture.h"
 #include "engine/internal_coordinates.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "import/import_state.h"
 #include "model/elements.h"
-#include "support/calc_fixture.h"
 #include "support/import_script.h"
 #include "support/legacy_decks.h"
-#include "symmetry/species.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,18 +33,12 @@ std::string WithLine(const std::string& text, const std::string& start, const st
     return text.substr(0, at + 1) + (line.empty() ? "" : line + "\n") + text.substr(end + 1);
 }
 
-class ModelCell : public CalcTest {
+class ModelCell : public WholeCalculationTest {
 protected:
-    void SetUp() override
-    {
-        CalcTest::SetUp();
-        InstallCalculationStages(LocateInternalCoordinates);
-        for (int s = 0; s <= kMaxSpecies; ++s) species_table[s] = SpeciesRecord();
-    }
     void TearDown() override
     {
         ClearModelForLoad();
-        CalcTest::TearDown();
+        WholeCalculationTest::TearDown();
     }
 
     // Opens the text as the user opens a data file (or a deck, by the
@@ -60,6 +53,19 @@ protected:
         EXPECT_TRUE(WriteDataFile(path)) << recorder.All();
         return ReadWholeFile(path);
     }
+    // The water sample open and edited: the model a refused file must leave.
+    void OpenEditedWater()
+    {
+        ASSERT_TRUE(Open("water.qnr", Sample("water"))) << recorder.All();
+        model_title += " (edited)";
+        edited_ = Saved("before.qnr");
+        edited_path_ = current_file_path;
+    }
+    void ExpectEditedWaterKept()
+    {
+        EXPECT_EQ(current_file_path, edited_path_);
+        EXPECT_EQ(Saved("after.qnr"), edited_);
+    }
     // The wavenumbers above 1 cm-1 of the last run, highest first.
     static std::vector<double> Wavenumbers()
     {
@@ -69,6 +75,9 @@ protected:
         std::sort(out.rbegin(), out.rend());
         return out;
     }
+
+private:
+    std::string edited_, edited_path_;
 };
 
 // The water model's wavenumbers by Wilson's GF method, worked here apart
@@ -152,17 +161,13 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
          DeckText(With(water, "5 cell", {"  -4.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})),
          "Cell edge a = -4 is not a positive length"},
     };
-    ASSERT_TRUE(Open("water.qnr", Sample("water"))) << recorder.All();
-    model_title += " (edited)";
-    const std::string before = Saved("before.qnr");
-    const std::string path_before = current_file_path;
+    OpenEditedWater();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         EXPECT_FALSE(Open(c.file, c.text));
         EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
-        EXPECT_EQ(current_file_path, path_before);
-        EXPECT_EQ(Saved("after.qnr"), before);
+        ExpectEditedWaterKept();
     }
 }
 
@@ -245,18 +250,14 @@ TEST_F(ModelCellImport, ARefusedImportCellLeavesTheOpenModel)
          "       1\n",
          "Cell edge a = 5.29177e+07 is longer than 1e+06 A"},
     };
-    ASSERT_TRUE(Open("water.qnr", Sample("water"))) << recorder.All();
-    model_title += " (edited)";
-    const std::string before = Saved("before.qnr");
-    const std::string path_before = current_file_path;
+    OpenEditedWater();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         script.Options(true).File(dir.Write("import.in", c.file));
         EXPECT_FALSE(ImportKeepingModel([&] { return ImportStructureFile(c.format); }));
         EXPECT_TRUE(recorder.Saw(c.message)) << recorder.All();
-        EXPECT_EQ(current_file_path, path_before);
-        EXPECT_EQ(Saved("after.qnr"), before);
+        ExpectEditedWaterKept();
     }
 }
 
