@@ -20,13 +20,6 @@ struct ModeIntensities {
 
 class DefaultChargeTest : public WholeCalculationTest {
 protected:
-    // The run leaves the balancing charge behind; later tests' hand-made
-    // runs (which locate no coordinates) must not inherit it.
-    void TearDown() override
-    {
-        default_atomic_charge = saved_default_charge_;
-        WholeCalculationTest::TearDown();
-    }
     // Water (O -0.8 set) with hydrogen's type as given, calculated.
     ModeIntensities Water(int hydrogen_uses_charge, double hydrogen_charge)
     {
@@ -54,9 +47,6 @@ protected:
                         dipole_derivatives[0].begin() + static_cast<std::ptrdiff_t>(3 * count));
         return m;
     }
-
-private:
-    double saved_default_charge_ = default_atomic_charge;
 };
 
 TEST_F(DefaultChargeTest, UnsetHydrogenChargeBalancesOxygen)
