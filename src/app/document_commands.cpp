@@ -21,6 +21,7 @@
 #include "run/calc_settings.h"
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
@@ -191,6 +192,10 @@ bool ReadKeepingModel(const std::string& path, bool deck, bool* results_dropped)
     ModelBackup backup;
     ClearModelForLoad();
     bool read = deck ? legacy_deck_reader(path) : ReadDataFile(path);
+    // A cell that the file gives but no calculation can use is refused with
+    // the file.
+    if (read)
+        read = CheckModelCell();
     if (!read) {
         backup.Restore();
         if (results_dropped)

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
 #include "symmetry/state.h"
@@ -482,6 +483,11 @@ bool ListAtomCoordination(int atom)
         ShowError("The cell has no volume - check its lengths and angles");
         return false;
     }
+    // The generation below takes zero values as their defaults and refuses
+    // a cell that is none: refused here, nothing is listed.
+    ApplyCellDefaults();
+    if (!CheckModelCell())
+        return false;
     const std::string path = CoordinationListingPath();
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {

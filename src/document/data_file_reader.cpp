@@ -17,6 +17,7 @@
 #include "run/run_settings.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
@@ -530,6 +531,10 @@ void PresetModelForLoad()
     symop_text_count = 0;
     input_atom_count = 0;
     inversion_off_origin = 0;
+    // A file without a cell, or with part of one, has the default cell (1 A,
+    // 90 degrees) where it is silent, never the previous model's.
+    cell_a = cell_b = cell_c = 1.0;
+    cell_alpha = cell_beta = cell_gamma = 90.0 * deg_to_rad;
     bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
     tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
     ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
@@ -643,6 +648,8 @@ bool ReadDataFile(const std::string& path)
     NormalizePlotFont(SpectraPlotParams.font, false);
     NormalizePlotFont(AtomPlotParams.label_font, false);
     AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
+    // A zero cell value stands for its default (as in a deck).
+    ApplyCellDefaults();
     // 12-14.
     DetermineCrystalSystem();
     SuggestSettingRotation();

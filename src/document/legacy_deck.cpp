@@ -19,6 +19,7 @@
 #include "run/listing_options.h"
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
@@ -186,17 +187,15 @@ bool DeckReader::ReadHeader()
     double cell[6] = {};
     if (!Card("(6f10.5)", "%Alf", 6, cell)) return false;
     const int no_translation[3] = {no_translation_a, no_translation_b, no_translation_c};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
         rotated_translation_axes[k] = no_translation[k];
-        if (cell[k] == 0.0) cell[k] = 1.0;
-        if (cell[3 + k] == 0.0) cell[3 + k] = 90.0;
-    }
     cell_a = cell[0];
     cell_b = cell[1];
     cell_c = cell[2];
     cell_alpha = cell[3] * deg_to_rad;
     cell_beta = cell[4] * deg_to_rad;
     cell_gamma = cell[5] * deg_to_rad;
+    ApplyCellDefaults();
 
     return Card("(3f10.5,i3)", "%Alf %d", 3, pre_rotation_angles, &rotate_translation_flags);
 }

@@ -114,8 +114,10 @@ void ImageGrid::Build(double cell_width)
     for (size_t i = 0; i < images; ++i) {
         int c[3];
         for (int k = 0; k < 3; ++k) {
-            int v = static_cast<int>(std::floor((positions_[3 * i + k] - low_[k]) / width_[k]));
-            c[k] = std::min(std::max(v, 0), dims_[k] - 1);
+            // Clamped before the conversion: a position that is no number
+            // or lies far out goes to an edge cell.
+            const double v = std::floor((positions_[3 * i + k] - low_[k]) / width_[k]);
+            c[k] = v >= 1.0 ? static_cast<int>(std::min(v, static_cast<double>(dims_[k] - 1))) : 0;
         }
         cell_of[i] = (c[0] * dims_[1] + c[1]) * dims_[2] + c[2];
         ++cell_start_[static_cast<size_t>(cell_of[i]) + 1];

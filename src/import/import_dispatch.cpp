@@ -25,6 +25,7 @@
 #include "import/wien2k_reader.h"
 #include "import/xafs_reader.h"
 #include "import/xtlview_reader.h"
+#include "symmetry/cell_check.h"
 
 #include <cctype>
 #include <cstdio>
@@ -102,8 +103,8 @@ bool RunImportReader(int format_id, bool file_open)
     EndBusyState();
     CloseImportFile();
     // A reader that says it read but never finished left the model alone:
-    // that is no import.
-    const bool imported = read && ImportChangedModel();
+    // that is no import. Nor is a model whose cell no calculation can use.
+    const bool imported = read && ImportChangedModel() && CheckModelCell();
     const bool kept = EndImportSession(imported);
     return imported && kept;
 }

@@ -11,6 +11,7 @@
 #include "run/listing_options.h"
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
@@ -71,6 +72,9 @@ const int kCandidates[9] = {0, 1, -1, 2, -2, 3, -3, 4, -4};
 constexpr double kMergeTolerance = 0.0002;
 constexpr double kWrapHigh = 0.99999;
 constexpr double kMatrixZero = 0.00001;
+// Records set aside for primary and for secondary atoms at most, before the
+// tables grow on demand.
+constexpr double kMaxReservedAtoms = 1.0e6;
 
 void Copy(const Mat from, Mat to) { std::memcpy(to, from, sizeof(Mat)); }
 
@@ -198,6 +202,11 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
     FILE* const list = listing ? out : nullptr;
     const bool echo_input = list && !ListingOptions.skip_input_data;
     const int translated[3] = {no_translation_a ? 0 : 1, no_translation_b ? 0 : 1, no_translation_c ? 0 : 1};
+    // A zero value stands for its default before any lattice is built from
+    // the cell (a zero angle would divide by sin 0); a cell typed into the
+    // editor since the model was read is checked here too.
+    ApplyCellDefaults();
+    if (!CheckModelCell()) return false;
     Mat l;
     Mat h, h0_inverse;
     SetIdentity(h);
@@ -297,37 +306,27 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
     rotated_translation_axes[0] = no_translation_a;
     rotated_translation_axes[1] = no_translation_b;
     rotated_translation_axes[2] = no_translation_c;
-    if (cell_a == 0.0) cell_a = 1.0;
-    if (cell_b == 0.0) cell_b = 1.0;
-    if (cell_c == 0.0) cell_c = 1.0;
-    if (cell_alpha == 0.0) cell_alpha = 90.0 * deg_to_rad;
-    if (cell_beta == 0.0) cell_beta = 90.0 * deg_to_rad;
-    if (cell_gamma == 0.0) cell_gamma = 90.0 * deg_to_rad;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) lattice[r][c] = l[r][c];
 
-    // Room for the atoms: a first estimate from the cell volume.
-    const int operators = symop_count > 0 ? symop_count : 1;
-    int atom_estimate = input_atoms.capacity() * operators;
-    int secondary_estimate = 0;
+    // Room for the atoms: every input atom gives at most one primary atom per
+    // operator, whatever the size of the cell. The secondary atoms lie about
+    // the surface of that many atoms. Both are bounded; the tables grow
+    // beyond them as atoms are made.
+    const double operators = symop_count > 0 ? symop_count : 1;
+    const double atoms = std::fmin(static_cast<double>(input_atom_count) * operators, kMaxReservedAtoms);
+    double secondary = 0.0;
     if (no_translation_a && no_translation_b && no_translation_c) {
-        secondary_estimate = 0;
+        secondary = 0.0;
     } else if (no_translation_a || no_translation_b || no_translation_c) {
-        secondary_estimate = atom_estimate / 2;
+        secondary = atoms / 2.0;
     } else {
-        double f = 1.0;
-        const char letter = lattice_letter[0];
-        if (letter == 'A' || letter == 'B' || letter == 'C' || letter == 'I') f = 0.5;
-        else if (letter == 'F') f = 0.25;
-        else if (letter == 'R') f = 0.3333;
-        const double ca = std::cos(cell_alpha), cb = std::cos(cell_beta), cg = std::cos(cell_gamma);
-        const double v = f * cell_a * cell_b * cell_c *
-                         std::sqrt(std::fmax(0.0, 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg));
-        const double r = std::pow(v, 0.33333);
-        atom_estimate = static_cast<int>(v / 8.0 + 0.5);
-        secondary_estimate = static_cast<int>(
-            (12.0 * r / std::pow(8.0, 0.333) + 6.0 * r * r / std::pow(8.0, 0.667) + 8.501) * 0.5);
+        const double side = std::cbrt(atoms);
+        secondary = 6.0 * side + 3.0 * side * side + 4.25;
     }
+    secondary = std::fmin(secondary, kMaxReservedAtoms);
+    const int atom_estimate = static_cast<int>(atoms);
+    const int secondary_estimate = static_cast<int>(secondary);
     genat.Free();
     if (!GrowArray(genat, atom_estimate + secondary_estimate, "genat")) return false;
     iprim.Free();

@@ -333,6 +333,9 @@ bool RewriteModesHeaderAndLoadFirstMode()
     if (!modes_file_open || !modes_file) return false;
     if (!WriteModesFileHeader(mode_counts[0])) return false;
     mode_vectors.assign(static_cast<size_t>(4 * (primary_atom_count + SecondaryAtomCount())), 0.0);
-    if (mode_record_positions.empty()) return true;
+    // A first mode that the solver skipped (no frequency, as the
+    // translations of a crystal without bonds) has no record: its vectors
+    // stay zero. Only a record that cannot be read back is a failure.
+    if (mode_record_positions.empty() || mode_record_positions[0] <= mds_header_position) return true;
     return LoadModeVectors(0) == ModeLoad::kLoaded;
 }

@@ -80,6 +80,7 @@ ModeLoad LoadModeVectors(int mode);
 
 // The end of a run: rewrites the header with the final mode count (mode
 // counts of the main configuration) and reads the first mode into
-// mode_vectors (secondary atoms copy their primary atom). False when the
-// file could not be read back.
+// mode_vectors (secondary atoms copy their primary atom; a first mode the
+// solver skipped leaves them zero). False when the file could not be read
+// back.
 bool RewriteModesHeaderAndLoadFirstMode();

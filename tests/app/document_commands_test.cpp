@@ -54,6 +54,9 @@ void BuildModel(const std::string& title, double y)
     AddAtom("O1", 8, 0, 0, 0);
     AddAtom("H1", 1, 0, y, -0.58);
     AddAtom("H2", 1, 0, -y, -0.58);
+    // A molecule in the unit cell: a model is refused without a usable cell.
+    cell_a = cell_b = cell_c = 1.0;
+    cell_alpha = cell_beta = cell_gamma = 90.0 * deg_to_rad;
 }
 
 class DocumentRead : public ::testing::Test {

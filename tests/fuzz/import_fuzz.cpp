@@ -66,6 +66,16 @@ struct Setup {
     std::string path;
 };
 
+// A digit chooses the data set of its value ('0' cancels); any other
+// character its byte value modulo 10, so that a mutated answer still
+// chooses something.
+int DataSetAnswer(char answer)
+{
+    if (answer >= '0' && answer <= '9')
+        return answer - '0';
+    return static_cast<unsigned char>(answer) % 10;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
@@ -99,7 +109,7 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
     auto bit = [&](std::size_t i) { return i < answers.size() && (static_cast<unsigned char>(answers[i]) & 1) != 0; };
     ImportScript script;
     script.Options(!bit(0)).File(bit(1) ? std::string() : setup.path);
-    script.DataSet(answers.size() > 2 ? static_cast<unsigned char>(answers[2]) % 10 : 1);
+    script.DataSet(answers.size() > 2 ? DataSetAnswer(answers[2]) : 1);
     // The SIESTA import asks itself: the third answer's bits 0-2 open the
     // axes a, b, c, bit 3 reads the force file (the second part).
     const SiestaAsker saved_siesta = siesta_asker;

@@ -4,8 +4,9 @@
 // The input's first line holds the answers, one character each: the
 // options dialog, the file chooser, the data set, then the questions in
 // turn. An even character ("0") is OK / Yes, an odd one ("1") Cancel / No;
-// the data set is the character's value modulo 10 ("2" chooses data set 2,
-// "0" cancels). The rest of the input is the file.
+// the data set is a digit ("2" chooses data set 2, "0" cancels; another
+// character chooses its byte value modulo 10). The rest of the input is the
+// file.
 #pragma once
 
 #include <cstddef>

@@ -409,11 +409,6 @@ const ReaderCase kValueCases[] = {
      {},
      {"[Warning] No atoms found in import file"},
      [] {}},
-    {"kind 3 cell value without a number is missing",
-     std::string(kIdHead) + "CE: A= B=4.0 C=5.0 SYS=ORT SPGR=PMMM\n   \n" + kIdAtom + "---\n",
-     {},
-     {"[Error] Error reading cell parameter"},
-     [] { EXPECT_NE(cell_a, 4.0); }},
     {"kind 3 coordinate line of two numbers",
      std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \nAT COORDS:\n           Cu1    0.0 0.0 0.0\n"
                             "           Cu2    0.5 0.5\n---\n",
@@ -493,6 +488,17 @@ class IcsdValueTest : public ReaderCaseTest {};
 TEST_P(IcsdValueTest, ReadsTheRecords) { ImportCase(6, "import.ret"); }
 
 INSTANTIATE_TEST_SUITE_P(Records, IcsdValueTest, ::testing::ValuesIn(kValueCases), CaseName);
+
+// A cell value without a number is missing, not taken from the next word:
+// a stays 0, and a model with an edge of 0 is no import.
+TEST_F(IcsdTest, CellValueWithoutANumberIsMissing)
+{
+    EXPECT_FALSE(ImportWithReader(6, std::string(kIdHead) + "CE: A= B=4.0 C=5.0 SYS=ORT SPGR=PMMM\n   \n" + kIdAtom +
+                                         "---\n",
+                                  "import.ret"));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading cell parameter",
+                                                          "[Error] Cell edge a = 0 is not a positive length"}));
+}
 
 TEST_F(IcsdTest, FilesNamedAtStartUpAreReadByTheirExtension)
 {

@@ -9,6 +9,7 @@
 #include "calc/plain_calculation.h"
 #include "calc/symmetry_pass.h"
 #include "document/model_reset.h"
+#include "engine/internal_coordinates.h"
 #include "engine/secular_equation.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
@@ -56,6 +57,9 @@ protected:
         FreeForceConstantSpecs();
         atom_types.Free();
         ResetSymmetryState();
+        // The charge that balances the charged atoms is left by the last run
+        // that located coordinates; a hand-made run locates none.
+        default_atomic_charge = 0.0;
         calc_type = symmetry_only = frequencies_only = conversion_mode = 0;
         cartesian_force_mode = refine_scale_factor = 0;
         supercell_export_mode = 0;

@@ -1,0 +1,104 @@
+#include "symmetry/cell_check.h"
+
+#include "base/app_globals.h"
+#include "base/report.h"
+#include "base/utilities.h"
+#include "model/siesta_cell.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/state.h"
+
+#include <cmath>
+
+namespace {
+
+// The factor under the square root of the cell volume: positive exactly
+// when three angles, each in (0, 180) degrees, close into a cell.
+double VolumeFactor(double alpha, double beta, double gamma)
+{
+    const double ca = std::cos(alpha), cb = std::cos(beta), cg = std::cos(gamma);
+    return 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+}
+
+// Cells flatter than this are singular for the lattice inversion.
+constexpr double kSmallestVolumeFactor = 1e-12;
+
+// With the factor the angles were stored with, so that 90 shows as 90.
+double Degrees(double radians) { return deg_to_rad > 0.0 ? radians / deg_to_rad : radians * 180.0 / M_PI; }
+
+std::string EdgeProblem(const char* name, double edge)
+{
+    if (!std::isfinite(edge) || edge <= 0.0)
+        return FormatString("Cell edge %s = %g is not a positive length", name, edge);
+    if (edge > kLongestCellEdge)
+        return FormatString("Cell edge %s = %g is longer than %g A", name, edge, kLongestCellEdge);
+    return std::string();
+}
+
+std::string AngleProblem(const char* name, double radians)
+{
+    // Compared in degrees with a margin far below any typed value, so that
+    // 180 turned into radians and back is still 180.
+    const double degrees = Degrees(radians);
+    if (!(degrees > 1e-9 && degrees < 180.0 - 1e-9))
+        return FormatString("Cell angle %s = %g is not between 0 and 180 degrees", name, degrees);
+    return std::string();
+}
+
+std::string FixedVectorsProblem()
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(siesta_cell_vectors[r][c]) || std::fabs(siesta_cell_vectors[r][c]) > kLongestCellEdge ||
+                !std::isfinite(siesta_cell_inverse[r][c]))
+                return FormatString("Fixed cell vector %d holds %g, which is no usable length", r + 1,
+                                    siesta_cell_vectors[r][c]);
+    const double(&v)[3][3] = siesta_cell_vectors;
+    const double det = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
+                       v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+                       v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+    if (!(std::fabs(det) > 0.0))
+        return "The fixed cell vectors are not independent";
+    return std::string();
+}
+
+}  // namespace
+
+void ApplyCellDefaults()
+{
+    if (cell_a == 0.0) cell_a = 1.0;
+    if (cell_b == 0.0) cell_b = 1.0;
+    if (cell_c == 0.0) cell_c = 1.0;
+    if (cell_alpha == 0.0) cell_alpha = 90.0 * deg_to_rad;
+    if (cell_beta == 0.0) cell_beta = 90.0 * deg_to_rad;
+    if (cell_gamma == 0.0) cell_gamma = 90.0 * deg_to_rad;
+}
+
+std::string ModelCellProblem()
+{
+    const struct {
+        const char* name;
+        double value;
+    } edges[] = {{"a", cell_a}, {"b", cell_b}, {"c", cell_c}},
+      angles[] = {{"alpha", cell_alpha}, {"beta", cell_beta}, {"gamma", cell_gamma}};
+    for (const auto& e : edges) {
+        std::string problem = EdgeProblem(e.name, e.value);
+        if (!problem.empty()) return problem;
+    }
+    for (const auto& a : angles) {
+        std::string problem = AngleProblem(a.name, a.value);
+        if (!problem.empty()) return problem;
+    }
+    if (!(VolumeFactor(cell_alpha, cell_beta, cell_gamma) > kSmallestVolumeFactor))
+        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell", Degrees(cell_alpha),
+                            Degrees(cell_beta), Degrees(cell_gamma));
+    if (siesta_fixed_orientation) return FixedVectorsProblem();
+    return std::string();
+}
+
+bool CheckModelCell()
+{
+    const std::string problem = ModelCellProblem();
+    if (problem.empty()) return true;
+    ShowError(problem);
+    return false;
+}

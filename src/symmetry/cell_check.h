@@ -1,0 +1,23 @@
+// The model's unit cell as a calculation can use it: the defaults of a zero
+// value, and the check of a cell that a file or an import brought.
+#pragma once
+
+#include <string>
+
+// Longest cell edge accepted (Angstrom): far beyond any crystal or model
+// box, and short enough that lattice products stay finite.
+constexpr double kLongestCellEdge = 1.0e6;
+
+// The rule of the data file and the deck: a zero edge is 1 Angstrom, a zero
+// angle 90 degrees. Other values stay as they are.
+void ApplyCellDefaults();
+
+// Empty when the model's cell can be calculated: every edge finite, positive
+// and at most kLongestCellEdge, every angle finite and strictly between 0
+// and 180 degrees, the three angles together a real cell, and the vectors of
+// a fixed-orientation model finite and independent. Otherwise the reason,
+// naming the value ("Cell edge a = -4 is not a positive length").
+std::string ModelCellProblem();
+
+// ModelCellProblem, shown as an error; false when the cell is refused.
+bool CheckModelCell();
