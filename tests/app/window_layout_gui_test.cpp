@@ -8,6 +8,7 @@
 #include "calc/calculation_driver.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
@@ -136,6 +137,8 @@ protected:
         saved_program_folder_ = program_folder;
         program_folder = dir_.path();
         saved_results_valid_ = results_valid;
+        saved_nrvs_ = nrvs_enabled;
+        saved_calc_type_ = calc_type;
         saved_atoms_plot_ = atoms_plot_enabled;
         saved_spectra_plot_ = spectra_plot_enabled;
         std::copy(&window_geometry[0][0], &window_geometry[0][0] + sizeof window_geometry / sizeof(int),
@@ -145,6 +148,8 @@ protected:
     {
         play_sound_file = saved_sound_;
         program_folder = saved_program_folder_;
+        nrvs_enabled = saved_nrvs_;
+        calc_type = saved_calc_type_;
         atoms_plot_enabled = saved_atoms_plot_;
         spectra_plot_enabled = saved_spectra_plot_;
         std::copy(&saved_geometry_[0][0], &saved_geometry_[0][0] + sizeof window_geometry / sizeof(int),
@@ -257,6 +262,8 @@ private:
     std::function<bool(const std::string&)> saved_sound_;
     std::string saved_program_folder_;
     int saved_results_valid_ = 0;
+    int saved_nrvs_ = 0;
+    int saved_calc_type_ = 0;
     int saved_atoms_plot_ = 0;
     int saved_spectra_plot_ = 0;
     int saved_geometry_[sizeof window_geometry / sizeof window_geometry[0]][5] = {};
