@@ -227,13 +227,6 @@ void RebuildMainWindow()
     wxWindow* label = main_frame->FindWindow(ID_PANEL_FILE_NAME);
     if (label)
         label->SetLabel(FromBytes(current_file_path));
-    // GTK's controls are larger than the stored default size allows for: the
-    // window grows until the whole Control window shows (a larger size stays).
-    if (main_frame->control_panel) {
-        const wxSize need = main_frame->control_panel->GetBestSize();
-        const wxSize have = main_frame->GetClientSize();
-        if (need.x > have.x || need.y > have.y)
-            main_frame->SetClientSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
-    }
+    main_frame->FitControlPanel();
     main_frame->Show();
 }

@@ -5,6 +5,7 @@
 #include "app/document_commands.h"
 #include "app/startup.h"
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/program_identity.h"
 #include "base/report.h"
@@ -88,6 +89,9 @@ InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
         if (image.LoadFile(FromBytes(picture), wxBITMAP_TYPE_PNG) && image.IsOk())
             new wxStaticBitmap(this, wxID_ANY, wxBitmap(image), wxPoint(10, 180));
     }
+    // GTK's buttons are taller than the places above allow for; the margin
+    // of the picture's left edge goes round the whole.
+    SetMinSize(SpreadFixedControls(this) + wxSize(10, 10));
 }
 
 // ---------------------------------------------------------------------------

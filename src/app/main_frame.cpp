@@ -4,6 +4,7 @@
 #include "app/init_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
@@ -146,6 +147,7 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     control_panel = new MainPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, "Queltan Main");
     SetStandardFrameIcon(this);
     BuildMenus();
+    FitControlPanel();
     // The coordination dialog shows its listing in this window's slot.
     coordination_window_slot = {this, &coordination_window, &coordination_window_open};
 
@@ -295,6 +297,16 @@ void MainFrame::ReplaceControlPanel(int height)
         wxTheApp->ScheduleForDestruction(control_panel);
     }
     control_panel = new MainPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(800, height), 0, "Queltan Main");
+    FitControlPanel();
+}
+
+void MainFrame::FitControlPanel()
+{
+    // GTK's controls are larger than the stored default size allows for,
+    // and a mode's parameter group makes the panel taller: the window grows
+    // until the whole Control window shows (a larger size stays).
+    if (control_panel)
+        GrowClientSize(this, control_panel->GetBestSize());
 }
 
 void MainFrame::OnUpdateMenu(wxUpdateUIEvent& event)

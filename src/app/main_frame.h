@@ -117,6 +117,8 @@ public:
 
     // Replaces the Control window by a new one of the given height.
     void ReplaceControlPanel(int height);
+    // Grows the window until the whole Control window shows in it.
+    void FitControlPanel();
 
     // ---- file commands ----
     // Save: false when nothing was written (Cancel in Save As, or a failed

@@ -7,6 +7,7 @@
 #include "app/init_frame.h"
 #include "app/startup.h"
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/message_box_gui.h"
 #include "base/program_identity.h"
@@ -143,6 +144,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
                                       "StartUp");
     init_frame->SetPosition(wxPoint(r.x, r.y));
     init_frame->SetSize(wxSize(r.width, r.height));
+    GrowClientSize(init_frame, init_frame->panel->GetMinSize());
     init_frame->Show();
     // 18.
     OpenCommandLineFile(arguments);

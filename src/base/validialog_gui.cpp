@@ -1,6 +1,7 @@
 #include "base/validialog_gui.h"
 
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/report.h"
 #include "base/utilities_gui.h"
@@ -236,7 +237,17 @@ bool Validialog::Create(wxWindow* parent, const wxString& title, const std::stri
     if (arrow_cursor.IsOk())
         SetCursor(arrow_cursor);
     Bind(wxEVT_BUTTON, &Validialog::OnHelp, this, kHelpButtonId);
+    Bind(wxEVT_INIT_DIALOG, &Validialog::OnInitDialog, this);
     return true;
+}
+
+void Validialog::OnInitDialog(wxInitDialogEvent&)
+{
+    // What the toolkit does, then the sizes: a field is as wide as the text
+    // it opens with, every control as its content needs.
+    TransferDataToWindow();
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    FitControlsToContent(this);
 }
 
 int Validialog::RunModal()

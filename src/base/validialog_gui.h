@@ -24,7 +24,9 @@
 //       return true;
 //   }
 //
-// Values go to the controls when the modal run starts; OK validates every
+// Values go to the controls when the modal run starts, and the dialog grows
+// until each control has the room its content needs (GTK's controls are
+// larger than the layouts' pixel sizes); OK validates every
 // bound control (those inside static boxes too) and reads them back, and
 // the dialog stays open while one refuses; Cancel transfers nothing. Bound
 // variables must outlive the window: make them members of the dialog.
@@ -95,6 +97,9 @@ public:
 
     // Shows the dialog's help page (the Help button, id 18435).
     void OnHelp(wxCommandEvent& event);
+    // As the dialog shows: the values go to the controls, and the dialog
+    // grows until every control has the room its content needs.
+    void OnInitDialog(wxInitDialogEvent& event);
 
     // A static text sized to "x " + text + "    x" in the list font.
     wxStaticText* CreateSizedLabel(wxWindow* parent, int id, const wxString& text);

@@ -12,6 +12,7 @@
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
 #include "view/window/atoms_frame.h"
+#include "view/window/control_bar_panel.h"
 
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
@@ -87,11 +88,17 @@ TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
     EXPECT_EQ(atoms_frame->GetTitle(), "Queltan Atoms Window");
     EXPECT_TRUE(atoms_frame->IsShown());
     EXPECT_EQ(atoms_frame->GetPosition(), wxPoint(0, 20));
-    EXPECT_EQ(atoms_frame->GetSize(), wxSize(400, 300));
+    // The corrected default size, grown until the whole control bar shows.
+    EXPECT_EQ(atoms_frame->GetSize().x, 400);
+    EXPECT_GE(atoms_frame->GetSize().y, 300);
+    wxWindow* help = atoms_frame->FindWindow(DBLPanel::ID_HELP);
+    ASSERT_NE(help, nullptr);
+    EXPECT_LE(help->GetRect().GetBottom(), help->GetParent()->GetClientSize().y);
     ASSERT_TRUE(WaitFor([] { return needs_redraw == 0; }, 5000, PumpEvents)) << "the structure is drawn";
 
-    // The next run replaces it, where the user left it.
-    atoms_frame->SetSize(30, 40, 520, 480);
+    // The next run replaces it, where the user left it (at sizes that hold
+    // the whole control bar, so that they stand as given).
+    atoms_frame->SetSize(30, 40, 520, 720);
     PumpEvents();
     wxFrame* first = atoms_frame;
     Calculate();
@@ -99,29 +106,29 @@ TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_NE(windows[0], first);
     EXPECT_EQ(atoms_frame, windows[0]);
-    EXPECT_EQ(atoms_frame->GetRect(), wxRect(30, 40, 520, 480));
+    EXPECT_EQ(atoms_frame->GetRect(), wxRect(30, 40, 520, 720));
     SaveScreenshot(atoms_frame, "atoms_window_after_calculate");
 
     // Closed, it keeps its place for the next one.
-    atoms_frame->SetSize(50, 60, 600, 540);
+    atoms_frame->SetSize(50, 60, 600, 740);
     PumpEvents();
     atoms_frame->Close();
     PumpEvents();
     EXPECT_EQ(atoms_frame, nullptr);
     EXPECT_TRUE(AtomsWindows().empty());
-    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{50, 60, 600, 540, 0}));
+    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{50, 60, 600, 740, 0}));
     Calculate();
     ASSERT_NE(atoms_frame, nullptr);
-    EXPECT_EQ(atoms_frame->GetRect(), wxRect(50, 60, 600, 540));
+    EXPECT_EQ(atoms_frame->GetRect(), wxRect(50, 60, 600, 740));
 
     // It goes with the main window, and keeps its place then too.
-    atoms_frame->SetSize(70, 80, 610, 550);
+    atoms_frame->SetSize(70, 80, 610, 750);
     PumpEvents();
     data_modified = false;
     main_frame->Close(true);
     PumpEvents();
     EXPECT_EQ(atoms_frame, nullptr);
-    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{70, 80, 610, 550, 0}));
+    EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{70, 80, 610, 750, 0}));
 }
 
 TEST_F(AtomsWindowCommands, AFailedRunOpensNone)

@@ -101,9 +101,13 @@ TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
     EXPECT_EQ(bar->GetMenuLabel(1), "&Settings");
     EXPECT_NE(bar->FindItem(ID_OPEN_RECENT_MENU), nullptr);
     EXPECT_NE(bar->FindItem(ID_ABOUT), nullptr);
-    // The default placement of a first run.
+    // The default placement of a first run, grown until the whole start
+    // window (its picture too) shows.
     EXPECT_EQ(init_frame->GetPosition(), wxPoint(30, 30));
-    EXPECT_EQ(init_frame->GetSize(), wxSize(500, 400));
+    const wxSize opened = init_frame->GetSize();
+    EXPECT_EQ(opened.x, 500);
+    EXPECT_GE(opened.y, 400);
+    EXPECT_GE(init_frame->GetClientSize().y, init_frame->panel->GetMinSize().y);
     WaitUntilDrawn(init_frame);
     SaveScreenshot(init_frame, "start_window");
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
@@ -116,7 +120,7 @@ TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
     std::string text = ConfigText();
     EXPECT_NE(text.find("[scrptr]"), std::string::npos) << text;
     EXPECT_NE(text.find("beginningscrptr=present"), std::string::npos);
-    EXPECT_NE(text.find("line15=30 30 500 400 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("line15=30 30 500 " + std::to_string(opened.y) + " 0"), std::string::npos) << text;
     EXPECT_NE(text.find("file1="), std::string::npos);
     EXPECT_EQ(config, nullptr);
 }
@@ -126,7 +130,11 @@ TEST_F(ProgramRun, StoredGeometryIsCorrectedBeforeUse)
     dir_.Write("queltan.conf", "[scrptr]\nbeginningscrptr=present\nline15=-5 2000 50 5000 0\n");
     Start();
     EXPECT_EQ(init_frame->GetPosition(), wxPoint(0, 20));
-    EXPECT_EQ(init_frame->GetSize(), wxSize(400, 300));
+    // At least the default size, grown to hold the start window.
+    EXPECT_GE(init_frame->GetSize().x, 400);
+    EXPECT_GE(init_frame->GetSize().y, 300);
+    EXPECT_GE(init_frame->GetClientSize().x, init_frame->panel->GetMinSize().x);
+    EXPECT_GE(init_frame->GetClientSize().y, init_frame->panel->GetMinSize().y);
     // The record itself is kept until the window closes.
     EXPECT_EQ(start_window_geometry[0], -5);
     EXPECT_EQ(start_window_geometry[3], 5000);

@@ -1,6 +1,7 @@
 #include "view/window/atoms_frame.h"
 
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/program_identity.h"
 #include "base/report.h"
@@ -71,6 +72,9 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     SetCursor(atoms_cursor_mode == 1 ? rotate_cursor : pick_cursor);
     cursor_mode_code = atoms_cursor_mode == 1 ? kCursorModeRotate : 0;
     BuildMenus();
+    // The whole control bar shows at the size the window opens.
+    bar_->SetSize(0, 0, control_bar_width, GetClientSize().y);
+    GrowClientSize(this, wxSize(0, bar_->ClientToWindowSize(SpreadFixedControls(bar_)).y));
     TrackNormalPlacement(this);
     if (window_geometry[0][4] != 0)
         Maximize(true);

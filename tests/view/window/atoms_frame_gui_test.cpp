@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
@@ -40,6 +42,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -98,14 +101,34 @@ TEST_F(AtomsWindow, ControlBarAndMenusAtTheirPlaces)
         {8016, {8, 379}, {68, -1}, "Raster"},     {8017, {8, 407}, {68, -1}, "Metafile"},
         {8031, {0, 435}, {82, -1}, "Cursor"},     {8020, {8, 499}, {68, -1}, "Help"},
     };
+    // GTK's controls are taller than the places allow for: each keeps its
+    // left edge, is at least as wide and high as given (a push button as
+    // its best height), and the rows below a grown one move down, in their
+    // order, without overlapping (the whole bar shows: checked in the
+    // layout test of every window).
+    int bottom_of_rows_above = 0;
+    int row_bottom = 0;
+    int row_y = -1;
     for (const Place& p : places) {
         wxWindow* control = Bar()->FindWindow(p.id);
         ASSERT_NE(control, nullptr) << p.id;
-        EXPECT_EQ(control->GetPosition(), p.at) << p.id;
-        EXPECT_EQ(control->GetSize().x, p.size.x) << p.id;
-        if (p.size.y > 0) {
-            EXPECT_EQ(control->GetSize().y, p.size.y) << p.id;
+        if (p.at.y != row_y) {
+            bottom_of_rows_above = std::max(bottom_of_rows_above, row_bottom);
+            row_y = p.at.y;
         }
+        const wxRect r = control->GetRect();
+        EXPECT_EQ(r.x, p.at.x) << p.id;
+        EXPECT_GE(r.y, p.at.y) << p.id;
+        EXPECT_GE(r.y, bottom_of_rows_above) << p.id;
+        EXPECT_GE(r.width, p.size.x) << p.id;
+        EXPECT_LE(r.GetRight(), Bar()->GetClientSize().x) << p.id;
+        if (wxDynamicCast(control, wxButton) && !wxDynamicCast(control, wxBitmapButton)) {
+            EXPECT_GE(r.height, control->GetBestSize().y) << p.id;
+        }
+        if (p.size.y > 0) {
+            EXPECT_GE(r.height, p.size.y) << p.id;
+        }
+        row_bottom = std::max(row_bottom, r.y + r.height);
         if (*p.label) {
             EXPECT_EQ(ControlText(Bar(), p.id), p.label) << p.id;
         }
@@ -225,8 +248,10 @@ TEST_F(AtomsWindow, ScaleFieldSetsTheDisplacementLines)
 
 TEST_F(AtomsWindow, PaintsWithoutResultsOrDuringAnOutputDrawNoStructure)
 {
-    // Low on the right, where the windows of other tests seldom are.
-    ASSERT_NO_FATAL_FAILURE(Open(850, 660, 420, 340));
+    // On the right, where the windows of other tests seldom are, and high
+    // enough that the window, grown to hold its control bar, stays on the
+    // screen.
+    ASSERT_NO_FATAL_FAILURE(Open(850, 300, 420, 340));
     PaintCounter paints(window_);
     const wxBitmap* kept = atoms_back_buffer;
 

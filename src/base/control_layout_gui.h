@@ -1,0 +1,32 @@
+// Window sizes on this platform. The layouts give places and sizes measured
+// with another platform's fonts; GTK's controls need more room (a push
+// button is some 34 pixels high, not 20). These helpers grow what is too
+// small and never shrink anything, so a window is at least the size its
+// layout gives and large enough for its controls' best sizes.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+// The controls that sit at fixed places directly in parent (outside any
+// sizer): each one lower than its best height grows to it, and whatever
+// lies below a grown control moves down by as much, so that none overlaps
+// the one above it; a control beside a grown one is centred on their row.
+// Left edges stay; a control grows wider only where its content needs it
+// and the wider one overlaps nothing and stays inside parent. Returns the
+// size that holds every child of parent.
+wxSize SpreadFixedControls(wxWindow* parent);
+
+// Every control below window whose content needs more room than its
+// layout gave it (a list's longest row, a label, a choice's items, a
+// field's text, a button's label) gets that room as its smallest size; then
+// window grows around its sizer (or its children) so that all show.
+void FitControlsToContent(wxWindow* window);
+
+// The smallest client size of window that holds each of its shown child
+// windows wholly (top-level children excepted).
+wxSize ChildrenExtent(const wxWindow* window);
+
+// Grows the client area of window, never shrinking it, to at least need.
+void GrowClientSize(wxWindow* window, const wxSize& need);

@@ -1,0 +1,423 @@
+// Every window and dialog of the program, opened the way a user opens it,
+// at the size it opens: each control lies wholly inside its parent's client
+// area and each text fits its control (GTK's controls and fonts are larger
+// than the pixel sizes the layouts give), and a screenshot of each is kept
+// in build/screenshots/layout_<case>.png.
+#include "main_panel_fixture.h"
+
+#include "calc/calculation_driver.h"
+#include "run/calc_settings.h"
+#include "run/results.h"
+#include "spectra/settings/spectra_params.h"
+#include "support/modal_script.h"
+#include "support/wait_for.h"
+#include "view/atoms_window.h"
+#include "view/window/atoms_frame.h"
+#include "view/window/control_bar_panel.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/settings.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The pixels a GTK text field keeps between its edge and its text.
+constexpr int kFieldFrame = 4;
+
+std::string Describe(wxWindow* w)
+{
+    std::ostringstream out;
+    out << w->GetClassInfo()->GetClassName() << " " << w->GetId();
+    const std::string label = w->GetLabel().utf8_string();
+    if (!label.empty())
+        out << " \"" << label << "\"";
+    return out.str();
+}
+
+// The shown controls below window that stick out of their parent's client
+// area, each as "<control> at (x, y) w x h in <parent> of w x h".
+Lines ControlsCutOff(wxWindow* window)
+{
+    Lines cut;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        const wxRect client(wxPoint(0, 0), parent->GetClientSize());
+        for (wxWindow* child : parent->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShown())
+                continue;
+            const wxRect r = child->GetRect();
+            if (!client.Contains(r)) {
+                std::ostringstream out;
+                out << Describe(child) << " at (" << r.x << ", " << r.y << ") " << r.width << " x " << r.height
+                    << " in " << Describe(parent) << " of " << client.width << " x " << client.height;
+                cut.push_back(out.str());
+            }
+            walk(child);
+        }
+    };
+    walk(window);
+    return cut;
+}
+
+// The width a text takes in window's font (each line of it).
+int TextWidth(wxWindow* window, const wxString& text)
+{
+    int widest = 0;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        widest = std::max(widest, window->GetTextExtent(line).x);
+    }
+    return widest;
+}
+
+// The shown controls below window whose text is wider than the room they
+// give it: a label, a button's label, a field's text, a list's row.
+Lines TextsCutOff(wxWindow* window)
+{
+    Lines cut;
+    auto report = [&](wxWindow* w, const wxString& text, int need, int room) {
+        std::ostringstream out;
+        out << Describe(w) << ": \"" << text.utf8_string() << "\" needs " << need << " of " << room;
+        cut.push_back(out.str());
+    };
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        for (wxWindow* w : parent->GetChildren()) {
+            if (w->IsTopLevel() || !w->IsShown())
+                continue;
+            const int width = w->GetSize().x;
+            if (auto* label = wxDynamicCast(w, wxStaticText)) {
+                if (TextWidth(label, label->GetLabelText()) > width)
+                    report(w, label->GetLabelText(), TextWidth(label, label->GetLabelText()), width);
+            } else if (auto* button = wxDynamicCast(w, wxButton); button && !wxDynamicCast(w, wxBitmapButton)) {
+                if (TextWidth(button, button->GetLabelText()) > width)
+                    report(w, button->GetLabelText(), TextWidth(button, button->GetLabelText()), width);
+            } else if (auto* field = wxDynamicCast(w, wxTextCtrl); field && !field->IsMultiLine()) {
+                // GTK's entry keeps some pixels a side for its frame.
+                const int room = width - 2 * kFieldFrame;
+                if (TextWidth(field, field->GetValue()) > room)
+                    report(w, field->GetValue(), TextWidth(field, field->GetValue()), room);
+            } else if (auto* list = wxDynamicCast(w, wxListBox)) {
+                const int room = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+                for (unsigned i = 0; i < list->GetCount(); ++i)
+                    if (TextWidth(list, list->GetString(i)) > room)
+                        report(w, list->GetString(i), TextWidth(list, list->GetString(i)), room);
+            }
+            walk(w);
+        }
+    };
+    walk(window);
+    return cut;
+}
+
+class WindowLayout;
+
+struct LayoutCase {
+    const char* name;
+    // Opens the window or dialog and calls fixture.Examine on it.
+    std::function<void(WindowLayout&)> visit;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowLayout : public OpenSample, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenSample::SetUp());
+        saved_sound_ = play_sound_file;
+        play_sound_file = [](const std::string&) { return true; };
+        saved_program_folder_ = program_folder;
+        program_folder = dir_.path();
+        saved_results_valid_ = results_valid;
+        saved_nrvs_ = nrvs_enabled;
+        saved_calc_type_ = calc_type;
+        saved_atoms_plot_ = atoms_plot_enabled;
+        saved_spectra_plot_ = spectra_plot_enabled;
+        std::copy(&window_geometry[0][0], &window_geometry[0][0] + sizeof window_geometry / sizeof(int),
+                  &saved_geometry_[0][0]);
+    }
+    void TearDown() override
+    {
+        play_sound_file = saved_sound_;
+        program_folder = saved_program_folder_;
+        nrvs_enabled = saved_nrvs_;
+        calc_type = saved_calc_type_;
+        atoms_plot_enabled = saved_atoms_plot_;
+        spectra_plot_enabled = saved_spectra_plot_;
+        std::copy(&saved_geometry_[0][0], &saved_geometry_[0][0] + sizeof window_geometry / sizeof(int),
+                  &window_geometry[0][0]);
+        OpenSample::TearDown();
+        // The results of a case's calculation go with the program run.
+        if (calculated_)
+            FreeCalculationResults();
+        results_valid = saved_results_valid_;
+    }
+
+public:
+    // The checks of one window as it opened, and its screenshot.
+    void Examine(wxWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        const std::string name = GetParam().name;
+        WaitUntilDrawn(window);
+        EXPECT_EQ(ControlsCutOff(window), Lines{}) << name << " at " << window->GetClientSize().x << " x "
+                                                   << window->GetClientSize().y;
+        EXPECT_EQ(TextsCutOff(window), Lines{}) << name;
+        examined_ = true;
+        if (window->GetParent() == nullptr || dynamic_cast<wxDialog*>(window))
+            SaveScreenshotAtOrigin(window, "layout_" + name);
+        else
+            SaveScreenshot(window, "layout_" + name);
+    }
+
+    // The dialog titled title, reached through the command id and the
+    // dialogs of path (each acted on, in order); then acts on it.
+    void ExamineDialog(int id, const std::vector<std::pair<std::string, DialogAction>>& path, const std::string& title,
+                       const DialogAction& then)
+    {
+        ModalScript script(&recorder_);
+        for (const auto& [step, act] : path)
+            script.On(step, act);
+        script.On(title, [this, then](wxDialog& d) {
+            Examine(&d);
+            if (then)
+                then(d);
+        });
+        Menu(id);
+        PumpEvents();
+    }
+
+    // The user ticks the NRVS box of the Control window.
+    static void SwitchNrvsOn()
+    {
+        auto* check = Control<wxCheckBox>(ID_PANEL_NRVS_CHECK);
+        ASSERT_NE(check, nullptr);
+        check->SetValue(true);
+        wxCommandEvent ev(wxEVT_CHECKBOX, ID_PANEL_NRVS_CHECK);
+        ev.SetEventObject(check);
+        ev.SetInt(1);
+        check->GetEventHandler()->ProcessEvent(ev);
+        PumpEvents();
+    }
+
+    // A calculation of the rock-salt crystal with the atoms and spectra
+    // windows at the stored default place and size.
+    void CalculateCrystal()
+    {
+        const std::string crystal = dir_.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
+        ASSERT_TRUE(OpenDataFileByName(crystal)) << recorder_.All();
+        SetCurrentDocument(crystal);
+        RebuildMainWindow();
+        ASSERT_NE(main_frame, nullptr);
+        atoms_plot_enabled = 1;
+        spectra_plot_enabled = 1;
+        Panel()->LoadSettings();
+        Panel()->TransferDataToWindow();
+        const int geometry[5] = {30, 30, 500, 400, 0};
+        for (auto& row : window_geometry)
+            std::copy(geometry, geometry + 5, row);
+        ASSERT_NO_FATAL_FAILURE(Calculate());
+        ASSERT_NE(atoms_frame, nullptr);
+    }
+
+    // Calculate, as the Control window's button gives it.
+    void Calculate()
+    {
+        calculated_ = true;
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+        ASSERT_EQ(results_valid, 1) << recorder_.All();
+    }
+
+    // The dialog titled title that the atoms window's command id (a menu
+    // item or a button of its control bar) opens.
+    void ExamineAtomsWindowDialog(int id, bool button, const std::string& title)
+    {
+        ASSERT_NO_FATAL_FAILURE(CalculateCrystal());
+        ModalScript script(&recorder_);
+        script.On(title, [this](wxDialog& d) { Examine(&d); });
+        if (button) {
+            ClickButton(atoms_frame, id);
+        } else {
+            wxCommandEvent event(wxEVT_MENU, id);
+            event.SetEventObject(atoms_frame);
+            atoms_frame->GetEventHandler()->ProcessEvent(event);
+        }
+        PumpEvents();
+    }
+
+    bool examined_ = false;
+    bool calculated_ = false;
+    using OpenSample::recorder_;
+
+private:
+    std::function<bool(const std::string&)> saved_sound_;
+    std::string saved_program_folder_;
+    int saved_results_valid_ = 0;
+    int saved_nrvs_ = 0;
+    int saved_calc_type_ = 0;
+    int saved_atoms_plot_ = 0;
+    int saved_spectra_plot_ = 0;
+    int saved_geometry_[sizeof window_geometry / sizeof window_geometry[0]][5] = {};
+};
+
+using Path = std::vector<std::pair<std::string, DialogAction>>;
+
+// What a case does before its command: nothing, tick the NRVS box, or
+// answer Yes to the question of an empty list.
+enum class Before { Nothing, NrvsOn, AnswerYes, Calculate };
+
+// A case of the dialog titled title that the main window's command id opens
+// (after the dialogs of path); then acts on it before it is cancelled.
+LayoutCase Dialog(const char* name, int id, const std::string& title, Path path = {}, Before before = Before::Nothing,
+                  DialogAction then = {})
+{
+    return {name, [=](WindowLayout& f) {
+                if (before == Before::NrvsOn) {
+                    ASSERT_NO_FATAL_FAILURE(WindowLayout::SwitchNrvsOn());
+                }
+                if (before == Before::AnswerYes)
+                    f.recorder_.SetDefaultAnswer(wxYES);
+                if (before == Before::Calculate) {
+                    ASSERT_NO_FATAL_FAILURE(f.Calculate());
+                }
+                f.ExamineDialog(id, path, title, then);
+            }};
+}
+
+// A case of a dialog of the atoms window.
+LayoutCase AtomsWindowDialog(const char* name, int id, bool button, const std::string& title)
+{
+    return {name, [=](WindowLayout& f) { f.ExamineAtomsWindowDialog(id, button, title); }};
+}
+
+// The water sample's symmetry is a point group: its dialog comes first,
+// and its button leads to the Symmetry Option dialog.
+const std::pair<std::string, DialogAction> kPointGroupToOptions{"Symmetry - Point Group from Table", Press(8819)};
+
+// The Symmetry Option dialog's choice number item, then OK.
+DialogAction ChooseSymmetryOption(int item)
+{
+    return [item](wxDialog& d) {
+        SelectRadioItem(&d, 8817, item);
+        ClickButton(&d, wxID_OK);
+    };
+}
+
+// The Control window in least-squares mode mode (3 needs the NRVS switch).
+LayoutCase ControlWindowInMode(const char* name, int mode)
+{
+    return {name, [=](WindowLayout& f) {
+                if (mode == 3) {
+                    ASSERT_NO_FATAL_FAILURE(WindowLayout::SwitchNrvsOn());
+                }
+                // Opened anew at the size a fresh configuration gives it.
+                main_frame->SetSize(500, 400);
+                RebuildMainWindow();
+                PumpEvents();
+                ChooseMode(mode);
+                f.Examine(main_frame);
+            }};
+}
+
+const LayoutCase kCases[] = {
+    // The windows.
+    {"StartWindow",
+     [](WindowLayout& f) {
+         main_frame->Close(true);
+         PumpEvents();
+         ASSERT_NE(init_frame, nullptr);
+         ASSERT_TRUE(init_frame->IsShown());
+         f.Examine(init_frame);
+     }},
+    ControlWindowInMode("ControlWindow", 0),
+    ControlWindowInMode("ControlWindowAnalytical", 1),
+    ControlWindowInMode("ControlWindowStepByStep", 2),
+    ControlWindowInMode("ControlWindowNrvsIntensity", 3),
+    {"AtomsWindow",
+     [](WindowLayout& f) {
+         ASSERT_NO_FATAL_FAILURE(f.CalculateCrystal());
+         f.Examine(atoms_frame);
+     }},
+    {"SpectraWindow",
+     [](WindowLayout& f) {
+         ASSERT_NO_FATAL_FAILURE(f.CalculateCrystal());
+         ASSERT_NE(spec_frame, nullptr);
+         f.Examine(spec_frame);
+     }},
+    // The atoms window's dialogs.
+    AtomsWindowDialog("AtomsWindowMode", DBLPanel::ID_MODE, true, "Select Mode for Atoms Display"),
+    AtomsWindowDialog("AtomsWindowParams", DBLPanel::ID_PARAMS, true, "Atom Plot Parameters"),
+    AtomsWindowDialog("AtomsWindowPrint", DBLPanel::ID_PRINT, true, "Print Structure Image"),
+    AtomsWindowDialog("AtomsWindowRaster", DBLPanel::ID_RASTER, true, "Raster (Bitmap) File - Atoms Window"),
+    AtomsWindowDialog("AtomsWindowMetafile", DBLPanel::ID_METAFILE, true, "Windows Metafile - Atoms Window"),
+    AtomsWindowDialog("AtomsWindowPostScript", AtFrame::ID_POSTSCRIPT, false, "Direct PostScript Output - Atoms Window"),
+    AtomsWindowDialog("RotateOnCartesianAxis", AtFrame::ID_CARTESIAN_AXES, false, "Rotate on Cartesian Axis"),
+    AtomsWindowDialog("RotateOnStructureVector", AtFrame::ID_STRUCTURE_VECTOR, false, "Rotate on Structure Vector"),
+    AtomsWindowDialog("AlignFaceOrVector", AtFrame::ID_ALIGN, false, "Align Face or Vector"),
+    AtomsWindowDialog("CurrentOrientation", AtFrame::ID_CURRENT_ORIENTATION, false, "Current Orientation"),
+    AtomsWindowDialog("ContinuousRotation", AtFrame::ID_CONTINUOUS_ROTATION, false, "Continuous Rotation"),
+    // Input.
+    Dialog("TitleAxes", ID_TITLE_AXES, "Title/Axes"),
+    Dialog("PointGroup", ID_SYMMETRY, "Symmetry - Point Group from Table"),
+    Dialog("SymmetryOption", ID_SYMMETRY, "Symmetry Option", {kPointGroupToOptions}, Before::Nothing,
+           ChooseSymmetryOption(1)),
+    Dialog("SpaceGroup", ID_SYMMETRY, "Space-Group Symmetry", {kPointGroupToOptions, {"Symmetry Option", ChooseSymmetryOption(0)}}),
+    Dialog("CustomSymmetry", ID_SYMMETRY, "Symmetry - Custom", {kPointGroupToOptions, {"Symmetry Option", ChooseSymmetryOption(2)}}),
+    Dialog("Rotations", ID_ROTATIONS, "Pre-Calculation Rotations"),
+    Dialog("InputAtoms", ID_INPUT_ATOMS, "Input Atoms"),
+    Dialog("Coordination", ID_INPUT_ATOMS, "Coordination of Atoms", {{"Input Atoms", Press(8726)}}),
+    Dialog("ZMatrix", ID_INPUT_ATOMS, "Construct Molecule from Z-matrix", {{"Input Atoms", Press(9012)}}),
+    Dialog("AtomTypes", ID_ATOM_TYPES, "Atom Types"),
+    Dialog("Isotopes", ID_ISOTOPES, "Isotopes - Multiple Spectra"),
+    Dialog("Species", ID_SPECIES, "Species Data"),
+    Dialog("Observed", ID_OBSERVED, "Observed Wavenumbers"),
+    // Forces.
+    Dialog("Bonds", ID_BONDS, "Bond Specifications"),
+    Dialog("Angles", ID_ANGLES, "Angle Specifications"),
+    Dialog("TauAngles", ID_TAU_ANGLES, "Tau Angle Specifications", {}, Before::AnswerYes),
+    Dialog("PsiAngles", ID_PSI_ANGLES, "Psi Angle Specifications", {}, Before::AnswerYes),
+    Dialog("ManualBonds", ID_MANUAL_BONDS, "Manual Bond Specifications", {}, Before::AnswerYes),
+    Dialog("ManualAngles", ID_MANUAL_ANGLES, "Manual Angle Specifications", {}, Before::AnswerYes),
+    Dialog("ManualTauAngles", ID_MANUAL_TAU_ANGLES, "Manual Tau (Dihedral) Angle Specifications", {},
+           Before::AnswerYes),
+    Dialog("ManualPsiAngles", ID_MANUAL_PSI_ANGLES, "Manual Psi Angle Specifications", {}, Before::AnswerYes),
+    Dialog("UreyBradley", ID_UREY_BRADLEY, "Urey-Bradley Data", {}, Before::AnswerYes),
+    Dialog("AutomaticInteractions", ID_AUTOMATIC_INTERACTIONS, "Automatic Interaction Specifications", {},
+           Before::AnswerYes),
+    Dialog("ManualInteractions", ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", {}, Before::AnswerYes),
+    Dialog("ForceList", ID_PANEL_FORCE_LIST, "Overall Forces List"),
+    Dialog("CartesianForces", ID_CARTESIAN_FORCES, "Cartesian Atomic Forces from File"),
+    Dialog("ExportSiesta", ID_EXPORT_SIESTA, "Export Data for SIESTA Package"),
+    // Settings.
+    Dialog("BasicParameters", ID_BASIC_PARAMETERS, "Basic Operating Parameters"),
+    Dialog("Listing", ID_LISTING_SETTINGS, "Listings in Printed Output"),
+    Dialog("AtomPlotParameters", ID_ATOM_PLOT_PARAMETERS, "Atom Plot Parameters"),
+    Dialog("SpectraParameters", ID_SPECTRA_PARAMETERS, "Spectra Plotting Parameters"),
+    Dialog("NrvsParameters", ID_NRVS_PARAMETERS, "NRVS Parameters", {}, Before::NrvsOn),
+    Dialog("IxsParameters", ID_IXS_PARAMETERS, "Inelastic X-ray Scattering Parameters"),
+    Dialog("ReadObservedSpectra", ID_READ_OBSERVED_SPECTRA, "Read Observed Spectra Data"),
+    Dialog("MeanSquares", ID_PANEL_MEAN_SQUARES, "Parameters for Mean Square Amplitude Determination", {},
+           Before::Calculate),
+    // File.
+    Dialog("ImportChooser", ID_MAIN_IMPORT, "Import a File"),
+};
+
+TEST_P(WindowLayout, EveryControlLiesInsideItsParentAsItOpens)
+{
+    GetParam().visit(*this);
+    EXPECT_TRUE(examined_) << "the window never opened\n" << recorder_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+} // namespace
