@@ -363,7 +363,10 @@ void DrawStructure(int clear_background, int device)
     draw.device = device;
     draw.dc = current_dc;
     draw.monochrome = !postscript && output_monochrome;
-    draw.stipples = draw.monochrome && output_device != kOutputMetafile;
+    // Metafiles and the toolkit's printer contexts fill with one colour only
+    // (a stipple comes out solid black): their atoms take flat greys, which
+    // a printer halftones itself.
+    draw.stipples = draw.monochrome && output_device != kOutputMetafile && output_device != kOutputPrinter;
     if (draw.stipples)
         BuildHalftonePatterns();
 

@@ -3,7 +3,8 @@
 // toolkit into a file, the file rendered by Ghostscript: every bond in the
 // bond colour (black), a black label inside every atom's disc and a caption
 // of the label font's size, as on the screen, whose picture takes the same
-// checks. Pixels are sampled at places computed here from the model.
+// checks. Printed in black and white, the discs take their flat greys.
+// Pixels are sampled at places computed here from the model.
 #include "view/structure_renderer_gui.h"
 
 #include "output/graphics_printout.h"
@@ -35,13 +36,16 @@ enum class Road { kScreen, kToolkitPdf, kToolkitPostScript, kPostScriptBackEnd }
 struct RoadCase {
     const char* name;
     Road road;
+    bool colour;   // else printed black and white, the atoms in their greys
 };
 
 const RoadCase kRoads[] = {
-    {"screen", Road::kScreen},
-    {"toolkit_pdf_file", Road::kToolkitPdf},
-    {"toolkit_postscript_file", Road::kToolkitPostScript},
-    {"postscript_back_end_file", Road::kPostScriptBackEnd},
+    {"screen", Road::kScreen, true},
+    {"toolkit_pdf_file", Road::kToolkitPdf, true},
+    {"toolkit_postscript_file", Road::kToolkitPostScript, true},
+    {"postscript_back_end_file", Road::kPostScriptBackEnd, true},
+    {"toolkit_pdf_file_black_and_white", Road::kToolkitPdf, false},
+    {"postscript_back_end_file_black_and_white", Road::kPostScriptBackEnd, false},
 };
 
 // The picture as an image with the frame's top-left corner at (left, top)
@@ -105,7 +109,7 @@ protected:
         } else {
             data = PrintToFileData(path, road == Road::kToolkitPdf ? "pdf" : "ps");
         }
-        data.SetColour(true);
+        data.SetColour(PrintSettings.colour != 0);
         data.SetPaperId(wxPAPER_LETTER);
         data.SetQuality(wxPRINT_QUALITY_LOW);
         wxPrintDialogData dialog_data(data);
@@ -169,14 +173,15 @@ protected:
 
     // Places the frame on the page: the centre of the pixels in the iron
     // atom's colour is the centre of its disc.
-    static bool PlaceFrame(Picture& p, int iron_atom, const AtomType& iron)
+    static bool PlaceFrame(Picture& p, int iron_atom, const wxColour& iron)
     {
         double sx = 0, sy = 0;
         long n = 0;
         for (int y = 0; y < p.image.GetHeight(); ++y)
             for (int x = 0; x < p.image.GetWidth(); ++x) {
                 const unsigned char* c = Rgb(p, x, y);
-                if (std::abs(c[0] - iron.red) < 8 && std::abs(c[1] - iron.green) < 8 && std::abs(c[2] - iron.blue) < 8) {
+                if (std::abs(c[0] - iron.Red()) < 8 && std::abs(c[1] - iron.Green()) < 8 &&
+                    std::abs(c[2] - iron.Blue()) < 8) {
                     sx += x;
                     sy += y;
                     ++n;
@@ -222,6 +227,7 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
     arrow_scale = 0.0;
     plot_window_painted = 1;
 
+    PrintSettings.colour = GetParam().colour ? 1 : 0;
     Picture picture = Take(GetParam().road);
     ASSERT_TRUE(picture.image.IsOk());
     int iron_atom = 0;
@@ -230,7 +236,10 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
             iron_atom = j;
     ASSERT_GT(iron_atom, 0);
     const AtomType& iron = atom_types[genat[iron_atom - 1].type_index - 1];
-    ASSERT_TRUE(PlaceFrame(picture, iron_atom, iron)) << "the iron atom's disc is drawn in its colour";
+    // Black and white: shade 0 white to 15 black in even steps.
+    const int grey = 255 - 17 * iron.shade;
+    const wxColour disc = GetParam().colour ? wxColour(iron.red, iron.green, iron.blue) : wxColour(grey, grey, grey);
+    ASSERT_TRUE(PlaceFrame(picture, iron_atom, disc)) << "the iron atom's disc is drawn in its colour";
 
     // Every bond black along its middle, between the rims.
     int bonds = 0;
