@@ -5,6 +5,8 @@
 // program, so a test that changes it puts the toolkit's own back.
 #pragma once
 
+#include "output/graphics_printout.h"
+
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
 #include <wx/module.h>
@@ -13,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
 
 // The toolkit's own printing, as at start-up (its module installs it).
@@ -108,3 +111,51 @@ private:
     bool answered_ = false;
     std::string printer_;
 };
+
+// The windows' printout, noting the resolution of its page.
+class NotingPrintout : public MyPrintout {
+public:
+    NotingPrintout() : MyPrintout("My printout") {}
+    bool OnPrintPage(int page) override
+    {
+        if (GetDC())
+            dots_per_inch = GetDC()->GetPPI().GetWidth();
+        return MyPrintout::OnPrintPage(page);
+    }
+    int dots_per_inch = 0;
+};
+
+// The roads a printout takes to a file.
+enum class PrintRoad {
+    kToolkitPdf,          // the toolkit's own printing, its file printer writing PDF
+    kToolkitPostScript,   // the same writing PostScript
+    kPostScriptBackEnd,   // the toolkit's PostScript back end
+};
+
+// Prints printout on letter paper in low quality, in colour or not,
+// through road into path, as a user prints to a file; false when the
+// printer reports that the print did not complete. The toolkit's own
+// printing prints to a file only through its dialog, where the test picks
+// the file printer and presses Print.
+inline bool PrintToFile(wxPrintout& printout, PrintRoad road, const std::string& path, bool colour)
+{
+    wxPrintData data;
+    std::unique_ptr<ScopedPostScriptPrinting> postscript;
+    if (road == PrintRoad::kPostScriptBackEnd) {
+        postscript = std::make_unique<ScopedPostScriptPrinting>();
+        data.SetFilename(wxString::FromUTF8(path));
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+    } else {
+        UseToolkitPrinting();
+        data = PrintToFileData(path, road == PrintRoad::kToolkitPdf ? "pdf" : "ps");
+    }
+    data.SetColour(colour);
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetQuality(wxPRINT_QUALITY_LOW);
+    wxPrintDialogData dialog_data(data);
+    wxPrinter printer(&dialog_data);
+    if (road == PrintRoad::kPostScriptBackEnd)
+        return printer.Print(nullptr, &printout, false);
+    GtkPrinterDialogAnswer answer(true);
+    return printer.Print(nullptr, &printout, true) && answer.printer() == "Print to File";
+}

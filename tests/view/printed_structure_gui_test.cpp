@@ -31,21 +31,20 @@ namespace {
 // Ghostscript renders the pages at this resolution.
 constexpr int kRenderDpi = 300;
 
-enum class Road { kScreen, kToolkitPdf, kToolkitPostScript, kPostScriptBackEnd };
-
 struct RoadCase {
     const char* name;
-    Road road;
-    bool colour;   // else printed black and white, the atoms in their greys
+    bool screen;      // else printed through road
+    PrintRoad road;
+    bool colour;      // else printed black and white, the atoms in their greys
 };
 
 const RoadCase kRoads[] = {
-    {"screen", Road::kScreen, true},
-    {"toolkit_pdf_file", Road::kToolkitPdf, true},
-    {"toolkit_postscript_file", Road::kToolkitPostScript, true},
-    {"postscript_back_end_file", Road::kPostScriptBackEnd, true},
-    {"toolkit_pdf_file_black_and_white", Road::kToolkitPdf, false},
-    {"postscript_back_end_file_black_and_white", Road::kPostScriptBackEnd, false},
+    {"screen", true, PrintRoad::kToolkitPdf, true},
+    {"toolkit_pdf_file", false, PrintRoad::kToolkitPdf, true},
+    {"toolkit_postscript_file", false, PrintRoad::kToolkitPostScript, true},
+    {"postscript_back_end_file", false, PrintRoad::kPostScriptBackEnd, true},
+    {"toolkit_pdf_file_black_and_white", false, PrintRoad::kToolkitPdf, false},
+    {"postscript_back_end_file_black_and_white", false, PrintRoad::kPostScriptBackEnd, false},
 };
 
 // The picture as an image with the frame's top-left corner at (left, top)
@@ -58,19 +57,6 @@ struct Picture {
 };
 
 bool NearBlack(const unsigned char* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; }
-
-// The atoms window's printout, noting the resolution of its page.
-class NotingPrintout : public MyPrintout {
-public:
-    NotingPrintout() : MyPrintout("My printout") {}
-    bool OnPrintPage(int page) override
-    {
-        if (GetDC())
-            dots_per_inch = GetDC()->GetPPI().GetWidth();
-        return MyPrintout::OnPrintPage(page);
-    }
-    int dots_per_inch = 0;
-};
 
 class PrintedStructure : public CalculatedSample, public ::testing::WithParamInterface<RoadCase> {
 protected:
@@ -96,41 +82,13 @@ protected:
         CalculatedSample::TearDown();
     }
 
-    // Prints the picture on letter paper through road into path; false when
-    // the printer reports a failure.
-    static bool Print(Road road, const std::string& path, NotingPrintout& printout)
-    {
-        wxPrintData data;
-        std::unique_ptr<ScopedPostScriptPrinting> postscript;
-        if (road == Road::kPostScriptBackEnd) {
-            postscript = std::make_unique<ScopedPostScriptPrinting>();
-            data.SetFilename(wxString::FromUTF8(path));
-            data.SetPrintMode(wxPRINT_MODE_FILE);
-        } else {
-            data = PrintToFileData(path, road == Road::kToolkitPdf ? "pdf" : "ps");
-        }
-        data.SetColour(PrintSettings.colour != 0);
-        data.SetPaperId(wxPAPER_LETTER);
-        data.SetQuality(wxPRINT_QUALITY_LOW);
-        wxPrintDialogData dialog_data(data);
-        wxPrinter printer(&dialog_data);
-        if (road == Road::kPostScriptBackEnd)
-            return printer.Print(nullptr, &printout, false);
-        // The toolkit's own printing prints to a file only through its
-        // dialog, where the user picks the file printer and presses Print.
-        GtkPrinterDialogAnswer answer(true);
-        const bool printed = printer.Print(nullptr, &printout, true);
-        EXPECT_EQ(answer.printer(), "Print to File");
-        return printed;
-    }
-
     // The picture through the road of the case; the frame is found on the
     // page by the disc of the iron atom.
-    Picture Take(Road road)
+    Picture Take(const RoadCase& road)
     {
         graph_kind = 0;
         Picture picture;
-        if (road == Road::kScreen) {
+        if (road.screen) {
             // The frame at the printer's low resolution, 300 dots per inch.
             output_dots_per_inch = kRenderDpi;
             picture.image = DrawStructurePicture(4 * kRenderDpi, 4 * kRenderDpi).ConvertToImage();
@@ -138,15 +96,14 @@ protected:
             SaveBitmapPicture(wxBitmap(picture.image), "printed_structure_screen");
             return picture;
         }
-        const std::string extension = road == Road::kToolkitPdf ? ".pdf" : ".ps";
+        const std::string extension = road.road == PrintRoad::kToolkitPdf ? ".pdf" : ".ps";
         const std::string path = dir_.File(std::string("page") + extension);
         NotingPrintout printout;
-        EXPECT_TRUE(Print(road, path, printout)) << rec_.All();
-        const std::string png = ScreenshotFolder() + "/printed_structure_" + GetParam().name + ".png";
-        const GhostscriptRun run = RunGhostscript("-sDEVICE=png16m -sPAPERSIZE=letter -r" +
-                                                  std::to_string(kRenderDpi) + " -sOutputFile=" + png + " " + path);
-        EXPECT_TRUE(run.ok) << run.messages;
-        picture.image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(PrintToFile(printout, road.road, path, road.colour)) << rec_.All();
+        const std::string png = ScreenshotFolder() + "/printed_structure_" + road.name + ".png";
+        std::string messages;
+        picture.image = RenderLetterPage(path, png, kRenderDpi, messages);
+        EXPECT_TRUE(picture.image.IsOk()) << messages;
         // The page's geometry in its dots: the plot centred in the 4-inch
         // frame, the scale fitted to it.
         EXPECT_GT(printout.dots_per_inch, 0);
@@ -228,7 +185,7 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
     plot_window_painted = 1;
 
     PrintSettings.colour = GetParam().colour ? 1 : 0;
-    Picture picture = Take(GetParam().road);
+    Picture picture = Take(GetParam());
     ASSERT_TRUE(picture.image.IsOk());
     int iron_atom = 0;
     for (int j = 1; j <= PlottedAtomCount(); ++j)
