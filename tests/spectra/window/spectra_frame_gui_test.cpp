@@ -263,7 +263,7 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
     // The PostScript back end: the toolkit's printer dialog is one of its
     // own dialogs.
     ScopedPostScriptPrinting postscript;
-    const std::string not_printed = "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
+    const std::string not_printed = "There was a problem printing.\nPerhaps your current printer is not set correctly?";
     {
         ModalScript script(&rec_);
         script.On("Raster (Bitmap) File - Spectra Window", Press(wxID_CANCEL));
@@ -281,12 +281,12 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             }
         }
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window", "Windows Metafile - Spectra Window",
-                                         "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
-                                         "Print", "Print Vibrational Spectra", kTextDialog}));
         // The printer dialog cancelled is a print that did not complete;
         // cancelled print options are no print at all.
-        EXPECT_EQ(rec_.Shown(), (Lines{not_printed}));
+        EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window", "Windows Metafile - Spectra Window",
+                                         "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
+                                         "Print", "[Printing] " + not_printed, "Print Vibrational Spectra",
+                                         kTextDialog}));
     }
     EXPECT_EQ(graph_kind, 3);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
@@ -298,7 +298,7 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(print_range, 1);
-    EXPECT_EQ(rec_.Shown(), (Lines{not_printed, not_printed}));
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Printing] " + not_printed, "[Printing] " + not_printed}));
 }
 
 TEST_F(SpectraWindow, APrintThatCannotStartSaysSo)
