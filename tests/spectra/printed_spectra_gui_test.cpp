@@ -27,19 +27,13 @@ namespace {
 // resolution.
 constexpr int kDotsPerInch = 300;
 
-struct RoadCase {
-    const char* name;
-    bool screen;   // else printed through road
-    PrintRoad road;
+const PrintedPictureCase kRoads[] = {
+    {"screen", true, PrintRoad::kToolkitPdf, true},
+    {"toolkit_pdf_file", false, PrintRoad::kToolkitPdf, true},
+    {"postscript_back_end_file", false, PrintRoad::kPostScriptBackEnd, true},
 };
 
-const RoadCase kRoads[] = {
-    {"screen", true, PrintRoad::kToolkitPdf},
-    {"toolkit_pdf_file", false, PrintRoad::kToolkitPdf},
-    {"postscript_back_end_file", false, PrintRoad::kPostScriptBackEnd},
-};
-
-class PrintedSpectra : public SpectraPictureTest, public ::testing::WithParamInterface<RoadCase> {
+class PrintedSpectra : public SpectraPictureTest, public ::testing::WithParamInterface<PrintedPictureCase> {
 protected:
     void SetUp() override
     {
@@ -71,7 +65,7 @@ private:
 
 TEST_P(PrintedSpectra, AxisLabelsHaveThePlotFontsSize)
 {
-    const RoadCase& road = GetParam();
+    const PrintedPictureCase& road = GetParam();
     const int frame = 4 * kDotsPerInch;
     wxImage image;
     int dots_per_inch = kDotsPerInch;
@@ -81,7 +75,7 @@ TEST_P(PrintedSpectra, AxisLabelsHaveThePlotFontsSize)
         graph_kind = 3;
         const std::string path = dir_.File(road.road == PrintRoad::kToolkitPdf ? "page.pdf" : "page.ps");
         NotingPrintout printout;
-        ASSERT_TRUE(PrintToFile(printout, road.road, path, true));
+        ASSERT_TRUE(PrintToFile(printout, road.road, path, road.colour));
         dots_per_inch = printout.dots_per_inch;
         ASSERT_GT(dots_per_inch, 0);
         std::string messages;
@@ -117,7 +111,6 @@ TEST_P(PrintedSpectra, AxisLabelsHaveThePlotFontsSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, PrintedSpectra, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, PrintedSpectra, ::testing::ValuesIn(kRoads), PrintedPictureCaseName);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "output/graphics_printout.h"
 
+#include <gtest/gtest.h>
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
 #include <wx/module.h>
@@ -158,4 +159,17 @@ inline bool PrintToFile(wxPrintout& printout, PrintRoad road, const std::string&
         return printer.Print(nullptr, &printout, false);
     GtkPrinterDialogAnswer answer(true);
     return printer.Print(nullptr, &printout, true) && answer.printer() == "Print to File";
+}
+
+// A case of the printed-picture tests: the screen's picture, or the page
+// printed through road; in colour, or black and white.
+struct PrintedPictureCase {
+    const char* name;
+    bool screen;
+    PrintRoad road;
+    bool colour;
+};
+inline std::string PrintedPictureCaseName(const ::testing::TestParamInfo<PrintedPictureCase>& info)
+{
+    return info.param.name;
 }

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,14 +30,8 @@ namespace {
 // Ghostscript renders the pages at this resolution.
 constexpr int kRenderDpi = 300;
 
-struct RoadCase {
-    const char* name;
-    bool screen;      // else printed through road
-    PrintRoad road;
-    bool colour;      // else printed black and white, the atoms in their greys
-};
-
-const RoadCase kRoads[] = {
+// Black and white, the atoms take their greys.
+const PrintedPictureCase kRoads[] = {
     {"screen", true, PrintRoad::kToolkitPdf, true},
     {"toolkit_pdf_file", false, PrintRoad::kToolkitPdf, true},
     {"toolkit_postscript_file", false, PrintRoad::kToolkitPostScript, true},
@@ -58,7 +51,7 @@ struct Picture {
 
 bool NearBlack(const unsigned char* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; }
 
-class PrintedStructure : public CalculatedSample, public ::testing::WithParamInterface<RoadCase> {
+class PrintedStructure : public CalculatedSample, public ::testing::WithParamInterface<PrintedPictureCase> {
 protected:
     void SetUp() override
     {
@@ -84,7 +77,7 @@ protected:
 
     // The picture through the road of the case; the frame is found on the
     // page by the disc of the iron atom.
-    Picture Take(const RoadCase& road)
+    Picture Take(const PrintedPictureCase& road)
     {
         graph_kind = 0;
         Picture picture;
@@ -250,7 +243,6 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
     EXPECT_LT(ink, 1.3 * em) << "caption ink " << ink << " pixels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, PrintedStructure, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, PrintedStructure, ::testing::ValuesIn(kRoads), PrintedPictureCaseName);
 
 } // namespace
