@@ -29,6 +29,8 @@ int window_geometry[5][5] = {
 int paper_id = 1;
 double page_margins[4] = {0.5, 0.5, 0.5, 0.5};
 
+int PrintPaperId() { return paper_id != 0 ? paper_id : 1; }
+
 ControlSize default_control_size = {60, 20};
 ControlSize default_field_size = {-1, 20};
 ControlSize small_control_size = {40, 20};

@@ -67,6 +67,10 @@ WindowRect ClampWindowGeometry(const int* geometry, int default_width = 400, int
 extern int paper_id;              // default 1
 extern double page_margins[4];    // inches: right, left, top, bottom (default 0.5)
 
+// The paper a print job asks for: paper_id, or letter (1) while none is
+// chosen (0), which the printer would take for a page without a size.
+int PrintPaperId();
+
 // ---------------------------------------------------------------------------
 // Control sizes (width, height in pixels)
 // ---------------------------------------------------------------------------

@@ -220,7 +220,7 @@ void TextFrame::OnPrint(wxCommandEvent&)
 {
     SaveText();
     wxPrintData print_data;
-    print_data.SetPaperId(static_cast<wxPaperSize>(paper_id));
+    print_data.SetPaperId(static_cast<wxPaperSize>(PrintPaperId()));
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     TextPrintout printout(path_);

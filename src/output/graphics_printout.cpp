@@ -1,5 +1,7 @@
 #include "output/graphics_printout.h"
 
+#include "base/app_globals.h"
+#include "base/report.h"
 #include "output/graphics_output_gui.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
@@ -32,4 +34,21 @@ bool MyPrintout::HasPage(int page) { return page == 1; }
 void MyPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from, int* selection_to)
 {
     *min_page = *max_page = *selection_from = *selection_to = 1;
+}
+
+void PrintWindowPicture(wxWindow* window, int kind)
+{
+    graph_kind = kind;
+    Cgprint options;
+    if (!options.Run(window))
+        return;
+    wxPrintData print_data;
+    print_data.SetColour(PrintSettings.colour != 0);
+    print_data.SetPaperId(static_cast<wxPaperSize>(PrintPaperId()));
+    print_data.SetQuality(wxPRINT_QUALITY_LOW);
+    wxPrintDialogData dialog_data(print_data);
+    wxPrinter printer(&dialog_data);
+    MyPrintout printout("My printout");
+    if (!printer.Print(window, &printout, true))
+        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
 }

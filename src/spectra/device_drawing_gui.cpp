@@ -5,11 +5,14 @@
 #include "output/output_state.h"
 #include "output/postscript.h"
 
+#include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
 #include <wx/font.h>
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <cmath>
 
 int spectra_plot_height = 0;
 
@@ -65,7 +68,7 @@ void DeviceSetPen(int device, bool stroke_first, const wxPen& pen, int red, int 
         return;
     }
     if (current_dc)
-        current_dc->SetPen(pen);
+        SelectPenAndBrush(*current_dc, pen, *wxTRANSPARENT_BRUSH);
 }
 
 void DeviceDrawLine(int device, int x1, int y1, int x2, int y2)
@@ -97,7 +100,7 @@ void DeviceDrawText(int device, const std::string& text, int x, int y)
         return;
     }
     if (current_dc)
-        current_dc->DrawText(FromBytes(text), x, y);
+        DrawTextOn(*current_dc, FromBytes(text), x, y);
 }
 
 void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points)
@@ -136,6 +139,35 @@ void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points)
 wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
 {
     const int ppi = dc.GetPPI().GetHeight() > 0 ? dc.GetPPI().GetHeight() : 72;
-    const double points = height > 0 ? height * 72.0 / ppi : 1.0;
+    double points = height > 0 ? height * 72.0 / ppi : 1.0;
+    // A large sample measures the scale the context draws text at against
+    // the screen's, which draws it at the resolution it gives.
+    const wxFont sample(wxFontInfo(72).FaceName(FromBytes(face)));
+    wxCoord width = 0, drawn = 0;
+    dc.GetTextExtent("Hg", &width, &drawn, nullptr, nullptr, &sample);
+    wxScreenDC screen;
+    wxCoord on_screen = 0;
+    screen.GetTextExtent("Hg", &width, &on_screen, nullptr, nullptr, &sample);
+    const int screen_ppi = screen.GetPPI().GetHeight();
+    if (drawn > 0 && on_screen > 0 && screen_ppi > 0) {
+        const double factor = (static_cast<double>(on_screen) * ppi / screen_ppi) / drawn;
+        // Within a tenth the context is taken at its word (rounding of the
+        // measures, hinting).
+        if (std::isfinite(factor) && std::abs(factor - 1.0) > 0.1)
+            points *= factor;
+    }
     return wxFont(wxFontInfo(points).FaceName(FromBytes(face)));
+}
+
+void SelectPenAndBrush(wxDC& dc, const wxPen& pen, const wxBrush& brush)
+{
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(pen);
+    dc.SetBrush(brush);
+}
+
+void DrawTextOn(wxDC& dc, const wxString& text, int x, int y)
+{
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawText(text, x, y);
 }

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+class wxBrush;
 class wxDC;
 class wxFont;
 class wxPen;
+class wxString;
 
 // Plot device codes.
 constexpr int kPlotDeviceContext = 0;
@@ -41,5 +43,17 @@ void DeviceDrawText(int device, const std::string& text, int x, int y);
 void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points);
 
 // A font of the face whose characters are height device units tall on dc,
-// whatever its resolution.
+// whatever its resolution: a context that draws text at the screen's
+// resolution rather than its own (the printer's) gets the font enlarged by
+// what it lacks, measured on it.
 wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc);
+
+// Device 0: the pen and brush of the next item, selected whatever dc holds.
+// A printer's context keeps one colour for lines, fills and text, and leaves
+// out a colour it takes for the one it holds, which a shape it drew before
+// may have put back behind it: a transparent brush first makes it take the
+// item's colours anew.
+void SelectPenAndBrush(wxDC& dc, const wxPen& pen, const wxBrush& brush);
+// Device 0: text in the text colour of dc with its top-left corner at (x,
+// y), the colour taken anew as above.
+void DrawTextOn(wxDC& dc, const wxString& text, int x, int y);

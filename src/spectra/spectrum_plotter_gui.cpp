@@ -160,7 +160,7 @@ void DrawAxis(const SpectrumPlot& plot)
         } else if (current_dc) {
             wxCoord w = 0, h = 0;
             current_dc->GetTextExtent(FromBytes(tick.label), &w, &h);
-            current_dc->DrawText(FromBytes(tick.label), tick.x - w / 2, label_y - h / 2);
+            DrawTextOn(*current_dc, FromBytes(tick.label), tick.x - w / 2, label_y - h / 2);
         }
     }
     const int length = AxisLength(plot);

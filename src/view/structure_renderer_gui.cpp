@@ -64,9 +64,9 @@ int PenWidth(double inches, double dpi)
     return dots > 1000.0 ? 1000 : static_cast<int>(dots);
 }
 
-// What one draw sets up once: pens, brushes by colour or stipple, the font
-// height, and what is selected now (selecting the same object again is
-// left out).
+// What one draw sets up once: pens, brushes by colour or stipple and the
+// font height. Each item selects its own pen and brush, whatever the item
+// before left selected.
 struct DrawSetup {
     int device = 0;
     wxDC* dc = nullptr;
@@ -76,23 +76,8 @@ struct DrawSetup {
     double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
     int font_height = 0;
     std::unordered_map<std::uint32_t, wxBrush> brushes;
-    const wxPen* selected_pen = nullptr;
-    const wxBrush* selected_brush = nullptr;
 
-    void SelectPen(const wxPen& pen)
-    {
-        if (selected_pen != &pen) {
-            dc->SetPen(pen);
-            selected_pen = &pen;
-        }
-    }
-    void SelectBrush(const wxBrush& brush)
-    {
-        if (selected_brush != &brush) {
-            dc->SetBrush(brush);
-            selected_brush = &brush;
-        }
-    }
+    void Select(const wxPen& pen, const wxBrush& brush = *wxTRANSPARENT_BRUSH) { SelectPenAndBrush(*dc, pen, brush); }
     // The brush of an atom: its colour, its grey, or its stipple.
     const wxBrush& AtomBrush(int atom)
     {
@@ -136,7 +121,7 @@ void DrawLabel(int device, int atom, double y, double z)
     const wxString label = FromBytes(text);
     wxCoord w = 0, h = 0;
     dc->GetTextExtent(label, &w, &h);
-    dc->DrawText(label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
+    DrawTextOn(*dc, label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
 }
 
 // The label font: selected on device 0, written on device 2. Returns the
@@ -179,7 +164,7 @@ void DrawUnitCell(int device)
         PsSetLineWidth(setup->ps_cell);
         SetPostScriptRgb(AtomPlotParams.cell_rgb[0], AtomPlotParams.cell_rgb[1], AtomPlotParams.cell_rgb[2]);
     } else {
-        setup->SelectPen(setup->cell);
+        setup->Select(setup->cell);
     }
     for (const auto& edge : kEdges) {
         double y1, z1, y2, z2;
@@ -210,7 +195,7 @@ void DrawBondItem(int device, int bond)
         PsSetLineWidth(setup->ps_bond);
         SetPostScriptRgb(0, 0, 0);
     } else {
-        setup->SelectPen(setup->bond);
+        setup->Select(setup->bond);
     }
     DrawPlotLine(device, y1, z1, y2, z2);
 }
@@ -225,7 +210,7 @@ void DrawDisplacement(int device, const AtomDisplacement& d, double y, double z,
         PsSetLineWidth(setup->ps_vector);
         SetPostScriptRgb(AtomPlotParams.vector_rgb[0], AtomPlotParams.vector_rgb[1], AtomPlotParams.vector_rgb[2]);
     } else {
-        setup->SelectPen(setup->vector);
+        setup->Select(setup->vector);
     }
     DrawPlotLine(device, y1, z1, y2, z2);
 }
@@ -252,17 +237,16 @@ void DrawAtomItem(int device, int atom)
         // a pen of odd width the toolkit shifts a shape by half a pixel, and
         // the pattern would be sampled between its pixels (grey, not black
         // and white).
-        setup->SelectPen(*wxTRANSPARENT_PEN);
-        setup->SelectBrush(setup->AtomBrush(atom));
+        setup->Select(*wxTRANSPARENT_PEN, setup->AtomBrush(atom));
         FillDisc(r, y, z);
-        setup->SelectPen(setup->rim);
-        setup->SelectBrush(*wxTRANSPARENT_BRUSH);
+        setup->Select(setup->rim);
     } else {
-        setup->SelectPen(setup->rim);
-        setup->SelectBrush(setup->AtomBrush(atom));
+        setup->Select(setup->rim, setup->AtomBrush(atom));
     }
     DrawAtom(device, r, y, z, atom);
     if (AtomPlotParams.secondary_atoms == 1 && atom > primary_atom_count) {
+        if (device != kPlotDevicePostScript)
+            setup->Select(setup->rim);
         const double a = 0.8 * r;
         DrawPlotLine(device, y, z + r, y + a, z - a / 2);
         DrawPlotLine(device, y + a, z - a / 2, y - a, z - a / 2);
@@ -379,7 +363,10 @@ void DrawStructure(int clear_background, int device)
     draw.device = device;
     draw.dc = current_dc;
     draw.monochrome = !postscript && output_monochrome;
-    draw.stipples = draw.monochrome && output_device != kOutputMetafile;
+    // Metafiles and the toolkit's printer contexts fill with one colour only
+    // (a stipple comes out solid black): their atoms take flat greys, which
+    // a printer halftones itself.
+    draw.stipples = draw.monochrome && output_device != kOutputMetafile && output_device != kOutputPrinter;
     if (draw.stipples)
         BuildHalftonePatterns();
 

@@ -17,6 +17,7 @@
 #include "spectra/window/spectra_frame.h"
 #include "symmetry/species.h"
 
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
@@ -212,6 +213,43 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     EXPECT_EQ(spec_frame, nullptr);
     EXPECT_EQ(spectra_windows(), 0);
     std::copy(saved.begin(), saved.end(), window_geometry[2]);
+}
+
+// The spectra window's Settings > IXS Parameters... is the main window's
+// command, as its other Settings items are.
+TEST_F(CalculateRun, TheSpectraWindowsIxsParametersItemRunsTheMainWindowsCommand)
+{
+    result_window_makers.spectra = nullptr;
+    spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Calculate();
+    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    wxMenuBar* bar = window->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* settings = bar->GetMenu(bar->FindMenu("Settings"));
+    ASSERT_NE(settings, nullptr);
+    std::vector<std::string> items;
+    for (const wxMenuItem* item : settings->GetMenuItems())
+        items.push_back(item->GetItemLabel().utf8_string());
+    EXPECT_EQ(items, (std::vector<std::string>{"&Spectra Parameters...", "&NRVS Parameters...", "&IXS Parameters...",
+                                               "Read &Observed Spectra..."}));
+
+    int dialogs = 0;
+    wxWindow* parent = nullptr;
+    ixs_parameters_dialog = [&](wxWindow* p) {
+        ++dialogs;
+        parent = p;
+        return 0;   // Cancel
+    };
+    wxCommandEvent event(wxEVT_MENU, settings->FindItem("&IXS Parameters..."));
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(parent, main_frame);
+    ixs_parameters_dialog = nullptr;
+    window->Close(true);
+    PumpEvents();
 }
 
 TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)

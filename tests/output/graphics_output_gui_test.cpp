@@ -16,6 +16,7 @@
 #include "support/gui_harness.h"
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
+#include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
@@ -483,7 +484,7 @@ TEST_F(OutputCommands, PrintedPageHoldsTheFrameAtTheTopLeft)
         const double expected[4] = {(at.left - half) * point, 792 - (at.bottom + half) * point,
                                     (at.right + half) * point, 792 - (at.top - half) * point};
         const std::string ps_path = dir_.File(std::string(c.name) + ".ps");
-        wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+        ScopedPostScriptPrinting postscript;
         wxPrintData data;
         data.SetPaperId(wxPAPER_LETTER);
         data.SetColour(PrintSettings.colour != 0);

@@ -58,6 +58,19 @@ inline wxImage RenderCropped(const std::string& path, const std::string& png, in
     return image;
 }
 
+// A letter page of a PDF or PostScript file rendered whole at dpi into png;
+// an invalid image when Ghostscript fails.
+inline wxImage RenderLetterPage(const std::string& path, const std::string& png, int dpi, std::string& messages)
+{
+    const GhostscriptRun run = RunGhostscript("-sDEVICE=png16m -sPAPERSIZE=letter -r" + std::to_string(dpi) +
+                                              " -sOutputFile=" + png + " " + path);
+    messages = run.messages;
+    wxImage image;
+    if (run.ok)
+        image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
 // The texts the page shows, as Ghostscript's text extraction lays them out.
 inline std::string ShownText(const std::string& path, std::string& messages)
 {

@@ -30,7 +30,6 @@
 #include <wx/dcmemory.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -58,6 +57,7 @@ enum {
     ID_TEXT_FILE = 18786,
     ID_SPECTRA_PARAMETERS = 18854,
     ID_NRVS_PARAMETERS = 18855,
+    ID_IXS_PARAMETERS = 18856,
     ID_READ_OBSERVED = 18857,
     ID_ABOUT = 24561,
     ID_HELP_TOPICS = 18863,
@@ -211,6 +211,7 @@ void SpecFrame::BuildMenus()
     auto* settings = new wxMenu;
     settings->Append(ID_SPECTRA_PARAMETERS, "&Spectra Parameters...");
     settings->Append(ID_NRVS_PARAMETERS, "&NRVS Parameters...");
+    settings->Append(ID_IXS_PARAMETERS, "&IXS Parameters...");
     settings->Append(ID_READ_OBSERVED, "Read &Observed Spectra...");
 
     auto* window = new wxMenu;
@@ -371,23 +372,7 @@ void SpecFrame::OnOutputChoice(wxCommandEvent& event)
         upper_panel->output_choice->SetSelection(0);
 }
 
-void SpecFrame::OnPrint(wxCommandEvent&)
-{
-    graph_kind = 3;
-    Cgprint options;
-    if (!options.Run(this))
-        return;
-    wxPrintData print_data;
-    print_data.SetColour(PrintSettings.colour != 0);
-    print_data.SetPaperId(static_cast<wxPaperSize>(paper_id));
-    print_data.SetQuality(wxPRINT_QUALITY_LOW);
-    wxPrintDialogData dialog_data(print_data);
-    wxPrinter printer(&dialog_data);
-    MyPrintout printout("My printout");
-    // A print the user cancelled is no problem.
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
-}
+void SpecFrame::OnPrint(wxCommandEvent&) { PrintWindowPicture(this, 3); }
 
 void SpecFrame::OnRasterFile(wxCommandEvent&)
 {

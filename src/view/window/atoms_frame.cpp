@@ -32,7 +32,6 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
-#include <wx/print.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -668,24 +667,7 @@ void AtFrame::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 // ---- commands --------------------------------------------------------------------
 
-void AtFrame::OnPrint(wxCommandEvent&)
-{
-    graph_kind = 0;
-    Cgprint options;
-    if (!options.Run(this))
-        return;
-    wxPrintData print_data;
-    print_data.SetColour(PrintSettings.colour != 0);
-    print_data.SetPaperId(static_cast<wxPaperSize>(paper_id != 0 ? paper_id : 1));
-    print_data.SetQuality(wxPRINT_QUALITY_LOW);
-    wxPrintDialogData dialog_data(print_data);
-    wxPrinter printer(&dialog_data);
-    MyPrintout printout("My printout");
-    // A print the user cancelled is no problem.
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?",
-                    "Printing");
-}
+void AtFrame::OnPrint(wxCommandEvent&) { PrintWindowPicture(this, 0); }
 
 void AtFrame::OnRaster(wxCommandEvent&)
 {

@@ -20,6 +20,7 @@
 #include "spectra/spectrum_plot.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/species.h"
@@ -261,7 +262,8 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
     Open();
     // The PostScript back end: the toolkit's printer dialog is one of its
     // own dialogs.
-    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    ScopedPostScriptPrinting postscript;
+    const std::string not_printed = "There was a problem printing.\nPerhaps your current printer is not set correctly?";
     {
         ModalScript script(&rec_);
         script.On("Raster (Bitmap) File - Spectra Window", Press(wxID_CANCEL));
@@ -269,8 +271,7 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
         script.On("Direct PostScript Output - Spectra Window", Press(wxID_CANCEL));
         script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
-        script.On("Print Vibrational Spectra", Press(wxID_OK));
-        script.On("Print", Press(wxID_CANCEL));
+        script.On("Print Vibrational Spectra", Press(wxID_CANCEL));
         script.On(kTextDialog, Press(wxID_CANCEL));
         for (int item = 0; item <= 6; ++item) {
             SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, item);
@@ -280,10 +281,12 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             }
         }
         EXPECT_TRUE(script.Done());
+        // The printer dialog cancelled is a print that did not complete;
+        // cancelled print options are no print at all.
         EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window", "Windows Metafile - Spectra Window",
                                          "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
-                                         "Print", "Print Vibrational Spectra", "Print", kTextDialog}))
-            << "cancelled prints are no problem";
+                                         "Print", "[Printing] " + not_printed, "Print Vibrational Spectra",
+                                         kTextDialog}));
     }
     EXPECT_EQ(graph_kind, 3);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
@@ -295,12 +298,13 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(print_range, 1);
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Printing] " + not_printed, "[Printing] " + not_printed}));
 }
 
 TEST_F(SpectraWindow, APrintThatCannotStartSaysSo)
 {
     Open();
-    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    ScopedPostScriptPrinting postscript;
     // The page is to go to a file whose name a folder has taken.
     const std::string taken = dir_.File("spectra.ps");
     ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(taken)));

@@ -18,6 +18,7 @@
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/print_backends.h"
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
 #include "view/calculated_sample.h"
@@ -538,24 +539,29 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
     ASSERT_NO_FATAL_FAILURE(Open());
     // The PostScript back end: the toolkit's printer dialog is one of its
     // own dialogs, and pages go to a file.
-    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    ScopedPostScriptPrinting postscript;
     graph_kind = 3;
     {
-        ModalScript script(&rec_);
-        script.On("Print Structure Image", Press(wxID_OK));
-        script.On("Print", Press(wxID_CANCEL));
-        ClickButton(Bar(), DBLPanel::ID_PRINT);
-        EXPECT_TRUE(script.Done());
-    }
-    {
-        // Cancelled print options print nothing.
+        // Cancelled print options print nothing and say nothing.
         ModalScript script(&rec_);
         script.On("Print Structure Image", Press(wxID_CANCEL));
         ClickButton(Bar(), DBLPanel::ID_PRINT);
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(graph_kind, 0);
-    EXPECT_TRUE(rec_.entries.empty()) << "a cancelled print is no problem: " << rec_.All();
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    {
+        // A cancelled printer dialog is a print that did not complete.
+        graph_kind = 3;
+        ModalScript script(&rec_);
+        script.On("Print Structure Image", Press(wxID_OK));
+        script.On("Print", Press(wxID_CANCEL));
+        ClickButton(Bar(), DBLPanel::ID_PRINT);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(graph_kind, 0);
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Printing] There was a problem printing.\nPerhaps your current printer is not set "
+                                 "correctly?"}));
 
     const std::string path = dir_.File("atoms.ps");
     wxPrintData data;
@@ -577,7 +583,7 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
 TEST_F(AtomsWindow, APrintThatCannotStartSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
-    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    ScopedPostScriptPrinting postscript;
     // The page is to go to a file whose name a folder has taken.
     const std::string taken = dir_.File("atoms.ps");
     ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(taken)));

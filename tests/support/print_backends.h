@@ -1,0 +1,175 @@
+// The toolkit's printing back ends as the tests choose them: its own (GTK),
+// whose "Print to File" printer writes PDF or PostScript files without a
+// dialog, and its PostScript back end, whose printer dialog is one of the
+// toolkit's own dialogs. The toolkit keeps one back end for the whole
+// program, so a test that changes it puts the toolkit's own back.
+#pragma once
+
+#include "output/graphics_printout.h"
+
+#include <gtest/gtest.h>
+#include <wx/cmndata.h>
+#include <wx/gtk/print.h>
+#include <wx/module.h>
+#include <wx/print.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+
+// The toolkit's own printing, as at start-up (its module installs it).
+inline void UseToolkitPrinting()
+{
+    wxObject* made = wxCreateDynamicObject("wxGtkPrintModule");
+    if (auto* module = wxDynamicCast(made, wxModule))
+        module->Init();
+    delete made;
+}
+
+// The PostScript back end for the scope.
+class ScopedPostScriptPrinting {
+public:
+    ScopedPostScriptPrinting() { wxPrintFactory::SetPrintFactory(new wxNativePrintFactory); }
+    ~ScopedPostScriptPrinting() { UseToolkitPrinting(); }
+    ScopedPostScriptPrinting(const ScopedPostScriptPrinting&) = delete;
+    ScopedPostScriptPrinting& operator=(const ScopedPostScriptPrinting&) = delete;
+};
+
+// GTK's functions, looked up in the running program, which the toolkit has
+// linked with GTK (the tests are built without GTK's headers).
+template <typename Function>
+Function GtkFunction(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Print data of the toolkit's own printing for its "Print to File" printer,
+// writing path as format ("pdf" or "ps"); the printer's dialog shows them.
+// The two settings that name the file have no counterpart in the print
+// data.
+inline wxPrintData PrintToFileData(const std::string& path, const char* format)
+{
+    wxPrintData data;
+    data.SetPrinterName("Print to File");
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    auto set = GtkFunction<void (*)(GtkPrintSettings*, const char*, const char*)>("gtk_print_settings_set");
+    if (native && set) {
+        set(native->GetPrintConfig(), "output-uri", ("file://" + path).c_str());
+        set(native->GetPrintConfig(), "output-file-format", format);
+    }
+    return data;
+}
+
+// Answers the toolkit's own printer dialog (GTK's, which runs a loop of its
+// own) as a user does: once the dialog has chosen the printer of its
+// settings, "Print" (print true) or "Cancel". The dialog is looked for every
+// 50 ms while the object lives.
+class GtkPrinterDialogAnswer : public wxTimer {
+public:
+    explicit GtkPrinterDialogAnswer(bool print) : print_(print) { Start(50); }
+    ~GtkPrinterDialogAnswer() override { Stop(); }
+    bool answered() const { return answered_; }
+    const std::string& printer() const { return printer_; }
+
+    void Notify() override
+    {
+        struct List {
+            void* data;
+            List* next;
+            List* prev;
+        };
+        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
+        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
+        static const auto dialog_type = GtkFunction<unsigned long (*)()>("gtk_print_unix_dialog_get_type");
+        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        static const auto selected = GtkFunction<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
+        static const auto name_of = GtkFunction<const char* (*)(void*)>("gtk_printer_get_name");
+        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
+        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
+        if (answered_ || !toplevels || !free_list || !dialog_type || !is_a || !selected || !name_of || !visible ||
+            !respond)
+            return;
+        List* windows = toplevels();
+        for (List* w = windows; w; w = w->next) {
+            if (!is_a(w->data, dialog_type()) || !visible(w->data))
+                continue;
+            void* printer = selected(w->data);
+            if (!printer)
+                continue;   // the printers are still being found
+            printer_ = name_of(printer);
+            constexpr int kResponseOk = -5, kResponseCancel = -6;
+            respond(w->data, print_ ? kResponseOk : kResponseCancel);
+            answered_ = true;
+            break;
+        }
+        free_list(windows);
+    }
+
+private:
+    bool print_;
+    bool answered_ = false;
+    std::string printer_;
+};
+
+// The windows' printout, noting the resolution of its page.
+class NotingPrintout : public MyPrintout {
+public:
+    NotingPrintout() : MyPrintout("My printout") {}
+    bool OnPrintPage(int page) override
+    {
+        if (GetDC())
+            dots_per_inch = GetDC()->GetPPI().GetWidth();
+        return MyPrintout::OnPrintPage(page);
+    }
+    int dots_per_inch = 0;
+};
+
+// The roads a printout takes to a file.
+enum class PrintRoad {
+    kToolkitPdf,          // the toolkit's own printing, its file printer writing PDF
+    kToolkitPostScript,   // the same writing PostScript
+    kPostScriptBackEnd,   // the toolkit's PostScript back end
+};
+
+// Prints printout on letter paper in low quality, in colour or not,
+// through road into path, as a user prints to a file; false when the
+// printer reports that the print did not complete. The toolkit's own
+// printing prints to a file only through its dialog, where the test picks
+// the file printer and presses Print.
+inline bool PrintToFile(wxPrintout& printout, PrintRoad road, const std::string& path, bool colour)
+{
+    wxPrintData data;
+    std::unique_ptr<ScopedPostScriptPrinting> postscript;
+    if (road == PrintRoad::kPostScriptBackEnd) {
+        postscript = std::make_unique<ScopedPostScriptPrinting>();
+        data.SetFilename(wxString::FromUTF8(path));
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+    } else {
+        UseToolkitPrinting();
+        data = PrintToFileData(path, road == PrintRoad::kToolkitPdf ? "pdf" : "ps");
+    }
+    data.SetColour(colour);
+    data.SetPaperId(wxPAPER_LETTER);
+    data.SetQuality(wxPRINT_QUALITY_LOW);
+    wxPrintDialogData dialog_data(data);
+    wxPrinter printer(&dialog_data);
+    if (road == PrintRoad::kPostScriptBackEnd)
+        return printer.Print(nullptr, &printout, false);
+    GtkPrinterDialogAnswer answer(true);
+    return printer.Print(nullptr, &printout, true) && answer.printer() == "Print to File";
+}
+
+// A case of the printed-picture tests: the screen's picture, or the page
+// printed through road; in colour, or black and white.
+struct PrintedPictureCase {
+    const char* name;
+    bool screen;
+    PrintRoad road;
+    bool colour;
+};
+inline std::string PrintedPictureCaseName(const ::testing::TestParamInfo<PrintedPictureCase>& info)
+{
+    return info.param.name;
+}
