@@ -4,6 +4,7 @@
 #include "output/output_settings.h"
 #include "output/output_state.h"
 #include "output/postscript.h"
+#include "platform/installed_faces.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
@@ -137,5 +138,7 @@ wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
 {
     const int ppi = dc.GetPPI().GetHeight() > 0 ? dc.GetPPI().GetHeight() : 72;
     const double points = height > 0 ? height * 72.0 / ppi : 1.0;
-    return wxFont(wxFontInfo(points).FaceName(FromBytes(face)));
+    wxFont font{wxFontInfo(points)};
+    SetInstalledFace(font, FromBytes(face));
+    return font;
 }
