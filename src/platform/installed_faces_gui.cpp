@@ -130,4 +130,3 @@ void SetInstalledFace(wxFont& font, const wxString& requested)
     else
         font.SetFamily(FamilyOfKind(KindOfFace(requested)));
 }
-
