@@ -4,7 +4,8 @@
 QUELTAN_PACKAGES="build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libpng-dev zlib1g-dev \
 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick \
 libsymspg-dev libopenblas-dev liblapacke-dev ghostscript python3-gemmi python3-ase \
-python3-pil libtiff-tools pngcheck netpbm openbabel libwmf-bin xclip libreoffice-draw-nogui"
+python3-pil libtiff-tools pngcheck netpbm openbabel libwmf-bin xclip libreoffice-draw-nogui \
+fonts-liberation2 fontconfig"
 
 queltan_install_missing() {
     local missing=()

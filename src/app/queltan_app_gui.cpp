@@ -20,6 +20,7 @@
 #include "import/import_dialogs_gui.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
+#include "platform/installed_faces.h"
 #include "platform/program_path.h"
 #include "symmetry/sym_file_gui.h"
 #include "symmetry/symmetry_option_dialog.h"
@@ -133,7 +134,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     list_font.SetFamily(wxFONTFAMILY_MODERN);
     list_font.SetStyle(wxFONTSTYLE_NORMAL);
     list_font.SetWeight(wxFONTWEIGHT_NORMAL);
-    list_font.SetFaceName("Courier New");
+    SetInstalledFace(list_font, "Courier New");
     list_font.SetPointSize(list_font_point_size > 0 ? list_font_point_size : 10);
     RebuildTextFont();
     // 16. and 17. The start window at its corrected stored place.

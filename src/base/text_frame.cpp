@@ -8,6 +8,7 @@
 #include "base/text_printout.h"
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
+#include "platform/installed_faces.h"
 #include "platform/window_placement.h"
 
 #include <wx/filedlg.h>
@@ -17,6 +18,7 @@
 #include <wx/printdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,14 +42,15 @@ std::string TextBytes(const wxString& s)
 } // namespace
 
 // The text windows' font: the normal font, upright, with the face and
-// size of text_font_settings.
+// size of text_font_settings (no smaller than the face ever showed).
 void RebuildTextFont()
 {
     wxFont font = *wxNORMAL_FONT;
     font.SetStyle(wxFONTSTYLE_NORMAL);
-    if (!text_font_settings.face.empty())
-        font.SetFaceName(FromBytes(text_font_settings.face));
+    const wxString face = FromBytes(text_font_settings.face);
+    SetInstalledFace(font, face);
     int size = text_font_settings.point_size < 0 ? -text_font_settings.point_size : text_font_settings.point_size;
+    size = std::max(size, SmallestPointSize(face));
     if (size > 0)
         font.SetPointSize(size);
     text_font = font;

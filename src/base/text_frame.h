@@ -89,5 +89,6 @@ void SetTextSaveSelector(SaveFileSelector selector);
 
 // Sets text_font, the text windows' font: the normal font, upright, with the
 // face and size of text_font_settings (a negative size is a character
-// height; the font takes its magnitude).
+// height; the font takes its magnitude, no smaller than SmallestPointSize
+// of the face).
 void RebuildTextFont();

@@ -5,6 +5,7 @@
 #include "base/text_printout_pages.h"
 #include "document/defaults.h"
 #include "output/output_state.h"
+#include "platform/installed_faces.h"
 
 #include <wx/dc.h>
 #include <wx/paper.h>
@@ -22,9 +23,8 @@ void MakePrinterFont(int height)
     const PlotFont& s = text_font_settings;
     wxFontInfo info(std::abs(height) > 0 ? std::abs(height) : 1);
     info.Family(wxFONTFAMILY_MODERN).Style(wxFONTSTYLE_NORMAL);
-    if (!s.face.empty())
-        info.FaceName(wxString::From8BitData(s.face.c_str()));
     text_printer_font = wxFont(info);
+    SetInstalledFace(text_printer_font, wxString::From8BitData(s.face.c_str()));
     int weight = 10 * s.weight;
     if (weight >= wxFONTWEIGHT_THIN && weight <= wxFONTWEIGHT_MAX)
         text_printer_font.SetNumericWeight(weight);

@@ -1,6 +1,7 @@
 #include "base/utilities_gui.h"
 
 #include "output/output_state.h"
+#include "platform/installed_faces.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -46,9 +47,9 @@ wxFont MakeFontFromPlotFont(const PlotFont& record)
         size = 10;
     wxFontInfo info(size);
     info.Family(wxFONTFAMILY_MODERN).Italic(record.italic != 0).Underlined(record.underline != 0)
-        .Strikethrough(record.strike_out != 0)
-        .FaceName(wxString::From8BitData(record.face.c_str(), record.face.size()));
+        .Strikethrough(record.strike_out != 0);
     wxFont font(info);
+    SetInstalledFace(font, FromBytes(record.face));
     int weight = 10 * record.weight;
     if (weight >= 1 && weight <= 1000)
         font.SetNumericWeight(weight);

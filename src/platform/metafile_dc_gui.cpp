@@ -1,5 +1,7 @@
 #include "platform/metafile_dc.h"
 
+#include "platform/installed_faces.h"
+
 #include <wx/dcscreen.h>
 #include <wx/font.h>
 
@@ -319,7 +321,9 @@ private:
         record.weight = font.GetNumericWeight();
         record.italic = font.GetStyle() != wxFONTSTYLE_NORMAL;
         record.underline = font.GetUnderlined();
-        const wxString name = font.GetFaceName();
+        // The face the picture asked for: the stand-in drawn here is this
+        // system's own.
+        const wxString name = RequestedFaceName(font.GetFaceName());
         const wxScopedCharBuffer face = name.To8BitData();
         record.face = face.length() ? std::string(face.data(), face.length()) : std::string("Arial");
         return record;

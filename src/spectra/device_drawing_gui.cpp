@@ -4,6 +4,7 @@
 #include "output/output_settings.h"
 #include "output/output_state.h"
 #include "output/postscript.h"
+#include "platform/installed_faces.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -142,7 +143,8 @@ wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
     double points = height > 0 ? height * 72.0 / ppi : 1.0;
     // A large sample measures the scale the context draws text at against
     // the screen's, which draws it at the resolution it gives.
-    const wxFont sample(wxFontInfo(72).FaceName(FromBytes(face)));
+    wxFont sample{wxFontInfo(72)};
+    SetInstalledFace(sample, FromBytes(face));
     wxCoord width = 0, drawn = 0;
     dc.GetTextExtent("Hg", &width, &drawn, nullptr, nullptr, &sample);
     wxScreenDC screen;
@@ -156,7 +158,9 @@ wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
         if (std::isfinite(factor) && std::abs(factor - 1.0) > 0.1)
             points *= factor;
     }
-    return wxFont(wxFontInfo(points).FaceName(FromBytes(face)));
+    wxFont font{wxFontInfo(points)};
+    SetInstalledFace(font, FromBytes(face));
+    return font;
 }
 
 void SelectPenAndBrush(wxDC& dc, const wxPen& pen, const wxBrush& brush)

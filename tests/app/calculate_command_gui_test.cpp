@@ -8,6 +8,7 @@
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
+#include "document/defaults.h"
 #include "engine/secular_equation.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -17,6 +18,7 @@
 #include "spectra/window/spectra_frame.h"
 #include "symmetry/species.h"
 
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -178,6 +180,33 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_TRUE(main_frame->output_window_open);
     EXPECT_TRUE(Contains(OutputText(), "1732.4"));
     EXPECT_EQ(OutputWindowCount(), 1);
+}
+
+// The shipped preferences ask for Courier at -6, a face this system lacks:
+// the listing still shows in a fixed-pitch face, so its columns line up,
+// at a readable size, and the preferences keep what they gave.
+TEST_F(CalculateRun, ListingInTheShippedCourierIsFixedPitch)
+{
+    ASSERT_EQ(text_font_settings.face, "Courier");
+    InstallResultWindows();
+    Calculate();
+    ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
+    wxTextCtrl* field = main_frame->output_window->TextField();
+    const wxFont font = field->GetFont();
+    ASSERT_TRUE(font.IsOk());
+    EXPECT_TRUE(font.IsFixedWidth()) << font.GetFaceName();
+    {
+        wxClientDC dc(field);
+        dc.SetFont(font);
+        EXPECT_EQ(dc.GetTextExtent("iiii").GetWidth(), dc.GetTextExtent("MMMM").GetWidth()) << font.GetFaceName();
+    }
+    // Small text in the bitmap Courier showed at its smallest, 10 points.
+    EXPECT_EQ(text_font_settings.point_size, -6);
+    EXPECT_EQ(font.GetPointSize(), 10);
+    EXPECT_EQ(text_font_settings.face, "Courier");
+    main_frame->output_window->SetSize(700, 520);
+    field->ShowPosition(static_cast<long>(field->GetValue().find("####")));
+    SaveScreenshot(main_frame->output_window, "output_window_courier");
 }
 
 // The program's own spectra window: at its stored place, maximised as it

@@ -2,6 +2,7 @@
 #include "base/text_frame.h"
 #include "base/text_printout.h"
 #include "base/text_printout_pages.h"
+#include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
@@ -49,6 +50,38 @@ void CloseAndFinish(wxFrame* frame)
 {
     frame->Close();
     PumpEvents();
+}
+
+// The text windows' font from the settings: a face the system lacks shows
+// in an installed face of its kind, and Courier, a bitmap face where the
+// settings come from, no smaller than the 10 points it had there. The
+// settings keep what they asked for.
+TEST(TextFont, FaceOfItsKindAndNoSmallerThanTheFaceShowed)
+{
+    struct Case {
+        const char* face;
+        int point_size;
+        int shown_points;
+        bool fixed_pitch;
+    };
+    const Case cases[] = {
+        {"Courier", -6, 10, true}, {"Courier", 12, 12, true}, {"Courier New", -6, 6, true},
+        {"Times New Roman", 14, 14, false},
+    };
+    TextSettings settings;
+    const wxFont saved_font = text_font;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.point_size));
+        text_font_settings.face = c.face;
+        text_font_settings.point_size = c.point_size;
+        RebuildTextFont();
+        ASSERT_TRUE(text_font.IsOk());
+        EXPECT_EQ(text_font.GetPointSize(), c.shown_points);
+        EXPECT_EQ(text_font.IsFixedWidth(), c.fixed_pitch) << text_font.GetFaceName();
+        EXPECT_EQ(text_font_settings.face, c.face);
+        EXPECT_EQ(text_font_settings.point_size, c.point_size);
+    }
+    text_font = saved_font;
 }
 
 TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)

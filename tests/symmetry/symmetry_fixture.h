@@ -6,6 +6,7 @@
 #include "base/app_globals.h"
 #include "base/utilities_gui.h"
 #include "model/tables.h"
+#include "platform/installed_faces.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -38,7 +39,7 @@ protected:
         if (!list_font.IsOk()) {
             list_font = *wxNORMAL_FONT;
             list_font.SetFamily(wxFONTFAMILY_MODERN);
-            list_font.SetFaceName("Courier New");
+            SetInstalledFace(list_font, "Courier New");
             list_font.SetPointSize(10);
         }
     }

@@ -76,14 +76,17 @@ wxChoice* MakeChoice(wxWindow* parent, int id, const std::vector<std::string>& r
     return new wxChoice(parent, id, wxDefaultPosition, wxSize(kChoiceWidth, -1), Items(rows));
 }
 
-void SelectClamped(wxChoice* choice, int selection)
+// True when the choice showed another item before.
+bool SelectClamped(wxChoice* choice, int selection)
 {
     if (!choice || choice->GetCount() == 0)
-        return;
+        return false;
     if (selection < 0 || selection >= static_cast<int>(choice->GetCount()))
         selection = 0;
-    if (choice->GetSelection() != selection)
-        choice->SetSelection(selection);
+    if (choice->GetSelection() == selection)
+        return false;
+    choice->SetSelection(selection);
+    return true;
 }
 
 }  // namespace
@@ -248,13 +251,18 @@ void SpecFrame::ShowSelections()
 {
     if (!upper_panel)
         return;
-    SelectClamped(upper_panel->raman_choice, raman_curve);
-    SelectClamped(upper_panel->infrared_choice, ir_curve);
+    bool changed = SelectClamped(upper_panel->raman_choice, raman_curve);
+    changed = SelectClamped(upper_panel->infrared_choice, ir_curve) || changed;
     if (nrvs_enabled)
-        SelectClamped(upper_panel->nrvs_choice, nrvs_curve);
-    if (upper_panel->ped_check && upper_panel->ped_check->GetValue() != (show_ped_curves != 0))
+        changed = SelectClamped(upper_panel->nrvs_choice, nrvs_curve) || changed;
+    if (upper_panel->ped_check && upper_panel->ped_check->GetValue() != (show_ped_curves != 0)) {
         upper_panel->ped_check->SetValue(show_ped_curves != 0);
-    upper_panel->Refresh();
+        changed = true;
+    }
+    // The paint calls this: a strip refreshed unchanged would paint the
+    // frame again, and so on for ever while the window is idle.
+    if (changed)
+        upper_panel->Refresh();
 }
 
 void SpecFrame::OnPaint(wxPaintEvent&)

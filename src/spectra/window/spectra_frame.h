@@ -85,7 +85,8 @@ public:
 private:
     void BuildMenus();
     void LayoutStrip();
-    // The strip's controls from the selections.
+    // The strip's controls from the selections; the strip is refreshed
+    // only when one of them changed.
     void ShowSelections();
 };
 

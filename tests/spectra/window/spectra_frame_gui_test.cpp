@@ -1,7 +1,7 @@
 // The spectra window under the X server: the strip and its choices, the
 // kept picture against a direct plot, the clicked wavenumber, the outputs,
-// the selections shown again after a paint, and pictures of the window
-// with water and with the iron sample.
+// the selections shown again after a paint, an idle window that stays
+// idle, and pictures of the window with water and with the iron sample.
 #include "spectra/window/spectra_frame.h"
 
 #include "base/app_globals.h"
@@ -23,6 +23,7 @@
 #include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
@@ -387,6 +388,27 @@ TEST_F(SpectraWindow, PedWeightedByInfraredShowsAverageAfterTheNextPaint)
     Paint();
     EXPECT_EQ(frame_->upper_panel->infrared_choice->GetSelection(), 1);
     EXPECT_EQ(frame_->upper_panel->infrared_choice->GetStringSelection(), "Average");
+}
+
+// An idle window stays idle: its paint shows the selections on the strip
+// without refreshing anything that would paint the frame again.
+TEST_F(SpectraWindow, IdleWindowPaintsAtMostOnce)
+{
+    Open();
+    int paints = 0;
+    frame_->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    PumpEvents();
+    paints = 0;
+    WaitFor([&paints] { return paints > 1; }, 2000, PumpEvents);
+    EXPECT_LE(paints, 1);
+
+    // A changed selection still reaches the strip at the next paint.
+    raman_curve = 0;
+    Paint();
+    EXPECT_EQ(frame_->upper_panel->raman_choice->GetSelection(), 0);
 }
 
 TEST_F(SpectraWindow, ClosingStoresThePlacement)
