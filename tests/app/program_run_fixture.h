@@ -12,6 +12,9 @@
 #include "base/app_globals.h"
 #include "base/utilities_gui.h"
 #include "editors/manual/pick_query_dialog.h"
+#include "import/exchange_chooser.h"
+#include "import/import_formats.h"
+#include "import/siesta_settings.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
@@ -47,7 +50,10 @@ protected:
         // What start-up and the tests register or replace: the program's
         // own registrations come back for the next test.
         saved_.Keep(new_data_set_editors, editor_runners, result_window_makers, manual_editor_runner,
-                    play_sound_file, program_folder, data_folder, data_folder_string);
+                    play_sound_file, program_folder, data_folder, data_folder_string, current_file_name,
+                    current_file_path, data_state, data_modified, results_valid, document_untitled,
+                    last_import_format_requested, import_list_choice, main_window_geometry, siesta_asker,
+                    choose_exchange_file);
         ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
         config_file_ = dir_.File("queltan.conf");
         while (file_history.GetCount() > 0)
