@@ -7,13 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
-QUELTAN_PACKAGES="$QUELTAN_PACKAGES clang"
+QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES clang"
 queltan_install_missing
 target="${1:?name of a target, e.g. model_builder}"
 seconds="${2:-600}"
 dir=build-fuzz
 if [ ! -f "$dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON -DQUELTAN_REQUIRE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$dir" --target "fuzz_$target" -j "$(nproc)"
 corpus="$dir/corpus/$target"

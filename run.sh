@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts QUELTAN (optionally with a file).
+# Installs what is missing of what building and running need (no test
+# tools), builds, and starts QUELTAN (optionally with a file).
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh

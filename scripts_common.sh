@@ -1,11 +1,18 @@
 # Shared by run.sh and test.sh: install what is missing, configure, build.
 # Sourced, not run.
 
+# What building and running the program need (run.sh).
 QUELTAN_PACKAGES="build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libpng-dev zlib1g-dev \
-libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick \
-libsymspg-dev libopenblas-dev liblapacke-dev ghostscript python3-gemmi python3-ase \
-python3-pil libtiff-tools pngcheck netpbm openbabel libwmf-bin xclip libreoffice-draw-nogui \
-fonts-liberation2 fontconfig"
+libopenblas-dev liblapacke-dev fonts-liberation2"
+
+# What the tests add (test.sh, fuzz.sh): GoogleTest and Google Benchmark,
+# the private X server and its tools, and the independent oracles the tests
+# check the program against (spglib, gemmi, ASE, Pillow, ImageMagick,
+# Ghostscript, the libtiff tools, pngcheck, netpbm, Open Babel, libwmf,
+# LibreOffice Draw), xclip for the clipboard and fontconfig (fc-match).
+QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip \
+libsymspg-dev python3-gemmi python3-ase python3-pil imagemagick ghostscript libtiff-tools pngcheck netpbm \
+openbabel libwmf-bin libreoffice-draw-nogui fontconfig"
 
 queltan_install_missing() {
     local missing=()
@@ -20,10 +27,13 @@ queltan_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# QUELTAN_WITH_TESTS set (test.sh): the configuration stops when
+# GoogleTest is missing instead of building the program alone.
 queltan_build() {
     local dir="${BUILD_DIR:-build}"
     local extra=()
     [ -n "${QUELTAN_ASAN:-}" ] && extra+=(-DQUELTAN_ASAN=ON)
+    [ -n "${QUELTAN_WITH_TESTS:-}" ] && extra+=(-DQUELTAN_REQUIRE_TESTS=ON)
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja "${extra[@]}" || return 1
     elif [ ${#extra[@]} -gt 0 ]; then

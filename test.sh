@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing (the program's packages and the tests' tools and
+# oracles), builds, and runs the whole test suite.
 # GUI tests run against a private Xvfb server started here.
 #   QUELTAN_ASAN=1 ./test.sh   builds in build-asan with AddressSanitizer
 #   ./test.sh -R Pattern       passes the arguments on to ctest
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES"
+export QUELTAN_WITH_TESTS=1
 queltan_install_missing
 if [ -n "${QUELTAN_ASAN:-}" ]; then
     export BUILD_DIR="${BUILD_DIR:-build-asan}"
@@ -29,4 +32,4 @@ export NO_AT_BRIDGE=1
 export HOME="$(mktemp -d)"
 
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 "$@"

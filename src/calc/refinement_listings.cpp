@@ -1,6 +1,8 @@
 // Refinement, frequency and ranked-contribution listings.
 #include "calc/refinement_listings.h"
 
+#include "base/fixed_point.h"
+
 #include "engine/energy_distribution.h"
 #include "engine/species_blocks.h"
 #include "engine/symmetry_analysis.h"
@@ -40,6 +42,10 @@ void Out(const char* text)
 {
     if (listing_file) std::fputs(text, listing_file);
 }
+
+// A frequency column (one decimal) or a factor column: what rounds to zero
+// is listed without a sign, whatever the order the sums were taken in.
+double Column(double value, int decimals = 1) { return UnsignedWhenZero(value, decimals); }
 
 double At(const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; }
 
@@ -112,14 +118,15 @@ void ListConfiguration(int c)
         const double calculated = At(mode_frequencies[c], m);
         const double observed = At(mode_observed_frequencies[c], m);
         const double delta = observed > kNoObservation ? calculated - observed : 0.0;
-        Out(" %4d %7.1f %7.1f  %7.1f  ", n, calculated, observed, delta);
+        Out(" %4d %7.1f %7.1f  %7.1f  ", n, Column(calculated), Column(observed), Column(delta));
         if (c >= 1) {
             const int j = m < isotope_mode_match[c].size() ? isotope_mode_match[c][m] : 0;
             const std::size_t main = static_cast<std::size_t>(j > 0 ? j : 0);
             const double main_observed = At(mode_observed_frequencies[0], main);
             const double observed_difference =
                 observed > kNoObservation && main_observed > kNoObservation ? observed - main_observed : 0.0;
-            Out(" %4d  %7.1f  %7.1f  ", j + 1, calculated - At(mode_frequencies[0], main), observed_difference);
+            Out(" %4d  %7.1f  %7.1f  ", j + 1, Column(calculated - At(mode_frequencies[0], main)),
+                Column(observed_difference));
         }
         Out("%4s %1d  %10.1e%10.1e%10.1e\n", Label(m).c_str(), Degeneracy(m), At(ir_intensities[c], m),
             At(raman_intensities[c], m), At(depolarization_ratios[c], m));
@@ -143,8 +150,9 @@ void ListNrvsFactors()
             factor[j] = At(nrvs_factors[0], 4 * m + static_cast<std::size_t>(j));
             sums[j] += factor[j];
         }
-        Out(" %4d %7.1f %7.1f  %7.1f  %4s %1d      %6.3f %6.3f %6.3f %6.3f\n", n, calculated, observed, delta,
-            Label(m).c_str(), Degeneracy(m), factor[0], factor[1], factor[2], factor[3]);
+        Out(" %4d %7.1f %7.1f  %7.1f  %4s %1d      %6.3f %6.3f %6.3f %6.3f\n", n, Column(calculated), Column(observed),
+            Column(delta), Label(m).c_str(), Degeneracy(m), Column(factor[0], 3), Column(factor[1], 3),
+            Column(factor[2], 3), Column(factor[3], 3));
     }
     IntegrateObservedSpectra();
     if (nrvs_active_atom_count > 0) {

@@ -164,6 +164,8 @@ int CountForceConstants()
     ForEachValenceKind([](auto kind) { ub_fcon_start += kind.table.count; });
     valence_fcon_count = ub_fcon_start;
     ub_kappa_count = 0;
+    // A model without U-B bonds has no f constants, whatever the last one had.
+    ub_bond_fcon_count = 0;
     for (UbPolyhedron& p : ub_polyhedra) p.kappa_polyhedron = 0;
     if (ub_bond_count > 0) {
         for (int p = 0; p < ub_polyhedron_count; ++p) {
@@ -278,6 +280,7 @@ void FreeForceConstantVector()
     fcon_vector_capacity = 0;
     fcon_descriptor_capacity = 0;
     valence_fcon_count = 0;
+    ub_bond_fcon_count = 0;
     fcon_count = 0;
 }
 

@@ -4,9 +4,9 @@
 //
 // The model is process-wide: every table is one GrowableTable (count,
 // capacity, zero-filled records), read and written in place by the editors,
-// the file readers and writers, the importers and the calculation. The spec
-// names of the counts (input_atom_count, ...) are references to the tables'
-// counts.
+// the file readers and writers, the importers and the calculation. The
+// familiar count names (input_atom_count, ...) are references to the tables'
+// counts, so a count can never drift from its table.
 #pragma once
 
 #include "base/growable_table.h"

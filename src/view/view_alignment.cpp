@@ -1,6 +1,7 @@
 #include "view/view_alignment.h"
 
 #include "base/app_globals.h"
+#include "base/fixed_point.h"
 #include "base/utilities.h"
 #include "run/generated_atoms.h"
 #include "view/structure_view.h"
@@ -140,8 +141,7 @@ std::string OrientationLine(int which)
     Normalise(t);
     // A component that rounds to zero reads "0.000", not "-0.000".
     for (double& x : t)
-        if (std::fabs(x) < 0.0005)
-            x = 0.0;
+        x = UnsignedWhenZero(x, 3);
     char text[64];
     std::snprintf(text, sizeof text, "%6.3f %6.3f %6.3f", static_cast<double>(static_cast<float>(t[0])),
                   static_cast<double>(static_cast<float>(t[1])), static_cast<double>(static_cast<float>(t[2])));

@@ -109,12 +109,6 @@ protected:
         sample_ = SampleFile();
     }
 
-    void TearDown() override
-    {
-        ProgramRunFixture::TearDown();
-        new_data_set_editors = NewDataSetEditors{};
-    }
-
     // The water sample when it is there, else a small water model of our own.
     std::string SampleFile()
     {

@@ -4,11 +4,20 @@
 #pragma once
 
 #include "app/app_gui_globals_gui.h"
+#include "app/calculate_command.h"
+#include "app/document_commands.h"
+#include "app/editor_commands.h"
 #include "app/init_frame.h"
 #include "app/queltan_app_gui.h"
+#include "base/app_globals.h"
 #include "base/utilities_gui.h"
+#include "editors/manual/pick_query_dialog.h"
+#include "import/exchange_chooser.h"
+#include "import/import_formats.h"
+#include "import/siesta_settings.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +47,13 @@ class ProgramRunFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What start-up and the tests register or replace: the program's
+        // own registrations come back for the next test.
+        saved_.Keep(new_data_set_editors, editor_runners, result_window_makers, manual_editor_runner,
+                    play_sound_file, program_folder, data_folder, data_folder_string, current_file_name,
+                    current_file_path, data_state, data_modified, results_valid, document_untitled,
+                    last_import_format_requested, import_list_choice, main_window_geometry, siesta_asker,
+                    choose_exchange_file);
         ASSERT_TRUE(getcwd(start_folder_, sizeof start_folder_));
         config_file_ = dir_.File("queltan.conf");
         while (file_history.GetCount() > 0)
@@ -80,6 +96,7 @@ protected:
         ShutDown();
     }
 
+    SavedGlobals saved_;
     TempDir dir_;
     std::string config_file_;
     char start_folder_[4096] = {};

@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         play_sound_file = saved_sound_;
-        new_data_set_editors = NewDataSetEditors{};
         siesta_fixed_orientation = 0;
         rotate_translation_flags = 0;
         OpenSample::TearDown();

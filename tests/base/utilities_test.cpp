@@ -1,4 +1,5 @@
 #include "base/app_globals.h"
+#include "base/fixed_point.h"
 #include "base/physical_constants.h"
 #include "base/utilities.h"
 #include "support/recorder.h"
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -507,3 +510,37 @@ TEST(AppGlobals, StartUpConstants)
     EXPECT_EQ(grey_shade_colours[15], 0u);
     EXPECT_EQ(grey_shade_colours[1], PackRgb(238, 238, 238));
 }
+
+// ---- fixed-point columns without "-0.0" ---------------------------------------------
+
+namespace {
+
+struct ZeroCase {
+    const char* name;
+    double value;
+    int decimals;
+    const char* printed;   // printf "%.*f" of the returned value, worked out by hand
+};
+void PrintTo(const ZeroCase& c, std::ostream* out) { *out << c.name; }
+
+class UnsignedWhenZeroTest : public ::testing::TestWithParam<ZeroCase> {};
+
+TEST_P(UnsignedWhenZeroTest, PrintsWithoutASignOnlyWhatRoundsToZero)
+{
+    const ZeroCase& c = GetParam();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", c.decimals, UnsignedWhenZero(c.value, c.decimals));
+    EXPECT_STREQ(text, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsignedWhenZeroTest,
+    ::testing::Values(ZeroCase{"NegativeZero", -0.0, 1, "0.0"}, ZeroCase{"RoundingNoise", -1e-13, 1, "0.0"},
+                      ZeroCase{"JustBelowHalfADigit", -0.049, 1, "0.0"}, ZeroCase{"HalfADigitAndMore", -0.051, 1, "-0.1"},
+                      ZeroCase{"ThreeDecimalsNoise", -0.0004, 3, "0.000"},
+                      ZeroCase{"ThreeDecimalsKeepsItsSign", -0.0006, 3, "-0.001"},
+                      ZeroCase{"NoDecimals", -0.4, 0, "0"}, ZeroCase{"NoDecimalsKeepsItsSign", -0.6, 0, "-1"},
+                      ZeroCase{"PositiveUnchanged", 0.04, 1, "0.0"}, ZeroCase{"LargeNegative", -1234.56, 1, "-1234.6"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

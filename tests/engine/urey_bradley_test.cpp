@@ -426,7 +426,6 @@ TEST_P(ConversionTest, FIsTheHessianOfTheDistanceEnergy)
 
 TEST_P(ConversionTest, FPrimeIsTheSecondDerivativeOfTheDistanceInValenceCoordinates)
 {
-    if (GetParam().units != 0) GTEST_SKIP() << "f' is checked in md-A units";
     const double fprime = 0.3;
     ASSERT_NO_FATAL_FAILURE(Build(0.0, fprime));
     const UreyBradleyAtom& u = ub_atoms[0];
@@ -459,7 +458,12 @@ TEST_P(ConversionTest, FPrimeIsTheSecondDerivativeOfTheDistanceInValenceCoordina
                     }
                     hq[p][r] = (e[0] - e[1] - e[2] + e[3]) / (4 * h * h);
                 }
-            const std::vector<double> B[3] = {SVector(u.bond_coordinate[i]), SVector(u.bond_coordinate[j]), SVector(a)};
+            // In mdyn/A units the angle's S-vector is the angle's gradient
+            // times sqrt(r_i r_j); Q wants the gradient itself.
+            const double angle_scale = GetParam().units ? std::sqrt(ri * rj) : 1.0;
+            std::vector<double> angle_row = SVector(a);
+            for (double& g : angle_row) g /= angle_scale;
+            const std::vector<double> B[3] = {SVector(u.bond_coordinate[i]), SVector(u.bond_coordinate[j]), angle_row};
             const double q = Q(v0);
             EXPECT_NEAR(q, Record(x).value, 1e-6);
             for (int p = 0; p < 3; ++p)

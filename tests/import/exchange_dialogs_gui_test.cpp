@@ -2,6 +2,7 @@
 // options ("Import SIESTA File") with the boxes of the axes and of the force
 // matrix, and the supercell counts of the exports ("Export Data for SIESTA
 // Package"), which refuse negative counts; with screenshots and help pages.
+#include "import/exchange_chooser.h"
 #include "import/siesta_dialog.h"
 #include "import/siesta_export_dialog.h"
 #include "import/siesta_settings.h"
@@ -10,6 +11,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -40,25 +42,14 @@ class ExchangeDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_asker_ = siesta_asker;
+        saved_.Keep(siesta_asker, choose_exchange_file, supercell_added_a, supercell_added_b, supercell_added_c);
         InstallExchangeDialogs();
         ResetSiestaSettings();
-        saved_added_[0] = supercell_added_a;
-        saved_added_[1] = supercell_added_b;
-        saved_added_[2] = supercell_added_c;
-    }
-    void TearDown() override
-    {
-        siesta_asker = saved_asker_;
-        supercell_added_a = saved_added_[0];
-        supercell_added_b = saved_added_[1];
-        supercell_added_c = saved_added_[2];
     }
     ReportRecorder recorder;
 
 private:
-    SiestaAsker saved_asker_;
-    int saved_added_[3] = {0, 0, 0};
+    SavedGlobals saved_;
 };
 
 TEST_F(ExchangeDialogs, TheImportOptionsShowAndStoreTheBoxes)

@@ -383,6 +383,27 @@ TEST_F(ForceConstantVectorTest, StorageIsKeptWhileItSufficesAndFreedWithTheSpeci
     EXPECT_EQ(fcon_count, 0);
 }
 
+// The U-B f count follows the model: none once the forces are deleted, and
+// none for a model that has no U-B bonds after one that had two.
+TEST_F(ForceConstantVectorTest, UreyBradleyCountGoesWithTheBonds)
+{
+    AddBond(1.0, {1, 1});
+    AppendRecord(ub_bonds).f = 0.5;
+    AppendRecord(ub_bonds).f = 0.4;
+    BuildForceConstantVector();
+    EXPECT_EQ(ub_bond_fcon_count, 2);
+    FreeForceConstantSpecs();
+    EXPECT_EQ(ub_bond_fcon_count, 0);
+
+    AppendRecord(ub_bonds).f = 0.5;
+    BuildForceConstantVector();
+    EXPECT_EQ(ub_bond_fcon_count, 1);
+    ub_bonds.Free();
+    AddBond(1.0, {1, 1});
+    EXPECT_EQ(CountForceConstants(), 1);
+    EXPECT_EQ(ub_bond_fcon_count, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,11 @@ class NrvsParametersDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_parameters_ = NrvsParameters;
-        saved_read_ = ObservedReadSettings;
+        saved_.Keep(NrvsParameters, ObservedReadSettings, nrvs_orientations, nrvs_normalization_factor, nrvs_enabled,
+                    current_isotope_config, nrvs_curve, nrvs_data_flag, dash_length, dash_ratio, data_modified);
         for (int c = 0; c < 3; ++c)
             for (int o = 0; o < 4; ++o)
                 saved_rows_[c][o] = nrvs_orientations[c][o];
-        saved_factor_ = nrvs_normalization_factor;
         FreeObservedSpectra();
         nrvs_enabled = 1;
         current_isotope_config = 0;
@@ -44,19 +44,7 @@ protected:
         for (int c = 1; c < 3; ++c)
             nrvs_orientations[c][0].fixed_scale = 7.0;
     }
-    void TearDown() override
-    {
-        FreeObservedSpectra();
-        NrvsParameters = saved_parameters_;
-        ObservedReadSettings = saved_read_;
-        for (int c = 0; c < 3; ++c)
-            for (int o = 0; o < 4; ++o)
-                nrvs_orientations[c][o] = saved_rows_[c][o];
-        nrvs_normalization_factor = saved_factor_;
-        nrvs_enabled = 0;
-        current_isotope_config = 0;
-        data_modified = false;
-    }
+    void TearDown() override { FreeObservedSpectra(); }
     // An observed NRVS curve of config with points.
     static void PutCurve(int config, int curve, int points)
     {
@@ -71,11 +59,9 @@ protected:
         return dialog.Run(nullptr);
     }
 
+    SavedGlobals saved_;
     ReportRecorder rec_;
-    NrvsSettings saved_parameters_;
-    ObservedReadOptions saved_read_;
     NrvsOrientation saved_rows_[3][4];
-    double saved_factor_ = 0.0;
 };
 
 TEST_F(NrvsParametersDialog, FixedFactorAndAverageScaleOpenEqualAndMirrorEachOther)
@@ -208,17 +194,41 @@ TEST_F(NrvsParametersDialog, WithNrvsOffOnlyTheWarningShows)
               (Lines{"[Warning] To change NRVS parameters, check the NRVS box in the Control Window"}));
 }
 
-TEST_F(NrvsParametersDialog, Picture)
+// The picture: a Voigt line with its widths, the z orientation shown, and
+// two oriented curves of the main configuration, one under a long path.
+TEST_F(NrvsParametersDialog, PictureShowsTheLineShapeTheOrientationAndTheCurvesRead)
 {
+    NrvsParameters.line_shape = 2;
+    NrvsParameters.width = 8.5;
+    NrvsParameters.gaussian_fraction = 0.25;
+    nrvs_curve = 4;
+    nrvs_orientations[0][3].theta = 35.0;
+    nrvs_orientations[0][3].phi = 60.0;
     PutCurve(0, 0, 120);
     PutCurve(0, 3, 118);
-    observed_file_names[0][kNrvs][3] = "/home/someone/data/iron_tetrachloride_z_axis.dos";
+    const std::string long_path = "/home/someone/data/iron_tetrachloride_z_axis.dos";
+    observed_file_names[0][kNrvs][3] = long_path;
     ModalScript script(&rec_);
-    script.On(kTitle, [](wxDialog& d) {
+    script.On(kTitle, [&](wxDialog& d) {
+        EXPECT_EQ(ControlSelection(&d, Cnrvs::ID_LINE_SHAPE), 2);
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_WIDTH), "8.5");
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_GAUSSIAN_FRACTION), "0.25");
+        EXPECT_EQ(ControlSelection(&d, Cnrvs::ID_ORIENTATION_SHOWN), 4);
+        EXPECT_EQ(ControlText(&d, Cnrvs::ThetaId(3)), "35");
+        EXPECT_EQ(ControlText(&d, Cnrvs::PhiId(3)), "60");
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_AVERAGE_SOURCE), "fecl4.dos");
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_AVERAGE_COUNT), " 120");
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_ORIENTATION_SOURCE + 3), long_path);
+        EXPECT_EQ(ControlText(&d, Cnrvs::ID_ORIENTATION_COUNT + 3), " 118");
+        for (int o = 1; o <= 2; ++o) {
+            EXPECT_EQ(ControlText(&d, Cnrvs::ID_ORIENTATION_SOURCE + o), "No data");
+            EXPECT_EQ(ControlText(&d, Cnrvs::ID_ORIENTATION_COUNT + o), "   0");
+        }
         SaveScreenshotAtOrigin(&d, "nrvs_parameters_dialog");
         ClickButton(&d, wxID_CANCEL);
     });
-    Run();
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
@@ -49,8 +50,18 @@ class CalcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_program_folder_ = program_folder;
-        saved_file_path_ = current_file_path;
+        // Every setting this fixture or its tests change, and the values a
+        // stage of a run leaves behind, come back for the next test.
+        saved_.Keep(program_folder, current_file_path, calc_type, symmetry_only, frequencies_only, conversion_mode,
+                    cartesian_force_mode, refine_scale_factor, supercell_export_mode, write_spectrum_plot,
+                    write_modes_text, nrvs_enabled, show_ped_curves, isotope_config_count, ListingOptions,
+                    rotate_translation_flags, siesta_fixed_orientation, pre_rotation_angles, hexagonal_axes,
+                    calculation_test_stages, mode_watch, progress_window, model_title, version_text,
+                    release_date_text, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, no_translation_a,
+                    no_translation_b, no_translation_c, isolated_molecule, default_atomic_charge);
+        // The hand-made location stages of some tests skip the one that
+        // shares out the charges: a model of no charges starts with none.
+        default_atomic_charge = 0.0;
         InitConstants();
         FreeCalculationResults();
         FreeObservedData();
@@ -94,8 +105,6 @@ protected:
         atom_types.Free();
         calculation_test_stages = CalculationTestStages();
         progress_window = nullptr;
-        program_folder = saved_program_folder_;
-        current_file_path = saved_file_path_;
     }
 
     static bool NoLocation() { return true; }
@@ -154,6 +163,5 @@ protected:
     TempDir dir;
 
 private:
-    std::string saved_program_folder_;
-    std::string saved_file_path_;
+    SavedGlobals saved_;
 };

@@ -40,6 +40,44 @@ struct Block {
     std::vector<double> rows;
 };
 
+// A species that takes every displacement keeps only the orthonormal rigid
+// motions in symmetry_block (3N - n rows); its n coordinates are what is
+// left of the Cartesian displacements once those are taken out. They are
+// built here by Gram-Schmidt of the unit displacements against the stored
+// rows, so that the checks below see the coordinates the solver works in.
+std::vector<double> CoordinatesOfAWholeSpecies(int n) {
+    const int dim = cartesian_coordinate_count;
+    const int rigid = dim - n;
+    EXPECT_GE(rigid, 0);
+    EXPECT_LE(static_cast<size_t>(std::max(rigid, 0)) * dim, symmetry_block.size());
+    if (rigid < 0 || static_cast<size_t>(rigid) * dim > symmetry_block.size())
+        return std::vector<double>(static_cast<size_t>(std::max(n, 0)) * dim, 0.0);
+    std::vector<std::vector<double>> kept;
+    for (int r = 0; r < rigid; ++r)
+        kept.emplace_back(symmetry_block.begin() + static_cast<size_t>(r) * dim,
+                          symmetry_block.begin() + static_cast<size_t>(r + 1) * dim);
+    std::vector<double> rows;
+    for (int e = 0; e < dim; ++e) {
+        std::vector<double> v(dim, 0.0);
+        v[e] = 1.0;
+        for (const auto& u : kept) {
+            double d = 0.0;
+            for (int i = 0; i < dim; ++i) d += u[i] * v[i];
+            for (int i = 0; i < dim; ++i) v[i] -= d * u[i];
+        }
+        double norm = 0.0;
+        for (double x : v) norm += x * x;
+        if (norm < 1e-12) continue;
+        for (double& x : v) x /= std::sqrt(norm);
+        kept.push_back(v);
+        rows.insert(rows.end(), v.begin(), v.end());
+    }
+    // The stored rigid rows are orthonormal: exactly n directions are left.
+    EXPECT_EQ(rows.size(), static_cast<size_t>(n) * dim);
+    rows.resize(static_cast<size_t>(n) * dim, 0.0);
+    return rows;
+}
+
 std::vector<Block> BuildEverySpecies() {
     std::vector<Block> out;
     for (int pass = 0; pass <= (acentric_group ? 0 : 1); ++pass) {
@@ -48,6 +86,16 @@ std::vector<Block> BuildEverySpecies() {
             BuildSymmetryCoordinates();
             const int n = species_coordinate_count;
             const size_t size = static_cast<size_t>(n) * cartesian_coordinate_count;
+            if (species_block_whole) {
+                out.push_back({current_species, n, CoordinatesOfAWholeSpecies(n)});
+                continue;
+            }
+            if (size > symmetry_block.size()) {
+                ADD_FAILURE() << "species " << current_species << ": " << n << " rows, but the block holds "
+                              << symmetry_block.size() << " values";
+                out.push_back({current_species, 0, {}});
+                continue;
+            }
             out.push_back({current_species, n, std::vector<double>(symmetry_block.begin(), symmetry_block.begin() + size)});
         }
     }

@@ -64,13 +64,21 @@ std::string Xprop(const std::vector<std::string>& arguments)
     wxString command = "/usr/bin/xprop";
     for (const std::string& a : arguments)
         command += " \"" + wxString::FromUTF8(a) + "\"";
-    wxArrayString output, errors;
-    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE);
     std::string text;
-    for (const wxString& line : output)
-        text += line.utf8_string() + "\n";
-    for (const wxString& line : errors)
-        text += line.utf8_string() + "\n";
+    // xprop -name reads the names of every window of the X server; a window
+    // that another test program closes meanwhile stops it with BadWindow.
+    // Asking again reads the windows as they are then.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        wxArrayString output, errors;
+        wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NODISABLE);
+        text.clear();
+        for (const wxString& line : output)
+            text += line.utf8_string() + "\n";
+        for (const wxString& line : errors)
+            text += line.utf8_string() + "\n";
+        if (text.find("BadWindow") == std::string::npos)
+            break;
+    }
     return text;
 }
 
