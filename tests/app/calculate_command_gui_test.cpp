@@ -208,6 +208,7 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     EXPECT_FALSE(window->IsMaximized());
     EXPECT_EQ(spectra_windows(), 1);
     // Water's infrared and Raman spectra over its range, to look at.
+    window->Raise();
     PumpEvents();
     SaveScreenshot(window, "spectra_window_water");
     Calculate();
