@@ -59,8 +59,9 @@ struct ResultWindowMakers {
 };
 extern ResultWindowMakers result_window_makers;
 
-// The end-of-job sound: plays the file, false when it cannot (the caller
-// then beeps). Replaceable for tests.
+// The end-of-job sound: plays the file, false when it cannot, also when
+// there is no sound device to play it on (the caller then beeps).
+// Replaceable for tests.
 extern std::function<bool(const std::string& path)> play_sound_file;
 
 // ---- the commands (GUI) --------------------------------------------------------

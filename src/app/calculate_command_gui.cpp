@@ -17,7 +17,15 @@
 #include <wx/log.h>
 #include <wx/sound.h>
 
+// The sound device that wxSound plays through on this platform (its OSS
+// back end; it is built without SDL).
+const char* const kSoundDevice = "/dev/dsp";
+
 std::function<bool(const std::string& path)> play_sound_file = [](const std::string& path) {
+    // Without the device wxSound falls back to a back end that plays
+    // nothing and still reports success: the bell must ring instead.
+    if (!wxFileName::IsFileWritable(kSoundDevice))
+        return false;
     wxLogNull quiet;
     return wxSound::Play(wxString::From8BitData(path.c_str()), wxSOUND_ASYNC);
 };

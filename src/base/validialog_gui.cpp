@@ -228,6 +228,10 @@ template class ValidatedBindings<wxPanel>;
 
 bool Validialog::Create(wxWindow* parent, const wxString& title, const std::string& resource_key)
 {
+    if (create_failure_injected_) {
+        create_failure_injected_ = false;
+        return false;
+    }
     if (!wxDialog::Create(parent, wxID_ANY, title, wxPoint(30, 30), wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                           "dialog"))
         return false;

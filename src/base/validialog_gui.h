@@ -90,6 +90,9 @@ public:
     // resource key ("STR_X" and "HIDD_X" give "hidd_x.htm"); false when the
     // toolkit refuses the window.
     bool Create(wxWindow* parent, const wxString& title, const std::string& resource_key);
+    // Test hook: the next Create fails as if the toolkit refused the window
+    // (false switches the hook off again).
+    static void InjectCreateFailure(bool fail = true) { create_failure_injected_ = fail; }
 
     // Runs modally with the OK button (if any) as the default button;
     // returns the id that ended the run (wxID_OK, wxID_CANCEL).
@@ -113,6 +116,7 @@ public:
     const wxString& LabelText() const { return label_text_; }
 
 private:
+    static inline bool create_failure_injected_ = false;
     std::string help_page_;
     int label_width_ = 0;
     wxString label_text_;

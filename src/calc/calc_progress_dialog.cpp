@@ -2,7 +2,6 @@
 
 #include "base/utilities.h"
 #include "calc/calculation_driver.h"
-#include "view/structure_view.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -125,9 +124,6 @@ bool RunCalculationWithProgress(wxWindow* parent, std::string& listing_path)
 {
     if (IsCalculationRunning()) return false;
     if (!CheckCalculationPreconditions()) return false;
-    // The run makes its atoms anew, unturned: the view starts again from the
-    // standard orientation.
-    SetIdentity3x3(view_orientation);
     auto* window = new Ccalcprog(parent);
     window->Show();
     progress_window = window;

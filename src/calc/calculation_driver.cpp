@@ -284,6 +284,9 @@ bool RunCalculation(std::string& listing_path)
     modes_file_named_after_data = write_modes_text ? 1 : 0;
 
     SetupSpeciesList();
+    // The run makes its atoms anew, unturned: the view starts again from
+    // the standard orientation, whoever started the run.
+    SetIdentity3x3(view_orientation);
     BuildForceConstantVector();
     selected_mode = 1;
     hexagonal_axes = CheckTrigonalAxes();

@@ -237,7 +237,7 @@ bool ConvertToFractional(ImportHeader& h)
     const double cell[6] = {Length(column[0]), Length(column[1]), Length(column[2]),
                             AngleDegrees(column[1], column[2]), AngleDegrees(column[0], column[2]),
                             AngleDegrees(column[0], column[1])};
-    SetModelCell(cell);
+    SetModelCell(h.fract_cell_found ? h.fract_cell : cell);
     for (int& flag : h.no_translation)
         flag = 0;
     space_group_symbol_kind = 0;

@@ -71,6 +71,11 @@ struct ImportHeader {
     // conversion back to the crystal.
     double fract_matrix[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     double fract_vector[3] = {0, 0, 0};
+    // The cell that fract_matrix stands for, where the file states it more
+    // exactly than the matrix's decimals (PDB CRYST1): the conversion takes
+    // it instead of the cell of the matrix's inverse. Degrees.
+    double fract_cell[6] = {0, 0, 0, 0, 0, 0};
+    bool fract_cell_found = false;
     // The cell keeps the orientation of its vectors (SIESTA): the
     // translation flags are taken without a question.
     int fixed_orientation = 0;

@@ -6,10 +6,13 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "model/elements.h"
+#include "run/generated_atoms.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,12 +48,110 @@ bool KnownElement(const std::string& two, std::string& symbol)
     return false;
 }
 
-// The SCALE records: the matrix S by rows and its translation t.
+// The SCALE records: the matrix S by rows and its translation t, and the
+// precision of each element of S (half a unit of its last decimal).
 struct Scale {
     double s[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    double half_unit[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     double t[3] = {0, 0, 0};
     bool read[3] = {false, false, false};
 };
+
+// The cell of a CRYST1 record from its fixed columns: a, b, c in Angstrom,
+// alpha, beta, gamma in degrees. False when a value is missing or no cell.
+bool Cryst1Cell(const std::string& record, double cell[6])
+{
+    static const std::size_t columns[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
+    for (int i = 0; i < 6; ++i) {
+        if (ReadFreeNumbers(LineColumns(record, columns[i][0], columns[i][1]), &cell[i], 1) < 1 ||
+            !std::isfinite(cell[i]) || cell[i] <= 0.0 || (i >= 3 && cell[i] >= 180.0))
+            return false;
+    }
+    return true;
+}
+
+// Half a unit of the last decimal written of each of the first count
+// numbers of text: how far the number may lie from the value it rounds.
+void HalfLastDecimal(const std::string& text, double* half, int count)
+{
+    const std::vector<std::string> words = SplitWords(text);
+    for (int i = 0; i < count; ++i) {
+        int decimals = 0;
+        if (static_cast<std::size_t>(i) < words.size()) {
+            const std::string& w = words[static_cast<std::size_t>(i)];
+            const std::size_t point = w.find('.');
+            if (point != std::string::npos)
+                while (point + 1 + static_cast<std::size_t>(decimals) < w.size() &&
+                       std::isdigit(static_cast<unsigned char>(w[point + 1 + static_cast<std::size_t>(decimals)])))
+                    ++decimals;
+        }
+        half[i] = 0.5 * std::pow(10.0, -decimals);
+    }
+}
+
+// An orthonormal frame from two vectors: the first along u, the second in
+// the plane of u and v, the third their cross product.
+void Frame(const double u[3], const double v[3], double e[3][3])
+{
+    const double nu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (int i = 0; i < 3; ++i)
+        e[0][i] = u[i] / nu;
+    const double along = v[0] * e[0][0] + v[1] * e[0][1] + v[2] * e[0][2];
+    double w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = v[i] - along * e[0][i];
+    const double nw = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    for (int i = 0; i < 3; ++i)
+        e[1][i] = w[i] / nw;
+    e[2][0] = e[0][1] * e[1][2] - e[0][2] * e[1][1];
+    e[2][1] = e[0][2] * e[1][0] - e[0][0] * e[1][2];
+    e[2][2] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+}
+
+// SCALE records hold the fractionalisation matrix to a few decimals, so an
+// exactly hexagonal cell comes back from them with a != b and gamma off
+// 120 degrees. When the CRYST1 cell, turned to the orientation of the SCALE
+// matrix, gives that matrix to within its decimals, the file means the
+// CRYST1 cell: matrix becomes its exact fractionalisation matrix. False
+// (matrix unchanged) when the two disagree.
+bool TakeCryst1Cell(const double cell[6], const Scale& scale, double matrix[3][3])
+{
+    double file[3][3];   // columns: the file's cell vectors
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            file[i][k] = scale.s[i][k];
+    if (!InvertCellMatrix(file))
+        return false;
+    double lattice[3][3];   // rows: the CRYST1 cell vectors in a standard orientation
+    const double to_rad = std::acos(-1.0) / 180.0;
+    CellLatticeMatrix(cell[0], cell[1], cell[2], cell[3] * to_rad, cell[4] * to_rad, cell[5] * to_rad, lattice);
+    const double file_a[3] = {file[0][0], file[1][0], file[2][0]};
+    const double file_b[3] = {file[0][1], file[1][1], file[2][1]};
+    double to[3][3], from[3][3];
+    Frame(file_a, file_b, to);
+    Frame(lattice[0], lattice[1], from);
+    // The turned vectors as columns: sum over k of to_k (from_k . vector).
+    double turned[3][3];
+    for (int m = 0; m < 3; ++m) {
+        for (int i = 0; i < 3; ++i) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += to[k][i] *
+                       (from[k][0] * lattice[m][0] + from[k][1] * lattice[m][1] + from[k][2] * lattice[m][2]);
+            turned[i][m] = sum;
+        }
+    }
+    if (!InvertCellMatrix(turned))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(turned[i][k] - scale.s[i][k]) <= scale.half_unit[i][k] * (1.0 + 1e-9)))
+                return false;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            matrix[i][k] = turned[i][k];
+    return true;
+}
 
 } // namespace
 
@@ -80,6 +181,8 @@ bool ImportPdbFile()
 
     ImportHeader header;
     Scale scale;
+    double cryst1_cell[6] = {0, 0, 0, 0, 0, 0};
+    bool cryst1_found = false;
     char accepted = ' ';   // the alternate location taken, once one was met
     std::string record;
     while (ReadTextLine(record, import_file)) {
@@ -91,15 +194,18 @@ bool ImportPdbFile()
         } else if (IsRecord(record, "CRYST1")) {
             header.hm_symbol = LineColumns(record, 56, 66);
             TrimBlanks(header.hm_symbol, true, true);
+            cryst1_found = Cryst1Cell(record, cryst1_cell);
         } else if (IsRecord(record, "SCALE1") || IsRecord(record, "SCALE2") || IsRecord(record, "SCALE3")) {
             const int row = LineColumn(record, 6) - '1';
             double v[4];
-            if (ReadFreeNumbers(record.size() > 7 ? record.substr(7) : std::string(), v, 4) < 4) {
+            const std::string numbers = record.size() > 7 ? record.substr(7) : std::string();
+            if (ReadFreeNumbers(numbers, v, 4) < 4) {
                 ShowMessage("Error reading SCALE" + std::to_string(row + 1) + " line", "Error");
                 continue;
             }
             for (int k = 0; k < 3; ++k)
                 scale.s[row][k] = v[k];
+            HalfLastDecimal(numbers, scale.half_unit[row], 3);
             scale.t[row] = v[3];
             scale.read[row] = true;
         } else if (IsRecord(record, "ATOM") || IsRecord(record, "HETATM")) {
@@ -143,6 +249,11 @@ bool ImportPdbFile()
             header.fract_vector[i] = scale.t[i];
         }
         header.fract_matrix_found = true;
+        if (cryst1_found && TakeCryst1Cell(cryst1_cell, scale, header.fract_matrix)) {
+            for (int i = 0; i < 6; ++i)
+                header.fract_cell[i] = cryst1_cell[i];
+            header.fract_cell_found = true;
+        }
     }
     return FinishImport(0, header);
 }

@@ -28,6 +28,7 @@ int primary_atom_count = 0;
 int nrvs_active_atom_count = 0;
 int rotated_translation_axes[3] = {1, 1, 1};
 
+double view_orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 double lattice_orientation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double fractional_matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double primitive_cell_vectors[3][3] = {};

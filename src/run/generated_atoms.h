@@ -38,6 +38,10 @@ extern int nrvs_active_atom_count;
 extern int rotated_translation_axes[3];
 
 // ---- geometry of the run ---------------------------------------------------------
+// The orientation of the structure view, 3 x 3 by columns (element (r, c)
+// at 3c + r). Every run makes its atoms anew, unturned: the driver starts
+// the view again from the identity; the view's turns multiply into it.
+extern double view_orientation[9];
 extern double lattice_orientation[3][3];   // L (rows a, b, c after the rotations)
 extern double fractional_matrix[3][3];     // L^-1
 // Column i = primitive translation vector i in fractional coordinates, and

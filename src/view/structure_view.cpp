@@ -3,7 +3,6 @@
 
 double rotation_axis[3] = {0.0, 0.0, 1.0};
 double work_rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-double view_orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 double plot_centre_x = 0.0;
 double plot_centre_y = 0.0;
 double plot_scale = 1.0;

@@ -3,12 +3,14 @@
 // output hooks, and the drawing routine.
 #pragma once
 
+#include "run/generated_atoms.h"
+
 // The axis (x, y, z) of the next turn of the view; need not be of unit length.
 extern double rotation_axis[3];
 // The pending view rotation, 3 x 3 by columns (element (r, c) at 3c + r).
 extern double work_rotation[9];
-// The orientation of the view, 3 x 3 by columns.
-extern double view_orientation[9];
+// The orientation of the view (view_orientation) is part of the run state:
+// every calculation starts it again.
 
 // Plot origin in pixels (half the drawing area), scale and drawing height.
 extern double plot_centre_x;

@@ -19,11 +19,15 @@
 #include "symmetry/species.h"
 
 #include <wx/dcclient.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/radiobox.h>
+#include <wx/sound.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -233,6 +237,10 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     EXPECT_EQ(window->GetSize(), wxSize(720, 500));
     EXPECT_FALSE(window->IsMaximized());
     EXPECT_EQ(spectra_windows(), 1);
+    // Water's infrared and Raman spectra over its range, to look at.
+    window->Raise();
+    PumpEvents();
+    SaveScreenshot(window, "spectra_window_water");
     Calculate();
     PumpEvents();
     EXPECT_EQ(spectra_windows(), 1);
@@ -528,6 +536,41 @@ TEST_F(CalculateRun, IxsCommandsReloadThePanelAndCalculateTheSpectrum)
     EXPECT_EQ(spectra_redraw, 1);
     ixs_parameters_dialog = nullptr;
     ixs_calculation = nullptr;
+}
+
+// The end-of-job sound that the defaults name ships beside the program: a
+// short PCM WAVE file that wxSound accepts, the one the chime generator in
+// tools/ makes.
+TEST(EndOfJobSound, TheDefaultSoundFileLiesBesideTheProgramAndLoads)
+{
+    const std::string path = ProgramDir() + "/sound//Rbs5tada.wav";
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_GT(bytes.size(), 44u) << path;
+    auto word = [&](std::size_t at, std::size_t size) {
+        unsigned long v = 0;
+        for (std::size_t k = 0; k < size; ++k)
+            v |= static_cast<unsigned long>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+        return v;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(word(20, 2), 1u);   // PCM
+    const unsigned long channels = word(22, 2), rate = word(24, 4), bits = word(34, 2);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    const double seconds = static_cast<double>(word(40, 4)) / static_cast<double>(rate * channels * bits / 8);
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_LE(seconds, 1.0);   // a chime, not a tune
+    wxLogNull quiet;
+    wxSound sound(wxString::FromUTF8(path));
+    EXPECT_TRUE(sound.IsOk()) << path;
+    // Played where there is a sound device; where there is none the
+    // program says so, and the bell rings instead of a silent success.
+    EXPECT_EQ(play_sound_file(path), wxFileName::IsFileWritable("/dev/dsp"));
+
+    TempDir dir;
+    const std::string again = dir.File("tada.wav");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + SourcePath("tools/make_tada.py") + " " + again).c_str()), 0);
+    EXPECT_TRUE(ReadWholeFile(again) == bytes) << "run: /usr/bin/python3 tools/make_tada.py data/sound/Rbs5tada.wav";
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "calc/cartesian_conversion.h"
 #include "engine/internal_constant_fit.h"
 #include "model/force_constant_vector.h"
+#include "run/generated_atoms.h"
 
 #include <gtest/gtest.h>
 #include <lapacke.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -211,6 +213,20 @@ TEST_F(Conversion, AFactorOfTwoGivesTwiceEveryConstant)
     EXPECT_NEAR(bond_specs[0].force, 16.8, 2e-5);
     EXPECT_NEAR(angle_specs[0].force, 1.52, 2e-5);
     EXPECT_NEAR(interaction_specs[0].force, -0.2, 2e-5);
+}
+
+// The conversion runs the calculation on atoms made anew: a view turned
+// before it starts again from the standard orientation.
+TEST_F(Conversion, TheRunStartsTheViewFromTheStandardOrientation)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWater(-0.1));
+    cartesian_force_file = WriteMatrixOfTheField();
+    const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};   // a quarter turn about z
+    std::copy(turned, turned + 9, view_orientation);
+    recorder.Answer(wxNO);
+    Convert();
+    EXPECT_EQ(std::vector<double>(view_orientation, view_orientation + 9),
+              (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 // Water as a bent XY2 with a Urey-Bradley field of model 1 (f' given): the

@@ -10,6 +10,7 @@
 
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "spectra/settings/spectra_params.h"
 #include "symmetry/spacegroup_builder.h"
 
 #include <cmath>
@@ -41,10 +42,13 @@ int SpeciesNamed(const std::string& name)
     return 1;
 }
 
-void AddBond(int t1, int t2, double force, double d_min, double d_max)
+// polarisability: the bond's derivative of its polarisability along the
+// bond, in A^2 (see the README for where the values come from).
+void AddBond(int t1, int t2, double force, double polarisability, double d_min, double d_max)
 {
     BondSpec& b = NewRecord(bond_specs);
     b.force = force;
+    b.polarizability = polarisability;
     b.d_min = d_min;
     b.d_max = d_max;
     b.distance_exponent = kDefaultDistanceExponent;
@@ -64,9 +68,12 @@ void AddAngle(int centre, int leg1, int leg2, double force, double d_max, double
     AddTuple(a.triples, AtomTriple{centre, leg1, leg2});
 }
 
-// Model start: title, unit-cube cell of a molecule or a crystal cell.
-void StartModel(const char* title, double a, double b, double c, bool molecule)
+// Model start: title, unit-cube cell of a molecule or a crystal cell, and
+// the wavenumber range of the spectra (cm-1), which holds every band.
+void StartModel(const char* title, double a, double b, double c, bool molecule, double max_wavenumber)
 {
+    SpectraPlotParams.min_wavenumber = 0.0;
+    SpectraPlotParams.max_wavenumber = max_wavenumber;
     model_title = title;
     cell_a = a;
     cell_b = b;
@@ -106,14 +113,14 @@ void UseSpaceGroup(int space_group)
 // Water, C2v, in the yz plane with the twofold axis along z.
 void BuildWater(const std::vector<AtomType>& elements)
 {
-    StartModel("Water H2O, C2v (r 0.9572 A, angle 104.52 deg)", 1.0, 1.0, 1.0, true);
+    StartModel("Water H2O, C2v (r 0.9572 A, angle 104.52 deg)", 1.0, 1.0, 1.0, true, 4000.0);
     const double half = 104.52 / 2.0 * deg_to_rad;
     AddAtom("O1", 8, 0.0, 0.0, 0.0);
     AddAtom("H1", 1, 0.0, 0.9572 * std::sin(half), -0.9572 * std::cos(half));
     AddElementType(elements, 1, 1.008, 0.4);
     AddElementType(elements, 8, 15.999, -0.8);
     UsePointGroup(12, 4, 25);
-    AddBond(8, 1, 8.4, 0.5, 1.2);
+    AddBond(8, 1, 8.4, 1.5, 0.5, 1.2);
     AddAngle(8, 1, 1, 0.76, 1.2, 90.0, 120.0, 0);
     AddObserved(SpeciesNamed("A1"), 0, 3657.0, 1);
     AddObserved(SpeciesNamed("A1"), 0, 1595.0, 1);
@@ -123,13 +130,13 @@ void BuildWater(const std::vector<AtomType>& elements)
 // Carbon dioxide, linear along z, in D2h.
 void BuildCarbonDioxide(const std::vector<AtomType>& elements)
 {
-    StartModel("Carbon dioxide CO2, linear, D2h (r 1.160 A)", 1.0, 1.0, 1.0, true);
+    StartModel("Carbon dioxide CO2, linear, D2h (r 1.160 A)", 1.0, 1.0, 1.0, true, 2800.0);
     AddAtom("C1", 6, 0.0, 0.0, 0.0);
     AddAtom("O1", 8, 0.0, 0.0, 1.160);
     AddElementType(elements, 6, 12.011, 0.8);
     AddElementType(elements, 8, 15.999, -0.4);
     UsePointGroup(20, 7, 47);
-    AddBond(6, 8, 15.5, 0.8, 1.4);
+    AddBond(6, 8, 15.5, 3.0, 0.8, 1.4);
     AddAngle(6, 8, 8, 0.57, 1.4, 170.0, 180.0, 2);
     AddObserved(SpeciesNamed("Ag"), 0, 1333.0, 1);   // Raman
     AddObserved(SpeciesNamed("B1u"), 0, 2349.0, 1);
@@ -140,14 +147,14 @@ void BuildCarbonDioxide(const std::vector<AtomType>& elements)
 // Methane, Td, the hydrogens on the body diagonals.
 void BuildMethane(const std::vector<AtomType>& elements)
 {
-    StartModel("Methane CH4, Td (r 1.087 A)", 1.0, 1.0, 1.0, true);
+    StartModel("Methane CH4, Td (r 1.087 A)", 1.0, 1.0, 1.0, true, 3600.0);
     const double a = 1.087 / std::sqrt(3.0);
     AddAtom("C1", 6, 0.0, 0.0, 0.0);
     AddAtom("H1", 1, a, a, a);
     AddElementType(elements, 1, 1.008, 0.1);
     AddElementType(elements, 6, 12.011, -0.4);
     UsePointGroup(30, 50, 215);
-    AddBond(6, 1, 5.0, 0.8, 1.3);
+    AddBond(6, 1, 5.0, 1.8, 0.8, 1.3);
     AddAngle(6, 1, 1, 0.46, 1.3, 100.0, 120.0, 0);
     AddObserved(SpeciesNamed("A1"), 0, 2917.0, 1);
     AddObserved(SpeciesNamed("E"), 0, 1534.0, 1);
@@ -161,14 +168,14 @@ void BuildMethane(const std::vector<AtomType>& elements)
 // nu3 378 and nu4 136 (T2) cm-1.
 void BuildIronTetrachloride(const std::vector<AtomType>& elements)
 {
-    StartModel("Tetrachloroferrate FeCl4-, Td (r 2.19 A)", 1.0, 1.0, 1.0, true);
+    StartModel("Tetrachloroferrate FeCl4-, Td (r 2.19 A)", 1.0, 1.0, 1.0, true, 500.0);
     const double a = 2.19 / std::sqrt(3.0);
     AddAtom("Fe1", 26, 0.0, 0.0, 0.0);
     AddAtom("Cl1", 17, a, a, a);
     AddElementType(elements, 17, 35.453, -0.4);
     AddElementType(elements, 26, 55.845, 0.6);
     UsePointGroup(30, 50, 215);
-    AddBond(26, 17, 1.9, 1.8, 2.6);
+    AddBond(26, 17, 1.9, 3.0, 1.8, 2.6);
     AddAngle(26, 17, 17, 0.45, 2.6, 100.0, 120.0, 0);
     AddObserved(SpeciesNamed("A1"), 0, 330.0, 1);
     AddObserved(SpeciesNamed("E"), 0, 114.0, 1);
@@ -179,13 +186,13 @@ void BuildIronTetrachloride(const std::vector<AtomType>& elements)
 // Rock salt NaCl, Fm-3m, a = 5.6402 A, nearest-neighbour Na-Cl bonds.
 void BuildRockSalt(const std::vector<AtomType>& elements)
 {
-    StartModel("Rock salt NaCl, Fm-3m (a 5.6402 A)", 5.6402, 5.6402, 5.6402, false);
+    StartModel("Rock salt NaCl, Fm-3m (a 5.6402 A)", 5.6402, 5.6402, 5.6402, false, 300.0);
     AddAtom("Na1", 11, 0.0, 0.0, 0.0);
     AddAtom("Cl1", 17, 0.5, 0.5, 0.5);
     AddElementType(elements, 11, 22.990, 1.0);
     AddElementType(elements, 17, 35.453, -1.0);
     UseSpaceGroup(225);
-    AddBond(11, 17, 0.11, 2.5, 3.0);
+    AddBond(11, 17, 0.11, 1.0, 2.5, 3.0);
     AddObserved(SpeciesNamed("T1u"), 0, 164.0, 1);   // transverse optic, infrared
 }
 

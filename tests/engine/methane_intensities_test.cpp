@@ -128,7 +128,7 @@ TEST_F(MethaneIntensitiesTest, IntensitiesOfEverySpeciesMatchModesComputedByHand
     ASSERT_EQ(bond_specs.count, 1);
     ASSERT_EQ(angle_specs.count, 1);
     const double polarisability = 1.7;
-    bond_specs[0].polarizability = polarisability;   // the sample has none
+    bond_specs[0].polarizability = polarisability;   // a value of its own, apart from the sample's
     const double bond_force = bond_specs[0].force, angle_force = angle_specs[0].force;
     nrvs_enabled = 1;
     NrvsParameters.active_atom_type = 6;

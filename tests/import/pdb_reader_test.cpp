@@ -181,6 +181,82 @@ TEST_F(PdbTest, AMonoclinicScaleConvertsAsGemmiFractionalizes)
     EXPECT_DOUBLE_EQ(input_atoms[0].x, 6.078);
 }
 
+// SCALE records hold six decimals: the cell of their inverse is not
+// exactly hexagonal. Where CRYST1 gives the SCALE matrix to within those
+// decimals, the crystal takes the CRYST1 cell; where it does not, the
+// cell of the SCALE matrix as before.
+TEST_F(PdbTest, TheCryst1CellStandsWhenTheScaleRecordsAgreeWithIt)
+{
+    struct Case {
+        const char* name;
+        double cryst1[6];   // the cell the CRYST1 record states
+        bool exact;         // the crystal takes it
+    } cases[] = {
+        {"hexagonal, agreeing", {60.2, 60.2, 170.1, 90, 90, 120}, true},
+        {"monoclinic, agreeing", {9.643, 9.609, 19.029, 90, 101.22, 90}, true},
+        {"an edge off by 0.1 A", {60.3, 60.2, 170.1, 90, 90, 120}, false},
+        {"gamma off by 0.01 degree", {60.2, 60.2, 170.1, 90, 90, 120.01}, false},
+    };
+    // Where the SCALE records come from: gemmi's fractionalisation of this
+    // hexagonal cell (the PDB convention), rounded to six decimals.
+    const double scale_cell[6] = {60.2, 60.2, 170.1, 90, 90, 120};
+    const std::vector<Xyz> positions = {{0.0, 34.756, 42.525}, {-12.5, 7.25, 101.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool hexagonal = c.cryst1[5] == 120.0 && c.cryst1[4] == 90.0;
+        const double* scale_from = hexagonal || !c.exact ? scale_cell : c.cryst1;
+        const GemmiFractions gemmi = FractionalizeWithGemmi(scale_from, positions);
+        ASSERT_TRUE(gemmi.ok) << "python3-gemmi is needed";
+        char line[96];
+        std::snprintf(line, sizeof line, "CRYST1%9.3f%9.3f%9.3f%7.2f%7.2f%7.2f %-11s%4d\n", c.cryst1[0], c.cryst1[1],
+                      c.cryst1[2], c.cryst1[3], c.cryst1[4], c.cryst1[5], scale_from == c.cryst1 ? "P 1 21 1" : "P 61 2 2",
+                      12);
+        std::string text = line;
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(line, sizeof line, "SCALE%d    %10.6f%10.6f%10.6f     %10.5f\n", i + 1, gemmi.matrix[i][0],
+                          gemmi.matrix[i][1], gemmi.matrix[i][2], 0.0);
+            text += line;
+        }
+        for (std::size_t n = 0; n < positions.size(); ++n)
+            text += Record({" ZN ", ' ', " ZN", positions[n][0], positions[n][1], positions[n][2], "ZN", "HETATM"},
+                           static_cast<int>(n) + 1) +
+                    "\n";
+        recorder.Clear();
+        recorder.Answer(wxYES);
+        recorder.SetDefaultAnswer(wxOK);
+        ASSERT_TRUE(ImportPdb(text)) << recorder.All();
+        ASSERT_TRUE(recorder.Saw("Convert back to crystal (fractional) coordinates?")) << recorder.All();
+        ASSERT_EQ(input_atom_count, 2);
+        if (c.exact) {
+            // The valid file gives its cell and nothing more to say.
+            EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
+            EXPECT_EQ(cell_a, c.cryst1[0]);
+            EXPECT_EQ(cell_b, c.cryst1[1]);
+            EXPECT_EQ(cell_c, c.cryst1[2]);
+            // Angles in radians through the program's degree factor.
+            EXPECT_NEAR(Degrees(cell_alpha), c.cryst1[3], 1e-8);
+            EXPECT_NEAR(Degrees(cell_beta), c.cryst1[4], 1e-8);
+            EXPECT_NEAR(Degrees(cell_gamma), c.cryst1[5], 1e-8);
+            EXPECT_EQ(crystal_system, hexagonal ? 6 : 2);
+            // The coordinates through the exact cell: gemmi's fractions of
+            // the positions as written in the records.
+            for (int n = 0; n < 2; ++n) {
+                const Xyz& f = gemmi.fractions[static_cast<std::size_t>(n)];
+                EXPECT_NEAR(input_atoms[n].x, f[0], 1e-9) << n;
+                EXPECT_NEAR(input_atoms[n].y, f[1], 1e-9) << n;
+                EXPECT_NEAR(input_atoms[n].z, f[2], 1e-9) << n;
+            }
+        } else {
+            // The SCALE cell, to its six decimals, not the CRYST1 one.
+            EXPECT_NEAR(cell_a, 60.2, 2e-3);
+            EXPECT_NEAR(cell_b, 60.2, 2e-3);
+            EXPECT_NE(cell_a, cell_b);
+            EXPECT_NEAR(Degrees(cell_gamma), 120.0, 5e-3);
+            EXPECT_NE(crystal_system, 6);
+        }
+    }
+}
+
 TEST_F(PdbTest, BadRecordsAreReportedAndReadingGoesOn)
 {
     const std::string text = "SCALE1      0.103702  0.000000  0.020579        0.00000\n"

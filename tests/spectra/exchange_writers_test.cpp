@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -235,9 +236,15 @@ TEST_F(VibratorExportTest, TheSupercellRunGivesTheForceFileAndTheCentralCell)
     const int translations[3] = {no_translation_a, no_translation_b, no_translation_c};
     answer = "rock_vibra.FC";
     int sounds = 0;
+    // A view turned by a quarter about z: the run's atoms are new, and so
+    // is the view's orientation.
+    const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::copy(turned, turned + 9, view_orientation);
 
     std::string listing;
     ASSERT_TRUE(WriteSupercellForceFile(listing, kFdfVibrator, [&] { ++sounds; })) << recorder.All();
+    EXPECT_EQ(std::vector<double>(view_orientation, view_orientation + 9),
+              (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(asked, (std::vector<std::string>{
                          "Write a Cartesian Force File for a supercell|FC|SIESTA Force Files|rock_salt_vibra.FC"}));
     EXPECT_EQ(sounds, 1);

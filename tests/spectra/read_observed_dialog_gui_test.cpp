@@ -217,6 +217,29 @@ TEST_F(ReadObservedDialog, MergeQuestionHasThreeButtonsAndNoHelp)
     EXPECT_EQ(AskInterpolation("text"), wxID_CANCEL);
 }
 
+// The merge question has no Help button, but its help key names a page of
+// the help book beside the program, linked from the reading dialog's page.
+TEST_F(ReadObservedDialog, TheMergeQuestionsHelpKeyHasItsPage)
+{
+    std::string page;
+    ModalScript script;
+    script.On(kInterpolate, [&](wxDialog& d) {
+        auto* dialog = dynamic_cast<Validialog*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        page = dialog->HelpPage();
+        ClickButton(&d, Cinterpolate::ID_ABORT);
+    });
+    EXPECT_EQ(AskInterpolation("text"), 0);
+    EXPECT_EQ(page, "hidd_interpolate.htm");
+    const std::string text = ReadWholeFile(ProgramDir() + "/html/" + page);
+    EXPECT_NE(text.find("<title>Values Must Be Interpolated</title>"), std::string::npos) << page;
+    for (const char* button : {"Use Old Frequencies", "Use New Frequencies", "Abort Reading"})
+        EXPECT_NE(text.find(button), std::string::npos) << button;
+    EXPECT_NE(ReadWholeFile(ProgramDir() + "/html/Queltan.hhp").find(page + "\n"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(ProgramDir() + "/html/Queltan.hhc").find("\"" + page + "\""), std::string::npos);
+    EXPECT_NE(ReadWholeFile(ProgramDir() + "/html/readobs.htm").find("href=\"" + page + "\""), std::string::npos);
+}
+
 TEST_F(ReadObservedDialog, NrvsReadOnAnotherGridAsksThroughTheDialog)
 {
     auto grid = [](int n, double interval) {

@@ -72,7 +72,7 @@ protected:
         ASSERT_GE(mode_counts[0], 3);
         SpectraPlotParams.min_wavenumber = 1200.0;
         SpectraPlotParams.max_wavenumber = 4000.0;
-        raman_curve = 0;   // water's Raman intensities are not calculated
+        raman_curve = 0;   // these pictures are of the other panels
     }
 
     // An observed infrared spectrum like water's in the gas phase: its
@@ -163,6 +163,70 @@ TEST_F(SpectraSamples, WaterWithItsObservedInfraredSpectrum)
     EXPECT_TRUE(PanelDrawn(plot, kIrPanel));
     EXPECT_EQ(plot.lines[kIrPanel].size(), 3u) << "water's three vibrations";
     ExpectComparable(plot, kIrPanel, kObservedInfrared);
+}
+
+// Every shipped sample opened and calculated as it is: its wavenumber range
+// holds all its bands, and the spectra show an infrared curve and, where
+// the structure has Raman-active vibrations, a Raman curve. Raman activity
+// by symmetry: water (C2v) 2 A1 + B2, carbon dioxide (Dinfh) the symmetric
+// stretch, methane and tetrachloroferrate (Td) A1 + E + 2 T2; rock salt
+// (Fm-3m, both atoms on inversion centres) has only the infrared T1u.
+TEST_F(SpectraSamples, EverySampleShowsItsBandsWithinItsRange)
+{
+    const struct {
+        const char* file;
+        int bands;          // distinct wavenumbers (degenerate modes once)
+        bool raman_active;
+    } samples[] = {
+        {"water.qnr", 3, true},
+        {"carbon_dioxide.qnr", 3, true},
+        {"methane.qnr", 4, true},
+        {"iron_tetrachloride.qnr", 4, true},
+        {"rock_salt.qnr", 1, false},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.file);
+        FreeCalculationResults();
+        ClearModelForLoad();
+        const std::string path = dir_.Write(sample.file, ReadWholeFile(SourcePath(std::string("data/samples/") + sample.file)));
+        ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
+        current_file_path = path;
+        program_folder = dir_.path();
+        std::string listing;
+        ASSERT_TRUE(RunCalculation(listing)) << rec_.All();
+        std::vector<double> bands;
+        for (int m = 0; m < mode_counts[0]; ++m) {
+            const double f = mode_frequencies[0][static_cast<size_t>(m)];
+            if (f > 1.0 && std::none_of(bands.begin(), bands.end(), [&](double b) { return std::fabs(b - f) < 0.5; }))
+                bands.push_back(f);
+        }
+        EXPECT_EQ(static_cast<int>(bands.size()), sample.bands);
+        // Each band with room for its width (the broadening is at most
+        // 25 cm-1) inside the range.
+        for (double f : bands) {
+            EXPECT_GE(f - 50.0, SpectraPlotParams.min_wavenumber) << f;
+            EXPECT_LE(f + 50.0, SpectraPlotParams.max_wavenumber) << f;
+        }
+        // The spectra as the window draws them with the sample's settings.
+        const SpectrumPlot plot = ComputeSpectrumPlot(0, kWidth, kHeight, 96.0, 0);
+        ASSERT_TRUE(plot.has_range);
+        auto highest = [&](int curve) {
+            double h = 0.0;
+            for (double v : plot.curves[curve]) h = std::max(h, v);
+            return h;
+        };
+        EXPECT_TRUE(PanelDrawn(plot, kIrPanel));
+        EXPECT_GT(highest(kIrCurve), 0.0);
+        EXPECT_EQ(PanelDrawn(plot, kRamanPanel), sample.raman_active);
+        if (sample.raman_active) {
+            EXPECT_GT(highest(kRamanCurve), 0.0);
+        } else {
+            // The bonds' contributions cancel to rounding.
+            EXPECT_LT(highest(kRamanCurve), 1e-12 * highest(kIrCurve));
+        }
+        if (std::string(sample.file) == "water.qnr")
+            SaveBitmapPicture(DrawSpectraPicture(kWidth, kHeight), "spectra_water_sample");
+    }
 }
 
 TEST_F(SpectraSamples, NrvsBesideItsObservedCurve)

@@ -13,14 +13,22 @@ RecordStepperDialog::RecordStepperDialog(std::unique_ptr<StepperRecords> records
 bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
 {
     const StepperTexts& texts = records_->Texts();
-    if (!Create(parent, FromBytes(texts.title), texts.help_key))
+    // The record the caller appended for add mode goes again when the
+    // editor cannot open, as when the user declines it: an empty record
+    // must not stay counted.
+    const auto drop_appended = [&] {
+        if (add_mode && number >= 1 && number <= records_->Count())
+            records_->Remove(number - 1);
         return false;
+    };
+    if (!Create(parent, FromBytes(texts.title), texts.help_key))
+        return drop_appended();
     selected_ = number - 1;
     add_count_ = add_mode;
     new_record_ = false;
     if (add_mode) {
         if (!records_->MakeRoom(selected_))
-            return false;
+            return drop_appended();
         records_->Defaults(selected_);
         new_record_ = true;
     }

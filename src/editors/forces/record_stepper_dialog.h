@@ -29,6 +29,8 @@ public:
     virtual bool Append() = 0;
     // Makes room for record index; false after the allocation message.
     virtual bool MakeRoom(int index) = 0;
+    // Takes record index out of the table (the last record, appended
+    // without room, is only uncounted).
     virtual void Remove(int index) = 0;
     virtual int& Selection() = 0;
     virtual void Defaults(int index) = 0;
@@ -63,7 +65,15 @@ public:
                 return false;
         return true;
     }
-    void Remove(int index) override { kind_.table->RemoveAt(index); }
+    void Remove(int index) override
+    {
+        // An appended record that found no room is only uncounted.
+        if (index == kind_.table->count - 1 && index >= kind_.table->capacity()) {
+            --kind_.table->count;
+            return;
+        }
+        kind_.table->RemoveAt(index);
+    }
     int& Selection() override { return *kind_.selection; }
     void Defaults(int index) override { kind_.defaults((*kind_.table)[index]); }
     void Load(int index) override { LoadStepRecord(kind_, (*kind_.table)[index], edit_, ticks_.get()); }

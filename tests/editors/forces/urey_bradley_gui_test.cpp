@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         InjectGrowArrayFailure(-1);
+        Validialog::InjectCreateFailure(false);
         FreeForceConstantSpecs();
         ub_fprime_model = 0;
         ub_print_derived = 0;
@@ -142,6 +143,53 @@ TEST_F(UreyBradleyEditors, AddedBondStartsWithDefaultsAndCancelTakesItBack)
     ASSERT_EQ(ub_bond_count, 1);
     EXPECT_EQ(ub_bonds[0].type1, 8);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+// Add appends the record its editor opens on; an editor that cannot open
+// takes it back, so no empty record stays counted or gets force constants.
+TEST_F(UreyBradleyEditors, AnAddWhoseEditorCannotOpenLeavesNoRecord)
+{
+    AddPolyhedron(8, 2, 2.0);
+    AddBond(1, 1, 0.5);
+    BuildForceConstantVector();
+    const int constants = fcon_count;
+    const struct {
+        const char* what;
+        int button;
+    } adds[] = {{"polyhedron", Cub::ID_ADD_POLYHEDRON}, {"bond", Cub::ID_ADD_BOND}};
+    for (const auto& add : adds) {
+        SCOPED_TRACE(add.what);
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) {
+            Validialog::InjectCreateFailure();
+            ClickButton(&d, add.button);
+            EXPECT_EQ(ub_polyhedron_count, 1);
+            EXPECT_EQ(ub_bond_count, 1);
+            EXPECT_EQ(Polyhedra(d).size(), 1u);
+            EXPECT_EQ(Bonds(d).size(), 1u);
+            ClickButton(&d, wxID_OK);
+        });
+        EXPECT_TRUE(RunData());
+        EXPECT_EQ(ub_polyhedron_count, 1);
+        EXPECT_EQ(ub_bond_count, 1);
+        BuildForceConstantVector();
+        EXPECT_EQ(fcon_count, constants);
+    }
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+// An editor in add mode on an appended record the table has no room for:
+// when the table cannot grow, the record is uncounted again after the
+// allocation message.
+TEST_F(UreyBradleyEditors, AnAddedRecordWithoutRoomIsUncounted)
+{
+    ASSERT_EQ(ub_bonds.capacity(), 0);
+    ub_bonds.count = 1;   // appended by a caller that made no room
+    InjectGrowArrayFailure(0);
+    Cubco editor;
+    EXPECT_FALSE(editor.Run(1, 1, nullptr));
+    EXPECT_EQ(ub_bond_count, 0);
+    EXPECT_FALSE(rec_.entries.empty());   // the table's allocation message
 }
 
 TEST_F(UreyBradleyEditors, LastOnTheFirstRecordDoesNothing)
