@@ -66,15 +66,6 @@ protected:
         EXPECT_EQ(current_file_path, edited_path_);
         EXPECT_EQ(Saved("after.qnr"), edited_);
     }
-    // The wavenumbers above 1 cm-1 of the last run, highest first.
-    static std::vector<double> Wavenumbers()
-    {
-        std::vector<double> out;
-        for (int k = 0; k < mode_counts[0]; ++k)
-            if (mode_frequencies[0][static_cast<size_t>(k)] > 1.0) out.push_back(mode_frequencies[0][static_cast<size_t>(k)]);
-        std::sort(out.rbegin(), out.rend());
-        return out;
-    }
 
 private:
     std::string edited_, edited_path_;

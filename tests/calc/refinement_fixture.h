@@ -258,15 +258,6 @@ protected:
         b.distance_exponent = kDefaultDistanceExponent;
         b.distance_d0 = kDefaultDistanceD0;
     }
-    // The main configuration's wavenumbers above 1 cm-1, decreasing.
-    static std::vector<double> Wavenumbers()
-    {
-        std::vector<double> out;
-        for (int k = 0; k < mode_counts[0]; ++k)
-            if (mode_frequencies[0][static_cast<size_t>(k)] > 1.0) out.push_back(mode_frequencies[0][static_cast<size_t>(k)]);
-        std::sort(out.rbegin(), out.rend());
-        return out;
-    }
     // Observations of water (B2, A1 stretch, A1 bend), each with its
     // least-squares flag, placed in the species of its mode.
     static void ObserveWater(bool p1, const std::array<double, 3>& nu, std::array<int, 3> flags = {1, 1, 1})

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -53,6 +54,8 @@ struct FaceCase {
     const char* requested;   // a face of another system
     bool fixed_pitch;
 };
+// Case names in the test list, not byte dumps.
+inline void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 
 class StandInFace : public ::testing::TestWithParam<FaceCase> {};
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -46,6 +47,8 @@ struct ShapeCase {
     const char* name;
     double width;
 };
+// Case names in the test list, not byte dumps.
+inline void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class LineAreas : public ::testing::TestWithParam<ShapeCase> {};
 

@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace {
 
@@ -138,6 +139,8 @@ struct Shape {
     int shape;
     double fraction;
 };
+// Case names in the test list, not byte dumps.
+inline void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
 class NrvsBroadening : public NrvsScaling, public ::testing::WithParamInterface<Shape> {};
 

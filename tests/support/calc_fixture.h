@@ -33,9 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The stages of a run: the given location of the internal coordinates, then
 // the program's solver with every per-mode result.
@@ -48,6 +50,16 @@ inline void InstallCalculationStages(bool (*locate)())
 
 class CalcTest : public ::testing::Test {
 protected:
+    // The main configuration's wavenumbers above 1 cm-1, highest first.
+    static std::vector<double> Wavenumbers()
+    {
+        std::vector<double> out;
+        for (int k = 0; k < mode_counts[0]; ++k)
+            if (mode_frequencies[0][static_cast<size_t>(k)] > 1.0) out.push_back(mode_frequencies[0][static_cast<size_t>(k)]);
+        std::sort(out.rbegin(), out.rend());
+        return out;
+    }
+
     void SetUp() override
     {
         // Every setting this fixture or its tests change, and the values a

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <ostream>
 
 // The toolkit's own printing, as at start-up (its module installs it).
 inline void UseToolkitPrinting()
@@ -169,6 +170,8 @@ struct PrintedPictureCase {
     PrintRoad road;
     bool colour;
 };
+// Case names in the test list, not byte dumps.
+inline void PrintTo(const PrintedPictureCase& c, std::ostream* os) { *os << c.name; }
 inline std::string PrintedPictureCaseName(const ::testing::TestParamInfo<PrintedPictureCase>& info)
 {
     return info.param.name;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -72,6 +73,8 @@ struct CellCase {
     double cell[6];
     const char* problem;   // "" when the cell is accepted
 };
+// Case names in the test list, not byte dumps.
+inline void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 
 // Whether three angles close into a cell: the factor
 // 1 - cos^2 a - cos^2 b - cos^2 g + 2 cos a cos b cos g, computed apart in

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace {
 
@@ -167,6 +168,12 @@ std::string CaseName(const ::testing::TestParamInfo<RedundancyCase>& info)
     for (int a : info.param.checked)
         name += "_" + std::to_string(a);
     return name + (info.param.match ? "_matches" : "_differs");
+}
+
+// Case names in the test list, not byte dumps.
+void PrintTo(const RedundancyCase& c, std::ostream* os)
+{
+    *os << CaseName(::testing::TestParamInfo<RedundancyCase>(c, 0));
 }
 
 } // namespace
