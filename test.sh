@@ -12,7 +12,7 @@ export QUELTAN_WITH_TESTS=1
 queltan_install_missing
 if [ -n "${QUELTAN_ASAN:-}" ]; then
     export BUILD_DIR="${BUILD_DIR:-build-asan}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:suppressions=$PWD/tests/asan.supp}"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     # An undefined-behaviour report fails the test that caused it.
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
