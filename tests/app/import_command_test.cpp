@@ -82,12 +82,7 @@ protected:
     void SetUp() override
     {
         saved_program_folder_ = program_folder;
-        program_folder = ProgramDir();
-        symop_capacity = kMaxSymops;
-        InitImportTablesAndConstants();
-        ASSERT_TRUE(LoadElementTable());
-        import_symmetry_from_symbol = 0;
-        import_as_molecule = 0;
+        ASSERT_TRUE(ReadyImportTables(ProgramDir()));
     }
     void TearDown() override
     {

@@ -200,12 +200,7 @@ protected:
     {
         ModelCell::SetUp();
         // The import reads the element table from the program's folder.
-        program_folder = ProgramDir();
-        symop_capacity = kMaxSymops;
-        InitImportTablesAndConstants();
-        ASSERT_TRUE(LoadElementTable());
-        import_symmetry_from_symbol = 0;
-        import_as_molecule = 0;
+        ASSERT_TRUE(ReadyImportTables(ProgramDir()));
     }
     ImportScript script;
 };

@@ -9,7 +9,12 @@
 //   EXPECT_EQ(script.asked, (std::vector<std::string>{"options", "file", "data set"}));
 #pragma once
 
+#include "base/app_globals.h"
 #include "import/import_asker.h"
+#include "import/import_formats.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "symmetry/state.h"
 
 #include <deque>
 #include <string>
@@ -41,3 +46,18 @@ private:
     std::deque<std::string> files_;
     std::deque<int> data_sets_;
 };
+
+// The tables an import reads, as start-up leaves them, with the element table
+// from the program folder `folder` (which becomes program_folder); symmetry
+// from the operators and no molecule mode. False when the element table
+// cannot be read.
+inline bool ReadyImportTables(const std::string& folder)
+{
+    program_folder = folder;
+    symop_capacity = kMaxSymops;
+    InitImportTablesAndConstants();
+    if (!LoadElementTable()) return false;
+    import_symmetry_from_symbol = 0;
+    import_as_molecule = 0;
+    return true;
+}
