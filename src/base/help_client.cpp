@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/wait.h>
 
 wxHelpConnection* help_client = nullptr;
 
@@ -90,6 +92,31 @@ private:
     long* pid_;
 };
 
+namespace {
+
+// True once the viewer with this process id has ended: it will never
+// answer. The ended process is left for the toolkit to collect, which tells
+// its process object.
+bool ViewerHasEnded(long pid)
+{
+    if (pid < 1)
+        return true;
+    siginfo_t info{};
+    int r;
+    do
+        r = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (r != 0 && errno == EINTR);
+    if (r != 0)
+        return true;   // already collected
+    return info.si_pid == pid;
+}
+
+void ReportViewerNotStarted(const std::string& program)
+{
+    ShowMessage("The help viewer could not be started: " + program, "Help Connection Error");
+}
+} // namespace
+
 wxHelpConnection::wxHelpConnection(const std::string& viewer, const std::string& service, const std::string& title,
                                    const std::string& book)
     : viewer_(viewer), service_(service), title_(title), book_(book)
@@ -139,9 +166,11 @@ bool wxHelpConnection::Connect()
             // The viewer is started without a shell, from an argument vector.
             std::vector<std::string> args = ViewerArguments();
             // A viewer that cannot be run is known now, not after the
-            // retries: the request is dropped without a message.
-            if (!wxFileName::IsFileExecutable(wxString::From8BitData(args[0].c_str())))
+            // retries.
+            if (!wxFileName::IsFileExecutable(wxString::From8BitData(args[0].c_str()))) {
+                ReportViewerNotStarted(args[0]);
                 return false;
+            }
             std::vector<const char*> argv;
             for (const std::string& a : args)
                 argv.push_back(a.c_str());
@@ -155,12 +184,19 @@ bool wxHelpConnection::Connect()
                 viewer_process_ = nullptr;
                 delete process;
                 viewer_pid_ = 0;
+                ReportViewerNotStarted(args[0]);
                 return false;
             }
             viewer_pid_ = pid;
             int retries = 0;
             while (!connected_) {
                 wxMilliSleep(retry_interval_ms_);
+                // A viewer that could not run (its program failed to load,
+                // or it gave up at once) is not waited for.
+                if (ViewerHasEnded(pid)) {
+                    ReportViewerNotStarted(args[0]);
+                    return false;
+                }
                 if (retries > 4 &&
                     AskQuestion("Failed to make connection to Help server.\nRetry?", "Help Connection Error",
                                 wxYES_NO | wxCANCEL | wxICON_ERROR) != wxYES)

@@ -32,7 +32,9 @@ public:
     wxHelpConnection(const wxHelpConnection&) = delete;
     wxHelpConnection& operator=(const wxHelpConnection&) = delete;
 
-    // Makes sure a conversation exists, starting the viewer when needed.
+    // Makes sure a conversation exists, starting the viewer when needed. A
+    // viewer that cannot be started, or that ends before it answers, is
+    // reported once and the attempt fails.
     bool Connect();
     // Connects if needed and asks the viewer to show page.
     void ShowPage(const std::string& page);

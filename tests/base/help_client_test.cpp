@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -256,25 +257,58 @@ TEST(HelpClient, ConnectsAgainAfterTheViewerEndedTheConversation)
                    "disconnect\n");
 }
 
-TEST(HelpClient, ViewerThatCannotBeStartedDropsTheRequestSilently)
+// A viewer that cannot be started, or that ends before it answers: each
+// help request says so once, naming the program, and asks nothing.
+struct UnstartableViewer {
+    const char* name;
+    const char* content;   // nullptr: no such file
+    mode_t mode;
+};
+
+void PrintTo(const UnstartableViewer& v, std::ostream* os) { *os << v.name; }
+
+class HelpClientUnstartableViewer : public ::testing::TestWithParam<UnstartableViewer> {};
+
+TEST_P(HelpClientUnstartableViewer, EachRequestSaysSoOnce)
 {
+    const UnstartableViewer& v = GetParam();
     TempDir dir;
+    std::string viewer = dir.File("viewer");
+    if (v.content) {
+        dir.Write("viewer", v.content);
+        chmod(viewer.c_str(), v.mode);
+    }
     ReportRecorder rec;
-    wxHelpConnection client(dir.File("no-viewer"), dir.File("help"), "QUELTAN Help", "html/Queltan.hhp");
-    client.SetRetryInterval(1);
-    EXPECT_FALSE(client.Connect());
-    client.ShowPage("index.htm");
-    EXPECT_EQ(client.ViewerProcessId(), 0);
-    EXPECT_FALSE(client.IsConnected());
-    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    wxHelpConnection client(viewer, dir.File("help"), "QUELTAN Help", "html/Queltan.hhp");
+    // Long enough for a viewer that ends at once to have ended before the
+    // client would give up waiting and ask whether to retry.
+    client.SetRetryInterval(200);
+    for (int request = 1; request <= 2; ++request) {
+        client.ShowPage("index.htm");
+        EXPECT_FALSE(client.IsConnected());
+        ASSERT_EQ(rec.entries.size(), static_cast<size_t>(request)) << rec.All();
+        const ReportRecorder::Entry& e = rec.entries.back();
+        EXPECT_EQ(e.text, "The help viewer could not be started: " + viewer);
+        EXPECT_EQ(e.caption, "Help Connection Error");
+        EXPECT_EQ(e.style & (wxYES_NO | wxCANCEL), 0) << "a message, not a question";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewers, HelpClientUnstartableViewer,
+    ::testing::Values(UnstartableViewer{"Missing", nullptr, 0},
+                      UnstartableViewer{"NotExecutable", "#!/bin/sh\nsleep 30\n", 0644},
+                      UnstartableViewer{"EndsAtOnce", "#!/bin/sh\nexit 1\n", 0755},
+                      UnstartableViewer{"MissingInterpreter", "#!/no/such/shell\n", 0755}),
+    [](const ::testing::TestParamInfo<UnstartableViewer>& info) { return std::string(info.param.name); });
 
 TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
 {
     TempDir dir;
     std::string args_file = dir.File("args");
-    // A viewer that only notes its arguments and serves nothing.
-    std::string viewer = dir.Write("viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + args_file + "\n");
+    // A viewer that only notes its arguments and runs on, serving nothing.
+    std::string viewer =
+        dir.Write("viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + args_file + "\nexec sleep 30\n");
     chmod(viewer.c_str(), 0755);
     std::string service = dir.File("help");
 
@@ -285,7 +319,8 @@ TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.Connect());
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GT(client.ViewerProcessId(), 0);
+    const long first_viewer = client.ViewerProcessId();
+    EXPECT_GT(first_viewer, 0);
     // Six waits before the first question, one more before the second.
     EXPECT_GE(elapsed, std::chrono::milliseconds(6 * 20));
     ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
@@ -302,6 +337,11 @@ TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
     rec.Answer(wxCANCEL);
     client.ShowPage("index.htm");
     EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+
+    // The viewers never connected, so the client does not stop them.
+    for (long pid : {first_viewer, client.ViewerProcessId()})
+        if (pid > 0)
+            kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
 } // namespace
