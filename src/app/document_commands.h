@@ -25,8 +25,11 @@ void RebuildMainWindow();
 // The Open dialog and the read; true when a file was chosen and read (the
 // current-file variables then name it).
 bool ChooseAndReadDataFile();
-// The save question before a command replaces or closes the model: false
-// when the command must stop (Cancel, or Yes and the save did not happen).
+// True while the main window holds a model with changes not yet saved.
+bool UnsavedChangesOpen();
+// The save question before a command replaces or closes the model, or the
+// program ends: asked only while UnsavedChangesOpen. False when the command
+// must stop (Cancel, or Yes and the save did not happen).
 bool AskSaveChangesBeforeReplace();
 
 // The editors that New walks through, run with the start window as parent.

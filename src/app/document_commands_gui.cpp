@@ -73,9 +73,11 @@ std::string NewDocumentFolder()
 }
 } // namespace
 
+bool UnsavedChangesOpen() { return main_frame && data_modified; }
+
 bool AskSaveChangesBeforeReplace()
 {
-    if (!main_frame || !data_modified)
+    if (!UnsavedChangesOpen())
         return true;
     int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
     if (answer == wxCANCEL)

@@ -95,13 +95,8 @@ void MainFrame::OnCloseFile(wxCommandEvent&)
 {
     if (control_panel)
         control_panel->StoreSettings();
-    if (data_modified) {
-        int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
-        if (answer == wxCANCEL)
-            return;
-        if (answer == wxYES && !SaveDataFile())
-            return;   // not saved: the model stays open
-    }
+    if (!AskSaveChangesBeforeReplace())
+        return;   // Cancel, or not saved: the model stays open
     int state = data_state;
     data_state = 0;
     if (!Close(false))
@@ -110,14 +105,19 @@ void MainFrame::OnCloseFile(wxCommandEvent&)
 
 void MainFrame::OnExit(wxCommandEvent&)
 {
-    if (AskQuestion("Are you sure you want to quit " + product_name + "? ", "", wxYES_NO) != wxYES)
+    // Unsaved changes are asked about as Close asks (Yes saves, No drops
+    // them, Cancel keeps the program); an unmodified model gets the plain
+    // question.
+    if (UnsavedChangesOpen()) {
+        if (!AskSaveChangesBeforeReplace())
+            return;
+    } else if (AskQuestion("Are you sure you want to quit " + product_name + "? ", "", wxYES_NO) != wxYES) {
         return;
-    if (init_frame) {
-        wxCommandEvent exit(wxEVT_BUTTON, ID_START_QUIT_BUTTON);
-        init_frame->OnExit(exit);
-    } else {
-        Destroy();
     }
+    if (init_frame)
+        init_frame->Quit();
+    else
+        Destroy();
 }
 
 // ---------------------------------------------------------------------------

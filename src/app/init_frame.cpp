@@ -154,7 +154,14 @@ void InitFrame::OnHelpButton(wxCommandEvent&) { ShowHelpPage("index.htm"); }
 void InitFrame::OnHelpContents(wxCommandEvent&) { ShowHelpPage("index.htm"); }
 void InitFrame::OnNew(wxCommandEvent&) { NewDataSet(); }
 void InitFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
-void InitFrame::OnExit(wxCommandEvent&) { Close(true); }
+void InitFrame::OnExit(wxCommandEvent&)
+{
+    if (AskSaveChangesBeforeReplace())
+        Quit();
+}
+
+// A forced close, which asks nothing more.
+void InitFrame::Quit() { Close(true); }
 
 void InitFrame::OnParameterMenu(wxCommandEvent& event) { DispatchParameterMenu(event.GetId() - ID_PARAMETER_MENU_FIRST); }
 
@@ -173,6 +180,12 @@ void InitFrame::OnImportListed(wxCommandEvent&)
 void InitFrame::OnClose(wxCloseEvent& event)
 {
     if (KeepStartWindowOpen() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    // Closed by the window manager or the session: the open model's unsaved
+    // changes first. A forced close has been asked for already.
+    if (event.CanVeto() && !AskSaveChangesBeforeReplace()) {
         event.Veto();
         return;
     }

@@ -56,6 +56,8 @@ public:
     void OnOpen(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    // Ends the program without asking: the caller has asked.
+    void Quit();
     void OnParameterMenu(wxCommandEvent& event);
     void OnImportListed(wxCommandEvent& event);
 };

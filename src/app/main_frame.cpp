@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/app_gui_globals_gui.h"
+#include "app/document_commands.h"
 #include "app/init_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
@@ -337,15 +338,10 @@ void MainFrame::OnActivate(wxActivateEvent& event)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    if (data_modified) {
-        int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
-        // A save that did not happen keeps the window, as Cancel does.
-        if (answer == wxCANCEL || (answer == wxYES && !SaveDataFile())) {
-            if (event.CanVeto()) {
-                event.Veto();
-                return;
-            }
-        }
+    // A save that did not happen keeps the window, as Cancel does.
+    if (!AskSaveChangesBeforeReplace() && event.CanVeto()) {
+        event.Veto();
+        return;
     }
     StoreNormalPlacement(this, main_window_geometry);
     if (recent_files_menu) {

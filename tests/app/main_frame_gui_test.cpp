@@ -38,6 +38,9 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,7 +281,9 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
     EXPECT_TRUE(data_modified);   // as after every Open Recent File
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), new_path);
 
-    // Exit: No keeps the program, Yes ends it without a save question.
+    // Exit of an unmodified model: No keeps the program, Yes ends it
+    // without a save question (a modified model: ExitRun below).
+    data_modified = false;
     rec.Clear();
     rec.Answer(wxNO);
     SendMenu(main_frame, ID_MAIN_EXIT);
@@ -611,5 +616,197 @@ TEST_F(MainWindowRun, OpenFromTheControlWindowReplacesItsPanel)
     EXPECT_EQ(Bytes(file_history.GetHistoryFile(0)), copy);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
+
+} // namespace
+
+namespace {
+
+// The roads that end the program while a model is open, and the window
+// manager's close of the main window, which ends only the model.
+enum class Road { MainExit, MainWindowClosed, StartExitMenu, StartQuitButton, StartWindowClosed };
+
+// The model, and the answer to the question the road asks.
+enum class Situation {
+    UnmodifiedYes,
+    UnmodifiedNo,
+    ModifiedYes,
+    ModifiedNo,
+    ModifiedCancel,
+    ModifiedYesSaveFails,         // the file's folder has gone
+    UntitledYesChooserCancelled,  // a new model: Yes asks for a name
+    UntitledYesChooserAnswered,
+};
+
+struct ExitCase {
+    Road road;
+    Situation situation;
+};
+
+const char* RoadName(Road r)
+{
+    switch (r) {
+    case Road::MainExit: return "MainExit";
+    case Road::MainWindowClosed: return "MainWindowClosed";
+    case Road::StartExitMenu: return "StartExitMenu";
+    case Road::StartQuitButton: return "StartQuitButton";
+    case Road::StartWindowClosed: return "StartWindowClosed";
+    }
+    return "?";
+}
+
+const char* SituationName(Situation s)
+{
+    switch (s) {
+    case Situation::UnmodifiedYes: return "UnmodifiedYes";
+    case Situation::UnmodifiedNo: return "UnmodifiedNo";
+    case Situation::ModifiedYes: return "ModifiedYes";
+    case Situation::ModifiedNo: return "ModifiedNo";
+    case Situation::ModifiedCancel: return "ModifiedCancel";
+    case Situation::ModifiedYesSaveFails: return "ModifiedYesSaveFails";
+    case Situation::UntitledYesChooserCancelled: return "UntitledYesChooserCancelled";
+    case Situation::UntitledYesChooserAnswered: return "UntitledYesChooserAnswered";
+    }
+    return "?";
+}
+
+std::string ExitCaseName(const ExitCase& c) { return std::string(RoadName(c.road)) + "_" + SituationName(c.situation); }
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << ExitCaseName(c); }
+
+// Every road with every situation; only Exit of the main window asks about
+// an unmodified model, so No is asked for on that road alone.
+std::vector<ExitCase> ExitCases()
+{
+    const Road roads[] = {Road::MainExit, Road::MainWindowClosed, Road::StartExitMenu, Road::StartQuitButton,
+                          Road::StartWindowClosed};
+    const Situation situations[] = {Situation::UnmodifiedYes,
+                                    Situation::UnmodifiedNo,
+                                    Situation::ModifiedYes,
+                                    Situation::ModifiedNo,
+                                    Situation::ModifiedCancel,
+                                    Situation::ModifiedYesSaveFails,
+                                    Situation::UntitledYesChooserCancelled,
+                                    Situation::UntitledYesChooserAnswered};
+    std::vector<ExitCase> cases;
+    for (Road r : roads)
+        for (Situation s : situations)
+            if (s != Situation::UnmodifiedNo || r == Road::MainExit)
+                cases.push_back({r, s});
+    return cases;
+}
+
+class ExitRun : public MainWindowRun, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
+{
+    const Road road = GetParam().road;
+    const Situation situation = GetParam().situation;
+    const bool modified = situation != Situation::UnmodifiedYes && situation != Situation::UnmodifiedNo;
+    const bool untitled = situation == Situation::UntitledYesChooserCancelled ||
+                          situation == Situation::UntitledYesChooserAnswered;
+
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr);
+    ASSERT_TRUE(rec.entries.empty()) << rec.All();
+
+    // Where a save would go: the current file, or the file chosen for a
+    // new model.
+    const std::string current = dir_.File("saved.qnr");
+    const std::string chosen = dir_.File("chosen.qnr");
+    SetCurrentDocument(situation == Situation::ModifiedYesSaveFails ? dir_.File("gone/saved.qnr") : current);
+    if (untitled) {
+        current_file_name = "dummy.qnr";
+        document_untitled = true;
+    }
+    data_modified = modified;
+
+    // What the road asks: the save question for a modified model, the plain
+    // question on Exit of the main window, else nothing.
+    const bool save_question = modified;
+    const bool plain_question = !modified && road == Road::MainExit;
+    if (save_question || plain_question) {
+        int answer = wxYES;
+        if (situation == Situation::ModifiedNo || situation == Situation::UnmodifiedNo)
+            answer = wxNO;
+        if (situation == Situation::ModifiedCancel)
+            answer = wxCANCEL;
+        rec.Answer(answer);
+    }
+
+    auto take_road = [&] {
+        switch (road) {
+        case Road::MainExit: SendMenu(main_frame, ID_MAIN_EXIT); break;
+        case Road::MainWindowClosed: main_frame->Close(false); break;
+        case Road::StartExitMenu: SendMenu(init_frame, ID_START_EXIT_MENU); break;
+        case Road::StartQuitButton: ClickButton(init_frame, ID_START_QUIT_BUTTON); break;
+        case Road::StartWindowClosed: init_frame->Close(false); break;
+        }
+    };
+    if (situation == Situation::UntitledYesChooserCancelled) {
+        wxTEST_DIALOG(take_road(), FileDialogAnswer("", {}, wxID_CANCEL));
+    } else if (situation == Situation::UntitledYesChooserAnswered) {
+        wxTEST_DIALOG(take_road(), FileDialogAnswer(wxString::FromUTF8(chosen)));
+    } else {
+        take_road();
+    }
+    PumpEvents();
+
+    // The question.
+    EXPECT_FALSE(modified && rec.Saw("Are you sure")) << rec.All();
+    if (save_question) {
+        ASSERT_FALSE(rec.entries.empty());
+        EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
+        EXPECT_EQ(rec.entries[0].text, untitled ? "dummy.qnr" : "saved.qnr");
+        EXPECT_EQ(rec.entries[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+        // Asked once; a failed save adds the writer's own report.
+        int questions = 0;
+        for (const auto& e : rec.entries)
+            questions += (e.style & (wxYES_NO | wxCANCEL)) != 0;
+        EXPECT_EQ(questions, 1) << rec.All();
+    } else if (plain_question) {
+        ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+        EXPECT_EQ(rec.entries[0].text, "Are you sure you want to quit QUELTAN? ");
+        EXPECT_EQ(rec.entries[0].caption, "");
+    } else {
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    }
+
+    // The file: written only after Yes with a save that could be made.
+    const bool saved = situation == Situation::ModifiedYes || situation == Situation::UntitledYesChooserAnswered;
+    const std::string written = situation == Situation::ModifiedYes ? current : chosen;
+    EXPECT_EQ(Exists(current), situation == Situation::ModifiedYes);
+    EXPECT_EQ(Exists(chosen), situation == Situation::UntitledYesChooserAnswered);
+    if (saved) {
+        EXPECT_NE(ReadWholeFile(written).find("VERS"), std::string::npos) << "not a data file";
+    }
+    if (situation == Situation::ModifiedYesSaveFails) {
+        EXPECT_GE(rec.entries.size(), 2u) << "the failed write is reported";
+    }
+
+    // The program: a refused or failed save keeps it running with the model
+    // open and still modified; otherwise the road ends it (closing the main
+    // window ends only the model).
+    const bool keeps_running = situation == Situation::UnmodifiedNo || situation == Situation::ModifiedCancel ||
+                               situation == Situation::ModifiedYesSaveFails ||
+                               situation == Situation::UntitledYesChooserCancelled;
+    if (keeps_running) {
+        ASSERT_NE(init_frame, nullptr);
+        ASSERT_NE(main_frame, nullptr);
+        EXPECT_TRUE(main_frame->IsShown());
+        EXPECT_EQ(data_modified, modified);
+        EXPECT_EQ(data_state, 1);
+    } else if (road == Road::MainWindowClosed) {
+        ASSERT_NE(init_frame, nullptr);
+        EXPECT_EQ(main_frame, nullptr);
+        EXPECT_TRUE(init_frame->IsShown());
+    } else {
+        EXPECT_EQ(init_frame, nullptr) << "the program goes on";
+        EXPECT_EQ(main_frame, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ExitRun, ::testing::ValuesIn(ExitCases()),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return ExitCaseName(info.param); });
 
 } // namespace
