@@ -49,6 +49,8 @@ void PrintWindowPicture(wxWindow* window, int kind)
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     MyPrintout printout("My printout");
-    if (!printer.Print(window, &printout, true))
+    // Print answers false also when the user cancels the printer's dialog,
+    // which is a choice, not a failure.
+    if (!printer.Print(window, &printout, true) && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
         ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
 }

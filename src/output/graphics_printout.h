@@ -20,6 +20,6 @@ public:
 // The Print command of a window's picture, kind being its graph_kind (0 the
 // structure, 3 the spectra): the print options (Cgprint), then a print job
 // in colour or not, on the paper of the page set-up, in low quality, with
-// the printer's dialog shown. A print that does not complete, the printer's
-// dialog cancelled included, is reported.
+// the printer's dialog shown. A print that fails is reported; a cancelled
+// printer's dialog says nothing.
 void PrintWindowPicture(wxWindow* window, int kind);

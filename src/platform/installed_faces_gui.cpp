@@ -1,6 +1,5 @@
 #include "platform/installed_faces.h"
 
-#include <wx/font.h>
 #include <wx/fontenum.h>
 
 #include <map>
@@ -60,21 +59,6 @@ wxFontFamily FamilyOfKind(FaceKind kind)
     return wxFONTFAMILY_SWISS;
 }
 
-// For each stand-in, the face it last stood in for.
-std::map<wxString, wxString>& StoodInFor()
-{
-    static std::map<wxString, wxString> requests;
-    return requests;
-}
-
-void RememberRequest(const wxString& requested, const wxString& face)
-{
-    if (face == requested)
-        StoodInFor().erase(face);
-    else if (!face.empty())
-        StoodInFor()[face] = requested;
-}
-
 } // namespace
 
 wxString InstalledFaceName(const wxString& requested)
@@ -84,10 +68,8 @@ wxString InstalledFaceName(const wxString& requested)
     // The installed faces do not change while the program runs.
     static std::map<wxString, wxString> chosen;
     const auto known = chosen.find(requested);
-    if (known != chosen.end()) {
-        RememberRequest(requested, known->second);
+    if (known != chosen.end())
         return known->second;
-    }
     wxString face;
     if (wxFontEnumerator::IsValidFacename(requested)) {
         face = requested;
@@ -99,14 +81,7 @@ wxString InstalledFaceName(const wxString& requested)
             }
     }
     chosen[requested] = face;
-    RememberRequest(requested, face);
     return face;
-}
-
-wxString RequestedFaceName(const wxString& installed)
-{
-    const auto found = StoodInFor().find(installed);
-    return found != StoodInFor().end() ? found->second : installed;
 }
 
 int SmallestPointSize(const wxString& requested)
@@ -129,4 +104,26 @@ void SetInstalledFace(wxFont& font, const wxString& requested)
         font = with_face;
     else
         font.SetFamily(FamilyOfKind(KindOfFace(requested)));
+}
+
+FaceFont::FaceFont(const wxFont& font, const wxString& requested) : wxFont(font), requested_(requested)
+{
+    SetInstalledFace(*this, requested);
+    if (IsOk())
+        installed_ = GetFaceName();
+}
+
+wxString FaceFont::RequestedFace() const
+{
+    if (!IsOk())
+        return wxString();
+    const wxString face = GetFaceName();
+    return !requested_.empty() && face == installed_ ? requested_ : face;
+}
+
+wxString RequestedFaceName(const wxFont& font)
+{
+    if (const auto* made = dynamic_cast<const FaceFont*>(&font))
+        return made->RequestedFace();
+    return font.IsOk() ? font.GetFaceName() : wxString();
 }

@@ -53,6 +53,7 @@ public:
     {
         m_ok = dots_per_inch > 0.0;
         m_font = *wxNORMAL_FONT;
+        requested_face_ = RequestedFaceName(m_font);
         m_pen = *wxBLACK_PEN;
         m_brush = *wxWHITE_BRUSH;
         m_textForegroundColour = *wxBLACK;
@@ -88,7 +89,13 @@ public:
         return wxSize(ppi, ppi);
     }
 
-    void SetFont(const wxFont& font) override { m_font = font; }
+    // The face the font was made for goes with it: the copy kept as the
+    // context's font is a plain one.
+    void SetFont(const wxFont& font) override
+    {
+        m_font = font;
+        requested_face_ = RequestedFaceName(font);
+    }
     void SetPen(const wxPen& pen) override { m_pen = pen; }
     void SetBrush(const wxBrush& brush) override { m_brush = brush; }
     void SetBackground(const wxBrush& brush) override { m_backgroundBrush = brush; }
@@ -323,7 +330,7 @@ private:
         record.underline = font.GetUnderlined();
         // The face the picture asked for: the stand-in drawn here is this
         // system's own.
-        const wxString name = RequestedFaceName(font.GetFaceName());
+        const wxString name = m_font.IsOk() ? requested_face_ : RequestedFaceName(font);
         const wxScopedCharBuffer face = name.To8BitData();
         record.face = face.length() ? std::string(face.data(), face.length()) : std::string("Arial");
         return record;
@@ -334,6 +341,7 @@ private:
     int height_;
     double dpi_;
     double measure_factor_ = 1.0;
+    wxString requested_face_;   // of m_font
     bool clip_saved_ = false;
     bool text_colour_known_ = false;
     std::uint32_t text_colour_ = 0;

@@ -137,7 +137,7 @@ void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points)
         current_dc->DrawLines(static_cast<int>(batch.size()), batch.data());
 }
 
-wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
+FaceFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
 {
     const int ppi = dc.GetPPI().GetHeight() > 0 ? dc.GetPPI().GetHeight() : 72;
     double points = height > 0 ? height * 72.0 / ppi : 1.0;
@@ -158,9 +158,7 @@ wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc)
         if (std::isfinite(factor) && std::abs(factor - 1.0) > 0.1)
             points *= factor;
     }
-    wxFont font{wxFontInfo(points)};
-    SetInstalledFace(font, FromBytes(face));
-    return font;
+    return FaceFont(wxFont(wxFontInfo(points)), FromBytes(face));
 }
 
 void SelectPenAndBrush(wxDC& dc, const wxPen& pen, const wxBrush& brush)

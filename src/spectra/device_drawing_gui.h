@@ -5,6 +5,7 @@
 // every output.
 #pragma once
 
+#include "platform/installed_faces.h"
 #include "spectra/spectrum_plot.h"
 
 #include <string>
@@ -12,7 +13,6 @@
 
 class wxBrush;
 class wxDC;
-class wxFont;
 class wxPen;
 class wxString;
 
@@ -46,7 +46,8 @@ void DeviceDrawPolyline(int device, const std::vector<DevicePoint>& points);
 // whatever its resolution: a context that draws text at the screen's
 // resolution rather than its own (the printer's) gets the font enlarged by
 // what it lacks, measured on it.
-wxFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc);
+// The font keeps the face asked for.
+FaceFont FontOfDeviceHeight(const std::string& face, int height, const wxDC& dc);
 
 // Device 0: the pen and brush of the next item, selected whatever dc holds.
 // A printer's context keeps one colour for lines, fills and text, and leaves

@@ -2,7 +2,8 @@
 // their kind: fixed pitch for Courier, serif for Times New Roman, sans for
 // Arial. The oracle is fontconfig's own choice for the requested name
 // (fc-match, whose rules put metric-compatible faces first): the stand-in
-// must have its text widths. Metafiles name the face that was asked for.
+// must have its text widths. Metafiles name the face each font was made
+// for, read back from their font records.
 #include "platform/installed_faces.h"
 #include "platform/metafile_dc.h"
 
@@ -15,8 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -117,26 +119,105 @@ TEST(InstalledFaces, OnlyAStandInForCourierHasASmallestSize)
     EXPECT_EQ(SmallestPointSize(""), 0);
 }
 
-TEST(InstalledFaces, AStandInGivesBackTheFaceItWasAskedForUntilItIsAskedForItself)
+// The faces of the font records of a standard metafile, in order: each
+// record (after the 18-byte header) is its size in 16-bit words, its
+// function, its parameters; a font record (0x02FB) holds an 18-byte LOGFONT
+// head and then the face, up to 32 bytes ending in a NUL.
+std::vector<std::string> FontRecordFaces(const std::vector<unsigned char>& bytes)
 {
-    const wxString serif = InstalledFaceName("Times New Roman");
-    EXPECT_EQ(RequestedFaceName(serif), "Times New Roman");
-    EXPECT_EQ(RequestedFaceName("Queltan No Such Face"), "Queltan No Such Face");
-    EXPECT_EQ(InstalledFaceName(serif), serif);
-    EXPECT_EQ(RequestedFaceName(serif), serif);
+    constexpr unsigned kCreateFont = 0x02FB;
+    std::vector<std::string> faces;
+    std::size_t at = 18;
+    while (at + 6 <= bytes.size()) {
+        const std::size_t words = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                  static_cast<std::size_t>(bytes[at + 3]) << 24;
+        const unsigned function = bytes[at + 4] | bytes[at + 5] << 8;
+        if (words < 3 || at + 2 * words > bytes.size())
+            break;
+        if (function == kCreateFont) {
+            std::string face;
+            for (std::size_t k = at + 6 + 18; k < at + 6 + 18 + 32 && bytes[k] != 0; ++k)
+                face += static_cast<char>(bytes[k]);
+            faces.push_back(face);
+        }
+        at += 2 * words;
+    }
+    return faces;
 }
 
-TEST(InstalledFaces, AMetafileNamesTheFaceThePictureAskedFor)
+// The face records of a metafile with a word drawn in each font in turn.
+std::vector<std::string> FacesDrawn(const std::vector<const wxFont*>& fonts)
 {
     MetafileDC dc(MetafileFormat::kWindows, 200, 100, 96.0);
-    wxFont font{wxFontInfo(12)};
-    SetInstalledFace(font, "Times New Roman");
-    dc.SetFont(font);
-    dc.DrawText("Raman", 10, 10);
-    const std::vector<unsigned char> bytes = dc.Recorder().StandardBytes();
-    const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("Times New Roman"), std::string::npos);
-    EXPECT_EQ(text.find(font.GetFaceName().ToStdString()), std::string::npos) << font.GetFaceName();
+    for (const wxFont* font : fonts) {
+        dc.SetFont(*font);
+        dc.DrawText("Raman", 10, 10);
+    }
+    return FontRecordFaces(dc.Recorder().StandardBytes());
+}
+
+// Two fonts made one after the other, each for its face (nullptr: the
+// installed face that stands in for Times New Roman and for Times).
+struct TwoFontsCase {
+    const char* name;
+    const char* first;
+    const char* second;
+};
+inline void PrintTo(const TwoFontsCase& c, std::ostream* os) { *os << c.name; }
+
+class MetafileFace : public ::testing::TestWithParam<TwoFontsCase> {};
+
+TEST_P(MetafileFace, IsTheFaceEachFontWasMadeForWhateverWasMadeLater)
+{
+    const TwoFontsCase& c = GetParam();
+    const wxString serif = InstalledFaceName("Times New Roman");
+    // One stand-in for both names, so only the font can tell them apart.
+    ASSERT_FALSE(wxFontEnumerator::IsValidFacename("Times New Roman"));
+    ASSERT_FALSE(wxFontEnumerator::IsValidFacename("Times"));
+    ASSERT_EQ(InstalledFaceName("Times"), serif);
+    const wxString first = c.first ? wxString(c.first) : serif;
+    const wxString second = c.second ? wxString(c.second) : serif;
+    const FaceFont made_first(wxFont(wxFontInfo(12)), first);
+    const FaceFont made_second(wxFont(wxFontInfo(12)), second);
+    EXPECT_EQ(made_first.GetFaceName(), serif);
+    EXPECT_EQ(made_second.GetFaceName(), serif);
+    EXPECT_EQ(FacesDrawn({&made_first, &made_second, &made_first}),
+              (std::vector<std::string>{first.ToStdString(), second.ToStdString(), first.ToStdString()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FontsMadeInTurn, MetafileFace,
+                         ::testing::Values(TwoFontsCase{"TimesNewRomanThenTimes", "Times New Roman", "Times"},
+                                           TwoFontsCase{"TimesThenTimesNewRoman", "Times", "Times New Roman"},
+                                           TwoFontsCase{"TimesNewRomanThenItsStandIn", "Times New Roman", nullptr},
+                                           TwoFontsCase{"TheStandInThenTimesNewRoman", nullptr, "Times New Roman"}),
+                         [](const ::testing::TestParamInfo<TwoFontsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(InstalledFaces, AFontKeepsTheFaceItWasMadeForThroughCopiesAndResizing)
+{
+    const wxString serif = InstalledFaceName("Times New Roman");
+    ASSERT_NE(serif, "Times New Roman");
+    const FaceFont made(wxFont(wxFontInfo(12)), "Times New Roman");
+    FaceFont copy = made;
+    copy.SetPointSize(30);
+    // A font of an installed face, made as any other font, names that face.
+    const wxFont plain{wxFontInfo(12).FaceName(serif)};
+    // A plain font copied from one made for a face has only the face drawn.
+    const wxFont sliced = made;
+    // Given another face, a font names the face it has.
+    FaceFont changed(wxFont(wxFontInfo(12)), "Times New Roman");
+    const wxString sans = InstalledFaceName("Arial");
+    ASSERT_NE(sans, serif);
+    ASSERT_TRUE(changed.SetFaceName(sans));
+    EXPECT_EQ(RequestedFaceName(made), "Times New Roman");
+    EXPECT_EQ(RequestedFaceName(copy), "Times New Roman");
+    EXPECT_EQ(RequestedFaceName(plain), serif);
+    EXPECT_EQ(RequestedFaceName(sliced), serif);
+    EXPECT_EQ(RequestedFaceName(changed), sans);
+    EXPECT_EQ(RequestedFaceName(wxFont()), "");
+    EXPECT_EQ(FacesDrawn({&copy, &plain, &changed}),
+              (std::vector<std::string>{"Times New Roman", serif.ToStdString(), sans.ToStdString()}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The device functions of the plot code: the PostScript they write (lines,
 // colours, pens, texts, the landscape mapping) and what they do to a device
-// context (the text colour leaves the pen alone).
+// context (the text colour leaves the pen alone), and the fonts they make.
 #include "spectra/device_drawing_gui.h"
 
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "platform/installed_faces.h"
 #include "support/postscript_capture.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,17 @@ TEST_F(DeviceDrawing, OnADeviceContextTheColourIsTheTextsAndThePenKeepsItsOwn)
         }
     EXPECT_GT(red, 100);
     EXPECT_EQ(other, 0);
+}
+
+TEST_F(DeviceDrawing, AFontOfADeviceHeightKeepsTheFaceAskedFor)
+{
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC dc(bitmap);
+    const wxString serif = InstalledFaceName("Times New Roman");
+    ASSERT_EQ(InstalledFaceName("Times"), serif) << "one stand-in for both";
+    const auto times_new_roman = FontOfDeviceHeight("Times New Roman", 40, dc);
+    const auto times = FontOfDeviceHeight("Times", 40, dc);
+    EXPECT_EQ(times_new_roman.GetFaceName(), serif);
+    EXPECT_EQ(RequestedFaceName(times_new_roman), "Times New Roman");
+    EXPECT_EQ(RequestedFaceName(times), "Times");
 }

@@ -17,8 +17,9 @@
 #include <dlfcn.h>
 
 #include <memory>
-#include <string>
 #include <ostream>
+#include <string>
+#include <utility>
 
 // The toolkit's own printing, as at start-up (its module installs it).
 inline void UseToolkitPrinting()
@@ -64,12 +65,17 @@ inline wxPrintData PrintToFileData(const std::string& path, const char* format)
 }
 
 // Answers the toolkit's own printer dialog (GTK's, which runs a loop of its
-// own) as a user does: once the dialog has chosen the printer of its
-// settings, "Print" (print true) or "Cancel". The dialog is looked for every
-// 50 ms while the object lives.
+// own) as a user does: once the dialog has chosen a printer, "Print" (print
+// true) or "Cancel". With a printer named, the user first picks that one,
+// and for a file printer names the file it writes (output_uri, when given).
+// The dialog is looked for every 50 ms while the object lives.
 class GtkPrinterDialogAnswer : public wxTimer {
 public:
-    explicit GtkPrinterDialogAnswer(bool print) : print_(print) { Start(50); }
+    explicit GtkPrinterDialogAnswer(bool print, std::string pick = {}, std::string output_uri = {})
+        : print_(print), pick_(std::move(pick)), output_uri_(std::move(output_uri))
+    {
+        Start(50);
+    }
     ~GtkPrinterDialogAnswer() override { Stop(); }
     bool answered() const { return answered_; }
     const std::string& printer() const { return printer_; }
@@ -97,6 +103,10 @@ public:
             if (!is_a(w->data, dialog_type()) || !visible(w->data))
                 continue;
             void* printer = selected(w->data);
+            if (!pick_.empty() && (!printer || pick_ != name_of(printer))) {
+                Pick(w->data);
+                continue;   // chosen once the dialog has found the printer
+            }
             if (!printer)
                 continue;   // the printers are still being found
             printer_ = name_of(printer);
@@ -109,10 +119,50 @@ public:
     }
 
 private:
+    // The dialog's settings naming the printer (and its file) to pick.
+    void Pick(void* dialog) const
+    {
+        static const auto get = GtkFunction<void* (*)(void*)>("gtk_print_unix_dialog_get_settings");
+        static const auto put = GtkFunction<void (*)(void*, void*)>("gtk_print_unix_dialog_set_settings");
+        static const auto set = GtkFunction<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
+        static const auto unref = GtkFunction<void (*)(void*)>("g_object_unref");
+        if (!get || !put || !set || !unref)
+            return;
+        void* settings = get(dialog);
+        if (!settings)
+            return;
+        set(settings, "printer", pick_.c_str());
+        if (!output_uri_.empty())
+            set(settings, "output-uri", output_uri_.c_str());
+        put(dialog, settings);
+        unref(settings);
+    }
+
     bool print_;
+    std::string pick_;
+    std::string output_uri_;
     bool answered_ = false;
     std::string printer_;
 };
+
+// A print of a window through the toolkit's own printer dialog, to its file
+// printer writing file (in the test's folder): printed, cancelled, or
+// started and failed because the file's folder is missing. Only the failed
+// print is reported.
+struct WindowPrintCase {
+    const char* name;
+    bool print;
+    const char* file;
+    bool written;
+    bool reported;
+};
+inline const WindowPrintCase kWindowPrintCases[] = {
+    {"printed", true, "picture.pdf", true, false},
+    {"cancelled", false, "cancelled.pdf", false, false},
+    {"folder missing", true, "missing/picture.pdf", false, true},
+};
+inline const char kPrintFailedMessage[] =
+    "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
 
 // The windows' printout, noting the resolution of its page.
 class NotingPrintout : public MyPrintout {

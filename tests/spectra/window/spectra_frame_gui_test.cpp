@@ -8,6 +8,7 @@
 #include "calc/calculation_driver.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
+#include "output/output_settings.h"
 #include "output/output_state.h"
 #include "run/calc_settings.h"
 #include "spectra/curve_selection.h"
@@ -22,6 +23,7 @@
 #include "support/modal_script.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
 #include "symmetry/species.h"
@@ -261,10 +263,12 @@ TEST_F(SpectraWindow, ClickReportsTheWavenumber)
 TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
 {
     Open();
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, print_range, PrintSettings, OutputSettings);
     // The PostScript back end: the toolkit's printer dialog is one of its
     // own dialogs.
     ScopedPostScriptPrinting postscript;
-    const std::string not_printed = "There was a problem printing.\nPerhaps your current printer is not set correctly?";
     {
         ModalScript script(&rec_);
         script.On("Raster (Bitmap) File - Spectra Window", Press(wxID_CANCEL));
@@ -282,12 +286,11 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
             }
         }
         EXPECT_TRUE(script.Done());
-        // The printer dialog cancelled is a print that did not complete;
-        // cancelled print options are no print at all.
+        // A cancelled printer dialog, like cancelled print options, is the
+        // user's choice: nothing is said.
         EXPECT_EQ(script.Trail(), (Lines{"Raster (Bitmap) File - Spectra Window", "Windows Metafile - Spectra Window",
                                          "Direct PostScript Output - Spectra Window", "Print Vibrational Spectra",
-                                         "Print", "[Printing] " + not_printed, "Print Vibrational Spectra",
-                                         kTextDialog}));
+                                         "Print", "Print Vibrational Spectra", kTextDialog}));
     }
     EXPECT_EQ(graph_kind, 3);
     EXPECT_EQ(print_range, 6);   // Print All stays until Print Current
@@ -299,12 +302,15 @@ TEST_F(SpectraWindow, OutputItemsRunTheirCommandsAndTheChoiceShowsOutputAgain)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(print_range, 1);
-    EXPECT_EQ(rec_.Shown(), (Lines{"[Printing] " + not_printed, "[Printing] " + not_printed}));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
 TEST_F(SpectraWindow, APrintThatCannotStartSaysSo)
 {
     Open();
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, print_range, PrintSettings, OutputSettings);
     ScopedPostScriptPrinting postscript;
     // The page is to go to a file whose name a folder has taken.
     const std::string taken = dir_.File("spectra.ps");
@@ -321,6 +327,31 @@ TEST_F(SpectraWindow, APrintThatCannotStartSaysSo)
     EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{
                                  "[Printing] There was a problem printing.\nPerhaps your current printer is not set "
                                  "correctly?"}));
+}
+
+// The toolkit's own printer dialog, as users print: its file printer writes
+// a file, a Cancel says nothing, and a print that starts and cannot write
+// its file says so.
+TEST_F(SpectraWindow, ToolkitsPrinterDialogCancelledSaysNothingAndAFailedPrintSaysSo)
+{
+    Open();
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, print_range, PrintSettings, OutputSettings);
+    for (const WindowPrintCase& c : kWindowPrintCases) {
+        rec_.Clear();
+        const std::string path = dir_.File(c.file);
+        ModalScript script(&rec_);
+        script.On("Print Vibrational Spectra", Press(wxID_OK));
+        script.On("Print");   // GTK's dialog, answered by the user below
+        GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
+        SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);   // Print Current
+        EXPECT_TRUE(script.Done()) << c.name;
+        EXPECT_TRUE(answer.answered()) << c.name;
+        EXPECT_EQ(answer.printer(), "Print to File") << c.name;
+        EXPECT_EQ(rec_.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
+        EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
+    }
 }
 
 // The text file takes the choices shown (None as Average) with their

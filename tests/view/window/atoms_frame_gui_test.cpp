@@ -14,11 +14,13 @@
 #include "base/program_identity.h"
 #include "base/utilities_gui.h"
 #include "output/graphics_printout.h"
+#include "output/output_settings.h"
 #include "output/output_state.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/print_backends.h"
+#include "support/saved_globals.h"
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
 #include "view/calculated_sample.h"
@@ -545,6 +547,9 @@ TEST_F(AtomsWindow, ClosingKeepsThePlaceAndTheMaximisedStateForTheNextWindow)
 TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, PrintSettings, OutputSettings);
     // The PostScript back end: the toolkit's printer dialog is one of its
     // own dialogs, and pages go to a file.
     ScopedPostScriptPrinting postscript;
@@ -559,17 +564,17 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
     EXPECT_EQ(graph_kind, 0);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
     {
-        // A cancelled printer dialog is a print that did not complete.
+        // A cancelled printer dialog is the user's choice: nothing is said.
         graph_kind = 3;
         ModalScript script(&rec_);
         script.On("Print Structure Image", Press(wxID_OK));
         script.On("Print", Press(wxID_CANCEL));
         ClickButton(Bar(), DBLPanel::ID_PRINT);
         EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Trail(), (Lines{"Print Structure Image", "Print"}));
     }
     EXPECT_EQ(graph_kind, 0);
-    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Printing] There was a problem printing.\nPerhaps your current printer is not set "
-                                 "correctly?"}));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 
     const std::string path = dir_.File("atoms.ps");
     wxPrintData data;
@@ -591,6 +596,9 @@ TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
 TEST_F(AtomsWindow, APrintThatCannotStartSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, PrintSettings, OutputSettings);
     ScopedPostScriptPrinting postscript;
     // The page is to go to a file whose name a folder has taken.
     const std::string taken = dir_.File("atoms.ps");
@@ -607,6 +615,31 @@ TEST_F(AtomsWindow, APrintThatCannotStartSaysSo)
     EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{
                                  "[Printing] There was a problem printing.\nPerhaps your current printer is not set "
                                  "correctly?"}));
+}
+
+// The toolkit's own printer dialog, as users print: its file printer writes
+// a file, a Cancel says nothing, and a print that starts and cannot write
+// its file says so.
+TEST_F(AtomsWindow, ToolkitsPrinterDialogCancelledSaysNothingAndAFailedPrintSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // The print options store what they show.
+    SavedGlobals saved;
+    saved.Keep(graph_kind, PrintSettings, OutputSettings);
+    for (const WindowPrintCase& c : kWindowPrintCases) {
+        rec_.Clear();
+        const std::string path = dir_.File(c.file);
+        ModalScript script(&rec_);
+        script.On("Print Structure Image", Press(wxID_OK));
+        script.On("Print");   // GTK's dialog, answered by the user below
+        GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
+        ClickButton(Bar(), DBLPanel::ID_PRINT);
+        EXPECT_TRUE(script.Done()) << c.name;
+        EXPECT_TRUE(answer.answered()) << c.name;
+        EXPECT_EQ(answer.printer(), "Print to File") << c.name;
+        EXPECT_EQ(rec_.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
+        EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
+    }
 }
 
 TEST_F(AtomsWindow, HelpShowsTheWindowsPagesOfTheBook)
