@@ -7,6 +7,7 @@
 #include "output/output_state.h"
 
 #include <wx/dc.h>
+#include <wx/log.h>
 
 MyPrintout::MyPrintout(const wxString& title) : wxPrintout(title) {}
 
@@ -49,8 +50,15 @@ void PrintWindowPicture(wxWindow* window, int kind)
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     MyPrintout printout("My printout");
+    bool printed;
+    {
+        // The toolkit logs its own box for a failed print; ours below is the
+        // one message the user gets.
+        wxLogNull one_message;
+        printed = printer.Print(window, &printout, true);
+    }
     // Print answers false also when the user cancels the printer's dialog,
     // which is a choice, not a failure.
-    if (!printer.Print(window, &printout, true) && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
+    if (!printed && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
         ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
+#include <wx/log.h>
 #include <wx/module.h>
 #include <wx/print.h>
 #include <wx/timer.h>
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The toolkit's own printing, as at start-up (its module installs it).
 inline void UseToolkitPrinting()
@@ -161,6 +163,25 @@ inline const WindowPrintCase kWindowPrintCases[] = {
     {"cancelled", false, "cancelled.pdf", false, false},
     {"folder missing", true, "missing/picture.pdf", false, true},
 };
+// Catches what the toolkit logs while it lives (in the program each logged
+// error is a box of its own), and puts the previous log target back.
+class ToolkitLogLines : public wxLog {
+public:
+    ToolkitLogLines() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~ToolkitLogLines() override { wxLog::SetActiveTarget(previous_); }
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    {
+        if (level <= wxLOG_Message)
+            lines.push_back(text.utf8_string());
+    }
+
+private:
+    wxLog* previous_;
+};
+
 inline const char kPrintFailedMessage[] =
     "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
 

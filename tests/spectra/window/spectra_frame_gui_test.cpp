@@ -345,10 +345,12 @@ TEST_F(SpectraWindow, ToolkitsPrinterDialogCancelledSaysNothingAndAFailedPrintSa
         script.On("Print Vibrational Spectra", Press(wxID_OK));
         script.On("Print");   // GTK's dialog, answered by the user below
         GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
+        ToolkitLogLines logged;
         SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);   // Print Current
         EXPECT_TRUE(script.Done()) << c.name;
         EXPECT_TRUE(answer.answered()) << c.name;
         EXPECT_EQ(answer.printer(), "Print to File") << c.name;
+        EXPECT_EQ(logged.lines, std::vector<std::string>{}) << c.name;
         EXPECT_EQ(rec_.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
         EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
     }
