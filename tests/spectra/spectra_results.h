@@ -159,6 +159,9 @@ protected:
         current_isotope_config = 0;
         model_title = "Made-up model";
         ixs_plot_tables = IxsPlotTables{};
+        // The maxima of the curves drawn last scale the written bars.
+        for (double& m : spectra_curve_maxima)
+            m = 0.0;
         FreeObservedSpectra();
         SetModes({});
     }
