@@ -306,8 +306,10 @@ void MainFrame::FitControlPanel()
     // GTK's controls are larger than the stored default size allows for,
     // and a mode's parameter group makes the panel taller: the window grows
     // until the whole Control window shows (a larger size stays).
-    if (control_panel)
+    if (control_panel) {
+        FitControlsToContent(control_panel);
         GrowClientSize(this, control_panel->GetBestSize());
+    }
 }
 
 void MainFrame::OnUpdateMenu(wxUpdateUIEvent& event)

@@ -4,15 +4,18 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -51,20 +54,26 @@ wxSize ContentSize(wxWindow* control)
             empty = box->GetString(i).empty();
         return empty ? wxDefaultSize : box->GetBestSize();
     }
+    // A choice's (and a combo box's) best width holds its longest item with
+    // the frame and arrow round it: narrower, GTK cuts the item short.
     if (wxDynamicCast(control, wxStaticText) || wxDynamicCast(control, wxChoice) ||
         wxDynamicCast(control, wxCheckBox) || wxDynamicCast(control, wxRadioButton))
         return control->GetBestSize();
     return wxDefaultSize;
 }
 
-// Raises the smallest size of each sizer-laid control below window to what
-// its content needs.
-void GrowToContent(wxWindow* window)
+} // namespace
+
+std::function<wxRect(const wxWindow* window)> work_area_of = [](const wxWindow* window) {
+    return wxDisplay(window).GetClientArea();
+};
+
+void GrowControlsToContent(wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel())
             continue;
-        GrowToContent(child);
+        GrowControlsToContent(child);
         if (!child->GetContainingSizer())
             continue;
         const wxSize need = ContentSize(child);
@@ -75,8 +84,6 @@ void GrowToContent(wxWindow* window)
         }
     }
 }
-
-} // namespace
 
 wxSize SpreadFixedControls(wxWindow* parent)
 {
@@ -134,7 +141,7 @@ wxSize SpreadFixedControls(wxWindow* parent)
 
 void FitControlsToContent(wxWindow* window)
 {
-    GrowToContent(window);
+    GrowControlsToContent(window);
     if (wxSizer* sizer = window->GetSizer())
         GrowClientSize(window, sizer->ComputeFittingClientSize(window));
     else
@@ -158,6 +165,30 @@ wxSize ChildrenExtent(const wxWindow* window)
 void GrowClientSize(wxWindow* window, const wxSize& need)
 {
     const wxSize have = window->GetClientSize();
-    if (need.x > have.x || need.y > have.y)
-        window->SetClientSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+    wxSize grown(std::max(need.x, have.x), std::max(need.y, have.y));
+    if (!window->IsTopLevel()) {
+        if (grown != have)
+            window->SetClientSize(grown);
+        return;
+    }
+    // A window with its title, frame and menu bar fits in the work area:
+    // past that its lowest controls are hidden rather than the window
+    // running off the screen.
+    const wxRect area = work_area_of(window);
+    const wxSize chrome = window->GetSize() - have;
+    grown.x = std::max(have.x, std::min(grown.x, area.width - chrome.x));
+    grown.y = std::max(have.y, std::min(grown.y, area.height - chrome.y));
+    if (grown == have)
+        return;
+    window->SetClientSize(grown);
+    // Grown past the work area's right or lower edge, it moves back in (a
+    // window that needs no growth keeps its place, wherever that is).
+    const wxRect r = window->GetRect();
+    wxPoint place = r.GetPosition();
+    if (r.GetRight() > area.GetRight())
+        place.x = std::max(area.x, area.GetRight() + 1 - r.width);
+    if (r.GetBottom() > area.GetBottom())
+        place.y = std::max(area.y, area.GetBottom() + 1 - r.height);
+    if (place != r.GetPosition())
+        window->Move(place);
 }

@@ -2,10 +2,13 @@
 // with another platform's fonts; GTK's controls need more room (a push
 // button is some 34 pixels high, not 20). These helpers grow what is too
 // small and never shrink anything, so a window is at least the size its
-// layout gives and large enough for its controls' best sizes.
+// layout gives and large enough for its controls' best sizes, as far as the
+// screen holds it.
 #pragma once
 
 #include <wx/gdicmn.h>
+
+#include <functional>
 
 class wxWindow;
 
@@ -18,10 +21,14 @@ class wxWindow;
 // size that holds every child of parent.
 wxSize SpreadFixedControls(wxWindow* parent);
 
-// Every control below window whose content needs more room than its
-// layout gave it (a list's longest row, a label, a choice's items, a
-// field's text, a button's label) gets that room as its smallest size; then
-// window grows around its sizer (or its children) so that all show.
+// Every control below window, laid out by a sizer, whose content needs more
+// room than its layout gave it (a list's longest row, a label, a choice's
+// longest item, a field's text, a button's label) gets that room as its
+// smallest size.
+void GrowControlsToContent(wxWindow* window);
+
+// GrowControlsToContent; then window grows around its sizer (or its
+// children) so that all show.
 void FitControlsToContent(wxWindow* window);
 
 // The smallest client size of window that holds each of its shown child
@@ -29,4 +36,11 @@ void FitControlsToContent(wxWindow* window);
 wxSize ChildrenExtent(const wxWindow* window);
 
 // Grows the client area of window, never shrinking it, to at least need.
+// A top-level window grows no further than the work area of its display
+// holds it whole, and if it then reaches past that area's right or lower
+// edge it moves back inside.
 void GrowClientSize(wxWindow* window, const wxSize& need);
+
+// The part of the screen that windows may take: the work area of the
+// display that shows window (the screen less the desktop's panels).
+extern std::function<wxRect(const wxWindow* window)> work_area_of;

@@ -6,6 +6,7 @@
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
+#include "support/scoped_work_area.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -14,6 +15,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -121,6 +125,39 @@ TEST_F(ControlWindow, ModeRebuildsWithItsParameterGroup)
     ChooseMode(0);
     EXPECT_EQ(Panel(), before);
     EXPECT_EQ(recorder_.bells, 3);
+}
+
+// The main window opened anew from its stored place: a size that holds the
+// Control window is kept exactly; on a screen too low for the Control
+// window it is as high as the work area and moves up into it.
+TEST_F(ControlWindow, OpensAtItsStoredSizeWithinTheWorkArea)
+{
+    const struct {
+        const char* name;
+        wxRect stored;
+        wxRect area;
+        wxRect opened;   // width 0: as wide as the Control window needs
+    } cases[] = {
+        {"a size that holds it", {30, 30, 1000, 800}, {0, 0, 1280, 1024}, {30, 30, 1000, 800}},
+        {"a screen too low for it", {30, 300, 500, 200}, {0, 30, 1280, 300}, {30, 30, 0, 300}},
+    };
+    for (const auto& c : cases) {
+        data_modified = false;
+        main_frame->Close(true);
+        PumpEvents();
+        ASSERT_EQ(main_frame, nullptr) << c.name;
+        const int stored[5] = {c.stored.x, c.stored.y, c.stored.width, c.stored.height, 0};
+        std::copy(stored, stored + 5, main_window_geometry);
+        ScopedWorkArea area(c.area);
+        RebuildMainWindow();
+        PumpEvents();
+        ASSERT_NE(main_frame, nullptr) << c.name;
+        const wxRect r = main_frame->GetRect();
+        const int width = c.opened.width ? c.opened.width : main_frame->control_panel->GetBestSize().x;
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
+                  (std::vector<int>{c.opened.x, c.opened.y, width, c.opened.height}))
+            << c.name;
+    }
 }
 
 TEST_F(ControlWindow, SettingsGoInAndOut)

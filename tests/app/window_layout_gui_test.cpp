@@ -18,6 +18,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
@@ -37,7 +39,7 @@ constexpr int kFieldFrame = 4;
 std::string Describe(wxWindow* w)
 {
     std::ostringstream out;
-    out << w->GetClassInfo()->GetClassName() << " " << w->GetId();
+    out << wxString(w->GetClassInfo()->GetClassName()).utf8_string() << " " << w->GetId();
     const std::string label = w->GetLabel().utf8_string();
     if (!label.empty())
         out << " \"" << label << "\"";
@@ -78,8 +80,23 @@ int TextWidth(wxWindow* window, const wxString& text)
     return widest;
 }
 
+// The pixels a drop-down choice (or a combo box) of parent takes beside the
+// text of its item: its frame and arrow. A choice holding one item wider
+// than the toolkit's smallest choice is as wide as that item and these.
+int ChoiceDecoration(wxWindow* parent, bool combo)
+{
+    const wxString probe = "A probe item wider than any small choice";
+    wxControl* choice = combo ? static_cast<wxControl*>(new wxComboBox(parent, wxID_ANY, probe, wxDefaultPosition,
+                                                                       wxDefaultSize, 1, &probe, wxCB_READONLY))
+                              : new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &probe);
+    const int decoration = choice->GetBestSize().x - choice->GetTextExtent(probe).x;
+    choice->Destroy();
+    return decoration;
+}
+
 // The shown controls below window whose text is wider than the room they
-// give it: a label, a button's label, a field's text, a list's row.
+// give it: a label, a button's label, a field's text, a list's row, any
+// item of a choice.
 Lines TextsCutOff(wxWindow* window)
 {
     Lines cut;
@@ -88,6 +105,9 @@ Lines TextsCutOff(wxWindow* window)
         out << Describe(w) << ": \"" << text.utf8_string() << "\" needs " << need << " of " << room;
         cut.push_back(out.str());
     };
+    // Measured before the walk: the probes are children of window.
+    const int choice_decoration = ChoiceDecoration(window, false);
+    const int combo_decoration = ChoiceDecoration(window, true);
     std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
         for (wxWindow* w : parent->GetChildren()) {
             if (w->IsTopLevel() || !w->IsShown())
@@ -109,6 +129,12 @@ Lines TextsCutOff(wxWindow* window)
                 for (unsigned i = 0; i < list->GetCount(); ++i)
                     if (TextWidth(list, list->GetString(i)) > room)
                         report(w, list->GetString(i), TextWidth(list, list->GetString(i)), room);
+            } else if (auto* choice = wxDynamicCast(w, wxChoice)) {
+                // wxComboBox is a wxChoice here too.
+                const int room = width - (wxDynamicCast(w, wxComboBox) ? combo_decoration : choice_decoration);
+                for (unsigned i = 0; i < choice->GetCount(); ++i)
+                    if (TextWidth(choice, choice->GetString(i)) > room)
+                        report(w, choice->GetString(i), TextWidth(choice, choice->GetString(i)), room);
             }
             walk(w);
         }

@@ -1,6 +1,7 @@
 #include "spectra/window/spectra_frame.h"
 
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
@@ -146,6 +147,8 @@ UpperPanel::UpperPanel(wxWindow* parent, const wxPoint& pos, const wxSize& size,
               centred, kCellBorder);
 
     box->Add(grid, 0, wxALL, 5);
+    // The species-component rows are wider than the choices' given width.
+    GrowControlsToContent(this);
     SetSizerAndFit(box);
 }
 
@@ -158,6 +161,8 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
 {
     SetStandardFrameIcon(this);
     upper_panel = new UpperPanel(this, wxPoint(0, 0), wxDefaultSize, wxSIMPLE_BORDER, "DialogBar");
+    // The window is at least as wide as the whole strip.
+    GrowClientSize(this, wxSize(upper_panel->GetSize().x, spectra_strip_height));
     LayoutStrip();
     BuildMenus();
 

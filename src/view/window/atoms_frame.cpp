@@ -71,7 +71,8 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     SetCursor(atoms_cursor_mode == 1 ? rotate_cursor : pick_cursor);
     cursor_mode_code = atoms_cursor_mode == 1 ? kCursorModeRotate : 0;
     BuildMenus();
-    // The whole control bar shows at the size the window opens.
+    // The whole control bar shows at the size the window opens (where the
+    // screen is high enough); the picture beside it needs no room of its own.
     bar_->SetSize(0, 0, control_bar_width, GetClientSize().y);
     GrowClientSize(this, wxSize(0, bar_->ClientToWindowSize(SpreadFixedControls(bar_)).y));
     TrackNormalPlacement(this);

@@ -21,6 +21,7 @@
 #include "support/modal_script.h"
 #include "support/print_backends.h"
 #include "support/saved_globals.h"
+#include "support/scoped_work_area.h"
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
 #include "view/calculated_sample.h"
@@ -37,6 +38,7 @@
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -47,6 +49,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -543,6 +546,99 @@ TEST_F(AtomsWindow, ClosingKeepsThePlaceAndTheMaximisedStateForTheNextWindow)
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
 }
+
+namespace {
+
+// The client height the control bar's controls need: the rows of the
+// layout (lowest edge 519), each as high as the tallest best height of its
+// controls as they are made, every row below a grown one moved down by as
+// much, and the bar's border. The picture beside the bar needs nothing.
+int ControlBarNeed()
+{
+    wxFrame frame(nullptr, wxID_ANY, "bar");
+    auto* bar = new DBLPanel(&frame, wxID_ANY, wxPoint(0, 0), wxDefaultSize);
+    wxWindow* scale_label = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (child->GetLabel() == "Scale:")
+            scale_label = child;
+    const struct {
+        int height;
+        std::vector<wxWindow*> controls;
+    } rows[] = {
+        {32, {bar->FindWindow(8001), bar->FindWindow(8002)}},
+        {32, {bar->FindWindow(8003), bar->FindWindow(8004)}},
+        {32, {bar->FindWindow(8005), bar->FindWindow(8006)}},
+        {20, {bar->FindWindow(8007), bar->FindWindow(8044)}},
+        {20, {scale_label, bar->FindWindow(8008)}},
+        {20, {bar->FindWindow(8010)}},
+        {20, {bar->FindWindow(9010)}},
+        {20, {bar->FindWindow(8018)}},
+        {20, {bar->FindWindow(8019)}},
+        {20, {bar->FindWindow(8015)}},
+        {20, {bar->FindWindow(8016)}},
+        {20, {bar->FindWindow(8017)}},
+        // The Cursor box is as high as the toolkit makes it: it grows nothing.
+        {20, {bar->FindWindow(8020)}},
+    };
+    int need = 519;
+    for (const auto& row : rows) {
+        int tallest = row.height;
+        for (wxWindow* control : row.controls) {
+            EXPECT_NE(control, nullptr);
+            if (control)
+                tallest = std::max(tallest, control->GetBestSize().y);
+        }
+        need += tallest - row.height;
+    }
+    return need + bar->GetSize().y - bar->GetClientSize().y;
+}
+
+struct StoredSize {
+    const char* name;
+    wxRect stored;     // the window's place and size, as window_geometry keeps them
+    wxRect area;       // the work area of the screen
+};
+
+void PrintTo(const StoredSize& c, std::ostream* out) { *out << c.name; }
+
+class AtomsWindowSize : public AtomsWindow, public ::testing::WithParamInterface<StoredSize> {};
+
+const wxRect kLargeScreen(0, 0, 1280, 1024);
+// Smaller than the control bar needs, with a desktop panel along its top.
+const wxRect kSmallScreen(0, 30, 1024, 570);
+
+const StoredSize kStoredSizes[] = {
+    {"DefaultSize", {30, 30, 500, 400}, kLargeScreen},
+    {"TooLowForTheBar", {40, 50, 560, 600}, kLargeScreen},
+    {"TallerThanTheBarNeeds", {40, 50, 520, 800}, kLargeScreen},
+    {"OnAScreenTooSmallForTheBar", {30, 60, 500, 400}, kSmallScreen},
+};
+
+} // namespace
+
+// A stored size whose client area holds the control bar is kept exactly;
+// a lower one grows just as far as the bar needs and the work area allows,
+// moving up when it would reach past the work area's lower edge.
+TEST_P(AtomsWindowSize, OpensAtTheStoredSizeOrAsHighAsTheControlBarNeeds)
+{
+    const StoredSize& c = GetParam();
+    const int need = ControlBarNeed();
+    ScopedWorkArea area(c.area);
+    ASSERT_NO_FATAL_FAILURE(Open(c.stored.x, c.stored.y, c.stored.width, c.stored.height));
+    // The menu bar's height.
+    const wxSize chrome = window_->GetSize() - window_->GetClientSize();
+    const int height = std::min(std::max(c.stored.height, need + chrome.y), c.area.height);
+    const int top = std::min(c.stored.y, c.area.GetBottom() + 1 - height);
+    const wxRect r = window_->GetRect();
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
+              (std::vector<int>{c.stored.x, top, c.stored.width, height}))
+        << "the bar needs " << need;
+    EXPECT_EQ(Bar()->GetSize().y, window_->GetClientSize().y);
+    SaveScreenshot(window_, std::string("atoms_window_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AtomsWindowSize, ::testing::ValuesIn(kStoredSizes),
+                         [](const ::testing::TestParamInfo<StoredSize>& info) { return std::string(info.param.name); });
 
 TEST_F(AtomsWindow, PrintAsksForThePrinterAndPrintsOnePageOfTheStructure)
 {

@@ -1,0 +1,125 @@
+// The window-size helpers: a window grows to what its controls need and no
+// further than the work area of the screen (checked against the area's own
+// edges), never shrinks, and a choice is as wide as its longest item (checked
+// against the text extent and the toolkit's own frame of a choice).
+#include "base/control_layout_gui.h"
+#include "support/gui_harness.h"
+#include "support/scoped_work_area.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// x, y, width and height, for readable messages.
+std::vector<int> Numbers(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+struct GrowthCase {
+    const char* name;
+    wxRect area;        // the work area
+    wxRect before;      // the frame's place and client size
+    wxSize need;        // the client size its controls need
+    wxRect after;       // its place and client size then
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.name; }
+
+class GrowClientSizeIn : public ::testing::TestWithParam<GrowthCase> {};
+
+const wxRect kLargeScreen(0, 0, 1280, 1024);
+// A small screen with a desktop panel along its top.
+const wxRect kSmallScreen(0, 30, 1024, 570);
+
+const GrowthCase kGrowthCases[] = {
+    {"GrowsToTheNeed", kLargeScreen, {50, 60, 300, 200}, {400, 250}, {50, 60, 400, 250}},
+    {"GrowsOnlyTheSideThatIsShort", kLargeScreen, {50, 60, 300, 200}, {100, 450}, {50, 60, 300, 450}},
+    {"KeepsASizeThatHoldsTheControls", kLargeScreen, {50, 60, 500, 400}, {300, 300}, {50, 60, 500, 400}},
+    {"StopsAtTheLowerEdgeAndMovesUp", kSmallScreen, {50, 60, 300, 200}, {300, 900}, {50, 30, 300, 570}},
+    {"StopsAtTheRightEdgeAndMovesLeft", kSmallScreen, {700, 40, 300, 200}, {1500, 100}, {0, 40, 1024, 200}},
+    {"MovesInJustFarEnough", kSmallScreen, {600, 300, 300, 200}, {500, 400}, {524, 200, 500, 400}},
+    {"AWindowThatNeedsNothingKeepsItsPlace", kSmallScreen, {900, 500, 300, 200}, {100, 100},
+     {900, 500, 300, 200}},
+    {"NeverShrinksAWindowLargerThanTheScreen", kSmallScreen, {0, 30, 1100, 700}, {1200, 900},
+     {0, 30, 1100, 700}},
+};
+
+TEST_P(GrowClientSizeIn, WorkArea)
+{
+    const GrowthCase& c = GetParam();
+    ScopedWorkArea area(c.area);
+    wxFrame frame(nullptr, wxID_ANY, "growth", c.before.GetPosition(), wxDefaultSize);
+    frame.SetClientSize(c.before.GetSize());
+    GrowClientSize(&frame, c.need);
+    EXPECT_EQ(Numbers(wxRect(frame.GetPosition(), frame.GetClientSize())), Numbers(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GrowClientSizeIn, ::testing::ValuesIn(kGrowthCases),
+                         [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
+
+TEST(GrowClientSize, TheMenuBarCountsWithinTheWorkArea)
+{
+    ScopedWorkArea area(kSmallScreen);
+    wxFrame frame(nullptr, wxID_ANY, "menus", wxPoint(20, 40), wxDefaultSize);
+    auto* bar = new wxMenuBar;
+    bar->Append(new wxMenu, "&File");
+    frame.SetMenuBar(bar);
+    frame.SetClientSize(300, 200);
+    GrowClientSize(&frame, wxSize(300, 2000));
+    // The whole window, menu bar and all, is as tall as the work area.
+    EXPECT_EQ(Numbers(frame.GetRect()), Numbers(wxRect(20, 30, frame.GetSize().x, 570)));
+    EXPECT_LT(frame.GetClientSize().y, 570);
+}
+
+TEST(GrowClientSize, AControlInsideAWindowIsNotHeldToTheWorkArea)
+{
+    ScopedWorkArea area(kSmallScreen);
+    wxFrame frame(nullptr, wxID_ANY, "panel");
+    auto* panel = new wxPanel(&frame, wxID_ANY, wxPoint(0, 0), wxSize(100, 100));
+    GrowClientSize(panel, wxSize(200, 1500));
+    EXPECT_EQ(panel->GetClientSize().x, 200);
+    EXPECT_EQ(panel->GetClientSize().y, 1500);
+}
+
+// The pixels a choice takes beside its item's text: a choice holding one
+// item wider than the toolkit's smallest choice is as wide as the two.
+int ChoiceDecoration(wxWindow* parent)
+{
+    const wxString probe = "A probe item wider than any small choice";
+    wxChoice choice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 1, &probe);
+    return choice.GetBestSize().x - choice.GetTextExtent(probe).x;
+}
+
+TEST(GrowControlsToContent, AChoiceIsAsWideAsItsLongestItem)
+{
+    wxFrame frame(nullptr, wxID_ANY, "choices");
+    auto* panel = new wxPanel(&frame);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    const wxString targets[] = {"Isotopes", "Orientations"};
+    auto* narrow = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(60, -1), 2, targets);
+    const wxString axes[] = {"x", "y", "z"};
+    auto* fitting = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(100, -1), 3, axes);
+    auto* wide = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(300, -1), 2, targets);
+    for (wxChoice* c : {narrow, fitting, wide})
+        row->Add(c, 0, wxALL, 5);
+    panel->SetSizer(row);
+    const int decoration = ChoiceDecoration(panel);
+    ASSERT_GT(decoration, 0);
+
+    GrowControlsToContent(panel);
+    row->Fit(panel);
+    EXPECT_EQ(narrow->GetMinSize().x, narrow->GetTextExtent("Orientations").x + decoration);
+    EXPECT_EQ(narrow->GetSize().x, narrow->GetMinSize().x);
+    // Choices whose items fit keep the width they were given.
+    EXPECT_EQ(fitting->GetSize().x, 100);
+    EXPECT_EQ(wide->GetSize().x, 300);
+}
+
+} // namespace
