@@ -272,6 +272,31 @@ TEST_F(DataFileReaderTest, BrokenCartesianSymmetryBlock)
     EXPECT_EQ(species_per_pass, 1);
 }
 
+// A species count far beyond the table, in a sample model: the block is
+// refused with the count named, the counts in use stay, and the rest of the
+// file is read.
+TEST_F(DataFileReaderTest, AbsurdSpeciesCountInACartesianBlock)
+{
+    std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
+    const std::size_t latt = text.find("\nLATT");
+    ASSERT_NE(latt, std::string::npos);
+    text.insert(latt + 1, "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\n"
+                          "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n");
+    parsed_symop_count = 2;
+    species_per_pass = 1;
+    bool read = false;
+    EXPECT_NO_THROW(read = Load(text));
+    EXPECT_TRUE(read) << recorder.All();
+    ASSERT_GE(Messages().size(), 2u) << recorder.All();
+    EXPECT_EQ(Messages()[0], "Error: Invalid number of species (1500000000) in .sym file - at most 16 in all");
+    EXPECT_EQ(Messages()[1], "Error: Error reading Cartesian symmetry matrices");
+    EXPECT_EQ(parsed_symop_count, 2);
+    EXPECT_EQ(species_per_pass, 1);
+    // The records after the block are those of the sample.
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_EQ(atom_type_count, 2);
+}
+
 TEST_F(DataFileReaderTest, CrLfFileReadsLikeTheSavedOne)
 {
     FillEveryRecord();

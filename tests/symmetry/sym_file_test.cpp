@@ -149,6 +149,11 @@ TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
          "Too many symmetry matrices (97) for a centrosymmetric group - at most 96"},
         {"17 species", "Many 1 1 17\n" + Matrices(1) + kPairs, "Invalid number of species (17) in .sym file - at most 16 in all"},
         {"9 species twice", "Many 0 1 9\n" + Matrices(1) + kPairs, "Invalid number of species (9) in .sym file - at most 16 in all"},
+        // Counts whose doubling would overflow an int.
+        {"absurd species count", "T 0 1 1500000000\n" + Matrices(1) + kPairs + kSpeciesX,
+         "Invalid number of species (1500000000) in .sym file - at most 16 in all"},
+        {"largest matrix count", "T 1 2147483647 1\n" + Matrices(193) + kPairs + kSpeciesX,
+         "Too many symmetry matrices (2147483647) - only 192 will be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
