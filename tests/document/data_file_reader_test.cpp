@@ -297,6 +297,31 @@ TEST_F(DataFileReaderTest, AbsurdSpeciesCountInACartesianBlock)
     EXPECT_EQ(atom_type_count, 2);
 }
 
+// The centrosymmetry flag is a flag: a value other than 0 reads as 1, so a
+// Cartesian block saved again holds every species it was read with.
+TEST_F(DataFileReaderTest, AcentricFlagBeyondOneReadsAsOne)
+{
+    const std::string block = "CFTT c2.sym\n2 2\n 1 0 0 0 1 0 0 0 1\n -1 0 0 0 -1 0 0 0 1\n 2 1 2 2 1 3\n"
+                              " 1 1 1 2 1 3 2 4 2 5 2 6\nA 1 1 1  0 0 1 0 0 1\n 0 0 1\n 1\n"
+                              "B 1 1 1  1 1 0 1 1 0\n 1 0 0\n 1\n";
+    for (const char* flag : {"2", "-2147483648"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_TRUE(Load(std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 " + flag + " 0\n" + block))
+            << recorder.All();
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        EXPECT_EQ(acentric_group, 1);
+        EXPECT_EQ(species_count, 2);
+        EXPECT_EQ(symop_count, 2);
+        ASSERT_TRUE(WriteDataFile(Path("again.qnr")));
+        recorder.Clear();
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(Path("again.qnr"))) << recorder.All();
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        EXPECT_EQ(species_count, 2);
+        EXPECT_EQ(species_table[2].name, "B");
+    }
+}
+
 TEST_F(DataFileReaderTest, CrLfFileReadsLikeTheSavedOne)
 {
     FillEveryRecord();
