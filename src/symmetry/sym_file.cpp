@@ -25,8 +25,10 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
     std::string name;
     int degeneracy = 0, functions = 0, terms = 0;
     if (ScanFile(file, " %s %d %d %d ", &name, &degeneracy, &functions, &terms) < 4) return false;
-    if (name.size() > 7 || degeneracy < 1 || functions < 1 || functions > kMaxSpeciesFunctions || terms < 1 ||
-        terms > kMaxSpeciesTerms || functions > terms)
+    // No irreducible representation of a point group is more than fivefold
+    // (H of I and Ih); the degeneracy counts the partners a mode is summed over.
+    if (name.size() > 7 || degeneracy < 1 || degeneracy > kMaxSpeciesFunctions || functions < 1 ||
+        functions > kMaxSpeciesFunctions || terms < 1 || terms > kMaxSpeciesTerms || functions > terms)
         return false;
     int rigid[6];
     for (int& r : rigid)

@@ -186,6 +186,8 @@ TEST_F(SymFileTest, SpeciesOutsideTheRecordLimitsAreRefused) {
         "B 1 1 7 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2 1 1 0\n 1 1 1 1 1 1 1\n",   // seven terms
         "Toolong8 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",              // name of 8 characters
         "B 1 2 1 0 0 0 0 0 0\n 1 0 0\n 1\n 1\n",                 // more functions than terms
+        "B 6 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",                    // sixfold degenerate
+        "B 2000000000 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",           // a degeneracy of no group
     };
     for (const char* record : bad) {
         SCOPED_TRACE(record);
