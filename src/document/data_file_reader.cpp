@@ -207,6 +207,8 @@ bool ReadRecord(LoadState& s)
                                    &saved_symmetry_word, &choice, &space_group_symbol_kind, &volume_i_convention,
                                    &acentric_group, &inversion_off_origin);
         if (!need(got, 2)) return false;
+        // A flag: the species count of a Cartesian block is formed from it.
+        acentric_group = acentric_group != 0 ? 1 : 0;
         if (got >= 9 && DataFileVersionBelow(0.90199)) {
             if (choice < 1 || choice > 32) return ReadError(s);
             choice = kOldPointGroupChoice[choice];

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -271,7 +272,13 @@ private:
         const long long order = 3LL * static_cast<long long>(atoms.size());
         if (order < 1)
             return true;
-        const std::size_t size = static_cast<std::size_t>(order * (order + 1) / 2);
+        // Each value takes at least two characters of the file (a digit and
+        // a blank): a triangle that the rest of the file cannot hold is
+        // incomplete, and is not made room for.
+        const long long values_needed = order * (order + 1) / 2;
+        if (values_needed > RemainingBytes() / 2)
+            return true;   // incomplete: no force constants
+        const std::size_t size = static_cast<std::size_t>(values_needed);
         std::vector<double> values(size, 0.0);
         long long stored = 0;
         std::string line;
@@ -315,6 +322,17 @@ private:
             car.Put(v * kMdynPerAngstromPerHartreePerSquareBohr);
         forces_written = car.Finish();
         return true;
+    }
+
+    // Bytes of the file after the reading position.
+    static long long RemainingBytes()
+    {
+        const long here = std::ftell(import_file);
+        if (here < 0 || std::fseek(import_file, 0, SEEK_END) != 0)
+            return std::numeric_limits<long long>::max();   // not known: no bound
+        const long end = std::ftell(import_file);
+        std::fseek(import_file, here, SEEK_SET);
+        return end > here ? end - here : 0;
     }
 
     bool frequencies_ = false;

@@ -8,6 +8,7 @@
 #include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace {
 // Lines are read in pieces of this many bytes (terminator included).
 constexpr std::size_t kLineBuffer = 255;
 constexpr double kNoMinimum = 9e19;
+// Largest abscissa taken, in cm-1 (about 12.4 eV, 12400 meV). Vibrational
+// bands end near 4200 cm-1 (the H2 stretch); anything far beyond is a
+// damaged file or a wrong column, and merging a grid that reaches it would
+// resample millions of points.
+constexpr double kMaxAbscissa = 100000.0;
 
 const ObservedFileKind kFileKinds[3] = {
     {"Read an Infrared Data File", "txt", "Infrared Data files", "Infrared"},
@@ -38,8 +44,13 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
     const ObservedReadOptions& o = ObservedReadSettings;
     const int column = o.column >= 3 && o.column <= 6 ? o.column : 2;
     std::string line;
+    int line_number = 0;     // lines of the file; a long line comes in several pieces
+    bool line_start = true;
     while (ReadTextLine(line, file, kLineBuffer)) {
         ++points.lines;
+        if (line_start)
+            ++line_number;
+        line_start = !line.empty() && line.back() == '\n';
         // Exponents written with D are read; a tab separates like a blank.
         for (char& ch : line) {
             if (ch == 'D' || ch == 'd')
@@ -62,6 +73,11 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
             frequency *= cm_per_mev;
             if (kind == kObservedNrvs)
                 value /= cm_per_ev;
+        }
+        if (!(std::fabs(frequency) <= kMaxAbscissa)) {
+            ShowError(FormatString("Frequency %.10g %s out of range - reading aborted at line %d", v[0],
+                                   o.units == 0 ? "meV" : "cm-1", line_number));
+            return false;
         }
         points.maximum = std::max(points.maximum, value);
         points.minimum = std::min(points.minimum, value);

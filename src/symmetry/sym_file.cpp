@@ -25,8 +25,10 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
     std::string name;
     int degeneracy = 0, functions = 0, terms = 0;
     if (ScanFile(file, " %s %d %d %d ", &name, &degeneracy, &functions, &terms) < 4) return false;
-    if (name.size() > 7 || degeneracy < 1 || functions < 1 || functions > kMaxSpeciesFunctions || terms < 1 ||
-        terms > kMaxSpeciesTerms || functions > terms)
+    // No irreducible representation of a point group is more than fivefold
+    // (H of I and Ih); the degeneracy counts the partners a mode is summed over.
+    if (name.size() > 7 || degeneracy < 1 || degeneracy > kMaxSpeciesFunctions || functions < 1 ||
+        functions > kMaxSpeciesFunctions || terms < 1 || terms > kMaxSpeciesTerms || functions > terms)
         return false;
     int rigid[6];
     for (int& r : rigid)
@@ -77,7 +79,9 @@ bool ParseBody(FILE* file, int surplus) {
                   ") for a centrosymmetric group - at most 96");
         return false;
     }
-    if (per_pass < 1 || (1 + centric) * per_pass > kMaxSpecies) {
+    // The count is compared before it is doubled: a damaged count would
+    // overflow the product.
+    if (per_pass < 1 || per_pass > kMaxSpecies / (1 + centric)) {
         ShowError("Invalid number of species (" + std::to_string(per_pass) + ") in .sym file - at most " +
                   std::to_string(kMaxSpecies) + " in all");
         return false;
@@ -88,10 +92,11 @@ bool ParseBody(FILE* file, int surplus) {
     std::vector<double> m(static_cast<size_t>(matrices) * 9);
     for (double& v : m)
         if (ScanFile(file, "%lf ", &v) < 1 || !std::isfinite(v)) return false;
-    for (int i = 0; i < 9 * surplus; ++i) {
-        double v;
-        if (ScanFile(file, "%lf ", &v) < 1) return false;
-    }
+    for (int i = 0; i < surplus; ++i)
+        for (int k = 0; k < 9; ++k) {
+            double v;
+            if (ScanFile(file, "%lf ", &v) < 1) return false;
+        }
     int ir[3][2], raman[6][2];
     for (auto& pair : ir)
         if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return false;
@@ -207,7 +212,7 @@ int ReadSymFile() {
     acentric_group = acentric;
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
-    species_count = (2 - acentric) * per_pass;
+    // species_count is set by the body once the count is known to fit.
     const bool ok = ParseBody(file, surplus);
     if (!ok) {
         acentric_group = saved_acentric;

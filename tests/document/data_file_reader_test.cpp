@@ -272,6 +272,56 @@ TEST_F(DataFileReaderTest, BrokenCartesianSymmetryBlock)
     EXPECT_EQ(species_per_pass, 1);
 }
 
+// A species count far beyond the table, in a sample model: the block is
+// refused with the count named, the counts in use stay, and the rest of the
+// file is read.
+TEST_F(DataFileReaderTest, AbsurdSpeciesCountInACartesianBlock)
+{
+    std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
+    const std::size_t latt = text.find("\nLATT");
+    ASSERT_NE(latt, std::string::npos);
+    text.insert(latt + 1, "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\n"
+                          "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n");
+    parsed_symop_count = 2;
+    species_per_pass = 1;
+    bool read = false;
+    EXPECT_NO_THROW(read = Load(text));
+    EXPECT_TRUE(read) << recorder.All();
+    ASSERT_GE(Messages().size(), 2u) << recorder.All();
+    EXPECT_EQ(Messages()[0], "Error: Invalid number of species (1500000000) in .sym file - at most 16 in all");
+    EXPECT_EQ(Messages()[1], "Error: Error reading Cartesian symmetry matrices");
+    EXPECT_EQ(parsed_symop_count, 2);
+    EXPECT_EQ(species_per_pass, 1);
+    // The records after the block are those of the sample.
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_EQ(atom_type_count, 2);
+}
+
+// The centrosymmetry flag is a flag: a value other than 0 reads as 1, so a
+// Cartesian block saved again holds every species it was read with.
+TEST_F(DataFileReaderTest, AcentricFlagBeyondOneReadsAsOne)
+{
+    const std::string block = "CFTT c2.sym\n2 2\n 1 0 0 0 1 0 0 0 1\n -1 0 0 0 -1 0 0 0 1\n 2 1 2 2 1 3\n"
+                              " 1 1 1 2 1 3 2 4 2 5 2 6\nA 1 1 1  0 0 1 0 0 1\n 0 0 1\n 1\n"
+                              "B 1 1 1  1 1 0 1 1 0\n 1 0 0\n 1\n";
+    for (const char* flag : {"2", "-2147483648"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_TRUE(Load(std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 " + flag + " 0\n" + block))
+            << recorder.All();
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        EXPECT_EQ(acentric_group, 1);
+        EXPECT_EQ(species_count, 2);
+        EXPECT_EQ(symop_count, 2);
+        ASSERT_TRUE(WriteDataFile(Path("again.qnr")));
+        recorder.Clear();
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(Path("again.qnr"))) << recorder.All();
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        EXPECT_EQ(species_count, 2);
+        EXPECT_EQ(species_table[2].name, "B");
+    }
+}
+
 TEST_F(DataFileReaderTest, CrLfFileReadsLikeTheSavedOne)
 {
     FillEveryRecord();

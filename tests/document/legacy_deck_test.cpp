@@ -15,6 +15,7 @@
 #include "run/results.h"
 #include "run/run_settings.h"
 #include "support/legacy_decks.h"
+#include "support/saved_globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -799,6 +800,12 @@ std::vector<double> Wavenumbers()
 
 TEST_F(LegacyDeckTest, WaterDeckCalculatesLikeTheWaterSample)
 {
+    // The calculation sets the fonts' drawing heights; the deck has no
+    // record of the angle units, which are those of a started program.
+    SavedGlobals saved;
+    saved.Keep(SpectraPlotParams.font, AtomPlotParams.label_font, calculation_test_stages, progress_window,
+               current_file_path, angle_force_units);
+    angle_force_units = 0;
     ASSERT_TRUE(Read(WaterDeck())) << recorder.All();
     calculation_test_stages = CalculationTestStages();
     progress_window = nullptr;

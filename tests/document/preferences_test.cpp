@@ -10,6 +10,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
@@ -204,10 +205,19 @@ protected:
         for (int k = 0; k < kDefaultShelxKeywordCount; ++k)
             std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
         shelx_keyword_count = kDefaultShelxKeywordCount;
+        // The tests give every preference a value of their own; the other
+        // tests of the program find them as they were.
+        for (const Global& g : PreferenceGlobals()) {
+            if (g.i) saved_.Keep(*g.i);
+            if (g.d) saved_.Keep(*g.d);
+            if (g.s) saved_.Keep(*g.s);
+        }
+        saved_.Keep(import_list_choice);
     }
     void TearDown() override
     {
         program_.Leave();
+        saved_.Restore();
         InitImportTablesAndConstants();
     }
     std::string Value(const char* key)
@@ -220,6 +230,7 @@ protected:
     ReportRecorder recorder;
     TempDir folder_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)

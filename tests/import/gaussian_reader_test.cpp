@@ -219,6 +219,27 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     EXPECT_TRUE(cartesian_force_file.empty());
 }
 
+// A force section of a listing with very many atoms: the triangle the atoms
+// call for is far larger than the rest of the file, so it is taken as
+// incomplete without room being made for it.
+TEST_F(GaussianTest, AForceSectionTheFileCannotHoldIsIncomplete)
+{
+    Molecule many{{}, {}};
+    for (int a = 0; a < 50000; ++a) {
+        many.numbers.push_back(1);
+        many.xyz.insert(many.xyz.end(), {0.75 * a, 0.0, 0.0});
+    }
+    const std::string text = exchange_test::LogHead() + exchange_test::OrientationBlock(many) +
+                             " Stoichiometry    H50000\n Harmonic frequencies (cm**-1)\n" +
+                             exchange_test::ForceSection(MadeUpTriangle(3), 3);
+    ASSERT_TRUE(ImportWithReader(kLog, text, "many.log")) << recorder.All();
+    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    EXPECT_EQ(input_atom_count, 50000);
+    EXPECT_DOUBLE_EQ(input_atoms[49999].x, 0.75 * 49999);
+    EXPECT_FALSE(FileExists(dir.File("many.car")));
+    EXPECT_TRUE(cartesian_force_file.empty());
+}
+
 // Open Babel reads the same atoms from both layouts.
 TEST_F(GaussianTest, OpenBabelReadsTheSameAtoms)
 {

@@ -176,6 +176,8 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
     } cases[] = {
         {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line"},
         {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line"},
+        {"NRVS abscissa far out", 2, "", "0 5\n1 6\n88872751 7\n",
+         "Frequency 88872751 cm-1 out of range - reading aborted at line 3"},
         {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
         {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed"},
     };
@@ -190,6 +192,65 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         EXPECT_EQ(DumpStore(), before);
         EXPECT_FALSE(data_modified);
     }
+}
+
+// Abscissae beyond 100000 cm-1 (in cm-1 or meV) stop the read with the
+// value as written and its line; the store stays, and an NRVS grid that
+// reaches that far is never offered for merging.
+TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
+{
+    // 1 meV = 8.0655439 cm-1 (CODATA 2018): 12398 meV lie below 100000 cm-1,
+    // 12399 meV above.
+    const std::string long_title(300, 'T');
+    const struct {
+        const char* name;
+        int units;
+        std::string text;
+        const char* message;   // null: read
+    } cases[] = {
+        {"100000 cm-1", 1, "0 1\n100000 2\n-100000 3\n", nullptr},
+        {"just above", 1, "0 1\n100000.5 2\n", "Frequency 100000.5 cm-1 out of range - reading aborted at line 2"},
+        {"negative", 1, "0 1\n-2e5 2\n", "Frequency -200000 cm-1 out of range - reading aborted at line 2"},
+        {"not a number", 1, "0 1\nnan 2\n", "Frequency nan cm-1 out of range - reading aborted at line 2"},
+        {"infinite", 1, "0 1\ninf 2\n", "Frequency inf cm-1 out of range - reading aborted at line 2"},
+        {"12398 meV", 0, "0 1\n12398 2\n", nullptr},
+        {"12399 meV", 0, "0 1\n12399 2\n", "Frequency 12399 meV out of range - reading aborted at line 2"},
+        {"after a long title", 1, long_title + "\n\n5 1\n1.5D6 2\n",
+         "Frequency 1500000 cm-1 out of range - reading aborted at line 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeObservedSpectra();
+        ASSERT_TRUE(Read(0, 0, "0 4\n1 5\n", "kept.txt"));
+        const std::string before = DumpStore();
+        rec_.Clear();
+        ObservedReadSettings.units = c.units;
+        EXPECT_EQ(Read(2, 0, c.text, "x.dos"), c.message == nullptr);
+        if (c.message) {
+            ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+            EXPECT_EQ(rec_.entries[0].text, c.message);
+            EXPECT_EQ(rec_.entries[0].caption, "Error");
+            EXPECT_EQ(DumpStore(), before);
+        } else {
+            EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        }
+        EXPECT_TRUE(questions_.empty());
+        ObservedReadSettings.units = 1;
+    }
+
+    // The grid of the issue, on another interval than the stored one: the
+    // read stops before the merge would ask how to resample.
+    FreeObservedSpectra();
+    ASSERT_TRUE(Read(2, 0, Grid(101, 1.0, [](double x) { return x; }), "old.dos"));
+    const std::string before = DumpStore();
+    rec_.Clear();
+    std::string text = Grid(51, 2.0, [](double x) { return 1.0 + x; });
+    text += "88872751 0.5\n";
+    EXPECT_FALSE(Read(2, 1, text, "far.dos"));
+    EXPECT_TRUE(questions_.empty()) << questions_.front();
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "Frequency 88872751 cm-1 out of range - reading aborted at line 53");
+    EXPECT_EQ(DumpStore(), before);
 }
 
 } // namespace

@@ -149,6 +149,11 @@ TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
          "Too many symmetry matrices (97) for a centrosymmetric group - at most 96"},
         {"17 species", "Many 1 1 17\n" + Matrices(1) + kPairs, "Invalid number of species (17) in .sym file - at most 16 in all"},
         {"9 species twice", "Many 0 1 9\n" + Matrices(1) + kPairs, "Invalid number of species (9) in .sym file - at most 16 in all"},
+        // Counts whose doubling would overflow an int.
+        {"absurd species count", "T 0 1 1500000000\n" + Matrices(1) + kPairs + kSpeciesX,
+         "Invalid number of species (1500000000) in .sym file - at most 16 in all"},
+        {"largest matrix count", "T 1 2147483647 1\n" + Matrices(193) + kPairs + kSpeciesX,
+         "Too many symmetry matrices (2147483647) - only 192 will be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +186,8 @@ TEST_F(SymFileTest, SpeciesOutsideTheRecordLimitsAreRefused) {
         "B 1 1 7 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2 1 1 0\n 1 1 1 1 1 1 1\n",   // seven terms
         "Toolong8 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",              // name of 8 characters
         "B 1 2 1 0 0 0 0 0 0\n 1 0 0\n 1\n 1\n",                 // more functions than terms
+        "B 6 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",                    // sixfold degenerate
+        "B 2000000000 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",           // a degeneracy of no group
     };
     for (const char* record : bad) {
         SCOPED_TRACE(record);
