@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -276,7 +275,7 @@ private:
         // a blank): a triangle that the rest of the file cannot hold is
         // incomplete, and is not made room for.
         const long long values_needed = order * (order + 1) / 2;
-        if (values_needed > RemainingBytes() / 2)
+        if (values_needed > RemainingImportBytes() / 2)
             return true;   // incomplete: no force constants
         const std::size_t size = static_cast<std::size_t>(values_needed);
         std::vector<double> values(size, 0.0);
@@ -322,17 +321,6 @@ private:
             car.Put(v * kMdynPerAngstromPerHartreePerSquareBohr);
         forces_written = car.Finish();
         return true;
-    }
-
-    // Bytes of the file after the reading position.
-    static long long RemainingBytes()
-    {
-        const long here = std::ftell(import_file);
-        if (here < 0 || std::fseek(import_file, 0, SEEK_END) != 0)
-            return std::numeric_limits<long long>::max();   // not known: no bound
-        const long end = std::ftell(import_file);
-        std::fseek(import_file, here, SEEK_SET);
-        return end > here ? end - here : 0;
     }
 
     bool frequencies_ = false;

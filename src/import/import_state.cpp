@@ -1,5 +1,7 @@
 #include "import/import_state.h"
 
+#include <limits>
+
 int import_format = 0;
 FILE* import_file = nullptr;
 std::string import_file_name;
@@ -27,4 +29,14 @@ void CloseImportFile()
     if (import_file)
         std::fclose(import_file);
     import_file = nullptr;
+}
+
+long long RemainingImportBytes()
+{
+    const long here = import_file ? std::ftell(import_file) : -1;
+    if (here < 0 || std::fseek(import_file, 0, SEEK_END) != 0)
+        return std::numeric_limits<long long>::max();
+    const long end = std::ftell(import_file);
+    std::fseek(import_file, here, SEEK_SET);
+    return end > here ? end - here : 0;
 }

@@ -27,6 +27,11 @@ int GetImportAsMolecule();
 // Closes import_file (nothing when none is open).
 void CloseImportFile();
 
+// Bytes of import_file after its reading position; the largest value when
+// that cannot be told. A count read from the file that calls for more
+// values than these bytes can hold is not made room for.
+long long RemainingImportBytes();
+
 // Closes import_file when the reading ends, whichever way.
 struct ImportFileCloser {
     ~ImportFileCloser() { CloseImportFile(); }

@@ -193,10 +193,16 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
         return false;
     const std::size_t m = static_cast<std::size_t>(3 * atom_count);
     // The symmetric matrix as its packed lower triangle: element (i, j),
-    // j <= i, is the mean of F(i, j) and F(j, i).
+    // j <= i, is the mean of F(i, j) and F(j, i). A file too short for its
+    // 2 m N lines of three numbers (six bytes at least each) gets no room
+    // for the matrix: it is read to the line where it ends, and refused
+    // there as any short file is.
+    const long long lines_needed = 2LL * static_cast<long long>(m) * atom_count;
+    const bool can_hold = RemainingImportBytes() >= 6 * lines_needed - 1;
     std::vector<double> packed, plus, minus;
     try {
-        packed.assign(m * (m + 1) / 2, 0.0);
+        if (can_hold)
+            packed.assign(m * (m + 1) / 2, 0.0);
         plus.assign(m, 0.0);
         minus.assign(m, 0.0);
     } catch (const std::bad_alloc&) {
@@ -215,7 +221,7 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
                     return false;
             }
         // F(r, k) is the mean over the two directions of the displacement.
-        for (std::size_t k = 0; k < m; ++k) {
+        for (std::size_t k = 0; k < m && !packed.empty(); ++k) {
             const double f = (plus[k] + minus[k]) / 2.0;
             const std::size_t i = std::max(r, k), j = std::min(r, k);
             packed[i * (i + 1) / 2 + j] += i == j ? f : f / 2.0;

@@ -329,4 +329,19 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     EXPECT_FALSE(FileExists(dir.File("short.car.part")));
 }
 
+// Forty thousand atoms call for a force triangle of 57 GB; a force file of
+// two lines cannot hold it, so it is refused where it ends, as any short
+// file is, with no room made for the triangle first.
+TEST_F(SiestaTest, AForceFileTooShortForItsAtomsIsRefusedWithoutRoomForTheMatrix)
+{
+    read_forces = 1;
+    std::vector<XvAtom> atoms;
+    for (int a = 0; a < 40000; ++a)
+        atoms.push_back({1, {0.1 * (a % 200), 0.1 * (a / 200), 0.0}});
+    const std::string xv = dir.Write("many.XV", XvText(kOblique, atoms, false));
+    EXPECT_FALSE(ImportSiesta(xv, dir.Write("many.FC", "Force constants matrix\n 1.0 2.0 3.0\n")));
+    EXPECT_EQ(recorder.All(), "[Error] Error reading line 3\n");
+    EXPECT_FALSE(FileExists(dir.File("many.car")));
+}
+
 }  // namespace
