@@ -18,6 +18,7 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -57,8 +58,9 @@ inline bool IsWhite(const wxImage& image, int x, int y)
 // the picture. The picture lies at picture (pixels); one device unit of
 // plot is pixels_per_dot pixels, and the device's (0, 0) lies at origin.
 // Below the lower axis line only the labels are drawn: each run of inked
-// columns there, parted from the next by at least half an em of blank
-// columns (the digits of one label stand closer), is one label as drawn.
+// columns there (pixels darker than light grey), parted from the next by
+// at least half an em of blank columns (the digits of one label stand
+// closer), is one label as drawn.
 // A run must stand centred on a tick and be no wider than that tick's
 // label can be (no digit is wider than 0.7 em): labels that run into each
 // other make one run, wider than one label or centred between ticks. It
@@ -85,7 +87,7 @@ inline std::vector<int> ReadableAxisLabels(const wxImage& image, const wxRect& p
     for (int x = first_column; x <= last_column; ++x) {
         int top = -1, bottom = -1;
         for (int y = first_row; y <= last_row; ++y)
-            if (!IsWhite(image, x, y)) {
+            if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 200) {
                 if (top < 0)
                     top = y;
                 bottom = y;
