@@ -59,6 +59,27 @@ std::string PsEscape(const std::string& text)
     return escaped;
 }
 
+double PsTextWidth(const std::string& text, double size)
+{
+    // Advance widths of Times-Roman in thousandths of the size, for the
+    // characters from the blank to "~" (standard encoding).
+    static const short kAdvances[95] = {
+        250, 333, 408, 500, 500, 833, 778, 333, 333, 333, 500, 564, 250, 333, 250, 278,   // blank to /
+        500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                 // 0 to 9
+        278, 278, 564, 564, 564, 444, 921,                                                // : to @
+        722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                  // A to M
+        722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                  // N to Z
+        333, 278, 333, 469, 500, 333,                                                     // [ to `
+        444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                  // a to m
+        500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                  // n to z
+        480, 200, 480, 541,                                                               // { to ~
+    };
+    double thousandths = 0.0;
+    for (unsigned char c : text)
+        thousandths += c >= 32 && c <= 126 ? kAdvances[c - 32] : 1000.0;
+    return thousandths * size / 1000.0;
+}
+
 void PsNewPath() { PsWriteLine("n"); }
 void PsClosePath() { PsWriteLine("c"); }
 void PsGsave() { PsWriteLine("v"); }

@@ -28,6 +28,14 @@ void PsWriteLine(const std::string& text);
 // text with "(", ")" and "\" escaped, ready to stand between parentheses.
 std::string PsEscape(const std::string& text);
 
+// The font of the texts that the draw routines write, and the width of
+// text set in it at size (both in device dots): the sum of the font's
+// advance widths, so that a draw routine can tell where a text will end
+// before the page is rendered. A byte outside printable ASCII counts as
+// wide as the size, wider than any character of the font.
+constexpr const char* kPsTextFont = "Times-Roman";
+double PsTextWidth(const std::string& text, double size);
+
 // "n", "c", "v", "r", "f", "s".
 void PsNewPath();
 void PsClosePath();

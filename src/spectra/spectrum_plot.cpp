@@ -617,9 +617,61 @@ std::vector<AxisTick> AxisTicks(const SpectrumPlot& p)
             continue;
         if (v > p.maximum + 0.1)
             break;
-        ticks.push_back({PlotX(p, v), FormatString("%d", (t - 1) * (second_unit ? 10 : 100))});
+        ticks.push_back({PlotX(p, v), t - 1, FormatString("%d", (t - 1) * (second_unit ? 10 : 100))});
     }
     return ticks;
+}
+
+AxisLabelSpan LabelSpan(const AxisTick& tick, int width)
+{
+    const int half = (std::max(0, width) + 1) / 2;
+    return {tick.number, tick.x - half, tick.x + half};
+}
+
+int AxisLabelStride(const std::vector<AxisLabelSpan>& spans, int gap)
+{
+    int largest = 0;
+    for (const AxisLabelSpan& span : spans)
+        largest = std::max(largest, std::abs(span.number));
+    // 1, 2, 5, 10, 20, 50 ...: past the largest number at most one label
+    // is left, which always reads.
+    for (int decade = 1;; decade *= 10) {
+        for (int k : {decade, 2 * decade, 5 * decade}) {
+            const AxisLabelSpan* previous = nullptr;
+            bool apart = true;
+            for (const AxisLabelSpan& span : spans) {
+                if (span.number % k != 0)
+                    continue;
+                if (previous && span.left - previous->right < gap) {
+                    apart = false;
+                    break;
+                }
+                previous = &span;
+            }
+            if (apart || k > largest)
+                return k;
+        }
+    }
+}
+
+std::vector<bool> LabelledAxisTicks(const SpectrumPlot& p, const std::vector<AxisTick>& ticks,
+                                    const std::vector<int>& widths)
+{
+    std::vector<bool> labelled(ticks.size(), false);
+    std::vector<AxisLabelSpan> inside;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const AxisLabelSpan span = LabelSpan(ticks[i], i < widths.size() ? widths[i] : 0);
+        if (span.left >= 0 && span.right <= p.width) {
+            inside.push_back(span);
+            at.push_back(i);
+        }
+    }
+    const int k = AxisLabelStride(inside, std::max(1, p.font_height));
+    for (std::size_t j = 0; j < inside.size(); ++j)
+        if (inside[j].number % k == 0)
+            labelled[at[j]] = true;
+    return labelled;
 }
 
 int AxisLength(const SpectrumPlot& p)

@@ -143,12 +143,37 @@ bool HasObservedCurve(const SpectrumPlot& plot, int panel);
 // dash period below one device unit gives the whole curve as one dash.
 std::vector<std::vector<ExactPoint>> SplitIntoDashes(const std::vector<ExactPoint>& curve, double on, double off);
 
-// One tick of the axis: its x and label.
+// One tick of the axis: its x, its number counted from the axis's zero
+// (the value is number x 100 cm-1, or number x 10 of the other unit) and
+// its label.
 struct AxisTick {
     int x = 0;
+    int number = 0;
     std::string label;
 };
 std::vector<AxisTick> AxisTicks(const SpectrumPlot& plot);
+
+// A tick's label across the axis, centred on the tick: from x - half to
+// x + half, half being half the label's width rounded up, so that the span
+// holds the label whether it is placed at x - width / 2 in whole device
+// units or exactly.
+struct AxisLabelSpan {
+    int number = 0;
+    int left = 0, right = 0;
+};
+AxisLabelSpan LabelSpan(const AxisTick& tick, int width);
+// Every how many ticks the axis carries a label: the first k of 1, 2, 5,
+// 10, 20, 50 ... for which the labels of the ticks whose number is a
+// multiple of k leave at least gap device units between neighbours, so
+// that they read and stand at round values. spans in the order of the
+// ticks.
+int AxisLabelStride(const std::vector<AxisLabelSpan>& spans, int gap);
+// Which ticks carry their label, given the width of each label on the
+// device being drawn: a label that would run out of the picture (0 to the
+// plot's width) is left out, the others at every k-th tick as above, with
+// an em (the font height) between neighbours.
+std::vector<bool> LabelledAxisTicks(const SpectrumPlot& plot, const std::vector<AxisTick>& ticks,
+                                    const std::vector<int>& widths);
 // Length of the two axis lines from the left margin.
 int AxisLength(const SpectrumPlot& plot);
 // y of the tick labels' centre line.

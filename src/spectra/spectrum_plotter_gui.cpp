@@ -48,12 +48,17 @@ PlotPens MakePens(double dots_per_inch)
     return pens;
 }
 
+// The size of the PostScript font, in dots.
+double PostScriptFontSize(const SpectrumPlot& plot)
+{
+    return std::abs(SpectraPlotParams.font.point_size) * plot.dots_per_inch / 72.0;
+}
+
 void SetUpText(int device, const SpectrumPlot& plot)
 {
     const PlotFont& font = SpectraPlotParams.font;
     if (device == kPlotDevicePostScript) {
-        PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman",
-                                 std::abs(font.point_size) * plot.dots_per_inch / 72.0));
+        PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsTextFont, PostScriptFontSize(plot)));
         return;
     }
     if (!current_dc)
@@ -141,23 +146,51 @@ void DrawPedCurves(const SpectrumPlot& plot, const PlotPens& pens)
     DeviceSetPen(device, false, pens.base, 0, 0, 0);
 }
 
+// The width of each tick's label on the device being drawn: the device
+// context's own measure, or the PostScript font's advance widths.
+std::vector<int> LabelWidths(const SpectrumPlot& plot, const std::vector<AxisTick>& ticks)
+{
+    std::vector<int> widths;
+    widths.reserve(ticks.size());
+    for (const AxisTick& tick : ticks) {
+        if (plot.device == kPlotDevicePostScript) {
+            widths.push_back(static_cast<int>(std::ceil(PsTextWidth(tick.label, PostScriptFontSize(plot)))));
+        } else {
+            wxCoord w = 0, h = 0;
+            current_dc->GetTextExtent(FromBytes(tick.label), &w, &h);
+            widths.push_back(w);
+        }
+    }
+    return widths;
+}
+
 void DrawAxis(const SpectrumPlot& plot)
 {
     const int device = plot.device;
+    if (device != kPlotDevicePostScript && !current_dc)
+        return;
     const int upper = plot.top - plot.tick, lower = plot.bottom + plot.tick;
     const int label_y = AxisLabelY(plot);
-    for (const AxisTick& tick : AxisTicks(plot)) {
+    const std::vector<AxisTick> ticks = AxisTicks(plot);
+    const std::vector<int> widths = LabelWidths(plot, ticks);
+    // A label at every tick runs into its neighbours on a narrow picture:
+    // only every k-th carries one.
+    const std::vector<bool> labelled = LabelledAxisTicks(plot, ticks, widths);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const AxisTick& tick = ticks[i];
         DeviceDrawLine(device, tick.x, upper, tick.x, upper + plot.minor_tick);
         DeviceDrawLine(device, tick.x, lower, tick.x, lower - plot.minor_tick);
         if (device == kPlotDevicePostScript) {
             PsStroke();
+            if (!labelled[i])
+                continue;
             // The prolog's lab centres the label on its point.
             if (PostScriptSettings.portrait)
                 PsWriteLine(FormatString("(%s) %d %d lab", tick.label.c_str(), label_y, tick.x));
             else
                 PsWriteLine(FormatString("(%s) %d %d lab", tick.label.c_str(),
                                          plot.half_spacing + 10 - plot.offset, tick.x));
-        } else if (current_dc) {
+        } else if (labelled[i]) {
             wxCoord w = 0, h = 0;
             current_dc->GetTextExtent(FromBytes(tick.label), &w, &h);
             DrawTextOn(*current_dc, FromBytes(tick.label), tick.x - w / 2, label_y - h / 2);

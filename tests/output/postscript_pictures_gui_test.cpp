@@ -21,7 +21,9 @@
 #include <wx/dcmemory.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace structure_model;
 
@@ -100,6 +102,27 @@ TEST(PostScriptPictures, GhostscriptReadsThePagesOfBothWindows)
     PostScriptSettings = PostScriptOutputSettings{};
     output_portrait = 1;
     Clear();
+}
+
+// The widths the writer reckons with against Ghostscript's own: the width
+// of every printable character and of the axis labels in the writer's font.
+TEST(PostScriptPictures, TextWidthsAreGhostscriptsStringWidths)
+{
+    std::vector<std::string> texts = {"0", "500", "1000", "3500", "Frequency: 12.5 (cm-1)"};
+    for (int c = 32; c <= 126; ++c)
+        texts.push_back(std::string(1, static_cast<char>(c)));
+    std::string program = std::string("/") + kPsTextFont + " findfont 1000 scalefont setfont\n";
+    for (const std::string& text : texts)
+        program += "(" + PsEscape(text) + ") stringwidth pop ==\n";
+    TempDir dir;
+    const GhostscriptRun run = RunGhostscript("-sDEVICE=nullpage " + dir.Write("widths.ps", program));
+    ASSERT_TRUE(run.ok) << run.messages;
+    std::istringstream widths(run.messages);
+    for (const std::string& text : texts) {
+        double width = -1.0;
+        ASSERT_TRUE(widths >> width) << text << "\n" << run.messages;
+        EXPECT_NEAR(PsTextWidth(text, 1000.0), width, 0.5) << "(" << text << ")";
+    }
 }
 
 TEST(TestPicture, OnADeviceContext)

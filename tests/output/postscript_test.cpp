@@ -85,6 +85,26 @@ TEST_F(PostScriptWriter, LinesOfAnyLengthAreWrittenWholeAndStringsEscaped)
     EXPECT_EQ(PsEscape("plain"), "plain");
 }
 
+// Widths from the advance widths of Times-Roman's font metrics: digits 500
+// thousandths of the size, H 722, g 500, parentheses 333, the blank 250.
+TEST(PostScriptTextWidth, SumsTheFontsAdvanceWidths)
+{
+    EXPECT_STREQ(kPsTextFont, "Times-Roman");
+    const struct {
+        const char* text;
+        double size, width;
+    } cases[] = {
+        {"0", 1000.0, 500.0},
+        {"1000", 41.666667, 4 * 0.5 * 41.666667},
+        {"Hg", 10.0, 12.22},
+        {"(x) ~", 100.0, 33.3 + 50.0 + 33.3 + 25.0 + 54.1},
+        {"", 12.0, 0.0},
+        {"\xe9", 20.0, 20.0},   // outside printable ASCII: as wide as the size
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(PsTextWidth(c.text, c.size), c.width, 1e-9 * c.size) << c.text;
+}
+
 TEST_F(PostScriptWriter, TheFirstFailedWriteIsReportedOnceAndStopsThePage)
 {
     postscript_sink = nullptr;

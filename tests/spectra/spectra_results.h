@@ -102,7 +102,8 @@ inline double GaussianAt(double x, double f, double w)
 }
 
 // Start-up spectra settings and selections, no results, an empty observed
-// store, one configuration; everything put back afterwards.
+// store, one configuration, no plot drawn yet; everything put back
+// afterwards.
 class SpectraPictureTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,6 +114,9 @@ protected:
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 4; ++k)
                 saved_orientations_[c][k] = nrvs_orientations[c][k];
+        for (int k = 0; k < kSpectrumPanels; ++k)
+            saved_maxima_[k] = spectra_curve_maxima[k];
+        saved_left_ = spectra_plot_left;
         Reset();
     }
     void TearDown() override
@@ -124,6 +128,9 @@ protected:
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 4; ++k)
                 nrvs_orientations[c][k] = saved_orientations_[c][k];
+        for (int k = 0; k < kSpectrumPanels; ++k)
+            spectra_curve_maxima[k] = saved_maxima_[k];
+        spectra_plot_left = saved_left_;
     }
 
     static void Reset()
@@ -159,9 +166,10 @@ protected:
         current_isotope_config = 0;
         model_title = "Made-up model";
         ixs_plot_tables = IxsPlotTables{};
-        // The maxima of the curves drawn last scale the written bars.
+        // What the last plot left (the text files scale bars by it).
         for (double& m : spectra_curve_maxima)
             m = 0.0;
+        spectra_plot_left = 0;
         FreeObservedSpectra();
         SetModes({});
     }
@@ -170,4 +178,6 @@ protected:
     NrvsSettings saved_nrvs_;
     IxsSettings saved_ixs_;
     NrvsOrientation saved_orientations_[3][4];
+    double saved_maxima_[kSpectrumPanels] = {};
+    int saved_left_ = 0;
 };

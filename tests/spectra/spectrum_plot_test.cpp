@@ -124,6 +124,7 @@ TEST_F(SpectrumPlotTest, LayoutAtNinetySixDotsPerInch)
     for (int t = 0; t <= 10; ++t) {
         EXPECT_EQ(ticks[static_cast<size_t>(t)].x, 39 + 100 * t);
         EXPECT_EQ(ticks[static_cast<size_t>(t)].label, std::to_string(100 * t));
+        EXPECT_EQ(ticks[static_cast<size_t>(t)].number, t);
     }
 
     // The other unit: every 10 meV (80.655 cm-1), numbered 0, 10, 20 ...
@@ -134,6 +135,7 @@ TEST_F(SpectrumPlotTest, LayoutAtNinetySixDotsPerInch)
     for (int t = 0; t < 5; ++t) {
         EXPECT_EQ(ticks[static_cast<size_t>(t)].x, first_x[t]);
         EXPECT_EQ(ticks[static_cast<size_t>(t)].label, std::to_string(10 * t));
+        EXPECT_EQ(ticks[static_cast<size_t>(t)].number, t);
     }
     EXPECT_EQ(ticks.back().label, "120");
 
@@ -143,6 +145,7 @@ TEST_F(SpectrumPlotTest, LayoutAtNinetySixDotsPerInch)
     ticks = AxisTicks(Screen());
     ASSERT_FALSE(ticks.empty());
     EXPECT_EQ(ticks.front().label, "200");
+    EXPECT_EQ(ticks.front().number, 2);
     EXPECT_EQ(ticks.front().x, 39 + 50);
     EXPECT_EQ(ticks.back().label, "1100");
 }
@@ -161,6 +164,81 @@ TEST_F(SpectrumPlotTest, PostScriptLayoutAtThreeHundredDotsPerInch)
     ASSERT_FALSE(legend.empty());
     EXPECT_EQ(legend[0].y, 30 + 30);
     EXPECT_EQ(LegendTexts(Screen(), Species)[0].y, 9);
+}
+
+// Labels of every k-th tick: ticks spacing apart numbered from first, each
+// label width wide, at least gap between neighbours. The spans reach half
+// a width (rounded up) to each side of the tick.
+struct StrideCase {
+    const char* what;
+    int spacing, first, count, gap;
+    std::vector<int> widths;   // one for all ticks, or one per tick
+    int k;
+};
+
+TEST(AxisLabelStride, IsTheFirstOfOneTwoFiveTenThatLeavesTheGap)
+{
+    const StrideCase cases[] = {
+        {"labels apart", 100, 0, 11, 13, {26}, 1},
+        {"exactly the gap", 39, 0, 11, 13, {26}, 1},
+        {"one unit short", 38, 0, 11, 13, {26}, 2},
+        {"an odd width takes the unit rounded up", 38, 0, 11, 13, {25}, 2},
+        {"the window at its start-up size", 10, 0, 40, 13, {26}, 5},
+        {"ticks three units apart", 3, 0, 40, 13, {26}, 20},
+        {"numbers from 3: labels at 5 and 10", 10, 3, 10, 13, {26}, 5},
+        {"one label", 1, 4, 1, 13, {26}, 1},
+        {"no label", 1, 0, 0, 13, {26}, 1},
+        {"wider than every k up to the last number: 0 alone", 1, 0, 40, 13, {50}, 50},
+        // 0 is 7 wide, 100 to 900 21, 1000 to 1200 28: at k = 2 the pair
+        // 1000, 1200 is 40 - 14 - 14 = 12 apart, at k = 5 the closest pair
+        // 500, 1000 is 100 - 11 - 14 = 75.
+        {"the widest labels decide", 20, 0, 13, 13, {7, 21, 21, 21, 21, 21, 21, 21, 21, 21, 28, 28, 28}, 5},
+    };
+    for (const StrideCase& c : cases) {
+        std::vector<AxisLabelSpan> spans;
+        for (int i = 0; i < c.count; ++i) {
+            AxisTick tick;
+            tick.x = 50 + i * c.spacing;
+            tick.number = c.first + i;
+            spans.push_back(LabelSpan(tick, c.widths.size() == 1 ? c.widths[0] : c.widths[static_cast<size_t>(i)]));
+        }
+        EXPECT_EQ(AxisLabelStride(spans, c.gap), c.k) << c.what;
+    }
+    AxisTick tick;
+    tick.x = 100;
+    const AxisLabelSpan odd = LabelSpan(tick, 25);
+    EXPECT_EQ(odd.left, 87);
+    EXPECT_EQ(odd.right, 113);
+}
+
+TEST_F(SpectrumPlotTest, LabelsThatWouldRunOutOfThePictureAreLeftOut)
+{
+    // Ticks at 39, 139 ... 1039 of a picture 1078 wide; an em of 13 between
+    // labels.
+    Range(0.0, 1000.0);
+    const SpectrumPlot p = Screen();
+    const std::vector<AxisTick> ticks = AxisTicks(p);
+    ASSERT_EQ(ticks.size(), 11u);
+    const struct {
+        int width;
+        std::vector<int> labelled;
+    } cases[] = {
+        {26, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // Reaching from 0 to 78 and from 1000 to 1078: just inside.
+        {78, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // One unit more runs out at both ends; 20 apart.
+        {80, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // 10 apart at every tick: every second, 0 and 10 left out.
+        {90, {2, 4, 6, 8}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<bool> labelled = LabelledAxisTicks(p, ticks, std::vector<int>(ticks.size(), c.width));
+        std::vector<int> numbers;
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            if (labelled[i])
+                numbers.push_back(ticks[i].number);
+        EXPECT_EQ(numbers, c.labelled) << "labels " << c.width << " wide";
+    }
 }
 
 TEST_F(SpectrumPlotTest, NoPanelSelectedDividesByOne)

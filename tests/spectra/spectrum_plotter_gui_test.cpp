@@ -192,6 +192,28 @@ TEST_F(SpectraPlotter, PostScriptLabelsFontAndLegends)
     }
 }
 
+TEST_F(SpectraPlotter, PostScriptLabelsEveryFifthTickOfAWideRange)
+{
+    // 0-4000 cm-1 over 2000 dots: ticks 50 dots apart. Times-Roman digits
+    // are half the font size (41.67 dots) wide: "1000" 83.3, "800" 62.5, so
+    // labels need 42 + 32 and an em of 41 between them. Every second tick
+    // leaves 100 - 74; every fifth, 250 - 84.
+    SpectraPlotParams.max_wavenumber = 4000.0;
+    SetModes({Band(1600.0, 12.5, 3.0)});
+    for (int portrait : {1, 0}) {
+        PostScriptSettings.portrait = portrait;
+        std::vector<std::string> labels;
+        for (const std::string& line : PostScript())
+            if (line.size() > 4 && line.compare(line.size() - 4, 4, " lab") == 0)
+                labels.push_back(line);
+        std::vector<std::string> expected;
+        for (int value = 0; value <= 3500; value += 500)
+            expected.push_back("(" + std::to_string(value) + ") " + (portrait ? "1560 " : "40 ") +
+                               std::to_string(100 + value / 2) + " lab");
+        EXPECT_EQ(labels, expected) << (portrait ? "portrait" : "landscape");
+    }
+}
+
 TEST_F(SpectraPlotter, ObservedCurveBetweenItsPens)
 {
     raman_curve = 0;

@@ -5,15 +5,20 @@
 // and water's observed curve dashed in black and white. Look for panels
 // that do not overlap, sticks standing on their base lines, observed and
 // calculated curves of comparable height and readable legends; the tests
-// check those that can be measured.
+// check those that can be measured. The axis labels of every shipped
+// sample on a raster image, in a metafile and on PostScript pages.
 #include "spectra/spectra_plot.h"
 
 #include "base/app_globals.h"
 #include "calc/calculation_driver.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "platform/metafile_dc.h"
 #include "run/result_files.h"
 #include "spectra/observed_reader.h"
+#include "spectra/shipped_samples.h"
 #include "spectra/spectra_picture.h"
 #include "spectra/spectra_results.h"
 #include "spectra/spectrum_plot.h"
@@ -27,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,6 +235,181 @@ TEST_F(SpectraSamples, EverySampleShowsItsBandsWithinItsRange)
             SaveBitmapPicture(DrawSpectraPicture(kWidth, kHeight), "spectra_water_sample");
     }
 }
+
+namespace {
+
+// The plot of the spectra window at its start-up placement (500 x 400,
+// less the menu bar and the control strip), at 96 dpi.
+constexpr int kStartUpWidth = 500, kStartUpHeight = 311;
+
+// The texts of an enhanced metafile as its text records hold them: the
+// top-left corner and the width (the sum of the characters' advances).
+struct MetafileText {
+    int x = 0, y = 0, width = 0;
+    std::string text;
+};
+std::vector<MetafileText> MetafileTexts(const std::vector<unsigned char>& bytes)
+{
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    const auto i32 = [&](std::size_t at) { return static_cast<std::int32_t>(u32(at)); };
+    constexpr std::uint32_t kExtTextOutW = 84;
+    std::vector<MetafileText> texts;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::uint32_t type = u32(at), size = u32(at + 4);
+        if (size < 8 || at + size > bytes.size())
+            break;
+        if (type == kExtTextOutW) {
+            // Bounds, mode and scales (28 bytes), then the reference point,
+            // the count, the string's offset, options, rectangle and the
+            // advances' offset, from the record's start.
+            MetafileText t;
+            t.x = i32(at + 36);
+            t.y = i32(at + 40);
+            const std::uint32_t count = u32(at + 44), chars = u32(at + 48), advances = u32(at + 72);
+            for (std::uint32_t k = 0; k < count; ++k) {
+                t.text += static_cast<char>(bytes[at + chars + 2 * k]);
+                t.width += i32(at + advances + 4 * k);
+            }
+            texts.push_back(t);
+        }
+        at += size;
+    }
+    return texts;
+}
+
+// The picture of a PostScript page rendered at the page's own resolution
+// with the page's frame at (75, 150), turned back upright when the page is
+// landscape (the picture's (x, y) lies at (height - y, x) of the frame).
+wxImage UprightPicture(const wxImage& page, bool portrait, int width, int height)
+{
+    if (portrait)
+        return page.GetSubImage(wxRect(75, 150, width, height));
+    wxImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int px = 75 + height - y, py = 150 + x;
+            picture.SetRGB(x, y, page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
+        }
+    return picture;
+}
+
+class SampleAxisLabels : public SpectraSamples, public ::testing::WithParamInterface<ShippedSample> {
+protected:
+    void SetUp() override
+    {
+        SpectraSamples::SetUp();
+        saved_raster_ = RasterSettings;
+        saved_metafile_ = MetafileSettings;
+        RasterSettings.dots_per_inch = 96.0;
+        MetafileSettings.dots_per_inch = 96.0;
+    }
+    void TearDown() override
+    {
+        output_hdc = nullptr;
+        RasterSettings = saved_raster_;
+        MetafileSettings = saved_metafile_;
+        SpectraSamples::TearDown();
+    }
+    RasterOutputSettings saved_raster_;
+    MetafileOutputSettings saved_metafile_;
+};
+
+} // namespace
+
+// The labels of the wavenumber axis of every sample, in cm-1 and in the
+// other unit, on a raster image drawn in bands, in a metafile and on
+// PostScript pages: at the size of the window's plot at start-up, none
+// runs into the next or out of the picture.
+TEST_P(SampleAxisLabels, ReadOnEveryDevice)
+{
+    OpenAndCalculateSample(GetParam().file, dir_, rec_);
+    const std::string name = GetParam().name;
+    for (int units : {0, 1}) {
+        SpectraPlotParams.horizontal_units = units;
+        const std::string what = name + (units ? " in the other unit" : " in cm-1");
+        const SpectrumPlot plot = ComputeSpectrumPlot(0, kStartUpWidth, kStartUpHeight, 96.0, 0);
+        ASSERT_TRUE(plot.has_range) << what;
+        const wxRect whole(0, 0, kStartUpWidth, kStartUpHeight);
+
+        // A raster image in bands of 100 rows, each drawn 100 rows further up.
+        wxImage raster(kStartUpWidth, kStartUpHeight);
+        for (int first_row = 0; first_row < kStartUpHeight; first_row += 100) {
+            wxBitmap band(kStartUpWidth, 100, 24);
+            {
+                wxMemoryDC dc(band);
+                output_hdc = &dc;
+                DrawRasterImage(1, kStartUpHeight, kStartUpWidth, first_row);
+                output_hdc = nullptr;
+            }
+            raster.Paste(band.ConvertToImage(), 0, first_row);
+        }
+        EXPECT_GE(ReadableAxisLabels(raster, whole, wxPoint(0, 0), plot, 1.0, what + ", raster").size(), 3u);
+        if (units == 0 && (name == "water" || name == "methane"))
+            SaveBitmapPicture(wxBitmap(raster), "spectra_axis_raster_" + name);
+
+        // A metafile: its text records below the lower axis line are the
+        // labels, each at its top-left corner and as wide as its advances.
+        {
+            MetafileDC dc(MetafileFormat::kEnhanced, kStartUpWidth, kStartUpHeight, 96.0);
+            DrawMetafileImage(1, &dc, kStartUpWidth, kStartUpHeight);
+            std::vector<MetafileText> labels;
+            for (const MetafileText& t : MetafileTexts(dc.Recorder().EnhancedBytes(EnhancedHeader{})))
+                if (t.y > plot.bottom + plot.tick)
+                    labels.push_back(t);
+            ASSERT_GE(labels.size(), 3u) << what;
+            std::sort(labels.begin(), labels.end(), [](const MetafileText& a, const MetafileText& b) { return a.x < b.x; });
+            const int unit = units ? 10 : 100;
+            int step = 0;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const MetafileText& t = labels[i];
+                EXPECT_GE(t.x, 0) << what << ", metafile: " << t.text;
+                EXPECT_LE(t.x + t.width, kStartUpWidth) << what << ", metafile: " << t.text;
+                EXPECT_LE(t.y + plot.font_height, kStartUpHeight) << what << ", metafile: " << t.text;
+                if (i == 0)
+                    continue;
+                const MetafileText& before = labels[i - 1];
+                EXPECT_GE(t.x - (before.x + before.width), plot.font_height)
+                    << what << ", metafile: " << before.text << " and " << t.text;
+                const int difference = (std::atoi(t.text.c_str()) - std::atoi(before.text.c_str())) / unit;
+                if (i == 1)
+                    step = difference;
+                EXPECT_EQ(difference, step) << what << ", metafile: " << before.text << " and " << t.text;
+                EXPECT_EQ(std::atoi(t.text.c_str()) % (step * unit), 0) << what << ", metafile: " << t.text;
+            }
+            int k = step;
+            while (k > 0 && k % 10 == 0)
+                k /= 10;
+            EXPECT_TRUE(k == 1 || k == 2 || k == 5) << what << ", metafile: every " << step << "th tick";
+        }
+
+        // PostScript pages of the same picture in inches at 300 dpi, upright
+        // and turned, rendered by Ghostscript at 300 dpi.
+        const int across = kStartUpWidth * 300 / 96, down = kStartUpHeight * 300 / 96;
+        const SpectrumPlot page_plot = ComputeSpectrumPlot(kPlotDevicePostScript, across, down, 300.0, 0);
+        for (int portrait : {1, 0}) {
+            PostScriptSettings.portrait = portrait;
+            const std::string page = portrait ? PostScriptPictureOf(1, across, down) : PostScriptPictureOf(1, down, across);
+            TempDir ps;
+            std::string messages;
+            const std::string png = ScreenshotFolder() + "/spectra_axis_postscript_" + name + ".png";
+            const wxImage rendered = RenderLetterPage(ps.Write("page.ps", page), png, 300, messages);
+            ASSERT_TRUE(rendered.IsOk()) << messages;
+            const wxImage picture = UprightPicture(rendered, portrait != 0, across, down);
+            const std::string where = what + (portrait ? ", PostScript" : ", landscape PostScript");
+            EXPECT_GE(ReadableAxisLabels(picture, wxRect(0, 0, across, down), wxPoint(0, 0), page_plot, 1.0, where)
+                          .size(),
+                      3u)
+                << where;
+        }
+        PostScriptSettings.portrait = 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleAxisLabels, ::testing::ValuesIn(kShippedSamples),
+                         [](const ::testing::TestParamInfo<ShippedSample>& info) { return std::string(info.param.name); });
 
 TEST_F(SpectraSamples, NrvsBesideItsObservedCurve)
 {

@@ -14,6 +14,7 @@
 #include "spectra/curve_selection.h"
 #include "spectra/device_drawing_gui.h"
 #include "spectra/observed_reader.h"
+#include "spectra/spectra_picture.h"
 #include "spectra/spectra_plot.h"
 #include "spectra/spectra_results.h"
 #include "spectra/settings/spectra_params.h"
@@ -44,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -467,7 +469,7 @@ protected:
         program_folder = saved_folder_;
         current_file_path = saved_path_;
     }
-    void Calculate(const char* sample, bool nrvs = false)
+    void Calculate(const char* sample, bool nrvs = false, int modes = 3)
     {
         saved_folder_ = program_folder;
         saved_path_ = current_file_path;
@@ -479,7 +481,7 @@ protected:
         nrvs_enabled = nrvs ? 1 : 0;   // a Control window setting
         std::string listing;
         ASSERT_TRUE(RunCalculation(listing)) << rec_.All();
-        ASSERT_GE(mode_counts[0], 3);
+        ASSERT_GE(mode_counts[0], modes);
     }
     TempDir dir_;
     std::string saved_folder_, saved_path_;
@@ -516,5 +518,52 @@ TEST_F(SpectraWindowSamples, IronSampleShowsTheNrvsPanel)
     EXPECT_GT(spectra_curve_maxima[kNrvsPanel], 0.0);
     SaveScreenshotAtOrigin(frame_, "spectra_window_iron");
 }
+
+// Every sample in the window at the size it opens with at first (the
+// start-up placement, 500 x 400), in cm-1 and in the other unit: the axis
+// labels read, none running into the next or out of the picture.
+struct AxisLabelCase {
+    const char* sample;
+    int units;   // SpectraPlotParams.horizontal_units
+    const char* name;
+};
+void PrintTo(const AxisLabelCase& c, std::ostream* os) { *os << c.name; }
+
+class SpectraWindowAxisLabels : public SpectraWindowSamples, public ::testing::WithParamInterface<AxisLabelCase> {};
+
+TEST_P(SpectraWindowAxisLabels, ReadAtTheStartUpSize)
+{
+    const AxisLabelCase& c = GetParam();
+    Calculate(c.sample, false, 1);
+    SpectraPlotParams.horizontal_units = c.units;
+    Open(500, 400);
+    ASSERT_NE(spectra_bitmap, nullptr);
+    const wxImage image = spectra_bitmap->ConvertToImage();
+    const wxSize client = frame_->GetClientSize();
+    const SpectrumPlot plot = ComputeSpectrumPlot(kPlotDeviceContext, client.GetWidth(),
+                                                  client.GetHeight() - spectra_strip_height, output_dots_per_inch,
+                                                  spectra_strip_height);
+    ASSERT_TRUE(plot.has_range);
+    const wxRect picture(0, spectra_strip_height, client.GetWidth(), client.GetHeight() - spectra_strip_height);
+    const std::vector<int> labelled = ReadableAxisLabels(image, picture, wxPoint(0, 0), plot, 1.0, c.name);
+    EXPECT_GE(labelled.size(), 3u) << c.name;
+    if (c.units == 0 && (std::strcmp(c.sample, "water.qnr") == 0 || std::strcmp(c.sample, "methane.qnr") == 0))
+        SaveScreenshotAtOrigin(frame_, std::string("spectra_window_axis_") + c.name);
+}
+
+const AxisLabelCase kAxisLabelCases[] = {
+    {"water.qnr", 0, "water"},
+    {"carbon_dioxide.qnr", 0, "carbon_dioxide"},
+    {"methane.qnr", 0, "methane"},
+    {"iron_tetrachloride.qnr", 0, "iron_tetrachloride"},
+    {"rock_salt.qnr", 0, "rock_salt"},
+    {"water.qnr", 1, "water_other_unit"},
+    {"carbon_dioxide.qnr", 1, "carbon_dioxide_other_unit"},
+    {"methane.qnr", 1, "methane_other_unit"},
+    {"iron_tetrachloride.qnr", 1, "iron_tetrachloride_other_unit"},
+    {"rock_salt.qnr", 1, "rock_salt_other_unit"},
+};
+INSTANTIATE_TEST_SUITE_P(Samples, SpectraWindowAxisLabels, ::testing::ValuesIn(kAxisLabelCases),
+                         [](const ::testing::TestParamInfo<AxisLabelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
