@@ -10,6 +10,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
@@ -196,6 +197,7 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         // The start-up tables fill the text fields of the records (import
         // extensions ...), as in the program; every test starts from them.
         InitImportTablesAndConstants();
@@ -220,6 +222,7 @@ protected:
     ReportRecorder recorder;
     TempDir folder_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)
