@@ -3,7 +3,8 @@
 // back when the test ends: the model settings that the data file carries,
 // what a load starts from, the preferences of both groups and files, and
 // the other start-up values with the atom types and species counts that
-// the start-up builds.
+// the start-up builds. The symmetry of the model with its species list is
+// kept apart.
 //     SavedGlobals saved_;   ...   KeepProgramSettings(saved_);
 #pragma once
 
@@ -54,4 +55,17 @@ inline void KeepProgramSettings(SavedGlobals& saved)
                show_ped_curves, symop_capacity, import_data_set_limit, isotope_calculate, isotope_substitution_count,
                isotope_types, isotope_masses);
     saved.Keep(atom_types, species_table);
+}
+
+// The symmetry of the model and its species list: what ResetSymmetryState,
+// the symmetry options and SetupSpeciesList change.
+inline void KeepSymmetry(SavedGlobals& saved)
+{
+    saved.Keep(jsymop, space_group_symbol_kind, volume_i_convention, space_group_number, space_group_number_text,
+               space_group_hm, space_group_hall, point_group_number, point_group_schoenflies, point_group_hm,
+               acentric_group, inversion_off_origin, lattice_centring, lattice_letter, crystal_system,
+               rhombohedral_axes, monoclinic_unique_axis, symop_capacity, symop_text, symop_text_count,
+               parsed_symop_count, symop_count, symop_rotation, symop_translation, symops_parsed, space_group_error);
+    saved.Keep(species_table, species_table_group, species_per_pass, species_count, parity_pass,
+               species_parity_suffix);
 }
