@@ -28,6 +28,7 @@
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,12 @@ struct ModelBackup::Values {
     double data_file_version = ::data_file_version;
     int last_picked[3] = {last_picked_atom, second_last_picked_atom, third_last_picked_atom};
     int data_state = ::data_state;
+    // The file holds the NRVS orientations only beside NRVS data, and a load
+    // starts them from those of the started program.
+    NrvsOrientation nrvs_orientations[3][4];
+    int nrvs_nonstandard_orientation = ::nrvs_nonstandard_orientation;
+
+    Values() { std::copy(&::nrvs_orientations[0][0], &::nrvs_orientations[0][0] + 12, &nrvs_orientations[0][0]); }
 };
 
 ModelBackup::ModelBackup()
@@ -135,6 +142,8 @@ void ModelBackup::Restore(bool keep_results)
     last_picked_atom = values_->last_picked[0];
     second_last_picked_atom = values_->last_picked[1];
     third_last_picked_atom = values_->last_picked[2];
+    std::copy(&values_->nrvs_orientations[0][0], &values_->nrvs_orientations[0][0] + 12, &::nrvs_orientations[0][0]);
+    nrvs_nonstandard_orientation = values_->nrvs_nonstandard_orientation;
     if (keep_results)
         return;
     results_valid = 0;

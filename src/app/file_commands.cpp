@@ -69,16 +69,18 @@ bool WriteMeanSquareListing(const std::string& path)
 
 void ReadDefaultSettings()
 {
-    if (ReadDefaultsConfig())
-        return;
-    ReadDefaultsFile();
-    WriteDefaultsConfig();
+    if (!ReadDefaultsConfig()) {
+        ReadDefaultsFile();
+        WriteDefaultsConfig();
+    }
+    RenewStartingDisplayDefaults();
 }
 
 void SaveDefaultSettings()
 {
     if (!WriteDefaultsConfig())
         WriteDefaultsFile();
+    RenewStartingDisplayDefaults();
 }
 
 void SaveSettingsArchive()

@@ -24,7 +24,8 @@ std::string MeanSquareListingPath();
 // false) when the file cannot be created.
 bool WriteMeanSquareListing(const std::string& path);
 
-// The four Settings-file commands, after the user said OK.
+// The four Settings-file commands, after the user said OK. The display
+// defaults read or saved are also what the next load starts from.
 void ReadDefaultSettings();     // the "defaults/" group, else DEFAULTS (then stored in the group)
 void SaveDefaultSettings();     // the "defaults/" group, else DEFAULTS
 void SaveSettingsArchive();     // DEFAULTS, then SCRPTR

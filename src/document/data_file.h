@@ -2,7 +2,10 @@
 // belong to it, one keyword record per line after the title line.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Writes the whole model to path (through a temporary file in the same
 // folder that replaces path only when everything was written). Returns
@@ -17,10 +20,41 @@ bool WriteDataFile(const std::string& path);
 bool ReadDataFile(const std::string& path);
 
 // The presets every model load starts from (the data file and a legacy
-// deck alike): counts of the tables 0, no isotope substitutions, no
-// Cartesian force file, the first four force constants on the energy
-// curves, and the other values a file may leave out.
+// deck alike): the model settings of the started program
+// (starting_model_settings), counts of the tables 0, no isotope
+// substitutions, no Cartesian force file, the first four force constants
+// on the energy curves, and the other values a file may leave out.
 void PresetModelForLoad();
+
+// Calls the function of its type for every model setting that the settings
+// records of the data file carry: the run, listing and plot switches, the
+// spectra, refinement, NRVS, IXS and mean-square parameters, the fonts, the
+// NRVS orientations, the lattice translations and rotations, and the words
+// kept for the file layout. (The tables, the cell and the symmetry proper
+// are the model's own, read or derived by every load.)
+void ForEachModelSetting(const std::function<void(int&)>& on_int, const std::function<void(double&)>& on_double,
+                         const std::function<void(std::string&)>& on_text);
+
+// The values of chosen settings at one moment, to be put in place later.
+struct SettingValues {
+    std::vector<std::pair<int*, int>> ints;
+    std::vector<std::pair<double*, double>> doubles;
+    std::vector<std::pair<std::string*, std::string>> texts;
+
+    // Every kept value back in its setting.
+    void Put() const;
+    // The setting at address, if kept, is kept again with its value now.
+    void Renew(const void* address);
+};
+// The model settings (ForEachModelSetting) as they are now.
+SettingValues TakeModelSettings();
+
+// The model settings of the started program: its defaults with the
+// preferences laid over (InitDefaults takes them; the display defaults
+// renew their part when they are saved or read). Where a data file or a
+// legacy deck says nothing, a load starts from these, never from the
+// previous model's. Empty until the start-up has run.
+extern SettingValues starting_model_settings;
 
 // Appends an observed wavenumber (flag: 1 = refined) to the list of species
 // number species (1-16) in isotope configuration config (0-2), growing a

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -523,8 +524,114 @@ void RescaleOldNrvsAreas()
 
 } // namespace
 
+SettingValues starting_model_settings;
+
+void ForEachModelSetting(const std::function<void(int&)>& on_int, const std::function<void(double&)>& on_double,
+                         const std::function<void(std::string&)>& on_text)
+{
+    AtomPlotSettings& a = AtomPlotParams;
+    SpectraPlotSettings& sp = SpectraPlotParams;
+    NrvsSettings& n = NrvsParameters;
+    IxsSettings& x = IxsParameters;
+    auto ints = [&](std::initializer_list<int*> list) {
+        for (int* v : list) on_int(*v);
+    };
+    auto doubles = [&](std::initializer_list<double*> list) {
+        for (double* v : list) on_double(*v);
+    };
+    auto font = [&](PlotFont& f) {
+        ints({&f.point_size, &f.device_height, &f.weight, &f.italic, &f.underline, &f.strike_out});
+        on_text(f.face);
+    };
+    // "FLG1" to "FLG4" (of "FLG2" only what is neither symmetry nor a count)
+    // and the same words of "FFLG".
+    ints({&symmetry_only, &show_output_window, &write_spectrum_plot, &write_modes_text, &spectra_plot_enabled,
+          &calc_type, &cartesian_force_mode, &energy_per_cell, &displacement_display, &a.show_unit_cell,
+          &saved_flag_word, &charged_type_count, &ub_fprime_model});
+    ints({&a.show_title, &a.label_mode, &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
+          &a.background_rgb[1], &a.background_rgb[2], &ub_print_derived, &saved_force_word});
+    ints({&angle_force_units, &a.cell_shade, &a.cell_rgb[0], &a.cell_rgb[1], &a.cell_rgb[2], &atoms_plot_enabled,
+          &frequencies_only, &a.vector_rgb[0], &a.vector_rgb[1], &a.vector_rgb[2]});
+    // "PFLG".
+    for (int k = 0; k < kListingFlagCount; ++k) on_int(ListingFlag(k));
+    // "CON1" to "CON3", "ORIE".
+    doubles({&sp.ir_line_width, &sp.raman_line_width, &sp.ir_min_transmission, &displacement_scale,
+             &sp.raman_factor_a, &sp.raman_factor_b, &sp.ir_max_intensity, &sp.raman_max_intensity});
+    doubles({&sp.horizontal_scale, &sp.min_wavenumber, &sp.max_wavenumber, &lsq_step_factor, &lsq_end_criterion,
+             &saved_spectra_value});
+    doubles({&sp.drawing_line_width, &a.rim_width, &a.bond_width, &a.vector_width, &arrow_scale, &a.atom_radius,
+             &a.cell_width});
+    doubles({&saved_orientation_angles[0], &saved_orientation_angles[1]});
+    // "SYM1": the words that neither the symmetry options nor the cell set.
+    ints({&saved_symmetry_word, &point_group_choice, &space_group_symbol_kind, &volume_i_convention,
+          &monoclinic_unique_axis});
+    // "LATT", "ROTA".
+    ints({&no_translation_a, &no_translation_b, &no_translation_c});
+    doubles({&pre_rotation_angles[0], &pre_rotation_angles[1], &pre_rotation_angles[2]});
+    // "ATFT", "SPFT".
+    font(a.label_font);
+    font(sp.font);
+    // "LSQC", "NRPR", "NRP2", "NRP3", "SPCV".
+    ints({&lsq_negative_increment});
+    doubles({&lsq_increment, &lsq_freq_end_criterion});
+    ints({&n.line_shape, &nrvs_data_flag, &n.active_atom_type, &nrvs_data_scaled});
+    doubles({&n.width, &saved_nrvs_value, &n.gaussian_fraction});
+    ints({&n.normalization, &saved_nrvs_word, &lsq_use_frequencies});
+    doubles({&saved_nrvs_tolerance, &lsq_nrvs_end_criterion, &lsq_freq_deviation_factor, &nrvs_low_frequency,
+             &nrvs_high_frequency, &nrvs_normalization_factor});
+    ints({&lsq_do_errors, &lsq_do_correlations});
+    doubles({&lsq_correlation_step_factor, &lsq_error_relative_change, &lsq_change_limit, &lsq_nrvs_deviation_factor});
+    ints({&ir_curve_component, &ir_curve_species, &ir_curve, &raman_curve_component, &raman_curve_species,
+          &raman_curve, &saved_spectra_word, &nrvs_curve_index, &nrvs_curve, &nrvs_enabled});
+    // "SIE2" to "SIE5".
+    for (double* m : {&siesta_cell_vectors[0][0], &siesta_cell_inverse[0][0]})
+        for (int k = 0; k < 9; ++k) on_double(m[k]);
+    // "NRVD": the orientations of every configuration, with the factors
+    // that follow from them.
+    for (auto& config : nrvs_orientations)
+        for (NrvsOrientation& o : config) {
+            doubles({&o.fixed_scale, &o.theta, &o.phi, &o.sin2_theta, &o.cos2_theta, &o.sin2_phi, &o.cos2_phi});
+            on_int(o.refine);
+        }
+    on_int(nrvs_nonstandard_orientation);
+    // "FCPM", "IXS1", "IXS2", "THRM".
+    ints({&sp.ped_line_width, &ixs_calculated, &x.zone_h, &x.zone_k, &x.zone_l, &x.use_indices, &x.line_shape});
+    doubles({&x.width_at_0, &x.base, &x.two_theta, &x.temperature, &x.tfac, &x.index_h, &x.index_k, &x.index_l,
+             &x.width_at_1000, &x.gaussian_fraction});
+    ints({&MeanSquareParams.atom});
+    doubles({&MeanSquareParams.temperature, &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance});
+}
+
+void SettingValues::Put() const
+{
+    for (const auto& [setting, value] : ints) *setting = value;
+    for (const auto& [setting, value] : doubles) *setting = value;
+    for (const auto& [setting, value] : texts) *setting = value;
+}
+
+void SettingValues::Renew(const void* address)
+{
+    for (auto& [setting, value] : ints)
+        if (setting == address) value = *setting;
+    for (auto& [setting, value] : doubles)
+        if (setting == address) value = *setting;
+    for (auto& [setting, value] : texts)
+        if (setting == address) value = *setting;
+}
+
+SettingValues TakeModelSettings()
+{
+    SettingValues values;
+    ForEachModelSetting([&](int& v) { values.ints.emplace_back(&v, v); },
+                        [&](double& v) { values.doubles.emplace_back(&v, v); },
+                        [&](std::string& v) { values.texts.emplace_back(&v, v); });
+    return values;
+}
+
 void PresetModelForLoad()
 {
+    // Settings first: the presets below are the same for every load.
+    starting_model_settings.Put();
     badger_warning_shown = 0;
     cartesian_scale_factor = 1.0;
     cartesian_force_file.clear();

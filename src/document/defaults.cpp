@@ -3,15 +3,19 @@
 
 #include "base/app_globals.h"
 #include "calc/calculation_driver.h"
+#include "document/data_file.h"
 #include "document/preferences.h"
 #include "import/import_formats.h"
 #include "model/elements.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
+#include "model/model_settings.h"
 #include "model/observed_spectra.h"
+#include "model/siesta_cell.h"
 #include "model/tables.h"
 #include "output/output_settings.h"
 #include "run/calc_settings.h"
+#include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
 #include "spectra/nrvs_scaling.h"
@@ -19,6 +23,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "symmetry/sym_file.h"
 #include "view/atom_plot_params.h"
 #include "view/structure_plot.h"
 
@@ -82,6 +87,21 @@ void SetCalculationDefaults()
     lsq_change_limit = 0.5;
     lsq_nrvs_deviation_factor = 10000.0;
     ped_fcons_changed = 1;
+}
+
+// The model settings the tables above do not name start from the first
+// values of the program.
+void SetModelSettingDefaults()
+{
+    symmetry_only = write_spectrum_plot = write_modes_text = calc_type = cartesian_force_mode = 0;
+    charged_type_count = ub_fprime_model = angle_force_units = 0;
+    ListingOptions = ListingFlags{};
+    saved_symmetry_word = point_group_choice = space_group_symbol_kind = volume_i_convention = 0;
+    no_translation_a = no_translation_b = no_translation_c = 0;
+    for (double& angle : pre_rotation_angles) angle = 0.0;
+    ixs_calculated = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) siesta_cell_vectors[r][c] = siesta_cell_inverse[r][c] = r == c ? 1.0 : 0.0;
 }
 
 void SetSpectraDefaults()
@@ -176,6 +196,7 @@ void InitDefaults()
     // 1. Settings.
     InitConstants();
     SetCalculationDefaults();
+    SetModelSettingDefaults();
     SetSpectraDefaults();
     SetViewDefaults();
     SetOutputDefaults();
@@ -259,4 +280,7 @@ void InitDefaults()
     NormalizePlotFont(postscript_font, true);
     NormalizePlotFont(spare_font_settings, true);
     NormalizePlotFont(text_font_settings, false);
+
+    // 12. What every load starts from where its file is silent.
+    starting_model_settings = TakeModelSettings();
 }

@@ -7,6 +7,7 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "document/data_file.h"
 #include "document/defaults.h"
 #include "import/import_formats.h"
 #include "output/output_settings.h"
@@ -510,6 +511,14 @@ bool ReadDefaultsConfig()
     for (const Record& r : DefaultsRecords())
         if (r.where != kFileOnly) ReadGroupRecord("defaults", r);
     return true;
+}
+
+void RenewStartingDisplayDefaults()
+{
+    // The group is what the next start reads, so its records are the ones.
+    for (const Record& r : DefaultsRecords())
+        if (r.where != kFileOnly)
+            for (const Field& f : r.fields) starting_model_settings.Renew(f.ptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,11 @@ void ReadScrptrFile();
 void WriteDefaultsFile();
 void ReadDefaultsFile();
 
+// The display defaults as the settings hold them now (just saved or read)
+// become what a load starts from where its file is silent, as they will
+// be at the next start.
+void RenewStartingDisplayDefaults();
+
 // Removes every SHELX keyword without a letter or digit (the later ones move
 // down); done before every write of the keyword list.
 void CompactShelxKeywords();

@@ -7,7 +7,10 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
+#include "spectra/nrvs_scaling.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,35 @@ TEST(FailedOpen, EverySampleModelComesBackWhole)
             EXPECT_EQ(fcon_count, fcons);
         }
     }
+    ClearModelForLoad();
+}
+
+// NRVS orientations that the data file leaves out (the model has no NRVS
+// data) come back too, with their factors.
+TEST(FailedOpen, NrvsOrientationsComeBack)
+{
+    SavedGlobals saved;
+    saved.Keep(nrvs_orientations, nrvs_nonstandard_orientation);
+    TempDir dir;
+    ReportRecorder rec;
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << rec.All();
+    nrvs_orientations[0][1].theta = 60.0;
+    nrvs_orientations[0][1].phi = 30.0;
+    nrvs_orientations[0][1].fixed_scale = 1.5;
+    nrvs_orientations[1][3].refine = 1;
+    UpdateOrientationFactors();
+    const double sin2_theta = nrvs_orientations[0][1].sin2_theta;
+    ASSERT_NEAR(sin2_theta, 0.75, 1e-9);   // sin^2 60 degrees
+    ASSERT_EQ(nrvs_nonstandard_orientation, 1);
+
+    EXPECT_FALSE(ReadModelFile(dir.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n")));
+    EXPECT_EQ(nrvs_orientations[0][1].theta, 60.0);
+    EXPECT_EQ(nrvs_orientations[0][1].phi, 30.0);
+    EXPECT_EQ(nrvs_orientations[0][1].fixed_scale, 1.5);
+    EXPECT_EQ(nrvs_orientations[0][1].sin2_theta, sin2_theta);
+    EXPECT_EQ(nrvs_orientations[1][3].refine, 1);
+    EXPECT_EQ(nrvs_nonstandard_orientation, 1);
     ClearModelForLoad();
 }
 

@@ -13,6 +13,7 @@
 #include "run/results.h"
 #include "support/table_records.h"
 #include "support/recorder.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,7 @@ class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         saved_folder_ = program_folder;
         program_folder = dir_.path();
         saved_config_ = config;
@@ -182,6 +184,7 @@ protected:
     std::string saved_folder_;
     wxConfigBase* saved_config_ = nullptr;
     wxFileConfig* file_config_ = nullptr;
+    SavedGlobals saved_;
 };
 
 TEST_F(SettingsFiles, ArchiveWritesBothFilesAndReadingNormalisesTheFonts)

@@ -4,6 +4,7 @@
 #include "document/data_file_fixture.h"
 
 #include "app/document_commands.h"
+#include "app/file_commands.h"
 #include "document/legacy_deck.h"
 #include "support/legacy_decks.h"
 
@@ -56,6 +57,48 @@ TEST_F(LegacyDeckOpen, FailedDeckLeavesTheUsersModel)
     EXPECT_FALSE(ReadModelFile(Path("missing.qnv")));
     EXPECT_TRUE(recorder.Saw("File open failed")) << recorder.All();
     EXPECT_FALSE(recorder.Saw("Data file not found")) << recorder.All();
+}
+
+// The display defaults saved, or read, in a running program are what a
+// deck opened afterwards starts from, as after a new start; the settings
+// that are no display defaults start as at the start.
+TEST_F(LegacyDeckOpen, DeckStartsFromTheDisplayDefaultsSavedOrRead)
+{
+    const std::string deck = folder_.Write("water.qnv", DeckText(WaterDeck()));
+    AtomPlotSettings& a = AtomPlotParams;
+    const auto set_model_look = [&] {
+        a.background_rgb[0] = a.background_rgb[1] = a.background_rgb[2] = 7;
+        a.rim_width = 0.5;
+        angle_force_units = 1;
+    };
+    a.background_rgb[0] = 10;
+    a.background_rgb[1] = 20;
+    a.background_rgb[2] = 30;
+    a.rim_width = 0.025;
+    angle_force_units = 1;
+    SaveDefaultSettings();
+    set_model_look();
+    ASSERT_TRUE(ReadModelFile(deck)) << recorder.All();
+    EXPECT_EQ(a.background_rgb[0], 10);
+    EXPECT_EQ(a.background_rgb[1], 20);
+    EXPECT_EQ(a.background_rgb[2], 30);
+    EXPECT_EQ(a.rim_width, 0.025);
+    EXPECT_EQ(angle_force_units, 0);
+    const auto saved = DumpModel();
+    StartProgram();
+    ASSERT_TRUE(ReadModelFile(deck)) << recorder.All();
+    EXPECT_EQ(DumpModel(), saved);
+
+    // Display defaults that another run stored.
+    config->Write("defaults/line02", "40 50 60 0 15 1 0 255 0 0 ");
+    ReadDefaultSettings();
+    set_model_look();
+    ASSERT_TRUE(ReadModelFile(deck)) << recorder.All();
+    EXPECT_EQ(a.background_rgb[0], 40);
+    EXPECT_EQ(a.background_rgb[1], 50);
+    EXPECT_EQ(a.background_rgb[2], 60);
+    EXPECT_EQ(a.rim_width, 0.025);
+    EXPECT_EQ(angle_force_units, 0);
 }
 
 } // namespace

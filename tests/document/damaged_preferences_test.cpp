@@ -12,6 +12,7 @@
 #include "support/damaged_variants.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
@@ -27,6 +28,7 @@ class DamagedPreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         InitImportTablesAndConstants();
         program_.Enter(folder_.path(), folder_.File("config.ini"));
         ResetKeywords();
@@ -47,6 +49,7 @@ protected:
     ReportRecorder recorder;
     TempDir folder_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 std::vector<std::string> Variants(const std::string& text)

@@ -19,6 +19,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_settings.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
@@ -41,9 +42,20 @@ class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         program_.Enter(folder_.path(), folder_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
+        StartProgram();
+    }
+    // The program as it starts, whatever earlier work left: no symmetry,
+    // the fonts of the process start (the start-up builds the plot fonts
+    // from the spare one), the defaults with the preferences of the test's
+    // configuration, and an empty model.
+    void StartProgram()
+    {
         ResetSymmetryState();
+        spare_font_settings = text_font_settings = postscript_font = PlotFont{};
+        AtomPlotParams.label_font = SpectraPlotParams.font = PlotFont{};
         InitDefaults();
         ClearModelForLoad();
         recorder.Clear();
@@ -59,6 +71,7 @@ protected:
     ReportRecorder recorder;
     TempDir folder_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 // ---------------------------------------------------------------------------

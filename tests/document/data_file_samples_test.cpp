@@ -294,6 +294,28 @@ TEST_F(SamplesTest, ShippedFilesAreWhatTheProgramWrites)
     }
 }
 
+// Whatever earlier work left in the settings (a font the preferences set,
+// the settings of another model), each sample is built from a started
+// program: the file the program writes for it is still the shipped one.
+TEST_F(SamplesTest, LeftOverSettingsDoNotReachTheWrittenFiles)
+{
+    spare_font_settings = PlotFont{-13, 1167, 70, 1, 1, 1, "Leftover Sans"};
+    ForEachModelSetting([](int& v) { v = 3; }, [](double& v) { v = 0.75; }, [](std::string& v) { v = "Leftover"; });
+    // A first start, with no preferences stored yet.
+    program_.Leave();
+    program_.Enter(folder_.path(), folder_.File("first start.ini"));
+    StartProgram();
+    for (const Sample& sample : kSamples) {
+        SCOPED_TRACE(sample.file);
+        Build(sample);
+        ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
+        ASSERT_TRUE(WriteDataFile(Path(sample.file)));
+        EXPECT_EQ(ReadWholeFile(Path(sample.file)), ReadWholeFile(SourcePath(std::string("data/samples/") + sample.file)));
+    }
+}
+
 double Distance(const double a[3], const double b[3])
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));

@@ -30,11 +30,7 @@ TEST_F(DataFileTest, EveryRecordKindComesBack)
     EXPECT_EQ(Line(first, 2), "VERS 0.905000 ");
     EXPECT_EQ(nrvs_data_scaled, 1);
 
-    ClearModelForLoad();
-    ResetSymmetryState();
-    InitDefaults();
-    ClearModelForLoad();
-    recorder.Clear();
+    StartProgram();
     ASSERT_TRUE(ReadDataFile(Path("every.qnr"))) << recorder.All();
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
     const auto after = DumpModel();

@@ -3,17 +3,21 @@
 // defaults afterwards; stored groups are used without opening the files.
 #include "base/app_globals.h"
 #include "base/physical_constants.h"
+#include "document/data_file.h"
 #include "document/defaults.h"
 #include "document/preferences.h"
 #include "import/import_formats.h"
 #include "model/observed_spectra.h"
+#include "model/siesta_cell.h"
 #include "model/tables.h"
 #include "output/output_settings.h"
 #include "run/calc_settings.h"
+#include "run/listing_options.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
@@ -37,6 +41,7 @@ class StartupDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         program_.Enter(folder_.path(), config_dir_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
         // The fonts as the process starts.
@@ -52,6 +57,7 @@ protected:
     TempDir folder_;
     TempDir config_dir_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 struct Expected {
@@ -296,6 +302,40 @@ TEST_F(StartupDefaultsTest, StartWithoutPreferencesGivesEveryDefaultAndStoresThe
     ASSERT_TRUE(config->Read("defaults/line05", &value));
     EXPECT_EQ(value, "10 0 40 0 0 0 ");
     EXPECT_FALSE(config->HasEntry("scrptr/beginningscrptr"));
+}
+
+// Whatever model the settings held before, a start gives every model
+// setting the value of the first start, and those values are what a load
+// starts from.
+TEST_F(StartupDefaultsTest, EveryModelSettingStartsAsAtTheFirstStart)
+{
+    InitDefaults();
+    const SettingValues first = TakeModelSettings();
+    EXPECT_EQ(angle_force_units, 0);
+    EXPECT_EQ(calc_type, 0);
+    EXPECT_EQ(ListingOptions.skip_fcon_contributions, 0);
+    EXPECT_EQ(no_translation_a, 0);
+    EXPECT_EQ(siesta_cell_vectors[1][1], 1.0);
+    ForEachModelSetting([](int& v) { v = 3; }, [](double& v) { v = 0.75; }, [](std::string& v) { v = "Model"; });
+    recorder.Clear();
+
+    InitDefaults();
+    const SettingValues again = TakeModelSettings();
+    ASSERT_EQ(again.ints.size(), first.ints.size());
+    ASSERT_EQ(again.doubles.size(), first.doubles.size());
+    ASSERT_EQ(again.texts.size(), first.texts.size());
+    for (std::size_t k = 0; k < first.ints.size(); ++k) EXPECT_EQ(again.ints[k].second, first.ints[k].second) << k;
+    for (std::size_t k = 0; k < first.doubles.size(); ++k)
+        EXPECT_EQ(again.doubles[k].second, first.doubles[k].second) << k;
+    for (std::size_t k = 0; k < first.texts.size(); ++k)
+        EXPECT_EQ(again.texts[k].second, first.texts[k].second) << k;
+
+    ForEachModelSetting([](int& v) { v = 3; }, [](double& v) { v = 0.75; }, [](std::string& v) { v = "Model"; });
+    starting_model_settings.Put();
+    const SettingValues put = TakeModelSettings();
+    for (std::size_t k = 0; k < first.ints.size(); ++k) EXPECT_EQ(put.ints[k].second, first.ints[k].second) << k;
+    for (std::size_t k = 0; k < first.doubles.size(); ++k) EXPECT_EQ(put.doubles[k].second, first.doubles[k].second) << k;
+    for (std::size_t k = 0; k < first.texts.size(); ++k) EXPECT_EQ(put.texts[k].second, first.texts[k].second) << k;
 }
 
 TEST_F(StartupDefaultsTest, ARestartKeepsEightTransferValuesAndThePortName)

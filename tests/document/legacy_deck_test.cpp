@@ -14,6 +14,7 @@
 #include "run/generated_atoms.h"
 #include "run/results.h"
 #include "run/run_settings.h"
+#include "support/cartesian_runs.h"
 #include "support/legacy_decks.h"
 #include "support/saved_globals.h"
 
@@ -110,6 +111,15 @@ protected:
         recorder.Clear();
         ClearModelForLoad();
         return ReadLegacyDataFile(folder_.Write(name, DeckText(deck)));
+    }
+    // Calculations by the program's own stages, with their listing among
+    // the test's files.
+    void PrepareCalculation()
+    {
+        saved_.Keep(calculation_test_stages, progress_window, current_file_path);
+        calculation_test_stages = CalculationTestStages();
+        progress_window = nullptr;
+        current_file_path = Path("water.qnr");
     }
     void ExpectVector(const std::vector<FconRow>& rows)
     {
@@ -807,9 +817,7 @@ TEST_F(LegacyDeckTest, WaterDeckCalculatesLikeTheWaterSample)
                current_file_path, angle_force_units);
     angle_force_units = 0;
     ASSERT_TRUE(Read(WaterDeck())) << recorder.All();
-    calculation_test_stages = CalculationTestStages();
-    progress_window = nullptr;
-    current_file_path = Path("water.qnr");
+    PrepareCalculation();
     std::string listing;
     ASSERT_TRUE(RunCalculation(listing)) << recorder.All();
     const std::vector<double> deck = Wavenumbers();
@@ -829,5 +837,144 @@ TEST_F(LegacyDeckTest, WaterDeckCalculatesLikeTheWaterSample)
         EXPECT_NEAR(deck[k], sample[k], 0.1) << k;
     FreeCalculationResults();
 }
+
+// ---------------------------------------------------------------------------
+// A deck starts from the settings of the started program
+// ---------------------------------------------------------------------------
+
+// A data file that states settings records with values other than those of
+// the started program: the water sample with each record given here in
+// place of the sample's record of the same keyword (a record of several
+// lines takes the place of as many), the others added at its end.
+struct SettingsRecords {
+    const char* name;
+    std::vector<std::string> records;
+};
+void PrintTo(const SettingsRecords& c, std::ostream* os) { *os << c.name; }
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string SampleWith(const std::vector<std::string>& records)
+{
+    std::vector<std::string> lines;
+    {
+        const std::string text = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+            lines.push_back(text.substr(from, end - from));
+    }
+    std::string added;
+    for (const std::string& record : records) {
+        auto at = std::find_if(lines.begin() + 1, lines.end(),
+                               [&](const std::string& line) { return line.compare(0, 4, record, 0, 4) == 0; });
+        if (at == lines.end()) {
+            added += record + "\n";
+            continue;
+        }
+        std::size_t from = 0;
+        for (std::size_t end; (end = record.find('\n', from)) != std::string::npos; from = end + 1)
+            *at++ = record.substr(from, end - from);
+        *at = record.substr(from);
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text + added;
+}
+
+std::vector<SettingsRecords> SettingsRecordFiles()
+{
+    return {
+        {"FLG1", {"FLG1 1 0 1 1 0 1 2 1 1 1 7 "}},
+        // "FFLG" follows and carries the same words.
+        {"FLG2", {"FLG2 2 1 1 4 3 12 1 P ", "FFLG 1 0 0 0 "}},
+        {"FLG3", {"FLG3 0 2 0 0 2 11 12 13 1 5 "}},
+        {"FLG4", {"FLG4 1 7 21 22 23 0 1 31 32 33 ", "FFLG 0 0 0 1 "}},
+        {"FFLG", {"FFLG 1 1 3 1 "}},
+        {"PFLG", {"PFLG 1 0 1 0 1 0 1 0 1 0 1"}},
+        {"CON1", {"CON1 21.500000 12.250000 0.750000 0.125000 44.500000 0.375000 3.500000 4.500000 "}},
+        {"CON2", {"CON2 0.500000 100.000000 1200.000000 0.500000 8.000000 19.500000 "}},
+        {"CON3", {"CON3 0.015625 0.020000 0.007000 0.040000 45.000000 0.300000 0.012000 "}},
+        {"ORIE", {"ORIE 12.500000 33.250000"}},
+        {"SYM1", {"SYM1 2 0 1 25 8 2 3 4 1 1 1 0"}},
+        {"LATT", {"LATT 0 1 0"}},
+        {"ROTA", {"ROTA 0.500000 1.500000 2.500000"}},
+        {"FCAR", {"FCAR other forces.car", "FFAC 1.250000"}},
+        {"ATFT", {"ATFT 12 3 70 1 1 0 \nDejaVu Sans"}},
+        {"SPFT", {"SPFT -14 2 40 0 0 1 \nLiberation Serif"}},
+        {"LSQC", {"LSQC 1 0.002000 0.020000 "}},
+        {"NRPR", {"NRPR 2 1 7.500000 1.500000 0.750000 57 1"}},
+        {"NRP2", {"NRP2 1 3 1 0.020000 0.002000 2.000000 10.000000 600.000000 1.250000"}},
+        {"NRP3", {"NRP3 1 1.500000 1 0.010000 0.250000 5000.000000"}},
+        {"SPCV", {"SPCV 2 3 0 4 5 0 6 1 1 1"}},
+        {"SIE1", {"SIE1 1", "SIE2 4.25 0.5 1 0.5 5.25", "SIE3 1 0.5 1 6.25", "SIE4 0.25 -0.0625 -0.0625 -0.125 0.25",
+                  "SIE5 -0.125 -0.1875 -0.1875 0.25"}},
+        {"NRVD",
+         {"NRVD 1 1 1.5 5 5 1 2 2 average.dat", "NRVD 1 2 1 80 10 0 2 2 x.dat", "NRVD 1 3 1 85 95 0 0 2 y.dat",
+          "NRVD 1 4 1 5 85 1 0 2 z.dat", "NRVO 1 10 0.5 0.25 0 0", "NRVO 1 20 1.5 0.75 0 0"}},
+        {"FCPM", {"FCPM 1 9 2", "FCUR 1 2 3"}},
+        {"IXS1", {"IXS1  1 1 2 1 3 1 1"}},
+        {"IXS2", {"IXS2 5.5 45 12.5 300 0.25 0.5 0.25 0.125 7.5 0.5"}},
+        {"ISO1", {"ISO1 1 1 1 2.014 0 0 0 0 0 0"}},
+        {"THRM", {"THRM 2 295.5 7.5 4.5 "}},
+    };
+}
+
+class DeckAfterDataFile : public LegacyDeckTest, public ::testing::WithParamInterface<SettingsRecords> {
+protected:
+    void SetUp() override
+    {
+        LegacyDeckTest::SetUp();
+        PrepareCalculation();
+    }
+    void TearDown() override
+    {
+        FreeCalculationResults();
+        LegacyDeckTest::TearDown();
+    }
+    // The water deck read and calculated: its wavenumbers, lowest first.
+    std::vector<double> CalculatedDeck()
+    {
+        EXPECT_TRUE(Read(WaterDeck())) << recorder.All();
+        std::string listing;
+        EXPECT_TRUE(RunCalculation(listing)) << recorder.All();
+        return Wavenumbers();
+    }
+};
+
+TEST_P(DeckAfterDataFile, CalculatesAndReadsAsInAStartedProgram)
+{
+    const std::vector<double> fresh = CalculatedDeck();
+    const auto fresh_model = DumpModel();
+    // The wavenumbers of the deck's force field in md-A.
+    const cartesian_test::WaterWavenumbers closed = cartesian_test::WaterClosedForm();
+    ASSERT_EQ(fresh.size(), 3u);
+    EXPECT_NEAR(fresh[0], closed.a1_bend, 0.05);
+    EXPECT_NEAR(fresh[1], closed.a1_stretch, 0.05);
+    EXPECT_NEAR(fresh[2], closed.b2, 0.05);
+
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("settings.qnr", SampleWith(GetParam().records)))) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    // The deck's model carries nothing of the data file's settings.
+    const std::vector<double> after = CalculatedDeck();
+    ASSERT_EQ(after.size(), fresh.size());
+    for (std::size_t k = 0; k < fresh.size(); ++k)
+        EXPECT_DOUBLE_EQ(after[k], fresh[k]) << k;
+    for (const auto& [name, value] : DumpModel()) {
+        // The deck gives its atom types masses and charges but no colours.
+        if (name.rfind("type", 0) == 0 && (EndsWith(name, ".shade") || EndsWith(name, ".red") ||
+                                           EndsWith(name, ".green") || EndsWith(name, ".blue")))
+            continue;
+        const auto found = fresh_model.find(name);
+        ASSERT_NE(found, fresh_model.end()) << name;
+        EXPECT_EQ(value, found->second) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DeckAfterDataFile, ::testing::ValuesIn(SettingsRecordFiles()),
+                         [](const ::testing::TestParamInfo<SettingsRecords>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
@@ -197,6 +198,7 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        KeepProgramSettings(saved_);
         // The start-up tables fill the text fields of the records (import
         // extensions ...), as in the program; every test starts from them.
         InitImportTablesAndConstants();

@@ -14,6 +14,7 @@
 #include "support/ghostscript.h"
 #include "support/gui_harness.h"
 #include "support/print_backends.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         SpectraPictureTest::SetUp();
+        KeepSymmetry(saved_);
         saved_print_ = PrintSettings;
         saved_graph_kind_ = graph_kind;
         PrintSettings = PrintOutputSettings{};   // a 4 x 4 inch frame at the top left, in colour
@@ -57,7 +59,6 @@ protected:
     {
         PrintSettings = saved_print_;
         graph_kind = saved_graph_kind_;
-        ResetSymmetryState();
         UseToolkitPrinting();
         SpectraPictureTest::TearDown();
     }

@@ -14,6 +14,7 @@
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectrum_plot.h"
+#include "support/saved_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -101,37 +102,22 @@ inline double GaussianAt(double x, double f, double w)
     return std::fabs(x - f) <= 5.0 * sigma ? std::exp(-0.5 * (x - f) * (x - f) / (sigma * sigma)) : 0.0;
 }
 
-// Start-up spectra settings and selections, no results, an empty observed
-// store, one configuration, no plot drawn yet; everything put back
-// afterwards.
+// Start-up spectra settings and selections, nothing drawn yet, no results,
+// an empty observed store, one configuration; the settings and what a plot
+// leaves put back afterwards.
 class SpectraPictureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_params_ = SpectraPlotParams;
-        saved_nrvs_ = NrvsParameters;
-        saved_ixs_ = IxsParameters;
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 4; ++k)
-                saved_orientations_[c][k] = nrvs_orientations[c][k];
-        for (int k = 0; k < kSpectrumPanels; ++k)
-            saved_maxima_[k] = spectra_curve_maxima[k];
-        saved_left_ = spectra_plot_left;
+        saved_.Keep(SpectraPlotParams, NrvsParameters, IxsParameters, nrvs_orientations, ir_curve, raman_curve,
+                    nrvs_curve, nrvs_curve_index, ir_curve_component, raman_curve_component, ir_curve_species,
+                    raman_curve_species, print_range, show_ped_curves, ped_curve_fcon_counts, ped_curve_fcons,
+                    ped_fcons_changed, nrvs_enabled, ixs_enabled, nrvs_active_atom_count,
+                    nrvs_no_active_atom_reported, nrvs_line_norm, current_isotope_config, model_title,
+                    ixs_plot_tables, spectra_curve_maxima, spectra_plot_left);
         Reset();
     }
-    void TearDown() override
-    {
-        Reset();
-        SpectraPlotParams = saved_params_;
-        NrvsParameters = saved_nrvs_;
-        IxsParameters = saved_ixs_;
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 4; ++k)
-                nrvs_orientations[c][k] = saved_orientations_[c][k];
-        for (int k = 0; k < kSpectrumPanels; ++k)
-            spectra_curve_maxima[k] = saved_maxima_[k];
-        spectra_plot_left = saved_left_;
-    }
+    void TearDown() override { Reset(); }
 
     static void Reset()
     {
@@ -166,18 +152,13 @@ protected:
         current_isotope_config = 0;
         model_title = "Made-up model";
         ixs_plot_tables = IxsPlotTables{};
-        // What the last plot left (the text files scale bars by it).
-        for (double& m : spectra_curve_maxima)
-            m = 0.0;
+        // Nothing drawn: no curve of a last plot to scale by.
+        for (double& maximum : spectra_curve_maxima)
+            maximum = 0.0;
         spectra_plot_left = 0;
         FreeObservedSpectra();
         SetModes({});
     }
 
-    SpectraPlotSettings saved_params_;
-    NrvsSettings saved_nrvs_;
-    IxsSettings saved_ixs_;
-    NrvsOrientation saved_orientations_[3][4];
-    double saved_maxima_[kSpectrumPanels] = {};
-    int saved_left_ = 0;
+    SavedGlobals saved_;
 };

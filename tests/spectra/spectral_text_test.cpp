@@ -62,8 +62,6 @@ protected:
         saved_text_ = SpectralTextSettings;
         SpectralTextSettings = SpectralTextOptions{};
         SpectralTextSettings.use_observed = 0;
-        for (double& m : spectra_curve_maxima)
-            m = 0.0;
     }
     void TearDown() override
     {

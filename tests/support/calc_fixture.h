@@ -29,6 +29,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
 #include "symmetry/spacegroup_builder.h"
+#include "symmetry/species.h"
 #include "symmetry/state.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,8 @@ protected:
                     rotate_translation_flags, siesta_fixed_orientation, pre_rotation_angles, hexagonal_axes,
                     calculation_test_stages, mode_watch, progress_window, model_title, version_text,
                     release_date_text, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, no_translation_a,
-                    no_translation_b, no_translation_c, isolated_molecule, default_atomic_charge);
+                    no_translation_b, no_translation_c, isolated_molecule, default_atomic_charge, species_table,
+                    observed_frequency_count);
         // The hand-made location stages of some tests skip the one that
         // shares out the charges: a model of no charges starts with none.
         default_atomic_charge = 0.0;
