@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -391,6 +392,43 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
     SaveScreenshot(spectra, "spectra_window_after_refused_open");
 }
 
+// What escapes the run (here memory that runs out where the solver would
+// start) ends Calculate with one message: the model stays, no result
+// window opens, the progress window goes, and the next Calculate runs.
+TEST_F(CalculateRun, WhatEscapesTheRunIsToldAndTheNextRunGoesThrough)
+{
+    InstallResultWindows();
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    // The model as a run that went through leaves it.
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_EQ(atoms_made.count + spectra_made.count, 2);
+    const std::string before = dir_.File("before.qnr");
+    ASSERT_TRUE(WriteDataFile(before));
+    recorder_.Clear();
+    calculation_test_stages.calculate_and_refine = []() -> bool { throw std::bad_alloc(); };
+    Calculate();
+    EXPECT_EQ(recorder_.All(), "[Error] The calculation failed: not enough memory\n");
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_EQ(spec_frame, nullptr);
+    EXPECT_EQ(atoms_made.count + spectra_made.count, 2);
+    EXPECT_EQ(progress_window, nullptr);
+    EXPECT_FALSE(IsCalculationRunning());
+    EXPECT_EQ(symmetry_only, 0);
+    const std::string after = dir_.File("after.qnr");
+    ASSERT_TRUE(WriteDataFile(after));
+    EXPECT_EQ(WithoutClosingBlanks(ReadWholeFile(after)), WithoutClosingBlanks(ReadWholeFile(before)));
+
+    calculation_test_stages = saved_stages_;
+    recorder_.Clear();
+    Calculate();
+    EXPECT_EQ(results_valid, 1) << recorder_.All();
+    EXPECT_NE(atoms_frame, nullptr);
+    EXPECT_NE(spec_frame, nullptr);
+}
+
 TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
 {
     calculation_test_stages.calculate_and_refine = CountingStage;
@@ -619,6 +657,19 @@ TEST_F(CalculateRun, IxsCommandsReloadThePanelAndCalculateTheSpectrum)
     spectra_redraw = 0;
     Menu(ID_IXS_PARAMETERS);
     EXPECT_EQ(spectra_made.count, 1);
+    EXPECT_EQ(spectra_redraw, 1);
+
+    // What escapes the run is told once; the command goes on as after any
+    // failed run.
+    recorder_.Clear();
+    spectra_redraw = 0;
+    ixs_calculation = [&] {
+        ++calculations;
+        throw std::bad_alloc();
+    };
+    Menu(ID_IXS_PARAMETERS);
+    EXPECT_EQ(calculations, 3);
+    EXPECT_EQ(recorder_.All(), "[Error] The IXS calculation failed: not enough memory\n");
     EXPECT_EQ(spectra_redraw, 1);
     ixs_parameters_dialog = nullptr;
     ixs_calculation = nullptr;
