@@ -10,6 +10,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/private_program_folder.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "view/atom_plot_params.h"
 
@@ -196,6 +197,14 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Every preference a test sets or reads in goes back afterwards:
+        // later tests (the samples written again) see the values before.
+        for (const Global& g : PreferenceGlobals()) {
+            if (g.i) saved_.Keep(*g.i);
+            if (g.d) saved_.Keep(*g.d);
+            if (g.s) saved_.Keep(*g.s);
+        }
+        saved_.Keep(import_list_choice);
         // The start-up tables fill the text fields of the records (import
         // extensions ...), as in the program; every test starts from them.
         InitImportTablesAndConstants();
@@ -220,6 +229,7 @@ protected:
     ReportRecorder recorder;
     TempDir folder_;
     PrivateProgramFolder program_;
+    SavedGlobals saved_;
 };
 
 TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)
