@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calc_progress_dialog.h"
@@ -164,8 +165,14 @@ void RunIxsCommand(MainFrame& frame)
     if (answer != 2)
         return;
     spectra_plot_enabled = 1;
+    // The run reads the outside program's vectors whole before it changes
+    // the modes: what escapes it is told, and the command goes on as after
+    // any failed run.
     if (ixs_calculation)
-        ixs_calculation();
+        RunReportingExceptions("The IXS calculation failed", [] {
+            ixs_calculation();
+            return true;
+        });
     if (spec_frame) {
         spectra_redraw = 1;
         spec_frame->Refresh(true);

@@ -4,6 +4,7 @@
 
 #include "app/editor_commands.h"
 #include "base/app_globals.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "document/data_file.h"
@@ -21,7 +22,6 @@
 #include "run/calc_settings.h"
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
-#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
@@ -188,37 +188,37 @@ std::string DataFilePathOfDeck(const std::string& deck_path)
 namespace {
 
 // Reads path into the emptied model with the reader its extension calls
-// for; on failure the model is put back as it was.
-bool ReadKeepingModel(const std::string& path, bool deck, bool* results_dropped)
+// for; on failure the model is put back as it was, with its calculation
+// results (their windows stay open on them). The results of the model that
+// a file replaces go only once that file is read.
+bool ReadKeepingModel(const std::string& path, bool deck)
 {
-    if (results_dropped)
-        *results_dropped = false;
     // A file that does not open costs nothing: the model is not touched.
     if (!FileOpens(path)) {
         ShowError("File open failed");
         return false;
     }
     ModelBackup backup;
-    ClearModelForLoad();
-    bool read = deck ? legacy_deck_reader(path) : ReadDataFile(path);
-    // A cell that the file gives but no calculation can use is refused with
-    // the file.
-    if (read)
-        read = CheckModelCell();
+    FreeObservedData();
+    FreeForceConstantSpecs();
+    // Each reader refuses a cell that no calculation can use, with the file;
+    // whatever escapes a reader is a failed read like any other.
+    const bool read = RunReportingExceptions("Reading " + path + " failed",
+                                             [&] { return deck ? legacy_deck_reader(path) : ReadDataFile(path); });
     if (!read) {
-        backup.Restore();
-        if (results_dropped)
-            *results_dropped = true;
+        backup.Restore(true);
+        return false;
     }
-    return read;
+    FreeCalculationResults();
+    return true;
 }
 
 } // namespace
 
-bool ReadModelFile(const std::string& path, bool* results_dropped)
+bool ReadModelFile(const std::string& path)
 {
     bool deck = IsLegacyDeckPath(path);
-    if (!ReadKeepingModel(path, deck, results_dropped))
+    if (!ReadKeepingModel(path, deck))
         return false;
     if (deck) {
         // The deck stays as the user wrote it: the model becomes the data
@@ -234,9 +234,9 @@ bool ReadModelFile(const std::string& path, bool* results_dropped)
     return true;
 }
 
-bool OpenDataFileByName(const std::string& path, bool* results_dropped)
+bool OpenDataFileByName(const std::string& path)
 {
-    if (!ReadKeepingModel(path, false, results_dropped))
+    if (!ReadKeepingModel(path, false))
         return false;
     calc_type = 0;
     return true;

@@ -57,17 +57,17 @@ extern int last_import_format_requested;
 // ---- the model side (no display) ---------------------------------------------
 // Reads a data file without dialogs (the caller names the document); false
 // when it could not be read. On false the model is the one that was there
-// before (see ReadModelFile for results_dropped).
-bool OpenDataFileByName(const std::string& path, bool* results_dropped = nullptr);
+// before, with its calculation results.
+bool OpenDataFileByName(const std::string& path);
 
 // Reads a data file (.qnr) or a legacy input deck (.qnv, any case) into the
 // model. On success the current-file variables name the document (a deck
 // becomes the data file beside it, with ".qnr", and counts as modified),
 // data_modified is cleared for a data file, energy_per_cell is 1 and
-// results_valid 0. On failure the model is restored and nothing else
-// changes; results_dropped tells whether the previous calculation results
-// were given up on the way (the result windows must then close).
-bool ReadModelFile(const std::string& path, bool* results_dropped = nullptr);
+// results_valid 0, the previous results freed. On failure the model is
+// restored with its calculation results (so their windows may stay open)
+// and nothing else changes.
+bool ReadModelFile(const std::string& path);
 
 // Runs import (a reader through the import frame) so that a failed or
 // cancelled import changes nothing: the model, the Cartesian force

@@ -92,11 +92,7 @@ bool ChooseAndReadDataFile()
     std::string path;
     if (!ChooseFile(kChooseRead, "Open a " + product_name + " Data File", "qnr", product_name + " data files", path))
         return false;
-    bool results_dropped = false;
-    bool read = ReadModelFile(path, &results_dropped);
-    if (results_dropped)
-        CloseResultWindows();
-    return read;
+    return ReadModelFile(path);
 }
 
 void OpenDataFile()
@@ -121,11 +117,7 @@ void OpenRecentFile(int id)
     std::string path = ToBytes(file_history.GetHistoryFile(i));
     if (path.empty())
         return;
-    bool results_dropped = false;
-    bool read = OpenDataFileByName(path, &results_dropped);
-    if (results_dropped)
-        CloseResultWindows();
-    if (!read)
+    if (!OpenDataFileByName(path))
         return;   // the reader has reported; the entry stays in the list
     SetCurrentDocument(path);
     data_modified = true;

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
+#include "base/exception_report.h"
 #include "base/help_client.h"
 #include "base/message_box_gui.h"
 #include "base/program_identity.h"
@@ -220,6 +221,14 @@ int MyApp::OnExit()
     ShutDown();
     return 0;
 }
+
+bool MyApp::OnExceptionInMainLoop()
+{
+    ReportCurrentException("The command failed");
+    return true;
+}
+
+void MyApp::OnUnhandledException() { ReportCurrentException("The program has to end"); }
 
 MyApp::~MyApp()
 {

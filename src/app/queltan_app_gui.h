@@ -13,6 +13,13 @@ public:
     bool OnInit() override;
     int OnExit() override;
     ~MyApp() override;
+    // The last net under every command: an exception that escaped an event
+    // handler is told in an error box ("The command failed: ...") and the
+    // program goes on (the toolkit would end it).
+    bool OnExceptionInMainLoop() override;
+    // One that escaped outside the event loop (start-up): told the same
+    // way before the program ends.
+    void OnUnhandledException() override;
 };
 
 class RealApp : public MyApp {

@@ -3,6 +3,7 @@
 
 #include "base/app_globals.h"
 #include "base/busy_state.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "calc/listing_echo.h"
@@ -210,6 +211,46 @@ bool RunStages(double lattice[3][3])
     return solved;
 }
 
+// The run from its set-up to its last stage: the species, the vector and
+// work arrays, the modes file and the listing, then the stages.
+bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
+{
+    SetupSpeciesList();
+    // The run makes its atoms anew, unturned: the view starts again from
+    // the standard orientation, whoever started the run.
+    SetIdentity3x3(view_orientation);
+    BuildForceConstantVector();
+    selected_mode = 1;
+    hexagonal_axes = CheckTrigonalAxes();
+
+    bool ok = AllocateForceConstantWork();
+    if (!ok) ShowMessage("Not enough memory for the calculation arrays", "Error");
+
+    modes_file_open = 0;
+    if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
+        std::string copy = path;
+        modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
+        if (!modes_file) {
+            // A record for every mode: written behind the calculation too.
+            modes_file = OpenWriteBehindForUpdate(modes_file_path);
+        }
+        if (modes_file) modes_file_open = 1;
+        else ShowMessage("File for displacements (.mds) - open failed", "Error");
+    }
+
+    if (ok) {
+        listing_file = OpenOrReport(listing_path, "Output file open failed");
+        // Without its listing the run has nowhere to report: it ends here.
+        ok = listing_file != nullptr;
+    }
+    if (ok) {
+        WriteListingHeader(listing_file, current_file_path);
+        double lattice[3][3];
+        ok = RunStages(lattice);
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool IsCalculationRunning() { return calculation_running; }
@@ -282,42 +323,14 @@ bool RunCalculation(std::string& listing_path)
     isolated_molecule = no_translation_a && no_translation_b && no_translation_c ? 1 : 0;
     results_valid = 0;
     modes_file_named_after_data = write_modes_text ? 1 : 0;
-
-    SetupSpeciesList();
-    // The run makes its atoms anew, unturned: the view starts again from
-    // the standard orientation, whoever started the run.
-    SetIdentity3x3(view_orientation);
-    BuildForceConstantVector();
-    selected_mode = 1;
-    hexagonal_axes = CheckTrigonalAxes();
-
-    bool ok = AllocateForceConstantWork();
-    if (!ok) ShowMessage("Not enough memory for the calculation arrays", "Error");
-
     std::string path = current_file_path;
-    modes_file_open = 0;
-    if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
-        std::string copy = path;
-        modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
-        if (!modes_file) {
-            // A record for every mode: written behind the calculation too.
-            modes_file = OpenWriteBehindForUpdate(modes_file_path);
-        }
-        if (modes_file) modes_file_open = 1;
-        else ShowMessage("File for displacements (.mds) - open failed", "Error");
-    }
-
     listing_path = ReplaceFileExtension(path, ".qnd");
-    if (ok) {
-        listing_file = OpenOrReport(listing_path, "Output file open failed");
-        // Without its listing the run has nowhere to report: it ends here.
-        ok = listing_file != nullptr;
-    }
-    if (ok) {
-        WriteListingHeader(listing_file, current_file_path);
-        double lattice[3][3];
-        ok = RunStages(lattice);
-    }
+
+    // Whatever escapes a stage (a table that cannot grow, a file the run
+    // reads) ends the run as a failure, told like any other: the files are
+    // closed and nothing half made is kept below. A refinement puts the
+    // force constants back itself when it does not end normally.
+    bool ok = RunReportingExceptions("The calculation failed", [&] { return SetUpAndRunStages(path, listing_path); });
 
     CloseSymmetryScratchFile();
     WriteListingTrailer(listing_file);

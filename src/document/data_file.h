@@ -14,9 +14,11 @@ bool WriteDataFile(const std::string& path);
 
 // Reads the data file at path into the model, which the caller has emptied
 // with ClearModelForLoad. Returns true when the file was read to its end
-// and held a version record; false after any reported failure (the model
-// then holds what was read before the failure, so callers that must keep
-// the user's model read into a fresh one).
+// and held a version record and a cell a calculation can take; false after
+// any reported failure (the model then holds what was read before the
+// failure, so callers that must keep the user's model read into a fresh
+// one). A refused cell is told with its reason and no setting rotation is
+// offered for it; the rest of the model is completed all the same.
 bool ReadDataFile(const std::string& path);
 
 // The presets every model load starts from (the data file and a legacy

@@ -759,11 +759,15 @@ bool ReadDataFile(const std::string& path)
     AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
     // A zero cell value stands for its default (as in a deck).
     ApplyCellDefaults();
+    // A cell no calculation can take refuses the file with that one reason:
+    // no setting rotation is offered for it. The rest of the model is
+    // completed all the same.
+    const bool cell_taken = CheckModelCell();
     // 12-14.
     DetermineCrystalSystem();
-    SuggestSettingRotation();
+    if (cell_taken) SuggestSettingRotation();
     SetupSpeciesList();
     if (jsymop != 3) symops_parsed = 0;
     BuildForceConstantVector();
-    return true;
+    return cell_taken;
 }

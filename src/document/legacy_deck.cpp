@@ -626,6 +626,10 @@ bool ReadLegacyDataFile(const std::string& path)
         ShowError("Error reading data file");
         return false;
     }
+    // A cell no calculation can take refuses the deck, with that one
+    // reason: nothing else is said or asked of a model that is not kept.
+    if (!CheckModelCell())
+        return false;
 
     const char* letter = lattice_letter[0] ? std::strchr(kCentringLetters, lattice_letter[0]) : nullptr;
     if (letter) {

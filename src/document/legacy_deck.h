@@ -9,6 +9,7 @@
 // ClearModelForLoad. The model gets the deck's operators as custom
 // symmetry. Returns true when the deck was read to its last card; false
 // after a reported failure (" Data file not found", "Error reading data
-// file"), when the model holds what was read before it and the caller puts
-// the user's model back. The deck's file is closed on every way out.
+// file", a cell no calculation can take), when the model holds what was
+// read before it and the caller puts the user's model back. The deck's
+// file is closed on every way out.
 bool ReadLegacyDataFile(const std::string& path);

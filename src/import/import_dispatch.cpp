@@ -1,6 +1,7 @@
 #include "import/import_dispatch.h"
 
 #include "base/busy_state.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "import/am_mineral_reader.h"
 #include "import/ccdc_fdat_reader.h"
@@ -99,7 +100,9 @@ bool RunImportReader(int format_id, bool file_open)
         }
     }
     BeginBusyState();
-    const bool read = entry.read();
+    // What escapes a reader fails the import like any failed read: the
+    // session ends and the caller gives back the model it replaced.
+    const bool read = RunReportingExceptions("Reading " + import_file_name + " failed", entry.read);
     EndBusyState();
     CloseImportFile();
     // A reader that says it read but never finished left the model alone:

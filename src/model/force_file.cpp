@@ -1,6 +1,7 @@
 // The force-constant block and force files.
 #include "model/force_file.h"
 
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/force_constant_vector.h"
@@ -528,23 +529,34 @@ bool ReadForceFileNamed(const std::string& path)
     FileCloser closer(file);
     const int answer = AskQuestion("Delete old forces?", "", wxYES_NO | wxCANCEL);
     if (answer == wxCANCEL) return false;
-    if (answer == wxYES) {
-        // The tables keep their memory; the records are overwritten.
-        bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
-        tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
-        ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
-    }
-    BeginForceRecordBlock();
-    std::string line;
-    while (ReadTextLine(line, file)) {
-        if (IsKey(line, "VERS")) {
-            std::string key;
-            ScanString(line, "%s %lf", &key, &data_file_version);
-            continue;
+    // The force field as it was, for a read that fails half way.
+    const ForceSpecSnapshot before = ForceSpecSnapshot::Take();
+    const double version_before = data_file_version;
+    const bool read = RunReportingExceptions("Reading " + path + " failed", [&] {
+        if (answer == wxYES) {
+            // The tables keep their memory; the records are overwritten.
+            bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
+            tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
+            ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
         }
-        ReadForceRecord(file, line);
+        BeginForceRecordBlock();
+        std::string line;
+        while (ReadTextLine(line, file)) {
+            if (IsKey(line, "VERS")) {
+                std::string key;
+                ScanString(line, "%s %lf", &key, &data_file_version);
+                continue;
+            }
+            ReadForceRecord(file, line);
+        }
+        CountForceConstants();
+        AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
+        return true;
+    });
+    if (!read) {
+        before.Restore();
+        data_file_version = version_before;
+        CountForceConstants();
     }
-    CountForceConstants();
-    AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
-    return true;
+    return read;
 }

@@ -33,7 +33,9 @@ bool WriteForceFileNamed(const std::string& path);
 
 // Reads the force file at path after asking "Delete old forces?" (Yes
 // replaces the specifications, No appends to them, Cancel reads nothing),
-// then sizes the force-constant vector. False when nothing was read.
+// then sizes the force-constant vector. False when nothing was read, also
+// when something escaped the read (reported as "Reading <path> failed: ...",
+// the force field then as it was).
 bool ReadForceFileNamed(const std::string& path);
 
 // The commands "Write a Force File" and "Read a Force File" (with the file

@@ -9,6 +9,7 @@
 #include "run/result_files.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
@@ -121,6 +122,9 @@ double IxsThermalFactor(double frequency, double temperature)
 
 bool ComputeIxsSpacing(double& spacing)
 {
+    // Spacings come from the cell: one that gives no lattice is named as
+    // such, not taken for a Q that cannot be reached.
+    if (!CheckModelCell()) return false;
     IxsSettings& x = IxsParameters;
     if (!(x.wavelength > 0.0)) {
         ShowMessage(FormatString("IXS wavelength %g A - the wavelength must be above 0", x.wavelength), "Error");

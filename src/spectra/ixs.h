@@ -63,9 +63,10 @@ struct IxsQ {
 // The spacing of Q from IxsParameters: from the entered indices (and the
 // 2-theta that belongs to them, IxsParameters.computed_two_theta), or from
 // the zone and 2-theta (and the indices that belong to them, stored into
-// IxsParameters). False, with a message naming the values, when there is no
-// such Q: a zero vector, a 2-theta of 0, a wavelength that is not positive
-// or longer than twice the spacing.
+// IxsParameters). False, with a message naming the values, when the cell
+// gives no lattice (the cell check's reason) or there is no such Q: a zero
+// vector, a 2-theta of 0, a wavelength that is not positive or longer than
+// twice the spacing.
 bool ComputeIxsSpacing(double& spacing);
 
 // The rest of the geometry for that spacing: IxsParameters.k_vector (the

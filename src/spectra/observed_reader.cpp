@@ -1,6 +1,7 @@
 #include "spectra/observed_reader.h"
 
 #include "base/app_globals.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/observed_spectra.h"
@@ -105,7 +106,10 @@ int BeginObservedRead(bool oriented)
     return curve;
 }
 
-bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, const InterpolationQuestion& ask)
+namespace {
+
+// The read itself (ReadObservedSpectrumFile).
+bool ReadObservedSpectrumFileWhole(int kind, int curve, const std::string& path, const InterpolationQuestion& ask)
 {
     if (kind < kObservedInfrared || kind > kObservedNrvs || curve < 0 || curve >= kSpectrumCurves)
         return false;
@@ -161,6 +165,16 @@ bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, cons
     observed_file_names[c][kind][curve] = name;
     data_modified = true;
     return true;
+}
+
+}  // namespace
+
+bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, const InterpolationQuestion& ask)
+{
+    // The file is read whole before the store changes: whatever escapes the
+    // read leaves the store as it was.
+    return RunReportingExceptions("Reading " + path + " failed",
+                                  [&] { return ReadObservedSpectrumFileWhole(kind, curve, path, ask); });
 }
 
 void DeleteObservedCurve(int config, int kind)

@@ -30,8 +30,9 @@ int BeginObservedRead(bool oriented);
 // Reads the file at path into curve of kind (0-2) of the current isotope
 // configuration. The file is read whole before anything is stored: a file
 // that cannot be opened or read, or a line with fewer numbers than the
-// chosen column, is reported and leaves the store as it was. True when the
-// store took the data.
+// chosen column, is reported and leaves the store as it was, and so does
+// anything that escaped the read ("Reading <path> failed: <reason>"). True
+// when the store took the data.
 bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, const InterpolationQuestion& ask);
 
 // Deletes curve 0 of kind in config: count 0, file name "No data"; its

@@ -73,13 +73,25 @@ void ApplyCellDefaults()
     if (cell_gamma == 0.0) cell_gamma = 90.0 * deg_to_rad;
 }
 
-std::string ModelCellProblem()
+UnitCell ModelCell()
+{
+    UnitCell cell;
+    cell.a = cell_a;
+    cell.b = cell_b;
+    cell.c = cell_c;
+    cell.alpha = cell_alpha;
+    cell.beta = cell_beta;
+    cell.gamma = cell_gamma;
+    return cell;
+}
+
+std::string CellProblem(const UnitCell& cell)
 {
     const struct {
         const char* name;
         double value;
-    } edges[] = {{"a", cell_a}, {"b", cell_b}, {"c", cell_c}},
-      angles[] = {{"alpha", cell_alpha}, {"beta", cell_beta}, {"gamma", cell_gamma}};
+    } edges[] = {{"a", cell.a}, {"b", cell.b}, {"c", cell.c}},
+      angles[] = {{"alpha", cell.alpha}, {"beta", cell.beta}, {"gamma", cell.gamma}};
     for (const auto& e : edges) {
         std::string problem = EdgeProblem(e.name, e.value);
         if (!problem.empty()) return problem;
@@ -88,12 +100,14 @@ std::string ModelCellProblem()
         std::string problem = AngleProblem(a.name, a.value);
         if (!problem.empty()) return problem;
     }
-    if (!(VolumeFactor(cell_alpha, cell_beta, cell_gamma) > kSmallestVolumeFactor))
-        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell", Degrees(cell_alpha),
-                            Degrees(cell_beta), Degrees(cell_gamma));
+    if (!(VolumeFactor(cell.alpha, cell.beta, cell.gamma) > kSmallestVolumeFactor))
+        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell", Degrees(cell.alpha),
+                            Degrees(cell.beta), Degrees(cell.gamma));
     if (siesta_fixed_orientation) return FixedVectorsProblem();
     return std::string();
 }
+
+std::string ModelCellProblem() { return CellProblem(ModelCell()); }
 
 bool CheckModelCell()
 {

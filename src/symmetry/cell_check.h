@@ -12,11 +12,23 @@ constexpr double kLongestCellEdge = 1.0e6;
 // angle 90 degrees. Other values stay as they are.
 void ApplyCellDefaults();
 
-// Empty when the model's cell can be calculated: every edge finite, positive
-// and at most kLongestCellEdge, every angle finite and strictly between 0
-// and 180 degrees, the three angles together a real cell, and the vectors of
-// a fixed-orientation model finite and independent. Otherwise the reason,
+// A unit cell as the model keeps it: edges in Angstrom, angles in radians.
+struct UnitCell {
+    double a = 1.0, b = 1.0, c = 1.0;
+    double alpha = 0.0, beta = 0.0, gamma = 0.0;
+};
+
+// The model's cell (cell_a ... cell_gamma).
+UnitCell ModelCell();
+
+// Empty when the cell can be calculated: every edge finite, positive and at
+// most kLongestCellEdge, every angle finite and strictly between 0 and 180
+// degrees, the three angles together a real cell, and the vectors of a
+// fixed-orientation model finite and independent. Otherwise the reason,
 // naming the value ("Cell edge a = -4 is not a positive length").
+std::string CellProblem(const UnitCell& cell);
+
+// CellProblem of the model's cell.
 std::string ModelCellProblem();
 
 // ModelCellProblem, shown as an error; false when the cell is refused.

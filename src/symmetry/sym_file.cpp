@@ -1,6 +1,7 @@
 #include "symmetry/sym_file.h"
 
 #include "base/app_globals.h"
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "symmetry/species.h"
@@ -175,9 +176,24 @@ bool ParseBody(FILE* file, int surplus) {
 
 bool ParseSymFileBody(FILE* file) { return ParseBody(file, 0); }
 
-int ReadSymFile() {
-    std::string path = point_group_choice >= 57 ? symmetry_file_name
-                                                : program_folder + "/SYM/" + symmetry_file_name;
+namespace {
+
+// The counts the body reads from the globals, put back when no group was
+// read.
+struct SymFileCounts {
+    int acentric = acentric_group, matrices = parsed_symop_count, per_pass = species_per_pass,
+        species = species_count;
+    void PutBack() const
+    {
+        acentric_group = acentric;
+        parsed_symop_count = matrices;
+        species_per_pass = per_pass;
+        species_count = species;
+    }
+};
+
+// ReadSymFile up to its result; path follows the file the user browsed to.
+int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
     FILE* file = nullptr;
     for (;;) {
         file = path.empty() || !CheckPathLength(path, "Cartesian symmetry file") ? nullptr
@@ -207,21 +223,33 @@ int ReadSymFile() {
 
     // The body reads the counts from the globals; they are put back when the
     // body is refused.
-    const int saved_acentric = acentric_group, saved_matrices = parsed_symop_count,
-              saved_per_pass = species_per_pass, saved_count = species_count;
     acentric_group = acentric;
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
     // species_count is set by the body once the count is known to fit.
-    const bool ok = ParseBody(file, surplus);
-    if (!ok) {
-        acentric_group = saved_acentric;
-        parsed_symop_count = saved_matrices;
-        species_per_pass = saved_per_pass;
-        species_count = saved_count;
+    if (!ParseBody(file, surplus)) {
+        saved.PutBack();
         ShowError("Error reading Cartesian symmetry file");
         return 0;
     }
     std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name);
     return 1;
+}
+
+}  // namespace
+
+int ReadSymFile() {
+    std::string path = point_group_choice >= 57 ? symmetry_file_name
+                                                : program_folder + "/SYM/" + symmetry_file_name;
+    const SymFileCounts saved;
+    try {
+        return ReadSymFileAt(path, saved);
+    } catch (...) {
+        // The body is read whole before the group changes: what escaped
+        // the read is told, and the counts go back.
+        saved.PutBack();
+        ReportCurrentException("Reading " + (path.empty() ? std::string("the Cartesian symmetry file") : path) +
+                               " failed");
+        return 0;
+    }
 }

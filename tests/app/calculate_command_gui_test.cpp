@@ -8,6 +8,7 @@
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
+#include "document/data_file.h"
 #include "document/defaults.h"
 #include "engine/secular_equation.h"
 #include "model/force_constant_vector.h"
@@ -15,7 +16,10 @@
 #include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "run/results.h"
 #include "spectra/window/spectra_frame.h"
+#include "support/file_dialog_answer.h"
+#include "support/legacy_decks.h"
 #include "symmetry/species.h"
 
 #include <wx/dcclient.h>
@@ -24,11 +28,13 @@
 #include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/sound.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -72,6 +78,24 @@ void InstallResultWindows()
     };
     result_window_makers.atoms = maker(atoms_made);
     result_window_makers.spectra = maker(spectra_made);
+}
+
+// The text with the blanks at the end of each line removed.
+std::string WithoutClosingBlanks(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::size_t last = end;
+        while (last > start && text[last - 1] == ' ')
+            --last;
+        out += text.substr(start, last - start) + "\n";
+        start = end + 1;
+    }
+    return out;
 }
 
 int runs = 0;
@@ -305,6 +329,106 @@ TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
     EXPECT_EQ(symmetry_only, 0);
 }
 
+// A file that Open refuses, after a calculation, changes nothing: the
+// model, its results and the atoms and spectra windows stay as they were,
+// and one message says why (a deck with a refused cell and a centring
+// letter of no lattice says only what refused it).
+TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
+{
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    wxFrame* const atoms = atoms_frame;
+    wxFrame* const spectra = spec_frame;
+    ASSERT_NE(atoms, nullptr);
+    ASSERT_NE(spectra, nullptr);
+    const int modes = mode_counts[0];
+    ASSERT_GT(modes, 0);
+    const std::vector<double> frequencies = mode_frequencies[0];
+    const std::string before = dir_.File("before.qnr");
+    ASSERT_TRUE(WriteDataFile(before)) << recorder_.All();
+
+    std::string water = ReadWholeFile(sample_);
+    const std::size_t cell = water.find("CELL ");
+    ASSERT_NE(cell, std::string::npos);
+    water.replace(cell, water.find('\n', cell) - cell, "CELL 1.0 1.0 1.0 1.570796 1.570796 3.141593");
+    const struct {
+        const char* name;
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {"data file with gamma 180", dir_.Write("flat.qnr", water),
+         "Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        {"deck with a negative edge and no centring letter",
+         dir_.Write("negative.qnv",
+                    DeckText(With(With(WaterDeck(), "4 point group and flags", {" 12"}), "5 cell",
+                                  {"  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000"}))),
+         "Cell edge a = -8 is not a positive length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_modified = false;
+        recorder_.Clear();
+        wxTEST_DIALOG(Menu(ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(c.file)));
+        PumpEvents();
+        EXPECT_EQ(recorder_.All(), "[Error] " + std::string(c.message) + "\n");
+        ASSERT_EQ(atoms_frame, atoms);
+        ASSERT_EQ(spec_frame, spectra);
+        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
+        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        EXPECT_EQ(results_valid, 1);
+        EXPECT_EQ(mode_counts[0], modes);
+        EXPECT_EQ(mode_frequencies[0], frequencies);
+        EXPECT_EQ(current_file_path, sample_);
+        EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [water.qnr]");
+        const std::string after = dir_.File("after.qnr");
+        ASSERT_TRUE(WriteDataFile(after));
+        // The run writes its operator texts back with a closing blank, which
+        // the reader trims: the texts are the same operators.
+        EXPECT_EQ(WithoutClosingBlanks(ReadWholeFile(after)), WithoutClosingBlanks(ReadWholeFile(before)));
+    }
+    WaitUntilDrawn(spectra);
+    SaveScreenshot(spectra, "spectra_window_after_refused_open");
+}
+
+// What escapes the run (here memory that runs out where the solver would
+// start) ends Calculate with one message: the model stays, no result
+// window opens, the progress window goes, and the next Calculate runs.
+TEST_F(CalculateRun, WhatEscapesTheRunIsToldAndTheNextRunGoesThrough)
+{
+    InstallResultWindows();
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    // The model as a run that went through leaves it.
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_EQ(atoms_made.count + spectra_made.count, 2);
+    const std::string before = dir_.File("before.qnr");
+    ASSERT_TRUE(WriteDataFile(before));
+    recorder_.Clear();
+    calculation_test_stages.calculate_and_refine = []() -> bool { throw std::bad_alloc(); };
+    Calculate();
+    EXPECT_EQ(recorder_.All(), "[Error] The calculation failed: not enough memory\n");
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_EQ(atoms_frame, nullptr);
+    EXPECT_EQ(spec_frame, nullptr);
+    EXPECT_EQ(atoms_made.count + spectra_made.count, 2);
+    EXPECT_EQ(progress_window, nullptr);
+    EXPECT_FALSE(IsCalculationRunning());
+    EXPECT_EQ(symmetry_only, 0);
+    const std::string after = dir_.File("after.qnr");
+    ASSERT_TRUE(WriteDataFile(after));
+    EXPECT_EQ(WithoutClosingBlanks(ReadWholeFile(after)), WithoutClosingBlanks(ReadWholeFile(before)));
+
+    calculation_test_stages = saved_stages_;
+    recorder_.Clear();
+    Calculate();
+    EXPECT_EQ(results_valid, 1) << recorder_.All();
+    EXPECT_NE(atoms_frame, nullptr);
+    EXPECT_NE(spec_frame, nullptr);
+}
+
 TEST_F(CalculateRun, RefinementChecksStopBeforeTheRun)
 {
     calculation_test_stages.calculate_and_refine = CountingStage;
@@ -533,6 +657,19 @@ TEST_F(CalculateRun, IxsCommandsReloadThePanelAndCalculateTheSpectrum)
     spectra_redraw = 0;
     Menu(ID_IXS_PARAMETERS);
     EXPECT_EQ(spectra_made.count, 1);
+    EXPECT_EQ(spectra_redraw, 1);
+
+    // What escapes the run is told once; the command goes on as after any
+    // failed run.
+    recorder_.Clear();
+    spectra_redraw = 0;
+    ixs_calculation = [&] {
+        ++calculations;
+        throw std::bad_alloc();
+    };
+    Menu(ID_IXS_PARAMETERS);
+    EXPECT_EQ(calculations, 3);
+    EXPECT_EQ(recorder_.All(), "[Error] The IXS calculation failed: not enough memory\n");
     EXPECT_EQ(spectra_redraw, 1);
     ixs_parameters_dialog = nullptr;
     ixs_calculation = nullptr;

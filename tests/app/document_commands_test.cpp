@@ -3,6 +3,7 @@
 // and a legacy deck becomes the data file beside it.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
+#include "calc/calculation_driver.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
@@ -10,6 +11,7 @@
 #include "model/model_settings.h"
 #include "model/tables.h"
 #include "run/calc_settings.h"
+#include "run/results.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
@@ -18,6 +20,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -114,8 +119,7 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         SCOPED_TRACE(c.name);
         std::string path = c.bytes ? dir_.Write(c.name, c.bytes) : dir_.File(c.name);
         ReportRecorder rec;
-        bool dropped = false;
-        EXPECT_FALSE(ReadModelFile(path, &dropped));
+        EXPECT_FALSE(ReadModelFile(path));
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
         EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
         ExpectUntouched();
@@ -183,6 +187,57 @@ TEST_F(DocumentRead, AFailedDeckIsNotOpened)
     ReportRecorder rec;
     EXPECT_FALSE(ReadModelFile(deck));
     ExpectUntouched();
+}
+
+// Whatever escapes a reader (here the deck reader, after it has emptied
+// part of the model) is told once, with the file and the reason, and the
+// model comes back whole, with the results of its last calculation.
+TEST_F(DocumentRead, AnExceptionFromAReaderIsToldAndTheModelStays)
+{
+    struct Case {
+        const char* name;
+        bool (*reader)(const std::string&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"runtime_error",
+         [](const std::string&) -> bool {
+             model_title = "half a deck";
+             input_atoms.Free();
+             throw std::runtime_error("atom count 12 beyond the 3 cards read");
+         },
+         "atom count 12 beyond the 3 cards read"},
+        {"bad_alloc",
+         [](const std::string&) -> bool {
+             model_title = "half a deck";
+             input_atoms.Free();
+             throw std::bad_alloc();
+         },
+         "not enough memory"},
+        {"not a standard exception",
+         [](const std::string&) -> bool {
+             input_atoms.Free();
+             throw 7;
+         },
+         "an unknown error"},
+    };
+    std::string deck = dir_.Write("thrown.qnv", "x\n");
+    mode_frequencies[0] = {1595.0, 3657.0, 3756.0};
+    mode_counts[0] = 3;
+    results_valid = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        legacy_deck_reader = c.reader;
+        ReportRecorder rec;
+        EXPECT_FALSE(ReadModelFile(deck));
+        EXPECT_EQ(rec.All(), "[Error] Reading " + deck + " failed: " + c.reason + "\n");
+        ExpectUntouched();
+        EXPECT_EQ(mode_counts[0], 3);
+        EXPECT_EQ(mode_frequencies[0], (std::vector<double>{1595.0, 3657.0, 3756.0}));
+        EXPECT_EQ(results_valid, 1);
+    }
+    FreeCalculationResults();
+    results_valid = 0;
 }
 
 TEST(DocumentNames, LegacyDeckPaths)

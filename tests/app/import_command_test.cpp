@@ -29,6 +29,10 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,15 @@ bool FailAfterFinishing()
     FinishImport(0, header);
     return false;
 }
+
+// Readers from which something escapes: after the import replaced the
+// model, and before anything was read.
+bool OutOfMemoryAfterFinishing()
+{
+    FailAfterFinishing();
+    throw std::bad_alloc();
+}
+bool ThrowAtOnce() { throw std::runtime_error("no cell before the atoms"); }
 
 class ImportCommand : public ::testing::Test {
 protected:
@@ -163,6 +176,43 @@ TEST_F(ImportCommand, AnImportThatEndsWithoutAModelChangesNothing)
             surroundings.ExpectSame(what);
             recorder.Clear();
         }
+    }
+}
+
+// What escapes a reader is told once, with the file, and the import ends
+// as a failed one: the model and everything around it stay as they were.
+TEST_F(ImportCommand, AnExceptionFromAReaderIsToldAndChangesNothing)
+{
+    const struct {
+        const char* name;
+        bool (*reader)();
+        const char* reason;
+    } cases[] = {
+        {"bad_alloc after the model was replaced", OutOfMemoryAfterFinishing, "not enough memory"},
+        {"runtime_error at once", ThrowAtOnce, "no cell before the atoms"},
+    };
+    OpenSample("water.qnr");
+    const std::string before = Saved("before.qnr");
+    const Surroundings surroundings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeUpReaderSlot slot(0);
+        const ImportReaderEntry made_up = import_readers[0];
+        import_readers[0].read = c.reader;
+        const std::string file = dir.Write("in.inp", "TITLE new\n");
+        script.Options(true).File(file);
+        EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(0); }));
+        import_readers[0] = made_up;
+        // (The half-finished import's own warnings may come before.)
+        std::vector<std::string> errors;
+        for (const std::string& line : recorder.Shown())
+            if (line.rfind("[Error]", 0) == 0)
+                errors.push_back(line);
+        EXPECT_EQ(errors, std::vector<std::string>{"[Error] Reading " + file + " failed: " + c.reason})
+            << recorder.All();
+        EXPECT_EQ(Saved("after.qnr"), before);
+        surroundings.ExpectSame(c.name);
+        recorder.Clear();
     }
 }
 

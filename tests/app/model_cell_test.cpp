@@ -151,6 +151,20 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         {"deck with a negative a", "negative.qnv",
          DeckText(With(water, "5 cell", {"  -4.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})),
          "Cell edge a = -4 is not a positive length"},
+        // A centring letter of no lattice is the deck's own fault, but the
+        // deck is not kept: only what refused it is said.
+        {"deck with a negative a and no centring letter", "unlettered.qnv",
+         DeckText(With(With(water, "4 point group and flags", {" 12  0  0  1  0  0  0  0  0  1  0"}), "5 cell",
+                       {"  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})),
+         "Cell edge a = -8 is not a positive length"},
+        // Three equal angles make a rhombohedral setting, whose rotation
+        // would be offered: not for a cell that is refused.
+        {"rhombohedral data file cell that closes no cell", "rhombic.qnr",
+         WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 2.967060 2.967060 2.967060"),
+         "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
+        {"rhombohedral deck cell that closes no cell", "rhombic.qnv",
+         DeckText(With(water, "5 cell", {"   5.64000   5.64000   5.64000 170.00000 170.00000 170.00000"})),
+         "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
     };
     OpenEditedWater();
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -23,8 +24,20 @@
 #include <wx/toplevel.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The application object of this test program is the program's own (its
+// start-up and shut-down left to the tests), so that an exception escaping a
+// command meets what the program does with it.
+class TestedApplication : public RealApp {
+public:
+    bool OnInit() override { return true; }
+    int OnExit() override { return wxApp::OnExit(); }
+};
+wxApp* CreateTestApplication() { return new TestedApplication; }
 
 namespace {
 
@@ -291,3 +304,63 @@ TEST_F(ProgramRun, ExitMenuClosesTheStartWindow)
     EXPECT_EQ(init_frame, nullptr);
     EXPECT_TRUE(ShownTopLevelWindows().empty());
 }
+
+namespace {
+
+// What escapes a command does not end the program: the application object
+// tells it in an error box and the event loop goes on. (The toolkit's own
+// handling stores the exception, ends the loop and throws it again there,
+// which ends the program.)
+TEST(ApplicationObject, WhatEscapesACommandIsToldAndTheProgramGoesOn)
+{
+    ASSERT_NE(dynamic_cast<MyApp*>(wxTheApp), nullptr);
+    ReportRecorder rec;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Commands");
+    auto* button = new wxButton(frame, wxID_ANY, "Go");
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent&) {
+        ++clicks;
+        if (clicks == 1)
+            throw std::bad_alloc();
+        if (clicks == 2)
+            throw std::runtime_error("no room for 4000 modes");
+        throw 3;
+    });
+    frame->Show();
+    wxEventLoop loop;
+    int later_events = 0;
+    // Clicks as the toolkit delivers a user's, from inside the running loop.
+    wxTheApp->CallAfter([&] {
+        for (int k = 0; k < 3; ++k) {
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->HandleWindowEvent(click);
+        }
+        wxTheApp->CallAfter([&] {
+            ++later_events;
+            loop.Exit(5);
+        });
+    });
+    EXPECT_EQ(loop.Run(), 5);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(later_events, 1);
+    EXPECT_EQ(rec.All(), "[Error] The command failed: not enough memory\n"
+                         "[Error] The command failed: no room for 4000 modes\n"
+                         "[Error] The command failed: an unknown error\n");
+    frame->Destroy();
+    PumpEvents();
+}
+
+// One that escapes outside the loop (start-up) is told before the end.
+TEST(ApplicationObject, WhatEscapesOutsideTheLoopIsToldBeforeTheEnd)
+{
+    ReportRecorder rec;
+    try {
+        throw std::length_error("cannot create std::vector larger than max_size()");
+    } catch (...) {
+        wxTheApp->OnUnhandledException();
+    }
+    EXPECT_EQ(rec.All(), "[Error] The program has to end: not enough memory\n");
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "app/init_frame.h"
 #include "base/app_globals.h"
+#include "base/utilities.h"
 #include "editors/structure/rotations_dialog.h"
 #include "editors/structure/species_dialog.h"
 #include "editors/structure/title_axes_dialog.h"
@@ -110,6 +111,62 @@ TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
     }
     // The cell of the sample: 1 A at right angles, a molecule.
     EXPECT_EQ(crystal_system, 8);
+}
+
+// Every cell the Title/Axes dialog takes, however near the limits of its
+// fields and of a real cell, is saved and opens again (the data file keeps
+// the angles in radians to six decimals); one it refuses is never stored.
+TEST_F(StructureCommands, EveryCellTitleAxesTakesIsSavedAndOpensAgain)
+{
+    saved_.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, pre_rotation_angles);
+    const struct {
+        const char* name;
+        double cell[6];   // A and degrees
+        bool taken;
+    } cases[] = {
+        {"shortest and longest edges", {0.1, 1000, 0.1, 90, 90, 90}, true},
+        {"gamma just below 180", {5, 5, 5, 90, 90, 179.99}, true},
+        {"three sharpest angles", {5, 5, 5, 0.1, 0.1, 0.1}, true},
+        {"nearly flat 60/60/119.9", {5, 5, 5, 60, 60, 119.9}, true},
+        {"gamma 180", {5, 5, 5, 90, 90, 180}, false},
+        {"alpha = beta = 100, gamma = 170", {5, 5, 5, 100, 100, 170}, false},
+    };
+    const int fields[6] = {8130, 8131, 8132, 8133, 8134, 8135};
+    // The setting rotation offered for three equal angles is left as it is.
+    recorder_.SetDefaultAnswer(wxCANCEL);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.Clear();
+        bool taken = false;
+        {
+            ModalScript script(&recorder_);
+            script.On("Title/Axes", [&](wxDialog& d) {
+                for (int k = 0; k < 6; ++k)
+                    SetFieldText(&d, fields[k], FormatString("%g", c.cell[k]));
+                ClickButton(&d, wxID_OK);
+                taken = !d.IsModal();
+                if (!taken)
+                    ClickButton(&d, wxID_CANCEL);
+            });
+            Menu(ID_TITLE_AXES);
+        }
+        EXPECT_EQ(taken, c.taken) << recorder_.All();
+        if (!taken)
+            continue;
+        Menu(ID_MAIN_SAVE);
+        PumpEvents();
+        ASSERT_FALSE(data_modified) << recorder_.All();
+        recorder_.Clear();
+        ASSERT_TRUE(ReadModelFile(current_file_path)) << recorder_.All();
+        for (const auto& entry : recorder_.entries)
+            EXPECT_NE(entry.caption, "Error") << entry.text;
+        const double edges[3] = {cell_a, cell_b, cell_c};
+        const double angles[3] = {cell_alpha, cell_beta, cell_gamma};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(edges[k], c.cell[k], 1e-6) << k;
+            EXPECT_NEAR(angles[k], c.cell[k + 3] * M_PI / 180, 1e-6) << k;
+        }
+    }
 }
 
 TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)

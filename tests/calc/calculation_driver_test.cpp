@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -154,6 +156,15 @@ bool ModesStage()
     mode_counts[0] = 3;
     return true;
 }
+
+// Stages from which something escapes: after the modes were written, and
+// at once.
+bool OutOfMemoryAfterTheModesStage()
+{
+    ModesStage();
+    throw std::bad_alloc();
+}
+bool ThrowingStage() { throw std::runtime_error("species 3 holds no coordinates"); }
 
 }  // namespace
 
@@ -348,6 +359,52 @@ TEST_F(DriverTest, FailedStageFailsTheRunAndLeavesResultsInvalid)
     const std::string listing = Run(false);
     EXPECT_EQ(results_valid, 0);
     ExpectHeaderAndTrailer(listing);
+}
+
+// What escapes a stage fails the run like a stage that failed: told once,
+// the listing closed with its trailer, nothing half made kept for the
+// result windows, no run left in progress; the next run goes through.
+TEST_F(DriverTest, AnExceptionInAStageFailsTheRunAndIsTold)
+{
+    const struct {
+        const char* name;
+        bool (*stage)();
+        const char* message;
+    } cases[] = {
+        {"bad_alloc after the modes", OutOfMemoryAfterTheModesStage, "The calculation failed: not enough memory"},
+        {"runtime_error", ThrowingStage, "The calculation failed: species 3 holds no coordinates"},
+    };
+    // The model as a run that went through leaves it.
+    write_modes_text = write_spectrum_plot = 1;
+    calculation_test_stages.calculate_and_refine = ModesStage;
+    Run(true);
+    const std::string data = dir.File("before.qnr");
+    ASSERT_TRUE(WriteDataFile(data)) << recorder.All();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(results_valid, 1);
+        calculation_test_stages.calculate_and_refine = c.stage;
+        recorder.Clear();
+        const std::string listing = Run(false);
+        EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
+        EXPECT_EQ(results_valid, 0);
+        EXPECT_EQ(mode_counts[0], 0);
+        EXPECT_TRUE(mode_record_positions.empty());
+        EXPECT_EQ(modes_file, nullptr);
+        EXPECT_EQ(listing_file, nullptr);
+        EXPECT_EQ(modes_text_file, nullptr);
+        EXPECT_EQ(spectrum_plot_file, nullptr);
+        ExpectHeaderAndTrailer(listing);
+        EXPECT_FALSE(IsCalculationRunning());
+        const std::string after = dir.File("after.qnr");
+        ASSERT_TRUE(WriteDataFile(after));
+        EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(data));
+        calculation_test_stages.calculate_and_refine = ModesStage;
+        recorder.Clear();
+        Run(true);
+        EXPECT_EQ(results_valid, 1);
+        EXPECT_EQ(mode_counts[0], 3);
+    }
 }
 
 // A result file that cannot be written to the end (here a full device in

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -50,6 +51,13 @@ bool Lines(const char* line1, const char* line2)
 // Every mode the solver goes through, to count the solutions.
 int modes_seen = 0;
 void CountMode() { ++modes_seen; }
+// Memory that runs out once the solver has begun this many modes.
+int modes_before_failure = 0;
+void RunOutOfMemoryAfterSomeModes()
+{
+    if (++modes_seen > modes_before_failure)
+        throw std::bad_alloc();
+}
 
 // The number that follows fragment in text (NaN when there is none).
 double NumberAfter(const std::string& text, const std::string& fragment, size_t from = 0)
@@ -90,6 +98,26 @@ protected:
 };
 
 // ---- water -----------------------------------------------------------------------------
+
+// Memory that runs out in the middle of a refinement, while it tries new
+// values, fails the run with one message; the force constants are the
+// user's again, not the values tried.
+TEST_F(SteppingTest, MemoryThatRunsOutMidwayLeavesTheStartingValues)
+{
+    const std::array<double, 3> nu = WaterWavenumbers(8.4, 0.76, 0.0);
+    Water(false, 8.0, 0.70);
+    ObserveWater(false, nu);
+    // Three modes a solution: the start, then into the trials of cycle 1.
+    modes_before_failure = 7;
+    mode_watch.begin_mode = RunOutOfMemoryAfterSomeModes;
+    Run(false);
+    EXPECT_GT(modes_seen, modes_before_failure);
+    EXPECT_EQ(recorder.All(), "[Error] The calculation failed: not enough memory\n");
+    EXPECT_EQ(bond_specs[0].force, 8.0);
+    EXPECT_EQ(angle_specs[0].force, 0.70);
+    EXPECT_EQ(results_valid, 0);
+    EXPECT_FALSE(IsCalculationRunning());
+}
 
 TEST_F(SteppingTest, WaterComesBackWithinOneIncrement)
 {

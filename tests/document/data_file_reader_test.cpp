@@ -65,6 +65,25 @@ TEST_F(DataFileReaderTest, FileWithoutVersionIsReadThenRefused)
     EXPECT_EQ(model_title, "Not a data file");
 }
 
+// A cell that gives no lattice refuses the file with its one reason; the
+// setting rotation of its three equal angles is not offered, and the rest
+// of the model is read and completed all the same.
+TEST_F(DataFileReaderTest, ACellNoCalculationCanTakeRefusesTheFileAlone)
+{
+    const double rotation[3] = {pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]};
+    // 170 degrees three times: more than a full turn, yet rhombohedral.
+    EXPECT_FALSE(Load(std::string(kHead) + "CELL 5.64 5.64 5.64 2.967060 2.967060 2.967060 \n"
+                                           "ATOM 1 Na1 11 0 0 0\n"
+                                           "BOND 1 1 0 1 1.500000 1.500000 2.000000 3.000000 0\n    11 11 1 \n"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Error: Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"});
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(pre_rotation_angles[k], rotation[k]) << k;
+    EXPECT_EQ(input_atom_count, 1);
+    EXPECT_EQ(bond_spec_count, 1);
+    EXPECT_EQ(fcon_count, 1);
+    EXPECT_EQ(crystal_system, 4);   // worked out all the same: alpha = beta = gamma, not 90
+}
+
 TEST_F(DataFileReaderTest, OlderAndShorterRecords)
 {
     ASSERT_TRUE(Load(std::string(kHead) +

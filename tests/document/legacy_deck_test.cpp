@@ -561,6 +561,32 @@ TEST_F(LegacyDeckTest, UnknownCentringLetterIsReportedAndTheCentringIsPrimitive)
     }
 }
 
+// A deck whose cell no calculation can take is refused with that one
+// reason, even when its centring letter is of no lattice either, and no
+// setting rotation is offered for the refused cell.
+TEST_F(LegacyDeckTest, ARefusedCellIsTheOneReasonGiven)
+{
+    const struct {
+        const char* name;
+        const char* point_group_card;
+        const char* cell_card;
+        const char* message;
+    } cases[] = {
+        {"negative edge, letter Q", " 12  Q  0  1  0  0  0  0  0  1  0",
+         "  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000", "Cell edge a = -8 is not a positive length"},
+        {"negative edge, no letter", " 12", "  -8.00000", "Cell edge a = -8 is not a positive length"},
+        {"three angles of 170 degrees", " 12  P  0  1  0  0  0  0  0  1  0",
+         "   5.64000   5.64000   5.64000 170.00000 170.00000 170.00000",
+         "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Read(With(With(WaterDeck(), "4 point group and flags", {c.point_group_card}), "5 cell",
+                               {c.cell_card})));
+        EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
+    }
+}
+
 // A deck read after a model of another kind carries nothing of it over.
 TEST_F(LegacyDeckTest, NothingOfThePreviousModelStays)
 {

@@ -198,7 +198,14 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The tests give every preference a value of their own; the other
+        // tests of the program find them as they were.
         KeepProgramSettings(saved_);
+        for (const Global& g : PreferenceGlobals()) {
+            if (g.i) saved_.Keep(*g.i);
+            if (g.d) saved_.Keep(*g.d);
+            if (g.s) saved_.Keep(*g.s);
+        }
         // The start-up tables fill the text fields of the records (import
         // extensions ...), as in the program; every test starts from them.
         InitImportTablesAndConstants();
@@ -207,14 +214,6 @@ protected:
         for (int k = 0; k < kDefaultShelxKeywordCount; ++k)
             std::strcpy(shelx_keywords[k], default_shelx_keywords[k]);
         shelx_keyword_count = kDefaultShelxKeywordCount;
-        // The tests give every preference a value of their own; the other
-        // tests of the program find them as they were.
-        for (const Global& g : PreferenceGlobals()) {
-            if (g.i) saved_.Keep(*g.i);
-            if (g.d) saved_.Keep(*g.d);
-            if (g.s) saved_.Keep(*g.s);
-        }
-        saved_.Keep(import_list_choice);
     }
     void TearDown() override
     {

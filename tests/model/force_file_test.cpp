@@ -381,6 +381,39 @@ TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeeps)
     }
 }
 
+// Something that escapes the read half way (here memory that runs out
+// where the old Badger rule is met, after Yes emptied the tables and one
+// bond was read) is told once, and the force field is the one before.
+TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
+{
+    FreeForceConstantSpecs();
+    for (double force : {1.0, 2.0}) {
+        BondSpec& b = AppendRecord(bond_specs);
+        SetTuples(b.pairs, {{1, 1}, {2, 2}});
+        b.force = force;
+    }
+    CountForceConstants();
+    ASSERT_EQ(fcon_count, 2);
+    data_file_version = 0.904;
+    const std::string path = Write("VERS 0.905\n"
+                                   "BOND 1 1 0 0 5.0 0.0 1.0 2.0 0\n    1 8 14 \n"
+                                   "BOND 2 1 0 0 6.0 0.0 1.0 2.0 0\n    1 8 8 \n"
+                                   "BBDG 2 2 9 1.5\n"
+                                   "BOND 3 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n");
+    OutOfMemoryAtMessage reader_fails("Badger's rule");
+    reader_fails.Answer(wxYES);
+    EXPECT_FALSE(ReadForceFileNamed(path));
+    EXPECT_EQ(reader_fails.All(), "[] Delete old forces?\n[Error] Reading " + path + " failed: not enough memory\n");
+    ASSERT_EQ(bond_spec_count, 2);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(bond_specs[k].force, k + 1.0);
+        ASSERT_EQ(bond_specs[k].pairs.count, 2);
+        EXPECT_EQ(bond_specs[k].pairs[1], (AtomPair{2, 2}));
+    }
+    EXPECT_EQ(fcon_count, 2);
+    EXPECT_EQ(data_file_version, 0.904);
+}
+
 TEST_F(ForceFileTest, MissingFileIsReportedWithoutQuestion)
 {
     EXPECT_FALSE(ReadForceFileNamed(folder_.File("none.frc")));

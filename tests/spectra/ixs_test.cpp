@@ -300,6 +300,44 @@ TEST_F(IxsTest, AQThatCannotBeReachedIsRefusedWithAMessage)
     }
 }
 
+// A cell that no lattice can be built from is named as such, with its
+// value, before any Q is worked out from it.
+TEST_F(IxsTest, ACellNoCalculationCanTakeIsNamedBeforeAnyQ)
+{
+    struct Case {
+        const char* name;
+        double cell[6];
+        int use_indices;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"gamma 180, indices", {4, 4, 4, 90, 90, 180}, 1, "Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        {"gamma 180, zone", {4, 4, 4, 90, 90, 180}, 0, "Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        // 100 + 100 + 170 degrees: more than a full turn.
+        {"angles that close no cell", {4, 4, 4, 100, 100, 170}, 1,
+         "Cell angles alpha = 100, beta = 100, gamma = 170 give no real cell"},
+        {"negative edge", {-4, 4, 4, 90, 90, 90}, 0, "Cell edge a = -4 is not a positive length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        SetCell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        IxsParameters.use_indices = c.use_indices;
+        IxsParameters.index_h = 1;
+        IxsParameters.index_k = IxsParameters.index_l = 0;
+        IxsParameters.zone_h = 1;
+        IxsParameters.zone_k = IxsParameters.zone_l = 0;
+        IxsParameters.two_theta = 15;
+        IxsParameters.wavelength = 0.5701211;
+        IxsParameters.computed_two_theta = 7.0;
+        double d = 0;
+        EXPECT_FALSE(ComputeIxsSpacing(d));
+        EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
+        EXPECT_EQ(IxsParameters.computed_two_theta, 7.0);
+        EXPECT_EQ(IxsParameters.index_h, 1.0);
+    }
+}
+
 TEST_F(IxsTest, ThePopulationFactorUsesTheSecondRadiationConstant)
 {
     EXPECT_NEAR(IxsThermalFactor(100, 80), Population(100, 80), 1e-7);

@@ -3,6 +3,8 @@
 // reads that fail part-way leaving the stored curve as it was.
 #include "observed_store_support.h"
 
+#include "support/allocation_limit.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -251,6 +253,26 @@ TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
     EXPECT_EQ(rec_.entries[0].text, "Frequency 88872751 cm-1 out of range - reading aborted at line 53");
     EXPECT_EQ(DumpStore(), before);
+}
+
+// A file too long for the memory left (here no block above 64 KB) is told
+// once, with the file, and the stored curve stays as it was.
+TEST_F(ObservedReader, MemoryThatRunsOutLeavesTheStoredCurveAsItWas)
+{
+    ASSERT_TRUE(Read(0, 0, "1 10\n2 40\n3 25\n", "first.txt"));
+    const std::string before = DumpStore();
+    data_modified = false;
+    std::string text;
+    for (int k = 0; k < 20000; ++k) text += std::to_string(400 + k) + " " + std::to_string(k % 97) + "\n";
+    const std::string path = dir_.Write("long.txt", text);
+    rec_.Clear();
+    {
+        AllocationLimit limit(64 * 1024);
+        EXPECT_FALSE(ReadObservedSpectrumFile(0, 0, path, {}));
+    }
+    EXPECT_EQ(rec_.All(), "[Error] Reading " + path + " failed: not enough memory\n");
+    EXPECT_EQ(DumpStore(), before);
+    EXPECT_FALSE(data_modified);
 }
 
 } // namespace

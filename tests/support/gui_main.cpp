@@ -12,6 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+// The application object of the test program: a plain one, unless the
+// program defines this function (the application shell's tests run under
+// the program's own application class, to see what it does with an
+// exception that escapes a command).
+wxApp* CreateTestApplication() __attribute__((weak));
+
 namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
@@ -28,7 +34,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    wxApp::SetInstance(new wxApp);
+    wxApp::SetInstance(CreateTestApplication ? CreateTestApplication() : new wxApp);
     if (!wxEntryStart(argc, argv)) {
         // A busy X server may refuse a connection for a moment while many
         // test programs start at once: start again a few times, then fail

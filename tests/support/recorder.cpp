@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 ReportRecorder::ReportRecorder() : previous_(SetReporter(this)) {}
 
 ReportRecorder::~ReportRecorder() { SetReporter(previous_); }
@@ -56,4 +58,13 @@ std::vector<std::string> ReportRecorder::Shown() const
     for (const auto& e : entries)
         lines.push_back("[" + e.caption + "] " + e.text);
     return lines;
+}
+
+int OutOfMemoryAtMessage::Report(const std::string& text, const std::string& caption, long style)
+{
+    if (!thrown_ && text.find(fragment_) != std::string::npos) {
+        thrown_ = true;
+        throw std::bad_alloc();
+    }
+    return ReportRecorder::Report(text, caption, style);
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ReportRecorder : public Reporter {
@@ -45,4 +46,17 @@ private:
     Reporter* previous_;
     std::deque<int> answers_;
     int default_answer_ = 0;
+};
+
+// A recorder for what a reader does when something escapes it half way:
+// the first time the code under test shows a text containing `fragment`,
+// memory runs out there (std::bad_alloc) instead of the message.
+class OutOfMemoryAtMessage : public ReportRecorder {
+public:
+    explicit OutOfMemoryAtMessage(std::string fragment) : fragment_(std::move(fragment)) {}
+    int Report(const std::string& text, const std::string& caption, long style) override;
+
+private:
+    std::string fragment_;
+    bool thrown_ = false;
 };

@@ -112,6 +112,14 @@ TEST_P(CellCases, RefusedWithTheValueNamedOrAccepted)
     ReportRecorder recorder;
     EXPECT_EQ(CheckModelCell(), c.problem[0] == '\0');
     EXPECT_EQ(recorder.All(), c.problem[0] ? "[Error] " + std::string(c.problem) + "\n" : std::string());
+
+    // The same cell checked before it is stored (as a dialog does), while
+    // the model still holds another one.
+    const UnitCell typed = ModelCell();
+    const double other[6] = {7, 8, 9, 90, 90, 90};
+    SetCell(other);
+    EXPECT_EQ(CellProblem(typed), c.problem);
+    EXPECT_EQ(cell_a, 7.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, CellCases, ::testing::ValuesIn(kCellCases),

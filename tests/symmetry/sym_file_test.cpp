@@ -135,6 +135,33 @@ TEST_F(SymFileTest, TruncatedSpeciesListKeepsCountsConsistent) {
     EXPECT_EQ(species_table[2].name, "Au");
 }
 
+// Something that escapes the read half way (here memory that runs out
+// where the species records turn out short) is told once, with the file,
+// and the group and counts stay as they were.
+TEST_F(SymFileTest, WhatEscapesTheReadIsToldAndLeavesTheModelAlone) {
+    const std::string text = std::string("Cut 0 1 2\n") + Matrices(1) + kPairs +
+                             "Ag 1 1 1 0 0 0 0 0 0\n 2 0 0\n 1\n"
+                             "Bg 1 1 1 0 0 0 0 0 0\n 1 1 0\n 1\n"
+                             "Au 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n";
+    OutOfMemoryAtMessage rec("Invalid species data");
+    symop_count = 5;
+    parsed_symop_count = 5;
+    species_count = 3;
+    species_per_pass = 3;
+    acentric_group = 1;
+    point_group_number = 7;
+    species_table[1].name = "A'";
+    EXPECT_EQ(Read(text), 0);
+    EXPECT_EQ(rec.All(), "[Error] Reading " + path_ + " failed: not enough memory\n");
+    EXPECT_EQ(symop_count, 5);
+    EXPECT_EQ(parsed_symop_count, 5);
+    EXPECT_EQ(species_count, 3);
+    EXPECT_EQ(species_per_pass, 3);
+    EXPECT_EQ(acentric_group, 1);
+    EXPECT_EQ(point_group_number, 7);
+    EXPECT_EQ(species_table[1].name, "A'");
+}
+
 TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
     struct Case {
         const char* what;

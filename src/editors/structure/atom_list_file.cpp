@@ -1,5 +1,6 @@
 #include "editors/structure/atom_list_file.h"
 
+#include "base/exception_report.h"
 #include "base/growable_table.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -93,9 +94,8 @@ bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::
     return type_read;
 }
 
-} // namespace
-
-bool ReadAtomListFile(const std::string& path, const std::string& field_string)
+// The read itself (ReadAtomListFile).
+bool ReadAtomListFileWhole(const std::string& path, const std::string& field_string)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -163,4 +163,14 @@ bool ReadAtomListFile(const std::string& path, const std::string& field_string)
     }
     input_atoms = std::move(atoms);
     return true;
+}
+
+}  // namespace
+
+bool ReadAtomListFile(const std::string& path, const std::string& field_string)
+{
+    // The list is read into a table of its own: whatever escapes the read
+    // leaves the input atoms as they were.
+    return RunReportingExceptions("Reading " + path + " failed",
+                                  [&] { return ReadAtomListFileWhole(path, field_string); });
 }

@@ -20,5 +20,6 @@ extern std::string atom_file_name;
 // than its fields need is skipped and reported; at most the first 20 words
 // of a line count. False, with the input atoms as they were, after "File
 // open failed", "No FIELDS line detected, either in the dialog or the file -
-// reading aborted" or a failed allocation.
+// reading aborted" or a failed allocation, and after anything else that
+// escaped the read ("Reading <path> failed: <reason>").
 bool ReadAtomListFile(const std::string& path, const std::string& field_string);

@@ -1,5 +1,6 @@
 #include "editors/structure/observed_file.h"
 
+#include "base/exception_report.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
@@ -107,7 +108,10 @@ bool WriteObservedWavenumberFile(const std::string& path, int config)
         "File open failed", "File write failed");
 }
 
-bool ReadObservedWavenumberFile(const std::string& path, int config, int only_species)
+namespace {
+
+// The read itself (ReadObservedWavenumberFile).
+bool ReadObservedWavenumberFileWhole(const std::string& path, int config, int only_species)
 {
     if (path.empty() || config < 0 || config >= kIsotopeConfigurations) return false;
     if (only_species < 0 || only_species > kMaxSpecies) return false;
@@ -154,4 +158,14 @@ bool ReadObservedWavenumberFile(const std::string& path, int config, int only_sp
         for (int s = 1; s <= kMaxSpecies; ++s) observed_frequency_count += species_table[s].fobs_count[config];
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadObservedWavenumberFile(const std::string& path, int config, int only_species)
+{
+    // The file is read whole before a list changes: whatever escapes the
+    // read leaves the lists as they were.
+    return RunReportingExceptions("Reading " + path + " failed",
+                                  [&] { return ReadObservedWavenumberFileWhole(path, config, only_species); });
 }

@@ -33,5 +33,7 @@ bool WriteObservedWavenumberFile(const std::string& path, int config);
 // species_count. observed_frequency_count follows the lists.
 // False, with the lists unchanged, for an empty path, after "File open
 // failed", after "File read failed" (a record that does not read, a species
-// number outside 1 to 16) and after "New allocation for fobs(pmode) failed".
+// number outside 1 to 16), after "New allocation for fobs(pmode) failed"
+// and after anything else that escaped the read ("Reading <path> failed:
+// <reason>").
 bool ReadObservedWavenumberFile(const std::string& path, int config, int only_species);

@@ -3,7 +3,9 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "model/model_settings.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
@@ -89,6 +91,33 @@ bool Ctitleaxes::Run(wxWindow* parent)
     DetermineCrystalSystem();
     SuggestSettingRotation();
     return true;
+}
+
+bool Ctitleaxes::Validate()
+{
+    if (!Validialog::Validate())
+        return false;
+    // The typed values, read as OK will read them; the members keep the
+    // values the dialog opened with until the cell is accepted.
+    const int ids[6] = {ID_A, ID_B, ID_C, ID_ALPHA, ID_BETA, ID_GAMMA};
+    double typed[6] = {a_, b_, c_, alpha_, beta_, gamma_};
+    for (int k = 0; k < 6; ++k) {
+        auto* field = wxDynamicCast(FindWindow(ids[k]), wxTextCtrl);
+        if (field)
+            ReadDoubleText(ToBytes(field->GetValue()), typed[k]);
+    }
+    UnitCell cell;
+    cell.a = typed[0];
+    cell.b = typed[1];
+    cell.c = typed[2];
+    cell.alpha = typed[3] * deg_to_rad;
+    cell.beta = typed[4] * deg_to_rad;
+    cell.gamma = typed[5] * deg_to_rad;
+    const std::string problem = CellProblem(cell);
+    if (problem.empty())
+        return true;
+    ShowError(problem);
+    return false;
 }
 
 void Ctitleaxes::CreateControls()

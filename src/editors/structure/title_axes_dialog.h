@@ -15,6 +15,10 @@ public:
     // Remove: leaves the fixed-orientation mode at once (after a question)
     // and shows the dialog again as it was opened.
     void OnRemoveFixedOrientation(wxCommandEvent& event);
+    // OK: the fields' own checks, then the cell they give must be one a
+    // calculation (and the data file) can take; otherwise its reason is
+    // shown and the dialog stays open.
+    bool Validate() override;
 
 private:
     void CreateControls();

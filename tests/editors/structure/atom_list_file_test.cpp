@@ -165,6 +165,19 @@ TEST_F(AtomListFile, FailuresLeaveTheInputAtomsAsTheyWere)
     }
 }
 
+// Something that escapes the read (here memory that runs out where the
+// short lines are reported, after the list was read) is told once, with
+// the file, and the input atoms stay as they were.
+TEST_F(AtomListFile, WhatEscapesTheReadLeavesTheInputAtomsAsTheyWere)
+{
+    TwoAtoms();
+    const std::string path = dir_.Write("atoms.inp", "Si1 0 0 0\nO1 0.5\nO2 0.25 0.25 0.25\n");
+    OutOfMemoryAtMessage reader_fails("fewer words than its fields need");
+    EXPECT_FALSE(ReadAtomListFile(path, "lab coo"));
+    EXPECT_EQ(reader_fails.All(), "[Error] Reading " + path + " failed: not enough memory\n");
+    ExpectTwoAtoms();
+}
+
 TEST_F(AtomListFile, AFailedElementTableAsksForTheStandardDefaults)
 {
     program_folder = dir_.path();   // no ELEMENTS.DAT

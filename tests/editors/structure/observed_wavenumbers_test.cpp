@@ -10,6 +10,7 @@
 #include "model/tables.h"
 #include "run/calc_settings.h"
 #include "observed_lists.h"
+#include "support/allocation_limit.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -214,6 +215,29 @@ TEST_F(ObservedWavenumbers, NoRoomForAListChangesNothing)
     EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] New allocation for fobs(pmode) failed"}));
     EXPECT_EQ(AllLists(), before);
     EXPECT_EQ(observed_frequency_count, 1);
+}
+
+// A file too long for the memory left (here no block above 64 KB) is told
+// once, with the file, and the lists stay as they were.
+TEST_F(ObservedWavenumbers, MemoryThatRunsOutChangesNothing)
+{
+    SetObservedList(1, 0, {{10.0, 1}});
+    observed_frequency_count = 1;
+    const std::vector<Values> before = AllLists();
+    std::string text;
+    for (int k = 0; k < 5000; ++k) text += "1 " + std::to_string(100 + k) + ".0 1\n";
+    const std::string path = dir.Write("long.frq", text);
+    {
+        AllocationLimit limit(64 * 1024);
+        EXPECT_FALSE(ReadObservedWavenumberFile(path, 0, 0));
+    }
+    EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] Reading " + path + " failed: not enough memory"}));
+    EXPECT_EQ(AllLists(), before);
+    EXPECT_EQ(observed_frequency_count, 1);
+    // With the memory back the same file reads.
+    rec.Clear();
+    ASSERT_TRUE(ReadObservedWavenumberFile(path, 0, 0)) << rec.All();
+    EXPECT_EQ(observed_frequency_count, 5000);
 }
 
 // ---- the work copy of one species ------------------------------------------------

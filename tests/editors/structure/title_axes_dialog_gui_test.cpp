@@ -1,7 +1,7 @@
 // The Title/Axes dialog: what it shows of the model, the limits of the cell
-// fields, what OK stores (and the crystal system and setting rotation that
-// follow), Cancel, the one-line title, and leaving the fixed-orientation
-// mode.
+// fields, the cells no calculation can take, what OK stores (and the crystal
+// system and setting rotation that follow), Cancel, the one-line title, and
+// leaving the fixed-orientation mode.
 #include "editors/structure/title_axes_dialog.h"
 
 #include "base/app_globals.h"
@@ -9,6 +9,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +38,12 @@ class TitleAxes : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // What the dialog and these tests change, put back after the test
+        // (a second SetUp inside a test keeps the first values).
+        saved_.Keep(model_title, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, no_translation_a,
+                    no_translation_b, no_translation_c, siesta_fixed_orientation, point_group_number, jsymop,
+                    space_group_number, crystal_system, rhombohedral_axes, monoclinic_unique_axis,
+                    pre_rotation_angles);
         model_title = "Water";
         cell_a = 5.0;
         cell_b = 6.0;
@@ -53,7 +61,6 @@ protected:
         for (double& r : pre_rotation_angles)
             r = 0.0;
     }
-    void TearDown() override { siesta_fixed_orientation = 0; }
 
     // Runs the dialog, one step on each showing; showings counts them.
     bool Run(const std::vector<Step>& steps, int* showings = nullptr)
@@ -69,6 +76,7 @@ protected:
     }
 
     ReportRecorder recorder_;
+    SavedGlobals saved_;
 };
 
 TEST_F(TitleAxes, ShowsTheModelAndOkStoresIt)
@@ -128,7 +136,7 @@ TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
         {kGamma, "181", "Value of 181 is higher than limit of 180"},
         {kBeta, "0.05", "Value of 0.05 is lower than limit of 0.1"},
         {kAlpha, "0.1", nullptr},
-        {kGamma, "180", nullptr},
+        {kGamma, "179.9", nullptr},
         {kA, "1000", nullptr},
         {kA, "1000.5", "Value of 1000.5 is higher than limit of 1000"},
         {kC, "0.1", nullptr},
@@ -166,6 +174,103 @@ TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
         default: ADD_FAILURE() << "no check for this field";
         }
     }
+}
+
+// Values each field takes on its own may still give no cell: such a cell is
+// refused with the reason, the dialog stays open with what was typed, and
+// the model keeps its cell. Mended there, the same OK stores it.
+TEST_F(TitleAxes, ACellNoCalculationCanTakeIsRefusedAndTheDialogStays)
+{
+    // Whether three angles close into a cell, worked out apart (Python,
+    // math.cos of math.radians): 1 - cos^2 a - cos^2 b - cos^2 g +
+    // 2 cos a cos b cos g is -0.0895 for 100/100/170 (more than a full turn)
+    // and 0 for 90/90/180 (flat); 0.137 for 100/100/150.
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, const char*>> typed;
+        const char* refusal;
+        std::vector<std::pair<int, const char*>> mended;
+        double gamma_stored;   // degrees
+    } cases[] = {
+        {"gamma 180", {{kGamma, "180"}}, "Cell angle gamma = 180 is not between 0 and 180 degrees",
+         {{kGamma, "179.5"}}, 179.5},
+        {"alpha = beta = 100, gamma = 170", {{kAlpha, "100"}, {kBeta, "100"}, {kGamma, "170"}},
+         "Cell angles alpha = 100, beta = 100, gamma = 170 give no real cell", {{kGamma, "150"}}, 150.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        recorder_.Clear();
+        bool stayed_open = false;
+        std::vector<std::string> shown_after_refusal;
+        std::string messages_at_refusal;
+        double a_at_refusal = 0, gamma_at_refusal = 0;
+        int crystal_system_at_refusal = 0;
+        const bool ok = Run({[&](Ctitleaxes& d) {
+            for (const auto& t : c.typed)
+                SetFieldText(&d, t.first, t.second);
+            SetFieldText(&d, kA, "4.5");
+            ClickButton(&d, wxID_OK);
+            stayed_open = d.IsModal();
+            messages_at_refusal = recorder_.All();
+            a_at_refusal = cell_a;
+            gamma_at_refusal = cell_gamma;
+            crystal_system_at_refusal = crystal_system;
+            for (const auto& t : c.typed)
+                shown_after_refusal.push_back(ControlText(&d, t.first));
+            if (shown_after_refusal.size() == 1)
+                SaveScreenshotAtOrigin(&d, "title_axes_refused_cell");
+            for (const auto& m : c.mended)
+                SetFieldText(&d, m.first, m.second);
+            ClickButton(&d, wxID_OK);
+        }});
+        EXPECT_TRUE(stayed_open);
+        EXPECT_EQ(messages_at_refusal, "[Error] " + std::string(c.refusal) + "\n");
+        EXPECT_EQ(a_at_refusal, 5.0);
+        EXPECT_EQ(gamma_at_refusal, 90.0 * deg_to_rad);
+        EXPECT_EQ(crystal_system_at_refusal, -1);
+        ASSERT_EQ(shown_after_refusal.size(), c.typed.size());
+        for (size_t k = 0; k < c.typed.size(); ++k)
+            EXPECT_EQ(shown_after_refusal[k], c.typed[k].second);
+
+        ASSERT_TRUE(ok) << recorder_.All();
+        EXPECT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+        EXPECT_EQ(cell_a, 4.5);
+        // The program's degree factor has ten decimals.
+        EXPECT_NEAR(cell_gamma, c.gamma_stored * M_PI / 180, 1e-9);
+        EXPECT_NE(crystal_system, -1);
+    }
+}
+
+// Cancel after a refused OK stores nothing, and Remove shows the values the
+// dialog opened with, not the refused ones.
+TEST_F(TitleAxes, CancelOrRemoveAfterARefusedCellLeavesTheModel)
+{
+    EXPECT_FALSE(Run({[&](Ctitleaxes& d) {
+        SetFieldText(&d, kBeta, "180");
+        ClickButton(&d, wxID_OK);
+        ClickButton(&d, wxID_CANCEL);
+    }}));
+    EXPECT_EQ(cell_beta, 90.0 * deg_to_rad);
+    EXPECT_EQ(crystal_system, -1);
+
+    siesta_fixed_orientation = 1;
+    recorder_.Clear();
+    std::string beta_shown_again;
+    EXPECT_FALSE(Run({[&](Ctitleaxes& d) {
+                          SetFieldText(&d, kBeta, "180");
+                          ClickButton(&d, wxID_OK);
+                          recorder_.Answer(wxOK);
+                          ClickButton(&d, kRemove);
+                      },
+                      [&](Ctitleaxes& d) {
+                          beta_shown_again = ControlText(&d, kBeta);
+                          ClickButton(&d, wxID_CANCEL);
+                      }}));
+    EXPECT_EQ(beta_shown_again, "90");
+    EXPECT_EQ(cell_beta, 90.0 * deg_to_rad);
+    ASSERT_EQ(recorder_.entries.size(), 2u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "Cell angle beta = 180 is not between 0 and 180 degrees");
 }
 
 TEST_F(TitleAxes, TickingTheCAxisOfALayerStoresATranslation)
