@@ -240,8 +240,9 @@ TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
         ObservedReadSettings.units = 1;
     }
 
-    // The grid of the issue, on another interval than the stored one: the
-    // read stops before the merge would ask how to resample.
+    // A grid that ends far beyond any vibration, on another interval than
+    // the stored one: the read stops before the merge would ask how to
+    // resample.
     FreeObservedSpectra();
     ASSERT_TRUE(Read(2, 0, Grid(101, 1.0, [](double x) { return x; }), "old.dos"));
     const std::string before = DumpStore();
