@@ -6,6 +6,9 @@
 #pragma once
 
 #include "output/graphics_printout.h"
+#include "support/modal_script.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
@@ -17,6 +20,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -184,6 +188,30 @@ private:
 
 inline const char kPrintFailedMessage[] =
     "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
+
+// Answers the toolkit's printer dialog of a window's print command with each
+// of kWindowPrintCases, after the window's print options (options_title)
+// are confirmed: only the failed print is reported, by the program alone.
+inline void ExpectPrinterDialogAnswersReported(ReportRecorder& rec, TempDir& dir, const char* options_title,
+                                               const std::function<void()>& print)
+{
+    for (const WindowPrintCase& c : kWindowPrintCases) {
+        rec.Clear();
+        const std::string path = dir.File(c.file);
+        ModalScript script(&rec);
+        script.On(options_title, Press(wxID_OK));
+        script.On("Print");   // GTK's dialog, answered by the user below
+        GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
+        ToolkitLogLines logged;
+        print();
+        EXPECT_TRUE(script.Done()) << c.name;
+        EXPECT_TRUE(answer.answered()) << c.name;
+        EXPECT_EQ(answer.printer(), "Print to File") << c.name;
+        EXPECT_EQ(logged.lines, std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(rec.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
+        EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
+    }
+}
 
 // The windows' printout, noting the resolution of its page.
 class NotingPrintout : public MyPrintout {

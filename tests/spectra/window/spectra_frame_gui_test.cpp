@@ -340,22 +340,9 @@ TEST_F(SpectraWindow, ToolkitsPrinterDialogCancelledSaysNothingAndAFailedPrintSa
     // The print options store what they show.
     SavedGlobals saved;
     saved.Keep(graph_kind, print_range, PrintSettings, OutputSettings);
-    for (const WindowPrintCase& c : kWindowPrintCases) {
-        rec_.Clear();
-        const std::string path = dir_.File(c.file);
-        ModalScript script(&rec_);
-        script.On("Print Vibrational Spectra", Press(wxID_OK));
-        script.On("Print");   // GTK's dialog, answered by the user below
-        GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
-        ToolkitLogLines logged;
+    ExpectPrinterDialogAnswersReported(rec_, dir_, "Print Vibrational Spectra", [&] {
         SelectChoiceItem(frame_, UpperPanel::ID_OUTPUT, 4);   // Print Current
-        EXPECT_TRUE(script.Done()) << c.name;
-        EXPECT_TRUE(answer.answered()) << c.name;
-        EXPECT_EQ(answer.printer(), "Print to File") << c.name;
-        EXPECT_EQ(logged.lines, std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(rec_.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
-        EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
-    }
+    });
 }
 
 // The text file takes the choices shown (None as Average) with their

@@ -722,22 +722,8 @@ TEST_F(AtomsWindow, ToolkitsPrinterDialogCancelledSaysNothingAndAFailedPrintSays
     // The print options store what they show.
     SavedGlobals saved;
     saved.Keep(graph_kind, PrintSettings, OutputSettings);
-    for (const WindowPrintCase& c : kWindowPrintCases) {
-        rec_.Clear();
-        const std::string path = dir_.File(c.file);
-        ModalScript script(&rec_);
-        script.On("Print Structure Image", Press(wxID_OK));
-        script.On("Print");   // GTK's dialog, answered by the user below
-        GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
-        ToolkitLogLines logged;
-        ClickButton(Bar(), DBLPanel::ID_PRINT);
-        EXPECT_TRUE(script.Done()) << c.name;
-        EXPECT_TRUE(answer.answered()) << c.name;
-        EXPECT_EQ(answer.printer(), "Print to File") << c.name;
-        EXPECT_EQ(logged.lines, std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(rec_.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
-        EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
-    }
+    ExpectPrinterDialogAnswersReported(rec_, dir_, "Print Structure Image",
+                                       [&] { ClickButton(Bar(), DBLPanel::ID_PRINT); });
 }
 
 TEST_F(AtomsWindow, HelpShowsTheWindowsPagesOfTheBook)
