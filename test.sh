@@ -32,4 +32,13 @@ export NO_AT_BRIDGE=1
 export HOME="$(mktemp -d)"
 
 cd "$dir"
-ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 "$@"
+status=0
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 "$@" || status=$?
+# The seeds the shuffled runs took from the clock, so that any order seen
+# here can be run again (--gtest_shuffle --gtest_random_seed=N).
+if [ -f Testing/Temporary/LastTest.log ]; then
+    awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+         /Randomizing tests. orders with a seed of/ { print "Shuffled " name ": seed " $(NF - 1) }' \
+        Testing/Temporary/LastTest.log | sort
+fi
+exit "$status"
