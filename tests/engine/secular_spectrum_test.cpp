@@ -151,7 +151,7 @@ TEST_F(SpectrumTest, RandomModelsAgreeWithTheDenseSpectrum)
         }
         for (int a = 0; a < atoms; ++a) {
             const double scale = crystal ? 1.0 : 2.0;
-            char label[8];
+            char label[16];
             std::snprintf(label, sizeof label, "X%d", a + 1);
             AddAtom(label, 1 + a % 3, scale * unit(random), scale * unit(random), scale * unit(random));
         }
