@@ -20,9 +20,23 @@ queltan_install_missing() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
     local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            # Not root and no sudo: say what is missing and how to get it.
+            {
+                echo "These Debian packages are missing: ${missing[*]}"
+                echo "Install them as root:"
+                echo "    apt-get update && apt-get install ${missing[*]}"
+                echo "or, where sudo is set up:"
+                echo "    sudo apt-get update && sudo apt-get install ${missing[*]}"
+                echo "then run $(basename "$0") again."
+            } >&2
+            return 1
+        fi
+        sudo="sudo"
+    fi
+    echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }

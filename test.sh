@@ -21,7 +21,12 @@ queltan_build
 dir="${BUILD_DIR:-build}"
 
 xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+test_home=""
+# Ends the X server and removes the tests' home folder, however the run ends.
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$test_home" ]; then rm -rf "$test_home" || true; fi
+}
 trap cleanup EXIT
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
 read -r line <&3; xvfb_pid="${line#pid }"
@@ -29,7 +34,8 @@ read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 export NO_AT_BRIDGE=1
 # Tests never see the user's real configuration.
-export HOME="$(mktemp -d)"
+test_home="$(mktemp -d)"
+export HOME="$test_home"
 
 cd "$dir"
 status=0

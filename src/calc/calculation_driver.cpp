@@ -94,7 +94,6 @@ bool AllocateForceConstantWork()
         const size_t f = static_cast<size_t>(fcon_count > 0 ? fcon_count : 0);
         fcon_species_energy.assign(f, 0.0);
         fcon_mode_derivatives.assign(f, 0.0);
-        lsq_derivative_sums.assign(f, 0.0);
         lsq_normal_rhs.assign(f, 0.0);
         lsq_normal_matrix.assign(f * f, 0.0);
     } catch (const std::bad_alloc&) {
@@ -294,7 +293,6 @@ void FreeCalculationResults()
     genat.Free();
     primary_atom_count = 0;
     Release(fcon_mode_derivatives);
-    Release(lsq_derivative_sums);
     Release(lsq_normal_rhs);
     Release(lsq_normal_matrix);
     Release(fcon_species_energy);

@@ -53,17 +53,15 @@ void AddGaussNewtonSums(double observed)
         if (g >= 1 && g <= r) refined.emplace_back(k - 1, g - 1);
         else if (!all_refined) t -= ForceConstantValue(k) * d[k - 1] / sc2;
     }
-    lsq_energy_target_sum += sc2 * t;
     ++lsq_energy_observation_count;
     const std::size_t stride = static_cast<std::size_t>(r);
-    if (lsq_derivative_sums.size() < stride || lsq_normal_rhs.size() < stride ||
+    if (lsq_normal_rhs.size() < stride ||
         lsq_normal_matrix.size() < stride * stride)
         return;
     // Indices rise with the force-constant number: the lower triangle.
     for (std::size_t a = 0; a < refined.size(); ++a) {
         const double dh = d[refined[a].first];
         const std::size_t g = static_cast<std::size_t>(refined[a].second);
-        lsq_derivative_sums[g] += dh;
         lsq_normal_rhs[g] += dh * t * sc2;
         for (std::size_t b = 0; b <= a; ++b)
             lsq_normal_matrix[g * stride + static_cast<std::size_t>(refined[b].second)] += dh * d[refined[b].first];

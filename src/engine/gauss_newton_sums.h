@@ -6,13 +6,13 @@
 // constant k in the mode (fcon_mode_derivatives, halved here). The observed
 // quantum, scaled by the energy ratio of the mode, is the target t; the
 // fixed constants' share is taken off it, and the refined constants are
-// fitted to it without a constant term. Per mode the sums are
-// n (lsq_energy_observation_count), Sy = sum of t (lsq_energy_target_sum),
-// and per refinement index g = 1..refined_fcon_count: Sx(g) = sum of D
-// (lsq_derivative_sums), Sxy(g) = sum of D t (lsq_normal_rhs) and the lower
-// triangle of Sxx (lsq_normal_matrix, row stride refined_fcon_count). The
-// displacements carry the displacement factor sc twice in D: t is scaled to
-// match. The refinement driver turns the sums into normal equations.
+// fitted to it without a constant term, so the normal equations need only
+// the count n of modes (lsq_energy_observation_count) and, per refinement
+// index g = 1..refined_fcon_count, Sxy(g) = sum of D t (lsq_normal_rhs) and
+// the lower triangle of Sxx (lsq_normal_matrix, row stride
+// refined_fcon_count). The displacements carry the displacement factor sc
+// twice in D: t is scaled to match. The refinement driver turns the sums
+// into normal equations.
 #pragma once
 
 // Adds the current mode (wavenumber matched to observed, mode_quantum_energy

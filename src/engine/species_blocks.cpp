@@ -45,7 +45,6 @@ double freq_sum_sq_deviation = 0.0;
 int freq_observation_count = 0;
 double freq_sq_deviation_by_config[3] = {0.0, 0.0, 0.0};
 int freq_observation_count_by_config[3] = {0, 0, 0};
-double lsq_energy_target_sum = 0.0;
 int lsq_energy_observation_count = 0;
 
 SparseForceRows force_matrix_rows;
@@ -419,10 +418,8 @@ bool SolveSpecies(bool nrvs_fit)
         parity_pass = 0;
         std::memcpy(species_parity_suffix, acentric_group || jsymop == 3 ? "    " : "gggg", 5);
         if (calc_type == 1) {
-            lsq_energy_target_sum = 0.0;
             lsq_energy_observation_count = 0;
             const std::size_t f = static_cast<std::size_t>(std::max(fcon_count, 0));
-            std::fill(lsq_derivative_sums.begin(), lsq_derivative_sums.begin() + static_cast<std::ptrdiff_t>(std::min(f, lsq_derivative_sums.size())), 0.0);
             std::fill(lsq_normal_rhs.begin(), lsq_normal_rhs.begin() + static_cast<std::ptrdiff_t>(std::min(f, lsq_normal_rhs.size())), 0.0);
             std::fill(lsq_normal_matrix.begin(), lsq_normal_matrix.begin() + static_cast<std::ptrdiff_t>(std::min(f * f, lsq_normal_matrix.size())), 0.0);
         }

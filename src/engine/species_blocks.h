@@ -37,7 +37,6 @@ extern int freq_observation_count_by_config[3];
 // The NRVS sums (nrvs_sq_deviation_total, nrvs_factor_sums ...) are in
 // spectra/nrvs_scaling.h.
 // Gauss-Newton sums (the refinement driver owns their use).
-extern double lsq_energy_target_sum;
 extern int lsq_energy_observation_count;
 
 // The force matrix as sparse rows, made from cartesian_force_matrix once per

@@ -14,7 +14,6 @@ int max_modes = 0;
 int cartesian_matrix_size = 0;
 std::vector<double> fcon_species_energy;
 std::vector<double> fcon_mode_derivatives;
-std::vector<double> lsq_derivative_sums;
 std::vector<double> lsq_normal_rhs;
 std::vector<double> lsq_normal_matrix;
 std::vector<double> mode_displacements;

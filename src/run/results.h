@@ -18,7 +18,6 @@ extern int cartesian_matrix_size;   // max_modes (max_modes + 1) / 2 + 1
 // ---- force-constant work (fcon_count entries, or its square) ----------------------
 extern std::vector<double> fcon_species_energy;
 extern std::vector<double> fcon_mode_derivatives;
-extern std::vector<double> lsq_derivative_sums;
 extern std::vector<double> lsq_normal_rhs;
 extern std::vector<double> lsq_normal_matrix;
 
