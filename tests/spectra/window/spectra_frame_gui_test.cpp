@@ -534,7 +534,8 @@ TEST_P(SpectraWindowAxisLabels, ReadAtTheStartUpSize)
     const wxRect picture(0, spectra_strip_height, client.GetWidth(), client.GetHeight() - spectra_strip_height);
     const std::vector<int> labelled = ReadableAxisLabels(image, picture, wxPoint(0, 0), plot, 1.0, c.name);
     EXPECT_GE(labelled.size(), 3u) << c.name;
-    if (c.units == 0 && (std::strcmp(c.sample, "water.qnr") == 0 || std::strcmp(c.sample, "methane.qnr") == 0))
+    if (c.units == 0 && (std::strcmp(c.sample, "water.qnr") == 0 || std::strcmp(c.sample, "methane.qnr") == 0 ||
+                         std::strcmp(c.sample, "carbon_dioxide.qnr") == 0))
         SaveScreenshotAtOrigin(frame_, std::string("spectra_window_axis_") + c.name);
 }
 
