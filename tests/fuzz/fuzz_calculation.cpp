@@ -12,13 +12,13 @@
 #include "run/run_settings.h"
 #include "symmetry/state.h"
 
+#include "fuzz_folder.h"
+
 #include <wx/init.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <stdlib.h>
 
 namespace {
 
@@ -36,21 +36,11 @@ struct Setup {
     {
         InitConstants();
         symop_capacity = kMaxSymops;
-        char name[] = "/tmp/queltan-fuzz-calc-XXXXXX";
-        if (mkdtemp(name))
-            folder = name;
         // The run's scratch and output files go to the temporary folder.
-        program_folder = folder;
-        path = folder + "/model.qnr";
-    }
-    ~Setup()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        program_folder = folder.path();
     }
     wxInitializer wx;
-    std::string folder = "/tmp";
-    std::string path;
+    FuzzFolder folder{"queltan-fuzz-calc"};
 };
 
 } // namespace
@@ -58,13 +48,10 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Setup setup;
-    if (FILE* out = std::fopen(setup.path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    const std::string path = setup.folder.Write("model.qnr", data, size);
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
-    if (ReadModelFile(setup.path)) {
+    if (ReadModelFile(path)) {
         calc_type = 0;
         cartesian_force_mode = 0;
         refine_scale_factor = 0;
@@ -77,8 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearModelForLoad();
     SetReporter(previous);
     // Whatever the run wrote beside the model goes; the folder stays.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(setup.folder, ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
+    setup.folder.Empty();
     return 0;
 }

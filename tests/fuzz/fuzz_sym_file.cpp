@@ -7,12 +7,12 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
+#include "fuzz_folder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <stdlib.h>
 
 namespace {
 
@@ -83,21 +83,8 @@ struct SymmetrySnapshot {
 };
 
 struct Setup {
-    Setup()
-    {
-        symop_capacity = kMaxSymops;
-        char name[] = "/tmp/queltan-fuzz-sym-XXXXXX";
-        if (mkdtemp(name))
-            folder = name;
-        path = folder + "/group.sym";
-    }
-    ~Setup()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder = "/tmp";
-    std::string path;
+    Setup() { symop_capacity = kMaxSymops; }
+    FuzzFolder folder{"queltan-fuzz-sym"};
 };
 
 } // namespace
@@ -105,22 +92,19 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Setup setup;
-    if (FILE* out = std::fopen(setup.path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    const std::string path = setup.folder.Write("group.sym", data, size);
     Quiet quiet;
     Reporter* previous = SetReporter(&quiet);
     const SymmetrySnapshot saved;
     jsymop = 3;
     point_group_choice = 57;
-    symmetry_file_name = setup.path;
+    symmetry_file_name = path;
     if (ReadSymFile() == 1) {
         std::string ir, raman;
         for (int k = 1; k <= species_count; ++k) GetSpeciesActivity(ir, raman, k);
     }
     saved.Restore();
     SetReporter(previous);
-    std::remove(setup.path.c_str());
+    std::remove(path.c_str());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "import_fuzz.h"
 
+#include "fuzz_folder.h"
+
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "import/import_dispatch.h"
@@ -15,8 +17,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,20 +50,11 @@ struct Setup {
         LoadElementTable();
         ReadElementsFile();
         SetReporter(previous);
-        char name[] = "/tmp/queltan-fuzz-XXXXXX";
-        if (mkdtemp(name))
-            folder = name;
-        path = folder + "/import.in";
-    }
-    ~Setup()
-    {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
     }
     wxInitializer wx;
     AnsweringReporter quiet{""};
-    std::string folder = "/tmp";
-    std::string path;
+    FuzzFolder folder{"queltan-fuzz"};
+    std::string path = folder.path() + "/import.in";
 };
 
 // A digit chooses the data set of its value ('0' cancels); any other
@@ -103,7 +94,7 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
         parts.push_back(file);
         file = parts.front();
         for (std::size_t n = 1; n < parts.size(); ++n)
-            WriteFile(setup.folder + "/part" + std::to_string(n) + ".ins", parts[n]);
+            WriteFile(setup.folder.path() + "/part" + std::to_string(n) + ".ins", parts[n]);
     }
     WriteFile(setup.path, file);
     auto bit = [&](std::size_t i) { return i < answers.size() && (static_cast<unsigned char>(answers[i]) & 1) != 0; };
@@ -116,7 +107,7 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
     const unsigned siesta_bits = answers.size() > 2 ? static_cast<unsigned char>(answers[2]) : 0;
     std::vector<std::string> siesta_files = {bit(1) ? std::string() : setup.path};
     if (parts.size() > 1)
-        siesta_files.push_back(setup.folder + "/part1.ins");
+        siesta_files.push_back(setup.folder.path() + "/part1.ins");
     siesta_asker.options = [&] {
         for (int u = 0; u < 3; ++u)
             siesta_no_translation[u] = (siesta_bits >> u) & 1;
@@ -134,7 +125,7 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
     SetReporter(previous);
     siesta_asker = saved_siesta;
     // The force-matrix file the GAUSSIAN and SIESTA readers write beside it.
-    std::remove((setup.folder + "/import.car").c_str());
+    std::remove((setup.folder.path() + "/import.car").c_str());
     for (std::size_t n = 1; n < parts.size(); ++n)
-        std::remove((setup.folder + "/part" + std::to_string(n) + ".ins").c_str());
+        std::remove((setup.folder.path() + "/part" + std::to_string(n) + ".ins").c_str());
 }
