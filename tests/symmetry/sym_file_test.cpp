@@ -55,6 +55,23 @@ protected:
         point_group_choice = 57;
         return ReadSymFile();
     }
+    // A group and its counts that a refused read must leave as they are.
+    static void SetKnownGroup() {
+        symop_count = 5;
+        parsed_symop_count = 5;
+        species_count = 3;
+        species_per_pass = 3;
+        acentric_group = 1;
+        point_group_number = 7;
+    }
+    static void ExpectKnownGroup() {
+        EXPECT_EQ(symop_count, 5);
+        EXPECT_EQ(parsed_symop_count, 5);
+        EXPECT_EQ(species_count, 3);
+        EXPECT_EQ(species_per_pass, 3);
+        EXPECT_EQ(acentric_group, 1);
+        EXPECT_EQ(point_group_number, 7);
+    }
     TempDir dir_;
     std::string path_;
 };
@@ -144,21 +161,11 @@ TEST_F(SymFileTest, WhatEscapesTheReadIsToldAndLeavesTheModelAlone) {
                              "Bg 1 1 1 0 0 0 0 0 0\n 1 1 0\n 1\n"
                              "Au 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n";
     OutOfMemoryAtMessage rec("Invalid species data");
-    symop_count = 5;
-    parsed_symop_count = 5;
-    species_count = 3;
-    species_per_pass = 3;
-    acentric_group = 1;
-    point_group_number = 7;
+    SetKnownGroup();
     species_table[1].name = "A'";
     EXPECT_EQ(Read(text), 0);
     EXPECT_EQ(rec.All(), "[Error] Reading " + path_ + " failed: not enough memory\n");
-    EXPECT_EQ(symop_count, 5);
-    EXPECT_EQ(parsed_symop_count, 5);
-    EXPECT_EQ(species_count, 3);
-    EXPECT_EQ(species_per_pass, 3);
-    EXPECT_EQ(acentric_group, 1);
-    EXPECT_EQ(point_group_number, 7);
+    ExpectKnownGroup();
     EXPECT_EQ(species_table[1].name, "A'");
 }
 
@@ -185,20 +192,11 @@ TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReportRecorder rec;
-        symop_count = 5;
-        parsed_symop_count = 5;
-        species_count = 3;
-        species_per_pass = 3;
-        acentric_group = 1;
-        point_group_number = 7;
+        SetKnownGroup();
         EXPECT_EQ(Read(c.text), 0);
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
         EXPECT_EQ(rec.entries.back().text, "Error reading Cartesian symmetry file");
-        EXPECT_EQ(symop_count, 5);
-        EXPECT_EQ(parsed_symop_count, 5);
-        EXPECT_EQ(species_count, 3);
-        EXPECT_EQ(species_per_pass, 3);
-        EXPECT_EQ(point_group_number, 7);
+        ExpectKnownGroup();
     }
 }
 
