@@ -73,17 +73,7 @@ void ApplyCellDefaults()
     if (cell_gamma == 0.0) cell_gamma = 90.0 * deg_to_rad;
 }
 
-UnitCell ModelCell()
-{
-    UnitCell cell;
-    cell.a = cell_a;
-    cell.b = cell_b;
-    cell.c = cell_c;
-    cell.alpha = cell_alpha;
-    cell.beta = cell_beta;
-    cell.gamma = cell_gamma;
-    return cell;
-}
+UnitCell ModelCell() { return {cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma}; }
 
 std::string CellProblem(const UnitCell& cell)
 {

@@ -106,14 +106,8 @@ bool Ctitleaxes::Validate()
         if (field)
             ReadDoubleText(ToBytes(field->GetValue()), typed[k]);
     }
-    UnitCell cell;
-    cell.a = typed[0];
-    cell.b = typed[1];
-    cell.c = typed[2];
-    cell.alpha = typed[3] * deg_to_rad;
-    cell.beta = typed[4] * deg_to_rad;
-    cell.gamma = typed[5] * deg_to_rad;
-    const std::string problem = CellProblem(cell);
+    const std::string problem = CellProblem(
+        {typed[0], typed[1], typed[2], typed[3] * deg_to_rad, typed[4] * deg_to_rad, typed[5] * deg_to_rad});
     if (problem.empty())
         return true;
     ShowError(problem);
