@@ -10,8 +10,11 @@
 #include "calc/calculation_driver.h"
 #include "document/defaults.h"
 #include "run/calc_settings.h"
+#include "run/result_files.h"
+#include "spectra/ixs.h"
 #include "spectra/ixs_dialog.h"
 #include "spectra/ixs_run_gui.h"
+#include "spectra/settings/spectra_params.h"
 #include "spectra/window/spectra_frame.h"
 
 #include <wx/filename.h>
@@ -121,6 +124,13 @@ void RunCalculateCommand(MainFrame& frame)
         frame.control_panel->ShowRefinedSettings();
     CloseResultWindows();
     if (ok && results_valid) {
+        // IXS intensities belong to the modes they were computed from; with
+        // the IXS spectrum switched on, those of the new modes are drawn.
+        ixs_intensities.clear();
+        ixs_mode_frequencies.clear();
+        ixs_calculated = 0;
+        if (ixs_enabled && modes_file_open)
+            ComputeIxsFromModes();
         if (atoms_plot_enabled)
             OpenAtomsWindow(frame);
         if (spectra_plot_enabled)

@@ -441,6 +441,24 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
     return complete;
 }
 
+int PrimaryAtomImage(int op, int atom)
+{
+    if (op < 0 || op >= symop_count || op >= kMaxSymops || atom < 0 || atom >= primary_atom_count ||
+        atom >= genat.count)
+        return -1;
+    const int translated[3] = {no_translation_a ? 0 : 1, no_translation_b ? 0 : 1, no_translation_c ? 0 : 1};
+    const auto& rot = hexagonal_axes ? hexagonal_symop_matrices[op] : symop_rotation[op].m;
+    const double* u = genat[atom].fractional;
+    double x[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = symop_translation[i][op];
+        for (int k = 0; k < 3; ++k) x[i] += rot[k][i] * u[k];
+    }
+    for (int r = 0; r < primary_atom_count; ++r)
+        if (SameSite(genat[r].fractional, x, translated)) return r;
+    return -1;
+}
+
 bool AllocGeneratedAtomBuffer()
 {
     const int n = primary_atom_count;

@@ -72,6 +72,11 @@ extern int fc_first_atom, fc_last_atom;
 // stay.
 bool GenerateAtoms(int listing, double lattice[3][3], FILE* listing_out = nullptr, FILE* motion_out = nullptr);
 
+// The primary atom (0-based) onto which operator op (0-based) carries
+// primary atom atom (0-based), whole lattice translations aside, as the
+// generation finds images; -1 when it carries it onto none.
+int PrimaryAtomImage(int op, int atom);
+
 // Expands the primary atoms into the supercell of the supercell export.
 bool AllocGeneratedAtomBuffer();
 

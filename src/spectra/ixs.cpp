@@ -12,9 +12,13 @@
 #include "symmetry/cell_check.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "symmetry/sym_file.h"
+
+#include <lapacke.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 std::vector<double> ixs_intensities;
@@ -24,6 +28,9 @@ std::vector<ScatteringFactor> scattering_factors;
 namespace {
 
 constexpr int kValuesPerRecord = 10;
+// Images of a mode whose singular value lies below this share of the
+// largest one add no partner of their own.
+constexpr double kPartnerTolerance = 1e-6;
 
 // The atom type (record of atom_types) of generated atom index (0-based).
 const AtomType* TypeOfAtom(int index)
@@ -46,6 +53,117 @@ void GrowTo(std::vector<T>& v, int count, int width = 1, bool always = false)
 {
     const std::size_t n = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
     if ((always || !v.empty()) && v.size() < n) v.resize(n, T{});
+}
+
+// The amplitude weight of an atom of type for Q: the displacement factor
+// times the scattering factor over sqrt(2 m), which turns a mass-weighted
+// vector component into the displacement of unit mass-weighted length.
+double IxsAtomWeight(const AtomType& type, const IxsQ& q)
+{
+    return q.displacement_factor * type.scattering_factor / std::sqrt(2.0 * type.mass);
+}
+
+// The phase 2 pi (h x + k y + l z) of generated atom index at the indices of Q.
+double IxsPhase(int index)
+{
+    const IxsSettings& x = IxsParameters;
+    const double* f = genat[index].fractional;
+    return two_pi * (x.index_h * f[0] + x.index_k * f[1] + x.index_l * f[2]);
+}
+
+// The population factor n + 1 over the frequency: what the squared
+// amplitude of a one-phonon process is multiplied by.
+double IxsModeFactor(double frequency, double temperature)
+{
+    return frequency > 0.0 ? IxsThermalFactor(frequency, temperature) / frequency : 0.0;
+}
+
+// |sum_j w_j (2 pi k . e_j) exp(i phase_j)|^2 over the first atoms of a real
+// mass-weighted vector e (x y z of each atom).
+double IxsAmplitudeSquared(const std::vector<double>& e, int atoms, const IxsQ& q)
+{
+    const double* k = IxsParameters.k_vector;
+    double re = 0.0, im = 0.0;
+    for (int j = 0; j < atoms; ++j) {
+        const AtomType* type = TypeOfAtom(j);
+        if (!type || !(type->mass > 0.0)) continue;
+        const double* ej = &e[static_cast<std::size_t>(3 * j)];
+        const double a = IxsAtomWeight(*type, q) * two_pi * (k[0] * ej[0] + k[1] * ej[1] + k[2] * ej[2]);
+        const double phase = IxsPhase(j);
+        re += a * std::cos(phase);
+        im += a * std::sin(phase);
+    }
+    return re * re + im * im;
+}
+
+// The primary atom that each operator carries each primary atom onto:
+// entry s * atoms + j, -1 for none.
+std::vector<int> PrimaryAtomImages(int atoms)
+{
+    const int ops = std::min(symop_count, kMaxSymops);
+    std::vector<int> table(static_cast<std::size_t>(std::max(ops, 0)) * static_cast<std::size_t>(atoms), -1);
+    for (int s = 0; s < ops; ++s)
+        for (int j = 0; j < atoms; ++j) table[static_cast<std::size_t>(s * atoms + j)] = PrimaryAtomImage(s, j);
+    return table;
+}
+
+// The partners of a mode of degeneracy g, as orthonormal mass-weighted
+// vectors, from its mass-weighted vector e over the primary atoms: the
+// images of e under the operators of the group span the space of the
+// degenerate mode. A mode that does not move gives none; a mode of
+// degeneracy 1 (or a group that makes no partner) is its own only partner.
+// atom_images is the table of PrimaryAtomImages, made when first needed.
+std::vector<std::vector<double>> DegeneratePartners(const std::vector<double>& e, int g, std::vector<int>& atom_images)
+{
+    const int n = static_cast<int>(e.size()) / 3;
+    const std::size_t size = static_cast<std::size_t>(3 * n);
+    double norm = 0.0;
+    for (double v : e) norm += v * v;
+    norm = std::sqrt(norm);
+    if (!(norm > 0.0)) return {};
+    std::vector<double> unit(e);
+    for (double& v : unit) v /= norm;
+    const int ops = std::min(symop_count, kMaxSymops);
+    if (g < 2 || ops < 2) return {unit};
+    if (atom_images.empty()) atom_images = PrimaryAtomImages(n);
+
+    // The images, one column each: operator s carries the displacement of
+    // atom j (row vector d) to d R_s at the atom it carries j onto.
+    std::vector<double> images;
+    images.reserve(size * static_cast<std::size_t>(ops));
+    std::vector<double> image(size);
+    for (int s = 0; s < ops; ++s) {
+        std::fill(image.begin(), image.end(), 0.0);
+        bool whole = true;
+        const auto& r = cartesian_symop_matrices[s];
+        for (int j = 0; j < n; ++j) {
+            const int to = atom_images[static_cast<std::size_t>(s * n + j)];
+            if (to < 0 || to >= n) {
+                whole = false;
+                break;
+            }
+            const double* d = &unit[static_cast<std::size_t>(3 * j)];
+            for (int c = 0; c < 3; ++c)
+                image[static_cast<std::size_t>(3 * to + c)] = d[0] * r[0][c] + d[1] * r[1][c] + d[2] * r[2][c];
+        }
+        if (whole) images.insert(images.end(), image.begin(), image.end());
+    }
+    const int columns = static_cast<int>(images.size() / size);
+    if (columns < 2) return {unit};
+    const int rows = 3 * n;
+    std::vector<double> values(static_cast<std::size_t>(std::min(rows, columns)));
+    std::vector<double> left(size * static_cast<std::size_t>(std::min(rows, columns)));
+    std::vector<double> superb(values.size() + 1);
+    const lapack_int info = LAPACKE_dgesvd(LAPACK_COL_MAJOR, 'S', 'N', rows, columns, images.data(), rows, values.data(),
+                                           left.data(), rows, nullptr, 1, superb.data());
+    if (info != 0 || values.empty() || !(values[0] > 0.0)) return {unit};
+    std::vector<std::vector<double>> partners;
+    for (std::size_t i = 0; i < values.size() && static_cast<int>(partners.size()) < g; ++i) {
+        if (!(values[i] > kPartnerTolerance * values[0])) break;
+        const auto first = left.begin() + static_cast<std::ptrdiff_t>(i * size);
+        partners.emplace_back(first, first + static_cast<std::ptrdiff_t>(size));
+    }
+    return partners;
 }
 
 }  // namespace
@@ -227,7 +345,8 @@ bool ComputeIxsFromModes()
     std::vector<double> frequencies(static_cast<std::size_t>(count) + 1, 0.0);
     double largest = 0.0;
     std::vector<double> vectors;
-    std::vector<double> e(static_cast<std::size_t>(3 * n));
+    std::vector<double> weighted(static_cast<std::size_t>(3 * n));
+    std::vector<int> atom_images;
     for (int p = 1; p <= count; ++p) {
         const int m = mode_order[0][static_cast<std::size_t>(p - 1)];
         if (m < 1 || m > records || m > count || ReadModeVectors(m - 1, vectors) != ModeLoad::kLoaded ||
@@ -239,48 +358,20 @@ bool ComputeIxsFromModes()
         const int species = mi < mode_species.size() ? mode_species[mi] : 0;
         const int g = species >= 1 && species <= kMaxSpecies ? std::max(SecondDegeneracy(species_table[species]), 1) : 1;
 
-        // Mass-weighted displacements, normalised over the whole mode.
-        double norm = 0.0;
+        // The mass-weighted vector of the mode: the displacements times the
+        // square root of the mass, so that divided by it again they are the
+        // displacements of a mode of unit mass-weighted length.
         for (int j = 0; j < n; ++j) {
             const AtomType* type = TypeOfAtom(j);
-            const double mass = type ? type->mass : 0.0;
-            for (int c = 0; c < 3; ++c) {
-                const double v = vectors[static_cast<std::size_t>(4 * j + c)] * mass;
-                e[static_cast<std::size_t>(3 * j + c)] = v;
-                norm += v * v;
-            }
+            const double root = type && type->mass > 0.0 ? std::sqrt(type->mass) : 0.0;
+            for (int c = 0; c < 3; ++c)
+                weighted[static_cast<std::size_t>(3 * j + c)] = vectors[static_cast<std::size_t>(4 * j + c)] * root;
         }
-        norm = std::sqrt(norm);
         double intensity = 0.0;
-        // A mode without displacements (a zero frequency) scatters nothing.
-        if (norm > 0.0) {
-            // The second and any further direction: Q turned by 60 degrees
-            // about the third axis, with the indices that go with it.
-            const double c = std::cos(60.0 * radians_per_degree), s = std::sin(60.0 * radians_per_degree);
-            const double* k0 = x.k_vector;
-            const double directions[2][3] = {{k0[0], k0[1], k0[2]}, {c * k0[0] - s * k0[1], s * k0[0] + c * k0[1], k0[2]}};
-            const double index_sets[2][3] = {{x.index_h, x.index_k, x.index_l},
-                                             {-x.index_k, x.index_h + x.index_k, x.index_l}};
-            for (int r = 1; r <= g; ++r) {
-                const double* kv = directions[r == 1 ? 0 : 1];
-                const double* hkl = index_sets[r == 1 ? 0 : 1];
-                double re = 0.0, im = 0.0;
-                for (int j = 0; j < n; ++j) {
-                    const AtomType* type = TypeOfAtom(j);
-                    if (!type || !(type->mass > 0.0)) continue;
-                    const double w = q.displacement_factor * type->scattering_factor / std::sqrt(2.0 * type->mass);
-                    const double* ej = &e[static_cast<std::size_t>(3 * j)];
-                    const double qe = two_pi * (kv[0] * ej[0] + kv[1] * ej[1] + kv[2] * ej[2]) / norm;
-                    const double* f = genat[j].fractional;
-                    const double phase = two_pi * (hkl[0] * f[0] + hkl[1] * f[1] + hkl[2] * f[2]);
-                    re += w * qe * std::cos(phase);
-                    im += w * qe * std::sin(phase);
-                }
-                intensity += re * re + im * im;
-            }
-        }
+        for (const std::vector<double>& partner : DegeneratePartners(weighted, g, atom_images))
+            intensity += IxsAmplitudeSquared(partner, n, q);
         const double f = mi < mode_frequencies[0].size() ? mode_frequencies[0][mi] : 0.0;
-        intensity *= IxsThermalFactor(f, x.temperature);
+        intensity *= IxsModeFactor(f, x.temperature);
         intensities[static_cast<std::size_t>(p)] = intensity;
         frequencies[static_cast<std::size_t>(m)] = f;
         if (f > x.base) largest = std::max(largest, intensity);
@@ -306,15 +397,14 @@ double OutsideModeIntensity(const IxsOutsideMode& mode, int atom_count, const Ix
     for (int a = 0; a < atom_count; ++a) {
         const AtomType* type = TypeOfAtom(a);
         if (!type || !(type->mass > 0.0)) continue;
-        const double w = q.displacement_factor * type->scattering_factor / std::sqrt(2.0 * type->mass);
-        const double* f = genat[a].fractional;
-        const double phase = two_pi * (x.index_h * f[0] + x.index_k * f[1] + x.index_l * f[2]);
+        const double w = IxsAtomWeight(*type, q);
+        const double phase = IxsPhase(a);
         const double* r = &mode.real[static_cast<std::size_t>(3 * a)];
         const double* i = &mode.imaginary[static_cast<std::size_t>(3 * a)];
         re += w * two_pi * (x.k_vector[0] * r[0] + x.k_vector[1] * r[1] + x.k_vector[2] * r[2]) * std::cos(phase);
         im += w * two_pi * (x.k_vector[0] * i[0] + x.k_vector[1] * i[1] + x.k_vector[2] * i[2]) * std::sin(phase);
     }
-    return (re * re + im * im) * IxsThermalFactor(mode.frequency, x.temperature) / mode.frequency;
+    return (re * re + im * im) * IxsModeFactor(mode.frequency, x.temperature);
 }
 
 void StoreOutsideModes(const std::vector<double>& frequencies, const std::vector<double>& intensities)

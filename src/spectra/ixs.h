@@ -79,7 +79,12 @@ bool ComputeIxsScattering(double spacing, int atom_count, IxsQ& q);
 
 // ---- intensities ----------------------------------------------------------------------
 // The IXS intensity of every mode of isotope configuration 0 from the modes
-// file, for the Q of IxsParameters (the program's own modes). Fills
+// file, for the Q of IxsParameters (the program's own modes): the one-phonon
+// cross-section (n + 1) / omega times the sum over the partners of the mode
+// of |sum_j f_j D (Q . u_j) exp(i Q . r_j)|^2 / 2, u the displacements of
+// unit mass-weighted length (sum_j m_j |u_j|^2 = 1); the partners of a
+// degenerate mode are the images of its displacements under the operators
+// of the group, at the same Q. Fills
 // ixs_intensities and ixs_mode_frequencies, sets IxsParameters.scale
 // (100 / the largest intensity of a mode above the base frequency) and
 // ixs_calculated, and leaves the plain displacements of the first mode of

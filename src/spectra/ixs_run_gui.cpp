@@ -13,6 +13,7 @@
 
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,13 @@ bool RunVibrator()
         result = RunChildProcess(request, ixs_keep_waiting);
     }
     if (Succeeded(result)) return true;
-    ShowMessage("Execution of VIBRATOR failed", "Message");
+    // Its input was written just before: a start that found no file found
+    // no program.
+    if (result.outcome == ChildProcessResult::Outcome::StartFailed && result.error == ENOENT)
+        ShowMessage("Execution of VIBRATOR failed - the command vibra was not found on the search path (PATH)",
+                    "Message");
+    else
+        ShowMessage("Execution of VIBRATOR failed", "Message");
     return false;
 }
 

@@ -383,8 +383,9 @@ void CorrectIxsMultiples()
         x.last_multiple = x.first_multiple + 1;
 }
 
-std::string FormatIxsSeriesTable()
+bool FormatIxsSeriesTable(std::string& text)
 {
+    text.clear();
     const SpectralTextOptions& s = SpectralTextSettings;
     IxsSettings& x = IxsParameters;
     current_isotope_config = 0;
@@ -402,11 +403,15 @@ std::string FormatIxsSeriesTable()
     std::vector<std::vector<double>> columns;
     std::vector<double> two_thetas;
     std::vector<std::string> names;
-    for (int n = x.first_multiple; n <= x.last_multiple; ++n) {
+    bool made = true;
+    for (int n = x.first_multiple; n <= x.last_multiple && made; ++n) {
         x.index_h = x.zone_h * n;
         x.index_k = x.zone_k * n;
         x.index_l = x.zone_l * n;
-        ComputeIxsFromModes();
+        // A multiple without its own intensities would repeat the last one's.
+        made = ComputeIxsFromModes();
+        if (!made)
+            break;
         two_thetas.push_back(x.computed_two_theta);
         names.push_back(FormatString("%d_%d_%d\t", x.zone_h * n, x.zone_k * n, x.zone_l * n));
         std::vector<ModeLine> lines;
@@ -433,10 +438,12 @@ std::string FormatIxsSeriesTable()
     x.index_k = saved_k;
     x.index_l = saved_l;
     x.use_indices = saved_use_indices;
+    if (!made)
+        return false;
 
     if (observed_column)
         columns.insert(columns.begin(), rows.observed);
-    std::string text = observed_column ? "2-theta\t obs\t" : "2-theta\t";
+    text = observed_column ? "2-theta\t obs\t" : "2-theta\t";
     for (double t : two_thetas)
         text += FormatString("%8.2f\t", t);
     text += observed_column ? "\nfreq\t obs\t" : "\nfreq\t";
@@ -453,7 +460,7 @@ std::string FormatIxsSeriesTable()
             text += FormatString("%8.2f\t", largest[k] > 0.0 ? 100.0 * columns[k][r] / largest[k] : 0.0);
         text += "\n";
     }
-    return text;
+    return true;
 }
 
 bool WriteSpectralText(const std::string& path, const std::string& text)

@@ -35,8 +35,10 @@ void CorrectIxsMultiples();
 // The IXS series table (after CorrectIxsMultiples and SpectralTableAllowed):
 // configuration 0 made current, the IXS intensities computed for
 // Q = n x zone of each multiple n, the Q indices and use_indices restored
-// afterwards; configuration 0 stays current.
-std::string FormatIxsSeriesTable();
+// afterwards; configuration 0 stays current. False, text empty, when the
+// intensities of a multiple cannot be computed (its message shown): no
+// series is made then.
+bool FormatIxsSeriesTable(std::string& text);
 
 // Writes text to path; "File open failed" (caption "Error") when it cannot.
 bool WriteSpectralText(const std::string& path, const std::string& text);

@@ -193,8 +193,13 @@ void WriteIxsSeriesFile()
     CorrectIxsMultiples();
     if (!SpectralTableAllowed(kSpectralIxsSeries))
         return;
+    // The series is made before a file is asked for: one that cannot be
+    // made is refused with its message, and nothing is written.
+    std::string table;
+    if (!FormatIxsSeriesTable(table))
+        return;
     std::string path;
     if (!ChooseFile(kChooseWrite, "Save a text file with IXS data", "txt", "IXS text files", path, ProposedName()))
         return;
-    WriteSpectralText(path, FormatIxsSeriesTable());
+    WriteSpectralText(path, table);
 }

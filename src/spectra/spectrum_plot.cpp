@@ -784,5 +784,20 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
         default: add(FormatString("NRVS: line width: %g    %s", n.width, scale.c_str())); break;
         }
     }
+    if (p.counted[kIxsPanel]) {
+        const IxsSettings& x = IxsParameters;
+        const char* const shapes[] = {"Gaussian", "Lorentzian", "Voigt"};
+        const std::string shape = x.line_shape >= 0 && x.line_shape <= 2 ? shapes[x.line_shape] : "";
+        std::string width = FormatString("%g", x.width_at_0);
+        if (x.width_at_1000 != x.width_at_0)
+            width += FormatString(" (%g at 1000 cm-1)", x.width_at_1000);
+        const double two_theta = x.use_indices ? x.computed_two_theta : x.two_theta;
+        if (ixs_plot_tables.intensities && ixs_plot_tables.intensities->size() > 1)
+            add(FormatString("IXS: %s line width: %s  Q (h k l): %.4g %.4g %.4g  2-theta: %.2f  Max-int: %10.4e",
+                             shape.empty() ? "" : shape.c_str(), width.c_str(), x.index_h, x.index_k, x.index_l,
+                             two_theta, p.maxima[kIxsPanel]));
+        else
+            add("IXS: no intensities - Calculate with the IXS spectrum switched on");
+    }
     return texts;
 }

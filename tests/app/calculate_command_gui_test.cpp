@@ -17,6 +17,9 @@
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
+#include "spectra/ixs.h"
+#include "spectra/settings/spectra_params.h"
+#include "spectra/spectrum_plot.h"
 #include "spectra/window/spectra_frame.h"
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
@@ -274,6 +277,48 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     EXPECT_EQ(spec_frame, nullptr);
     EXPECT_EQ(spectra_windows(), 0);
     std::copy(saved.begin(), saved.end(), window_geometry[2]);
+}
+
+// With the IXS spectrum switched on, the spectra window draws the IXS
+// intensities of the modes just calculated, under a legend line of their
+// own, with no IXS series written first; those of an earlier model are
+// gone.
+TEST_F(CalculateRun, TheIxsPanelDrawsTheNewModesAtOnce)
+{
+    result_window_makers.spectra = nullptr;
+    spectra_plot_enabled = 1;
+    ixs_enabled = 1;
+    SpectraPlotParams.print_species = 1;
+    Panel()->LoadSettings();
+    Panel()->TransferDataToWindow();
+    ixs_intensities = {0.0, 5.0, 5.0, 5.0, 5.0, 5.0};
+    ixs_mode_frequencies = {0.0, 900.0, 900.0, 900.0, 900.0, 900.0};
+    Calculate();
+    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    EXPECT_EQ(recorder_.All(), "");
+    EXPECT_EQ(ixs_enabled, 1);
+    EXPECT_EQ(ixs_calculated, 1);
+    ASSERT_EQ(ixs_intensities.size(), static_cast<std::size_t>(mode_counts[0]) + 1);
+    const SpectrumPlot plot = ComputeSpectrumPlot(0, 720, 500, 96.0, 0);
+    EXPECT_FALSE(plot.empty[kIxsPanel]);
+    // Water's three modes lie above the base of 50 cm-1, none at 900.
+    ASSERT_EQ(plot.lines[kIxsPanel].size(), 3u);
+    for (const ModeLine& line : plot.lines[kIxsPanel]) {
+        EXPECT_GT(line.frequency, 1000.0);
+        EXPECT_GT(line.height, 0.0);
+    }
+    std::vector<std::string> legend;
+    for (const PlotText& text : LegendTexts(plot, nullptr))
+        legend.push_back(text.text);
+    ASSERT_FALSE(legend.empty());
+    EXPECT_EQ(legend.back().rfind("IXS: Gaussian line width: 6  Q (h k l): ", 0), 0u) << legend.back();
+    EXPECT_NE(legend.back().find("2-theta: 15.00  Max-int: "), std::string::npos) << legend.back();
+    window->SetSize(720, 500);
+    window->Raise();
+    PumpEvents();
+    SaveScreenshot(window, "spectra_window_water_ixs");
+    ixs_enabled = 0;
 }
 
 // The spectra window's Settings > IXS Parameters... is the main window's

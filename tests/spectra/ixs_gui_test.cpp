@@ -338,18 +338,21 @@ TEST_F(IxsRunTest, AFailedOrStoppedProgramChangesNothing)
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        const char* message;
     };
     TempDir empty;
     std::unique_ptr<ScopedVariable> path_override;
     const Case cases[] = {
-        {"exit code 3", [&] { WriteControl("exit", "3"); }},
-        {"no vibra on PATH", [&] { path_override.reset(new ScopedVariable("PATH", empty.path())); }},
+        {"exit code 3", [&] { WriteControl("exit", "3"); }, "Execution of VIBRATOR failed"},
+        {"no vibra on PATH", [&] { path_override.reset(new ScopedVariable("PATH", empty.path())); },
+         "Execution of VIBRATOR failed - the command vibra was not found on the search path (PATH)"},
         {"Esc while it hangs",
          [&] {
              WriteControl("exit", "hang");
              // Esc goes down once the stand-in runs, on this test's own X server.
              ixs_keep_waiting = [] { return !wxGetKeyState(WXK_ESCAPE); };
-         }},
+         },
+         "Execution of VIBRATOR failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +373,7 @@ TEST_F(IxsRunTest, AFailedOrStoppedProgramChangesNothing)
             EXPECT_TRUE(Exists(control_ + "/started"));
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25));
         }
-        EXPECT_EQ(recorder.All(), "[Message] Execution of VIBRATOR failed\n");
+        EXPECT_EQ(recorder.All(), "[Message] " + std::string(c.message) + "\n");
         EXPECT_TRUE(Snapshot() == before);
         path_override.reset();
         std::remove((control_ + "/exit").c_str());

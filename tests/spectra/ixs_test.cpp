@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -446,11 +448,14 @@ protected:
 TEST_F(SyntheticModesTest, IntensitiesFollowTheClosedForms)
 {
     const double wf = W(true), wo = W(false);
-    const double n2 = std::sqrt(kFeMass * kFeMass + kOMass * kOMass);
+    // The displacements of unit mass-weighted length: x / sqrt(sum m x^2).
+    const double n2 = std::sqrt(kFeMass + kOMass);
     // Mode 1: both atoms along Q (x); O is a half period away (phase pi).
     // Mode 2: across Q. Mode 3: mode 1 reversed, below the base. Mode 4:
     // Fe alone along x in a doubly degenerate species; mode 5 the same in a
-    // triply degenerate one; mode 6: no displacement (a zero frequency).
+    // triply degenerate one: with no operator but the identity each is its
+    // own only partner, Q is not turned. Mode 6: no displacement (a zero
+    // frequency).
     const std::vector<Mode> modes = {
         {100, 1, {1, 0, 0, 1, 0, 0}},  {200, 1, {0, 1, 0, 0, 0, 1}}, {40, 1, {-1, 0, 0, -1, 0, 0}},
         {300, 2, {1, 0, 0, 0, 0, 0}},  {400, 3, {1, 0, 0, 0, 0, 0}}, {0, 1, {0, 0, 0, 0, 0, 0}},
@@ -460,15 +465,15 @@ TEST_F(SyntheticModesTest, IntensitiesFollowTheClosedForms)
     ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 
-    const double along = std::pow(kPi / n2 * (wf * kFeMass - wo * kOMass), 2);
-    // Q and Q turned by 60 degrees: K.e = 0.5 and 0.25 for e along x.
-    const double single = std::pow(wf * kPi, 2), turned = std::pow(wf * kPi / 2, 2);
+    // w f (2 pi k . u sqrt(m)) with k = (0.5, 0, 0); then (n + 1) / omega.
+    const double along = std::pow(kPi / n2 * (wf * std::sqrt(kFeMass) - wo * std::sqrt(kOMass)), 2);
+    const double single = std::pow(wf * kPi, 2);
     const std::map<int, double> expected = {
-        {1, along * Population(100, 80)},
+        {1, along * Population(100, 80) / 100},
         {2, 0.0},
-        {3, along * Population(40, 80)},
-        {4, (single + turned) * Population(300, 80)},
-        {5, (single + 2 * turned) * Population(400, 80)},
+        {3, along * Population(40, 80) / 40},
+        {4, single * Population(300, 80) / 300},
+        {5, single * Population(400, 80) / 400},
         {6, 0.0},
     };
     ASSERT_EQ(ixs_intensities.size(), 7u);
@@ -478,7 +483,7 @@ TEST_F(SyntheticModesTest, IntensitiesFollowTheClosedForms)
         const int m = order[static_cast<size_t>(p - 1)];
         SCOPED_TRACE(m);
         // The program's 2 pi has eight figures.
-        EXPECT_NEAR(ixs_intensities[static_cast<size_t>(p)], expected.at(m), 1e-7 * (1 + expected.at(m)));
+        EXPECT_NEAR(ixs_intensities[static_cast<size_t>(p)], expected.at(m), 1e-7 * expected.at(m) + 1e-15);
         EXPECT_EQ(ixs_mode_frequencies[static_cast<size_t>(m)], modes[static_cast<size_t>(m - 1)].frequency);
         if (modes[static_cast<size_t>(m - 1)].frequency > 50) largest = std::max(largest, expected.at(m));
     }
@@ -531,7 +536,8 @@ TEST_F(SyntheticModesTest, TheSeriesHasAColumnPerMultipleScaledTo100)
     CorrectIxsMultiples();
     EXPECT_EQ(IxsParameters.first_multiple, 1);
     EXPECT_EQ(IxsParameters.last_multiple, 2);
-    const std::string text = FormatIxsSeriesTable();
+    std::string text;
+    ASSERT_TRUE(FormatIxsSeriesTable(text)) << recorder.All();
     EXPECT_EQ(current_isotope_config, 0);
     EXPECT_EQ(IxsParameters.use_indices, 0);
     EXPECT_EQ(IxsParameters.index_h, 2.5);
@@ -574,7 +580,8 @@ TEST_F(SyntheticModesTest, TheSeriesHasAColumnPerMultipleScaledTo100)
     observed_abscissa_counts[0][3] = 3;
     observed_ordinates[0][3][0] = {1, 2, 4};
     observed_ordinate_counts[0][3][0] = 3;
-    const std::string with_observed = FormatIxsSeriesTable();
+    std::string with_observed;
+    ASSERT_TRUE(FormatIxsSeriesTable(with_observed)) << recorder.All();
     EXPECT_EQ(with_observed.substr(0, with_observed.find('\t', 9) + 1), "2-theta\t obs\t");
     EXPECT_NE(with_observed.find("\nfreq\t obs\t1_0_0\t2_0_0\t\n"), std::string::npos);
     EXPECT_NE(with_observed.find("\n   99.00\t    0.00\t"), std::string::npos);
@@ -582,6 +589,25 @@ TEST_F(SyntheticModesTest, TheSeriesHasAColumnPerMultipleScaledTo100)
     EXPECT_NE(with_observed.find("\n  300.00\t  100.00\t"), std::string::npos);
     FreeObservedSpectra();
     SpectralTextSettings = saved_text;
+}
+
+TEST_F(SyntheticModesTest, ASeriesWithAMultipleOutOfReachIsNotMade)
+{
+    WriteModes({{100, 1, {1, 0, 0, 1, 0, 0}}}, {1});
+    // lambda / 2d = 3 n / 8: multiples 1 and 2 scatter, 3 cannot.
+    IxsParameters.wavelength = 3.0;
+    IxsParameters.zone_h = 1;
+    IxsParameters.first_multiple = 1;
+    IxsParameters.last_multiple = 3;
+    IxsParameters.use_indices = 0;
+    IxsParameters.index_h = 2.5;
+    std::string text = "left over";
+    EXPECT_FALSE(FormatIxsSeriesTable(text));
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text.rfind("No scattering angle for indices 3 0 0:", 0), 0u) << recorder.All();
+    EXPECT_EQ(IxsParameters.use_indices, 0);
+    EXPECT_EQ(IxsParameters.index_h, 2.5);
 }
 
 TEST_F(SyntheticModesTest, SignAndLatticeTranslationsChangeNoIntensity)
@@ -723,6 +749,232 @@ TEST_F(SyntheticModesTest, OutsideModesTakeTheirPlaceWhateverTheirNumber)
     IxsParameters.base = 1e6;
     StoreOutsideModes(frequencies, intensities);
     EXPECT_TRUE(std::isfinite(IxsParameters.scale));
+}
+
+// ---- the program's own modes against the one-phonon cross-section -----------------------
+
+// The cross-section of one mode computed here from the solver's
+// displacements: |sum_j f_j(Q) exp(-B s^2) (Q . u_j) exp(i Q . r_j)|^2 with
+// u the displacements scaled to sum_j m_j |u_j|^2 = 1, summed over the
+// partners of a degenerate mode, times (n + 1) / omega.
+class OwnModesTest : public IxsTest {
+protected:
+    using Vec3 = std::array<double, 3>;
+    using Field = std::vector<Vec3>;   // one displacement per primary atom
+
+    void Calculate(const char* sample)
+    {
+        calculation_test_stages = CalculationTestStages();
+        const std::string path = dir.Write(sample, ReadWholeFile(SourcePath(std::string("data/samples/") + sample)));
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+        current_file_path = path;
+        program_folder = dir.path();
+        CopyProgramScatfac();
+        std::string listing;
+        ASSERT_TRUE(RunCalculation(listing)) << recorder.All();
+        ASSERT_TRUE(modes_file_open);
+        IxsParameters.use_indices = 1;
+        IxsParameters.base = 50;
+        // The cells are cubic and unturned: their edges lie along the
+        // Cartesian axes, which the cubic operations below take.
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(lattice_orientation[r][c], r == c ? cell_a : 0.0, 1e-6 * cell_a) << r << c;
+    }
+    // The Cartesian position of primary atom j from its cell fractions.
+    static Vec3 Position(int j)
+    {
+        Vec3 r{};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) r[static_cast<size_t>(i)] += genat[j].fractional[k] * lattice_orientation[k][i];
+        return r;
+    }
+    // Q of indices h k l, Cartesian, 2 pi included: from the reciprocal
+    // vectors of the cell edges.
+    static Vec3 QOf(double h, double k, double l)
+    {
+        const Vec3 a = {lattice_orientation[0][0], lattice_orientation[0][1], lattice_orientation[0][2]};
+        const Vec3 b = {lattice_orientation[1][0], lattice_orientation[1][1], lattice_orientation[1][2]};
+        const Vec3 c = {lattice_orientation[2][0], lattice_orientation[2][1], lattice_orientation[2][2]};
+        const double volume = Dot(a, Cross(b, c));
+        const Vec3 ra = Cross(b, c), rb = Cross(c, a), rc = Cross(a, b);
+        Vec3 q;
+        for (size_t i = 0; i < 3; ++i) q[i] = 2 * kPi * (h * ra[i] + k * rb[i] + l * rc[i]) / volume;
+        return q;
+    }
+    // f(s2) of an element from the program's table, read here.
+    static double Factor(int z, double s2)
+    {
+        std::istringstream table(ReadWholeFile(ProgramDir() + "/SCATFAC.DAT"));
+        std::string line;
+        for (int i = 0; i <= z; ++i) std::getline(table, line);
+        std::istringstream fields(line);
+        int number;
+        std::string symbol;
+        double c[9];
+        fields >> number >> symbol;
+        for (double& v : c) fields >> v;
+        double f = c[8];
+        for (int i = 0; i < 4; ++i) f += c[2 * i] * std::exp(-c[2 * i + 1] * s2);
+        return f;
+    }
+    static const AtomType& Type(int j) { return atom_types[genat[j].type_index - 1]; }
+    // The solver's displacements of mode m (1-based), scaled to unit
+    // mass-weighted length.
+    static Field Displacements(int m)
+    {
+        std::vector<double> v;
+        EXPECT_EQ(ReadModeVectors(m - 1, v), ModeLoad::kLoaded);
+        Field u(static_cast<size_t>(primary_atom_count));
+        double norm = 0;
+        for (int j = 0; j < primary_atom_count; ++j)
+            for (int i = 0; i < 3; ++i) {
+                u[static_cast<size_t>(j)][static_cast<size_t>(i)] = v[static_cast<size_t>(4 * j + i)];
+                norm += Type(j).mass * std::pow(v[static_cast<size_t>(4 * j + i)], 2);
+            }
+        for (Vec3& d : u)
+            for (double& c : d) c /= std::sqrt(norm);
+        return u;
+    }
+    // |F(Q)|^2 of displacements u, Q Cartesian in 1/A (2 pi included).
+    static double Squared(const Field& u, const Vec3& q)
+    {
+        const double q2 = Dot(q, q);
+        const double s2 = q2 / (16 * kPi * kPi);
+        std::complex<double> sum = 0;
+        for (int j = 0; j < primary_atom_count; ++j) {
+            const Vec3 r = Position(j);
+            const double f = Factor(ReducedTypeNumber(Type(j).type_number), s2) * std::exp(-0.3 * s2);
+            sum += f * Dot(q, u[static_cast<size_t>(j)]) * std::polar(1.0, Dot(q, r));
+        }
+        return std::norm(sum);
+    }
+    // The 48 signed permutations of the axes: the cubic group Oh.
+    static std::vector<std::array<Vec3, 3>> CubicRotations()
+    {
+        std::vector<std::array<Vec3, 3>> out;
+        int perm[3] = {0, 1, 2};
+        do {
+            for (int signs = 0; signs < 8; ++signs) {
+                std::array<Vec3, 3> r{};
+                for (int i = 0; i < 3; ++i) r[static_cast<size_t>(i)][static_cast<size_t>(perm[i])] = (signs >> i & 1) ? -1 : 1;
+                out.push_back(r);
+            }
+        } while (std::next_permutation(perm, perm + 3));
+        return out;
+    }
+    static Vec3 Apply(const std::array<Vec3, 3>& r, const Vec3& v)
+    {
+        return {Dot(r[0], v), Dot(r[1], v), Dot(r[2], v)};
+    }
+    static int Degeneracy(int m) { return SecondDegeneracy(species_table[mode_species[static_cast<size_t>(m - 1)]]); }
+    static double Frequency(int m) { return mode_frequencies[0][static_cast<size_t>(m - 1)]; }
+};
+
+// The iron complex FeCl4- (Td) in its cell of 1 A, zone 1 0 0, multiples
+// 1-3. A degenerate mode's partners are not in the modes file; here their
+// sum comes by the orthogonality of the group's representations from the
+// stored partner alone: sum over partners |F_p(Q)|^2 = g / |G| sum over R
+// |F(R Q)|^2, the R the 24 signed permutations with an even number of
+// signs (the tetrahedron's own).
+TEST_F(OwnModesTest, TheIronComplexFollowsTheCrossSectionAtEveryMultiple)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("iron_tetrachloride.qnr"));
+    ASSERT_EQ(cell_a, 1.0);
+    std::vector<std::array<Vec3, 3>> td;
+    for (const auto& r : CubicRotations()) {
+        double sign = 1;
+        for (const Vec3& row : r)
+            for (double v : row) sign *= v == 0 ? 1 : v;
+        if (sign > 0) td.push_back(r);
+    }
+    ASSERT_EQ(td.size(), 24u);
+    const int count = mode_counts[0];
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        IxsParameters.index_h = n;
+        IxsParameters.index_k = IxsParameters.index_l = 0;
+        ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+        const Vec3 q = QOf(n, 0, 0);
+        std::map<long, double> by_band;   // band (rounded cm-1): intensity
+        for (int p = 1; p <= count; ++p) {
+            const int m = mode_order[0][static_cast<size_t>(p - 1)];
+            const double f = Frequency(m);
+            double expected = 0;
+            if (f > 1) {
+                const Field u = Displacements(m);
+                double sum = 0;
+                for (const auto& r : td) sum += Squared(u, Apply(r, q));
+                expected = Degeneracy(m) * sum / 24.0 / 2.0 * Population(f, 80) / f;
+            }
+            SCOPED_TRACE(f);
+            EXPECT_NEAR(ixs_intensities[static_cast<size_t>(p)], expected, 1e-5 * expected + 1e-12);
+            if (f > 50) by_band[std::lround(f)] += expected;
+        }
+        if (n == 1) {
+            // The bending band at 116 cm-1 scatters most, then the
+            // symmetric stretch at 302, then the stretch at 419 (the
+            // listing's wavenumbers, within 1 cm-1).
+            std::vector<std::pair<double, long>> ranked;
+            for (const auto& [f, i] : by_band) ranked.push_back({i, f});
+            std::sort(ranked.rbegin(), ranked.rend());
+            ASSERT_EQ(ranked.size(), 4u);
+            EXPECT_EQ(ranked[0].second, 116);
+            EXPECT_GT(by_band.at(302), by_band.at(419));
+        }
+    }
+}
+
+// Rock salt at a Q off the reciprocal lattice: the optical mode (T1u) is
+// listed once; its three partners are made here by turning the solver's
+// displacements with the 48 cubic operations, each of which leaves both
+// ions in place, and orthonormalising the images (mass-weighted).
+TEST_F(OwnModesTest, TheRockSaltOpticalModeSumsItsThreePartners)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr"));
+    ASSERT_EQ(primary_atom_count, 2);
+    IxsParameters.index_h = 1.5;
+    IxsParameters.index_k = 0.5;
+    IxsParameters.index_l = 0.25;
+    ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    const Vec3 q = QOf(1.5, 0.5, 0.25);
+    int optical = 0;
+    for (int p = 1; p <= mode_counts[0]; ++p) {
+        const int m = mode_order[0][static_cast<size_t>(p - 1)];
+        const double f = Frequency(m);
+        if (f <= 50) continue;
+        ++optical;
+        ASSERT_EQ(Degeneracy(m), 3);
+        const Field u = Displacements(m);
+        // Gram-Schmidt on the mass-weighted images.
+        std::vector<Field> partners;
+        for (const auto& r : CubicRotations()) {
+            Field image = {Apply(r, u[0]), Apply(r, u[1])};
+            for (const Field& e : partners) {
+                double overlap = 0;
+                for (int j = 0; j < 2; ++j) overlap += Type(j).mass * Dot(e[static_cast<size_t>(j)], image[static_cast<size_t>(j)]);
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 3; ++i) image[static_cast<size_t>(j)][static_cast<size_t>(i)] -= overlap * e[static_cast<size_t>(j)][static_cast<size_t>(i)];
+            }
+            double norm = 0;
+            for (int j = 0; j < 2; ++j) norm += Type(j).mass * Dot(image[static_cast<size_t>(j)], image[static_cast<size_t>(j)]);
+            if (norm < 1e-12) continue;
+            for (Vec3& d : image)
+                for (double& c : d) c /= std::sqrt(norm);
+            partners.push_back(image);
+        }
+        ASSERT_EQ(partners.size(), 3u);
+        double sum = 0;
+        for (const Field& e : partners) sum += Squared(e, q);
+        const double expected = sum / 2.0 * Population(f, 80) / f;
+        EXPECT_NEAR(ixs_intensities[static_cast<size_t>(p)], expected, 1e-6 * expected);
+        // One partner alone would give less: the sum is not the stored mode's.
+        EXPECT_GT(expected, 1.01 * Squared(u, q) / 2.0 * Population(f, 80) / f);
+    }
+    EXPECT_EQ(optical, 1);
 }
 
 // ---- a calculated crystal --------------------------------------------------------------------

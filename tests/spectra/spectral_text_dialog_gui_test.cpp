@@ -2,11 +2,13 @@
 // frequencies and store the settings at once, the observed-data warning,
 // OK writing the chosen table through the file chooser (proposed name,
 // empty answer), the PED refusal before any chooser, and the IXS series
-// button that writes its table and leaves the dialog open.
+// button that makes its table before it asks for a file and leaves the
+// dialog open.
 #include "spectra/spectral_text_dialog.h"
 
 #include "base/app_globals.h"
 #include "spectra/spectral_text.h"
+#include "shipped_samples.h"
 #include "spectra_results.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 
 #include <cstdlib>
 #include <string>
@@ -149,35 +152,76 @@ TEST_F(SpectralTextDialogTest, EmptyAnswerAndChangedPedListsWriteNothing)
     EXPECT_FALSE(dialog.Run(nullptr));
 }
 
-TEST_F(SpectralTextDialogTest, IxsSeriesButtonWritesItsTableAndTheDialogStays)
+class IxsSeriesDialogTest : public SpectralTextDialogTest {
+protected:
+    void SetUp() override
+    {
+        SpectralTextDialogTest::SetUp();
+        saved_folder_ = program_folder;
+        saved_path_ = current_file_path;
+    }
+    void TearDown() override
+    {
+        FreeCalculationResults();
+        ClearModelForLoad();
+        program_folder = saved_folder_;
+        current_file_path = saved_path_;
+        SpectralTextDialogTest::TearDown();
+    }
+    std::string saved_folder_, saved_path_;
+};
+
+// The iron complex (zone 1 0 0, width 6 cm-1): multiples 1-4 cannot be
+// made, 4 0 0 having no scattering angle at the wavelength, and are refused
+// before any file is asked for; multiples 1-3 are written through the
+// chooser, and the dialog stays open each time.
+TEST_F(IxsSeriesDialogTest, IxsSeriesIsMadeBeforeItsFileIsAskedFor)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenAndCalculateSample("iron_tetrachloride.qnr", dir_, rec_));
+    dir_.Write("SCATFAC.DAT", ReadWholeFile(ProgramDir() + "/SCATFAC.DAT"));
     SpectralTextSettings.use_observed = 0;
-    SpectralTextSettings.high_limit = 3.0;
-    IxsParameters.first_multiple = 0;
-    IxsParameters.last_multiple = 0;
+    SpectralTextSettings.high_limit = 500.0;
     IxsParameters.zone_h = 1;
     IxsParameters.zone_k = IxsParameters.zone_l = 0;
+    IxsParameters.width_at_0 = IxsParameters.width_at_1000 = 6.0;
+    IxsParameters.first_multiple = 1;
+    IxsParameters.last_multiple = 4;
     const std::string path = dir_.File("series.txt");
-    ModalScript script(&rec_);
-    script.On(kTitle, [](wxDialog& d) {
+    const auto press_series = [](wxDialog& d) {
         ClickButton(&d, ID_IXS_SERIES);
         EXPECT_TRUE(d.IsModal());
         ClickButton(&d, wxID_CANCEL);
-    });
+    };
+    {
+        ModalScript script(&rec_);
+        script.On(kTitle, press_series);
+        Cnrvsprint dialog;
+        EXPECT_FALSE(dialog.Run(nullptr));
+        const Lines trail = script.Trail();
+        ASSERT_EQ(trail.size(), 2u);
+        EXPECT_EQ(trail[1].rfind("[Error] No scattering angle for indices 4 0 0:", 0), 0u) << trail[1];
+        EXPECT_FALSE(wxFileExists(path));
+    }
+
+    IxsParameters.last_multiple = 3;
+    ModalScript script(&rec_);
+    script.On(kTitle, press_series);
     script.Answer("Save a text file with IXS data", wxID_OK, GivePath(path));
     Cnrvsprint dialog;
     EXPECT_FALSE(dialog.Run(nullptr));
-    EXPECT_EQ(IxsParameters.first_multiple, 1);
-    EXPECT_EQ(IxsParameters.last_multiple, 2);
-    // Without modes the columns hold zeros; the table is whole.
+    EXPECT_EQ(script.Trail(), (Lines{kTitle, "Save a text file with IXS data"}));
     std::vector<std::string> lines;
     const std::string text = ReadWholeFile(path);
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(text.substr(at, end - at));
-    ASSERT_EQ(lines.size(), 5u) << text;
-    EXPECT_EQ(lines[0].rfind("2-theta\t", 0), 0u);
-    EXPECT_EQ(lines[1], "freq\t1_0_0\t2_0_0\t");
-    EXPECT_EQ(lines[4], "    2.00\t    0.00\t    0.00\t");
+    ASSERT_EQ(lines.size(), 502u) << text;
+    EXPECT_EQ(lines[1], "freq\t1_0_0\t2_0_0\t3_0_0\t");
+    // Multiple 1: the bending band at 116 cm-1 highest, then 302, then the
+    // stretch at 419, each read at its own row.
+    const auto value = [&](int f) { return std::atof(lines[static_cast<std::size_t>(f + 2)].substr(9).c_str()); };
+    EXPECT_NEAR(value(116), 100.0, 0.5);
+    EXPECT_NEAR(value(302), 17.0, 1.0);
+    EXPECT_NEAR(value(419), 9.0, 1.0);
 }
 
 } // namespace
