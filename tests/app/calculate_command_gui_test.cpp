@@ -285,9 +285,14 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
 // gone.
 TEST_F(CalculateRun, TheIxsPanelDrawsTheNewModesAtOnce)
 {
+    dir_.Write("SCATFAC.DAT", ReadWholeFile(ProgramDir() + "/SCATFAC.DAT"));
     result_window_makers.spectra = nullptr;
     spectra_plot_enabled = 1;
     ixs_enabled = 1;
+    // Water lies in the y-z plane: Q along z, from the zone and 2-theta.
+    IxsParameters.zone_h = IxsParameters.zone_k = 0;
+    IxsParameters.zone_l = 1;
+    IxsParameters.width_at_0 = IxsParameters.width_at_1000 = 6.0;
     SpectraPlotParams.print_species = 1;
     Panel()->LoadSettings();
     Panel()->TransferDataToWindow();

@@ -204,6 +204,7 @@ TEST_F(IxsSeriesDialogTest, IxsSeriesIsMadeBeforeItsFileIsAskedFor)
     }
 
     IxsParameters.last_multiple = 3;
+    rec_.Clear();
     ModalScript script(&rec_);
     script.On(kTitle, press_series);
     script.Answer("Save a text file with IXS data", wxID_OK, GivePath(path));
