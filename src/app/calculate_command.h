@@ -77,6 +77,9 @@ void PlayEndOfJobSound();
 // window (row 2), when the program has them.
 void OpenAtomsWindow(MainFrame& frame);
 void OpenSpectraWindow(MainFrame& frame);
+// The spectra window, when open, plots anew at its next paint, which is
+// asked for now.
+void RedrawSpectraWindow();
 // Shows the listing in the output window: reloads it when open, else opens
 // "Queltan Output" at row 1 of window_geometry.
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path);

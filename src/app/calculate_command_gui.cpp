@@ -183,10 +183,16 @@ void RunIxsCommand(MainFrame& frame)
             ixs_calculation();
             return true;
         });
-    if (spec_frame) {
-        spectra_redraw = 1;
-        spec_frame->Refresh(true);
-    } else {
+    if (spec_frame)
+        RedrawSpectraWindow();
+    else
         OpenSpectraWindow(frame);
-    }
+}
+
+void RedrawSpectraWindow()
+{
+    if (!spec_frame)
+        return;
+    spectra_redraw = 1;
+    spec_frame->Refresh(true);
 }

@@ -39,6 +39,7 @@ enum EditorAfter : unsigned {
     kRebuildVector = 4,         // BuildForceConstantVector
     kCartesianLabel = 8,        // the Control window's Cartesian-forces label
     kRaiseCoordination = 16,    // the coordination window comes to the front
+    kRedrawSpectra = 32,        // the spectra window plots anew
 };
 
 // One command of the table.
@@ -73,9 +74,9 @@ extern ExportServices export_services;
 // Runs a command of the table with main_window as the parent where the
 // table says so: the question of an empty force table (No stops
 // the command), the editor, then the rebuild of the vector and the flags.
-// Returns the EditorAfter flags that are left to the window (label, raise),
-// or -1 when the command stopped before its editor (or the program has no
-// such editor yet).
+// Returns the EditorAfter flags that are left to the window (label, raise,
+// spectra redraw), or -1 when the command stopped before its editor (or the
+// program has no such editor yet).
 int RunTableCommand(const EditorCommand& command, wxWindow* main_window);
 
 // Runs the editor (through its entry, else New's list); false when the

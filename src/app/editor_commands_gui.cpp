@@ -99,11 +99,12 @@ const EditorCommand editor_commands[] = {
     {ID_MODE_SETTINGS, Editor::ModeSettings, true, kMarkModified, nullptr, nullptr},
     {ID_ATOM_PLOT_PARAMETERS, Editor::AtomPlotParameters, false, kAfterNothing, nullptr, nullptr},
     {ID_PANEL_ATOM_PLOT, Editor::AtomPlotParameters, true, kMarkModified, nullptr, nullptr},
-    {ID_SPECTRA_PARAMETERS, Editor::SpectraParameters, false, kAfterNothing, nullptr, nullptr},
-    {ID_PANEL_SPECTRA_PLOT, Editor::SpectraParameters, true, kMarkModified, nullptr, nullptr},
-    {ID_NRVS_PARAMETERS, Editor::NrvsParameters, false, kAfterNothing, nullptr, nullptr},
-    {ID_PANEL_NRVS_PARAMETERS, Editor::NrvsParameters, true, kAfterNothing, nullptr, nullptr},
-    {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra, true, kAfterNothing, nullptr, nullptr},
+    // The spectra window shows these settings: it plots anew after them.
+    {ID_SPECTRA_PARAMETERS, Editor::SpectraParameters, false, kRedrawSpectra, nullptr, nullptr},
+    {ID_PANEL_SPECTRA_PLOT, Editor::SpectraParameters, true, kMarkModified | kRedrawSpectra, nullptr, nullptr},
+    {ID_NRVS_PARAMETERS, Editor::NrvsParameters, false, kRedrawSpectra, nullptr, nullptr},
+    {ID_PANEL_NRVS_PARAMETERS, Editor::NrvsParameters, true, kRedrawSpectra, nullptr, nullptr},
+    {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra, true, kRedrawSpectra, nullptr, nullptr},
     {0, Editor::Count, false, kAfterNothing, nullptr, nullptr},
 };
 // clang-format on
@@ -288,7 +289,7 @@ int RunTableCommand(const EditorCommand& command, wxWindow* main_window)
         data_modified = true;
     if (command.after & kSupercellStale)
         supercell_force_file_valid = 0;
-    return static_cast<int>(command.after & (kCartesianLabel | kRaiseCoordination));
+    return static_cast<int>(command.after & (kCartesianLabel | kRaiseCoordination | kRedrawSpectra));
 }
 
 void RunEditorCommand(MainFrame& frame, int id)
@@ -330,6 +331,8 @@ void RunEditorCommand(MainFrame& frame, int id)
         frame.control_panel->ShowCartesianLabel();
     if ((left & kRaiseCoordination) && frame.coordination_window_open && frame.coordination_window)
         frame.coordination_window->Raise();
+    if (left & kRedrawSpectra)
+        RedrawSpectraWindow();
     if (id == ID_NRVS_PARAMETERS && frame.control_panel) {
         frame.control_panel->LoadSettings();
         frame.control_panel->TransferDataToWindow();

@@ -14,6 +14,7 @@
 #include "run/results.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/species.h"
 
 #include <cmath>
 #include <cstdio>
@@ -184,8 +185,12 @@ void StoreModeIntensities(int m, double& ir, double& raman, double& depolarizati
     const double sg = ModeScale();
     const double scale = sg * sg;
     const int g = current_species_degeneracy > 0 ? current_species_degeneracy : 1;
-    ir = scale * w.dipole_sum;
-    if (cartesian_force_mode == 2) {
+    // Symmetry forbids the spectrum of an inactive species: what the sums
+    // give there is rounding noise, and it is 0.
+    const bool ir_active = SpeciesIsIrActive(current_species);
+    const bool raman_active = SpeciesIsRamanActive(current_species);
+    ir = ir_active ? scale * w.dipole_sum : 0.0;
+    if (cartesian_force_mode == 2 || !raman_active) {
         raman = 0.0;
         depolarization = 0.75;
     } else {
@@ -194,9 +199,9 @@ void StoreModeIntensities(int m, double& ir, double& raman, double& depolarizati
         depolarization = w.depolarization;
     }
     if (double* t = ModeSlot(raman_tensors[c], m, 6))
-        for (int k = 0; k < 6; ++k) t[k] = w.tensor[k] * sg;
+        for (int k = 0; k < 6; ++k) t[k] = raman_active ? w.tensor[k] * sg : 0.0;
     if (double* d = ModeSlot(dipole_derivatives[c], m, 3))
-        for (int u = 0; u < 3; ++u) d[u] = w.dipole[u] * scale;
+        for (int u = 0; u < 3; ++u) d[u] = ir_active ? w.dipole[u] * scale : 0.0;
     if (!nrvs_enabled) return;
     double f[4] = {0.0, 0.0, 0.0, 0.0};
     const double wavenumber =

@@ -39,7 +39,8 @@ bool ParsePedFconList(const std::string& text, int curve, std::vector<int>& numb
         if (value == 0)
             continue;
         if (value > fcon_count) {
-            error = FormatString("FCON %d in line %d out of bounds", item, shown_curve);
+            error = FormatString("FCON %ld in curve %d out of bounds - the model has %d force constant%s", value,
+                                 shown_curve, fcon_count, fcon_count == 1 ? "" : "s");
             return false;
         }
         if (static_cast<int>(numbers.size()) == kMaxPedFcons) {

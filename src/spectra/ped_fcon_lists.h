@@ -12,8 +12,9 @@ std::string FormatPedFconList(int curve);
 
 // Reads the text of curve (0-3) into numbers: a token that is not a
 // base-10 integer, or is negative, gives "Error in item %d in curve %d"; a 0
-// is skipped; a number above fcon_count gives "FCON %d in line %d out of
-// bounds"; more than kMaxPedFcons numbers give "Curve %d holds more than 20
+// is skipped; a number above fcon_count gives "FCON %d in curve %d out of
+// bounds - the model has %d force constants" (the number, the curve, the
+// count); more than kMaxPedFcons numbers give "Curve %d holds more than 20
 // FCONs". False with the message in error.
 bool ParsePedFconList(const std::string& text, int curve, std::vector<int>& numbers, std::string& error);
 

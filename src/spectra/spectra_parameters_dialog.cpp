@@ -59,7 +59,7 @@ int Cspecvars::Run(wxWindow* parent)
     print_title_ = SpectraPlotParams.print_title != 0;
     print_species_ = SpectraPlotParams.print_species != 0;
     for (int b = 0; b < kPedCurves; ++b)
-        lists_[b] = FormatPedFconList(b);
+        shown_lists_[b] = lists_[b] = FormatPedFconList(b);
     CreateControls();
 
     const std::pair<int, double*> doubles[] = {
@@ -199,10 +199,15 @@ void Cspecvars::OnOk(wxCommandEvent&)
     if (!Validate())
         return;
     std::vector<int> numbers[kPedCurves];
+    bool edited[kPedCurves] = {};
     for (int b = 0; b < kPedCurves; ++b) {
         auto* field = wxDynamicCast(FindWindow(ID_PED_LIST_1 + b), wxTextCtrl);
         const std::string text = field ? ToBytes(field->GetValue()) : std::string();
-        if (!ParsePedFconList(text, b, numbers[b], error_)) {
+        // A list left as it was shown keeps its numbers, also those beyond
+        // this model's force constants (a list made for another model, or
+        // the start-up lists): only what the user types is checked.
+        edited[b] = text != shown_lists_[b];
+        if (edited[b] && !ParsePedFconList(text, b, numbers[b], error_)) {
             ShowMessage(error_, "Error");
             if (field)
                 field->SetFocus();
@@ -218,7 +223,8 @@ void Cspecvars::OnOk(wxCommandEvent&)
     SpectraPlotParams.print_species = print_species_ ? 1 : 0;
     displacement_scale = displacement_scale_;
     for (int b = 0; b < kPedCurves; ++b)
-        StorePedFconList(b, numbers[b]);
+        if (edited[b])
+            StorePedFconList(b, numbers[b]);
     EndModal(wxID_OK);
 }
 

@@ -60,6 +60,7 @@ private:
     bool print_title_ = false;
     bool print_species_ = false;
     std::string lists_[kPedCurves];
+    std::string shown_lists_[kPedCurves];   // as the dialog opened with them
     std::string error_;
 };
 

@@ -126,6 +126,40 @@ Rows RowsOf(const Observed& o, bool use_observed, bool clip)
     return r;
 }
 
+// A row within this many half widths of a line's peak holds at least 99 %
+// of the line's height (a Lorentzian 99.0 %, a Gaussian 99.3 %).
+constexpr double kPeakRowDistance = 0.1;
+
+// Adds a row at the peak of every line of half width that the rows pass
+// by (no row within kPeakRowDistance half widths), so that a grid coarser
+// than the lines writes each band's own height: lines from low up to the
+// high limit, within the observed range when clip is set and the curve has
+// more than one point; observed values as on the grid. The rows stay in
+// ascending order.
+void AddPeakRows(Rows& r, const Observed& o, const std::vector<ModeLine>& lines, double width, bool clip)
+{
+    width = std::fabs(width);
+    if (!(width > 0.0) || !std::isfinite(width))
+        return;
+    const double low = SpectralTextSettings.low_limit, high = HighLimit();
+    const double near = kPeakRowDistance * width;
+    const bool curve = o.x.size() > 1;
+    for (const ModeLine& line : lines) {
+        const double f = line.frequency;
+        if (!(f >= low && f < high))
+            continue;
+        if (clip && curve && (f < o.x.front() || f > o.x.back()))
+            continue;
+        const auto at = std::lower_bound(r.f.begin(), r.f.end(), f);
+        if ((at != r.f.end() && *at - f <= near) || (at != r.f.begin() && f - *(at - 1) <= near))
+            continue;
+        const std::ptrdiff_t i = at - r.f.begin();
+        r.f.insert(r.f.begin() + i, f);
+        const bool inside = curve && f >= o.x.front() && f <= o.x.back();
+        r.observed.insert(r.observed.begin() + i, inside ? Interpolated(o, f) : 0.0);
+    }
+}
+
 // A line shape with its half width and Voigt fraction.
 struct Shape {
     int shape = kGaussianLine;
@@ -194,7 +228,7 @@ std::string CurveTable(int kind)
     const SpectralTextOptions& s = SpectralTextSettings;
     const int c = Config();
     const Observed o = ObservedOf(c, kind, kind == kSpectralNrvs);
-    const Rows rows = RowsOf(o, s.use_observed != 0, true);
+    Rows rows = RowsOf(o, s.use_observed != 0, true);
 
     std::vector<ModeLine> lines;
     for (int m = 1; m <= ModeCount(c); ++m) {
@@ -203,6 +237,10 @@ std::string CurveTable(int kind)
             lines.push_back({frequency, intensity});
     }
     const Shape shape = ShapeOf(kind);
+    // The observed frequencies are the rows asked for; the grid gets the
+    // peaks it would pass by.
+    if (!s.use_observed)
+        AddPeakRows(rows, o, lines, shape.width, true);
     std::vector<double> calculated(rows.f.size(), 0.0), observed = rows.observed;
     for (std::size_t r = 0; r < rows.f.size(); ++r)
         for (const ModeLine& line : lines)
@@ -316,11 +354,18 @@ std::string PedTable()
     }
     const double low = s.low_limit, high = HighLimit();
     const double fk = s.units == 1 ? 1.0 / cm_per_mev : 1.0;
-    std::string text = " Frq\t  PED1\t  PED2\t  PED3\t  PED4\n";
+    Rows rows;
     for (long a = 0;; ++a) {
         const double f = low + static_cast<double>(a) * s.interval;
         if (!(f <= high))
             break;
+        rows.f.push_back(f);
+    }
+    rows.observed.assign(rows.f.size(), 0.0);
+    for (const std::vector<ModeLine>& group : lines)
+        AddPeakRows(rows, Observed{}, group, shape.width, false);
+    std::string text = " Frq\t  PED1\t  PED2\t  PED3\t  PED4\n";
+    for (const double f : rows.f) {
         double sums[kPedCurves] = {0.0, 0.0, 0.0, 0.0};
         for (int g = 0; g < kPedCurves; ++g)
             for (const ModeLine& line : lines[g])

@@ -25,7 +25,10 @@ enum SpectralTextKind {
 bool SpectralTableAllowed(int kind);
 
 // The whole table of kind (0-3) as the settings ask, header line first.
-// The caller has checked SpectralTableAllowed.
+// On the frequency grid, a band whose peak no grid row comes near (within
+// a tenth of its half width) gets a row of its own at its peak, so that
+// every band's height is written. The caller has checked
+// SpectralTableAllowed.
 std::string FormatSpectralTable(int kind);
 
 // The first and last multiples of the IXS series corrected as the series

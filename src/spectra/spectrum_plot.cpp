@@ -27,6 +27,12 @@ namespace {
 // A grid finer than this many intervals gets a coarser step (a range of
 // millions of cm-1 read from a file would not fit in memory).
 constexpr int kMaxGridIntervals = 1 << 20;
+// A line is sampled at least every this many of its half widths: its peak
+// then lies within a tenth of the half width of a grid point, where a
+// Lorentzian keeps 99 % of its height and a Gaussian more, so that a band's
+// drawn height and the legend's maximum do not depend on where the band
+// falls between grid points.
+constexpr double kGridStepPerHalfWidth = 0.2;
 // Curves whose maximum lies below these are empty.
 constexpr double kEmptyRamanCurve = 1e-13;
 constexpr double kEmptyCurve = 1e-7;
@@ -142,6 +148,55 @@ double Largest(const std::vector<double>& curve)
     return largest;
 }
 
+// The half width of the PED lines.
+double PedLineWidth()
+{
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    switch (s.ped_mode) {
+    case 1: return s.ir_line_width;
+    case 2: return s.raman_line_width;
+    case 3: return NrvsParameters.width;
+    default: return s.ped_line_width;
+    }
+}
+
+// The half width of an IXS line at f.
+double IxsLineWidth(double f)
+{
+    const IxsSettings& x = IxsParameters;
+    return x.width_at_0 + f / 1000.0 * (x.width_at_1000 - x.width_at_0);
+}
+
+// The smallest half width of the lines of the computed panels; 0 when no
+// panel draws a line.
+double NarrowestLine(const SpectrumPlot& p)
+{
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    double narrowest = 0.0;
+    const auto take = [&narrowest](double w) {
+        w = std::fabs(w);
+        if (w > 0.0 && std::isfinite(w) && (narrowest == 0.0 || w < narrowest))
+            narrowest = w;
+    };
+    if (p.computed[kIrPanel])
+        take(s.ir_line_width);
+    if (p.computed[kRamanPanel])
+        take(s.raman_line_width);
+    if (p.computed[kNrvsPanel])
+        take(NrvsParameters.width);
+    if (p.computed[kPedPanel] && !ped_fcons_changed)
+        take(PedLineWidth());
+    if (p.computed[kIxsPanel]) {
+        const int count = std::min(std::max(0, mode_counts[0]), static_cast<int>(mode_order[0].size()));
+        for (int j = 1; j <= count; ++j) {
+            const double f = Entry(ixs_plot_tables.mode_frequencies, mode_order[0][static_cast<std::size_t>(j - 1)]);
+            if (f > IxsParameters.base)
+                take(IxsLineWidth(f));
+        }
+    }
+    return narrowest;
+}
+
 // The modes' lines and curves of every computed panel.
 void BroadenCurves(SpectrumPlot& p)
 {
@@ -158,13 +213,7 @@ void BroadenCurves(SpectrumPlot& p)
     // intensity makes that selection Average, which the other curves then
     // follow.
     if (p.computed[kPedPanel] && !ped_fcons_changed) {
-        double ped_width = s.ped_line_width;
-        switch (s.ped_mode) {
-        case 1: ped_width = s.ir_line_width; break;
-        case 2: ped_width = s.raman_line_width; break;
-        case 3: ped_width = NrvsParameters.width; break;
-        default: break;
-        }
+        const double ped_width = PedLineWidth();
         bool used[kPedCurves];
         for (int g = 0; g < kPedCurves; ++g) {
             used[g] = ped_curve_fcon_counts[g] > 0;
@@ -220,8 +269,7 @@ void BroadenCurves(SpectrumPlot& p)
                 continue;
             const double intensity = Entry(ixs_plot_tables.intensities, j);
             p.lines[kIxsPanel].push_back({f, intensity});
-            const double w = x.width_at_0 + f / 1000.0 * (x.width_at_1000 - x.width_at_0);
-            AddLine(curve, grid, x.line_shape, x.gaussian_fraction, f, w, intensity);
+            AddLine(curve, grid, x.line_shape, x.gaussian_fraction, f, IxsLineWidth(f), intensity);
         }
     }
 
@@ -416,6 +464,9 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     if (p.has_range) {
         p.scale = (width - 2 * p.left) / range;
         p.step = range > 2000.0 ? 4.0 : range > 1000.0 ? 2.0 : 1.0;
+        const double narrowest = NarrowestLine(p);
+        while (p.step > kGridStepPerHalfWidth * narrowest && range / (p.step / 2.0) + 0.4999 <= kMaxGridIntervals)
+            p.step /= 2.0;
         while (range / p.step + 0.4999 > kMaxGridIntervals)
             p.step *= 2.0;
         p.intervals = static_cast<int>(range / p.step + 0.4999);
@@ -726,6 +777,14 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
     return texts;
 }
 
+namespace {
+
+// The maximum a legend states: 0 for a curve too small to draw, whose
+// maximum is rounding noise.
+double ShownMaximum(const SpectrumPlot& p, int panel) { return p.empty[panel] ? 0.0 : p.maxima[panel]; }
+
+} // namespace
+
 std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std::string(int)>& species_label)
 {
     std::vector<PlotText> texts;
@@ -748,7 +807,7 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
         if (!p.computed[kIrPanel])
             species = component = "NONE";
         add(FormatString("IR: Species: %s  Component: %s  Width: %5.1f Max-int: %10.4e Min-trans: %6.3f",
-                         species.c_str(), component.c_str(), s.ir_line_width, p.maxima[kIrPanel],
+                         species.c_str(), component.c_str(), s.ir_line_width, ShownMaximum(p, kIrPanel),
                          s.ir_min_transmission));
     }
     if (raman_curve != 0) {
@@ -762,7 +821,7 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
         if (!p.computed[kRamanPanel])
             species = component = "NONE";
         add(FormatString("Raman: Species: %s  Component: %s Width: %5.1f Max-int: %10.4e ", species.c_str(),
-                         component.c_str(), s.raman_line_width, p.maxima[kRamanPanel]));
+                         component.c_str(), s.raman_line_width, ShownMaximum(p, kRamanPanel)));
     }
     if (p.counted[kNrvsPanel]) {
         const NrvsSettings& n = NrvsParameters;

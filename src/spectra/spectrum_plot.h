@@ -83,10 +83,12 @@ struct SpectrumPlot {
     double panel_height = 0.0, amplitude = 0.0;
     int base[kSpectrumPanels] = {};
 
-    // Wavenumbers: the range, device units per cm-1, the grid step (cm-1)
-    // and the number of grid intervals K (K + 1 grid points). Without a
-    // range (minimum not below maximum) or without room between the
-    // margins nothing but the frame is drawn.
+    // Wavenumbers: the range, device units per cm-1, the grid step (cm-1:
+    // 1, 2 or 4 by the range, halved until it is at most a fifth of the
+    // narrowest line's half width, so that every band is drawn to within
+    // 1 % of its height) and the number of grid intervals K (K + 1 grid
+    // points). Without a range (minimum not below maximum) or without room
+    // between the margins nothing but the frame is drawn.
     double minimum = 0.0, maximum = 0.0, scale = 0.0, step = 1.0;
     int intervals = 0;
     bool has_range = false;

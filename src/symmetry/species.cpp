@@ -226,6 +226,34 @@ void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int speci
     }
 }
 
+namespace {
+
+// Whether species stands in the first count pairs; true when none names a
+// species.
+bool InActivityPairs(const int (*pairs)[2], int count, int species)
+{
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (pairs[i][0] == species) return true;
+        any = any || pairs[i][0] != 0;
+    }
+    return !any;
+}
+
+}  // namespace
+
+bool SpeciesIsIrActive(int species) {
+    const int (*ir)[2] = nullptr;
+    const int (*raman)[2] = nullptr;
+    return !GetActivityPairs(ir, raman) || InActivityPairs(ir, 3, species);
+}
+
+bool SpeciesIsRamanActive(int species) {
+    const int (*ir)[2] = nullptr;
+    const int (*raman)[2] = nullptr;
+    return !GetActivityPairs(ir, raman) || InActivityPairs(raman, 6, species);
+}
+
 void FreeObservedWavenumbers()
 {
     for (SpeciesRecord& species : species_table) {

@@ -119,3 +119,9 @@ void SetPointGroupSymbols();
 bool GetActivityPairs(const int (*&ir)[2], const int (*&raman)[2]);
 // Activity texts of species number species (1-based, u after g).
 void GetSpeciesActivity(std::string& ir_text, std::string& raman_text, int species);
+// Whether species (1-based, u after g) is infrared (Raman) active in the
+// model's symmetry: it stands in one of the activity pairs. Without
+// activity pairs (an unknown group, or a symmetry file that gives none)
+// every species counts as active.
+bool SpeciesIsIrActive(int species);
+bool SpeciesIsRamanActive(int species);

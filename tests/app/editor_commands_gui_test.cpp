@@ -13,10 +13,13 @@
 #include "run/generated_atoms.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
+#include "support/wait_for.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -324,6 +327,50 @@ TEST_F(EditorCommands, MenuItemsRunWithoutParentButtonsWithTheMainWindow)
         EXPECT_EQ(Call(c.editor).parent, c.main_parent ? static_cast<wxWindow*>(main_frame) : nullptr) << c.id;
         EXPECT_EQ(data_modified, c.modifies) << c.id;
     }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+// The settings the spectra window shows: after their dialogs the window
+// plots anew at once, whichever window the command came from.
+TEST_F(EditorCommands, SpectraSettingsRedrawTheSpectraWindow)
+{
+    auto* frame = new wxFrame(main_frame, wxID_ANY, "Spectra stand-in", wxPoint(40, 40), wxSize(300, 200));
+    int paints = 0;
+    frame->Bind(wxEVT_PAINT, [&paints, frame](wxPaintEvent&) {
+        wxPaintDC dc(frame);
+        ++paints;
+    });
+    frame->Show();
+    spec_frame = frame;
+    WaitFor([&] { return paints > 0; }, 2000, PumpEvents);
+    const int saved_units = SpectraPlotParams.horizontal_units, saved_nrvs = nrvs_enabled;
+    nrvs_enabled = 1;
+    const struct {
+        int id;
+        Editor editor;
+    } commands[] = {
+        {ID_SPECTRA_PARAMETERS, Editor::SpectraParameters},
+        {ID_PANEL_SPECTRA_PLOT, Editor::SpectraParameters},
+        {ID_PANEL_NRVS_PARAMETERS, Editor::NrvsParameters},
+        {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra},
+    };
+    for (const auto& c : commands) {
+        InstallEditor(c.editor, [] { SpectraPlotParams.horizontal_units = 1 - SpectraPlotParams.horizontal_units; });
+        spectra_redraw = 0;
+        paints = 0;
+        if (c.id > 10000)
+            Menu(c.id);
+        else
+            Button(c.id);
+        EXPECT_EQ(Call(c.editor).runs, 1) << c.id;
+        EXPECT_EQ(spectra_redraw, 1) << c.id;
+        EXPECT_TRUE(WaitFor([&] { return paints > 0; }, 2000, PumpEvents)) << c.id;
+    }
+    spec_frame = nullptr;
+    frame->Destroy();
+    PumpEvents();
+    nrvs_enabled = saved_nrvs;
+    SpectraPlotParams.horizontal_units = saved_units;
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 

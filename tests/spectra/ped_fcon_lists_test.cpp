@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"WordIsRefusedByItem", "3 x 5", 0, false, {}, "Error in item 2 in curve 1"},
         ListCase{"NumberWithTailIsRefused", "3 5x", 1, false, {}, "Error in item 2 in curve 2"},
         ListCase{"NegativeIsRefused", "4 -2", 0, false, {}, "Error in item 2 in curve 1"},
-        ListCase{"AboveFconCountIsOutOfBounds", "1 0 31", 3, false, {}, "FCON 3 in line 4 out of bounds"},
+        ListCase{"AboveFconCountIsOutOfBounds", "1 0 31", 3, false, {},
+                 "FCON 31 in curve 4 out of bounds - the model has 30 force constants"},
         ListCase{"TwentyOneNumbersAreRefused", Numbers(1, 21), 2, false, {}, "Curve 3 holds more than 20 FCONs"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@
 #include "spectra/ixs_dialog.h"
 #include "spectra/nrvs_parameters_dialog.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/shipped_samples.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -151,12 +152,79 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, RefusedOk,
     ::testing::Values(Refusal{"WordInAList", Cspecvars::ID_PED_LIST_1, "3 x 5", "Error in item 2 in curve 1"},
                       Refusal{"NegativeNumber", Cspecvars::ID_PED_LIST_1, "3 -5", "Error in item 2 in curve 1"},
-                      Refusal{"AboveFconCount", Cspecvars::ID_PED_LIST_1 + 1, "1 13", "FCON 2 in line 2 out of bounds"},
+                      Refusal{"AboveFconCount", Cspecvars::ID_PED_LIST_1 + 1, "1 13",
+                              "FCON 13 in curve 2 out of bounds - the model has 12 force constants"},
                       Refusal{"TwentyOneNumbers", Cspecvars::ID_PED_LIST_1 + 2, TwentyOne(),
                               "Curve 3 holds more than 20 FCONs"},
                       Refusal{"ColourAbove255", Cspecvars::kColourIds[0][0], "256", ""},
                       Refusal{"NotANumber", Cspecvars::ID_RAMAN_FACTOR_A, "a lot", ""}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Each sample has fewer force constants than the four PED curves it opens
+// with (FCON 1, 2, 3, 4): OK with the lists as shown is accepted and keeps
+// them; a number typed beyond the model's force constants is refused.
+class SampleInTheDialog : public SpectraParametersDialog, public ::testing::WithParamInterface<ShippedSample> {
+protected:
+    void TearDown() override
+    {
+        ClearModelForLoad();
+        current_file_path = saved_path_;
+        SpectraParametersDialog::TearDown();
+    }
+    TempDir dir_;
+    std::string saved_path_ = current_file_path;
+};
+
+TEST_P(SampleInTheDialog, OkWithTheShownListsIsAcceptedAndATypedNumberBeyondTheModelIsRefused)
+{
+    const std::string path = dir_.Write(GetParam().file, ReadWholeFile(SourcePath(std::string("data/samples/") + GetParam().file)));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
+    const int count = fcon_count;
+    ASSERT_GE(count, 1);
+    ASSERT_LT(count, 4);
+    int shown_counts[kPedCurves], shown_first[kPedCurves];
+    for (int b = 0; b < kPedCurves; ++b) {
+        shown_counts[b] = ped_curve_fcon_counts[b];
+        shown_first[b] = ped_curve_fcons[b][0];
+    }
+    ASSERT_EQ(shown_counts[3], 1);
+    ASSERT_EQ(shown_first[3], 4);   // beyond the model's force constants
+    const int changed = ped_fcons_changed;
+
+    // Only the horizontal scale changed.
+    ModalScript script(&rec_);
+    script.On(kTitle, [](wxDialog& d) {
+        SetFieldText(&d, Cspecvars::ID_HORIZONTAL_SCALE, "2.5");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_EQ(RunSpectraParametersDialog(nullptr), 1);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(SpectraPlotParams.horizontal_scale, 2.5);
+    for (int b = 0; b < kPedCurves; ++b) {
+        EXPECT_EQ(ped_curve_fcon_counts[b], shown_counts[b]) << "curve " << b + 1;
+        EXPECT_EQ(ped_curve_fcons[b][0], shown_first[b]) << "curve " << b + 1;
+    }
+    EXPECT_EQ(ped_fcons_changed, changed);
+
+    // The first number beyond the model, typed into curve 3.
+    rec_.SetDefaultAnswer(wxOK);
+    const std::string typed = std::to_string(count + 1);
+    script.On(kTitle, [&](wxDialog& d) {
+        SetFieldText(&d, Cspecvars::ID_PED_LIST_1 + 2, typed);
+        ClickButton(&d, wxID_OK);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(RunSpectraParametersDialog(nullptr), 0);
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "FCON " + typed + " in curve 3 out of bounds - the model has " +
+                                        std::to_string(count) + (count == 1 ? " force constant" : " force constants"));
+    EXPECT_EQ(ped_curve_fcons[2][0], shown_first[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleInTheDialog, ::testing::ValuesIn(kShippedSamples),
+                         [](const ::testing::TestParamInfo<ShippedSample>& info) { return std::string(info.param.name); });
 
 TEST_F(SpectraParametersDialog, FconCountItselfAndTwentyNumbersAreAccepted)
 {

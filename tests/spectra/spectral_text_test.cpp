@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,6 +177,71 @@ TEST_F(SpectralTextTest, AGaussianCurveHoldsItsArea)
         sum += v;
     const double sigma = 25.0 / 1.1774;
     EXPECT_NEAR(sum / (2.0 * sigma * std::sqrt(2.0 * kPi)), 1.0, 1e-4);
+}
+
+// A band's written height is its line's height at its own wavenumber (the
+// intensity), within 1 %, whatever the interval: a grid that passes a
+// narrow band by gets a row at its peak; the grid's own rows stay.
+TEST_F(SpectralTextTest, EveryBandWritesItsOwnHeight)
+{
+    const double strong = 9.25e-5, weak = 4e-5;
+    const struct {
+        const char* name;
+        int kind;
+        double width, interval, first, second;
+    } cases[] = {
+        {"infrared, width 1, interval 1", kSpectralInfrared, 1.0, 1.0, 500.5, 733.3},
+        {"Raman, width 2, interval 1", kSpectralRaman, 2.0, 1.0, 3850.5, 1595.6},
+        {"Raman, width 2, interval 2", kSpectralRaman, 2.0, 2.0, 3851.1, 1594.0},
+        {"Raman, width 10, interval 4", kSpectralRaman, 10.0, 4.0, 3850.0, 1598.0},
+        {"PED, width 1, interval 1", kSpectralPed, 1.0, 1.0, 500.5, 733.3},
+        {"PED, width 2, interval 5", kSpectralPed, 2.0, 5.0, 3852.0, 1597.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MadeUpMode a = Band(c.first, strong, strong), b = Band(c.second, weak, weak);
+        a.ped[0] = strong;
+        b.ped[0] = weak;
+        SetModes({a, b});
+        SpectraPlotParams.ir_line_width = SpectraPlotParams.raman_line_width = c.width;
+        SpectraPlotParams.ped_line_width = static_cast<int>(c.width);
+        Grid(0.0, 4000.0, c.interval);
+        ASSERT_TRUE(SpectralTableAllowed(c.kind));
+        const std::string table = FormatSpectralTable(c.kind);
+        const std::vector<double> f = Column(table, 0), v = Column(table, 1);
+        for (const auto& [at, height] : {std::pair{c.first, strong}, std::pair{c.second, weak}}) {
+            double written = 0.0;
+            for (std::size_t r = 0; r < f.size(); ++r)
+                if (std::fabs(f[r] - at) <= c.width)
+                    written = std::max(written, v[r]);
+            EXPECT_NEAR(written / height, 1.0, 0.01) << "band at " << at;
+        }
+        // Every grid row is there, in ascending order.
+        std::size_t grid = 0;
+        for (std::size_t r = 0; r < f.size(); ++r) {
+            if (r > 0)
+                EXPECT_LT(f[r - 1], f[r]);
+            if (std::fabs(f[r] - static_cast<double>(grid) * c.interval) < 1e-6)
+                ++grid;
+        }
+        EXPECT_EQ(grid, static_cast<std::size_t>(4000.0 / c.interval) + (c.kind == kSpectralPed ? 1 : 0));
+    }
+
+    // Bars relative to the curve the window drew: the strongest 1 within
+    // 1 %, also for a narrow Raman band on the wide grid of 0-4000 cm-1.
+    SetModes({Band(3850.3, 0.0, strong), Band(1595.0, 0.0, weak)});
+    SpectraPlotParams.raman_line_width = 2.0;
+    SpectraPlotParams.min_wavenumber = 0.0;
+    SpectraPlotParams.max_wavenumber = 4000.0;
+    ir_curve = 0;
+    ComputeSpectrumPlot(0, 1078, 600, 96.0, 0);
+    SpectralTextSettings.bars = 1;
+    Grid(0.0, 4000.0, 1.0);
+    const std::vector<double> heights = Column(FormatSpectralTable(kSpectralRaman), 1);
+    double tallest = 0.0;
+    for (double h : heights)
+        tallest = std::max(tallest, h);
+    EXPECT_NEAR(tallest, 1.0, 0.01);
 }
 
 TEST_F(SpectralTextTest, RowsAtObservedFrequenciesAndInterpolatedOnTheGrid)

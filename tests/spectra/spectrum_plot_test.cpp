@@ -5,6 +5,7 @@
 // PED texts, bars only, the IXS panel and a plot without a range.
 #include "spectra/spectrum_plot.h"
 
+#include "spectra/line_shapes.h"
 #include "spectra/mode_intensities.h"
 #include "spectra/observed_reader.h"
 #include "spectra/spectra_results.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -51,8 +53,10 @@ protected:
 
 } // namespace
 
-TEST_F(SpectrumPlotTest, GridStepFollowsTheRange)
+TEST_F(SpectrumPlotTest, GridStepFollowsTheRangeAndTheNarrowestLine)
 {
+    // Lines wide enough for every step: the step of the range.
+    SpectraPlotParams.ir_line_width = SpectraPlotParams.raman_line_width = 30.0;
     struct Case {
         double range, step;
         int intervals;
@@ -64,6 +68,20 @@ TEST_F(SpectrumPlotTest, GridStepFollowsTheRange)
         EXPECT_EQ(p.step, c.step) << c.range;
         EXPECT_EQ(p.intervals, c.intervals) << c.range;
     }
+    // Narrower lines halve it until it is a fifth of their half width or
+    // less: 4 to 0.25 for a Raman width of 2, 2 to 1 for 6.
+    SpectraPlotParams.raman_line_width = 2.0;
+    Range(100.0, 2100.5);
+    EXPECT_EQ(Screen().step, 0.25);
+    EXPECT_EQ(Screen().intervals, 8002);
+    SpectraPlotParams.raman_line_width = 6.0;
+    Range(100.0, 1100.5);
+    EXPECT_EQ(Screen().step, 1.0);
+    // A panel not drawn does not count.
+    raman_curve = 0;
+    Range(100.0, 2100.5);
+    SpectraPlotParams.raman_line_width = 0.5;
+    EXPECT_EQ(Screen().step, 4.0);
 }
 
 TEST_F(SpectrumPlotTest, ZeroSettingsTakeTheirDefaultsAndKeepThem)
@@ -298,8 +316,9 @@ TEST_F(SpectrumPlotTest, CurvesAreTheSumsOfTheirLines)
     ped_curve_fcon_counts[1] = ped_curve_fcon_counts[3] = 0;
     Range(100.0, 1300.0);
     const SpectrumPlot p = Screen();
-    ASSERT_EQ(p.step, 2.0);
-    ASSERT_EQ(p.intervals, 600);
+    // The PED lines (half width 6) want a step of 1.2 or less.
+    ASSERT_EQ(p.step, 1.0);
+    ASSERT_EQ(p.intervals, 1200);
     struct Curve {
         int curve;
         double width;
@@ -313,9 +332,9 @@ TEST_F(SpectrumPlotTest, CurvesAreTheSumsOfTheirLines)
     };
     for (const Curve& c : curves) {
         const std::vector<double>& values = p.curves[c.curve];
-        ASSERT_EQ(values.size(), 601u) << c.curve;
-        for (int i = 0; i <= 600; ++i) {
-            const double x = 100.0 + 2.0 * i;
+        ASSERT_EQ(values.size(), 1201u) << c.curve;
+        for (int i = 0; i <= 1200; ++i) {
+            const double x = 100.0 + i;
             double sum = 0.0;
             for (const MadeUpMode& m : modes)
                 sum += c.height(m) * GaussianAt(x, m.frequency, c.width);
@@ -803,3 +822,137 @@ TEST_F(SpectrumPlotTest, ObservedNrvsPeakReadInMevLiesUnderItsMevTick)
     EXPECT_LT(std::fabs(peak_x - tick_x), 1.0) << "peak at " << peak_x << ", tick at " << tick_x;
     FreeObservedSpectra();
 }
+
+namespace {
+
+// Two bands of every spectrum, far apart, each at its own place between
+// grid points, all lines of one half width.
+struct BandCase {
+    const char* name;
+    double width;            // half width of every line, cm-1
+    double first, second;    // the bands' wavenumbers
+    double minimum, maximum; // the plotted range
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
+// The devices a picture is drawn on: the window, a PostScript page, a
+// raster file at a printer's resolution.
+struct PlotDevice {
+    const char* name;
+    int device, width, height;
+    double dots_per_inch;
+};
+const PlotDevice kPlotDevices[] = {
+    {"screen", 0, 1078, 600, 96.0},
+    {"PostScript page", 2, 2550, 3300, 300.0},
+    {"raster at 600 dpi", 0, 4800, 3600, 600.0},
+};
+
+class BandHeights : public SpectrumPlotTest, public ::testing::WithParamInterface<BandCase> {};
+
+// The height of a line of intensity I at its own wavenumber is I, whatever
+// its shape: every curve's maximum, the legend's Max-int and every band's
+// drawn height lie within 1 % of it, wherever the band falls.
+TEST_P(BandHeights, EveryBandReachesItsLinesPeakOnEveryDevice)
+{
+    const BandCase& c = GetParam();
+    Range(c.minimum, c.maximum);
+    // The water band of the report (9.25e-05) and a weaker one.
+    const double strong = 9.25e-5, weak = 4e-5;
+    MadeUpMode a = Band(c.first, strong, strong), b = Band(c.second, weak, weak);
+    a.nrvs = 0.5;
+    b.nrvs = 0.5 * weak / strong;
+    a.ped[0] = 0.8;
+    b.ped[0] = 0.8 * weak / strong;
+    SetModes({a, b});
+    SpectraPlotParams.ir_line_width = SpectraPlotParams.raman_line_width = c.width;
+    SpectraPlotParams.ir_min_transmission = 1.0;   // linear depths
+    nrvs_enabled = 1;
+    nrvs_curve = 1;
+    NrvsParameters.width = c.width;
+    NrvsParameters.line_shape = kVoigtLine;
+    NrvsParameters.gaussian_fraction = 0.3;
+    ixs_enabled = 1;
+    IxsParameters.base = 0.0;
+    IxsParameters.line_shape = kLorentzianLine;
+    IxsParameters.width_at_0 = IxsParameters.width_at_1000 = c.width;
+    const std::vector<double> ixs = {0.0, strong, weak}, frequencies = {0.0, c.first, c.second};
+    ixs_plot_tables = {&ixs, &frequencies};
+    show_ped_curves = 1;
+    ped_curve_fcon_counts[1] = ped_curve_fcon_counts[2] = ped_curve_fcon_counts[3] = 0;
+    SpectraPlotParams.ped_line_width = static_cast<int>(c.width);
+
+    for (const PlotDevice& d : kPlotDevices) {
+        SCOPED_TRACE(d.name);
+        const SpectrumPlot p = ComputeSpectrumPlot(d.device, d.width, d.height, d.dots_per_inch, 0);
+        // NRVS lines are as high as their sticks (factor times line norm).
+        double nrvs_peak = 0.0;
+        for (const ModeLine& line : p.lines[kNrvsPanel])
+            nrvs_peak = std::max(nrvs_peak, line.height);
+        ASSERT_GT(nrvs_peak, 0.0);
+        const struct {
+            const char* what;
+            int panel, curve;
+            double peak;   // the strong band's line at its own wavenumber
+            bool ped;      // PED curves only with an integral half width
+        } panels[] = {
+            {"infrared", kIrPanel, kIrCurve, strong, false},
+            {"Raman", kRamanPanel, kRamanCurve, strong, false},
+            {"NRVS", kNrvsPanel, kNrvsCurve, nrvs_peak, false},
+            {"IXS", kIxsPanel, kIxsCurve, strong, false},
+            {"PED", kPedPanel, kPedCurve0, 0.8, true},
+        };
+        for (const auto& k : panels) {
+            SCOPED_TRACE(k.what);
+            if (k.ped && SpectraPlotParams.ped_line_width != c.width)
+                continue;
+            ASSERT_TRUE(PanelDrawn(p, k.panel));
+            EXPECT_NEAR(spectra_curve_maxima[k.panel] / k.peak, 1.0, 0.01);
+            // Each band's deepest point within a half width of it, against
+            // its share of the amplitude.
+            const std::vector<DevicePoint> curve = CurvePolyline(p, k.curve);
+            const int base = p.base[k.panel];
+            for (const auto& [f, share] : {std::pair{c.first, 1.0}, std::pair{c.second, weak / strong}}) {
+                const int from = PlotX(p, f - c.width), to = PlotX(p, f + c.width);
+                int depth = 0;
+                for (const DevicePoint& point : curve)
+                    if (point.x >= from && point.x <= to)
+                        depth = std::max(depth, std::abs(point.y - base));
+                EXPECT_NEAR(depth, share * p.amplitude, 0.01 * p.amplitude + 1.0) << "band at " << f;
+            }
+        }
+        // The legends state the strong band's intensity.
+        for (const PlotText& t : LegendTexts(p, Species)) {
+            const std::size_t at = t.text.find("Max-int: ");
+            if (at != std::string::npos)
+                EXPECT_NEAR(std::stod(t.text.substr(at + 9)) / strong, 1.0, 0.01) << t.text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidthsAndPlaces, BandHeights,
+    ::testing::Values(BandCase{"Water3850Width2Over0To4000", 2.0, 3850.3, 1595.0, 0.0, 4000.0},
+                      BandCase{"Width1BetweenGridPoints", 1.0, 3851.7, 1598.5, 0.0, 4000.0},
+                      BandCase{"Width1OnANarrowRange", 1.0, 520.5, 733.4, 400.0, 900.0},
+                      BandCase{"Width3Over1000To2500", 3.0, 1501.9, 2207.0, 1000.0, 2500.0},
+                      BandCase{"Width1Point4Over0To2000", 1.4, 999.5, 1777.7, 0.0, 2000.0},
+                      BandCase{"DefaultWidth10Over0To4000", 10.0, 3850.0, 1598.0, 0.0, 4000.0}),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
+// A curve the plot counts as empty is stated as 0, not as the rounding
+// noise of its maximum.
+TEST_F(SpectrumPlotTest, AnEmptyCurveStatesAMaximumOf0)
+{
+    Range(0.0, 1000.0);
+    SetModes({Band(500.0, 1.881e-37, 1.8038e-37)});
+    const SpectrumPlot p = Screen();
+    EXPECT_FALSE(PanelDrawn(p, kIrPanel));
+    EXPECT_FALSE(PanelDrawn(p, kRamanPanel));
+    const std::vector<std::string> texts = Texts(LegendTexts(p, Species));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "IR: Species: AV.  Component: AV.  Width:  25.0 Max-int: 0.0000e+00 Min-trans:  1.000");
+    EXPECT_EQ(texts[2], "Raman: Species: AV.  Component: AV. Width:  10.0 Max-int: 0.0000e+00 ");
+}
+
+}  // namespace
