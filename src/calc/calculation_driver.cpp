@@ -11,6 +11,7 @@
 #include "calc/refinement.h"
 #include "engine/energy_distribution.h"
 #include "engine/internal_coordinates.h"
+#include "engine/lattice_search.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
 #include "model/force_constant_vector.h"
@@ -102,6 +103,28 @@ bool AllocateForceConstantWork()
     return true;
 }
 
+// No bonded pair of atoms comes this close (Angstrom): two generated atoms
+// nearer than this are one atom that the group made twice, an input atom
+// just off a mirror plane or an axis of the group.
+constexpr double kCollisionDistance = 0.5;
+
+// Warns, before the calculation, of atoms that the generation made on top
+// of one another, naming the closest pair.
+void WarnCollidingAtoms(FILE* list)
+{
+    const ClosePairs pairs = FindClosePairs(kCollisionDistance);
+    if (pairs.count == 0) return;
+    const GeneratedAtom& a = genat[pairs.first - 1];
+    const GeneratedAtom& b = genat[pairs.second - 1];
+    std::string text = FormatString("Generated atoms %d (%.8s) and %d (%.8s) are only %.3f A apart", pairs.first,
+                                    a.label, pairs.second, b.label, pairs.distance);
+    if (pairs.count > 1) text += FormatString(", and %d more pairs closer than %.1f A", pairs.count - 1,
+                                              kCollisionDistance);
+    text += " - check the input atoms against the axes and mirror planes of the group";
+    ShowWarning(text);
+    if (list) std::fprintf(list, "\n ** %s\n", text.c_str());
+}
+
 // The part of the run between opening and closing the files. False when the
 // run stops early.
 bool RunStages(double lattice[3][3])
@@ -145,6 +168,7 @@ bool RunStages(double lattice[3][3])
     const bool generated = GenerateAtoms(1, lattice, list, modes_text_file);
     data_state = 2;
     if (!generated) return false;
+    if (primary_atom_count < 1) return TellEmptyRun("The model has no atoms - there is nothing to calculate");
     // Displacements are divided by masses (or their roots): a mass that is
     // not positive cannot take part in a run.
     for (int n = 0; n < primary_atom_count; ++n) {
@@ -185,6 +209,7 @@ bool RunStages(double lattice[3][3])
         }
         std::memcpy(g.coordinates, x, sizeof x);
     }
+    WarnCollidingAtoms(list);
 
     EchoForceConstantSpecs(list);
     FillDistinctTypeNumbers();

@@ -15,6 +15,7 @@
 #include "run/result_files.h"
 #include "run/results.h"
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -59,6 +60,13 @@ bool AllocateSolverWorkOrReport()
     return false;
 }
 
+bool TellEmptyRun(const char* text)
+{
+    ShowMessage(text, "Error");
+    if (listing_file) std::fprintf(listing_file, "\n ** %s\n", text);
+    return false;
+}
+
 bool CalculateAndRefine()
 {
     print_results = 1;
@@ -80,6 +88,10 @@ bool CalculateAndRefine()
         return false;
     }
     if (!SolveSpecies(false)) return false;
+    // Species whose blocks hold no coordinate (a group that fits no atom)
+    // give no mode at all.
+    if (mode_counts[0] < 1)
+        return TellEmptyRun("The calculation gave no vibrational modes - check the symmetry and the atoms");
     ListRankedContributions();
     ListFrequencies();
     return true;

@@ -25,3 +25,8 @@ bool WriteSolverHeaders();
 // analysis; when memory is short the scratch file is closed, the user told,
 // and the result false.
 bool AllocateSolverWorkOrReport();
+
+// A run that ends with nothing to show says why, in a message and in its
+// listing, rather than leaving a listing without modes. Always false, the
+// result of the run.
+bool TellEmptyRun(const char* text);

@@ -422,33 +422,32 @@ bool ReadRecord(LoadState& s)
             if (index < observed_spectrum_capacities[c][kNrvs][j]) observed_ordinates[c][kNrvs][j][index] = y[j];
         ++s.nrvo_index[c];
     } else if (key == "CFTT") {
+        // A block that is refused refuses the file, as a cell no calculation
+        // can take does: a model without its group would calculate no modes.
+        // The reason is told once; the counts in use stay.
         symmetry_file_name = TextAfter(line, 4, std::string::npos, true);
         jsymop = 3;
         const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
                   saved_species = species_count;
         bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
-        if (ok) {
+        if (!ok) {
+            ShowError("Error reading Cartesian symmetry matrices");
+        } else {
             // Counts from the file are checked by the body; only a product
             // that fits the species table is stored before it.
             const int passes = acentric_group ? 1 : 2;
             if (species_per_pass >= 1 && species_per_pass <= kMaxSpecies / passes)
                 species_count = passes * species_per_pass;
             point_group_hm[0] = '\0';
-            ok = ParseSymFileBody(s.file);
+            ok = ParseSymFileBody(s.file, "CFTT record", "Error reading Cartesian symmetry matrices");
         }
-        if (ok) {
-            symops_parsed = 1;
-        } else {
-            // Counts that the body refused must not stay in use.
+        if (!ok) {
             parsed_symop_count = saved_matrices;
             species_per_pass = saved_per_pass;
             species_count = saved_species;
-            ShowError("Error reading Cartesian symmetry matrices");
-            CopyText(space_group_hall, sizeof space_group_hall, "P1");
-            CopyText(space_group_number_text, sizeof space_group_number_text, "1");
-            space_group_number = 1;
-            point_group_choice = 0;
+            return false;
         }
+        symops_parsed = 1;
     } else if (key == "FCPM") {
         return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
     } else if (key == "FCUR") {

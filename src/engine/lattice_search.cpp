@@ -162,3 +162,31 @@ void ImageGrid::Query(const double centre[3], double radius, std::vector<ImageHi
         return l.atom != r.atom ? l.atom < r.atom : l.translation < r.translation;
     });
 }
+
+ClosePairs FindClosePairs(double limit)
+{
+    ClosePairs found;
+    if (!(limit > 0.0) || primary_atom_count < 2) return found;
+    ImageGrid grid;
+    grid.Build(limit);
+    std::vector<ImageHit> hits;
+    double closest2 = std::numeric_limits<double>::max();
+    for (int atom = 1; atom <= primary_atom_count; ++atom) {
+        grid.Query(grid.Position(atom, grid.zero_translation()), limit, hits);
+        // Hits come ordered by atom: each later atom counts once, by its
+        // nearest image.
+        int last = 0;
+        for (const ImageHit& h : hits) {
+            if (h.atom <= atom) continue;
+            if (h.atom != last) ++found.count;
+            last = h.atom;
+            if (h.d2 < closest2) {
+                closest2 = h.d2;
+                found.first = atom;
+                found.second = h.atom;
+            }
+        }
+    }
+    if (found.count > 0) found.distance = std::sqrt(closest2);
+    return found;
+}

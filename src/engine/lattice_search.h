@@ -83,3 +83,13 @@ private:
     int dims_[3] = {1, 1, 1};
     int zero_ = 0;
 };
+
+// Pairs of primary atoms closer than a limit (Angstrom), an atom and any
+// image of another under the full translation set: how many pairs, and the
+// closest (atoms 1-based, first < second). No pair: count 0.
+struct ClosePairs {
+    int count = 0;
+    int first = 0, second = 0;
+    double distance = 0.0;
+};
+ClosePairs FindClosePairs(double limit);

@@ -18,6 +18,20 @@ namespace {
 // First choice of each of the nine columns, and the end of the last.
 constexpr int kColumnStarts[] = {0, 3, 9, 15, 22, 28, 35, 41, 48, 55};
 
+// What names the group in use, put back when a file that was to replace it
+// is refused.
+struct SymmetryChoice {
+    std::string file = symmetry_file_name;
+    int choice = point_group_choice, option = jsymop, shown = shown_symmetry_option;
+    void PutBack() const
+    {
+        symmetry_file_name = file;
+        point_group_choice = choice;
+        jsymop = option;
+        shown_symmetry_option = shown;
+    }
+};
+
 } // namespace
 
 bool Csympt::Run(wxWindow* parent)
@@ -43,9 +57,15 @@ bool Csympt::Run(wxWindow* parent)
         selected_point_group = RepresentativeRow(group);
         AssignPointGroupFromTable();
     } else {
+        // A file that is refused leaves the symmetry as it was: the option,
+        // the choice and the file name stay those of the group in use.
+        const SymmetryChoice kept;
         symmetry_file_name = choice_ == kReadSymFileChoice ? file_text_ : SymFileOfChoice(choice_);
         jsymop = shown_symmetry_option = 3;
-        ReadSymFile();
+        if (!ReadSymFile()) {
+            kept.PutBack();
+            return false;
+        }
     }
     return true;
 }
@@ -123,13 +143,20 @@ void Csympt::OnBrowse(wxCommandEvent&)
     std::string path;
     if (!ChooseFile(kChooseRead, "Read a Symmetry File", "sym", "Symmetry Files", path))
         return;
-    // The chosen file is read by its path, whichever group was selected.
+    // The chosen file is read by its path, whichever group was selected. A
+    // file that is refused changes nothing: the dialog shows the choice it
+    // showed before, and Cancel or OK keep the group in use.
     TransferDataFromWindow();
+    const SymmetryChoice kept;
+    symmetry_file_name = path;
+    point_group_choice = kReadSymFileChoice;
+    if (!ReadSymFile()) {
+        kept.PutBack();
+        ShowChoice();
+        return;
+    }
     choice_ = kReadSymFileChoice;
     ShowChoice();
-    symmetry_file_name = path;
-    point_group_choice = choice_;
-    ReadSymFile();
     file_text_ = symmetry_file_name;
     TransferDataToWindow();
     Refresh();

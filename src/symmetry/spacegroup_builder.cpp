@@ -3,6 +3,7 @@
 #include "base/busy_state.h"
 #include "base/report.h"
 #include "model/tables.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/operators.h"
 
 #include <cmath>
@@ -256,24 +257,46 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
       continue;
     }
     const bool periodic = no_translation_a == 0 || no_translation_b == 0 || no_translation_c == 0;
-    // 8. Crystal system of the group against the cell's.
-    if (periodic && !CrystalSystemAgrees(sg.xtal_system, crystal_system))
-      ShowMessage("Warning: space group does not match axis type", "Warning");
-    // 9. Monoclinic: the unique axis takes the non-right angle.
+    // 9 (the cell). Monoclinic: the unique axis takes the last non-right
+    // angle. That can close no cell (70/90/150 becomes 70/150/150): the one
+    // cell check refuses the build before any other word, and the cell and
+    // the group stay as they were. A cell refused before the build is the
+    // cell check's own business where the model is completed.
+    UnitCell cell = ModelCell();
+    int non_right_angles = 0;
     if (sg.xtal_system == 2) {
       double w = kRightAngle;
-      int count = 0;
       for (double angle : {cell_alpha, cell_beta, cell_gamma})
         if (std::fabs(angle - kRightAngle) > 0.00001) {
           w = angle;
-          ++count;
+          ++non_right_angles;
         }
-      if (count > 1 && periodic)
-        ShowMessage("Note - more than one non-90-degree interaxial angle in monoclinic system", "Warning");
       switch (sg.unique_ref_axis) {
-        case 'x': cell_alpha = w; monoclinic_unique_axis = 1; break;
-        case 'y': cell_beta = w; monoclinic_unique_axis = 0; break;
-        case 'z': cell_gamma = w; monoclinic_unique_axis = 2; break;
+        case 'x': cell.alpha = w; break;
+        case 'y': cell.beta = w; break;
+        case 'z': cell.gamma = w; break;
+        default: break;
+      }
+      const std::string problem = CellProblem(cell);
+      if (!problem.empty() && ModelCellProblem().empty()) {
+        ShowMessage(problem, "Error");
+        return fail();
+      }
+    }
+    // 8. Crystal system of the group against the cell's.
+    if (periodic && !CrystalSystemAgrees(sg.xtal_system, crystal_system))
+      ShowMessage("Warning: space group does not match axis type", "Warning");
+    // 9. The monoclinic cell.
+    if (sg.xtal_system == 2) {
+      if (non_right_angles > 1 && periodic)
+        ShowMessage("Note - more than one non-90-degree interaxial angle in monoclinic system", "Warning");
+      cell_alpha = cell.alpha;
+      cell_beta = cell.beta;
+      cell_gamma = cell.gamma;
+      switch (sg.unique_ref_axis) {
+        case 'x': monoclinic_unique_axis = 1; break;
+        case 'y': monoclinic_unique_axis = 0; break;
+        case 'z': monoclinic_unique_axis = 2; break;
         default: ShowMessage("Warning - no unique axis for monoclinic system", "Warning"); break;
       }
     }

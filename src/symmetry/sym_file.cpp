@@ -69,40 +69,55 @@ void SetSymFileBrowser(SymFileBrowser browser) { sym_file_browser = browser; }
 
 namespace {
 
-// The body; surplus matrices beyond those counted are read past.
-bool ParseBody(FILE* file, int surplus) {
+// The body; surplus matrices beyond those counted are read past. Every
+// refusal is told once: a count or the species by their own message naming
+// `where` (".sym file", "CFTT record"), an item that cannot be read by
+// `unreadable`. The model's symmetry changes only when true is returned.
+bool ParseBody(FILE* file, int surplus, const std::string& where, const std::string& unreadable) {
     const int matrices = parsed_symop_count;
     const int centric = acentric_group ? 0 : 1;
     const int per_pass = species_per_pass;
-    if (!file || matrices < 1 || matrices > kMaxSymops) return false;
+    if (!file) {
+        ShowError(unreadable);
+        return false;
+    }
+    if (matrices < 1 || matrices > kMaxSymops) {
+        ShowError("Invalid number of symmetry matrices (" + std::to_string(matrices) + ") in " + where +
+                  " - from 1 to " + std::to_string(kMaxSymops));
+        return false;
+    }
     if (centric && 2 * matrices > kMaxSymops) {
-        ShowError("Too many symmetry matrices (" + std::to_string(matrices) +
-                  ") for a centrosymmetric group - at most 96");
+        ShowError("Too many symmetry matrices (" + std::to_string(matrices) + ") in " + where +
+                  " for a centrosymmetric group - at most " + std::to_string(kMaxSymops / 2));
         return false;
     }
     // The count is compared before it is doubled: a damaged count would
     // overflow the product.
     if (per_pass < 1 || per_pass > kMaxSpecies / (1 + centric)) {
-        ShowError("Invalid number of species (" + std::to_string(per_pass) + ") in .sym file - at most " +
-                  std::to_string(kMaxSpecies) + " in all");
+        ShowError("Invalid number of species (" + std::to_string(per_pass) + ") in " + where +
+                  (per_pass < 1 ? std::string(" - at least 1") : " - at most " + std::to_string(kMaxSpecies) + " in all"));
         return false;
     }
 
     // Everything is read into local copies first: a broken body leaves the
     // model's symmetry as it was.
     std::vector<double> m(static_cast<size_t>(matrices) * 9);
+    auto refuse = [&unreadable] {
+        ShowError(unreadable);
+        return false;
+    };
     for (double& v : m)
-        if (ScanFile(file, "%lf ", &v) < 1 || !std::isfinite(v)) return false;
+        if (ScanFile(file, "%lf ", &v) < 1 || !std::isfinite(v)) return refuse();
     for (int i = 0; i < surplus; ++i)
         for (int k = 0; k < 9; ++k) {
             double v;
-            if (ScanFile(file, "%lf ", &v) < 1) return false;
+            if (ScanFile(file, "%lf ", &v) < 1) return refuse();
         }
     int ir[3][2], raman[6][2];
     for (auto& pair : ir)
-        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return false;
+        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return refuse();
     for (auto& pair : raman)
-        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return false;
+        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return refuse();
 
     const int records = (1 + centric) * per_pass;
     std::vector<SpeciesRecord> read(static_cast<size_t>(records));
@@ -110,7 +125,7 @@ bool ParseBody(FILE* file, int surplus) {
     while (complete < records && ReadSpecies(file, read[complete])) ++complete;
     int kept_per_pass = per_pass;
     if (complete < records) {
-        ShowError("Invalid species data in .sym file");
+        ShowError("Invalid species data in " + where);
         // Species k is kept only with its u record (read after all the g
         // records), so a cut in the g records leaves no centric species.
         kept_per_pass = centric ? std::max(0, complete - per_pass) : complete;
@@ -174,7 +189,9 @@ bool ParseBody(FILE* file, int surplus) {
 
 }  // namespace
 
-bool ParseSymFileBody(FILE* file) { return ParseBody(file, 0); }
+bool ParseSymFileBody(FILE* file, const std::string& where, const std::string& unreadable) {
+    return ParseBody(file, 0, where, unreadable);
+}
 
 namespace {
 
@@ -208,15 +225,17 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
 
     char name[6] = "";
     int acentric = 0, matrices = 0, per_pass = 0;
-    if (ScanFile(file, "%s %d %d %d ", name, &acentric, &matrices, &per_pass) < 4 || matrices < 1 ||
-        per_pass < 1 || (acentric != 0 && acentric != 1)) {
+    // The counts are the body's to check, each refused with its value.
+    if (ScanFile(file, "%s %d %d %d ", name, &acentric, &matrices, &per_pass) < 4 ||
+        (acentric != 0 && acentric != 1)) {
         ShowError("Error reading Cartesian symmetry file");
         return 0;
     }
+    // The cut is told once the rest of the file has been read: a file that
+    // is refused all the same gets its one reason only.
     int surplus = 0;
+    const int counted = matrices;
     if (matrices > kMaxSymops) {
-        ShowError("Too many symmetry matrices (" + std::to_string(matrices) + ") - only " +
-                  std::to_string(kMaxSymops) + " will be read");
         surplus = matrices - kMaxSymops;
         matrices = kMaxSymops;
     }
@@ -227,11 +246,13 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
     // species_count is set by the body once the count is known to fit.
-    if (!ParseBody(file, surplus)) {
+    if (!ParseBody(file, surplus, ".sym file", "Error reading Cartesian symmetry file")) {
         saved.PutBack();
-        ShowError("Error reading Cartesian symmetry file");
         return 0;
     }
+    if (surplus > 0)
+        ShowError("Too many symmetry matrices (" + std::to_string(counted) + ") - only " +
+                  std::to_string(kMaxSymops) + " will be read");
     std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name);
     return 1;
 }

@@ -27,13 +27,15 @@ using SymFileBrowser = std::string (*)();
 void SetSymFileBrowser(SymFileBrowser browser);
 
 // Reads the file named by symmetry_file_name. Returns 1 when the file was
-// read and its group is in use, 0 when none was read (nothing changed).
+// read and its group is in use, 0 when none was read (nothing changed, and
+// the reason told in one message).
 int ReadSymFile();
 
 // Reads the body (matrices, activity pairs, species) from file positioned
 // after the header or the "CFTT" counts; needs parsed_symop_count,
-// species_per_pass and acentric_group. Returns false when the matrices or
-// activity pairs cannot be read or the counts do not fit (nothing changed);
-// true when the body was read, also after a species error (reported, the
-// species read so far kept).
-bool ParseSymFileBody(FILE* file);
+// species_per_pass and acentric_group. Returns false when the counts do not
+// fit, an item cannot be read or no species is whole: nothing changed, and
+// one message told why (a count or the species by a message naming `where`,
+// an item that cannot be read by `unreadable`). True when the body was read,
+// also after a species error (reported, the species read so far kept).
+bool ParseSymFileBody(FILE* file, const std::string& where, const std::string& unreadable);

@@ -22,6 +22,10 @@ TEST(FailedOpen, EverySampleModelComesBackWhole)
     TempDir dir;
     const std::string damaged = dir.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n");
     const std::string not_data = dir.Write("notes.qnr", "just some notes\n");
+    // A whole model whose Cartesian symmetry block holds no species.
+    std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    water.insert(water.find("\nATOM") + 1, "CFTT c2v.sym\n4 0\n");
+    const std::string no_species = dir.Write("no_species.qnr", water);
     for (const char* sample : {"water.qnr", "carbon_dioxide.qnr", "methane.qnr", "rock_salt.qnr"}) {
         SCOPED_TRACE(sample);
         ReportRecorder rec;
@@ -33,10 +37,10 @@ TEST(FailedOpen, EverySampleModelComesBackWhole)
         ASSERT_TRUE(WriteDataFile(before)) << rec.All();
         const int fcons = fcon_count;
 
-        for (const std::string& bad : {damaged, not_data}) {
+        for (const std::string& bad : {damaged, not_data, no_species}) {
             rec.Clear();
             EXPECT_FALSE(ReadModelFile(bad));
-            EXPECT_FALSE(rec.entries.empty());
+            EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
             const std::string after = dir.File(std::string("after-") + sample);
             rec.Clear();
             ASSERT_TRUE(WriteDataFile(after)) << rec.All();

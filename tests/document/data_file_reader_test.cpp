@@ -276,44 +276,44 @@ TEST_F(DataFileReaderTest, TablesGrowForLongLists)
     EXPECT_DOUBLE_EQ(observed_maxima[0][0][0], 3.0);
 }
 
-TEST_F(DataFileReaderTest, BrokenCartesianSymmetryBlock)
+// A Cartesian symmetry block that is refused refuses the file, as a cell
+// no calculation can take does: one message naming the record and the
+// value, and the counts in use stay.
+TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
 {
-    parsed_symop_count = 2;
-    species_per_pass = 1;
-    ASSERT_TRUE(Load(std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\nCFTT broken.sym\n500 2\n1 0 0\n"));
-    EXPECT_TRUE(recorder.Saw("Error reading Cartesian symmetry matrices")) << recorder.All();
-    EXPECT_STREQ(space_group_hall, "P1");
-    EXPECT_STREQ(space_group_number_text, "1");
-    EXPECT_EQ(space_group_number, 1);
-    EXPECT_EQ(point_group_choice, 0);
-    // The refused counts are not left in use.
-    EXPECT_EQ(parsed_symop_count, 2);
-    EXPECT_EQ(species_per_pass, 1);
-}
-
-// A species count far beyond the table, in a sample model: the block is
-// refused with the count named, the counts in use stay, and the rest of the
-// file is read.
-TEST_F(DataFileReaderTest, AbsurdSpeciesCountInACartesianBlock)
-{
+    const std::string species = " 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\nA 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n";
+    const struct {
+        const char* name;
+        std::string block;
+        std::string message;
+    } cases[] = {
+        {"absurd species count", "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n" + species,
+         "Error: Invalid number of species (1500000000) in CFTT record - at most 16 in all"},
+        {"no species", "CFTT x.sym\n1 0\n1 0 0 0 1 0 0 0 1\n" + species,
+         "Error: Invalid number of species (0) in CFTT record - at least 1"},
+        {"no matrices", "CFTT x.sym\n0 1\n" + species,
+         "Error: Invalid number of symmetry matrices (0) in CFTT record - from 1 to 192"},
+        {"500 matrices", "CFTT broken.sym\n500 2\n1 0 0\n",
+         "Error: Invalid number of symmetry matrices (500) in CFTT record - from 1 to 192"},
+        {"matrix cut short", "CFTT x.sym\n2 1\n1 0 0 0 1 0 0 0 1\n-1 0 0\n", "Error: Error reading Cartesian symmetry matrices"},
+        {"no counts", "CFTT x.sym\nATOM 1 Na1 11 0 0 0\n", "Error: Error reading Cartesian symmetry matrices"},
+    };
     std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
     const std::size_t latt = text.find("\nLATT");
     ASSERT_NE(latt, std::string::npos);
-    text.insert(latt + 1, "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\n"
-                          "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n");
-    parsed_symop_count = 2;
-    species_per_pass = 1;
-    bool read = false;
-    EXPECT_NO_THROW(read = Load(text));
-    EXPECT_TRUE(read) << recorder.All();
-    ASSERT_GE(Messages().size(), 2u) << recorder.All();
-    EXPECT_EQ(Messages()[0], "Error: Invalid number of species (1500000000) in .sym file - at most 16 in all");
-    EXPECT_EQ(Messages()[1], "Error: Error reading Cartesian symmetry matrices");
-    EXPECT_EQ(parsed_symop_count, 2);
-    EXPECT_EQ(species_per_pass, 1);
-    // The records after the block are those of the sample.
-    EXPECT_EQ(input_atom_count, 2);
-    EXPECT_EQ(atom_type_count, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parsed_symop_count = 2;
+        species_per_pass = 1;
+        std::string damaged = text;
+        damaged.insert(latt + 1, c.block);
+        bool read = true;
+        EXPECT_NO_THROW(read = Load(damaged));
+        EXPECT_FALSE(read);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(parsed_symop_count, 2);
+        EXPECT_EQ(species_per_pass, 1);
+    }
 }
 
 // The centrosymmetry flag is a flag: a value other than 0 reads as 1, so a

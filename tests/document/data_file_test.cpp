@@ -127,7 +127,7 @@ void FillCartesianSymmetry(const TempDir& folder, const std::string& name)
     parsed_symop_count = 4;
     species_per_pass = 2;
     species_count = 2;
-    ASSERT_TRUE(ParseSymFileBody(body));
+    ASSERT_TRUE(ParseSymFileBody(body, "CFTT record", "Error reading Cartesian symmetry matrices"));
     std::fclose(body);
     symmetry_file_name = name;
     for (int k = 1; k <= 2; ++k) species_table[k].skip = k - 1;

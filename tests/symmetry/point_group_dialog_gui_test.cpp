@@ -159,14 +159,71 @@ TEST_F(PointGroupDialog, OtherGroupsReadTheirFileFromTheSymFolder)
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
+// No file read: the option and the choice stay those of the group in use.
 TEST_F(PointGroupDialog, ReadSymFileWithAnEmptyFieldOffersToBrowse)
 {
     jsymop = 2;
+    point_group_choice = 4;
     rec_.Answer(wxCANCEL);
-    ASSERT_TRUE(Choose(kReadSymFileChoice));
+    EXPECT_FALSE(Choose(kReadSymFileChoice));
     EXPECT_EQ(rec_.All(), "[] Error opening Cartesian symmetry file - browse to find file?\n");
-    EXPECT_EQ(jsymop, 3);
-    EXPECT_EQ(point_group_choice, kReadSymFileChoice);
+    EXPECT_EQ(jsymop, 2);
+    EXPECT_EQ(point_group_choice, 4);
+}
+
+// A .sym file that is refused, typed or browsed to, leaves the group in use
+// and the dialog's choice as they were, with its one message; Cancel and OK
+// after it keep that group.
+TEST_F(PointGroupDialog, ARefusedSymFileChangesNothing)
+{
+    TempDir dir;
+    const std::string refused =
+        dir.Write("refused.sym", "T 0 1 1500000000\n 1 0 0 0 1 0 0 0 1\n 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\n");
+    const std::string message = "[Error] Invalid number of species (1500000000) in .sym file - at most 16 in all\n";
+    // The group in use: C2v from the table.
+    ASSERT_TRUE(Choose(4));
+    ASSERT_EQ(jsymop, 2);
+    const int operators = symop_count, species = species_count;
+    const std::string file = symmetry_file_name = "/data/groups/good.sym";
+    const auto expect_c2v_kept = [&] {
+        EXPECT_EQ(jsymop, 2);
+        EXPECT_EQ(point_group_choice, 4);
+        EXPECT_EQ(point_group_number, 12);
+        EXPECT_EQ(symmetry_file_name, file);
+        EXPECT_EQ(symop_count, operators);
+        EXPECT_EQ(species_count, species);
+    };
+
+    // Typed, then OK.
+    rec_.Clear();
+    {
+        ModalScript script(&rec_);
+        script.On(kTitle, [&](wxDialog& d) {
+            SetFieldText(&d, ID_POINT_FILE, refused);
+            ClickRadioButton(&d, ID_POINT_FIRST_BUTTON + kReadSymFileChoice);
+            ClickButton(&d, wxID_OK);
+        });
+        EXPECT_FALSE(Run());
+    }
+    EXPECT_EQ(rec_.All(), message);
+    expect_c2v_kept();
+
+    // Browsed to, then Cancel or OK.
+    for (const int end : {wxID_CANCEL, wxID_OK}) {
+        SCOPED_TRACE(end);
+        rec_.Clear();
+        ModalScript script(&rec_);
+        script.On(kTitle, [&](wxDialog& d) {
+            ClickButton(&d, ID_POINT_BROWSE);
+            EXPECT_EQ(SelectedChoice(&d), 4);
+            EXPECT_EQ(ControlText(&d, ID_POINT_FILE), file);
+            ClickButton(&d, end);
+        });
+        script.Answer("Read a Symmetry File", wxID_OK, GivePath(refused));
+        EXPECT_EQ(Run(), end == wxID_OK);
+        EXPECT_EQ(rec_.All(), message);
+        expect_c2v_kept();
+    }
 }
 
 TEST_F(PointGroupDialog, BrowseReadsTheChosenFileByItsPathAtOnce)

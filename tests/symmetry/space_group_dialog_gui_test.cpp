@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -205,4 +206,33 @@ TEST_F(SpaceGroupDialog, TypedSymbolsAreBoundedByTheirFields)
     EXPECT_EQ(std::string(space_group_number_text), long_text.substr(0, 31));
     EXPECT_EQ(jsymop, 0);  // no such group
     EXPECT_EQ(rec_.All(), "[Error] Space-group symbol not found in Int. Tables list\n");
+}
+
+// A group whose unique axis would take an angle that closes no cell is
+// refused with the cell check's reason alone: the cell and the group in
+// use stay.
+TEST_F(SpaceGroupDialog, AGroupThatWouldMakeNoCellIsRefused)
+{
+    no_translation_a = no_translation_b = no_translation_c = 0;
+    cell_a = cell_b = cell_c = 1.0;
+    const double degree = std::acos(-1.0) / 180.0;
+    cell_alpha = 70 * degree;
+    cell_beta = 90 * degree;
+    cell_gamma = 150 * degree;
+    jsymop = 1;
+    volume_i_convention = 0;   // Vol A: b unique
+    ModalScript script(&rec_);
+    script.On(kTitle, [](wxDialog& d) {
+        ClickRadioButton(&d, ID_SPACE_NUMBER_KIND);
+        SetFieldText(&d, ID_SPACE_NUMBER, "14");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(rec_.All(), "[Error] Cell angles alpha = 70, beta = 150, gamma = 150 give no real cell\n");
+    EXPECT_DOUBLE_EQ(cell_alpha, 70 * degree);
+    EXPECT_DOUBLE_EQ(cell_beta, 90 * degree);
+    EXPECT_DOUBLE_EQ(cell_gamma, 150 * degree);
+    EXPECT_EQ(space_group_number, 0);   // the empty state of the fixture
+    EXPECT_EQ(symop_text_count, 0);
+    EXPECT_EQ(jsymop, 1);
 }

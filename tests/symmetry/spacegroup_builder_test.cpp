@@ -331,3 +331,45 @@ TEST_F(BuilderTest, AssignSpaceGroupForImporters) {
   EXPECT_TRUE(recorder.Saw("Space-group assignment failed"));
   EXPECT_EQ(std::strlen(space_group_hall), sizeof space_group_hall - 1);
 }
+
+// The angle moved onto the unique axis must still close a cell: the one
+// cell check refuses a build whose cell no calculation can take, with its
+// reason as the only word, and the cell and the group stay as they were.
+TEST_F(BuilderTest, AMonoclinicCellThatClosesNoCellIsRefused) {
+  const struct {
+    const char* name;
+    int convention;
+    bool built;
+    double beta, gamma;   // degrees, after the build
+    const char* message;
+  } cases[] = {
+      // b unique: gamma 150 moves onto beta, 70/150/150.
+      {"b unique", 0, false, 90, 150,
+       "[Error] Cell angles alpha = 70, beta = 150, gamma = 150 give no real cell\n"},
+      // c unique: gamma keeps 150, 70/90/150 is a cell.
+      {"c unique", 1, true, 90, 150,
+       "[Warning] Note - more than one non-90-degree interaxial angle in monoclinic system\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSymmetryState();
+    crystal_system = 2;
+    ASSERT_EQ(Build("2", 2, 0), 0);   // the group in use: P-1
+    cell_a = cell_b = cell_c = 1;
+    cell_alpha = 70 * kDeg;
+    cell_beta = 90 * kDeg;
+    cell_gamma = 150 * kDeg;
+    crystal_system = 1;
+    recorder.Clear();
+    EXPECT_EQ(Build("14", 2, c.convention), c.built ? 0 : 1);
+    // The crystal system of the cell (triclinic) is not the group's: that
+    // warning comes only with a build that is kept.
+    std::string expected = c.built ? "[Warning] Warning: space group does not match axis type\n" : "";
+    EXPECT_EQ(recorder.All(), expected + c.message);
+    EXPECT_DOUBLE_EQ(cell_alpha, 70 * kDeg);
+    EXPECT_DOUBLE_EQ(cell_beta, c.beta * kDeg);
+    EXPECT_DOUBLE_EQ(cell_gamma, c.gamma * kDeg);
+    EXPECT_EQ(space_group_number, c.built ? 14 : 2);
+    EXPECT_EQ(symop_text_count, c.built ? 2 : 1);   // P-1 lists X,Y,Z alone
+  }
+}

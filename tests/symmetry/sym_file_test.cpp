@@ -169,7 +169,9 @@ TEST_F(SymFileTest, WhatEscapesTheReadIsToldAndLeavesTheModelAlone) {
     EXPECT_EQ(species_table[1].name, "A'");
 }
 
-TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
+// A refused file is told in one message, its reason, and leaves the group
+// in use as it was.
+TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
     struct Case {
         const char* what;
         std::string text;
@@ -180,22 +182,27 @@ TEST_F(SymFileTest, BrokenFilesAreReportedAndLeaveTheModelAlone) {
          "Error reading Cartesian symmetry file"},
         {"short pairs", "Bad 1 1 1\n" + Matrices(1) + " 1 1 1 2 1\n", "Error reading Cartesian symmetry file"},
         {"centric with 97 matrices", "Big 0 97 1\n" + Matrices(97) + kPairs + kSpeciesX + kSpeciesX,
-         "Too many symmetry matrices (97) for a centrosymmetric group - at most 96"},
+         "Too many symmetry matrices (97) in .sym file for a centrosymmetric group - at most 96"},
         {"17 species", "Many 1 1 17\n" + Matrices(1) + kPairs, "Invalid number of species (17) in .sym file - at most 16 in all"},
         {"9 species twice", "Many 0 1 9\n" + Matrices(1) + kPairs, "Invalid number of species (9) in .sym file - at most 16 in all"},
         // Counts whose doubling would overflow an int.
         {"absurd species count", "T 0 1 1500000000\n" + Matrices(1) + kPairs + kSpeciesX,
          "Invalid number of species (1500000000) in .sym file - at most 16 in all"},
+        // The cut to 192 matrices is not told for a file refused anyway.
         {"largest matrix count", "T 1 2147483647 1\n" + Matrices(193) + kPairs + kSpeciesX,
-         "Too many symmetry matrices (2147483647) - only 192 will be read"},
+         "Error reading Cartesian symmetry file"},
+        {"no matrices", "None 1 0 1\n" + std::string(kPairs) + kSpeciesX,
+         "Invalid number of symmetry matrices (0) in .sym file - from 1 to 192"},
+        {"no species", "None 1 1 0\n" + Matrices(1) + kPairs, "Invalid number of species (0) in .sym file - at least 1"},
+        {"no species record whole", "Cut 1 1 1\n" + Matrices(1) + kPairs + "Broken 1\n",
+         "Invalid species data in .sym file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReportRecorder rec;
         SetKnownGroup();
         EXPECT_EQ(Read(c.text), 0);
-        EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
-        EXPECT_EQ(rec.entries.back().text, "Error reading Cartesian symmetry file");
+        EXPECT_EQ(rec.All(), std::string("[Error] ") + c.message + "\n");
         ExpectKnownGroup();
     }
 }

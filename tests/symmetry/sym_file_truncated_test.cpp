@@ -66,7 +66,7 @@ TEST_F(SymFileTruncatedTest, KeptSpeciesAreWholeRecordsOfBothPasses) {
         EXPECT_TRUE(rec.Saw("Invalid species data in .sym file")) << rec.All();
         if (c.kept == 0) {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(rec.entries.back().text, "Error reading Cartesian symmetry file");
+            EXPECT_EQ(rec.entries.size(), 1u) << rec.All();   // the reason, told once
             EXPECT_EQ(species_per_pass, 3);
             EXPECT_EQ(species_count, 3);
             EXPECT_EQ(symop_count, 5);
