@@ -8,11 +8,22 @@
 
 std::string ChooserWildcard(int mode, const std::string& ext, const std::string& description)
 {
-    std::string upper = ext;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // GTK patterns are case-sensitive: both cases are listed.
-    std::string filter = description + " (*." + ext + ")|*." + ext + ";*." + upper;
+    std::string shown, patterns;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = ext.find(';', start);
+        const std::string one = ext.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string upper = one;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        shown += (shown.empty() ? "*." : ";*.") + one;
+        // GTK patterns are case-sensitive: both cases are listed.
+        patterns += (patterns.empty() ? "*." : ";*.") + one + ";*." + upper;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::string filter = description + " (" + shown + ")|" + patterns;
     if (mode == 0)
         filter += "|All files (*.*)|*";
     return filter;

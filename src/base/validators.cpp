@@ -36,8 +36,9 @@ namespace {
 
 // The formatted read's rule: white space, an optional sign, then the
 // longest decimal number; the rest of the text is not looked at.
+// whole: the number must be all the text holds, white space aside.
 template <class T>
-bool ReadLeadingNumber(const std::string& text, T& value)
+bool ReadLeadingNumber(const std::string& text, T& value, bool whole = false)
 {
     const char* p = text.data();
     const char* last = p + text.size();
@@ -49,6 +50,12 @@ bool ReadLeadingNumber(const std::string& text, T& value)
     auto [end, ec] = std::from_chars(p, last, v, std::chars_format::general);
     if (ec != std::errc() || end == p || !std::isfinite(v))
         return false;
+    if (whole) {
+        while (end < last && std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        if (end != last)
+            return false;
+    }
     value = v;
     return true;
 }
@@ -73,7 +80,18 @@ bool ReadFloatText(const std::string& text, float& value) { return ReadLeadingNu
 
 bool ReadDoubleText(const std::string& text, double& value) { return ReadLeadingNumber(text, value); }
 
+bool ReadFloatField(const std::string& text, float& value) { return ReadLeadingNumber(text, value, true); }
+
+bool ReadDoubleField(const std::string& text, double& value) { return ReadLeadingNumber(text, value, true); }
+
 std::string InvalidTextMessage(const std::string& text) { return "'" + text + "' is invalid"; }
+
+std::string InvalidFieldMessage(const std::string& text, const std::string& field, bool whole_number)
+{
+    if (field.empty())
+        return InvalidTextMessage(text);
+    return InvalidTextMessage(text) + ": " + field + (whole_number ? " takes a whole number" : " takes one number");
+}
 
 std::string LowerLimitMessage(int value, int minimum)
 {

@@ -17,8 +17,17 @@ bool ReadIntText(const std::string& text, int& value);
 bool ReadFloatText(const std::string& text, float& value);
 bool ReadDoubleText(const std::string& text, double& value);
 
+// What a float or double field takes: one number and nothing else but
+// white space around it ("4,5" and "2.5abc" are refused, " 3 " reads 3).
+bool ReadFloatField(const std::string& text, float& value);
+bool ReadDoubleField(const std::string& text, double& value);
+
 // "'%s' is invalid" with the field's text.
 std::string InvalidTextMessage(const std::string& text);
+// The same followed by the field's name and what it takes:
+// "'4,5' is invalid: Force takes one number" ("... takes a whole number"
+// for an int field); without a name, InvalidTextMessage.
+std::string InvalidFieldMessage(const std::string& text, const std::string& field, bool whole_number);
 
 // "Value of %d is lower than limit of %d" and its "higher" twin; the float
 // and double forms use "%g".

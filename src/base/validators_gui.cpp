@@ -3,7 +3,12 @@
 #include "base/report.h"
 #include "base/validators.h"
 
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <cctype>
+#include <string>
+#include <type_traits>
 
 #include <cmath>
 
@@ -11,8 +16,8 @@ namespace {
 
 // What differs between the int field and the two floating-point fields.
 bool ReadNumber(const std::string& text, int& v) { return ReadIntText(text, v); }
-bool ReadNumber(const std::string& text, float& v) { return ReadFloatText(text, v); }
-bool ReadNumber(const std::string& text, double& v) { return ReadDoubleText(text, v); }
+bool ReadNumber(const std::string& text, float& v) { return ReadFloatField(text, v); }
+bool ReadNumber(const std::string& text, double& v) { return ReadDoubleField(text, v); }
 
 const char* Caption(int) { return kIntFieldCaption; }
 const char* Caption(double) { return kNumberFieldCaption; }
@@ -27,7 +32,59 @@ double Widen(double v) { return v; }
 bool Readable(int) { return true; }
 bool Readable(double v) { return std::isfinite(v); }
 
+// The text of a label, trimmed and without its closing colon; empty for a
+// label that holds no letter (a running number beside a field).
+std::string LabelName(const wxStaticText* label)
+{
+    const wxString text = label->GetLabel();
+    const wxScopedCharBuffer bytes = text.To8BitData();
+    std::string name(bytes.data(), bytes.length());
+    while (!name.empty() && (std::isspace(static_cast<unsigned char>(name.back())) || name.back() == ':'))
+        name.pop_back();
+    std::size_t first = 0;
+    while (first < name.size() && std::isspace(static_cast<unsigned char>(name[first])))
+        ++first;
+    name.erase(0, first);
+    for (char c : name)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            return name;
+    return std::string();
+}
+
 } // namespace
+
+std::string FieldName(const wxWindow* field)
+{
+    if (!field || !field->GetParent())
+        return std::string();
+    const wxRect place = field->GetRect();
+    std::string left, above;
+    int left_gap = 0, above_gap = 0;
+    for (const wxWindow* child : field->GetParent()->GetChildren()) {
+        const auto* label = wxDynamicCast(child, wxStaticText);
+        if (!label || !label->IsShown())
+            continue;
+        const std::string name = LabelName(label);
+        if (name.empty())
+            continue;
+        const wxRect r = label->GetRect();
+        const int middle = r.y + r.height / 2;
+        if (middle >= place.y && middle <= place.GetBottom() && r.GetRight() <= place.x) {
+            const int gap = place.x - r.GetRight();
+            if (left.empty() || gap < left_gap) {
+                left = name;
+                left_gap = gap;
+            }
+        } else if (r.GetBottom() <= place.y && r.x <= place.GetRight() && r.GetRight() >= place.x) {
+            const int gap = place.y - r.GetBottom();
+            if (above.empty() || gap < above_gap) {
+                above = name;
+                above_gap = gap;
+            }
+        }
+    }
+    return left.empty() ? above : left;
+}
 
 template <class T>
 bool NumberFieldValidator<T>::ReadField(std::string& text)
@@ -50,15 +107,26 @@ bool NumberFieldValidator<T>::ReadField(std::string& text)
     return true;
 }
 
+namespace {
+
+// A disabled field is no input of the user's (an editor disables its fields
+// while they belong to nothing): it is neither checked nor read.
+bool Disabled(const wxWindow* window) { return window && !window->IsEnabled(); }
+
+} // namespace
+
 template <class T>
 bool NumberFieldValidator<T>::Validate(wxWindow*)
 {
+    if (Disabled(GetWindow()))
+        return true;
     std::string text;
     const char* caption = Caption(Widen(T{}));
     if (!ReadField(text)) {
         if (GetWindow())
             GetWindow()->SetFocus();
-        AskQuestion(InvalidTextMessage(text), caption, wxOK | wxICON_EXCLAMATION | wxCENTRE);
+        AskQuestion(InvalidFieldMessage(text, FieldName(GetWindow()), std::is_same<T, int>::value), caption,
+                    wxOK | wxICON_EXCLAMATION | wxCENTRE);
         return false;
     }
     if (check_range_) {
@@ -91,6 +159,8 @@ bool NumberFieldValidator<T>::TransferToWindow()
 template <class T>
 bool NumberFieldValidator<T>::TransferFromWindow()
 {
+    if (Disabled(GetWindow()))
+        return true;
     std::string text;
     if (!value_ || !ReadField(text))
         return false;

@@ -14,6 +14,12 @@
 
 #include <string>
 
+// The name a user knows a field by: the text of the nearest label to its
+// left on its row or, in a grid with captions over its columns, the one
+// above it (labels without a letter, such as running numbers, are passed
+// over); empty when there is none.
+std::string FieldName(const wxWindow* field);
+
 template <class T>
 class NumberFieldValidator : public wxValidator {
 public:

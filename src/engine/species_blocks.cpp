@@ -54,11 +54,15 @@ std::vector<double> coordinate_masses;
 
 void BuildSparseForceRows(int m)
 {
+    const std::size_t packed = static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2;
+    BuildSparseForceRows(m, cartesian_force_matrix.size() < packed ? nullptr : cartesian_force_matrix.data());
+}
+
+void BuildSparseForceRows(int m, const double* fc)
+{
     SparseForceRows& r = force_matrix_rows;
     r.order = m;
-    const double* fc = cartesian_force_matrix.data();
-    const std::size_t packed = static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2;
-    if (cartesian_force_matrix.size() < packed) {
+    if (!fc) {
         r.order = 0;
         r.full_start.assign(1, 0);
         r.lower_start.assign(1, 0);
@@ -316,6 +320,92 @@ void CoordinateMasses(std::vector<double>& masses)
     }
 }
 
+// The rigid motions of the structure, mass-weighted and orthonormal: the
+// three translations and the rotations it is free to make (about the
+// origin: with every translation present the centre does not matter). A
+// rotation that moves no atom (about the axis of a linear molecule) is left
+// out. Columns of m doubles; returns their number.
+int MassWeightedRigidMotions(int m, const double* masses, std::vector<double>& w)
+{
+    const int atoms = m / 3;
+    int rotations[3];
+    StructureRotations(rotations);
+    w.assign(static_cast<std::size_t>(m) * 6, 0.0);
+    int kept = 0;
+    double largest = 0.0;
+    for (int motion = 0; motion < 6; ++motion) {
+        const int axis = motion % 3;
+        if (motion >= 3 && !rotations[axis]) continue;
+        double* column = w.data() + static_cast<std::size_t>(kept) * static_cast<std::size_t>(m);
+        for (int a = 0; a < atoms; ++a) {
+            double move[3] = {0.0, 0.0, 0.0};
+            if (motion < 3) {
+                move[axis] = 1.0;
+            } else {
+                // u x r for the unit vector u of the axis.
+                const double* r = genat[a].coordinates;
+                const int next = (axis + 1) % 3, last = (axis + 2) % 3;
+                move[next] = -r[last];
+                move[last] = r[next];
+            }
+            for (int c = 0; c < 3; ++c) column[3 * a + c] = move[c] * std::sqrt(masses[3 * a + c]);
+        }
+        const double size = cblas_dnrm2(m, column, 1);
+        if (motion < 3) largest = std::max(largest, size);
+        for (int j = 0; j < kept; ++j) {
+            const double* other = w.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m);
+            cblas_daxpy(m, -cblas_ddot(m, other, 1, column, 1), other, 1, column, 1);
+        }
+        const double norm = cblas_dnrm2(m, column, 1);
+        if (norm <= 1e-8 * std::max(size, largest)) continue;
+        cblas_dscal(m, 1.0 / norm, column, 1);
+        ++kept;
+    }
+    return kept;
+}
+
+// The packed force matrix with the rigid motions removed the way the
+// mass-weighted (Eckart) conditions remove them: H = M^-1/2 Fc M^-1/2
+// becomes P H P with P = I - W W', W the orthonormal mass-weighted rigid
+// motions, and the result goes back as M^1/2 P H P M^1/2. A matrix computed
+// at a point that is not quite stationary has rotational parts; taking them
+// out by plain orthogonality, as the symmetry coordinates do, would mix them
+// into the modes.
+void ProjectRigidMotions(int m, const double* masses, const double* packed, std::vector<double>& projected)
+{
+    std::vector<double> root(static_cast<std::size_t>(m));
+    for (int p = 0; p < m; ++p) root[static_cast<std::size_t>(p)] = std::sqrt(masses[p]);
+    std::vector<double> h(static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
+    for (int u = 0; u < m; ++u) {
+        const double* row = packed + static_cast<std::size_t>(u) * static_cast<std::size_t>(u + 1) / 2;
+        for (int v = 0; v <= u; ++v) {
+            const double x = row[v] / (root[static_cast<std::size_t>(u)] * root[static_cast<std::size_t>(v)]);
+            h[At(u, v, m)] = x;
+            h[At(v, u, m)] = x;
+        }
+    }
+    std::vector<double> w;
+    const int r = MassWeightedRigidMotions(m, masses, w);
+    if (r > 0) {
+        // H W (m x r), C = W' H W; with B = H W - W C / 2, P H P = H - W B' - B W'.
+        std::vector<double> b(static_cast<std::size_t>(m) * static_cast<std::size_t>(r));
+        std::vector<double> c(static_cast<std::size_t>(r) * static_cast<std::size_t>(r));
+        cblas_dsymm(CblasColMajor, CblasLeft, CblasUpper, m, r, 1.0, h.data(), m, w.data(), m, 0.0, b.data(), m);
+        cblas_dgemm(CblasColMajor, CblasTrans, CblasNoTrans, r, r, m, 1.0, w.data(), m, b.data(), m, 0.0, c.data(), r);
+        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, r, r, -0.5, w.data(), m, c.data(), r, 1.0, b.data(),
+                    m);
+        cblas_dsyr2k(CblasColMajor, CblasUpper, CblasNoTrans, m, r, -1.0, w.data(), m, b.data(), m, 1.0, h.data(), m);
+    }
+    // Column-major upper triangle = row-major lower triangle, which is the
+    // packed order.
+    projected.resize(static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2);
+    for (int u = 0; u < m; ++u) {
+        double* row = projected.data() + static_cast<std::size_t>(u) * static_cast<std::size_t>(u + 1) / 2;
+        for (int v = 0; v <= u; ++v)
+            row[v] = h[At(u, v, m)] * root[static_cast<std::size_t>(u)] * root[static_cast<std::size_t>(v)];
+    }
+}
+
 // Species header of the listing.
 void ListSpeciesHeader(const SpeciesRecord& species, int n)
 {
@@ -365,6 +455,7 @@ bool SolveSpecies(bool nrvs_fit)
                             ? 1
                             : std::max(1, std::min(isotope_config_count, kMaxIsotopeConfigs));
     std::vector<double> saved_masses;
+    std::vector<double> projected_matrix;
     std::vector<double>& masses = coordinate_masses;
 
     for (int c = 0; c < configs; ++c) {
@@ -407,12 +498,20 @@ bool SolveSpecies(bool nrvs_fit)
             print_results = saved_print;
             return false;
         }
-        BuildSparseForceRows(m);
         CoordinateMasses(masses);
         // A mass that is not positive is refused before the run; guard the
         // division all the same.
         for (double& w : masses)
             if (!(w > 0.0)) w = 1.0;
+        // A matrix from a file may hold rigid motions; the valence field's
+        // has none, and keeps its sparse rows.
+        const std::size_t packed = static_cast<std::size_t>(m) * static_cast<std::size_t>(m + 1) / 2;
+        if (cartesian_force_mode != 0 && m > 0 && cartesian_force_matrix.size() >= packed) {
+            ProjectRigidMotions(m, masses.data(), cartesian_force_matrix.data(), projected_matrix);
+            BuildSparseForceRows(m, projected_matrix.data());
+        } else {
+            BuildSparseForceRows(m);
+        }
 
         current_mode = 0;
         parity_pass = 0;

@@ -53,8 +53,10 @@ struct SparseForceRows {
     std::vector<double> lower_value;
 };
 extern SparseForceRows force_matrix_rows;
-// Makes force_matrix_rows from the packed matrix of order m.
+// Makes force_matrix_rows from the packed matrix of order m
+// (cartesian_force_matrix, or packed; none when it is null or too short).
 void BuildSparseForceRows(int m);
+void BuildSparseForceRows(int m, const double* packed);
 // Half of x' Fc x, components below 1e-14 in size left out.
 double DisplacementEnergy(const double* x);
 // The same for count displacements x[0..count-1] at once, into energies:

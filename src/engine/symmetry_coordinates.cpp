@@ -254,13 +254,9 @@ void RigidFlags(const SpeciesRecord& species, int flags[6]) {
         if (acentric_group || parity_pass == 0) RigidSetFlags(row.rotations, flags + 3);
     }
     // A rotation stays only where the structure is free to turn.
-    int k = 0;
-    for (int axis = 0; axis < 3; ++axis) k += rotated_translation_axes[axis] ? 1 : 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const int flag = rotated_translation_axes[axis] ? 1 : 0;
-        const int mask = (k == 0 || k == 3) ? flag : (k == 2 ? 1 - flag : 0);
-        flags[3 + axis] *= mask;
-    }
+    int free[3];
+    StructureRotations(free);
+    for (int axis = 0; axis < 3; ++axis) flags[3 + axis] *= free[axis];
 }
 
 const char* const kAxisNames[3] = {"X", "Y", "Z"};
@@ -317,6 +313,15 @@ bool TakesEveryDisplacement(int ops, int nf, const double* reps, ImageOf image_o
 }
 
 }  // namespace
+
+void StructureRotations(int rotations[3]) {
+    int k = 0;
+    for (int axis = 0; axis < 3; ++axis) k += rotated_translation_axes[axis] ? 1 : 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int flag = rotated_translation_axes[axis] ? 1 : 0;
+        rotations[axis] = (k == 0 || k == 3) ? flag : (k == 2 ? 1 - flag : 0);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // BuildSymmetryCoordinates

@@ -52,6 +52,12 @@ extern int species_unfit_operator;
 // species_coordinate_count rows. Never set while general_solver_only is.
 extern bool species_block_whole;
 
+// The rotations about x, y and z that are rigid motions of the structure
+// (1) or not (0), from rotated_translation_axes: an isolated molecule turns
+// about every axis, a chain only about its periodic axis, a layer or a
+// three-dimensional crystal about none.
+void StructureRotations(int rotations[3]);
+
 // Builds the block of the species current_species.
 void BuildSymmetryCoordinates(const SymmetryListing& listing = SymmetryListing());
 

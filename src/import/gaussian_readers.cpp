@@ -375,10 +375,16 @@ bool ImportGaussianLogFile()
     LogReader reader;
     if (!reader.Read(header))
         return false;
-    if (!reader.oriented || !reader.forces_written)
+    // Atoms without force constants (a single point, or a listing whose
+    // frequencies come without them) are a model like any other, left on
+    // its valence force field.
+    if (!reader.oriented) {
         ShowMessage("End of file or read error", "Error");
-    if (!reader.forces_written)
-        ShowMessage("Cartesian forces not found", "warning");
+        if (!reader.forces_written)
+            ShowMessage("Cartesian forces not found", "warning");
+    } else if (!reader.forces_written) {
+        ShowMessage("No force constants found in the file", "Message");
+    }
     LoadElementTable();
     if (!reader.oriented)
         ShowMessage("dloggauss - atco not initialized", "Message");
@@ -387,7 +393,9 @@ bool ImportGaussianLogFile()
     CloseImportFile();
     if (!FinishImport(0, header))
         return false;
-    if (reader.forces_written)
+    if (reader.forces_written) {
         cartesian_force_file = CarPathOfImport();
+        cartesian_force_mode = 2;
+    }
     return true;
 }

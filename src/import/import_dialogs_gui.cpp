@@ -27,8 +27,8 @@ public:
     {
         const bool has_row = import_format >= 0 && import_format < kImportFormatCount;
         const std::string name = has_row ? import_format_names[import_format] : std::string();
-        const std::string extension = has_row ? import_format_extensions[import_format] : std::string(".");
-        return ChooseFile(kChooseRead, "Import " + name + " File", extension.substr(1), name + " files", path);
+        return ChooseFile(kChooseRead, "Import " + name + " File", ImportChooserExtensions(import_format),
+                          name + " files", path);
     }
 
     int ChooseDataSet() override

@@ -117,8 +117,14 @@ bool ImportStructureFile(int format_id) { return RunImportReader(format_id, fals
 bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
 {
     const int format_id = ImportFormatForExtension(ext);
-    if (format_id < 0)
+    if (format_id < 0) {
+        // The name was given on purpose: say why nothing opens.
+        ShowMessage("\"" + file_name +
+                        "\" was not opened: the program opens no file with this extension when started with it. "
+                        "Files of the other import formats are read with \"" + import_button_label + "\".",
+                    "Message");
         return false;
+    }
     CloseImportFile();
     import_file_name = file_name;
     import_file = std::fopen(file_name.c_str(), "rb");

@@ -43,7 +43,8 @@ extern ImportReaderEntry import_readers[kImportReaderSlots];
 int ImportFormatForExtension(const std::string& ext);
 
 // Imports file_name by its upper-cased extension ext (the start-up road).
-// False without a message when no format has the extension; "Import file
+// False, after a message naming the file, when no format has the
+// extension; "Import file
 // open failed" (caption "Error") and false when the file cannot be opened;
 // otherwise the reader's result. The file is closed on every way out.
 bool ImportFileByExtension(const std::string& ext, const std::string& file_name);

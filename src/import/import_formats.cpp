@@ -63,6 +63,20 @@ int ImportListFormatId(int position)
     return import_list_format_ids[position];
 }
 
+std::string ImportChooserExtensions(int format)
+{
+    if (format < 0 || format >= kImportFormatCount)
+        return std::string();
+    std::string extensions = import_format_extensions[format];
+    if (!extensions.empty() && extensions[0] == '.')
+        extensions.erase(0, 1);
+    // The other names their files commonly go by.
+    const char* other = format == kGaussianFchkFormatId ? "fchk" : format == kGaussianLogFormatId ? "out" : nullptr;
+    if (other && extensions != other)
+        extensions += std::string(";") + other;
+    return extensions;
+}
+
 void InitImportTablesAndConstants()
 {
     for (int id = 0; id < kImportFormatCount; ++id) {

@@ -31,6 +31,14 @@ int ImportListFormatId(int position);
 // start-up value).
 extern int gaussian_use_input_orientation;
 
+constexpr int kGaussianFchkFormatId = 23;
+constexpr int kGaussianLogFormatId = 24;
+
+// The extensions, without point and separated by ';', that the file
+// chooser of a format offers: its own, and for the GAUSSIAN formats the
+// other one their files go by ("fch;fchk", "log;out").
+std::string ImportChooserExtensions(int format);
+
 // The import tables and first constants (beeps on, radians per degree, 2 pi).
 void InitImportTablesAndConstants();
 // The list the user chooses from (24 labels and their format ids) and the

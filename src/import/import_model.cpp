@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kCifFormat = 3;
 constexpr int kPdbFormat = 15;
-constexpr int kGaussianLogFormat = 24;
 
 // What the reader has collected; the model takes it in FinishImport.
 struct Collected {
@@ -578,9 +577,6 @@ bool FinishImport(int force_operators, ImportHeader header)
         else
             SymmetryFromSymbol(header.sg_number);
     }
-    // 14.
-    if (import_format == kGaussianLogFormat)
-        cartesian_force_mode = 2;
     return true;
 }
 

@@ -120,8 +120,15 @@ TEST_F(StartupTables, ImportByExtensionTakesTheFirstFormatInIdOrder)
         EXPECT_EQ(ImportFormatForExtension(CommandLineExtension(n.name)), n.id) << n.name;
 
     ReportRecorder rec;
-    EXPECT_FALSE(ImportFileByExtension(".ABC", dir.File("x.abc")));
-    EXPECT_TRUE(rec.entries.empty());   // unknown extension: silent
+    // A file the program does not open is named, not passed over.
+    for (const char* name : {"x.abc", "water.fchk", "water.log"}) {
+        rec.Clear();
+        EXPECT_FALSE(ImportFileByExtension(CommandLineExtension(name), dir.File(name))) << name;
+        ASSERT_EQ(rec.entries.size(), 1u) << name;
+        EXPECT_NE(rec.entries[0].text.find("\"" + dir.File(name) + "\" was not opened"), std::string::npos)
+            << rec.entries[0].text;
+    }
+    rec.Clear();
     EXPECT_FALSE(ImportFileByExtension(".CIF", dir.File("missing.cif")));
     EXPECT_TRUE(rec.Saw("Import file open failed"));
     EXPECT_EQ(rec.entries.back().caption, "Error");

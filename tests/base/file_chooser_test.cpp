@@ -15,6 +15,9 @@ TEST(FileChooser, FiltersAndTheSamplesFallback)
               "Windows bitmap files (*.bmp)|*.bmp;*.BMP");
     EXPECT_EQ(ChooserWildcard(kChooseRead, "frc", "Force Files"),
               "Force Files (*.frc)|*.frc;*.FRC|All files (*.*)|*");
+    // Several extensions of one kind of file.
+    EXPECT_EQ(ChooserWildcard(kChooseRead, "fch;fchk", "GAUSSIAN .FCHK files"),
+              "GAUSSIAN .FCHK files (*.fch;*.fchk)|*.fch;*.FCH;*.fchk;*.FCHK|All files (*.*)|*");
 
     TempDir dir;
     char start[4096];

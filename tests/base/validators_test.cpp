@@ -73,6 +73,32 @@ TEST(FieldReaders, FloatReaderFollowsTheSameRules)
     EXPECT_EQ(v, 0.1f) << "rounded straight from the decimal text to float";
 }
 
+// What a typed field takes: one number, blanks around it allowed, nothing
+// else (a decimal comma would otherwise store the number before it).
+TEST(FieldReaders, FieldsTakeOneNumberAndNothingElse)
+{
+    const RealCase cases[] = {
+        {"2.5", 2.5},  {" 3", 3.0},   {"3 ", 3.0},    {"\t-0.25\t", -0.25}, {"1e3", 1000.0}, {"+4", 4.0},
+        {"4,5", {}},   {"12,5", {}},  {"2.5abc", {}}, {"1 2", {}},         {"1e", {}},      {"", {}},
+        {" ", {}},     {"nan", {}},   {"3 x", {}},
+    };
+    for (const RealCase& c : cases) {
+        double d = -999;
+        float f = -999;
+        EXPECT_EQ(ReadDoubleField(c.text, d), c.value.has_value()) << "'" << c.text << "'";
+        EXPECT_EQ(ReadFloatField(c.text, f), c.value.has_value()) << "'" << c.text << "'";
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(d, *c.value) << "'" << c.text << "'";
+            EXPECT_FLOAT_EQ(f, static_cast<float>(*c.value)) << "'" << c.text << "'";
+        } else {
+            EXPECT_EQ(d, -999) << "refused text must not change the value: '" << c.text << "'";
+        }
+    }
+    EXPECT_EQ(InvalidFieldMessage("4,5", "Force", false), "'4,5' is invalid: Force takes one number");
+    EXPECT_EQ(InvalidFieldMessage("1.5", "Count", true), "'1.5' is invalid: Count takes a whole number");
+    EXPECT_EQ(InvalidFieldMessage("x", "", false), "'x' is invalid");
+}
+
 TEST(FieldReaders, MessagesNameValueAndLimit)
 {
     EXPECT_EQ(InvalidTextMessage("+5"), "'+5' is invalid");

@@ -144,7 +144,7 @@ TEST(Validialog, OkCopiesEveryBoundControlBack)
         EXPECT_EQ(dlg.GetDefaultItem(), dlg.FindWindow(wxID_OK));
         ScreenShot(&dlg, "validialog_sample");
         dlg.Field(kCountField)->SetValue("007");
-        dlg.Field(kScaleField)->SetValue("2.5abc");
+        dlg.Field(kScaleField)->SetValue("2.5 ");
         dlg.Field(kRatioField)->SetValue(" 3");
         dlg.Field(kNameField)->SetValue("ammonia");
         dlg.Field(kLabelField)->SetValue("N1");
@@ -184,15 +184,18 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
         const char* caption;
     };
     const Case cases[] = {
-        {kCountField, "12.0", "'12.0' is invalid", "Error retrieving integer from input box"},
-        {kCountField, "+5", "'+5' is invalid", "Error retrieving integer from input box"},
+        {kCountField, "12.0", "'12.0' is invalid: Count takes a whole number", "Error retrieving integer from input box"},
+        {kCountField, "+5", "'+5' is invalid: Count takes a whole number", "Error retrieving integer from input box"},
         {kCountField, "0", "Value of 0 is lower than limit of 1", "Error retrieving integer from input box"},
-        {kScaleField, "abc", "'abc' is invalid", "Error retrieving number from input box"},
+        {kScaleField, "abc", "'abc' is invalid: Scale takes one number", "Error retrieving number from input box"},
+        // A decimal comma: the number before it is not what was meant.
+        {kScaleField, "4,5", "'4,5' is invalid: Scale takes one number", "Error retrieving number from input box"},
+        {kRatioField, "2.5abc", "'2.5abc' is invalid: Ratio takes one number", "Error retrieving number from input box"},
         {kRatioField, "4.5", "Value of 4.5 is higher than limit of 4", "Error retrieving number from input box"},
         // Inside the static box.
         {kBoxedField, "5", "Value of 5 is lower than limit of 6", "Error retrieving integer from input box"},
         {kBoxedField, "19", "Value of 19 is higher than limit of 18", "Error retrieving integer from input box"},
-        {kBoxedField, "x", "'x' is invalid", "Error retrieving integer from input box"},
+        {kBoxedField, "x", "'x' is invalid: Boxed (6-18) takes a whole number", "Error retrieving integer from input box"},
     };
     for (const Case& c : cases) {
         ReportRecorder rec;
@@ -217,17 +220,24 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
     }
 }
 
-TEST(Validialog, DisabledNumberFieldIsReportedWithEmptyText)
+// A disabled field is no input: OK passes it over and keeps its variable,
+// whatever its text.
+TEST(Validialog, DisabledNumberFieldIsPassedOver)
 {
     ReportRecorder rec;
     SampleDialog dlg;
     ASSERT_TRUE(dlg.Build());
-    RunDriven(dlg, [&] {
+    const int rc = RunDriven(dlg, [&] {
+        dlg.Field(kCountField)->SetValue("abc");
         dlg.Field(kCountField)->Disable();
+        dlg.Field(kScaleField)->SetValue("4,5");
+        dlg.Field(kScaleField)->Disable();
         ClickButton(&dlg, wxID_OK);
     });
-    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "'' is invalid");
+    EXPECT_EQ(rc, wxID_OK);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(dlg.count, 10);
+    EXPECT_DOUBLE_EQ(dlg.scale, 0.1);
 }
 
 TEST(Validialog, CancelTransfersNothing)
@@ -283,7 +293,7 @@ TEST(Validialog, FieldsLeftAsShownKeepTheExactValue)
     rc = RunDriven(dlg, [&] { ClickButton(&dlg, wxID_OK); });
     EXPECT_EQ(rc, wxID_CANCEL);
     ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "'nan' is invalid");
+    EXPECT_EQ(rec.entries[0].text, "'nan' is invalid: Scale takes one number");
 }
 
 TEST(Validialog, SecondBindingOfAnIdWins)

@@ -7,7 +7,10 @@
 #include "calc/refinement.h"
 
 #include <gtest/gtest.h>
+#include <lapacke.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +211,93 @@ TEST_F(WaterFromFile, TheMatrixReadBackGivesTheWavenumbersOfItsField)
     ASSERT_EQ(nu.size(), 3u);
     EXPECT_NEAR(nu[0], std::sqrt(2.0) * truth_.b2, 0.01);
     EXPECT_NEAR(nu[2], std::sqrt(2.0) * truth_.a1_bend, 0.01);
+}
+
+// The wavenumbers of a packed force matrix with the rigid motions taken
+// out the way quantum-chemistry codes take them out: the mass-weighted
+// translations and rotations about the centre of mass, orthonormalised,
+// project the mass-weighted matrix on both sides.
+std::vector<double> WavenumbersWithoutRigidMotions(const std::vector<double>& packed, int atoms)
+{
+    const int m = 3 * atoms;
+    std::vector<double> mass(static_cast<size_t>(atoms));
+    double centre[3] = {0.0, 0.0, 0.0}, total = 0.0;
+    for (int a = 0; a < atoms; ++a) {
+        mass[a] = atom_types[genat[a].type_index - 1].mass;
+        total += mass[a];
+        for (int c = 0; c < 3; ++c) centre[c] += mass[a] * genat[a].coordinates[c];
+    }
+    for (double& c : centre) c /= total;
+    // Six columns of m: the translations, then the rotations, mass-weighted.
+    std::vector<double> w(static_cast<size_t>(m) * 6, 0.0);
+    for (int a = 0; a < atoms; ++a) {
+        const double root = std::sqrt(mass[a]);
+        double r[3];
+        for (int c = 0; c < 3; ++c) r[c] = genat[a].coordinates[c] - centre[c];
+        for (int c = 0; c < 3; ++c) w[static_cast<size_t>(c * m + 3 * a + c)] = root;
+        for (int axis = 0; axis < 3; ++axis) {
+            double* column = &w[static_cast<size_t>((3 + axis) * m + 3 * a)];
+            const int j = (axis + 1) % 3, k = (axis + 2) % 3;
+            column[j] = -root * r[k];
+            column[k] = root * r[j];
+        }
+    }
+    // Orthonormal columns through a pivoted QR (water is not linear: all six
+    // stay).
+    std::vector<lapack_int> pivots(6, 0);
+    std::vector<double> tau(6);
+    EXPECT_EQ(LAPACKE_dgeqp3(LAPACK_COL_MAJOR, m, 6, w.data(), m, pivots.data(), tau.data()), 0);
+    EXPECT_EQ(LAPACKE_dorgqr(LAPACK_COL_MAJOR, m, 6, 6, w.data(), m, tau.data()), 0);
+    std::vector<double> p(static_cast<size_t>(m) * m, 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) {
+            double s = i == j ? 1.0 : 0.0;
+            for (int k = 0; k < 6; ++k) s -= w[static_cast<size_t>(k * m + i)] * w[static_cast<size_t>(k * m + j)];
+            p[static_cast<size_t>(i * m + j)] = s;
+        }
+    }
+    std::vector<double> h(static_cast<size_t>(m) * m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const double x = packed[static_cast<size_t>(i * (i + 1) / 2 + j)] / std::sqrt(mass[i / 3] * mass[j / 3]);
+            h[static_cast<size_t>(i * m + j)] = h[static_cast<size_t>(j * m + i)] = x;
+        }
+    std::vector<double> ph(static_cast<size_t>(m) * m, 0.0), php(static_cast<size_t>(m) * m, 0.0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            for (int k = 0; k < m; ++k) ph[static_cast<size_t>(i * m + j)] += p[static_cast<size_t>(i * m + k)] * h[static_cast<size_t>(k * m + j)];
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            for (int k = 0; k < m; ++k) php[static_cast<size_t>(i * m + j)] += ph[static_cast<size_t>(i * m + k)] * p[static_cast<size_t>(k * m + j)];
+    std::vector<double> values(static_cast<size_t>(m));
+    EXPECT_EQ(LAPACKE_dsyev(LAPACK_ROW_MAJOR, 'N', 'U', m, php.data(), m, values.data()), 0);
+    std::vector<double> out;
+    for (double v : values)
+        if (v > 1e-6) out.push_back(1302.8 * std::sqrt(v));
+    std::sort(out.rbegin(), out.rend());
+    return out;
+}
+
+TEST_F(WaterFromFile, RigidMotionsOfTheFileAreRemovedMassWeighted)
+{
+    // The field's matrix plus a multiple of the unit matrix, which keeps the
+    // symmetry of the molecule but, like a matrix computed away from a
+    // stationary point, holds translations and rotations.
+    std::vector<double> matrix = matrix_;
+    for (int i = 0; i < 9; ++i) matrix[static_cast<size_t>(i * (i + 1) / 2 + i)] += 0.4;
+    cartesian_force_file = WriteCar(dir, "water.car", matrix);
+    cartesian_force_mode = 2;
+    Run();
+    ASSERT_EQ(primary_atom_count, 3);
+    const std::vector<double> expected = WavenumbersWithoutRigidMotions(matrix, 3);
+    ASSERT_EQ(expected.size(), 3u);
+    const std::vector<double> nu = Wavenumbers();
+    ASSERT_EQ(nu.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(nu[k], expected[k], 0.01) << k;
+    // The run leaves the matrix read from the file as it was.
+    std::vector<double> read = PackedMatrix();
+    ASSERT_EQ(read.size(), matrix.size());
+    for (size_t k = 0; k < read.size(); ++k) EXPECT_NEAR(read[k], matrix[k], 1e-12) << k;
 }
 
 TEST_F(WaterFromFile, AFileThatCannotBeReadEndsTheRun)

@@ -50,7 +50,18 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class GaussianTest : public ImportTest {};
+class GaussianTest : public ImportTest {
+protected:
+    // Every atom was read but no force constants: that is all the user is
+    // told, and the model stays on its valence force field, so that a
+    // calculation looks for no force-matrix file.
+    void ExpectValenceModelWithoutForceConstants()
+    {
+        EXPECT_EQ(recorder.All(), "[Message] No force constants found in the file\n");
+        EXPECT_EQ(cartesian_force_mode, 0);
+        EXPECT_TRUE(cartesian_force_file.empty()) << cartesian_force_file;
+    }
+};
 
 TEST_F(GaussianTest, OneAtomGivesAnAtomAtTheOriginAndATriangleOfThreeRows)
 {
@@ -203,9 +214,16 @@ TEST_F(GaussianTest, AListingGivesTheLastAtomsTitleAndForceConstants)
 TEST_F(GaussianTest, AListingWithoutForceConstantsImportsItsAtoms)
 {
     ASSERT_TRUE(ImportWithReader(kLog, SevenAtomListing(false), "seven.log")) << recorder.All();
-    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    ExpectValenceModelWithoutForceConstants();
     EXPECT_EQ(input_atom_count, 7);
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
+    // A single point: atoms and no frequency section at all.
+    recorder.Clear();
+    const std::string single = exchange_test::LogHead() + exchange_test::OrientationBlock(SevenAtoms()) +
+                               " Stoichiometry    C2H4O\n SCF Done:  E(RB3LYP) =  -153.8\n Normal termination\n";
+    ASSERT_TRUE(ImportWithReader(kLog, single, "single.log")) << recorder.All();
+    ExpectValenceModelWithoutForceConstants();
+    EXPECT_EQ(input_atom_count, 7);
 }
 
 TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
@@ -213,7 +231,7 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     std::string text = SevenAtomListing(true);
     text = text.substr(0, text.find("     20 ", text.find("Harmonic")));
     ASSERT_TRUE(ImportWithReader(kLog, text, "seven.log")) << recorder.All();
-    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    ExpectValenceModelWithoutForceConstants();
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
     EXPECT_FALSE(FileExists(dir.File("seven.car.part")));
     EXPECT_TRUE(cartesian_force_file.empty());
@@ -233,7 +251,7 @@ TEST_F(GaussianTest, AForceSectionTheFileCannotHoldIsIncomplete)
                              " Stoichiometry    H50000\n Harmonic frequencies (cm**-1)\n" +
                              exchange_test::ForceSection(MadeUpTriangle(3), 3);
     ASSERT_TRUE(ImportWithReader(kLog, text, "many.log")) << recorder.All();
-    EXPECT_EQ(recorder.All(), "[Error] End of file or read error\n[warning] Cartesian forces not found\n");
+    ExpectValenceModelWithoutForceConstants();
     EXPECT_EQ(input_atom_count, 50000);
     EXPECT_DOUBLE_EQ(input_atoms[49999].x, 0.75 * 49999);
     EXPECT_FALSE(FileExists(dir.File("many.car")));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/utils.h>
 
@@ -231,6 +232,48 @@ TEST_F(ImportDialogs, TheFileChooserAsksForAFileOfTheFormat)
     script.Answer("Import CIF File", wxID_CANCEL);
     EXPECT_FALSE(OpenImportFile(true));
     EXPECT_EQ(import_file, nullptr);
+}
+
+// The GAUSSIAN files go by two extensions each: the chooser's filter shows
+// both, so that the usual .fchk and .out files are not hidden.
+TEST_F(ImportDialogs, TheGaussianChoosersTakeBothExtensions)
+{
+    const struct {
+        int format;
+        const char* title;
+        const char* file;
+        std::vector<std::string> patterns;
+    } cases[] = {
+        {23, "Import GAUSSIAN .FCHK File", "water.fchk", {"*.fch", "*.FCH", "*.fchk", "*.FCHK"}},
+        {24, "Import GAUSSIAN .LOG File", "water.out", {"*.log", "*.LOG", "*.out", "*.OUT"}},
+    };
+    for (const auto& c : cases) {
+        import_format = c.format;
+        const std::string path = dir.Write(c.file, "x\n");
+        std::string filter;
+        ModalScript script(&recorder);
+        script.Answer(c.title, wxID_OK, [&](wxDialog& d) {
+            auto* chooser = dynamic_cast<wxFileDialog*>(&d);
+            ASSERT_NE(chooser, nullptr);
+            filter = chooser->GetWildcard().utf8_string();
+            GivePath(path)(d);
+        });
+        ASSERT_TRUE(OpenImportFile(true)) << c.title;
+        CloseImportFile();
+        // The first filter is the format's: "description (shown)|patterns|...".
+        const std::size_t bar = filter.find('|');
+        ASSERT_NE(bar, std::string::npos) << filter;
+        const std::string patterns = filter.substr(bar + 1, filter.find('|', bar + 1) - bar - 1);
+        for (const std::string& p : c.patterns) {
+            bool found = false;
+            for (std::size_t at = 0; at <= patterns.size();) {
+                const std::size_t end = std::min(patterns.find(';', at), patterns.size());
+                found = found || patterns.substr(at, end - at) == p;
+                at = end + 1;
+            }
+            EXPECT_TRUE(found) << p << " missing from " << filter;
+        }
+    }
 }
 
 TEST_F(ImportDialogs, TheDataSetListChoosesByDoubleClickOrSelection)

@@ -244,7 +244,7 @@ TEST_F(ImportFrameTest, TheStartUpRoadFailsWithoutAModelAndClosesTheFile)
         {"a motion file", ".MOT", dir.Write("run.mot", "QLTWIN1\n"), nullptr},
         {"a file that cannot be opened", ".INP", dir.File("missing.inp"), "Import file open failed"},
         {"a reader that fails", ".INP", dir.Write("bad.inp", "ATOM C1 0 0 0\nFAIL\n"), nullptr},
-        {"no format", ".XYZW", dir.Write("x.xyzw", "ATOM C1 0 0 0\n"), nullptr},
+        {"no format", ".XYZW", dir.Write("x.xyzw", "ATOM C1 0 0 0\n"), "was not opened"},
     };
     for (const Case& c : cases) {
         recorder.Clear();
@@ -253,8 +253,9 @@ TEST_F(ImportFrameTest, TheStartUpRoadFailsWithoutAModelAndClosesTheFile)
         EXPECT_EQ(import_file, nullptr) << c.name;
         if (c.message) {
             ASSERT_EQ(recorder.entries.size(), 1u) << c.name;
-            EXPECT_EQ(recorder.entries[0].text, c.message);
-            EXPECT_EQ(recorder.entries[0].caption, "Error");
+            EXPECT_NE(recorder.entries[0].text.find(c.message), std::string::npos) << recorder.entries[0].text;
+            if (std::string(c.message) == "Import file open failed")
+                EXPECT_EQ(recorder.entries[0].caption, "Error");
         } else {
             EXPECT_TRUE(recorder.entries.empty()) << c.name << recorder.All();
         }

@@ -176,13 +176,16 @@ TEST_F(ImportTest, WhatIsMissingIsReportedAndTheImportStillFinishes)
     EXPECT_EQ(symmetry_file_name, "C2v.sym");
 }
 
-TEST_F(ImportTest, TheGaussianListingTakesTheCartesianForceFile)
+// Whether the model takes a Cartesian force file is the reader's to say
+// (it has written one or not); finishing an import, even of a GAUSSIAN
+// listing, starts from the valence force field.
+TEST_F(ImportTest, TheModelStartsOnItsValenceForceField)
 {
-    cartesian_force_mode = 1;
-    ASSERT_TRUE(Import("MOLECULE\nATOM O 0 0 0\n", 24));
-    EXPECT_EQ(cartesian_force_mode, 2);
-    ASSERT_TRUE(Import("MOLECULE\nATOM O 0 0 0\n", 0));
-    EXPECT_EQ(cartesian_force_mode, 0);
+    for (int format : {24, 0}) {
+        cartesian_force_mode = 1;
+        ASSERT_TRUE(Import("MOLECULE\nATOM O 0 0 0\n", format)) << format;
+        EXPECT_EQ(cartesian_force_mode, 0) << format;
+    }
 }
 
 TEST_F(ImportTest, DuplicateAtomsAreRemoved)

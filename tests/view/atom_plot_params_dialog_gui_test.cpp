@@ -153,7 +153,7 @@ TEST_F(AtomPlotParametersDialog, OkRefusesValuesOutsideTheirLimitsAndStaysOpen)
         {C::ID_FRACTION, "-0.1", "Value of -0.1 is lower than limit of 0"},
         {C::ID_CELL_RED, "256", "Value of 256 is higher than limit of 255"},
         {C::ID_VECTOR_BLUE, "-1", "Value of -1 is lower than limit of 0"},
-        {C::ID_RADIUS, "x", "'x' is invalid"},
+        {C::ID_RADIUS, "x", "'x' is invalid: Atom radius (A) takes one number"},
     };
     for (const Case& c : cases) {
         rec_.Clear();

@@ -363,6 +363,14 @@ void SpecListDialog::ShowLabels()
 {
     const SpecListLook& look = table_->Look();
     const int count = table_->Count();
+    // With no specification there is nothing to type into: what the fields
+    // would take goes nowhere.
+    for (const FieldLook& f : look.fields)
+        if (wxWindow* w = FindWindow(f.id))
+            w->Enable(count > 0);
+    for (const TupleField& f : look.tuple_fields)
+        if (wxWindow* w = FindWindow(f.id))
+            w->Enable(count > 0);
     if (header_)
         header_->SetLabel(Text(FormatString(look.header_format.c_str(), count)));
     if (number_)

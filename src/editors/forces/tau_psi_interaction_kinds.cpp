@@ -161,8 +161,8 @@ SpecListKind<ManualInteractionSpec> MakeManualInteractionKind()
     SpecListLook& look = k.look;
     look.title = "Manual Interaction Specifications";
     look.help_key = "HIDD_VFJNT";
-    look.header_format = " %d total";
-    look.header_width = 120;
+    look.header_format = "Manual interaction force constants - %d total";
+    look.header_width = 320;
     look.list_header = "  No. Fcon  Force       Primary    Nspc LstSq";
     look.caption = "Edit selected interaction";
     look.box_format = "Primary coordinates for selected interaction - %d total";

@@ -61,7 +61,7 @@ void Cubco::CreateControls(bool fit)
         forces->Add(RefinedBox(this, box), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     };
     add_force_row("Force constant f (md-A):", kUbForceId, kUbForceRefinedId);
-    add_force_row("Secondary force f :", kUbSecondaryForceId, kUbSecondaryRefinedId);
+    add_force_row("Secondary force f' :", kUbSecondaryForceId, kUbSecondaryRefinedId);
     top->Add(forces, 0, wxALL, 5);
 
     auto* limits_row = new wxBoxSizer(wxHORIZONTAL);
@@ -236,9 +236,15 @@ bool Cub::Run(wxWindow* parent)
     Bind(wxEVT_BUTTON, &Cub::OnDeriveBonds, this, ID_DERIVE);
     Bind(wxEVT_LISTBOX_DCLICK, &Cub::OnRevisePolyhedron, this, ID_POLYHEDRON_LIST);
     Bind(wxEVT_LISTBOX_DCLICK, &Cub::OnReviseBond, this, ID_BOND_LIST);
+    Bind(wxEVT_RADIOBOX, &Cub::OnFprimeModel, this, ID_FPRIME_MODEL);
+    // The lists show f' and the force-constant numbers of the nature chosen
+    // in the dialog; Cancel gives the model its own back.
+    const int saved_model = ub_fprime_model;
     FillLists();
-    if (RunModal() != wxID_OK)
+    if (RunModal() != wxID_OK) {
+        ub_fprime_model = saved_model;
         return false;
+    }
     ub_fprime_model = fprime_model_;
     ub_print_derived = print_derived_ ? 1 : 0;
     return true;
@@ -304,6 +310,13 @@ void Cub::RefreshLists()
 {
     FillLists();
     Refresh();
+}
+
+void Cub::OnFprimeModel(wxCommandEvent& event)
+{
+    fprime_model_ = event.GetSelection();
+    ub_fprime_model = fprime_model_;
+    RefreshLists();
 }
 
 void Cub::OnAddPolyhedron(wxCommandEvent&)

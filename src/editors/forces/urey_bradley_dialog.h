@@ -52,6 +52,8 @@ public:
     // ub_polyhedron_selection and ub_bond_selection.
     void FillLists();
 
+    // A nature of f' chosen: the bond list shows it at once.
+    void OnFprimeModel(wxCommandEvent& event);
     void OnAddPolyhedron(wxCommandEvent& event);
     void OnAddBond(wxCommandEvent& event);
     void OnRevisePolyhedron(wxCommandEvent& event);

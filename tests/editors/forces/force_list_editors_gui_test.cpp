@@ -472,8 +472,13 @@ TEST_P(EveryListEditor, DeletingRenumbersTheRestUntilTheTableIsEmpty)
         EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 0));
         EXPECT_EQ(Text(d, SpecListDialog::ID_TUPLE_BOX), FormatString(k.box_format.c_str(), 0));
 
-        // With nothing left: Delete of a tuple and of a specification only
-        // ring, typing is not kept, New of a tuple does nothing.
+        // With nothing left the fields take nothing: they are disabled.
+        for (wxWindow* field : {d.FindWindow(kForce), d.FindWindow(k.second_id)}) {
+            ASSERT_NE(field, nullptr);
+            EXPECT_FALSE(field->IsEnabled()) << field->GetId();
+        }
+        // Delete of a tuple and of a specification only ring, typing is not
+        // kept, New of a tuple does nothing.
         const std::size_t asked = rec_.entries.size();
         ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
         ClickButton(&d, SpecListDialog::ID_DELETE);
@@ -485,6 +490,7 @@ TEST_P(EveryListEditor, DeletingRenumbersTheRestUntilTheTableIsEmpty)
 
         // New starts the table again with specification 1.
         ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_TRUE(d.FindWindow(kForce)->IsEnabled());
         EXPECT_EQ(Specs(d).size(), 1u);
         EXPECT_EQ(Specs(d)[0].substr(0, 3), "  1");
         EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 1));
@@ -577,7 +583,8 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
     ReadRecords(k.records);
     const double force = k.force(0);
     Drive(k, [&](wxDialog& d) {
-        SetFieldText(&d, kForce, "");
+        // A decimal comma: not a number, though it starts with one.
+        SetFieldText(&d, kForce, "4,5");
         SetFieldText(&d, k.second_id, k.second_text);
         EXPECT_EQ(k.second(0), k.second_value);
         EXPECT_EQ(k.force(0), force);
@@ -588,7 +595,7 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
         ClickButton(&d, wxID_CANCEL);
     });
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "'' is invalid");
+    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Force takes one number");
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving number from input box");
 }
 
@@ -779,7 +786,7 @@ KindCase ManualInteractionCase()
     k.second_text = "35";
     k.second_value = 35;
     k.records = kManualInteractionRecords;
-    k.header_format = " %d total";
+    k.header_format = "Manual interaction force constants - %d total";
     k.box_format = "Primary coordinates for selected interaction - %d total";
     k.default_row = "  1    1   1.0000       0    0      1   Y";
     k.default_tuple_row = "  1    0   0";
@@ -1204,7 +1211,7 @@ TEST_F(InteractionEditor, NumbersFollowTheValenceForceConstants)
     for (int i = 0; i < 3; ++i)
         AddInteraction({{0, 1, 2, 6, 0}});
     Drive(ManualInteractionCase(), [&](wxDialog& d) {
-        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), " 1 total");
+        EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), "Manual interaction force constants - 1 total");
         EXPECT_EQ(Specs(d), (Lines{"  1   16   1.0000       0    0      1   Y"}));
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 16");
         // Pairs (3, 7) and (4, 9): the first under Primary, two under Nspc.

@@ -6,6 +6,7 @@
 #include "base/app_globals.h"
 #include "base/growable_table.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "editors/forces/urey_bradley_records.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -134,6 +135,9 @@ TEST_F(UreyBradleyEditors, AddedBondStartsWithDefaultsAndCancelTakesItBack)
                       {kUbForceId, "0"},    {kUbSecondaryForceId, "0"}, {kUbExponentId, "9"}, {kUbD0Id, "3"}};
         for (const auto& f : fields)
             EXPECT_EQ(Text(d, f.id), f.text) << f.id;
+        // The labels the fields go by (and the messages name them by).
+        EXPECT_EQ(FieldName(d.FindWindow(kUbForceId)), "Force constant f (md-A)");
+        EXPECT_EQ(FieldName(d.FindWindow(kUbSecondaryForceId)), "Secondary force f'");
         EXPECT_FALSE(Ticked(d, kUbForceRefinedId));
         EXPECT_FALSE(Ticked(d, kUbSecondaryRefinedId));
         EXPECT_EQ(ControlSelection(&d, kUbDistanceModeId), 0);
@@ -580,8 +584,8 @@ TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
             ClickButton(&d, Cub::ID_DERIVE);
             EXPECT_EQ(ControlSelection(&d, Cub::ID_FPRIME_MODEL), 0);
             EXPECT_TRUE(Ticked(d, Cub::ID_PRINT_DERIVED));
-            // The lists are numbered by the stored model until OK.
-            EXPECT_EQ(Bonds(d)[0].substr(0, 14), "   1   11  12 ");
+            // The lists follow the nature chosen: no f' of its own.
+            EXPECT_EQ(Bonds(d)[0].substr(0, 14), "   1   11   0 ");
             ClickButton(&d, wxID_OK);
         });
         kept.On(kPolyEditor, Press(wxID_CANCEL));
@@ -594,6 +598,29 @@ TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
     EXPECT_EQ(ub_bond_count, 1);
     EXPECT_EQ(ub_fprime_model, 0);
     EXPECT_EQ(ub_print_derived, 1);
+}
+
+// The bond list shows f' and its force-constant number as the nature
+// chosen in the dialog gives them, at once; Cancel gives the model its own
+// nature back.
+TEST_F(UreyBradleyEditors, TheBondListFollowsTheNatureOfFprimeAtOnce)
+{
+    NumberedSample();
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        const std::string given = "   1   11  13      8   8     0.000  2.828    0.10 -0.10";
+        EXPECT_EQ(Bonds(d)[0], given);
+        SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 2);   // f' = -0.1 f
+        EXPECT_EQ(Bonds(d)[0], "   1   11   0      8   8     0.000  2.828    0.10 -0.01");
+        SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 0);   // derived from kappa
+        EXPECT_EQ(Bonds(d)[0], "   1   11   0      8   8     0.000  2.828    0.10  0.00");
+        SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 1);
+        EXPECT_EQ(Bonds(d)[0], given);
+        SelectRadioItem(&d, Cub::ID_FPRIME_MODEL, 2);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(RunData());
+    EXPECT_EQ(ub_fprime_model, 1);
 }
 
 TEST_F(UreyBradleyEditors, SelectionsFollowTheRecordsShownAndDeletions)

@@ -341,7 +341,7 @@ TEST_P(EveryManualEditor, TypingShowsAtOnceAndTextThatIsNoNumberStaysOpen)
         ClickButton(&d, wxID_OK);
         EXPECT_TRUE(d.IsModal());
         ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-        EXPECT_EQ(rec_.entries[0].text, "'abc' is invalid");
+        EXPECT_EQ(rec_.entries[0].text, "'abc' is invalid: Force takes one number");
         SetFieldText(&d, kForce, "2.75");
         ClickButton(&d, wxID_OK);
     });

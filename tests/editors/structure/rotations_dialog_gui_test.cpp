@@ -112,7 +112,7 @@ TEST_F(Rotations, CancelAndTextThatIsNoNumberChangeNothing)
     }}));
     EXPECT_TRUE(stayed_open);
     ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
-    EXPECT_EQ(recorder_.entries[0].text, "'ninety' is invalid");
+    EXPECT_EQ(recorder_.entries[0].text, "'ninety' is invalid: z-axis takes one number");
     EXPECT_EQ(recorder_.entries[0].caption, "Error retrieving number from input box");
     EXPECT_EQ(pre_rotation_angles[0], 10.0);
 }

@@ -141,7 +141,7 @@ TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
         {kA, "1000.5", "Value of 1000.5 is higher than limit of 1000"},
         {kC, "0.1", nullptr},
         {kB, "0.09", "Value of 0.09 is lower than limit of 0.1"},
-        {kB, "six", "'six' is invalid"},
+        {kB, "six", "'six' is invalid: b takes one number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
