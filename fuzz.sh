@@ -15,7 +15,7 @@ dir=build-fuzz
 if [ ! -f "$dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON -DQUELTAN_REQUIRE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$dir" --target "fuzz_$target" -j "$(nproc)"
+cmake --build "$dir" --target "fuzz_$target" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)"
 corpus="$dir/corpus/$target"
 findings="$dir/findings/$target"
 mkdir -p "$corpus" "$findings"

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+queltan_check_display
 queltan_install_missing
 queltan_build
 args=()

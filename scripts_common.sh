@@ -36,15 +36,81 @@ queltan_install_missing() {
         fi
         sudo="sudo"
     fi
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    # dpkg's hundreds of lines go to a log; the steps say one line each.
+    local log
+    log="$(mktemp "${TMPDIR:-/tmp}/queltan-packages-XXXXXX")" || return 1
+    echo "Updating the package lists (log: $log)"
+    if ! $sudo apt-get update >>"$log" 2>&1 </dev/null; then
+        queltan_show_failure "Updating the package lists" "$log"
+        return 1
+    fi
+    # What apt will install with the packages named (their dependencies
+    # too), from a dry run that needs no root.
+    local count
+    count="$(apt-get install -s "${missing[@]}" 2>/dev/null </dev/null | grep -c '^Inst ')" || true
+    echo "Installing ${count:-0} packages for ${missing[*]} (log: $log)"
+    # env carries the frontend through sudo, which drops the caller's
+    # environment: a question would wait unseen in the log.
+    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >>"$log" 2>&1 </dev/null; then
+        queltan_show_failure "Installing the packages" "$log"
+        return 1
+    fi
+    echo "Installed ${count:-0} packages"
+}
+
+# A failed step of the package manager: what failed, the end of its log,
+# and where the whole log is.
+queltan_show_failure() {  # <what> <log>
+    {
+        echo "$1 failed. The end of its log:"
+        tail -n 25 "$2"
+        echo "The whole log: $2"
+    } >&2
+}
+
+# run.sh: the program is a desktop program; without a display the toolkit
+# would only refuse to start after the install and the build.
+queltan_check_display() {
+    [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+    {
+        echo "QUELTAN needs a display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)."
+        echo "Start $(basename "$0") in a desktop session, through ssh -X, or under xvfb-run."
+    } >&2
+    return 1
+}
+
+# The number of parallel jobs: the value of the named variable when set
+# (CMAKE_BUILD_PARALLEL_LEVEL, CTEST_PARALLEL_LEVEL), else one per core.
+queltan_jobs() {  # <variable name>
+    local value="${!1:-}"
+    echo "${value:-$(nproc)}"
+}
+
+# The build folder must be the user's to write: a folder left by a build as
+# root otherwise ends in a bare "Permission denied" from the build tool.
+queltan_check_build_folder() {  # <folder>
+    local dir="$1" blocked=""
+    if [ -e "$dir" ]; then
+        blocked="$(find "$dir" ! -writable -print -quit 2>/dev/null)" || true
+    elif [ ! -w "$(dirname "$dir")" ]; then
+        blocked="$(dirname "$dir")"
+    fi
+    [ -z "$blocked" ] && return 0
+    local me
+    me="$(id -un)"
+    {
+        echo "The build folder $dir cannot be written by you ($me): $blocked belongs to $(stat -c %U "$blocked")."
+        echo "Make it yours (sudo chown -R $me $dir), remove it (sudo rm -rf $dir),"
+        echo "or build in another folder (BUILD_DIR=/another/folder $(basename "$0"))."
+    } >&2
+    return 1
 }
 
 # QUELTAN_WITH_TESTS set (test.sh): the configuration stops when
 # GoogleTest is missing instead of building the program alone.
 queltan_build() {
     local dir="${BUILD_DIR:-build}"
+    queltan_check_build_folder "$dir" || return 1
     local extra=()
     [ -n "${QUELTAN_ASAN:-}" ] && extra+=(-DQUELTAN_ASAN=ON)
     [ -n "${QUELTAN_WITH_TESTS:-}" ] && extra+=(-DQUELTAN_REQUIRE_TESTS=ON)
@@ -53,5 +119,5 @@ queltan_build() {
     elif [ ${#extra[@]} -gt 0 ]; then
         cmake "$dir" "${extra[@]}" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)"
 }

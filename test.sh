@@ -39,7 +39,7 @@ export HOME="$test_home"
 
 cd "$dir"
 status=0
-ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300 "$@" || status=$?
+ctest --output-on-failure --no-tests=error -j "$(queltan_jobs CTEST_PARALLEL_LEVEL)" --timeout 300 "$@" || status=$?
 # The seeds the shuffled runs took from the clock, so that any order seen
 # here can be run again (--gtest_shuffle --gtest_random_seed=N).
 if [ -f Testing/Temporary/LastTest.log ]; then

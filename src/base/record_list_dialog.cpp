@@ -147,7 +147,9 @@ void RecordListDialog::FillRows(wxListBox* list, const std::vector<std::string>&
     if (top > 0 && top < count)
         list->SetFirstItem(top);
     list->Thaw();
-    list->Update();
+    // Before the dialog shows, the list has no window to draw in yet.
+    if (list->IsShownOnScreen())
+        list->Update();
 }
 
 void RecordListDialog::SetRow(wxListBox* list, int row, const std::string& text)

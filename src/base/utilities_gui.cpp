@@ -207,8 +207,11 @@ void AddPlaceholderRadioBox(wxWindow* parent, wxSizer* sizer)
     wxString items[1] = {wxString()};
     auto* box = new wxRadioBox(parent, 7346, wxString(), wxDefaultPosition, wxSize(1, 1), 1, items, 1,
                                wxRA_SPECIFY_COLS, wxDefaultValidator, "radioBox");
+    // GTK has no room for a radio box's frame in one pixel and warns at every
+    // layout: the box stays hidden, and a spacer of its size keeps its place.
+    box->Hide();
     if (sizer)
-        sizer->Add(box, 0, wxALL | wxALIGN_CENTER, 2);
+        sizer->Add(1, 1, 0, wxALL | wxALIGN_CENTER, 2);
 }
 
 void SelectListItemClamped(wxListBox* list, int index)

@@ -52,7 +52,8 @@ void CreateCursors();
 // Built-in 30 x 30 pictures 11..16 (turn clockwise, anticlockwise, up, down,
 // left, right); wxNullBitmap for any other index.
 wxBitmap GetBuiltinBitmap(int index);
-// A radio box of one empty item, 1 x 1 pixel, id 7346, name "radioBox".
+// A radio box of one empty item, 1 x 1 pixel, id 7346, name "radioBox",
+// hidden; the sizer holds a spacer of its size in its place.
 void AddPlaceholderRadioBox(wxWindow* parent, wxSizer* sizer);
 // Selects item index, limited to the last item and then to 0; nothing when
 // the list is empty.

@@ -3,16 +3,19 @@
 // their distance as the listing's bond length, Manual Bond warning about
 // the automatic bond, the query making a new group, the manual bond editor
 // opened over it through the main window's table, and the next
-// calculation locating the new group's bond. Screenshots:
-// build/screenshots/pick_to_manual_bond_*.png.
+// calculation locating the new group's bond; the first click after each
+// calculation, with the spectra window open beside the atoms window.
+// Screenshots: build/screenshots/pick_to_manual_bond_*.png.
 #include "main_panel_fixture.h"
 
 #include "app/editor_commands.h"
+#include "app/main_frame.h"
 #include "base/utilities.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
+#include "spectra/settings/spectra_params.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/wait_for.h"
@@ -22,6 +25,9 @@
 #include "view/view_rotation.h"
 #include "view/window/atoms_frame.h"
 #include "view/window/generated_atom_dialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
 
 #include <cstdlib>
 #include <string>
@@ -171,4 +177,46 @@ TEST_F(PickToManualBond, ClickedPairGoesThroughTheManualBondEditor)
 TEST_F(PickToManualBond, CancelInTheManualBondEditorKeepsThePickedPair)
 {
     PickBondIntoNewGroup(true, wxID_CANCEL);
+}
+
+// The spectra window opens beside the new atoms window and paints after it:
+// the first click on an atom, where the atoms window draws it, picks it.
+TEST_F(PickToManualBond, FirstClickAfterEachCalculationPicks)
+{
+    spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("calculation " + std::to_string(run));
+        ASSERT_NO_FATAL_FAILURE(Calculate());
+        ASSERT_NE(spec_frame, nullptr);
+        ASSERT_TRUE(WaitFor([] { return spectra_redraw == 0 && needs_redraw == 0; }, 5000, PumpEvents));
+        auto* window = dynamic_cast<AtFrame*>(atoms_frame);
+        ASSERT_NE(window, nullptr);
+        // Atom 1 as the atoms window draws it: the structure fitted into
+        // its own drawing area, about the area's middle.
+        const wxRect area = window->DrawingRect();
+        double scale = 0.0;
+        FitPlotScale(area.width / 2.0, area.height / 2.0, &scale);
+        ASSERT_GT(scale, 0.0);
+        const double* p = genat[0].coordinates;
+        const wxPoint at(area.x + RoundHalfAway(area.width / 2.0 + p[1] * scale),
+                         RoundHalfAway(area.height / 2.0 - p[2] * scale));
+        // The atom is drawn there.
+        ASSERT_NE(atoms_back_buffer, nullptr);
+        const wxImage picture = atoms_back_buffer->ConvertToImage();
+        const auto pixel = [&picture](int x, int y) {
+            return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+        };
+        ASSERT_NE(pixel(at.x - area.x, at.y), pixel(0, 0)) << "no atom drawn at " << at.x << "," << at.y;
+
+        ModalScript script(&recorder_);
+        script.On("Generated Atom Data", [](wxDialog& d) {
+            EXPECT_EQ(ControlText(&d, Cgenat::ID_NUMBER), "Generated atom number 1");
+            ClickButton(&d, wxID_OK);
+        });
+        recorder_.Clear();
+        Click(at);
+        EXPECT_TRUE(script.Done()) << recorder_.All();
+        EXPECT_FALSE(recorder_.Saw("No atoms at cursor"));
+    }
 }

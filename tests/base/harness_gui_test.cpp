@@ -12,6 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <dlfcn.h>
+
+#include <string>
+
 // The harness itself: a modal dialog driven from inside its loop, with the
 // standard OK path (validate, transfer, end) and a screenshot.
 TEST(GuiHarness, DrivesModalDialogAndTakesScreenshot)
@@ -32,6 +36,64 @@ TEST(GuiHarness, DrivesModalDialogAndTakesScreenshot)
     EXPECT_EQ(rc, wxID_OK);
     EXPECT_EQ(value, "typed");
     EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(shot)));
+}
+
+// ---- the toolkit's warnings --------------------------------------------------
+
+namespace {
+
+// A call that GLib refuses: a critical of its object system.
+void UnrefNothing()
+{
+    const auto unref = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    ASSERT_NE(unref, nullptr);
+    unref(nullptr);
+}
+
+// A control laid out with no room: GTK's warning about a negative height.
+void AllocateNoRoom()
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    const auto allocate =
+        reinterpret_cast<void (*)(void*, Allocation*)>(dlsym(RTLD_DEFAULT, "gtk_widget_size_allocate"));
+    ASSERT_NE(allocate, nullptr);
+    wxDialog dialog(nullptr, wxID_ANY, "No room");
+    auto* button = new wxButton(&dialog, wxID_OK, "OK");
+    dialog.Show();
+    Allocation none = {0, 0, 0, -1};
+    allocate(button->GetHandle(), &none);
+}
+
+} // namespace
+
+// A warning or critical that the toolkit prints while a test runs fails
+// that test.
+TEST(GuiHarness, ToolkitWarningsFailTheRunningTest)
+{
+    const struct {
+        void (*call)();
+        const char* failure;
+    } cases[] = {
+        {UnrefNothing, "GLib-GObject-CRITICAL: g_object_unref: assertion 'G_IS_OBJECT (object)' failed"},
+        {AllocateNoRoom, "Gtk-WARNING: gtk_widget_size_allocate(): attempt to allocate widget with width 0 and "
+                         "height -1"},
+    };
+    for (const auto& c : cases) {
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            c.call();
+        }
+        bool seen = false;
+        for (int i = 0; i < failures.size(); ++i)
+            seen = seen || (failures.GetTestPartResult(i).nonfatally_failed() &&
+                            std::string(failures.GetTestPartResult(i).message()).find(c.failure) !=
+                                std::string::npos);
+        EXPECT_TRUE(seen) << c.failure;
+    }
 }
 
 // ---- the modal script ------------------------------------------------------

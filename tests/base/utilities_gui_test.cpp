@@ -84,6 +84,12 @@ TEST(ControlHelpers, PlaceholderRadioBoxAndChildColour)
     EXPECT_EQ(box->GetCount(), 1u);
     EXPECT_EQ(sizer->GetItemCount(), 1u);
     EXPECT_EQ(sizer->GetItem(static_cast<size_t>(0))->GetBorder(), 2);
+    // Its place in the row is 1 x 1 pixel; shown and laid out, the window
+    // draws without a toolkit warning (a radio box has no room in 1 pixel).
+    EXPECT_EQ(sizer->GetItem(static_cast<size_t>(0))->GetMinSize(), wxSize(1, 1));
+    frame.Show();
+    panel->Layout();
+    PumpEvents();
 
     SetChildBackgroundColour(panel, 10, 20, 30, 7346);
     EXPECT_EQ(box->GetBackgroundColour(), wxColour(10, 20, 30));

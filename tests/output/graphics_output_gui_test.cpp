@@ -310,7 +310,9 @@ TEST_F(OutputCommands, RasterDialogConvertsItsUnitsAndKeepsTheTypedResolution)
         EXPECT_FALSE(ItemEnabled(&d, Craster::ID_PIXEL_SIZE, 2));
         ClickButton(&d, wxID_CANCEL);
     });
-    EXPECT_FALSE(dialog.Run(0, nullptr, "Atoms Window"));
+    // A dialog object runs once, as the commands use it.
+    Craster again;
+    EXPECT_FALSE(again.Run(0, nullptr, "Atoms Window"));
 }
 
 TEST_F(OutputCommands, RasterFilesHaveTheFrameTimesTheResolution)

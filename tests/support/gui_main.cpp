@@ -1,5 +1,8 @@
-// Entry point of the GUI tests: a plain application object, asserts turned
-// into test failures (a headless assert dialog would hang), log to stderr.
+// Entry point of the GUI tests: a plain application object, asserts and the
+// toolkit's warnings turned into test failures (a headless assert dialog
+// would hang), log to stderr.
+#include "support/toolkit_log.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    FailTestsOnToolkitWarnings();
     wxApp::SetInstance(CreateTestApplication ? CreateTestApplication() : new wxApp);
     if (!wxEntryStart(argc, argv)) {
         // A busy X server may refuse a connection for a moment while many

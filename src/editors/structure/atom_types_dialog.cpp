@@ -263,7 +263,9 @@ void XTypes::ShowSwatch()
     SetChildBackgroundColour(this, red_ & 0xFF, green_ & 0xFF, blue_ & 0xFF, ID_SWATCH);
     if (wxWindow* swatch = FindWindow(ID_SWATCH)) {
         swatch->Refresh();
-        swatch->Update();
+        // Before the dialog shows, the swatch has no window to draw in yet.
+        if (swatch->IsShownOnScreen())
+            swatch->Update();
     }
 }
 

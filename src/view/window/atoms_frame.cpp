@@ -247,7 +247,18 @@ void AtFrame::OnPaint(wxPaintEvent& event)
     arrow_scale = ArrowScaleFromField(bar_ ? ToBytes(bar_->ScaleText()).c_str() : "");
     plot_window_painted = 1;
     output_monochrome = 0;
+    TakePlotArea();
+    output_dots_per_inch = dc.GetPPI().x;
 
+    if (needs_redraw == 1) {
+        DrawIntoBackBuffer(dc);
+        return;
+    }
+    CopyBackBuffer(dc);
+}
+
+void AtFrame::TakePlotArea()
+{
     drawing_left = control_bar_width;
     const wxRect area = DrawingRect();
     drawing_width = area.width;
@@ -257,13 +268,6 @@ void AtFrame::OnPaint(wxPaintEvent& event)
     drawing_area_height = drawing_height;
     FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
     rotate_margin = static_cast<int>(0.2 * plot_centre_x);
-    output_dots_per_inch = dc.GetPPI().x;
-
-    if (needs_redraw == 1) {
-        DrawIntoBackBuffer(dc);
-        return;
-    }
-    CopyBackBuffer(dc);
 }
 
 void AtFrame::DrawIntoBackBuffer(wxDC& dc)
@@ -547,6 +551,8 @@ void AtFrame::RestoreMarkedPixels()
 
 void AtFrame::PickAtoms(int x, int y)
 {
+    // The spectra window may have painted since this window did.
+    TakePlotArea();
     double model_y = 0.0, model_z = 0.0;
     ModelPointOfClick(x, y, control_bar_width, model_y, model_z);
     const double r = PickRadius();

@@ -127,6 +127,9 @@ private:
     // The cursor of a point in Rotate mode: the axis cursor in the strips,
     // the rotate cursor elsewhere (set only when it changes).
     void SetZoneCursor(int x, int y);
+    // The drawing area, its centre and the scale of this window into the
+    // plot globals, which the spectra window's paints also set.
+    void TakePlotArea();
     // Draws the structure into a new back buffer and copies it to dc.
     void DrawIntoBackBuffer(wxDC& dc);
     // Puts back the pixels the last marker covered, when it is showing.

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# run.sh and test.sh, copied into folders of stubs: dpkg finds everything
+# installed; cmake, ctest, Xvfb, nproc (7 cores) and the program are
+# stand-ins that write down how they were called. Each script runs with an
+# environment holding only PATH and what the case sets.
+#   run_scripts_test.sh <folder of run.sh, test.sh and scripts_common.sh>
+set -u
+source_dir="${1:?folder of the scripts}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The case of a folder the user cannot write runs as nobody when the test
+# runs as root; nobody must reach the copies.
+chmod 755 "$work"
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+make_copy() {  # <folder>
+    local bin="$1/bin"
+    mkdir -p "$bin" "$1/build/bin"
+    cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/scripts_common.sh" "$1/"
+    for tool in readlink dirname basename grep find stat id mktemp rm sleep cat; do
+        ln -s "$(command -v "$tool")" "$bin/$tool"
+    done
+    printf '#!%s\nprintf "install ok installed"\n' "$BASH" > "$bin/dpkg-query"
+    printf '#!%s\necho 7\n' "$BASH" > "$bin/nproc"
+    for stub in cmake ctest; do
+        printf '#!%s\necho "%s $*" >> "%s/calls"\n' "$BASH" "$stub" "$1" > "$bin/$stub"
+    done
+    printf '#!%s\necho "queltan $*" >> "%s/calls"\n' "$BASH" "$1" > "$1/build/bin/queltan"
+    # The display number after test.sh has read the server's process id.
+    printf '#!%s\nsleep 0.5\necho 99\nexec sleep 60\n' "$BASH" > "$bin/Xvfb"
+    chmod +x "$bin"/* "$1/build/bin/queltan"
+}
+
+run_script() {  # <folder> <script> [VARIABLE=value ...]: output in <folder>/out
+    local folder="$1" script="$2"
+    shift 2
+    (cd / && env -i PATH="$folder/bin" "$@" "$BASH" "$folder/$script") > "$folder/out" 2>&1
+}
+
+calls_of() { cat "$1/calls" 2>/dev/null; }
+
+# Without a display run.sh stops at once, saying that the program needs
+# one: nothing installed, nothing built.
+m="$work/no-display"; make_copy "$m"
+if run_script "$m" run.sh; then fail "no display: reported success"; fi
+grep -q "needs a display" "$m/out" || fail "no display: not told: $(head -n 3 "$m/out")"
+[ -e "$m/calls" ] && fail "no display: built or started: $(calls_of "$m")"
+
+# With an X or a Wayland display it builds and starts the program.
+for display in DISPLAY=:5 WAYLAND_DISPLAY=wayland-0; do
+    m="$work/display-${display%%=*}"; make_copy "$m"
+    run_script "$m" run.sh "$display" || fail "$display: failed: $(tail -n 3 "$m/out")"
+    grep -q "^queltan $" "$m/calls" 2>/dev/null || fail "$display: the program not started: $(calls_of "$m")"
+done
+
+# The build and test job counts: the ones set, else one per core.
+m="$work/jobs-set"; make_copy "$m"
+run_script "$m" test.sh CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=2 ||
+    fail "jobs set: failed: $(tail -n 3 "$m/out")"
+grep -q "^cmake --build build -j 3$" "$m/calls" 2>/dev/null || fail "jobs set: build jobs: $(calls_of "$m")"
+grep -q "^ctest .*-j 2 " "$m/calls" 2>/dev/null || fail "jobs set: test jobs: $(calls_of "$m")"
+m="$work/jobs-unset"; make_copy "$m"
+run_script "$m" test.sh || fail "jobs unset: failed: $(tail -n 3 "$m/out")"
+grep -q "^cmake --build build -j 7$" "$m/calls" 2>/dev/null || fail "jobs unset: build jobs: $(calls_of "$m")"
+grep -q "^ctest .*-j 7 " "$m/calls" 2>/dev/null || fail "jobs unset: test jobs: $(calls_of "$m")"
+
+# A build folder the user cannot write (left by a build as root): whose it
+# is and what to do, before any build tool runs. As root the case runs as
+# nobody on a folder of root's.
+m="$work/locked"; make_copy "$m"
+mkdir -p "$m/build/CMakeFiles"
+# Open to the stubs of any user, so that a build tool that runs shows.
+touch "$m/calls"
+chmod 666 "$m/calls"
+if [ "$(id -u)" -eq 0 ]; then
+    owner=root
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+    owner="$(id -un)"
+    as_user=()
+    chmod a-w "$m/build/CMakeFiles"
+fi
+if "${as_user[@]}" env -i PATH="$m/bin" DISPLAY=:5 "$BASH" "$m/run.sh" > "$m/out" 2>&1; then
+    fail "locked: reported success"
+fi
+grep -q "build folder build cannot be written by you" "$m/out" || fail "locked: not told: $(head -n 3 "$m/out")"
+grep -q "belongs to $owner" "$m/out" || fail "locked: the owner not named: $(head -n 3 "$m/out")"
+grep -q "chown -R" "$m/out" || fail "locked: what to do not told: $(head -n 3 "$m/out")"
+[ -s "$m/calls" ] && fail "locked: a build tool ran: $(calls_of "$m")"
+chmod -R u+w "$m"
+
+[ "$failures" -eq 0 ] && echo "all cases passed"
+exit "$failures"

@@ -1,0 +1,64 @@
+#include "support/toolkit_log.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <sys/types.h>
+
+namespace {
+
+// GLib's structured log, as its header declares it (the tests are built
+// without GLib's headers; its functions are looked up in the running
+// program, which the toolkit has linked with GLib).
+struct LogField {
+    const char* key;
+    const void* value;
+    ssize_t length;
+};
+constexpr int kLevelCritical = 1 << 3;
+constexpr int kLevelWarning = 1 << 4;
+constexpr int kWriterHandled = 1;
+using LogWriter = int (*)(int level, const LogField* fields, std::size_t count, void* data);
+using SetLogWriter = void (*)(LogWriter writer, void* data, void (*destroy)(void*));
+
+LogWriter default_writer = nullptr;
+
+std::string FieldText(const LogField& field)
+{
+    if (!field.value)
+        return "";
+    const char* text = static_cast<const char*>(field.value);
+    return field.length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(field.length));
+}
+
+int CheckToolkitMessage(int level, const LogField* fields, std::size_t count, void* data)
+{
+    if (level & (kLevelCritical | kLevelWarning)) {
+        std::string domain = "GLib", message;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+                domain = FieldText(fields[i]);
+            else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+                message = FieldText(fields[i]);
+        }
+        ADD_FAILURE() << domain << ((level & kLevelCritical) ? "-CRITICAL: " : "-WARNING: ") << message;
+    }
+    return default_writer ? default_writer(level, fields, count, data) : kWriterHandled;
+}
+
+} // namespace
+
+void FailTestsOnToolkitWarnings()
+{
+    const auto set_writer = reinterpret_cast<SetLogWriter>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
+    default_writer = reinterpret_cast<LogWriter>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
+    if (!set_writer || !default_writer) {
+        ADD_FAILURE() << "GLib's log writer functions are not in the program";
+        return;
+    }
+    set_writer(CheckToolkitMessage, nullptr, nullptr);
+}
