@@ -14,6 +14,7 @@
 #include "run/calc_settings.h"
 #include "run/result_files.h"
 #include "run/results.h"
+#include "run/run_settings.h"
 
 #include <cstdio>
 #include <new>
@@ -89,8 +90,9 @@ bool CalculateAndRefine()
     }
     if (!SolveSpecies(false)) return false;
     // Species whose blocks hold no coordinate (a group that fits no atom)
-    // give no mode at all.
-    if (mode_counts[0] < 1)
+    // give no mode at all. A conversion or a supercell export writes no
+    // modes of its own.
+    if (!conversion_mode && !supercell_export_mode && mode_counts[0] < 1)
         return TellEmptyRun("The calculation gave no vibrational modes - check the symmetry and the atoms");
     ListRankedContributions();
     ListFrequencies();

@@ -424,9 +424,12 @@ bool ReadRecord(LoadState& s)
     } else if (key == "CFTT") {
         // A block that is refused refuses the file, as a cell no calculation
         // can take does: a model without its group would calculate no modes.
-        // The reason is told once; the counts in use stay.
+        // The reason is told once; the counts and symbols in use stay, so
+        // that the model read back in their place is the one before.
+        const std::string saved_name = symmetry_file_name;
+        char saved_hm[sizeof point_group_hm];
+        std::memcpy(saved_hm, point_group_hm, sizeof saved_hm);
         symmetry_file_name = TextAfter(line, 4, std::string::npos, true);
-        jsymop = 3;
         const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
                   saved_species = species_count;
         bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
@@ -445,8 +448,11 @@ bool ReadRecord(LoadState& s)
             parsed_symop_count = saved_matrices;
             species_per_pass = saved_per_pass;
             species_count = saved_species;
+            symmetry_file_name = saved_name;
+            std::memcpy(point_group_hm, saved_hm, sizeof saved_hm);
             return false;
         }
+        jsymop = 3;
         symops_parsed = 1;
     } else if (key == "FCPM") {
         return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);

@@ -50,6 +50,9 @@ bool Csympt::Run(wxWindow* parent)
     if (RunModal() != wxID_OK)
         return false;
 
+    // A file that is refused leaves the symmetry as it was: the option, the
+    // choice and the file name stay those of the group in use.
+    const SymmetryChoice kept;
     point_group_choice = choice_;
     if (const int group = PointGroupOfChoice(choice_)) {
         point_group_number = group;
@@ -57,9 +60,6 @@ bool Csympt::Run(wxWindow* parent)
         selected_point_group = RepresentativeRow(group);
         AssignPointGroupFromTable();
     } else {
-        // A file that is refused leaves the symmetry as it was: the option,
-        // the choice and the file name stay those of the group in use.
-        const SymmetryChoice kept;
         symmetry_file_name = choice_ == kReadSymFileChoice ? file_text_ : SymFileOfChoice(choice_);
         jsymop = shown_symmetry_option = 3;
         if (!ReadSymFile()) {

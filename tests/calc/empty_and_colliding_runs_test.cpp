@@ -12,6 +12,27 @@ namespace {
 
 class EmptyAndCollidingRuns : public CalcTest {
 protected:
+    // Chloromethane in point group C3v of the table, its hydrogen at (x, y, z).
+    void Chloromethane(double x, double y, double z)
+    {
+        FreeCalculationResults();
+        input_atoms.count = 0;
+        atom_types.Free();
+        SetMolecule(true);
+        SetCell(1, 1, 1, 90, 90, 90);
+        ResetSymmetryState();
+        point_group_number = 13;
+        selected_point_group = RepresentativeRow(13);
+        AssignPointGroupFromTable();
+        jsymop = 2;
+        ASSERT_STREQ(point_group_schoenflies, "C3v");
+        AddType(6, 12.011);
+        AddType(17, 35.453);
+        AddType(1, 1.008);
+        AddAtom("C1", 6, 0, 0, 0);
+        AddAtom("Cl1", 17, 0, 0, 1.776);
+        AddAtom("H1", 1, x, y, z);
+    }
     std::string Run(bool expect_ok)
     {
         std::string path;
@@ -62,23 +83,7 @@ TEST_F(EmptyAndCollidingRuns, GeneratedAtomsCloserThanHalfAnAngstromAreNamed)
     } cases[] = {{0.2, true}, {0.45, true}, {1.029397, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.r);
-        FreeCalculationResults();
-        input_atoms.count = 0;
-        atom_types.Free();
-        SetMolecule(true);
-        SetCell(1, 1, 1, 90, 90, 90);
-        ResetSymmetryState();
-        point_group_number = 13;
-        selected_point_group = RepresentativeRow(13);
-        AssignPointGroupFromTable();
-        jsymop = 2;
-        ASSERT_STREQ(point_group_schoenflies, "C3v");
-        AddType(6, 12.011);
-        AddType(17, 35.453);
-        AddType(1, 1.008);
-        AddAtom("C1", 6, 0, 0, 0);
-        AddAtom("Cl1", 17, 0, 0, 1.776);
-        AddAtom("H1", 1, c.r, 0, -1.0);
+        Chloromethane(c.r, 0, -1.0);
         recorder.Clear();
         const std::string listing = Run(true);
         ASSERT_EQ(primary_atom_count, 8);
@@ -110,6 +115,16 @@ TEST_F(EmptyAndCollidingRuns, GeneratedAtomsCloserThanHalfAnAngstromAreNamed)
         EXPECT_NEAR(std::sqrt(SquaredDistance(genat[a - 1].coordinates, genat[b - 1].coordinates)), c.r, 1e-9);
         EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos);
     }
+}
+
+// The hydrogen of the textbook in the yz plane, a mirror plane of the
+// table's C3v (as its help page says): three hydrogens, and no warning.
+TEST_F(EmptyAndCollidingRuns, AHydrogenInTheMirrorPlaneIsMadeThreeTimes)
+{
+    Chloromethane(0, 1.029397, -0.34287);
+    Run(true);
+    EXPECT_EQ(primary_atom_count, 5);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
 }  // namespace

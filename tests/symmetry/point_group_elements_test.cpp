@@ -142,9 +142,11 @@ protected:
     {
         saved_.Keep(program_folder, no_translation_a, no_translation_b, no_translation_c, isolated_molecule, cell_a,
                     cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, hexagonal_axes, symmetry_file_name,
-                    point_group_choice, selected_point_group);
+                    point_group_choice, selected_point_group, species_table, species_count, species_per_pass,
+                    max_species_functions, cartesian_symop_matrices, cartesian_ir_activity,
+                    cartesian_raman_activity, input_atoms.count);
         program_folder = ProgramDir();
-        input_atoms.count = 0;
+        input_atoms.count = 0;   // the operators alone; no atom is made
     }
     void TearDown() override { ResetSymmetryState(); }
 

@@ -5,6 +5,7 @@
 
 #include "symmetry/hall_dat.h"
 #include "symmetry/space_group_dialog.h"
+#include "support/saved_globals.h"
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -213,6 +214,8 @@ TEST_F(SpaceGroupDialog, TypedSymbolsAreBoundedByTheirFields)
 // use stay.
 TEST_F(SpaceGroupDialog, AGroupThatWouldMakeNoCellIsRefused)
 {
+    SavedGlobals saved;
+    saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, volume_i_convention);
     no_translation_a = no_translation_b = no_translation_c = 0;
     cell_a = cell_b = cell_c = 1.0;
     const double degree = std::acos(-1.0) / 180.0;

@@ -6,6 +6,7 @@
 
 #include "model/tables.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,8 @@ TEST_F(BuilderTest, AssignSpaceGroupForImporters) {
 // cell check refuses a build whose cell no calculation can take, with its
 // reason as the only word, and the cell and the group stay as they were.
 TEST_F(BuilderTest, AMonoclinicCellThatClosesNoCellIsRefused) {
+  SavedGlobals saved;
+  saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma);
   const struct {
     const char* name;
     int convention;
