@@ -197,7 +197,7 @@ TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
         {ID_PSI_ANGLES, "Psi Angle Specifications", "Psi angle force constants - 1 total", &psi_spec_count},
         {ID_AUTOMATIC_INTERACTIONS, "Automatic Interaction Specifications", "Automatic interactions - 1 total",
          &interaction_spec_count},
-        {ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", " 1 total", &manual_interaction_spec_count},
+        {ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", "Manual interaction force constants - 1 total", &manual_interaction_spec_count},
     };
     for (const auto& c : commands) {
         // Cancel: the table empty again, the vector rebuilt all the same.

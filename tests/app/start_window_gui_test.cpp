@@ -227,12 +227,15 @@ TEST_F(ProgramRun, MissingDataFileLeavesTheStartWindowAlone)
     EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
 }
 
-TEST_F(ProgramRun, UnknownExtensionDoesNothingSilently)
+// A file named on purpose is not passed over in silence: the user learns
+// that it was not opened.
+TEST_F(ProgramRun, UnknownExtensionIsReported)
 {
     std::string path = dir_.Write("notes.zzz", "text");
     ReportRecorder rec;
     StartWith({path});
-    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+    EXPECT_NE(rec.entries[0].text.find("\"" + path + "\" was not opened"), std::string::npos) << rec.All();
     EXPECT_EQ(ShownTopLevelWindows().size(), 1u);
     EXPECT_EQ(data_state, 0);
     EXPECT_EQ(file_history.GetCount(), 0u);
