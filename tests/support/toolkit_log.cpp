@@ -43,6 +43,12 @@ const char* const kTolerated[] = {
     // The Z-matrix builder's row check boxes, laid out narrower than GTK
     // draws them.
     "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkCheckButton",
+    // The pair list of the bond editor (60 pixels high) scrolled to its
+    // last pair.
+    "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar",
+    // The Control window held to a work area lower than its controls.
+    "gtk_widget_size_allocate(): attempt to allocate widget with width 266 and height -1",
+    "gtk_widget_get_preferred_width_for_height: assertion 'height >= 0' failed",
 };
 
 bool Tolerated(const std::string& message)
