@@ -184,6 +184,7 @@ TEST_F(PickToManualBond, CancelInTheManualBondEditorKeepsThePickedPair)
 TEST_F(PickToManualBond, FirstClickAfterEachCalculationPicks)
 {
     spectra_plot_enabled = 1;
+    Panel()->LoadSettings();
     Panel()->TransferDataToWindow();
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("calculation " + std::to_string(run));
