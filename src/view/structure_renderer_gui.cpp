@@ -252,12 +252,26 @@ void DrawAtomItem(int device, int atom)
         DrawDisplacement(device, d, y, z, r);
 }
 
+bool CaptionShown()
+{
+    return AtomPlotParams.show_title && plot_window_painted == 1 && modes_available && !StructureCaption().empty();
+}
+
 // Fits the picture of an output (a page, a file) to its frame, on
 // everything drawn: the scale, and the centring offsets that put the middle
-// of the drawing in the middle of the frame. The label font is selected.
-// Without a fit, the scale of the atoms alone, centred on the origin.
-void FitToFrame(int device, double half_width, double half_height)
+// of the drawing in the middle of the frame, above the caption's two lines
+// (of font_height) when it is shown. The label font is selected. On the
+// screen, and without a fit, the scale of the atoms alone, centred on the
+// origin.
+void FitToFrame(int device, double half_width, double half_height, int font_height)
 {
+    centering_offset_x = centering_offset_y = 0.0;
+    if (output_device == kOutputScreen) {
+        FitPlotScale(half_width, half_height, &plot_scale);
+        return;
+    }
+    // The caption's lines stand from the frame's foot up (DrawCaption).
+    const double caption = CaptionShown() ? 2.0 * font_height + 8.0 : 0.0;
     const double ps_size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
     const LabelSize size = [&](const std::string& text, double& width, double& height) {
         if (device == kPlotDevicePostScript) {
@@ -271,13 +285,12 @@ void FitToFrame(int device, double half_width, double half_height)
         height = h;
     };
     double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
-    if (FitExtents(DrawnExtents(size), half_width, half_height, scale, centre_y, centre_z)) {
+    if (FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z)) {
         plot_scale = scale;
         centering_offset_x = -centre_y;
-        centering_offset_y = -centre_z;
+        centering_offset_y = caption / 2.0 / scale - centre_z;
         return;
     }
-    centering_offset_x = centering_offset_y = 0.0;
     FitPlotScale(half_width, half_height, &plot_scale);
 }
 
@@ -308,8 +321,8 @@ void FitStructureToFrame(double half_width, double half_height)
     if (!current_dc)
         return;
     modes_available = mode_counts[0] > 0 ? 1 : 0;
-    SelectLabelFont(kPlotDeviceContext, output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0);
-    FitToFrame(kPlotDeviceContext, half_width, half_height);
+    const int font_height = SelectLabelFont(kPlotDeviceContext, output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0);
+    FitToFrame(kPlotDeviceContext, half_width, half_height, font_height);
 }
 
 void BuildHalftonePatterns()
@@ -434,16 +447,14 @@ void DrawStructure(int clear_background, int device)
     draw.font_height = SelectLabelFont(device, dpi);
 
     if (!plot_scale_held) {
-        if (output_device == kOutputScreen) {
-            centering_offset_x = centering_offset_y = 0.0;
-            FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
-        } else if (postscript) {
+        if (postscript) {
             // The centres lie crosswise (plot_centre_y across the page);
             // a landscape page turns the picture.
             const bool upright = output_portrait != 0;
-            FitToFrame(device, upright ? plot_centre_y : plot_centre_x, upright ? plot_centre_x : plot_centre_y);
+            FitToFrame(device, upright ? plot_centre_y : plot_centre_x, upright ? plot_centre_x : plot_centre_y,
+                       draw.font_height);
         } else {
-            FitToFrame(device, plot_centre_x, plot_centre_y);
+            FitToFrame(device, plot_centre_x, plot_centre_y, draw.font_height);
         }
     }
     if (postscript) {
