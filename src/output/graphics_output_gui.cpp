@@ -649,9 +649,13 @@ PrintFrame PrintFrameOf(double dpi_x, double dpi_y, int page_width, int page_hei
         frame.x = RoundHalfAway(print.frame_offset_across * dpi_x);
         frame.y = RoundHalfAway(print.frame_offset_down * dpi_y);
     } else {
-        // page_margins: right, left, top, bottom.
+        // page_margins: right, left, top, bottom. The page less the margins,
+        // inside them, so that the picture stands in the middle of the
+        // paper.
         frame.width = RoundHalfAway(page_width - (page_margins[0] + page_margins[1]) * dpi_x);
         frame.height = RoundHalfAway(page_height - (page_margins[2] + page_margins[3]) * dpi_y);
+        frame.x = RoundHalfAway(page_margins[1] * dpi_x);
+        frame.y = RoundHalfAway(page_margins[2] * dpi_y);
     }
     return frame;
 }
@@ -675,16 +679,14 @@ void PrintGraphicPage(wxDC& dc)
 
     const PrintFrame frame = PrintFrameOf(output_dpi_x, output_dpi_y, page_width, page_height);
     const bool framed = PrintSettings.use_frame != 0;
-    if (framed) {
-        dc.SetDeviceOrigin(frame.x, frame.y);
+    dc.SetDeviceOrigin(frame.x, frame.y);
+    if (framed)
         dc.SetClippingRegion(0, 0, frame.width, frame.height);
-    }
     DrawPrintPage(frame.width, frame.height);
     DrawPageOverlay();
-    if (framed) {
+    if (framed)
         dc.DestroyClippingRegion();
-        dc.SetDeviceOrigin(0, 0);
-    }
+    dc.SetDeviceOrigin(0, 0);
     draw_black_and_white = saved_black_and_white;
     SetBusyState(0);
     BeepDefault();
@@ -909,9 +911,12 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
             ShowMessage("Error in CreateFile", "Error");
             return false;
         }
+        // The box in the records' own units (the window they are drawn in,
+        // at the file's resolution): a reader maps that box onto the frame,
+        // so a box in other units would scale the picture.
         const std::vector<unsigned char> header =
-            PlaceableHeader(static_cast<int>(settings.frame_across * screen_dpi_),
-                            static_cast<int>(settings.frame_down * screen_dpi_), static_cast<int>(screen_dpi_));
+            PlaceableHeader(static_cast<int>(dots_across_), static_cast<int>(dots_down_),
+                            static_cast<int>(settings.dots_per_inch));
         const char* failure = nullptr;
         if (!WriteOutputBytes(header.data(), header.size()))
             failure = "WriteFile error - header";

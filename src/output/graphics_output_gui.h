@@ -55,7 +55,7 @@ private:
 // The frame of the printed picture in device dots of a page of page_width x
 // page_height dots at dpi_x x dpi_y dots per inch: the frame of
 // PrintSettings from the top-left corner of the printable area, or the page
-// less page_margins.
+// less page_margins, placed inside those margins.
 struct PrintFrame {
     int x = 0;
     int y = 0;

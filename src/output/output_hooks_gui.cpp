@@ -122,8 +122,9 @@ void DrawRasterImage(int kind, double frame_height, double frame_width, int firs
     output_hdc->SetBrush(BackgroundBrush());
     output_hdc->SetPen(*wxTRANSPARENT_PEN);
     output_hdc->DrawRectangle(0, 0, w, h);
-    // The scale was fitted to the whole frame (BeginRasterImage); the
-    // centres of a band are moved, so it must not be fitted again here.
+    // The picture is fitted to the whole frame; the centres of a band are
+    // moved, so it must not be fitted again to the band.
+    FitStructureToFrame(frame_width / 2.0, frame_height / 2.0);
     plot_scale_held = 1;
     DrawStructure(0, 0);
     plot_scale_held = 0;

@@ -367,6 +367,105 @@ void ScaleObservedNrvs(const SpectrumPlot& p)
     nrvs_orientations[c][p.nrvs_orientation].computed_scale = largest > 0.0 ? 1.0 / largest : 1.0;
 }
 
+// The panels between top and bottom: their height, the amplitude and the
+// base lines.
+void LayOutPanels(SpectrumPlot& p)
+{
+    int panels = 0;
+    for (bool counted : p.counted)
+        panels += counted ? 1 : 0;
+    p.panel_height = static_cast<double>(p.bottom - p.top) / std::max(1, panels);
+    p.amplitude = 0.9 * p.panel_height;
+    const int step = Dots(p.panel_height);
+    const int ir = p.counted[kIrPanel] ? 1 : 0, raman = p.counted[kRamanPanel] ? 1 : 0,
+              nrvs = p.counted[kNrvsPanel] ? 1 : 0;
+    p.base[kIrPanel] = SpectraPlotParams.ir_resonance_up ? p.top + Dots(0.9 * p.panel_height) : p.top;
+    p.base[kRamanPanel] = raman ? p.top + step * (1 + ir) : p.bottom;
+    p.base[kNrvsPanel] = nrvs ? p.top + step * (1 + ir + raman) : p.bottom;
+    p.base[kIxsPanel] = p.counted[kIxsPanel] ? p.top + step * (1 + ir + raman + nrvs) : p.bottom;
+    p.base[kPedPanel] = p.bottom;
+}
+
+// Where a header line may be broken: before the blanks that precede each of
+// its fields after the first. A field is known by its name.
+std::vector<std::size_t> FieldBreaks(const std::string& text)
+{
+    static const char* const kFieldNames[] = {"Species:", "Component:", "Width:", "Max-int:", "Min-trans:",
+                                              "Gaussian fraction:", "Scale factor"};
+    std::vector<std::size_t> breaks;
+    for (const char* name : kFieldNames) {
+        std::size_t at = text.find(std::string(" ") + name);
+        if (at == std::string::npos)
+            continue;
+        while (at > 0 && text[at - 1] == ' ')
+            --at;
+        if (at > 0)
+            breaks.push_back(at);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    return breaks;
+}
+
+// Every run of blanks inside text, and every character: the finer places
+// to break a piece that does not fit by itself.
+std::vector<std::size_t> WordBreaks(const std::string& text)
+{
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == ' ' && text[i - 1] != ' ')
+            breaks.push_back(i);
+    return breaks;
+}
+std::vector<std::size_t> CharacterBreaks(const std::string& text)
+{
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        breaks.push_back(i);
+    return breaks;
+}
+
+std::string WithoutLeadingBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Fills lines with text broken at breaks (level 0), then, for a piece too
+// wide by itself, at its blanks (1) and between its characters (2). A
+// character wider than room stands alone.
+void FillLines(const std::string& text, const std::vector<std::size_t>& breaks, int level, int room,
+               const TextWidth& width, std::vector<std::string>& lines)
+{
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at : breaks) {
+        if (at <= from || at >= text.size())
+            continue;
+        pieces.push_back(text.substr(from, at - from));
+        from = at;
+    }
+    pieces.push_back(text.substr(from));
+    std::string current;
+    for (const std::string& piece : pieces) {
+        if (!current.empty() && width(current + piece) <= room) {
+            current += piece;
+            continue;
+        }
+        if (!current.empty())
+            lines.push_back(current);
+        current = WithoutLeadingBlanks(piece);
+        if (current.empty() || width(current) <= room || level == 2)
+            continue;
+        std::vector<std::string> finer;
+        FillLines(current, level == 0 ? WordBreaks(current) : CharacterBreaks(current), level + 1, room, width, finer);
+        current = finer.back();
+        finer.pop_back();
+        lines.insert(lines.end(), finer.begin(), finer.end());
+    }
+    if (!current.empty() || lines.empty())
+        lines.push_back(current);
+}
+
 std::string SpeciesText(const std::function<std::string(int)>& species_label, int species)
 {
     std::string label = species_label ? species_label(species) : std::string();
@@ -439,19 +538,7 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
             if (p.counted[k])
                 p.top += ls;
     p.bottom = height + offset - (half + 10) - p.font_height - p.font_height / 2 - p.tick;
-    int panels = 0;
-    for (bool counted : p.counted)
-        panels += counted ? 1 : 0;
-    p.panel_height = static_cast<double>(p.bottom - p.top) / std::max(1, panels);
-    p.amplitude = 0.9 * p.panel_height;
-    const int step = Dots(p.panel_height);
-    const int ir = p.counted[kIrPanel] ? 1 : 0, raman = p.counted[kRamanPanel] ? 1 : 0,
-              nrvs = p.counted[kNrvsPanel] ? 1 : 0;
-    p.base[kIrPanel] = s.ir_resonance_up ? p.top + Dots(0.9 * p.panel_height) : p.top;
-    p.base[kRamanPanel] = raman ? p.top + step * (1 + ir) : p.bottom;
-    p.base[kNrvsPanel] = nrvs ? p.top + step * (1 + ir + raman) : p.bottom;
-    p.base[kIxsPanel] = p.counted[kIxsPanel] ? p.top + step * (1 + ir + raman + nrvs) : p.bottom;
-    p.base[kPedPanel] = p.bottom;
+    LayOutPanels(p);
 
     // Horizontal layout and grid.
     p.left = Trunc(0.3 * dots_per_inch + 0.4999) + 10;
@@ -745,11 +832,11 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
     for (int count : ped_curve_fcon_counts)
         any_fcon = any_fcon || count > 0;
     if (!any_fcon) {
-        texts.push_back({"No FCONs selected - set in Parameters dialog", y0 + ls});
+        texts.push_back({"No FCONs selected - set in Parameters dialog", y0 + ls, -1, {}});
         return texts;
     }
     if (ped_fcons_changed) {
-        texts.push_back({"FCONs changed - must Calculate again", y0 + ls});
+        texts.push_back({"FCONs changed - must Calculate again", y0 + ls, -1, {}});
         return texts;
     }
     if (!PanelDrawn(p, kPedPanel))
@@ -761,7 +848,7 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
     case 3: format = "NRVS-Max=%g"; break;
     default: break;
     }
-    texts.push_back({FormatString(format, p.maxima[kPedPanel]), y0});
+    texts.push_back({FormatString(format, p.maxima[kPedPanel]), y0, -1, {}});
     int y = y0;
     for (int g = 0; g < kPedCurves; ++g) {
         const int count = std::min(ped_curve_fcon_counts[g], kMaxPedFcons);
@@ -772,7 +859,7 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
             text += FormatString(k == 0 ? "%d" : "+%d", ped_curve_fcons[g][k]);
         text += ")";
         y += ls;
-        texts.push_back({text, y, g});
+        texts.push_back({text, y, g, {}});
     }
     return texts;
 }
@@ -791,7 +878,7 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
     const SpectraPlotSettings& s = SpectraPlotParams;
     int y = p.offset + p.half_spacing + (p.device == 2 ? p.line_spacing / 2 : 0);
     auto add = [&](const std::string& text) {
-        texts.push_back({text, y});
+        texts.push_back({text, y, -1, FieldBreaks(text)});
         y += p.line_spacing;
     };
     if (s.print_title)
@@ -859,4 +946,44 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
             add("IXS: no intensities - Calculate with the IXS spectrum switched on");
     }
     return texts;
+}
+
+std::vector<std::string> BreakTextLine(const std::string& text, const std::vector<std::size_t>& breaks, int room,
+                                       const TextWidth& width)
+{
+    if (!width || room <= 0 || width(text) <= room)
+        return {text};
+    std::vector<std::string> lines;
+    FillLines(text, breaks, 0, room, width, lines);
+    return lines;
+}
+
+int TextRoom(const SpectrumPlot& p) { return p.width - 2 * p.left; }
+
+std::vector<PlotText> FitTexts(const SpectrumPlot& p, const std::vector<PlotText>& texts, const TextWidth& width)
+{
+    std::vector<PlotText> fitted;
+    int shift = 0;
+    for (const PlotText& text : texts) {
+        const std::vector<std::string> lines = BreakTextLine(text.text, text.breaks, TextRoom(p), width);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            fitted.push_back({lines[k], text.y + shift, text.colour, {}});
+            if (k + 1 < lines.size())
+                shift += p.line_spacing;
+        }
+    }
+    return fitted;
+}
+
+std::vector<PlotText> FitLegend(SpectrumPlot& p, const std::function<std::string(int)>& species_label,
+                                const TextWidth& width)
+{
+    const std::vector<PlotText> legend = LegendTexts(p, species_label);
+    std::vector<PlotText> fitted = FitTexts(p, legend, width);
+    const int more = static_cast<int>(fitted.size()) - static_cast<int>(legend.size());
+    if (more > 0) {
+        p.top += more * p.line_spacing;
+        LayOutPanels(p);
+    }
+    return fitted;
 }

@@ -7,6 +7,7 @@
 // device context or as PostScript.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,9 +188,32 @@ struct PlotText {
     std::string text;
     int y = 0;
     int colour = -1;
+    // Offsets into text where the line may be broken when it does not fit:
+    // the blanks before each field after the first.
+    std::vector<std::size_t> breaks;
 };
 // The texts of the PED panel.
 std::vector<PlotText> PedTexts(const SpectrumPlot& plot);
 // The title and the legend lines; species_label gives the short label of a
 // species number (blanks trimmed).
 std::vector<PlotText> LegendTexts(const SpectrumPlot& plot, const std::function<std::string(int)>& species_label);
+
+// The width of a text as drawn on the device being drawn, in device units.
+using TextWidth = std::function<int(const std::string&)>;
+// A line broken into lines no wider than room: between fields at breaks,
+// as many fields on a line as fit; a field wider than room by itself
+// between its words, and a word wider than room between its characters.
+// Blanks that begin a new line are left out. The line whole when it fits,
+// or without a measure or room.
+std::vector<std::string> BreakTextLine(const std::string& text, const std::vector<std::size_t>& breaks, int room,
+                                       const TextWidth& width);
+// The room for a line of text: from the left margin to as far from the
+// right edge, where the axis lines end.
+int TextRoom(const SpectrumPlot& plot);
+// Texts broken to fit the room, each line after a broken one moved down by
+// the lines it took.
+std::vector<PlotText> FitTexts(const SpectrumPlot& plot, const std::vector<PlotText>& texts, const TextWidth& width);
+// The title and the legend lines fitted to the room, and the panels moved
+// down under the lines that breaking added: the header as drawn.
+std::vector<PlotText> FitLegend(SpectrumPlot& plot, const std::function<std::string(int)>& species_label,
+                                const TextWidth& width);

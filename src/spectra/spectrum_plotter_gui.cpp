@@ -146,21 +146,29 @@ void DrawPedCurves(const SpectrumPlot& plot, const PlotPens& pens)
     DeviceSetPen(device, false, pens.base, 0, 0, 0);
 }
 
-// The width of each tick's label on the device being drawn: the device
-// context's own measure, or the PostScript font's advance widths.
+// The width of a text on the device being drawn: the device context's own
+// measure (its font selected), or the PostScript font's advance widths.
+TextWidth DeviceTextWidth(const SpectrumPlot& plot)
+{
+    if (plot.device == kPlotDevicePostScript) {
+        const double size = PostScriptFontSize(plot);
+        return [size](const std::string& text) { return static_cast<int>(std::ceil(PsTextWidth(text, size))); };
+    }
+    return [](const std::string& text) {
+        wxCoord w = 0, h = 0;
+        current_dc->GetTextExtent(FromBytes(text), &w, &h);
+        return static_cast<int>(w);
+    };
+}
+
+// The width of each tick's label on the device being drawn.
 std::vector<int> LabelWidths(const SpectrumPlot& plot, const std::vector<AxisTick>& ticks)
 {
+    const TextWidth width = DeviceTextWidth(plot);
     std::vector<int> widths;
     widths.reserve(ticks.size());
-    for (const AxisTick& tick : ticks) {
-        if (plot.device == kPlotDevicePostScript) {
-            widths.push_back(static_cast<int>(std::ceil(PsTextWidth(tick.label, PostScriptFontSize(plot)))));
-        } else {
-            wxCoord w = 0, h = 0;
-            current_dc->GetTextExtent(FromBytes(tick.label), &w, &h);
-            widths.push_back(w);
-        }
-    }
+    for (const AxisTick& tick : ticks)
+        widths.push_back(width(tick.label));
     return widths;
 }
 
@@ -262,11 +270,15 @@ void PlotSpectra(int device, double width, double height, double, double dots_pe
 {
     const int h = RoundHalfAway(height);
     spectra_plot_height = h;
-    const SpectrumPlot plot = ComputeSpectrumPlot(device, RoundHalfAway(width), h, dots_per_inch, RoundHalfAway(offset));
+    SpectrumPlot plot = ComputeSpectrumPlot(device, RoundHalfAway(width), h, dots_per_inch, RoundHalfAway(offset));
     if (device != kPlotDevicePostScript && !current_dc)
         return;
     const PlotPens pens = MakePens(dots_per_inch);
     SetUpText(device, plot);
+    // Header lines too wide for the picture are broken on the device's own
+    // measure; the panels move down under the lines that adds.
+    const TextWidth text_width = DeviceTextWidth(plot);
+    const std::vector<PlotText> legend = FitLegend(plot, SpeciesLabel, text_width);
     if (device == kPlotDevicePostScript) {
         PsSetLineWidth(std::max(1.0, dots_per_inch * SpectraPlotParams.drawing_line_width));
         PsSetGray(0.0);
@@ -278,6 +290,6 @@ void PlotSpectra(int device, double width, double height, double, double dots_pe
         DrawPanel(plot, panel, pens);
     DrawPedCurves(plot, pens);
     DrawAxis(plot);
-    DrawTexts(plot, PedTexts(plot));
-    DrawTexts(plot, LegendTexts(plot, SpeciesLabel));
+    DrawTexts(plot, FitTexts(plot, PedTexts(plot), text_width));
+    DrawTexts(plot, legend);
 }

@@ -9,6 +9,7 @@
 #include "run/generated_atoms.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
+#include "symmetry/state.h"
 #include "view/structure_view.h"
 
 #include <algorithm>
@@ -371,4 +372,121 @@ int HalftoneIndex(int shade)
 {
     shade = std::max(0, std::min(15, shade));
     return shade == 0 ? 31 : 2 * (15 - shade);
+}
+
+bool UnitCellCorners(double y[8], double z[8])
+{
+    if (!AtomPlotParams.show_unit_cell || (no_translation_a == 1 && no_translation_b == 1 && no_translation_c == 1))
+        return false;
+    const double oy = -atom_centroid[1], oz = -atom_centroid[2];
+    const double a[2] = {primitive_cell_vectors[1][0], primitive_cell_vectors[2][0]};
+    const double b[2] = {primitive_cell_vectors[1][1], primitive_cell_vectors[2][1]};
+    const double c[2] = {primitive_cell_vectors[1][2], primitive_cell_vectors[2][2]};
+    for (int which = 0; which < 8; ++which) {
+        y[which] = oy + ((which & 1) ? a[0] : 0.0) + ((which & 2) ? b[0] : 0.0) + ((which & 4) ? c[0] : 0.0);
+        z[which] = oz + ((which & 1) ? a[1] : 0.0) + ((which & 2) ? b[1] : 0.0) + ((which & 4) ? c[1] : 0.0);
+    }
+    return true;
+}
+
+std::vector<DrawnExtent> DrawnExtents(const LabelSize& text_size)
+{
+    std::vector<DrawnExtent> extents;
+    const double r = AtomPlotParams.atom_radius;
+    const int n = PlottedAtomCount();
+    for (int j = 1; j <= n; ++j) {
+        double x, y, z;
+        if (!AtomPosition(j, x, y, z))
+            continue;
+        extents.push_back({y, z, std::fabs(r), 0.0, 0.0});
+        const std::string label = AtomLabelText(j);
+        if (!label.empty() && text_size) {
+            double width = 0.0, height = 0.0;
+            text_size(label, width, height);
+            extents.push_back({y, z, 0.0, width / 2.0, height / 2.0});
+        }
+        const AtomDisplacement d = DisplacementOf(j);
+        if (d.drawn()) {
+            double y1, z1, y2, z2;
+            DisplacementLine(d, y, z, r, y1, z1, y2, z2);
+            if (std::isfinite(y2) && std::isfinite(z2))
+                extents.push_back({y2, z2, 0.0, 0.0, 0.0});
+        }
+    }
+    double cy[8], cz[8];
+    if (UnitCellCorners(cy, cz))
+        for (int k = 0; k < 8; ++k)
+            if (std::isfinite(cy[k]) && std::isfinite(cz[k]))
+                extents.push_back({cy[k], cz[k], 0.0, 0.0, 0.0});
+    return extents;
+}
+
+namespace {
+
+// The span of the extents along one axis at a scale, in device units
+// from the model origin: from low to high.
+void Span(const std::vector<DrawnExtent>& extents, bool across, double scale, double& low, double& high)
+{
+    low = HUGE_VAL;
+    high = -HUGE_VAL;
+    for (const DrawnExtent& e : extents) {
+        const double at = across ? e.y : e.z, pad = across ? e.pad_y : e.pad_z;
+        low = std::min(low, (at - e.reach) * scale - pad);
+        high = std::max(high, (at + e.reach) * scale + pad);
+    }
+}
+
+} // namespace
+
+bool FitExtents(const std::vector<DrawnExtent>& extents, double half_width, double half_height, double& scale,
+                double& centre_y, double& centre_z)
+{
+    if (extents.empty())
+        return false;
+    const double fraction = AtomPlotParams.window_fraction;
+    const double room[2] = {fraction * 2.0 * half_width, fraction * 2.0 * half_height};
+    // The span grows with the scale; without texts it is the model span
+    // times the scale, which bounds the scale from above.
+    double upper = HUGE_VAL;
+    for (int axis = 0; axis < 2; ++axis) {
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const DrawnExtent& e : extents) {
+            const double at = axis == 0 ? e.y : e.z;
+            low = std::min(low, at - e.reach);
+            high = std::max(high, at + e.reach);
+        }
+        if (high - low > 0.0)
+            upper = std::min(upper, room[axis] / (high - low));
+    }
+    if (!(upper > 0.0) || !std::isfinite(upper))
+        return false;
+    auto fits = [&](double s) {
+        for (int axis = 0; axis < 2; ++axis) {
+            double low, high;
+            Span(extents, axis == 0, s, low, high);
+            if (high - low > room[axis])
+                return false;
+        }
+        return true;
+    };
+    if (!fits(0.0))
+        return false;
+    double lower = 0.0;
+    if (fits(upper)) {
+        lower = upper;
+    } else {
+        for (int k = 0; k < 60; ++k) {
+            const double middle = 0.5 * (lower + upper);
+            (fits(middle) ? lower : upper) = middle;
+        }
+    }
+    if (!(lower > 0.0))
+        return false;
+    scale = lower;
+    double low, high;
+    Span(extents, true, scale, low, high);
+    centre_y = 0.5 * (low + high) / scale;
+    Span(extents, false, scale, low, high);
+    centre_z = 0.5 * (low + high) / scale;
+    return std::isfinite(centre_y) && std::isfinite(centre_z);
 }

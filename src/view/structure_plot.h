@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,3 +105,29 @@ const std::uint8_t* HalftonePattern(int index);
 // Index within a series for a shade: 2 (15 - shade), shade 0 the all-white
 // entry 31.
 int HalftoneIndex(int shade);
+
+// The corners (y, z) of the unit cell as drawn, by the cell vectors they
+// add (bit 1 a, 2 b, 4 c); false when the cell is not drawn.
+bool UnitCellCorners(double y[8], double z[8]);
+
+// Something the structure picture draws, as its fit to a frame sees it: a
+// model point (y, z) with a half extent around it in model units (reach,
+// which scales with the picture) and in device units (pad_y across, pad_z
+// down: a text, whose size does not).
+struct DrawnExtent {
+    double y = 0.0, z = 0.0;
+    double reach = 0.0;
+    double pad_y = 0.0, pad_z = 0.0;
+};
+// Everything the picture draws: each plotted atom's disc and label
+// (text_size gives a label's width and height in device units), the outer
+// ends of the displacement lines and the corners of the unit cell.
+using LabelSize = std::function<void(const std::string& text, double& width, double& height)>;
+std::vector<DrawnExtent> DrawnExtents(const LabelSize& text_size);
+// The largest scale (device units per model unit) at which what is drawn
+// spans at most AtomPlotParams.window_fraction of 2 half_width across and
+// of 2 half_height down, and the model point (centre_y, centre_z) that
+// stands in the middle of it at that scale; false when nothing drawn has a
+// size or the texts alone take more than that.
+bool FitExtents(const std::vector<DrawnExtent>& extents, double half_width, double half_height, double& scale,
+                double& centre_y, double& centre_z);

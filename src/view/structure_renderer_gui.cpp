@@ -43,8 +43,8 @@ int DeviceCoordinate(double value)
     return RoundHalfAway(value);
 }
 
-int ScreenX(double y) { return DeviceCoordinate(y * plot_scale + plot_centre_x); }
-int ScreenY(double z) { return DeviceCoordinate(plot_centre_y - z * plot_scale); }
+int ScreenX(double y) { return DeviceCoordinate((y + centering_offset_x) * plot_scale + plot_centre_x); }
+int ScreenY(double z) { return DeviceCoordinate(plot_centre_y - (z + centering_offset_y) * plot_scale); }
 
 wxColour ColourOf(std::uint32_t packed)
 {
@@ -147,16 +147,12 @@ int SelectLabelFont(int device, double dpi)
 
 void DrawUnitCell(int device)
 {
-    if (!AtomPlotParams.show_unit_cell || (no_translation_a == 1 && no_translation_b == 1 && no_translation_c == 1))
+    double corner_y[8], corner_z[8];
+    if (!UnitCellCorners(corner_y, corner_z))
         return;
-    const double oy = -atom_centroid[1], oz = -atom_centroid[2];
-    const double a[2] = {primitive_cell_vectors[1][0], primitive_cell_vectors[2][0]};
-    const double b[2] = {primitive_cell_vectors[1][1], primitive_cell_vectors[2][1]};
-    const double c[2] = {primitive_cell_vectors[1][2], primitive_cell_vectors[2][2]};
-    // Corners by the vectors they add: 0 = O, 1 = a, 2 = b, 4 = c.
     auto corner = [&](int which, double& y, double& z) {
-        y = oy + ((which & 1) ? a[0] : 0.0) + ((which & 2) ? b[0] : 0.0) + ((which & 4) ? c[0] : 0.0);
-        z = oz + ((which & 1) ? a[1] : 0.0) + ((which & 2) ? b[1] : 0.0) + ((which & 4) ? c[1] : 0.0);
+        y = corner_y[which];
+        z = corner_z[which];
     };
     static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                       {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
@@ -178,8 +174,8 @@ void DrawUnitCell(int device)
 // The disc of an atom on current_dc with the selected pen and brush.
 void FillDisc(double radius, double y, double z)
 {
-    const int left = DeviceCoordinate((y - radius) * plot_scale + plot_centre_x);
-    const int top = DeviceCoordinate(plot_centre_y - (z + radius) * plot_scale);
+    const int left = DeviceCoordinate((y + centering_offset_x - radius) * plot_scale + plot_centre_x);
+    const int top = DeviceCoordinate(plot_centre_y - (z + centering_offset_y + radius) * plot_scale);
     const int size = DeviceCoordinate(2.0 * radius * plot_scale);
     current_dc->DrawEllipse(left, top, size, size);
 }
@@ -256,6 +252,48 @@ void DrawAtomItem(int device, int atom)
         DrawDisplacement(device, d, y, z, r);
 }
 
+bool CaptionShown()
+{
+    return AtomPlotParams.show_title && plot_window_painted == 1 && modes_available && !StructureCaption().empty();
+}
+
+// Fits the picture of an output (a page, a file) to its frame, on
+// everything drawn: the scale, and the centring offsets that put the middle
+// of the drawing in the middle of the frame, above the caption's two lines
+// (of font_height) when it is shown. The label font is selected. On the
+// screen, and without a fit, the scale of the atoms alone, centred on the
+// origin.
+void FitToFrame(int device, double half_width, double half_height, int font_height)
+{
+    centering_offset_x = centering_offset_y = 0.0;
+    if (output_device == kOutputScreen) {
+        FitPlotScale(half_width, half_height, &plot_scale);
+        return;
+    }
+    // The caption's lines stand from the frame's foot up (DrawCaption).
+    const double caption = CaptionShown() ? 2.0 * font_height + 8.0 : 0.0;
+    const double ps_size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
+    const LabelSize size = [&](const std::string& text, double& width, double& height) {
+        if (device == kPlotDevicePostScript) {
+            width = PsTextWidth(text, ps_size);
+            height = ps_size;
+            return;
+        }
+        wxCoord w = 0, h = 0;
+        current_dc->GetTextExtent(FromBytes(text), &w, &h);
+        width = w;
+        height = h;
+    };
+    double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
+    if (FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z)) {
+        plot_scale = scale;
+        centering_offset_x = -centre_y;
+        centering_offset_y = caption / 2.0 / scale - centre_z;
+        return;
+    }
+    FitPlotScale(half_width, half_height, &plot_scale);
+}
+
 void DrawCaption(int device)
 {
     if (!AtomPlotParams.show_title || plot_window_painted != 1 || !modes_available)
@@ -277,6 +315,15 @@ void DrawCaption(int device)
 }
 
 } // namespace
+
+void FitStructureToFrame(double half_width, double half_height)
+{
+    if (!current_dc)
+        return;
+    modes_available = mode_counts[0] > 0 ? 1 : 0;
+    const int font_height = SelectLabelFont(kPlotDeviceContext, output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0);
+    FitToFrame(kPlotDeviceContext, half_width, half_height, font_height);
+}
 
 void BuildHalftonePatterns()
 {
@@ -399,8 +446,17 @@ void DrawStructure(int clear_background, int device)
     setup = &draw;
     draw.font_height = SelectLabelFont(device, dpi);
 
-    if (!plot_scale_held)
-        FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
+    if (!plot_scale_held) {
+        if (postscript) {
+            // The centres lie crosswise (plot_centre_y across the page);
+            // a landscape page turns the picture.
+            const bool upright = output_portrait != 0;
+            FitToFrame(device, upright ? plot_centre_y : plot_centre_x, upright ? plot_centre_x : plot_centre_y,
+                       draw.font_height);
+        } else {
+            FitToFrame(device, plot_centre_x, plot_centre_y, draw.font_height);
+        }
+    }
     if (postscript) {
         output_scale = plot_scale;
         output_center_x = plot_centre_y;

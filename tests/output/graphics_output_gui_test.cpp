@@ -26,6 +26,7 @@
 #include <wx/print.h>
 #include <wx/radiobox.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -446,17 +447,24 @@ TEST_F(OutputCommands, PrintedFramesUseEachDirectionsResolution)
     EXPECT_EQ(frame.x, 300);
     EXPECT_EQ(frame.y, 150);
     PrintSettings.use_frame = 0;
-    page_margins[0] = page_margins[1] = page_margins[2] = page_margins[3] = 0.5;
+    double saved_margins[4];
+    std::copy(page_margins, page_margins + 4, saved_margins);
+    page_margins[0] = page_margins[3] = 0.5;
+    page_margins[1] = 0.25;   // left
+    page_margins[2] = 1.0;    // top
     frame = PrintFrameOf(600, 300, 5100, 3300);
-    EXPECT_EQ(frame.width, 4500);
-    EXPECT_EQ(frame.height, 3000);
-    EXPECT_EQ(frame.x, 0);
-    EXPECT_EQ(frame.y, 0);
+    EXPECT_EQ(frame.width, 4650);
+    EXPECT_EQ(frame.height, 2850);
+    // Inside the margins.
+    EXPECT_EQ(frame.x, 150);
+    EXPECT_EQ(frame.y, 300);
+    std::copy(saved_margins, saved_margins + 4, page_margins);
 }
 
 // Prints the test picture through the PostScript back end (600 dots per
 // inch) into a file; Ghostscript's box of what the page marks is the
-// picture's outline where the frame puts it on letter paper. The picture
+// picture's outline where the frame puts it on letter paper: a frame at the
+// top left, a full page inside the margins of half an inch. The picture
 // is drawn black and white when Color is off.
 TEST_F(OutputCommands, PrintedPageHoldsTheFrameAtTheTopLeft)
 {
@@ -465,12 +473,13 @@ TEST_F(OutputCommands, PrintedPageHoldsTheFrameAtTheTopLeft)
         int use_frame;
         int colour;
         int width, height;   // the frame in dots
+        int x, y;            // its corner
     };
     page_margins[0] = page_margins[1] = page_margins[2] = page_margins[3] = 0.5;
     const Case cases[] = {
-        {"frame", 1, 1, 2400, 2400},
-        {"full_page", 0, 1, 4500, 6000},
-        {"black_and_white", 1, 0, 2400, 2400},
+        {"frame", 1, 1, 2400, 2400, 0, 0},
+        {"full_page", 0, 1, 4500, 6000, 300, 300},
+        {"black_and_white", 1, 0, 2400, 2400, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,8 +492,8 @@ TEST_F(OutputCommands, PrintedPageHoldsTheFrameAtTheTopLeft)
         };
         const TestPictureLayout at(c.width, c.height);
         const double point = 72.0 / 600.0, half = at.line_width / 2.0;
-        const double expected[4] = {(at.left - half) * point, 792 - (at.bottom + half) * point,
-                                    (at.right + half) * point, 792 - (at.top - half) * point};
+        const double expected[4] = {(c.x + at.left - half) * point, 792 - (c.y + at.bottom + half) * point,
+                                    (c.x + at.right + half) * point, 792 - (c.y + at.top - half) * point};
         const std::string ps_path = dir_.File(std::string(c.name) + ".ps");
         ScopedPostScriptPrinting postscript;
         wxPrintData data;

@@ -8,6 +8,7 @@
 #include "output/output_hooks.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "support/ghostscript.h"
 #include "support/gui_harness.h"
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
@@ -126,7 +127,10 @@ protected:
 
 } // namespace
 
-TEST_F(MetafileOutput, PlaceableFileOfThreeByTwoInchesAtNinetySixDpi)
+// The placeable header states the box in the units of the records that
+// follow it: the window of 7620 x 5080 at 2540 units per inch, whatever
+// the screen's resolution.
+TEST_F(MetafileOutput, PlaceableFileOfThreeByTwoInchesStatesItsBoxInTheRecordsUnits)
 {
     const std::string path = dir_.File("placeable.wmf");
     ASSERT_TRUE(Write(Settings{}, path));
@@ -134,10 +138,14 @@ TEST_F(MetafileOutput, PlaceableFileOfThreeByTwoInchesAtNinetySixDpi)
     const std::string b = ReadWholeFile(path);
     ASSERT_GT(b.size(), 40u);
     EXPECT_EQ(Little(b, 0, 4), 0x9AC6CDD7u);
-    EXPECT_EQ(Little(b, 10, 2), 288u);
-    EXPECT_EQ(Little(b, 12, 2), 192u);
-    EXPECT_EQ(Little(b, 14, 2), 96u);
-    EXPECT_EQ(Little(b, 20, 2), 0x5691u);
+    EXPECT_EQ(Little(b, 6, 4), 0u) << "left and top";
+    EXPECT_EQ(Little(b, 10, 2), 7620u);
+    EXPECT_EQ(Little(b, 12, 2), 5080u);
+    EXPECT_EQ(Little(b, 14, 2), 2540u);
+    std::uint32_t checksum = 0;
+    for (std::size_t at = 0; at < 20; at += 2)
+        checksum ^= Little(b, at, 2);
+    EXPECT_EQ(Little(b, 20, 2), checksum);
     // The standard metafile follows: its size in words covers the rest.
     EXPECT_EQ(2 * Little(b, 22 + 6, 4), b.size() - 22);
     const std::size_t map_mode = FindWmfRecord(b, 22, 0x0103);
@@ -304,6 +312,47 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheMetafilesWhereThePictureIs)
             for (double fy = 0.80; fy < 0.84; fy += 0.002)
                 dark += at(fx, fy)[0] < 100;
         EXPECT_GT(dark, 20) << "the label";
+    }
+}
+
+// LibreOffice draws a placeable or enhanced metafile file at the frame's
+// size: converted to PDF, the box of what its page marks (Ghostscript's
+// bbox device) is the test picture's black frame, 80 % of the picture's
+// size each way and a line wide, in points. Frames of 3 x 2 and 4 x 4
+// inches at the files' 2540 dots an inch.
+TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
+{
+    const struct {
+        const char* name;
+        int type;
+        double across, down;
+    } cases[] = {{"size_placeable_3x2.wmf", 1, 3.0, 2.0},
+                 {"size_placeable_4x4.wmf", 1, 4.0, 4.0},
+                 {"size_enhanced_3x2.emf", 2, 3.0, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetafileSettings.frame_across = c.across;
+        MetafileSettings.frame_down = c.down;
+        Settings s;
+        s.type = c.type;
+        const std::string path = dir_.File(c.name);
+        ASSERT_TRUE(Write(s, path));
+        // Each conversion with a profile of its own, so that tests may run
+        // side by side.
+        const std::string base = path.substr(0, path.rfind('.'));
+        const ToolRun convert = RunTool("soffice -env:UserInstallation=file://" + base + "-profile" +
+                                            " --headless --convert-to pdf --outdir " + Quoted(dir_.File("")) + " " +
+                                            Quoted(path),
+                                        path + ".soffice.log");
+        ASSERT_EQ(convert.status, 0) << convert.output;
+        double box[4];
+        std::string messages;
+        ASSERT_TRUE(MarkedBox(base + ".pdf", box, messages)) << messages;
+        const TestPictureLayout at(static_cast<int>(c.across * 2540), static_cast<int>(c.down * 2540));
+        const double across = (at.right - at.left + at.line_width) / 2540.0;
+        const double down = (at.bottom - at.top + at.line_width) / 2540.0;
+        EXPECT_NEAR((box[2] - box[0]) / 72.0, across, 0.02 * across);
+        EXPECT_NEAR((box[3] - box[1]) / 72.0, down, 0.02 * down);
     }
 }
 

@@ -956,3 +956,112 @@ TEST_F(SpectrumPlotTest, AnEmptyCurveStatesAMaximumOf0)
 }
 
 }  // namespace
+
+// Header lines broken to fit, measured as one unit a character: as many
+// fields on a line as fit, a field too wide by itself between its words,
+// a word too wide between its characters; blanks that would begin a line
+// are left out. The fields begin at the blanks before their names.
+TEST(BreakTextLine, PutsAsManyFieldsOnALineAsFit)
+{
+    const TextWidth characters = [](const std::string& text) { return static_cast<int>(text.size()); };
+    const std::string ir = "IR: Species: AV.  Component: AV.  Width:  25.0 Max-int: 8.1081e-01 Min-trans:  0.990";
+    const std::vector<std::string> ir_fields = {" Species:", "  Component:", "  Width:", " Max-int:", " Min-trans:"};
+    const std::string nrvs = "NRVS: Gaussian line width: 20    Scale factor (Max to full): 1.000000";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> fields;
+        int room;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fits", ir, ir_fields, 84, {ir}},
+        {"one short", ir, ir_fields, 83,
+         {"IR: Species: AV.  Component: AV.  Width:  25.0 Max-int: 8.1081e-01", "Min-trans:  0.990"}},
+        {"three fields a line", ir, ir_fields, 40,
+         {"IR: Species: AV.  Component: AV.", "Width:  25.0 Max-int: 8.1081e-01", "Min-trans:  0.990"}},
+        {"a field a line", ir, ir_fields, 20,
+         {"IR: Species: AV.", "Component: AV.", "Width:  25.0", "Max-int: 8.1081e-01", "Min-trans:  0.990"}},
+        {"a field between its words", ir, ir_fields, 12,
+         {"IR:", "Species: AV.", "Component:", "AV.", "Width:  25.0", "Max-int:", "8.1081e-01", "Min-trans:",
+          "0.990"}},
+        {"the NRVS scale apart", nrvs, {"    Scale factor"}, 40,
+         {"NRVS: Gaussian line width: 20", "Scale factor (Max to full): 1.000000"}},
+        {"a title between its words", "Water in the gas phase", {}, 10, {"Water in", "the gas", "phase"}},
+        {"a word between its characters", "(1+2+3+4+5)", {}, 4, {"(1+2", "+3+4", "+5)"}},
+        {"no room: whole", ir, ir_fields, 0, {ir}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> breaks;
+        for (const std::string& field : c.fields)
+            breaks.push_back(c.text.find(field));
+        EXPECT_EQ(BreakTextLine(c.text, breaks, c.room, characters), c.lines) << c.what;
+    }
+    EXPECT_EQ(BreakTextLine(ir, {}, 10, nullptr), std::vector<std::string>{ir}) << "without a measure";
+}
+
+// The legend records where its fields begin.
+TEST_F(SpectrumPlotTest, LegendLinesBreakBeforeTheirFields)
+{
+    Range(0.0, 1000.0);
+    SetModes({Band(300.0, 10.0, 2.0)});
+    model_title = "Made-up model";
+    const std::vector<PlotText> legend = LegendTexts(Screen(), Species);
+    ASSERT_EQ(legend.size(), 3u);
+    EXPECT_TRUE(legend[0].breaks.empty());
+    const std::vector<std::vector<std::string>> fields = {
+        {" Species:", "  Component:", "  Width:", " Max-int:", " Min-trans:"},
+        {" Species:", "  Component:", " Width:", " Max-int:"}};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        std::vector<std::size_t> expected;
+        for (const std::string& field : fields[k])
+            expected.push_back(legend[k + 1].text.find(field));
+        EXPECT_EQ(legend[k + 1].breaks, expected) << legend[k + 1].text;
+    }
+}
+
+// The legend fitted to a narrow picture: its lines broken between fields,
+// each line after a broken one lower by the lines added, and the panels
+// moved down under them by as many line spacings.
+TEST_F(SpectrumPlotTest, FittedLegendMovesThePanelsDown)
+{
+    Range(0.0, 1000.0);
+    SetModes({Band(300.0, 10.0, 2.0), Band(700.0, 4.0, 6.0)});
+    model_title = "Made-up model";
+    const TextWidth wide = [](const std::string& text) { return 6 * static_cast<int>(text.size()); };
+    SpectrumPlot plot = Screen(400, 600);
+    const SpectrumPlot unfitted = plot;
+    const std::vector<PlotText> legend = LegendTexts(plot, Species);
+    ASSERT_EQ(legend.size(), 3u);
+    const int room = TextRoom(plot);
+    EXPECT_EQ(room, 400 - 2 * plot.left);
+    const std::vector<PlotText> fitted = FitLegend(plot, Species, wide);
+    ASSERT_GT(fitted.size(), legend.size());
+    const int more = static_cast<int>(fitted.size() - legend.size());
+    std::string joined;
+    for (std::size_t k = 0; k < fitted.size(); ++k) {
+        EXPECT_LE(wide(fitted[k].text), room) << fitted[k].text;
+        EXPECT_EQ(fitted[k].y, legend[0].y + static_cast<int>(k) * plot.line_spacing) << fitted[k].text;
+        joined += fitted[k].text;
+    }
+    // Nothing lost but the blanks at the breaks.
+    std::string all;
+    for (const PlotText& t : legend)
+        all += t.text;
+    auto without_blanks = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    EXPECT_EQ(without_blanks(joined), without_blanks(all));
+    EXPECT_EQ(plot.top, unfitted.top + more * plot.line_spacing);
+    EXPECT_EQ(plot.bottom, unfitted.bottom);
+    EXPECT_NEAR(plot.panel_height, (plot.bottom - plot.top) / 2.0, 1e-9);
+    EXPECT_EQ(plot.base[kIrPanel], plot.top);
+    EXPECT_EQ(plot.base[kRamanPanel], plot.top + 2 * static_cast<int>(std::lround(plot.panel_height)));
+
+    // Lines that fit leave the layout alone.
+    SpectrumPlot roomy = Screen(400, 600);
+    const std::vector<PlotText> whole = FitLegend(roomy, Species, [](const std::string&) { return 1; });
+    EXPECT_EQ(Texts(whole), Texts(legend));
+    EXPECT_EQ(roomy.top, unfitted.top);
+    EXPECT_EQ(roomy.base[kRamanPanel], unfitted.base[kRamanPanel]);
+}

@@ -7,6 +7,7 @@
 // Pixels are sampled at places computed here from the model.
 #include "view/structure_renderer_gui.h"
 
+#include "base/app_globals.h"
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
@@ -98,12 +99,12 @@ protected:
         picture.image = RenderLetterPage(path, png, kRenderDpi, messages);
         EXPECT_TRUE(picture.image.IsOk()) << messages;
         // The page's geometry in its dots: the plot centred in the 4-inch
-        // frame, the scale fitted to it.
+        // frame, with the scale and the centring offsets that the print
+        // fitted to what it drew.
         EXPECT_GT(printout.dots_per_inch, 0);
         picture.dots_per_pixel = static_cast<double>(printout.dots_per_inch) / kRenderDpi;
         picture.frame_height = 4 * printout.dots_per_inch;
         plot_centre_x = plot_centre_y = picture.frame_height / 2.0;
-        FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
         return picture;
     }
 
@@ -118,8 +119,8 @@ protected:
     {
         return p.image.GetData() + 3 * (static_cast<std::size_t>(py) * p.image.GetWidth() + px);
     }
-    static double DotX(double y) { return y * plot_scale + plot_centre_x; }
-    static double DotY(double z) { return plot_centre_y - z * plot_scale; }
+    static double DotX(double y) { return (y + centering_offset_x) * plot_scale + plot_centre_x; }
+    static double DotY(double z) { return plot_centre_y - (z + centering_offset_y) * plot_scale; }
 
     // Places the frame on the page: the centre of the pixels in the iron
     // atom's colour is the centre of its disc.
@@ -244,5 +245,90 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PrintedStructure, ::testing::ValuesIn(kRoads), PrintedPictureCaseName);
+
+// Atoms window, water, Print, "Full page", with each of its modes: the
+// displacement lines and the labels included, the page's ink lies inside
+// the page margins (half an inch), and without the caption its box stands
+// in the middle of the page. Letter paper rendered at 100 dpi.
+class FullPageStructure : public PrintedStructure {
+protected:
+    void SetUp() override
+    {
+        PrintedStructure::SetUp();
+        std::copy(page_margins, page_margins + 4, saved_margins_);
+        std::fill(page_margins, page_margins + 4, 0.5);
+    }
+    void TearDown() override
+    {
+        std::copy(saved_margins_, saved_margins_ + 4, page_margins);
+        PrintedStructure::TearDown();
+    }
+
+private:
+    double saved_margins_[4] = {};
+};
+
+TEST_P(FullPageStructure, WaterIsCentredInsideTheMargins)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
+    PrintSettings.use_frame = 0;
+    PrintSettings.colour = GetParam().colour ? 1 : 0;
+    AtomPlotParams.label_mode = 1;
+    arrow_scale = 50.0;
+    graph_kind = 0;
+    constexpr int kDpi = 100;
+    constexpr double kWidth = 8.5 * kDpi, kHeight = 11.0 * kDpi, kMargin = 0.5 * kDpi;
+    for (int mode = 1; mode <= mode_counts[0]; ++mode)
+        for (int caption : {0, 1}) {
+            LoadMode(mode);
+            AtomPlotParams.show_title = caption;
+            const std::string what = std::string(GetParam().name) + ", mode " + std::to_string(mode) +
+                                     (caption ? ", with the caption" : "");
+            const std::string extension = GetParam().road == PrintRoad::kToolkitPdf ? ".pdf" : ".ps";
+            // A file of its own for each print (the printer's dialog would
+            // ask before replacing one).
+            const std::string path =
+                dir_.File("full_page_" + std::to_string(mode) + (caption ? "_caption" : "") + extension);
+            NotingPrintout printout;
+            ASSERT_TRUE(PrintToFile(printout, GetParam().road, path, GetParam().colour)) << what;
+            std::string messages;
+            const std::string png = ScreenshotFolder() + "/printed_structure_full_page_" + GetParam().name + "_" +
+                                    std::to_string(mode) + (caption ? "_caption" : "") + ".png";
+            const wxImage page = RenderLetterPage(path, png, kDpi, messages);
+            ASSERT_TRUE(page.IsOk()) << messages;
+            ASSERT_EQ(page.GetWidth(), static_cast<int>(kWidth));
+            int left = page.GetWidth(), right = -1, top = page.GetHeight(), bottom = -1;
+            for (int y = 0; y < page.GetHeight(); ++y)
+                for (int x = 0; x < page.GetWidth(); ++x) {
+                    const unsigned char* p = page.GetData() + 3 * (static_cast<std::size_t>(y) * page.GetWidth() + x);
+                    if (p[0] > 240 && p[1] > 240 && p[2] > 240)
+                        continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            ASSERT_GE(right, left) << what << ": something is printed";
+            EXPECT_GE(left, kMargin - 1) << what;
+            EXPECT_LE(right, kWidth - kMargin) << what;
+            EXPECT_GE(top, kMargin - 1) << what;
+            EXPECT_LE(bottom, kHeight - kMargin) << what;
+            if (caption)
+                continue;
+            EXPECT_NEAR((left + right) / 2.0, kWidth / 2.0, 0.02 * kWidth) << what << ": " << left << " to " << right;
+            EXPECT_NEAR((top + bottom) / 2.0, kHeight / 2.0, 0.02 * kHeight) << what << ": " << top << " to " << bottom;
+            // Fitted: the drawing fills the page less the margins to the
+            // fraction of the view across or down.
+            const double fill = std::max((right - left) / (kWidth - 2 * kMargin), (bottom - top) / (kHeight - 2 * kMargin));
+            EXPECT_GT(fill, 0.8 * AtomPlotParams.window_fraction) << what;
+        }
+}
+
+const PrintedPictureCase kFullPageRoads[] = {
+    {"toolkit_pdf_file", false, PrintRoad::kToolkitPdf, true},
+    {"postscript_back_end_file", false, PrintRoad::kPostScriptBackEnd, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, FullPageStructure, ::testing::ValuesIn(kFullPageRoads), PrintedPictureCaseName);
 
 } // namespace
