@@ -254,8 +254,9 @@ TEST_F(ImportFrameTest, TheStartUpRoadFailsWithoutAModelAndClosesTheFile)
         if (c.message) {
             ASSERT_EQ(recorder.entries.size(), 1u) << c.name;
             EXPECT_NE(recorder.entries[0].text.find(c.message), std::string::npos) << recorder.entries[0].text;
-            if (std::string(c.message) == "Import file open failed")
+            if (std::string(c.message) == "Import file open failed") {
                 EXPECT_EQ(recorder.entries[0].caption, "Error");
+            }
         } else {
             EXPECT_TRUE(recorder.entries.empty()) << c.name << recorder.All();
         }

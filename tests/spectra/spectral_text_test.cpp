@@ -219,8 +219,9 @@ TEST_F(SpectralTextTest, EveryBandWritesItsOwnHeight)
         // Every grid row is there, in ascending order.
         std::size_t grid = 0;
         for (std::size_t r = 0; r < f.size(); ++r) {
-            if (r > 0)
+            if (r > 0) {
                 EXPECT_LT(f[r - 1], f[r]);
+            }
             if (std::fabs(f[r] - static_cast<double>(grid) * c.interval) < 1e-6)
                 ++grid;
         }

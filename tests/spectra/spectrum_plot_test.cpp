@@ -924,8 +924,9 @@ TEST_P(BandHeights, EveryBandReachesItsLinesPeakOnEveryDevice)
         // The legends state the strong band's intensity.
         for (const PlotText& t : LegendTexts(p, Species)) {
             const std::size_t at = t.text.find("Max-int: ");
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 EXPECT_NEAR(std::stod(t.text.substr(at + 9)) / strong, 1.0, 0.01) << t.text;
+            }
         }
     }
 }
