@@ -24,6 +24,7 @@
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/table_records.h"
+#include "symmetry/state.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ protected:
     void SetUp() override
     {
         InitConstants();
+        // No symmetry: every species is active, whatever group a test
+        // before this one left.
+        ResetSymmetryState();
         FreeCalculationResults();
         FreeForceConstantSpecs();
         atom_types.Free();
@@ -112,6 +116,7 @@ protected:
         fcon_vector.clear();
         FreeRankedContributions();
         mode_watch = ModeWatch();
+        ResetSymmetryState();
     }
 
     // Closes the listing and returns its text (the listing is reopened).

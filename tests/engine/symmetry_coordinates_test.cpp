@@ -124,6 +124,7 @@ protected:
         ResetSymmetryState();
         jsymop = 2;
     }
+    void TearDown() override { ResetSymmetryState(); }
     void UseGroup(int pg, const std::vector<Vec3>& atoms, const std::array<int, 3>& axes = {1, 1, 1}) {
         point_group_number = pg;
         SetupSpeciesList();
