@@ -52,9 +52,10 @@ void GrowTo(std::vector<T>& v, int count, int width = 1, bool always = false)
 
 bool ReadScatteringFactors()
 {
-    FILE* file = std::fopen(ProgramFilePath("SCATFAC.DAT").c_str(), "rb");
+    const std::string path = ProgramFilePath("SCATFAC.DAT");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowMessage("Scattering factor file open failed", "Message");
+        ShowMessage("Scattering factor file open failed: " + path, "Message");
         return false;
     }
     FileCloser closer(file);
