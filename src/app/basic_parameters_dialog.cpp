@@ -137,7 +137,7 @@ void Cbasic::CreateControls()
         int width;
     } fields[] = {
         {"Scale atomic displacements by factor:", ID_DISPLACEMENT_SCALE, 48},
-        {"Inital rotation angle in Atoms window:", ID_ROTATION_ANGLE, 47},
+        {"Initial rotation angle in Atoms window:", ID_ROTATION_ANGLE, 47},
         {"Default maximum bond length:", ID_MAX_BOND_LENGTH, 47},
     };
     for (const auto& f : fields) {

@@ -195,7 +195,7 @@ bool ReadKeepingModel(const std::string& path, bool deck)
 {
     // A file that does not open costs nothing: the model is not touched.
     if (!FileOpens(path)) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     ModelBackup backup;

@@ -24,7 +24,7 @@ bool WriteCartesianForceFile(const std::string& path)
     }
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     const int n = cartesian_coordinate_count;
@@ -50,7 +50,7 @@ bool WriteMeanSquareListing(const std::string& path)
         return false;
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     std::string time_text, date_text;

@@ -131,8 +131,9 @@ void MainPanel::CreateControls(wxWindow* parent, bool fit)
     wxWindow* cartesian_parent = cartesian_box->GetStaticBox();
     cartesian_box->Add(new wxStaticText(cartesian_parent, ID_PANEL_CARTESIAN_LABEL, CartesianForceLabel(0)), 0,
                        wxALL, 5);
+    // Clear of the box's frame, as the label above it.
     cartesian_box->Add(new wxButton(cartesian_parent, ID_PANEL_CARTESIAN, "Settings", wxDefaultPosition, FieldSize()),
-                       0, 0);
+                       0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     windows->Add(cartesian_box, 0, wxALIGN_CENTER | wxALL, 5);
     windows->Add(10, 20);
     auto* extras = new wxBoxSizer(wxVERTICAL);

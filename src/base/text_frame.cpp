@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/help_client.h"
+#include "base/print_report_gui.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
@@ -227,7 +228,7 @@ void TextFrame::OnPrint(wxCommandEvent&)
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     TextPrintout printout(path_);
-    printer.Print(this, &printout, true);
+    PrintReportingFailure(printer, this, printout);
 }
 
 void TextFrame::OnCut(wxCommandEvent&) { text_->Cut(); }

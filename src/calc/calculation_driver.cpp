@@ -75,7 +75,7 @@ bool CloseTextFile(FILE*& file, const std::string& path)
 FILE* OpenOrReport(const std::string& path, const char* failure)
 {
     FILE* file = OpenWriteBehind(path);
-    if (!file) ShowMessage(failure, "Error");
+    if (!file) ShowMessage(std::string(failure) + ": " + path, "Error");
     return file;
 }
 
@@ -259,7 +259,7 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
             modes_file = OpenWriteBehindForUpdate(modes_file_path);
         }
         if (modes_file) modes_file_open = 1;
-        else ShowMessage("File for displacements (.mds) - open failed", "Error");
+        else ShowMessage("File for displacements (.mds) - open failed: " + modes_file_path, "Error");
     }
 
     if (ok) {
@@ -365,7 +365,7 @@ bool RunCalculation(std::string& listing_path)
 
     if (ok && !mode_record_positions.empty()) {
         if (modes_file_open && !RewriteModesHeaderAndLoadFirstMode()) {
-            ShowMessage("File for displacements (.mds) - write failed", "Error");
+            ShowMessage("File for displacements (.mds) - write failed: " + modes_file_path, "Error");
             ok = false;
         }
         if (ok) results_valid = 1;

@@ -66,7 +66,9 @@ bool ReadCartesianForceFile()
     if (!CheckPathLength(path, "Cartesian force file")) return false;
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowMessage("Cartesian force file open failed", "Error");
+        ShowMessage(path.empty() ? std::string("Cartesian force file open failed")
+                                 : "Cartesian force file open failed: " + path,
+                    "Error");
         return false;
     }
     FileCloser closer(file);
@@ -84,7 +86,7 @@ bool ReadCartesianForceFile()
         // "%lf" passes over any white space, line ends of every kind included.
         double value = 0.0;
         if (std::fscanf(file, "%lf", &value) != 1 || !std::isfinite(value)) {
-            ShowMessage("Error reading Cartesian force file", "Error");
+            ShowMessage("Error reading Cartesian force file " + path, "Error");
             return false;
         }
         fc[k] = value * factor;

@@ -12,6 +12,6 @@
 // multiplied by cartesian_scale_factor, except in the scale-factor run
 // (refine_scale_factor), which reads the file as it is. False, after
 // "Cartesian force file open failed" or "Error reading Cartesian force file"
-// (also for a number that is not finite), when the run must stop: no run
+// with the file's path (also for a number that is not finite), when the run must stop: no run
 // goes on with part of a matrix.
 bool ReadCartesianForceFile();

@@ -12,8 +12,11 @@
 // false after a reported failure; the old file is then untouched.
 bool WriteDataFile(const std::string& path);
 
-// Reads the data file at path into the model, which the caller has emptied
-// with ClearModelForLoad. Returns true when the file was read to its end
+// Reads the data file at path into the model. The read starts from the
+// presets of every load (PresetModelForLoad); the caller has freed the
+// observed data and the force-constant records (FreeObservedData,
+// FreeForceConstantSpecs) and decides whether the calculation results go
+// with them. Returns true when the file was read to its end
 // and held a version record and a cell a calculation can take; false after
 // any reported failure (the model then holds what was read before the
 // failure, so callers that must keep the user's model read into a fresh

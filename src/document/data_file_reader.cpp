@@ -706,7 +706,7 @@ bool ReadDataFile(const std::string& path)
     Preset(s);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     FileCloser closer{file};

@@ -246,7 +246,7 @@ bool WriteDataFile(const std::string& path)
     const std::string temporary = path + ".tmp~";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     PurgeUnusedAtomTypes();

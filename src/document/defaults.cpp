@@ -181,7 +181,7 @@ void SetApplicationDefaults()
     basic_hidden_option1 = basic_hidden_option2 = 1;
     mode_sort_order = 0;
     sound_enabled = 1;
-    sound_file = "sound//Rbs5tada.wav";
+    sound_file = "sound/Rbs5tada.wav";
     atom_file_fields = "lab coo";
     legacy_input_unit = 4;
     draw_bond_base = 1000000;

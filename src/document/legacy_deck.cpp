@@ -175,8 +175,8 @@ bool DeckReader::ReadHeader()
     cartesian_force_mode = flags[6];
     displacement_display = flags[8];
     energy_per_cell = 1;
-    // The predecessor had no switches for correlations and S-vectors: its
-    // last two switches move up one place.
+    // A deck has no switches for correlations and S-vectors: its last two
+    // switches move up one place.
     for (int k = 0; k < 5; ++k) ListingFlag(k) = listing[k];
     ListingOptions.skip_correlations = listing[6];
     ListingOptions.skip_mode_details = listing[5];

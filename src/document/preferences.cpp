@@ -528,9 +528,10 @@ void RenewStartingDisplayDefaults()
 void WriteScrptrFile()
 {
     CompactShelxKeywords();
-    FILE* file = std::fopen(ProgramFilePath("SCRPTR").c_str(), "wb");
+    const std::string path = ProgramFilePath("SCRPTR");
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        ShowError("Failed to open SCRPTR file");
+        ShowError("Failed to open SCRPTR file " + path);
         return;
     }
     FileCloser closer{file};
@@ -543,9 +544,10 @@ void WriteScrptrFile()
 
 void ReadScrptrFile()
 {
-    FILE* file = std::fopen(ProgramFilePath("SCRPTR").c_str(), "rb");
+    const std::string path = ProgramFilePath("SCRPTR");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open SCRPTR file");
+        ShowError("Failed to open SCRPTR file " + path);
         return;
     }
     FileCloser closer{file};
@@ -575,9 +577,10 @@ void ReadScrptrFile()
 
 void WriteDefaultsFile()
 {
-    FILE* file = std::fopen(ProgramFilePath("DEFAULTS").c_str(), "wb");
+    const std::string path = ProgramFilePath("DEFAULTS");
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        ShowError("Failed to open DEFAULTS file for write");
+        ShowError("Failed to open DEFAULTS file for write: " + path);
         return;
     }
     FileCloser closer{file};
@@ -590,9 +593,10 @@ void ReadDefaultsFile()
     std::string last_tag = "zero";
     bool ok = true;
     {
-        FILE* file = std::fopen(ProgramFilePath("DEFAULTS").c_str(), "rb");
+        const std::string path = ProgramFilePath("DEFAULTS");
+        FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
-            ShowError("Failed to open DEFAULTS file for read");
+            ShowError("Failed to open DEFAULTS file for read: " + path);
             return;
         }
         FileCloser closer{file};

@@ -17,7 +17,7 @@ bool CarFileWriter::Open(const std::string& final_path)
     temporary_ = final_path + ".part";
     file_ = std::fopen(temporary_.c_str(), "wb");
     if (!file_) {
-        ShowMessage("File open failed", "Error");
+        ShowMessage("File open failed: " + final_, "Error");
         return false;
     }
     written_ = 0;
@@ -60,7 +60,7 @@ bool CarFileWriter::Finish()
     if (failed || !closed) {
         std::remove(temporary_.c_str());
         temporary_.clear();
-        ShowMessage("File write failed", "Error");
+        ShowMessage("File write failed: " + final_, "Error");
         return false;
     }
     AddImportOutputFile(temporary_, final_);

@@ -258,11 +258,11 @@ bool ImportDbwsLhpmFile(bool lhpm)
         // The older DBWS layout is worth one more attempt; after it the
         // same records would fail again.
         if (lhpm || asked) {
-            ShowMessage(FormatString("Error reading file - line: %f", walk.failed_record), "Error");
+            ShowMessage(FormatString("Error reading file - line: %g", walk.failed_record), "Error");
             return false;
         }
         asked = true;
-        if (AskQuestion(FormatString("Error reading file - line: %f - do you want to try again assuming old (9002) "
+        if (AskQuestion(FormatString("Error reading file - line: %g - do you want to try again assuming old (9002) "
                                      "format?",
                                      walk.failed_record),
                         "", wxOK | wxCANCEL) != wxOK)

@@ -103,7 +103,7 @@ private:
     bool Numbers(double number, double* values, int count, int needed);
     bool Refuse(double number)
     {
-        ShowMessage(FormatString("Error reading file - line: %f", number), "Error");
+        ShowMessage(FormatString("Error reading file - line: %g", number), "Error");
         return false;
     }
     // Passes over the numbers-only lines up to the next line of another kind.

@@ -40,7 +40,7 @@ bool OpenImportFile(bool open)
     CloseImportFile();
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("File open failed", "Message");
+        ShowMessage("File open failed: " + path, "Message");
         return false;
     }
     return true;

@@ -129,7 +129,7 @@ bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
     import_file_name = file_name;
     import_file = std::fopen(file_name.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("Import file open failed", "Error");
+        ShowMessage("Import file open failed: " + file_name, "Error");
         return false;
     }
     return RunImportReader(format_id, true);

@@ -53,7 +53,7 @@ bool OpenFortranImportFile(int unit)
     CloseImportFile();
     if (FortranOpen(unit, import_file_name, "RO") >= 0)
         return true;
-    ShowMessage("File open failed", "Error");
+    ShowMessage("File open failed: " + import_file_name, "Error");
     return false;
 }
 

@@ -110,5 +110,5 @@ void WriteMolekelFile()
     std::string text;
     if (!MolekelText(text)) return;
     WriteFileWhole(
-        path, [&text](FILE* f) { std::fputs(text.c_str(), f); }, "File open failed", "File write failed");
+        path, [&text](FILE* f) { std::fputs(text.c_str(), f); }, "File open failed: " + path, "File write failed: " + path);
 }

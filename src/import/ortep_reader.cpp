@@ -31,7 +31,7 @@ bool ImportOrtepFile()
         return false;
     FortranUnitCloser closer(kUnit);
     if (FortranStatus(kUnit) != 0) {
-        ShowMessage("Error opening ORTEP file", "Error");
+        ShowMessage("Error opening ORTEP file " + import_file_name, "Error");
         return false;
     }
     ResetImportModel(0);

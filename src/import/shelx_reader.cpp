@@ -187,7 +187,7 @@ bool ShelxReader::AskAboutLine(const std::string& text)
     const std::size_t blank = word.find_first_of(" \t");
     if (blank != std::string::npos)
         word.resize(blank);
-    const int answer = AskQuestion("The line \"" + text + "\" - cannot be interpreted - do youwant to add \"" + word +
+    const int answer = AskQuestion("The line \"" + text + "\" - cannot be interpreted - do you want to add \"" + word +
                                        "\" to the list of commands to be ignored ?",
                                    "", wxYES_NO | wxCANCEL);
     if (answer == wxYES) {

@@ -81,7 +81,7 @@ bool OpenFile(const std::string& path)
     CloseImportFile();
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("File open failed", "Error");
+        ShowMessage("File open failed: " + path, "Error");
         return false;
     }
     return true;

@@ -284,7 +284,7 @@ bool WriteSiestaFdf(int fdf_kind)
     // A failed table load has told the user; the symbols held serve.
     LoadElementTable();
     return WriteFileWhole(
-        path, [fdf_kind](FILE* f) { WriteFdfBody(f, fdf_kind); }, "File open failed", "File write failed");
+        path, [fdf_kind](FILE* f) { WriteFdfBody(f, fdf_kind); }, "File open failed: " + path, "File write failed: " + path);
 }
 
 bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std::function<void()>& end_of_job_sound)
@@ -320,7 +320,7 @@ bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std:
         else
             ChooseExchangeFile("Write a Cartesian Force File for a supercell", "FC", "SIESTA Force Files",
                                FileStem() + "_vibra.FC", path);
-        written = !path.empty() && WriteFileWhole(path, WriteForceMatrix, "File open failed", "File write failed");
+        written = !path.empty() && WriteFileWhole(path, WriteForceMatrix, "File open failed: " + path, "File write failed: " + path);
     }
     supercell_export_mode = 0;
     results_valid = 0;
@@ -334,7 +334,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
 {
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("Eigenvector file open failed", "Message");
+        ShowMessage("Eigenvector file open failed: " + path, "Message");
         return false;
     }
     ImportFileCloser closer;

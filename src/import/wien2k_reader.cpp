@@ -115,7 +115,7 @@ private:
 
     static bool Missing(double record)
     {
-        ShowMessage(FormatString("Error reading file - line: %f", record), "Error");
+        ShowMessage(FormatString("Error reading file - line: %g", record), "Error");
         return false;
     }
 

@@ -75,9 +75,10 @@ void ReadElementsFile()
     }
     atom_type_count = kElementTypeCount;
 
-    FILE* file = std::fopen(ProgramFilePath(kElementsFile).c_str(), "rb");
+    const std::string path = ProgramFilePath(kElementsFile);
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open ELEMENTS file");
+        ShowError("Failed to open ELEMENTS file " + path);
         return;
     }
     FileCloser closer(file);
@@ -109,9 +110,10 @@ void ReadElementsFile()
 
 bool LoadElementTable()
 {
-    FILE* file = std::fopen(ProgramFilePath(kElementsFile).c_str(), "rb");
+    const std::string path = ProgramFilePath(kElementsFile);
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open ELEMENTS file");
+        ShowError("Failed to open ELEMENTS file " + path);
         return false;
     }
     FileCloser closer(file);

@@ -503,7 +503,7 @@ bool WriteForceFileNamed(const std::string& path)
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     data_file_version = CurrentFileVersion();
@@ -523,7 +523,7 @@ bool ReadForceFileNamed(const std::string& path)
     badger_warning_shown = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     FileCloser closer(file);

@@ -1,13 +1,12 @@
 #include "output/graphics_printout.h"
 
 #include "base/app_globals.h"
-#include "base/report.h"
+#include "base/print_report_gui.h"
 #include "output/graphics_output_gui.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
 
 #include <wx/dc.h>
-#include <wx/log.h>
 
 MyPrintout::MyPrintout(const wxString& title) : wxPrintout(title) {}
 
@@ -50,15 +49,5 @@ void PrintWindowPicture(wxWindow* window, int kind)
     wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     MyPrintout printout("My printout");
-    bool printed;
-    {
-        // The toolkit logs its own box for a failed print; ours below is the
-        // one message the user gets.
-        wxLogNull one_message;
-        printed = printer.Print(window, &printout, true);
-    }
-    // Print answers false also when the user cancels the printer's dialog,
-    // which is a choice, not a failure.
-    if (!printed && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
-        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing");
+    PrintReportingFailure(printer, window, printout);
 }

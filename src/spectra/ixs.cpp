@@ -170,9 +170,10 @@ std::vector<std::vector<double>> DegeneratePartners(const std::vector<double>& e
 
 bool ReadScatteringFactors()
 {
-    FILE* file = std::fopen(ProgramFilePath("SCATFAC.DAT").c_str(), "rb");
+    const std::string path = ProgramFilePath("SCATFAC.DAT");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowMessage("Scattering factor file open failed", "Message");
+        ShowMessage("Scattering factor file open failed: " + path, "Message");
         return false;
     }
     FileCloser closer(file);

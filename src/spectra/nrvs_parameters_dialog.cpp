@@ -235,7 +235,7 @@ void Cnrvs::CreateControls(bool fit)
     row6->Add(new wxChoice(this, ID_ORIENTATION_SHOWN, wxDefaultPosition, wxSize(90, -1), 5, orientations), 0,
               kCentred);
     row6->Add(40, 20);
-    const wxString units[] = {"eV", "cm-1"};
+    const wxString units[] = {"meV", "cm-1"};
     row6->Add(new wxRadioBox(this, ID_UNITS, "Units for input data", wxDefaultPosition, wxDefaultSize, 2, units, 1,
                              wxRA_SPECIFY_ROWS),
               0, kCentred | wxALL, kBorder);

@@ -64,13 +64,13 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
         if (got <= 0)
             continue;   // a title, a comment or an empty line
         if (got < o.column) {
-            ShowError("Too few columns of data - reading aborted at line");
+            ShowError(FormatString("Too few columns of data - reading aborted at line %d", line_number));
             return false;
         }
         double frequency = v[0];
         double value = v[column - 1];
         if (o.units == 0) {
-            // "eV": energies in meV; NRVS intensities per eV.
+            // "meV": energies in meV; NRVS intensities per eV.
             frequency *= cm_per_mev;
             if (kind == kObservedNrvs)
                 value /= cm_per_ev;
@@ -121,7 +121,7 @@ bool ReadObservedSpectrumFileWhole(int kind, int curve, const std::string& path,
     {
         FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
-            ShowError("File open failed");
+            ShowError("File open failed: " + path);
             return false;
         }
         FileCloser closer(file);

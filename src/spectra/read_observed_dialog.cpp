@@ -124,7 +124,7 @@ void Creadobs::CreateControls()
              kBorder * 2);
 
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(RowRadioBox(this, ID_UNITS, "Units", Items({"eV", "cm-1"})), 0, wxALL, kBorder);
+    radios->Add(RowRadioBox(this, ID_UNITS, "Units", Items({"meV", "cm-1"})), 0, wxALL, kBorder);
     radios->Add(kGap, kGap);
     radios->Add(RowRadioBox(this, ID_RESONANCE, "Infrared resonance", Items({"Up", "Down"})), 0, wxALL, kBorder);
     top->Add(radios, 0, wxALL, kBorder);

@@ -134,7 +134,7 @@ void Cspecvars::CreateControls()
     modes->Add(new wxRadioBox(this, ID_IR_MODE, "Infrared mode", wxDefaultPosition, wxDefaultSize, 2, ir_modes, 1,
                               wxRA_SPECIFY_ROWS),
                0, wxALL, kBorder);
-    const wxString units[] = {"cm-1", "KeV"};
+    const wxString units[] = {"cm-1", "meV"};
     modes->Add(new wxRadioBox(this, ID_HORIZONTAL_UNITS, "Horizontal scale", wxDefaultPosition, wxDefaultSize, 2,
                               units, 1, wxRA_SPECIFY_ROWS),
                0, wxALL, kBorder);

@@ -511,6 +511,6 @@ bool FormatIxsSeriesTable(std::string& text)
 bool WriteSpectralText(const std::string& path, const std::string& text)
 {
     return WriteFileWhole(
-        path, [&text](FILE* file) { std::fwrite(text.data(), 1, text.size(), file); }, "File open failed",
-        "File write failed");
+        path, [&text](FILE* file) { std::fwrite(text.data(), 1, text.size(), file); }, "File open failed: " + path,
+        "File write failed: " + path);
 }

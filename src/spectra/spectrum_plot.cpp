@@ -793,14 +793,14 @@ int AxisLabelStride(const std::vector<AxisLabelSpan>& spans, int gap)
 }
 
 std::vector<bool> LabelledAxisTicks(const SpectrumPlot& p, const std::vector<AxisTick>& ticks,
-                                    const std::vector<int>& widths)
+                                    const std::vector<int>& widths, int reserved)
 {
     std::vector<bool> labelled(ticks.size(), false);
     std::vector<AxisLabelSpan> inside;
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const AxisLabelSpan span = LabelSpan(ticks[i], i < widths.size() ? widths[i] : 0);
-        if (span.left >= 0 && span.right <= p.width) {
+        if (span.left >= 0 && span.right <= p.width - std::max(0, reserved)) {
             inside.push_back(span);
             at.push_back(i);
         }
@@ -810,6 +810,16 @@ std::vector<bool> LabelledAxisTicks(const SpectrumPlot& p, const std::vector<Axi
         if (inside[j].number % k == 0)
             labelled[at[j]] = true;
     return labelled;
+}
+
+std::string AxisUnit() { return SpectraPlotParams.horizontal_units == 1 ? "meV" : "cm-1"; }
+
+AxisLabelSpan AxisUnitSpan(const SpectrumPlot& p, int width)
+{
+    // As far from the edge as the axis's first tick is from the left edge,
+    // where the picture is wide enough, else at the edge itself.
+    const int right = std::max(p.width - p.left / 2, std::max(0, width));
+    return {0, right - std::max(0, width), right};
 }
 
 int AxisLength(const SpectrumPlot& p)

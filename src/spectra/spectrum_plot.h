@@ -173,10 +173,16 @@ AxisLabelSpan LabelSpan(const AxisTick& tick, int width);
 int AxisLabelStride(const std::vector<AxisLabelSpan>& spans, int gap);
 // Which ticks carry their label, given the width of each label on the
 // device being drawn: a label that would run out of the picture (0 to the
-// plot's width) is left out, the others at every k-th tick as above, with
-// an em (the font height) between neighbours.
+// plot's width less reserved at its right) is left out, the others at
+// every k-th tick as above, with an em (the font height) between
+// neighbours.
 std::vector<bool> LabelledAxisTicks(const SpectrumPlot& plot, const std::vector<AxisTick>& ticks,
-                                    const std::vector<int>& widths);
+                                    const std::vector<int>& widths, int reserved = 0);
+// The unit of the axis numbers: "cm-1", or "meV" on the second scale.
+std::string AxisUnit();
+// Where the unit of width stands on the labels' line, at the picture's
+// right edge: its span, which the tick labels leave free.
+AxisLabelSpan AxisUnitSpan(const SpectrumPlot& plot, int width);
 // Length of the two axis lines from the left margin.
 int AxisLength(const SpectrumPlot& plot);
 // y of the tick labels' centre line.

@@ -172,6 +172,22 @@ std::vector<int> LabelWidths(const SpectrumPlot& plot, const std::vector<AxisTic
     return widths;
 }
 
+// A label centred on x on the labels' line.
+void DrawAxisLabel(const SpectrumPlot& plot, const std::string& label, int x, int label_y)
+{
+    if (plot.device == kPlotDevicePostScript) {
+        // The prolog's lab centres the label on its point.
+        if (PostScriptSettings.portrait)
+            PsWriteLine(FormatString("(%s) %d %d lab", label.c_str(), label_y, x));
+        else
+            PsWriteLine(FormatString("(%s) %d %d lab", label.c_str(), plot.half_spacing + 10 - plot.offset, x));
+        return;
+    }
+    wxCoord w = 0, h = 0;
+    current_dc->GetTextExtent(FromBytes(label), &w, &h);
+    DrawTextOn(*current_dc, FromBytes(label), x - w / 2, label_y - h / 2);
+}
+
 void DrawAxis(const SpectrumPlot& plot)
 {
     const int device = plot.device;
@@ -181,29 +197,25 @@ void DrawAxis(const SpectrumPlot& plot)
     const int label_y = AxisLabelY(plot);
     const std::vector<AxisTick> ticks = AxisTicks(plot);
     const std::vector<int> widths = LabelWidths(plot, ticks);
+    // The numbers' unit stands at the right end of their line, which the
+    // numbers leave free.
+    const std::string unit = AxisUnit();
+    const AxisLabelSpan unit_span = AxisUnitSpan(plot, DeviceTextWidth(plot)(unit));
     // A label at every tick runs into its neighbours on a narrow picture:
     // only every k-th carries one.
-    const std::vector<bool> labelled = LabelledAxisTicks(plot, ticks, widths);
+    const std::vector<bool> labelled =
+        LabelledAxisTicks(plot, ticks, widths, plot.width - unit_span.left + std::max(1, plot.font_height));
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const AxisTick& tick = ticks[i];
         DeviceDrawLine(device, tick.x, upper, tick.x, upper + plot.minor_tick);
         DeviceDrawLine(device, tick.x, lower, tick.x, lower - plot.minor_tick);
-        if (device == kPlotDevicePostScript) {
+        if (device == kPlotDevicePostScript)
             PsStroke();
-            if (!labelled[i])
-                continue;
-            // The prolog's lab centres the label on its point.
-            if (PostScriptSettings.portrait)
-                PsWriteLine(FormatString("(%s) %d %d lab", tick.label.c_str(), label_y, tick.x));
-            else
-                PsWriteLine(FormatString("(%s) %d %d lab", tick.label.c_str(),
-                                         plot.half_spacing + 10 - plot.offset, tick.x));
-        } else if (labelled[i]) {
-            wxCoord w = 0, h = 0;
-            current_dc->GetTextExtent(FromBytes(tick.label), &w, &h);
-            DrawTextOn(*current_dc, FromBytes(tick.label), tick.x - w / 2, label_y - h / 2);
-        }
+        if (labelled[i])
+            DrawAxisLabel(plot, tick.label, tick.x, label_y);
     }
+    if (!ticks.empty())
+        DrawAxisLabel(plot, unit, (unit_span.left + unit_span.right) / 2, label_y);
     const int length = AxisLength(plot);
     if (length <= 0)
         return;

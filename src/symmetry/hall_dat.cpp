@@ -23,9 +23,10 @@ std::string Column(const std::string& line, std::size_t first, std::size_t last)
 bool ReadHallDat(std::vector<std::string>& lines)
 {
     lines.clear();
-    FILE* file = std::fopen(ProgramFilePath("HALL.DAT").c_str(), "rb");
+    const std::string path = ProgramFilePath("HALL.DAT");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowMessage("Unable to find or open HALL.DAT file.", "Error");
+        ShowMessage("Unable to find or open HALL.DAT file " + path, "Error");
         return false;
     }
     FileCloser closer(file);

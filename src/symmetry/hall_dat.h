@@ -8,7 +8,8 @@
 #include <vector>
 
 // Reads every line of HALL.DAT without its line end. False, after "Unable
-// to find or open HALL.DAT file.", when the file cannot be opened.
+// to find or open HALL.DAT file" with its path, when the file cannot be
+// opened.
 bool ReadHallDat(std::vector<std::string>& lines);
 
 // Index of the first line whose number column (after its blanks) begins

@@ -216,7 +216,9 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
         file = path.empty() || !CheckPathLength(path, "Cartesian symmetry file") ? nullptr
                                                                                   : std::fopen(path.c_str(), "rb");
         if (file) break;
-        if (AskQuestion("Error opening Cartesian symmetry file - browse to find file?", "", wxOK | wxCANCEL) != wxOK)
+        const std::string named = path.empty() ? std::string() : " " + path;
+        if (AskQuestion("Error opening Cartesian symmetry file" + named + " - browse to find file?", "", wxOK | wxCANCEL) !=
+            wxOK)
             return 0;
         path = sym_file_browser ? sym_file_browser() : std::string();
         if (path.empty()) return 0;

@@ -1,5 +1,6 @@
 #include "view/structure_renderer_gui.h"
 
+#include "base/field_lines.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "engine/internal_coordinates.h"
@@ -25,7 +26,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 std::array<wxBitmap*, 64> halftone_bitmaps = {};
 int halftone_bitmaps_built = 0;
@@ -307,9 +310,18 @@ void DrawCaption(int device)
         current_dc->SetBackgroundMode(AtomPlotParams.label_background == 1 ? wxBRUSHSTYLE_SOLID
                                                                             : wxBRUSHSTYLE_TRANSPARENT);
     const int h = setup->font_height;
-    const int y = drawing_area_height - 6 - h;
-    DeviceDrawText(device, caption, 20, y);
-    DeviceDrawText(device, model_title, 20, y - (h + 2));
+    int y = drawing_area_height - 6 - h;
+    // Too wide for the picture, the caption breaks between its fields.
+    std::vector<std::string> lines{caption};
+    if (device != kPlotDevicePostScript)
+        lines = BreakBetweenFields(caption, ", ", RoundHalfAway(2.0 * plot_centre_x) - 2 * 20, [](const std::string& s) {
+            wxCoord w = 0, text_height = 0;
+            current_dc->GetTextExtent(FromBytes(s), &w, &text_height);
+            return static_cast<int>(w);
+        });
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line, y -= h + 2)
+        DeviceDrawText(device, *line, 20, y);
+    DeviceDrawText(device, model_title, 20, y);
     if (device != kPlotDevicePostScript)
         current_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }

@@ -51,7 +51,7 @@ protected:
         initial_rotation_angle = 90.0;
         default_max_bond_length = 3.5;
         sound_enabled = 1;
-        sound_file = "sound//Rbs5tada.wav";
+        sound_file = "sound/Rbs5tada.wav";
         mode_sort_order = 0;
         energy_per_cell = 0;
         basic_hidden_option1 = 1;
@@ -90,7 +90,8 @@ TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
     const bool ok = RunDriven([&](Cbasic& d) {
         title = d.GetTitle().ToStdString();
         EXPECT_EQ(Field(&d, 8136)->GetValue(), "9");
-        EXPECT_EQ(Field(&d, 8767)->GetValue(), "sound//Rbs5tada.wav");
+        EXPECT_EQ(Field(&d, 8767)->GetValue(), "sound/Rbs5tada.wav");
+        EXPECT_NE(wxWindow::FindWindowByLabel("Initial rotation angle in Atoms window:", &d), nullptr);
         SaveScreenshotAtOrigin(&d, "basic_parameters");
         Field(&d, 8136)->SetValue("5");
         ClickButton(&d, wxID_OK);

@@ -182,7 +182,7 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
 
     // The end-of-job sound, beside the program; a failure to play beeps.
     ASSERT_EQ(sounds_.size(), 1u);
-    EXPECT_EQ(sounds_[0], dir_.path() + "/sound//Rbs5tada.wav");
+    EXPECT_EQ(sounds_[0], dir_.path() + "/sound/Rbs5tada.wav");
     EXPECT_GE(recorder_.bells, 1);
     main_frame->output_window->SetSize(700, 520);
     wxTextCtrl* field = main_frame->output_window->TextField();
@@ -730,7 +730,7 @@ TEST_F(CalculateRun, IxsCommandsReloadThePanelAndCalculateTheSpectrum)
 // tools/ makes.
 TEST(EndOfJobSound, TheDefaultSoundFileLiesBesideTheProgramAndLoads)
 {
-    const std::string path = ProgramDir() + "/sound//Rbs5tada.wav";
+    const std::string path = ProgramDir() + "/sound/Rbs5tada.wav";
     const std::string bytes = ReadWholeFile(path);
     ASSERT_GT(bytes.size(), 44u) << path;
     auto word = [&](std::size_t at, std::size_t size) {

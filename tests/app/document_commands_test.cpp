@@ -110,7 +110,7 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         const char* message;
     };
     const Case cases[] = {
-        {"vanished.qnr", nullptr, "File open failed"},
+        {"vanished.qnr", nullptr, "File open failed: "},
         {"MODEL.TXT", "A title\nATOM 1 C1 6 0 0 0\n", "Not a valid .QNR file"},
         {"short.qnr", "A title\nVERS 0.905000 \nATOM\n", "File read error: "},
         {"empty.qnr", "", "File read error: "},
@@ -121,6 +121,9 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         ReportRecorder rec;
         EXPECT_FALSE(ReadModelFile(path));
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
+        if (!c.bytes) {
+            EXPECT_TRUE(rec.Saw(c.message + path)) << rec.All();
+        }
         EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
         ExpectUntouched();
         // The same through the open-by-name of the recent-file list.

@@ -32,6 +32,7 @@
 #include <wx/config.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -214,6 +215,16 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
     }
     WaitUntilDrawn(main_frame);
     SaveScreenshot(main_frame, "main_window_water");
+    // The Cartesian settings button stands inside its group box, clear of
+    // the frame's lower edge.
+    {
+        wxWindow* settings = main_frame->control_panel->FindWindow(ID_PANEL_CARTESIAN);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(wxDynamicCast(settings->GetParent(), wxStaticBox));
+        const wxRect button = settings->GetScreenRect(), box = settings->GetParent()->GetScreenRect();
+        EXPECT_GE(button.GetLeft() - box.GetLeft(), 4);
+        EXPECT_GE(box.GetBottom() - button.GetBottom(), 4);
+    }
 
     // Save As under another name.
     std::string new_path = dir_.File("new.qnr");

@@ -5,6 +5,7 @@
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "support/gui_harness.h"
+#include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -142,6 +143,25 @@ TEST(TextFrame, ClosingChangedTextAsksWhetherToSave)
     }
 }
 
+// Print goes through the toolkit's own printer dialog: its file printer
+// writes the text, a Cancel says nothing, and a print that starts and cannot
+// write its file says so, as the picture windows' prints do.
+TEST(TextFrame, PrintersDialogCancelledSaysNothingAndAFailedPrintSaysSo)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string path = dir.Write("out.qnd", "listing\n");
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Output");
+    ReportRecorder rec;
+    ExpectPrinterDialogAnswersReported(rec, dir, nullptr, [&] {
+        wxCommandEvent print(wxEVT_MENU, ID_TEXT_PRINT);
+        frame->GetEventHandler()->ProcessEvent(print);
+    });
+    CloseAndFinish(frame);
+}
+
 TEST(TextFrame, SaveAsOffersTextFilesAndRetitlesTheWindow)
 {
     TextSettings settings;
@@ -186,7 +206,7 @@ TEST(TextFrame, SaveAsOffersTextFilesAndRetitlesTheWindow)
 // PostScript text.
 std::string PrintToPostScript(TextPrintout& printout, const std::string& ps_path)
 {
-    wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+    ScopedPostScriptPrinting postscript;
     wxPrintData data;
     data.SetPaperId(static_cast<wxPaperSize>(paper_id));
     data.SetFilename(wxString::FromUTF8(ps_path));

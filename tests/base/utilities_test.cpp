@@ -1,4 +1,5 @@
 #include "base/app_globals.h"
+#include "base/field_lines.h"
 #include "base/fixed_point.h"
 #include "base/physical_constants.h"
 #include "base/utilities.h"
@@ -56,6 +57,30 @@ TEST(FormatString, TextOfAnyLengthIsWrittenInFull)
     EXPECT_EQ(huge.substr(0, 4), "1000");
     EXPECT_EQ(huge.substr(huge.size() - 5), ".0000");
     EXPECT_EQ(FormatString("%s", ""), "");
+}
+
+// Lines between fields, measured here one unit per character.
+TEST(BreakBetweenFields, EachLineHoldsAsManyWholeFieldsAsFit)
+{
+    const auto characters = [](const std::string& text) { return static_cast<int>(text.size()); };
+    const struct {
+        const char* name;
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fits", "Mode No. 1, Freq: 1595.0", 24, {"Mode No. 1, Freq: 1595.0"}},
+        {"one over", "Mode No. 1, Freq: 1595.0", 23, {"Mode No. 1,", "Freq: 1595.0"}},
+        // "bb, cc," is 7 wide: a line's closing comma counts, the last
+        // line has none.
+        {"comma counted", "aa, bb, cc, dd", 6, {"aa,", "bb,", "cc, dd"}},
+        {"comma fits", "aa, bb, cc", 7, {"aa, bb,", "cc"}},
+        {"field wider than the line", "aa, bbbbbbbb, cc", 4, {"aa,", "bbbbbbbb,", "cc"}},
+        {"no separator", "abcdef", 3, {"abcdef"}},
+        {"empty", "", 3, {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BreakBetweenFields(c.text, ", ", c.width, characters), c.lines) << c.name;
 }
 
 TEST(FirstVisibleRowFor, TwoRowsStayAboveTheRow)

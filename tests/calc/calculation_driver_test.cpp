@@ -421,7 +421,7 @@ TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
         {".qnd", "File write failed: " + dir.File("model.qnd")},
         {".spc", "File write failed: " + dir.File("model.spc")},
         {".mot", "File write failed: " + dir.File("model.mot")},
-        {".mds", "File for displacements (.mds) - write failed"},
+        {".mds", "File for displacements (.mds) - write failed: " + dir.File("model.mds")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);

@@ -107,7 +107,7 @@ TEST_P(CartesianFileReader, ReadsThePackedTriangleOrRefusesTheFile)
     if (c.message) {
         EXPECT_FALSE(read);
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-        EXPECT_EQ(recorder.entries[0].text, c.message);
+        EXPECT_EQ(recorder.entries[0].text, std::string(c.message) + " " + cartesian_force_file);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
         return;
     }
@@ -142,7 +142,9 @@ TEST_F(CartesianFileReader, MissingFileOrOverlongPathIsNotRead)
         cartesian_force_file = path;
         EXPECT_FALSE(ReadCartesianForceFile()) << path;
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-        EXPECT_EQ(recorder.entries[0].text, "Cartesian force file open failed");
+        // The file is named when there is one.
+        EXPECT_EQ(recorder.entries[0].text,
+                  path.empty() ? std::string("Cartesian force file open failed") : "Cartesian force file open failed: " + path);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
     }
     // A path longer than any the system takes is refused before the open.

@@ -247,7 +247,7 @@ TEST_F(StartupDefaultsTest, StartWithoutPreferencesGivesEveryDefaultAndStoresThe
     EXPECT_EQ(length_unit_names[0], "");
     EXPECT_EQ(length_unit_names[1], "in.");
     EXPECT_EQ(PostScriptSettings.port, "LPT1");
-    EXPECT_EQ(sound_file, "sound//Rbs5tada.wav");
+    EXPECT_EQ(sound_file, "sound/Rbs5tada.wav");
     EXPECT_EQ(atom_file_fields, "lab coo");
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(grey_shade_colours[k], PackRgb(255 - 17 * k, 255 - 17 * k, 255 - 17 * k)) << k;

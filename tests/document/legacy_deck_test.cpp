@@ -5,6 +5,7 @@
 // of the same model.
 #include "document/data_file_fixture.h"
 
+#include "base/utilities.h"
 #include "calc/calculation_driver.h"
 #include "document/legacy_deck.h"
 #include "engine/species_blocks.h"
@@ -19,6 +20,7 @@
 #include "support/saved_globals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -619,8 +621,8 @@ TEST_F(LegacyDeckTest, NothingOfThePreviousModelStays)
 // Numbering of the valence force constants
 // ---------------------------------------------------------------------------
 
-// The predecessor numbers bonds, then angles of kinds 2 and 3, then
-// torsions, one number per force constant; further tuples repeat the number.
+// A deck numbers bonds, then angles of kinds 2 and 3, then torsions, one
+// number per force constant; further tuples repeat the number.
 TEST_F(LegacyDeckTest, ValenceForceConstantsAreNumberedInOrder)
 {
     Deck deck = With(WaterDeck(), "10 bond O-H",
@@ -1002,5 +1004,120 @@ TEST_P(DeckAfterDataFile, CalculatesAndReadsAsInAStartedProgram)
 
 INSTANTIATE_TEST_SUITE_P(Records, DeckAfterDataFile, ::testing::ValuesIn(SettingsRecordFiles()),
                          [](const ::testing::TestParamInfo<SettingsRecords>& info) { return std::string(info.param.name); });
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
+// The text with every number of every record changed (an integer by one, a
+// real by a half) and every text after a keyword or on a font's line
+// replaced, except in the records that a deck states itself or that would
+// refuse the change: the version, the counts, the symmetry and cell, the
+// tables and their indices.
+std::string EveryValueChanged(const std::string& text)
+{
+    static const char* const kKept[] = {"VERS", "FLG2", "SSTR", "INTN", "HALL", "OPER", "CELL", "ATOM", "ATTY",
+                                        "SPFL", "FFLG", "BOND", "ANGL", "TORS", "PSI ", "BBDG", "INTR", "UBPO",
+                                        "OBS0", "OBS1", "OBS2", "FCUR", "NRVO", "ISO1", "ISO2", "CFTT", "SIE1"};
+    std::string changed;
+    bool face_next = false;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = text.substr(from, end - from);
+        const bool first = from == 0;
+        if (face_next) {
+            changed += "Changed Face\n";
+            face_next = false;
+            continue;
+        }
+        const std::string key = line.substr(0, 4);
+        face_next = key == "ATFT" || key == "SPFT";
+        const bool record = !first && line.size() > 4 && line[4] == ' ' && std::isupper(static_cast<unsigned char>(line[0]));
+        if (!record || std::find(std::begin(kKept), std::end(kKept), key) != std::end(kKept)) {
+            changed += line + "\n";
+            continue;
+        }
+        // "SYM1": the symmetry proper (the first five words) stays.
+        int keep = key == "SYM1" ? 5 : key == "NRVD" ? 2 : 0;
+        std::string out = key;
+        std::size_t at = 4;
+        while (at < line.size()) {
+            const std::size_t word = line.find_first_not_of(' ', at);
+            out += line.substr(at, (word == std::string::npos ? line.size() : word) - at);
+            if (word == std::string::npos)
+                break;
+            std::size_t word_end = line.find(' ', word);
+            if (word_end == std::string::npos)
+                word_end = line.size();
+            const std::string w = line.substr(word, word_end - word);
+            char* rest = nullptr;
+            const double v = std::strtod(w.c_str(), &rest);
+            if (keep > 0) {
+                --keep;
+                out += w;
+            } else if (*rest != '\0') {
+                out += "changed";
+            } else if (w.find_first_of(".eE") == std::string::npos) {
+                out += std::to_string(static_cast<long>(v) + 1);
+            } else {
+                out += FormatString("%f", v + 0.5);
+            }
+            at = word_end;
+        }
+        changed += out + "\n";
+    }
+    return changed;
+}
+
+// Every setting that the writer writes starts afresh with each load: a deck
+// read after a file whose every setting differs from the started program's
+// is written as the same deck read in a started program.
+TEST_F(LegacyDeckTest, NoSettingTheWriterWritesOutlivesALoad)
+{
+    ASSERT_TRUE(Read(WaterDeck())) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("fresh.qnr")));
+    const std::vector<std::string> fresh = Lines(ReadWholeFile(Path("fresh.qnr")));
+
+    // The water sample with every record the writer can write.
+    std::vector<std::string> records;
+    for (const SettingsRecords& r : SettingsRecordFiles())
+        records.insert(records.end(), r.records.begin(), r.records.end());
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("full.qnr", SampleWith(records)))) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("full written.qnr")));
+    const std::string written = ReadWholeFile(Path("full written.qnr"));
+    const std::string changed = EveryValueChanged(written);
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("changed.qnr", changed))) << recorder.All();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    // The changes reached the model: written again, no changed record is
+    // as it was.
+    ASSERT_TRUE(WriteDataFile(Path("changed written.qnr")));
+    const std::vector<std::string> before = Lines(written), after = Lines(ReadWholeFile(Path("changed written.qnr")));
+    const std::vector<std::string> changed_lines = Lines(changed);
+    ASSERT_EQ(changed_lines.size(), before.size());
+    for (std::size_t k = 1; k < before.size(); ++k) {
+        if (changed_lines[k] != before[k]) {
+            EXPECT_EQ(std::find(after.begin(), after.end(), before[k]), after.end())
+                << before[k] << ": a changed record read back as it was written";
+        }
+    }
+
+    ASSERT_TRUE(Read(WaterDeck())) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("after.qnr")));
+    const std::vector<std::string> again = Lines(ReadWholeFile(Path("after.qnr")));
+    ASSERT_EQ(again.size(), fresh.size());
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        // The deck gives its atom types masses and charges but no colours.
+        if (fresh[k].compare(0, 5, "ATTY ") == 0)
+            continue;
+        EXPECT_EQ(again[k], fresh[k]);
+    }
+}
 
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(RietveldControlTest, AnOlderDbwsFileIsReadOnTheSecondAttempt)
     recorder.Answer(wxOK);
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportControl(kDbws, older)) << recorder.All();
-    EXPECT_EQ(recorder.Shown()[0], "[] Error reading file - line: 11.930000 - do you want to try again assuming old "
+    EXPECT_EQ(recorder.Shown()[0], "[] Error reading file - line: 11.93 - do you want to try again assuming old "
                                    "(9002) format?");
     EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
     EXPECT_DOUBLE_EQ(cell_b, 6.0);
@@ -109,9 +109,9 @@ TEST_F(RietveldControlTest, AFileFailingInBothLayoutsIsAskedAboutOnce)
     recorder.Answer(wxOK);
     EXPECT_FALSE(ImportControl(kDbws, text.substr(0, text.find("O1"))));
     EXPECT_EQ(recorder.Shown(),
-              (std::vector<std::string>{"[] Error reading file - line: 11.410000 - do you want to try again assuming "
+              (std::vector<std::string>{"[] Error reading file - line: 11.41 - do you want to try again assuming "
                                         "old (9002) format?",
-                                        "[Error] Error reading file - line: 11.410000"}));
+                                        "[Error] Error reading file - line: 11.41"}));
     EXPECT_TRUE(ModelPicture() == before);
 }
 
@@ -138,7 +138,7 @@ TEST_F(RietveldControlTest, AFailingLhpmRecordIsNamedAndKeepsTheModel)
     const struct {
         const char* after;   // the file ends after the line that begins with it
         const char* line;
-    } cases[] = {{"control", "2.000000"}, {"background", "11.100000"}, {"P 21/c", "11.410000"}};
+    } cases[] = {{"control", "2"}, {"background", "11.1"}, {"P 21/c", "11.41"}};
     for (const auto& c : cases) {
         const std::size_t at = whole.find(c.after);
         recorder.Clear();

@@ -242,7 +242,7 @@ TEST_F(FullprofTest, AFileEndingInsideTheAtomsSaysWhere)
     const std::string text = whole.substr(0, whole.find("O      O-2"));
     const ModelPicture before;
     EXPECT_FALSE(ImportPcr(text));
-    EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: 11.410000\n");
+    EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: 11.41\n");
     EXPECT_TRUE(ModelPicture() == before);
 }
 

@@ -156,7 +156,7 @@ TEST_F(ImportFrameTest, AFileThatCannotBeOpenedIsReported)
     script.File(dir.File("missing.txt"));
     EXPECT_FALSE(ImportStructureFile(0));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed");
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir.File("missing.txt"));
     EXPECT_EQ(recorder.entries[0].caption, "Message");
     EXPECT_TRUE(ModelPicture() == before);
 }
@@ -242,7 +242,7 @@ TEST_F(ImportFrameTest, TheStartUpRoadFailsWithoutAModelAndClosesTheFile)
         const char* message;
     } cases[] = {
         {"a motion file", ".MOT", dir.Write("run.mot", "QLTWIN1\n"), nullptr},
-        {"a file that cannot be opened", ".INP", dir.File("missing.inp"), "Import file open failed"},
+        {"a file that cannot be opened", ".INP", dir.File("missing.inp"), "Import file open failed: "},
         {"a reader that fails", ".INP", dir.Write("bad.inp", "ATOM C1 0 0 0\nFAIL\n"), nullptr},
         {"no format", ".XYZW", dir.Write("x.xyzw", "ATOM C1 0 0 0\n"), "was not opened"},
     };
@@ -254,7 +254,7 @@ TEST_F(ImportFrameTest, TheStartUpRoadFailsWithoutAModelAndClosesTheFile)
         if (c.message) {
             ASSERT_EQ(recorder.entries.size(), 1u) << c.name;
             EXPECT_NE(recorder.entries[0].text.find(c.message), std::string::npos) << recorder.entries[0].text;
-            if (std::string(c.message) == "Import file open failed") {
+            if (std::string(c.message).rfind("Import file open failed", 0) == 0) {
                 EXPECT_EQ(recorder.entries[0].caption, "Error");
             }
         } else {

@@ -129,7 +129,7 @@ TEST_F(ShelxTest, AnsweredCommandsStayIgnoredAcrossPreferenceFiles)
     const std::string text = std::string(kHead) + "LATT 1\nSFAC C\nxyzw 1 2\nC1 1 0.1 0.2 0.3\nEND\n";
     recorder.Answer(wxYES);
     ASSERT_TRUE(ImportShelx(text)) << recorder.All();
-    EXPECT_TRUE(recorder.Saw("The line \"xyzw 1 2\" - cannot be interpreted - do youwant to add \"xyzw\" to the list "
+    EXPECT_TRUE(recorder.Saw("The line \"xyzw 1 2\" - cannot be interpreted - do you want to add \"xyzw\" to the list "
                              "of commands to be ignored ?"));
     EXPECT_EQ(input_atom_count, 1);
     ASSERT_EQ(shelx_keyword_count, kDefaultShelxKeywordCount + 1);

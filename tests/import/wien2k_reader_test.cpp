@@ -242,7 +242,7 @@ TEST_F(Wien2kTest, LinesThatAreNotWhereTheyShouldBe)
     const std::size_t line4 = short_cell.find(" 10.000000");
     short_cell.replace(line4, 60, " 10.000000 10.000000 10.000000 90.000000 90.000000");
     ASSERT_TRUE(ImportStruct(short_cell)) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), (Texts{"[Error] Error reading file - line: 4.000000",
+    EXPECT_EQ(recorder.Shown(), (Texts{"[Error] Error reading file - line: 4",
                                        "[Warning] Unit-cell not found - Cartesian axes will be used"}));
 }
 
@@ -256,11 +256,9 @@ TEST_F(Wien2kTest, MissingRecordsKeepTheModel)
         const char* after;   // the file up to the end of the line holding this
         const char* record;
     } cases[] = {
-        {"test structure", "2.000000"},  {"LATTICE", "3.000000"}, {"MODE", "4.000000"},
-        {"90.000000", "5.000000"},       {"ATOM  -1", "5.100000"},    {"MULT", "5.100000"},
-        {"X=0.75", "5.100000"},          {"Z:", "5.000000"},      {"LOCAL", "5.000000"},
-        {"0.0000000 1.0000000 0.0000000", "5.000000"}, {"0.0000000 0.0000000 1.0000000", "6.000000"},
-        {"NUMBER", "6.000000"},          {"       1", "6.000000"},
+        {"test structure", "2"}, {"LATTICE", "3"}, {"MODE", "4"}, {"90.000000", "5"}, {"ATOM  -1", "5.1"},
+        {"MULT", "5.1"}, {"X=0.75", "5.1"}, {"Z:", "5"}, {"LOCAL", "5"}, {"0.0000000 1.0000000 0.0000000", "5"},
+        {"0.0000000 0.0000000 1.0000000", "6"}, {"NUMBER", "6"}, {"       1", "6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after);

@@ -418,10 +418,10 @@ TEST_F(ForceFileTest, MissingFileIsReportedWithoutQuestion)
 {
     EXPECT_FALSE(ReadForceFileNamed(folder_.File("none.frc")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed");
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + folder_.File("none.frc"));
     EXPECT_EQ(recorder.entries[0].caption, "Error");
     EXPECT_FALSE(WriteForceFileNamed(folder_.File("no/such/folder/x.frc")));
-    EXPECT_EQ(recorder.Count("File open failed"), 2);
+    EXPECT_TRUE(recorder.Saw("File open failed: " + folder_.File("no/such/folder/x.frc"))) << recorder.All();
 }
 
 TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)

@@ -398,7 +398,8 @@ TEST_F(IxsRunTest, AFaultyEigenvectorFileChangesNothing)
     recorder.Clear();
     std::remove((control_ + "/vectors").c_str());
     EXPECT_FALSE(RunIxsCalculation());
-    EXPECT_EQ(recorder.All(), "[Message] Eigenvector file open failed\n");
+    EXPECT_EQ(recorder.All().rfind("[Message] Eigenvector file open failed: /", 0), 0u) << recorder.All();
+    EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
     EXPECT_TRUE(Snapshot() == before);
 }
 

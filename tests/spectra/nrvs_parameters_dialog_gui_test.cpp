@@ -70,6 +70,8 @@ TEST_F(NrvsParametersDialog, FixedFactorAndAverageScaleOpenEqualAndMirrorEachOth
     script.On(kTitle, [](wxDialog& d) {
         EXPECT_EQ(ControlText(&d, Cnrvs::ID_FIXED_FACTOR), "1.5");
         EXPECT_EQ(ControlText(&d, Cnrvs::ID_AVERAGE_SCALE), "1.5");
+        // Energies are read in meV.
+        EXPECT_EQ(ListRows(&d, Cnrvs::ID_UNITS), (Lines{"meV", "cm-1"}));
         SetFieldText(&d, Cnrvs::ID_AVERAGE_SCALE, "2.5");
         EXPECT_EQ(ControlText(&d, Cnrvs::ID_FIXED_FACTOR), "2.5");
         SetFieldText(&d, Cnrvs::ID_FIXED_FACTOR, "");

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
 {
-    const char* const kTooFew = "Error: Too few columns of data - reading aborted at line";
+    const std::string kTooFew = "Error: Too few columns of data - reading aborted at line ";
     const struct {
         const char* name;
         const char* text;
@@ -39,17 +39,17 @@ TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
         {"exponent with D", "1.0D+02 5.5\n", 2, true, {{100, 5.5}}, {}},
         {"exponent with d", "1.5d1 2.5d-1\n", 2, true, {{15, 0.25}}, {}},
         {"tab separates", "100\t5.5\n200\t\t6\n", 2, true, {{100, 5.5}, {200, 6}}, {}},
-        {"comma does not", "100,5.5\n", 2, false, {}, {kTooFew}},
+        {"comma does not", "100,5.5\n", 2, false, {}, {kTooFew + "1"}},
         {"titles and comments anywhere", "Title line\n10 1\n# comment\n\n20 2\nend of block\n30 3\n", 2, true,
          {{10, 1}, {20, 2}, {30, 3}}, {}},
         {"CR LF line ends", "Title\r\n10 1\r\n20 2\r\n", 2, true, {{10, 1}, {20, 2}}, {}},
         {"column 4", "1 2 3 4 5\n2 3 4 5 6\n", 4, true, {{1, 4}, {2, 5}}, {}},
         {"column 6", "1 2 3 4 5 6\n", 6, true, {{1, 6}}, {}},
-        {"three numbers stop column 4", "1 2 3 4\n5 6 7\n", 4, false, {}, {kTooFew}},
+        {"three numbers stop column 4", "1 2 3 4\n5 6 7\n", 4, false, {}, {kTooFew + "2"}},
         {"column 1 reads the second", "7 8 9\n", 1, true, {{7, 8}}, {}},
         {"column 0 reads the second", "7 8 9\n", 0, true, {{7, 8}}, {}},
         {"a single number under column 1", "7\n", 1, true, {{7, 0}}, {}},
-        {"column 7 stops at the first number", "A title\n1 2 3 4 5 6 7\n", 7, false, {}, {kTooFew}},
+        {"column 7 stops at the first number", "A title\n1 2 3 4 5 6 7\n", 7, false, {}, {kTooFew + "2"}},
         {"no numbers at all", "just words\n", 2, true, {}, {}},
     };
     for (const auto& c : cases) {
@@ -174,14 +174,14 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         int kind;
         std::string path;
         const char* text;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line"},
-        {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line"},
+        {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line 3"},
+        {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line 3"},
         {"NRVS abscissa far out", 2, "", "0 5\n1 6\n88872751 7\n",
          "Frequency 88872751 cm-1 out of range - reading aborted at line 3"},
         {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
-        {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed"},
+        {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed: " + dir_.File("missing.txt")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,6 +86,8 @@ TEST_F(ReadObservedDialog, OpensAtConfigurationOneAndReadsIntoTheChosenOne)
     ModalScript script(&rec_);
     script.On(kTitle, As<Creadobs>([&](Creadobs& d) {
         EXPECT_EQ(d.HelpPage(), "readobs.htm");
+        // Energies are read in meV.
+        EXPECT_EQ(ListRows(&d, Creadobs::ID_UNITS), (Lines{"meV", "cm-1"}));
         EXPECT_EQ(ControlSelection(&d, Creadobs::ID_KIND), 0);
         EXPECT_EQ(wxDynamicCast(d.FindWindow(Creadobs::ID_CONFIGURATION), wxSpinCtrl)->GetValue(), 1);
         EXPECT_EQ(Sources(&d), (std::vector<std::string>{"   Infrared:  No data", "   Raman:  No data",

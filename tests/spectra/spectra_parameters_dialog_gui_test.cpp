@@ -72,6 +72,8 @@ TEST_F(SpectraParametersDialog, ListsOpenWithABlankAfterEachNumberAndOkStoresEve
         EXPECT_EQ(ControlText(&d, Cspecvars::ID_PED_LIST_1), "3 5 ");
         EXPECT_EQ(ControlText(&d, Cspecvars::ID_PED_LIST_1 + 1), "2 ");
         EXPECT_EQ(ControlText(&d, Cspecvars::ID_PED_LIST_1 + 2), "");
+        // The second scale's numbers are meV (10 meV = 80.65 cm-1).
+        EXPECT_EQ(ListRows(&d, Cspecvars::ID_HORIZONTAL_UNITS), (Lines{"cm-1", "meV"}));
         SetFieldText(&d, Cspecvars::ID_PED_LIST_1, "3 0 5");   // the same list
         SetFieldText(&d, Cspecvars::ID_PED_LIST_1 + 2, "12 1");
         SetFieldText(&d, Cspecvars::ID_MAX_WAVENUMBER, "800");

@@ -67,7 +67,9 @@ inline bool IsWhite(const wxImage& image, int x, int y)
 // must lie inside the picture without touching its edges (a label cut off
 // there would). The labelled ticks must be those whose numbers are the
 // multiples of one k of 1, 2, 5, 10, 20 ..., none left out between the
-// first and the last. Returns the numbers of the labelled ticks.
+// first and the last. The rightmost run is the numbers' unit ("cm-1" or
+// "meV"), parted from them as they are from each other, inside the picture
+// and no wider than its four characters can be. Returns the numbers of the labelled ticks.
 inline std::vector<int> ReadableAxisLabels(const wxImage& image, const wxRect& picture, const wxPoint& origin,
                                            const SpectrumPlot& plot, double pixels_per_dot, const std::string& what)
 {
@@ -109,6 +111,19 @@ inline std::vector<int> ReadableAxisLabels(const wxImage& image, const wxRect& p
     const std::vector<AxisTick> ticks = AxisTicks(plot);
     if (ticks.empty())
         return numbers;
+    EXPECT_GE(runs.size(), 2u) << what << ": numbers and their unit";
+    if (runs.empty())
+        return numbers;
+    const Run unit = runs.back();
+    runs.pop_back();
+    {
+        const std::string where = what + ": the unit from " + std::to_string(unit.left) + " to " +
+                                  std::to_string(unit.right);
+        EXPECT_LE(unit.right - unit.left + 1, 0.7 * em * 4 + 2) << where;
+        EXPECT_LT(unit.right, picture.GetRight()) << where;
+        EXPECT_LT(unit.bottom, picture.GetBottom()) << where;
+        EXPECT_GT(unit.top, first_row) << where;
+    }
     for (const Run& run : runs) {
         const double centre = (run.left + run.right) / 2.0;
         const AxisTick* nearest = &ticks.front();

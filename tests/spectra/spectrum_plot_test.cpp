@@ -259,6 +259,30 @@ TEST_F(SpectrumPlotTest, LabelsThatWouldRunOutOfThePictureAreLeftOut)
     }
 }
 
+// The unit stands at the right end of the labels' line, half the left
+// margin (39) in from the edge; the labels leave it and an em free.
+TEST_F(SpectrumPlotTest, TheUnitTakesTheRightEndOfTheLabelsLine)
+{
+    Range(0.0, 1000.0);
+    const SpectrumPlot p = Screen();
+    EXPECT_EQ(AxisUnit(), "cm-1");
+    const AxisLabelSpan unit = AxisUnitSpan(p, 30);
+    EXPECT_EQ(unit.right, 1078 - 19);
+    EXPECT_EQ(unit.left, 1078 - 19 - 30);
+    // Labels 26 wide: 1000 (1026 to 1052) would reach into 1029 - 13.
+    const std::vector<AxisTick> ticks = AxisTicks(p);
+    const std::vector<bool> labelled =
+        LabelledAxisTicks(p, ticks, std::vector<int>(ticks.size(), 26), p.width - unit.left + 13);
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        if (labelled[i])
+            numbers.push_back(ticks[i].number);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    SpectraPlotParams.horizontal_units = 1;
+    EXPECT_EQ(AxisUnit(), "meV");
+    SpectraPlotParams.horizontal_units = 0;
+}
+
 TEST_F(SpectrumPlotTest, NoPanelSelectedDividesByOne)
 {
     ir_curve = raman_curve = 0;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,6 +29,7 @@ protected:
         SpectraPictureTest::SetUp();
         saved_postscript_ = PostScriptSettings;
         PostScriptSettings = PostScriptOutputSettings{};
+        saved_.Keep(output_monochrome, dash_length, dash_ratio);
         output_monochrome = 0;
         dash_length = 0.06;
         dash_ratio = 0.5;
@@ -101,8 +103,9 @@ TEST_F(SpectraPlotter, SticksLabelsAndAxisOnABitmap)
     EXPECT_TRUE(IsDark(image, 139, 61));
     EXPECT_TRUE(IsDark(image, 139, 557));
     EXPECT_TRUE(IsWhite(image, 189, 61));
-    // Labels centred on x = 39, 139, ... 1039 and on y = 581.
-    for (int t = 0; t <= 10; ++t) {
+    // Labels centred on x = 39, 139, ... 939 and on y = 581; the place of
+    // 1000 at the right edge is the unit's.
+    for (int t = 0; t <= 9; ++t) {
         const int centre = 39 + 100 * t;
         int lo = 100000, hi = -1, top = 100000, bottom = -1;
         for (int y = 566; y < 600; ++y)
@@ -117,6 +120,18 @@ TEST_F(SpectraPlotter, SticksLabelsAndAxisOnABitmap)
         EXPECT_NEAR((lo + hi) / 2.0, centre, 2.0) << "label " << 100 * t;
         EXPECT_NEAR((top + bottom) / 2.0, 581.0, 3.0) << "label " << 100 * t;
     }
+    // "cm-1" right of 900 and inside the picture.
+    int lo = 100000, hi = -1;
+    for (int y = 566; y < 600; ++y)
+        for (int x = 980; x < 1078; ++x)
+            if (IsDark(image, x, y)) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    ASSERT_GE(hi, lo) << "no unit";
+    EXPECT_GT(lo, 1000);
+    EXPECT_LT(hi, 1077);
+    EXPECT_GT(hi - lo, 15);
 }
 
 TEST_F(SpectraPlotter, TheObservedCurveIsRedAndStartsInsideTheRange)
@@ -166,7 +181,11 @@ TEST_F(SpectraPlotter, PostScriptLabelsFontAndLegends)
     EXPECT_EQ(lines[3], "n");
     EXPECT_GE(Find(lines, "(500) 1560 1100 lab"), 0);
     EXPECT_GE(Find(lines, "(0) 1560 100 lab"), 0);
-    EXPECT_GE(Find(lines, "(1000) 1560 2100 lab"), 0);
+    EXPECT_GE(Find(lines, "(900) 1560 1900 lab"), 0);
+    EXPECT_EQ(Find(lines, "(1000) 1560 2100 lab"), -1) << "the unit's place";
+    // The unit right of the numbers: Times-Roman's "cm-1" is 2.055 em, 86
+    // dots, wide, and ends half the left margin (100) from the right edge.
+    EXPECT_GE(Find(lines, "(cm-1) 1560 2107 lab"), 0);
     // Title and legends at the left margin, base lines 61 apart from 60.
     const int title = Find(lines, "1 -1 scale (Made-up model) show 1 -1 scale ");
     ASSERT_GE(title, 1);
@@ -210,8 +229,29 @@ TEST_F(SpectraPlotter, PostScriptLabelsEveryFifthTickOfAWideRange)
         for (int value = 0; value <= 3500; value += 500)
             expected.push_back("(" + std::to_string(value) + ") " + (portrait ? "1560 " : "40 ") +
                                std::to_string(100 + value / 2) + " lab");
+        expected.push_back(std::string("(cm-1) ") + (portrait ? "1560 " : "40 ") + "2107 lab");
         EXPECT_EQ(labels, expected) << (portrait ? "portrait" : "landscape");
     }
+}
+
+// On the second scale the numbers count meV: 10 meV is 80.65 cm-1, so the
+// 0-1000 cm-1 axis runs to 124 meV and carries 0, 10, ... 120.
+TEST_F(SpectraPlotter, TheSecondScaleIsInMeV)
+{
+    SetModes({Band(500.0, 12.5, 3.0)});
+    SpectraPlotParams.horizontal_units = 1;
+    std::vector<std::string> labels;
+    for (const std::string& line : PostScript())
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, " lab") == 0)
+            labels.push_back(line);
+    ASSERT_GE(labels.size(), 3u);
+    // 50 meV at 100 + 403.27 x 2 dots.
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "(50) 1560 907 lab"), labels.end());
+    int x = 0;
+    ASSERT_EQ(std::sscanf(labels.back().c_str(), "(meV) 1560 %d lab", &x), 1) << labels.back();
+    // Right of the last number, inside the picture.
+    EXPECT_GT(x, 100 + 2 * 968);
+    EXPECT_LT(x, 2200 - 40);
 }
 
 TEST_F(SpectraPlotter, ObservedCurveBetweenItsPens)

@@ -49,6 +49,8 @@ protected:
         saved_postscript_ = PostScriptSettings;
         saved_folder_ = program_folder;
         saved_path_ = current_file_path;
+        // Put back by the base fixture when the test ends.
+        saved_.Keep(output_monochrome, dash_length, dash_ratio);
         PostScriptSettings = PostScriptOutputSettings{};
         output_monochrome = 0;
         dash_length = 0.06;
@@ -61,7 +63,6 @@ protected:
         PostScriptSettings = saved_postscript_;
         program_folder = saved_folder_;
         current_file_path = saved_path_;
-        output_monochrome = 0;
         SpectraPictureTest::TearDown();
     }
 
@@ -359,8 +360,12 @@ TEST_P(SampleAxisLabels, ReadOnEveryDevice)
             for (const MetafileText& t : MetafileTexts(dc.Recorder().EnhancedBytes(EnhancedHeader{})))
                 if (t.y > plot.bottom + plot.tick)
                     labels.push_back(t);
-            ASSERT_GE(labels.size(), 3u) << what;
+            ASSERT_GE(labels.size(), 4u) << what;
             std::sort(labels.begin(), labels.end(), [](const MetafileText& a, const MetafileText& b) { return a.x < b.x; });
+            // Right of the numbers, their unit.
+            EXPECT_EQ(labels.back().text, units ? "meV" : "cm-1") << what << ", metafile";
+            EXPECT_LE(labels.back().x + labels.back().width, kStartUpWidth) << what << ", metafile";
+            labels.pop_back();
             const int unit = units ? 10 : 100;
             int step = 0;
             for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -1,5 +1,5 @@
-// Card decks of the fixed-column predecessor for the tests of the deck
-// reader: each card named by its record, written in its exact columns.
+// Fixed-column card decks (.qnv) for the tests of the deck reader: each
+// card named by its record, written in its exact columns.
 #pragma once
 
 #include <initializer_list>

@@ -231,10 +231,16 @@ int ControlSelection(wxWindow* window, int id)
 Lines ListRows(wxWindow* window, int id)
 {
     Lines rows;
-    if (auto* list = wxDynamicCast(window->FindWindow(id), wxListBox))
-        for (const wxString& row : list->GetStrings()) {
-            wxScopedCharBuffer bytes = row.To8BitData();
-            rows.emplace_back(bytes.data(), bytes.length());
-        }
+    auto add = [&](const wxString& row) {
+        wxScopedCharBuffer bytes = row.To8BitData();
+        rows.emplace_back(bytes.data(), bytes.length());
+    };
+    wxWindow* control = window->FindWindow(id);
+    if (auto* list = wxDynamicCast(control, wxListBox))
+        for (const wxString& row : list->GetStrings())
+            add(row);
+    if (auto* radio = wxDynamicCast(control, wxRadioBox))
+        for (unsigned i = 0; i < radio->GetCount(); ++i)
+            add(radio->GetString(i));
     return rows;
 }

@@ -117,5 +117,6 @@ void TickBox(wxWindow* window, int id, bool ticked);
 // box or choice (-1 for none or no such control).
 std::string ControlText(wxWindow* window, int id);
 int ControlSelection(wxWindow* window, int id);
-// The rows of a list box (none for no such control).
+// The rows of a list box or the items of a radio box (none for no such
+// control).
 Lines ListRows(wxWindow* window, int id);

@@ -190,8 +190,9 @@ inline const char kPrintFailedMessage[] =
     "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
 
 // Answers the toolkit's printer dialog of a window's print command with each
-// of kWindowPrintCases, after the window's print options (options_title)
-// are confirmed: only the failed print is reported, by the program alone.
+// of kWindowPrintCases, after the window's print options (options_title,
+// when it has them) are confirmed: only the failed print is reported, by the
+// program alone.
 inline void ExpectPrinterDialogAnswersReported(ReportRecorder& rec, TempDir& dir, const char* options_title,
                                                const std::function<void()>& print)
 {
@@ -199,7 +200,8 @@ inline void ExpectPrinterDialogAnswersReported(ReportRecorder& rec, TempDir& dir
         rec.Clear();
         const std::string path = dir.File(c.file);
         ModalScript script(&rec);
-        script.On(options_title, Press(wxID_OK));
+        if (options_title)
+            script.On(options_title, Press(wxID_OK));
         script.On("Print");   // GTK's dialog, answered by the user below
         GtkPrinterDialogAnswer answer(c.print, "Print to File", "file://" + path);
         ToolkitLogLines logged;

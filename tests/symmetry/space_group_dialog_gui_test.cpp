@@ -166,7 +166,7 @@ TEST_F(SpaceGroupDialog, WithoutHallDatTypedSymbolsStillBuild)
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(Run());
-    EXPECT_EQ(script.Trail(), (Lines{"[Error] Unable to find or open HALL.DAT file.", kTitle}));
+    EXPECT_EQ(script.Trail(), (Lines{"[Error] Unable to find or open HALL.DAT file " + empty.File("HALL.DAT"), kTitle}));
     EXPECT_EQ(space_group_number, 14);
     EXPECT_EQ(jsymop, 1);
 }

@@ -238,7 +238,8 @@ TEST_F(SymFileTest, MissingFileAsksToBrowse) {
     point_group_choice = 57;
     EXPECT_EQ(ReadSymFile(), 0);
     ASSERT_EQ(rec.entries.size(), 1u);
-    EXPECT_EQ(rec.entries[0].text, "Error opening Cartesian symmetry file - browse to find file?");
+    EXPECT_EQ(rec.entries[0].text, "Error opening Cartesian symmetry file " + dir_.File("nothing.sym") +
+                                       " - browse to find file?");
     EXPECT_EQ(rec.entries[0].caption, "");
     EXPECT_EQ(rec.entries[0].style, wxOK | wxCANCEL);
 
@@ -277,7 +278,7 @@ TEST_F(SymFileTest, PathBeyondTheLimitIsRefusedAndBrowsingOffered) {
     EXPECT_EQ(ReadSymFile(), 0);
     ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
     EXPECT_EQ(rec.entries[0].text.rfind("Cartesian symmetry file: the path is too long (", 0), 0u) << rec.All();
-    EXPECT_EQ(rec.entries[1].text, "Error opening Cartesian symmetry file - browse to find file?");
+    EXPECT_EQ(rec.entries[1].text, "Error opening Cartesian symmetry file " + symmetry_file_name + " - browse to find file?");
 }
 
 TEST_F(SymFileTest, BareNamesAreLookedForInTheSymFolder) {

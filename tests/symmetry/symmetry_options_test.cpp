@@ -202,7 +202,7 @@ TEST_F(SymmetryOptions, MissingHallDatIsReported)
     EXPECT_FALSE(ReadHallDat(lines));
     EXPECT_TRUE(lines.empty());
     ASSERT_EQ(rec.entries.size(), 1u);
-    EXPECT_EQ(rec.entries[0].text, "Unable to find or open HALL.DAT file.");
+    EXPECT_EQ(rec.entries[0].text, "Unable to find or open HALL.DAT file " + empty.File("HALL.DAT"));
     EXPECT_EQ(rec.entries[0].caption, "Error");
 }
 

@@ -29,6 +29,8 @@ enum {
 };
 constexpr int kValueIds[kForceListPageRows] = {8136, 8149, 8150, 8151, 8917, 8918, 8919, 8920, 8921, 8916};
 constexpr int kCheckIds[kForceListPageRows] = {8173, 8792, 8793, 8794, 8795, 8796, 8797, 8798, 8799, 8915};
+// Room a group box's frame leaves beside its title on this platform.
+constexpr int kBoxTitleRoom = 32;
 
 }  // namespace
 
@@ -77,8 +79,12 @@ bool Cbiglist::Run(wxWindow* parent)
     const wxSize wide(80, control_height);
     side->Add(new wxButton(this, kLast10, "Last 10", wxDefaultPosition, step), 0, wxALIGN_CENTER | wxALL, 5);
     auto* lsq = new wxStaticBoxSizer(wxVERTICAL, this, "Least squares");
-    lsq->Add(new wxButton(lsq->GetStaticBox(), kClearAll, "Clear All", wxDefaultPosition, wide), 0, wxALL, 3);
-    lsq->Add(new wxButton(lsq->GetStaticBox(), kSetAll, "Set All", wxDefaultPosition, wide), 0, wxALL, 3);
+    // The box is as wide as its title and the frame round it, which its
+    // buttons alone do not make it.
+    wxStaticBox* lsq_box = lsq->GetStaticBox();
+    lsq->SetMinSize(wxSize(lsq_box->GetTextExtent(lsq_box->GetLabelText()).x + kBoxTitleRoom, -1));
+    lsq->Add(new wxButton(lsq_box, kClearAll, "Clear All", wxDefaultPosition, wide), 0, wxALIGN_CENTER | wxALL, 3);
+    lsq->Add(new wxButton(lsq_box, kSetAll, "Set All", wxDefaultPosition, wide), 0, wxALIGN_CENTER | wxALL, 3);
     side->Add(lsq, 0, wxALIGN_CENTER | wxALL, 5);
     side->Add(new wxButton(this, kNext10, "Next 10", wxDefaultPosition, step), 0, wxALIGN_CENTER | wxALL, 5);
     body->Add(side, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);

@@ -99,7 +99,7 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     FileCloser closer(file);

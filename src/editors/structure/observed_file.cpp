@@ -105,7 +105,7 @@ bool WriteObservedWavenumberFile(const std::string& path, int config)
                 }
             }
         },
-        "File open failed", "File write failed");
+        "File open failed: " + path, "File write failed: " + path);
 }
 
 namespace {
@@ -117,7 +117,7 @@ bool ReadObservedWavenumberFileWhole(const std::string& path, int config, int on
     if (only_species < 0 || only_species > kMaxSpecies) return false;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     std::vector<std::string> words;

@@ -68,7 +68,7 @@ bool ReadZmatrixFile(const std::string& path, int min_capacity)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed");
+        ShowError("File open failed: " + path);
         return false;
     }
     FileCloser closer(file);
@@ -120,7 +120,7 @@ bool WriteZmatrixFile(const std::string& path)
             for (const auto& v : zmatrix_orientation)
                 std::fprintf(file, " %10.5f %10.5f %10.5f\n", v[0], v[1], v[2]);
         },
-        "File open failed", "Failed to write Z-matrix file " + path);
+        "File open failed: " + path, "Failed to write Z-matrix file " + path);
 }
 
 bool WriteZmatrixListing(const std::string& path)

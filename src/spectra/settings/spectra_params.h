@@ -27,7 +27,7 @@ struct SpectraPlotSettings {
     int print_species = 1;
     int print_title = 1;
     int ir_resonance_up = 0;
-    int horizontal_units = 0;          // 0 cm-1, 1 the KeV scale
+    int horizontal_units = 0;          // 0 cm-1, 1 meV
     int ped_mode = 0;                  // 0 raw, 1 IR, 2 Raman, 3 NRVS
     int ped_line_width = 6;            // cm-1
     int ped_colours[kPedCurves][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};

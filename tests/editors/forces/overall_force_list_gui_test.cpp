@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/statbox.h>
 
 #include <functional>
 #include <string>
@@ -93,6 +94,11 @@ TEST_F(OverallForceList, PagesStepByTenAndStopAtTheEnds)
         EXPECT_EQ(ControlText(&d, kHeading), "Showing coordinates 11 through 15 of 15");
 
         picture = SaveScreenshotAtOrigin(&d, "overall_forces_list");
+        // The least-squares group is wider than its title, which shows
+        // whole beside the frame's corners.
+        wxWindow* group = d.FindWindow(kClearAll)->GetParent();
+        ASSERT_TRUE(wxDynamicCast(group, wxStaticBox));
+        EXPECT_GE(group->GetSize().x, group->GetTextExtent("Least squares").x + 2 * 8);
         ClickButton(&d, kLast10);
         EXPECT_EQ(ControlText(&d, kHeading), "Showing coordinates 1 through 10 of 15");
         ClickButton(&d, wxID_CANCEL);

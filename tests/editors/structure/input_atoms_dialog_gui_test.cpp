@@ -587,8 +587,8 @@ TEST_F(InputAtomsEditor, AFailedReadLeavesTheAtomsAndSaysSo)
     struct {
         std::string path;
         std::string fields;
-        const char* message;
-    } cases[] = {{dir_.File("missing.inp"), "lab coo", "File open failed"},
+        std::string message;
+    } cases[] = {{dir_.File("missing.inp"), "lab coo", "File open failed: " + dir_.File("missing.inp")},
                  {no_fields, "", "No FIELDS line detected, either in the dialog or the file - reading aborted"}};
     for (const auto& c : cases) {
         rec_.Clear();

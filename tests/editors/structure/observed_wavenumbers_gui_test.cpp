@@ -296,7 +296,8 @@ TEST_F(ObservedEditor, FailedReadKeepsTheGridAndEmptiedCellsCountAsZero)
         Type(d, 3, "abc");
         ClickButton(&d, wxID_OK);
     }));
-    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed", "[Error] Conversion error: abc",
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed: " + dir_.File("none.frq"),
+                                                      "[Error] Conversion error: abc",
                                                       "[] Save new values"}));
     EXPECT_EQ(frq_file_path, dir_.File("none.frq"));
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{0.0, 1}, {400.0, 1}, {300.0, 0}}));

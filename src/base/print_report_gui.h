@@ -1,0 +1,10 @@
+// A print through the printer's dialog that says when it failed.
+#pragma once
+
+class wxPrinter;
+class wxPrintout;
+class wxWindow;
+
+// Prints printout through the printer's dialog over parent; a print that
+// fails, rather than one the user cancels, is reported. True when printed.
+bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& printout);
