@@ -12,7 +12,7 @@ libopenblas-dev liblapacke-dev fonts-liberation2"
 # LibreOffice Draw), xclip for the clipboard and fontconfig (fc-match).
 QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip \
 libsymspg-dev python3-gemmi python3-ase python3-pil imagemagick ghostscript libtiff-tools pngcheck netpbm \
-openbabel libwmf-bin libreoffice-draw-nogui fontconfig"
+openbabel libwmf-bin libreoffice-draw-nogui fontconfig openbox"
 
 queltan_install_missing() {
     local missing=()

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,15 @@ public:
 private:
     Reporter* previous_;
 };
+
+// Why the copy of the model could not be made, and what that means.
+std::string BackupFailure(const std::string& folder, int error)
+{
+    std::string reason = "the open model could not be copied to the temporary folder " + folder;
+    if (error != 0)
+        reason += std::string(" (") + std::strerror(error) + ")";
+    return "File not read: " + reason + ". The model stays as it was.";
+}
 
 bool FileOpens(const std::string& path)
 {
@@ -97,17 +107,25 @@ struct ModelBackup::Values {
 
 ModelBackup::ModelBackup()
 {
-    char name[] = "/tmp/queltan-model-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0)
+    // The system's temporary folder, as every program finds it.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    std::string name = folder + "/queltan-model-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        failure_ = BackupFailure(folder, errno);
         return;
+    }
     close(fd);
     SilentReporter quiet;
     values_ = new Values;
-    if (WriteDataFile(name))
+    errno = 0;
+    if (WriteDataFile(name)) {
         path_ = name;
-    else
-        std::remove(name);
+        return;
+    }
+    failure_ = BackupFailure(folder, errno);
+    std::remove(name.c_str());
 }
 
 ModelBackup::~ModelBackup()
@@ -198,7 +216,12 @@ bool ReadKeepingModel(const std::string& path, bool deck)
         ShowError("File open failed: " + path);
         return false;
     }
+    // Without a copy a failed read could not give the model back.
     ModelBackup backup;
+    if (!backup.Taken()) {
+        ShowError(backup.Failure());
+        return false;
+    }
     FreeObservedData();
     FreeForceConstantSpecs();
     // Each reader refuses a cell that no calculation can use, with the file;
@@ -251,6 +274,10 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     // The copy is needed only when a reader fails after it replaced the
     // model; before that nothing of the model has changed.
     ModelBackup backup;
+    if (!backup.Taken()) {
+        ShowError(backup.Failure());
+        return false;
+    }
     const int saved_cartesian_mode = cartesian_force_mode;
     const std::string saved_cartesian_file = cartesian_force_file;
     const std::string saved_data_folder = data_folder;

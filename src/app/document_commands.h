@@ -30,7 +30,7 @@ bool UnsavedChangesOpen();
 // The save question before a command replaces or closes the model, or the
 // program ends: asked only while UnsavedChangesOpen. False when the command
 // must stop (Cancel, or Yes and the save did not happen).
-bool AskSaveChangesBeforeReplace();
+bool AskSaveChangesBeforeModelCloses();
 
 // The editors that New walks through, run with the start window as parent.
 // Each is filled in by the code of its editor; until then it does nothing
@@ -66,13 +66,15 @@ bool OpenDataFileByName(const std::string& path);
 // data_modified is cleared for a data file, energy_per_cell is 1 and
 // results_valid 0, the previous results freed. On failure the model is
 // restored with its calculation results (so their windows may stay open)
-// and nothing else changes.
+// and nothing else changes; a model that could not be copied first
+// (ModelBackup) is kept by not reading at all.
 bool ReadModelFile(const std::string& path);
 
 // Runs import (a reader through the import frame) so that a failed or
 // cancelled import changes nothing: the model, the Cartesian force
 // settings and the data folder are as they were, and the calculation
-// results still belong to the model. True when the import succeeded.
+// results still belong to the model; a model that could not be copied
+// first is kept by not importing at all. True when the import succeeded.
 bool ImportKeepingModel(const std::function<bool()>& import);
 
 // Makes the model an import has just built the current document: the data
@@ -104,7 +106,9 @@ void ResetModelForNew();
 
 // A copy of the whole model, taken before a command empties it and put back
 // when the command fails. The copy is the model's own data file, written to
-// a temporary file, plus the few values the reader sets for every load.
+// a file in the system's temporary folder (TMPDIR, else /tmp), plus the few
+// values the reader sets for every load. A command whose copy could not be
+// made does not start: it shows Failure and keeps the model.
 class ModelBackup {
 public:
     ModelBackup();
@@ -113,6 +117,8 @@ public:
     ModelBackup& operator=(const ModelBackup&) = delete;
 
     bool Taken() const { return !path_.empty(); }
+    // Why the copy was not made, for the user (empty when it was made).
+    const std::string& Failure() const { return failure_; }
     // Puts the copy back silently. The calculation results are not part of
     // the copy: afterwards they are freed and results_valid is 0, unless
     // keep_results says that they still belong to the model put back (the
@@ -121,6 +127,7 @@ public:
 
 private:
     std::string path_;
+    std::string failure_;
     struct Values;
     Values* values_ = nullptr;
 };

@@ -75,11 +75,11 @@ std::string NewDocumentFolder()
 
 bool UnsavedChangesOpen() { return main_frame && data_modified; }
 
-bool AskSaveChangesBeforeReplace()
+bool AskSaveChangesBeforeModelCloses()
 {
     if (!UnsavedChangesOpen())
         return true;
-    int answer = AskQuestion(current_file_name, "Save changes to file:", wxYES_NO | wxCANCEL);
+    int answer = AskSaveChanges(current_file_name, wxYES_NO | wxCANCEL);
     if (answer == wxCANCEL)
         return false;
     if (answer == wxYES)
@@ -97,7 +97,7 @@ bool ChooseAndReadDataFile()
 
 void OpenDataFile()
 {
-    if (!AskSaveChangesBeforeReplace())
+    if (!AskSaveChangesBeforeModelCloses())
         return;
     if (!ChooseAndReadDataFile())
         return;
@@ -109,7 +109,7 @@ void OpenDataFile()
 
 void OpenRecentFile(int id)
 {
-    if (!AskSaveChangesBeforeReplace())
+    if (!AskSaveChangesBeforeModelCloses())
         return;
     int i = id - ID_RECENT_FILE_FIRST;
     if (i < 0 || i >= static_cast<int>(file_history.GetCount()))
@@ -129,7 +129,7 @@ void OpenRecentFile(int id)
 void ImportFileOfFormat(int format_id)
 {
     last_import_format_requested = format_id;
-    if (!AskSaveChangesBeforeReplace())
+    if (!AskSaveChangesBeforeModelCloses())
         return;
     // A cancelled or failed import leaves everything as it was, the results
     // and their windows too.
@@ -143,7 +143,7 @@ void ImportFileOfFormat(int format_id)
 
 void NewDataSet()
 {
-    if (!AskSaveChangesBeforeReplace())
+    if (!AskSaveChangesBeforeModelCloses())
         return;
     ResetModelForNew();
     RegisterBuiltInNewDataSetEditors();

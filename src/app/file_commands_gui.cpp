@@ -95,12 +95,9 @@ void MainFrame::OnCloseFile(wxCommandEvent&)
 {
     if (control_panel)
         control_panel->StoreSettings();
-    if (!AskSaveChangesBeforeReplace())
-        return;   // Cancel, or not saved: the model stays open
-    int state = data_state;
-    data_state = 0;
-    if (!Close(false))
-        data_state = state;   // the close was refused: the model is still there
+    // The window's close asks about unsaved changes, once; Cancel, or a
+    // save that did not happen, keeps the model open.
+    Close(false);
 }
 
 void MainFrame::OnExit(wxCommandEvent&)
@@ -109,7 +106,7 @@ void MainFrame::OnExit(wxCommandEvent&)
     // them, Cancel keeps the program); an unmodified model gets the plain
     // question.
     if (UnsavedChangesOpen()) {
-        if (!AskSaveChangesBeforeReplace())
+        if (!AskSaveChangesBeforeModelCloses())
             return;
     } else if (AskQuestion("Are you sure you want to quit " + product_name + "? ", "", wxYES_NO) != wxYES) {
         return;

@@ -3,6 +3,7 @@
 #include "app/app_gui_globals_gui.h"
 #include "app/basic_parameters.h"
 #include "app/document_commands.h"
+#include "app/main_frame.h"
 #include "app/startup.h"
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
@@ -138,6 +139,7 @@ InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     Bind(wxEVT_MENU, &ShowAboutBox, ID_ABOUT);
     Bind(wxEVT_MENU, &InitFrame::OnHelpContents, this, ID_HELP_TOPICS);
     Bind(wxEVT_CLOSE_WINDOW, &InitFrame::OnClose, this);
+    Bind(wxEVT_SHOW, &InitFrame::OnShow, this);
     Bind(wxEVT_BUTTON, &InitFrame::OnExit, this, ID_START_QUIT_BUTTON);
     Bind(wxEVT_MENU, &OnImportFile, ID_IMPORT_FILE_MENU);
     Bind(wxEVT_MENU, &OnPageSetup, ID_PAGE_SETUP_MENU);
@@ -150,13 +152,27 @@ InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     TrackNormalPlacement(this);
 }
 
+void InitFrame::OnShow(wxShowEvent& event)
+{
+    // The start window shows only while no model is open. The toolkit
+    // counts it shown again when the window manager's map of it arrives
+    // after the main window has hidden it (a model opened at start-up), and
+    // would then bring it up over the model.
+    if (event.IsShown() && main_frame)
+        CallAfter([this] {
+            if (main_frame && IsShown())
+                Hide();
+        });
+    event.Skip();
+}
+
 void InitFrame::OnHelpButton(wxCommandEvent&) { ShowHelpPage("index.htm"); }
 void InitFrame::OnHelpContents(wxCommandEvent&) { ShowHelpPage("index.htm"); }
 void InitFrame::OnNew(wxCommandEvent&) { NewDataSet(); }
 void InitFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
 void InitFrame::OnExit(wxCommandEvent&)
 {
-    if (AskSaveChangesBeforeReplace())
+    if (AskSaveChangesBeforeModelCloses())
         Quit();
 }
 
@@ -185,7 +201,7 @@ void InitFrame::OnClose(wxCloseEvent& event)
     }
     // Closed by the window manager or the session: the open model's unsaved
     // changes first. A forced close has been asked for already.
-    if (event.CanVeto() && !AskSaveChangesBeforeReplace()) {
+    if (event.CanVeto() && !AskSaveChangesBeforeModelCloses()) {
         event.Veto();
         return;
     }

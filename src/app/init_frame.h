@@ -1,7 +1,7 @@
 // The start window: File, Settings and Help menus and a panel of large
 // buttons (New, Open, Import with its format choice, Quit, Help) above the
 // program's picture. It is the top window for the whole run; closing it
-// ends the program.
+// ends the program. It is hidden while a model is open in the main window.
 #pragma once
 
 #include <wx/choice.h>
@@ -56,6 +56,7 @@ public:
     void OnOpen(wxCommandEvent& event);
     void OnHelpContents(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnShow(wxShowEvent& event);
     // Ends the program without asking: the caller has asked.
     void Quit();
     void OnParameterMenu(wxCommandEvent& event);

@@ -308,7 +308,7 @@ void MainFrame::FitControlPanel()
     // until the whole Control window shows (a larger size stays).
     if (control_panel) {
         FitControlsToContent(control_panel);
-        GrowClientSize(this, control_panel->GetBestSize());
+        GrowAndKeepInWorkArea(this, control_panel->GetBestSize());
     }
 }
 
@@ -341,7 +341,7 @@ void MainFrame::OnActivate(wxActivateEvent& event)
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     // A save that did not happen keeps the window, as Cancel does.
-    if (!AskSaveChangesBeforeReplace() && event.CanVeto()) {
+    if (!AskSaveChangesBeforeModelCloses() && event.CanVeto()) {
         event.Veto();
         return;
     }

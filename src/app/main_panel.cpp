@@ -16,6 +16,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/validate.h>
 
 namespace {
 
@@ -56,6 +57,21 @@ MainPanel::MainPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     TransferDataToWindow();
     Bind(wxEVT_RADIOBOX, &MainPanel::OnLeastSquaresMode, this, ID_PANEL_LSQ_MODE);
     Bind(wxEVT_CHECKBOX, &MainPanel::OnNrvsCheck, this, ID_PANEL_NRVS_CHECK);
+    Bind(wxEVT_CHOICE, &MainPanel::OnControlChanged, this);
+    Bind(wxEVT_CHECKBOX, &MainPanel::OnControlChanged, this);
+    Bind(wxEVT_RADIOBOX, &MainPanel::OnControlChanged, this);
+    Bind(wxEVT_TEXT, &MainPanel::OnControlChanged, this);
+}
+
+void MainPanel::OnControlChanged(wxCommandEvent& event)
+{
+    // The member follows its control at once: the main window shows the
+    // members again when it is activated, and a list's popup takes the
+    // activation while the user picks from it.
+    if (auto* control = wxDynamicCast(event.GetEventObject(), wxWindow))
+        if (wxValidator* validator = control->GetValidator())
+            validator->TransferFromWindow();
+    event.Skip();
 }
 
 void MainPanel::CreateControls(wxWindow* parent, bool fit)

@@ -4,7 +4,8 @@
 // Cartesian-forces state, the least-squares mode and, for a least-squares
 // mode, the parameters of the refinement. Its controls mirror the
 // calculation settings through members: LoadSettings copies the settings
-// in, StoreSettings copies the controls out into the settings.
+// in, each change of a control goes to its member at once, StoreSettings
+// copies the controls out into the settings.
 //
 // Which controls exist depends on the settings at construction (the "NRVS
 // Parameters" button and the fourth least-squares choice only with NRVS on,
@@ -94,6 +95,7 @@ public:
 
 private:
     void BindMembers();
+    void OnControlChanged(wxCommandEvent& event);
     void OnLeastSquaresMode(wxCommandEvent& event);
     void OnNrvsCheck(wxCommandEvent& event);
 };

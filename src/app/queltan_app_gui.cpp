@@ -5,6 +5,7 @@
 #include "app/document_commands.h"
 #include "app/editor_commands.h"
 #include "app/init_frame.h"
+#include "app/main_frame.h"
 #include "app/startup.h"
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
@@ -146,7 +147,7 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
                                       "StartUp");
     init_frame->SetPosition(wxPoint(r.x, r.y));
     init_frame->SetSize(wxSize(r.width, r.height));
-    GrowClientSize(init_frame, init_frame->panel->GetMinSize());
+    GrowAndKeepInWorkArea(init_frame, init_frame->panel->GetMinSize());
     init_frame->Show();
     // 18.
     OpenCommandLineFile(arguments);
@@ -205,9 +206,19 @@ void ShutDown()
     }
 }
 
+void InstallProgramMessageBoxes()
+{
+    // The start window is the main window only while no model is open.
+    InstallMessageBoxReporter([]() -> wxWindow* {
+        if (main_frame)
+            return main_frame;
+        return init_frame;
+    });
+}
+
 bool MyApp::OnInit()
 {
-    InstallMessageBoxReporter();
+    InstallProgramMessageBoxes();
     InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;
     if (arguments.empty())

@@ -42,6 +42,10 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
 // its extension.
 void OpenCommandLineFile(const std::vector<std::string>& arguments);
 
+// The message boxes of the program, over the window the user works in
+// (the main window while a model is open, else the start window).
+void InstallProgramMessageBoxes();
+
 // Shut-down after the start window is gone: help client, "scrptr/" group,
 // recent files, configuration flushed and deleted.
 void ShutDown();

@@ -143,9 +143,9 @@ void FitControlsToContent(wxWindow* window)
 {
     GrowControlsToContent(window);
     if (wxSizer* sizer = window->GetSizer())
-        GrowClientSize(window, sizer->ComputeFittingClientSize(window));
+        GrowAndKeepInWorkArea(window, sizer->ComputeFittingClientSize(window));
     else
-        GrowClientSize(window, ChildrenExtent(window));
+        GrowAndKeepInWorkArea(window, ChildrenExtent(window));
     window->Layout();
 }
 
@@ -162,7 +162,7 @@ wxSize ChildrenExtent(const wxWindow* window)
     return extent;
 }
 
-void GrowClientSize(wxWindow* window, const wxSize& need)
+void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
 {
     const wxSize have = window->GetClientSize();
     wxSize grown(std::max(need.x, have.x), std::max(need.y, have.y));
@@ -173,22 +173,33 @@ void GrowClientSize(wxWindow* window, const wxSize& need)
     }
     // A window with its title, frame and menu bar fits in the work area:
     // past that its lowest controls are hidden rather than the window
-    // running off the screen.
+    // running off the screen. A stored size larger than the area is made
+    // smaller too.
     const wxRect area = work_area_of(window);
     const wxSize chrome = window->GetSize() - have;
-    grown.x = std::max(have.x, std::min(grown.x, area.width - chrome.x));
-    grown.y = std::max(have.y, std::min(grown.y, area.height - chrome.y));
-    if (grown == have)
-        return;
-    window->SetClientSize(grown);
-    // Grown past the work area's right or lower edge, it moves back in (a
-    // window that needs no growth keeps its place, wherever that is).
+    grown.x = std::max(1, std::min(grown.x, area.width - chrome.x));
+    grown.y = std::max(1, std::min(grown.y, area.height - chrome.y));
+    if (grown != have)
+        window->SetClientSize(grown);
+    // Wherever it was placed, it moves just far enough to lie inside.
     const wxRect r = window->GetRect();
     wxPoint place = r.GetPosition();
     if (r.GetRight() > area.GetRight())
-        place.x = std::max(area.x, area.GetRight() + 1 - r.width);
+        place.x = area.GetRight() + 1 - r.width;
     if (r.GetBottom() > area.GetBottom())
-        place.y = std::max(area.y, area.GetBottom() + 1 - r.height);
+        place.y = area.GetBottom() + 1 - r.height;
+    place.x = std::max(place.x, area.x);
+    place.y = std::max(place.y, area.y);
     if (place != r.GetPosition())
         window->Move(place);
+}
+
+wxSize MinimumClientSizeInWorkArea(wxWindow* window, const wxSize& need)
+{
+    const wxRect area = work_area_of(window);
+    const wxSize chrome = window->GetSize() - window->GetClientSize();
+    const wxSize least(std::max(0, std::min(need.x, area.width - chrome.x)),
+                       std::max(0, std::min(need.y, area.height - chrome.y)));
+    window->SetMinClientSize(least);
+    return least;
 }

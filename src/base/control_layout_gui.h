@@ -1,9 +1,10 @@
 // Window sizes on this platform. The layouts give places and sizes measured
 // with another platform's fonts; GTK's controls need more room (a push
 // button is some 34 pixels high, not 20). These helpers grow what is too
-// small and never shrink anything, so a window is at least the size its
-// layout gives and large enough for its controls' best sizes, as far as the
-// screen holds it.
+// small, so a window is at least the size its layout gives and large enough
+// for its controls' best sizes, as far as the screen holds it. They shrink
+// only a top-level window larger than the screen's work area: each one lies
+// inside that area.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -36,10 +37,15 @@ void FitControlsToContent(wxWindow* window);
 wxSize ChildrenExtent(const wxWindow* window);
 
 // Grows the client area of window, never shrinking it, to at least need.
-// A top-level window grows no further than the work area of its display
-// holds it whole, and if it then reaches past that area's right or lower
-// edge it moves back inside.
-void GrowClientSize(wxWindow* window, const wxSize& need);
+// A top-level window is then kept wholly inside the work area of its
+// display: no larger than the area (a larger one is made smaller), and
+// moved just far enough to lie inside it.
+void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need);
+
+// The smallest client size of the top-level window becomes need, as far as
+// the work area of its display holds it, so that the user cannot make it
+// too small for its controls. Returns that size.
+wxSize MinimumClientSizeInWorkArea(wxWindow* window, const wxSize& need);
 
 // The part of the screen that windows may take: the work area of the
 // display that shows window (the screen less the desktop's panels).

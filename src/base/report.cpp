@@ -41,4 +41,9 @@ int AskQuestion(const std::string& text, const std::string& caption, long style)
     return current_reporter->Report(text, caption, style);
 }
 
+int AskSaveChanges(const std::string& file_name, long style)
+{
+    return AskQuestion("Save changes to file: " + file_name + "?", "Save changes to file:", style);
+}
+
 void ReportBell() { current_reporter->Bell(); }

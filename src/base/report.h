@@ -38,4 +38,9 @@ inline void ShowWarning(const std::string& text) { ShowMessage(text, "Warning");
 // wxYES_NO | wxCANCEL); returns wxYES, wxNO, wxOK or wxCANCEL.
 int AskQuestion(const std::string& text, const std::string& caption, long style);
 
+// The question before the changes to a file would be lost, under the
+// caption "Save changes to file:" and in the text as well ("Save changes to
+// file: water.qnr?"), where a narrow box cannot cut it short.
+int AskSaveChanges(const std::string& file_name, long style);
+
 void ReportBell();

@@ -1,6 +1,7 @@
 #include "base/text_frame.h"
 
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/help_client.h"
 #include "base/print_report_gui.h"
 #include "base/program_identity.h"
@@ -67,6 +68,8 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     Create(parent, id, title, wxPoint(r.x, r.y), wxSize(r.width, r.height), wxDEFAULT_FRAME_STYLE, "frame");
     SetStandardFrameIcon(this);
     SetSize(r.x, r.y, r.width, r.height);
+    // A stored place or size beyond the screen's work area comes inside it.
+    GrowAndKeepInWorkArea(this, wxSize(0, 0));
     TrackNormalPlacement(this);
 
     path_ = path;
@@ -100,7 +103,7 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
 TextFrame::~TextFrame()
 {
     if (text_ && text_->IsModified() &&
-        AskQuestion(path_, "Save changes to file:", wxYES_NO | wxICON_QUESTION) == wxYES)
+        AskSaveChanges(path_, wxYES_NO | wxICON_QUESTION) == wxYES)
         SaveText();
     if (geometry_ && StoreNormalPlacement(this, placement_)) {
         for (int i = 0; i < 5; ++i)

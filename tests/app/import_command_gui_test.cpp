@@ -34,7 +34,7 @@ const char kChooser[] = "Import a File";
 const char kOptions[] = "Import File";
 const char kFileDialog[] = "Import FreeForm (.INP) File";
 const char kDataSets[] = "Data Sets in Import File";
-const char kSaveQuestion[] = "[Save changes to file:] water.qnr";
+const char kSaveQuestion[] = "[Save changes to file:] Save changes to file: water.qnr?";
 
 void SendMenu(wxWindow* window, int id)
 {

@@ -257,20 +257,21 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
     ASSERT_NE(main_frame, nullptr);
     ASSERT_EQ(rec.entries.size(), 1u);
     EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
-    EXPECT_EQ(rec.entries[0].text, "new.qnr");
+    EXPECT_EQ(rec.entries[0].text, "Save changes to file: new.qnr?");
     EXPECT_EQ(rec.entries[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
     EXPECT_NE(main_frame->recent_files_menu, nullptr);
     EXPECT_EQ(main_frame->recent_files_menu->GetMenuItemCount(), 2u);
     EXPECT_TRUE(data_modified);
     EXPECT_EQ(data_state, 1);
 
-    // No (to both questions, the command's and the window's): it closes
-    // without saving; the placement is kept and the start window returns.
+    // No, asked once: it closes without saving; the placement is kept and
+    // the start window returns.
     rec.Clear();
-    rec.Answer(wxNO).Answer(wxNO);
+    rec.Answer(wxNO);
     SendMenu(main_frame, ID_MAIN_CLOSE);
     PumpEvents();
     EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
     EXPECT_TRUE(init_frame->IsShown());
     EXPECT_EQ(data_state, 0);
     EXPECT_EQ(main_window_geometry[0], 40);
@@ -432,14 +433,14 @@ TEST_F(MainWindowRun, AFailedSaveIsNoSave)
     // fails stops the command as Cancel does; No goes on.
     rec.Clear();
     rec.Answer(wxYES);
-    EXPECT_FALSE(AskSaveChangesBeforeReplace());
+    EXPECT_FALSE(AskSaveChangesBeforeModelCloses());
     rec.Answer(wxCANCEL);
-    EXPECT_FALSE(AskSaveChangesBeforeReplace());
+    EXPECT_FALSE(AskSaveChangesBeforeModelCloses());
     rec.Answer(wxNO);
-    EXPECT_TRUE(AskSaveChangesBeforeReplace());
-    EXPECT_EQ(rec.Count("Save changes to file:"), 0);   // the caption, not the text
+    EXPECT_TRUE(AskSaveChangesBeforeModelCloses());
+    // The question in the caption and in the text, which no narrow box cuts.
     EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
-    EXPECT_EQ(rec.entries[0].text, "water.qnr");
+    EXPECT_EQ(rec.entries[0].text, "Save changes to file: water.qnr?");
 
     // Yes to the save question of Close, and the save fails: the model stays
     // open.
@@ -632,9 +633,23 @@ TEST_F(MainWindowRun, OpenFromTheControlWindowReplacesItsPanel)
 
 namespace {
 
-// The roads that end the program while a model is open, and the window
-// manager's close of the main window, which ends only the model.
-enum class Road { MainExit, MainWindowClosed, StartExitMenu, StartQuitButton, StartWindowClosed };
+// The roads that end the program while a model is open, and those that end
+// only the model: File > Close (menu or Control-window button) and the
+// window manager's close of the main window.
+enum class Road {
+    MainExit,
+    MainCloseMenu,
+    MainCloseButton,
+    MainWindowClosed,
+    StartExitMenu,
+    StartQuitButton,
+    StartWindowClosed
+};
+
+bool EndsOnlyTheModel(Road r)
+{
+    return r == Road::MainCloseMenu || r == Road::MainCloseButton || r == Road::MainWindowClosed;
+}
 
 // The model, and the answer to the question the road asks.
 enum class Situation {
@@ -657,6 +672,8 @@ const char* RoadName(Road r)
 {
     switch (r) {
     case Road::MainExit: return "MainExit";
+    case Road::MainCloseMenu: return "MainCloseMenu";
+    case Road::MainCloseButton: return "MainCloseButton";
     case Road::MainWindowClosed: return "MainWindowClosed";
     case Road::StartExitMenu: return "StartExitMenu";
     case Road::StartQuitButton: return "StartQuitButton";
@@ -688,8 +705,8 @@ void PrintTo(const ExitCase& c, std::ostream* os) { *os << ExitCaseName(c); }
 // an unmodified model, so No is asked for on that road alone.
 std::vector<ExitCase> ExitCases()
 {
-    const Road roads[] = {Road::MainExit, Road::MainWindowClosed, Road::StartExitMenu, Road::StartQuitButton,
-                          Road::StartWindowClosed};
+    const Road roads[] = {Road::MainExit,      Road::MainCloseMenu,   Road::MainCloseButton,  Road::MainWindowClosed,
+                          Road::StartExitMenu, Road::StartQuitButton, Road::StartWindowClosed};
     const Situation situations[] = {Situation::UnmodifiedYes,
                                     Situation::UnmodifiedNo,
                                     Situation::ModifiedYes,
@@ -748,6 +765,8 @@ TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
     auto take_road = [&] {
         switch (road) {
         case Road::MainExit: SendMenu(main_frame, ID_MAIN_EXIT); break;
+        case Road::MainCloseMenu: SendMenu(main_frame, ID_MAIN_CLOSE); break;
+        case Road::MainCloseButton: ClickButton(main_frame->control_panel, ID_PANEL_CLOSE); break;
         case Road::MainWindowClosed: main_frame->Close(false); break;
         case Road::StartExitMenu: SendMenu(init_frame, ID_START_EXIT_MENU); break;
         case Road::StartQuitButton: ClickButton(init_frame, ID_START_QUIT_BUTTON); break;
@@ -768,7 +787,8 @@ TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
     if (save_question) {
         ASSERT_FALSE(rec.entries.empty());
         EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
-        EXPECT_EQ(rec.entries[0].text, untitled ? "dummy.qnr" : "saved.qnr");
+        EXPECT_EQ(rec.entries[0].text, untitled ? "Save changes to file: dummy.qnr?"
+                                                : "Save changes to file: saved.qnr?");
         EXPECT_EQ(rec.entries[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
         // Asked once; a failed save adds the writer's own report.
         int questions = 0;
@@ -807,7 +827,7 @@ TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
         EXPECT_TRUE(main_frame->IsShown());
         EXPECT_EQ(data_modified, modified);
         EXPECT_EQ(data_state, 1);
-    } else if (road == Road::MainWindowClosed) {
+    } else if (EndsOnlyTheModel(road)) {
         ASSERT_NE(init_frame, nullptr);
         EXPECT_EQ(main_frame, nullptr);
         EXPECT_TRUE(init_frame->IsShown());

@@ -1,6 +1,7 @@
 // The window-size helpers: a window grows to what its controls need and no
 // further than the work area of the screen (checked against the area's own
-// edges), never shrinks, and a choice is as wide as its longest item (checked
+// edges), lies inside that area wherever it was placed, shrinks only when it
+// is larger than the area, and a choice is as wide as its longest item (checked
 // against the text extent and the toolkit's own frame of a choice).
 #include "base/control_layout_gui.h"
 #include "support/gui_harness.h"
@@ -32,7 +33,7 @@ struct GrowthCase {
 
 void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.name; }
 
-class GrowClientSizeIn : public ::testing::TestWithParam<GrowthCase> {};
+class GrowAndKeepInWorkAreaIn : public ::testing::TestWithParam<GrowthCase> {};
 
 const wxRect kLargeScreen(0, 0, 1280, 1024);
 // A small screen with a desktop panel along its top.
@@ -45,26 +46,31 @@ const GrowthCase kGrowthCases[] = {
     {"StopsAtTheLowerEdgeAndMovesUp", kSmallScreen, {50, 60, 300, 200}, {300, 900}, {50, 30, 300, 570}},
     {"StopsAtTheRightEdgeAndMovesLeft", kSmallScreen, {700, 40, 300, 200}, {1500, 100}, {0, 40, 1024, 200}},
     {"MovesInJustFarEnough", kSmallScreen, {600, 300, 300, 200}, {500, 400}, {524, 200, 500, 400}},
-    {"AWindowThatNeedsNothingKeepsItsPlace", kSmallScreen, {900, 500, 300, 200}, {100, 100},
-     {900, 500, 300, 200}},
-    {"NeverShrinksAWindowLargerThanTheScreen", kSmallScreen, {0, 30, 1100, 700}, {1200, 900},
-     {0, 30, 1100, 700}},
+    {"AWindowThatNeedsNothingKeepsItsPlaceInside", kSmallScreen, {500, 200, 300, 200}, {100, 100},
+     {500, 200, 300, 200}},
+    // A stored place or size beyond the area, with nothing to grow.
+    {"AWindowThatNeedsNothingMovesInside", kSmallScreen, {900, 500, 300, 200}, {100, 100},
+     {724, 400, 300, 200}},
+    {"AWindowAboveTheAreaMovesDown", kSmallScreen, {100, 0, 300, 200}, {100, 100}, {100, 30, 300, 200}},
+    {"AWindowLargerThanTheAreaShrinksToIt", kSmallScreen, {0, 30, 1100, 700}, {1200, 900}, {0, 30, 1024, 570}},
+    {"AWindowTooWideAndTooFarRightComesInside", kLargeScreen, {1000, 30, 1600, 1200}, {100, 100},
+     {0, 0, 1280, 1024}},
 };
 
-TEST_P(GrowClientSizeIn, WorkArea)
+TEST_P(GrowAndKeepInWorkAreaIn, WorkArea)
 {
     const GrowthCase& c = GetParam();
     ScopedWorkArea area(c.area);
     wxFrame frame(nullptr, wxID_ANY, "growth", c.before.GetPosition(), wxDefaultSize);
     frame.SetClientSize(c.before.GetSize());
-    GrowClientSize(&frame, c.need);
+    GrowAndKeepInWorkArea(&frame, c.need);
     EXPECT_EQ(Numbers(wxRect(frame.GetPosition(), frame.GetClientSize())), Numbers(c.after));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GrowClientSizeIn, ::testing::ValuesIn(kGrowthCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GrowAndKeepInWorkAreaIn, ::testing::ValuesIn(kGrowthCases),
                          [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
 
-TEST(GrowClientSize, TheMenuBarCountsWithinTheWorkArea)
+TEST(GrowAndKeepInWorkArea, TheMenuBarCountsWithinTheWorkArea)
 {
     ScopedWorkArea area(kSmallScreen);
     wxFrame frame(nullptr, wxID_ANY, "menus", wxPoint(20, 40), wxDefaultSize);
@@ -72,20 +78,44 @@ TEST(GrowClientSize, TheMenuBarCountsWithinTheWorkArea)
     bar->Append(new wxMenu, "&File");
     frame.SetMenuBar(bar);
     frame.SetClientSize(300, 200);
-    GrowClientSize(&frame, wxSize(300, 2000));
+    GrowAndKeepInWorkArea(&frame, wxSize(300, 2000));
     // The whole window, menu bar and all, is as tall as the work area.
     EXPECT_EQ(Numbers(frame.GetRect()), Numbers(wxRect(20, 30, frame.GetSize().x, 570)));
     EXPECT_LT(frame.GetClientSize().y, 570);
 }
 
-TEST(GrowClientSize, AControlInsideAWindowIsNotHeldToTheWorkArea)
+TEST(GrowAndKeepInWorkArea, AControlInsideAWindowIsNotHeldToTheWorkArea)
 {
     ScopedWorkArea area(kSmallScreen);
     wxFrame frame(nullptr, wxID_ANY, "panel");
     auto* panel = new wxPanel(&frame, wxID_ANY, wxPoint(0, 0), wxSize(100, 100));
-    GrowClientSize(panel, wxSize(200, 1500));
+    GrowAndKeepInWorkArea(panel, wxSize(200, 1500));
     EXPECT_EQ(panel->GetClientSize().x, 200);
     EXPECT_EQ(panel->GetClientSize().y, 1500);
+}
+
+// The smallest size of a window whose controls a smaller window would hide:
+// the controls' size, as far as the work area holds it; the window cannot
+// be made smaller.
+TEST(MinimumClientSizeInWorkArea, HoldsTheControlsWithinTheArea)
+{
+    const struct {
+        const char* name;
+        wxSize need;
+        wxSize least;
+    } cases[] = {
+        {"the controls fit the area", {700, 500}, {700, 500}},
+        {"the controls are higher than the area", {300, 900}, {300, 570}},
+    };
+    for (const auto& c : cases) {
+        ScopedWorkArea area(kSmallScreen);
+        wxFrame frame(nullptr, wxID_ANY, "least", wxPoint(0, 30), wxDefaultSize);
+        frame.SetClientSize(800, 500);
+        EXPECT_EQ(MinimumClientSizeInWorkArea(&frame, c.need), c.least) << c.name;
+        frame.SetClientSize(100, 100);
+        EXPECT_GE(frame.GetClientSize().x, c.least.x) << c.name;
+        EXPECT_GE(frame.GetClientSize().y, c.least.y) << c.name;
+    }
 }
 
 // The pixels a choice takes beside its item's text: a choice holding one

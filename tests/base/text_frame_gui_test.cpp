@@ -137,7 +137,7 @@ TEST(TextFrame, ClosingChangedTextAsksWhetherToSave)
         frame->TextField()->MarkDirty(); // as typing does
         CloseAndFinish(frame);
         ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-        EXPECT_EQ(rec.entries[0].text, path);
+        EXPECT_EQ(rec.entries[0].text, "Save changes to file: " + path + "?");
         EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
         EXPECT_EQ(ReadWholeFile(path), answer == wxYES ? "old text\nadded\n" : "old text\n");
     }

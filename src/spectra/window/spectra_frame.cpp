@@ -162,7 +162,10 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     SetStandardFrameIcon(this);
     upper_panel = new UpperPanel(this, wxPoint(0, 0), wxDefaultSize, wxSIMPLE_BORDER, "DialogBar");
     // The window is at least as wide as the whole strip.
-    GrowClientSize(this, wxSize(upper_panel->GetSize().x, spectra_strip_height));
+    const wxSize strip(upper_panel->GetSize().x, spectra_strip_height);
+    GrowAndKeepInWorkArea(this, strip);
+    // Nor can the user make it too narrow for the strip.
+    MinimumClientSizeInWorkArea(this, strip);
     LayoutStrip();
     BuildMenus();
 

@@ -74,7 +74,10 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     // The whole control bar shows at the size the window opens (where the
     // screen is high enough); the picture beside it needs no room of its own.
     bar_->SetSize(0, 0, control_bar_width, GetClientSize().y);
-    GrowClientSize(this, wxSize(0, bar_->ClientToWindowSize(SpreadFixedControls(bar_)).y));
+    const wxSize bar_need(control_bar_width, bar_->ClientToWindowSize(SpreadFixedControls(bar_)).y);
+    GrowAndKeepInWorkArea(this, wxSize(0, bar_need.y));
+    // Nor can the user make it too small for the bar.
+    MinimumClientSizeInWorkArea(this, bar_need);
     TrackNormalPlacement(this);
     if (window_geometry[0][4] != 0)
         Maximize(true);

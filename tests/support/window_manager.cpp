@@ -1,0 +1,145 @@
+#include "support/window_manager.h"
+
+#include "support/gui_harness.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// What a shell command prints on its standard output, and its status.
+int Capture(const std::string& command, std::string& out)
+{
+    out.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A title in single quotes for the shell, as a whole-name pattern for
+// xdotool (a regular expression).
+std::string QuotedPattern(const std::string& title)
+{
+    std::string pattern = "'^";
+    for (char c : title) {
+        if (c == '\'')
+            pattern += "'\\''";
+        else if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += std::string("\\") + c;
+        else
+            pattern += c;
+    }
+    return pattern + "$'";
+}
+
+} // namespace
+
+bool WindowManagerRun::Running()
+{
+    // The manager names a check window of its own on the root window; a
+    // manager that has ended may leave the name of a window that is gone.
+    std::string out;
+    if (Capture("xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null", out) != 0)
+        return false;
+    const std::size_t hash = out.find("# ");
+    if (hash == std::string::npos)
+        return false;
+    const std::string id = out.substr(hash + 2, out.find_first_of("\n ,", hash + 2) - hash - 2);
+    std::string ignored;
+    return Capture("xwininfo -id " + id + " >/dev/null 2>&1", ignored) == 0;
+}
+
+WindowManagerRun::WindowManagerRun()
+{
+    if (Running())
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char program[] = "openbox";
+    char no_session[] = "--sm-disable";
+    char* argv[] = {program, no_session, nullptr};
+    const int failed = posix_spawnp(&started_, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        started_ = -1;
+        ADD_FAILURE() << "openbox could not be started: " << failed;
+        return;
+    }
+    // The toolkit hears of the new manager through the event loop.
+    if (!WaitFor(Running, 20000, PumpEvents))
+        ADD_FAILURE() << "openbox did not take the display";
+    PumpEvents();
+}
+
+WindowManagerRun::~WindowManagerRun()
+{
+    if (started_ <= 0)
+        return;
+    kill(started_, SIGTERM);
+    int status = 0;
+    waitpid(started_, &status, 0);
+    PumpEvents();
+}
+
+std::vector<std::string> ViewableWindowsTitled(const std::string& title)
+{
+    std::string out;
+    Capture("xdotool search --onlyvisible --name " + QuotedPattern(title) + " 2>/dev/null", out);
+    std::vector<std::string> ids;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        if (end > start)
+            ids.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::vector<wxRect> ViewablePopups()
+{
+    std::string tree;
+    Capture("xwininfo -root -children 2>/dev/null", tree);
+    std::vector<wxRect> popups;
+    std::size_t at = 0;
+    while ((at = tree.find("\n     0x", at)) != std::string::npos) {
+        at += 6;
+        const std::string id = tree.substr(at, tree.find_first_of(" \n", at) - at);
+        std::string info;
+        if (Capture("xwininfo -id " + id + " 2>/dev/null", info) != 0)
+            continue;
+        if (info.find("Map State: IsViewable") == std::string::npos ||
+            info.find("Override Redirect State: yes") == std::string::npos)
+            continue;
+        auto number = [&info](const char* field) {
+            const std::size_t p = info.find(field);
+            return p == std::string::npos ? 0 : std::atoi(info.c_str() + p + std::string(field).size());
+        };
+        const wxRect r(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                       number("Height:"));
+        // Off-screen helper windows of the toolkit and the manager.
+        if (r.x >= 0 && r.y >= 0 && r.width > 10 && r.height > 10)
+            popups.push_back(r);
+    }
+    return popups;
+}

@@ -1,0 +1,40 @@
+// A window manager on the test's X server, for the tests whose windows must
+// be managed as on a user's desktop (activation, focus, the stacking of a
+// dialog over its parent, a list's popup). The test programs of these
+// tests run in an X server of their own (*_wm_gui_test.cpp).
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// While it lives a window manager manages the display: one that runs
+// already is left alone; otherwise openbox is started, and stopped again
+// when the object goes. A window manager that does not come up fails the
+// test.
+class WindowManagerRun {
+public:
+    WindowManagerRun();
+    ~WindowManagerRun();
+    WindowManagerRun(const WindowManagerRun&) = delete;
+    WindowManagerRun& operator=(const WindowManagerRun&) = delete;
+
+    // Whether a window manager has announced itself on the display (its
+    // check window exists).
+    static bool Running();
+
+private:
+    pid_t started_ = -1;
+};
+
+// The X windows titled exactly title that are mapped and viewable on the
+// display (what a user can see), as the X server knows them, whatever the
+// toolkit believes.
+std::vector<std::string> ViewableWindowsTitled(const std::string& title);
+
+// The screen rectangles of the popups on the display (lists and menus: the
+// mapped windows that no window manager manages), as the X server knows
+// them.
+std::vector<wxRect> ViewablePopups();
