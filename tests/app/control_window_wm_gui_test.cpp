@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/uiaction.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ std::string PickName(const ::testing::TestParamInfo<Pick>& info)
 {
     return info.param == Pick::Mouse ? "WithTheMouse" : "WithTheKeyboard";
 }
+
+void PrintTo(Pick pick, std::ostream* os) { *os << (pick == Pick::Mouse ? "mouse" : "keyboard"); }
 
 // The screen rectangle of the popup list, once it is mapped (empty when
 // none came).

@@ -49,6 +49,7 @@ const char* const kTolerated[] = {
     // The Control window held to a work area lower than its controls.
     "gtk_widget_size_allocate(): attempt to allocate widget with width 266 and height -1",
     "gtk_widget_get_preferred_width_for_height: assertion 'height >= 0' failed",
+    "Negative content height -1 (allocation 9, extents 5x5) while allocating gadget (node button, owner GtkButton)",
 };
 
 bool Tolerated(const std::string& message)

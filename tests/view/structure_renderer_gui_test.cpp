@@ -418,13 +418,16 @@ int DarkPixels(const wxImage& image, const wxRect& r)
 TEST_F(StructureRenderer, CaptionAndTitleStandAtTheFootOnceAWindowHasPainted)
 {
     CaptionedModel();
-    // Font height 10 pt at 96 dpi: 13; caption from y = 300 - 6 - 13, title
-    // 15 above it.
-    const wxRect caption(20, 281, 300, 13), title(20, 266, 60, 13);
+    // Font height 10 pt at 96 dpi: 13. The caption is too wide for 400
+    // pixels and breaks between its fields onto two lines, the last from
+    // y = 300 - 6 - 13, the first 15 above it; the title 15 above that.
+    const wxRect caption(20, 281, 300, 13), title(20, 251, 60, 13);
+    const wxRect caption_first(20, 266, 300, 13);
     wxImage image = Draw();
     EXPECT_GT(DarkPixels(image, caption), 40);
+    EXPECT_GT(DarkPixels(image, caption_first), 40);
     EXPECT_GT(DarkPixels(image, title), 20);
-    EXPECT_EQ(DarkPixels(image, wxRect(0, 240, 400, 24)), 0) << "nothing between the title and the atoms";
+    EXPECT_EQ(DarkPixels(image, wxRect(0, 225, 400, 24)), 0) << "nothing between the title and the atoms";
     struct Case {
         const char* what;
         std::function<void()> change;
