@@ -40,9 +40,6 @@ const char* const kTolerated[] = {
     "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    // The Z-matrix builder's row check boxes, laid out narrower than GTK
-    // draws them.
-    "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkCheckButton",
     // The pair list of the bond editor (60 pixels high) scrolled to its
     // last pair.
     "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar",
