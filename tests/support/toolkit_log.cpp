@@ -40,9 +40,6 @@ const char* const kTolerated[] = {
     "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    // The Control window held to a work area lower than its controls.
-    "gtk_widget_size_allocate(): attempt to allocate widget with width 266 and height -1",
-    "gtk_widget_get_preferred_width_for_height: assertion 'height >= 0' failed",
 };
 
 bool Tolerated(const std::string& message)
