@@ -21,6 +21,8 @@
 
 #include <wx/app.h>
 
+#include <algorithm>
+
 MainFrame* main_frame = nullptr;
 wxFrame* spec_frame = nullptr;
 
@@ -168,6 +170,7 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     Bind(wxEVT_MENU, &ShowAboutBox, ID_ABOUT);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateMenu, this);
     Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 
     TrackNormalPlacement(this);
@@ -325,6 +328,19 @@ void MainFrame::OnUpdateMenu(wxUpdateUIEvent& event)
         if (item && item->IsCheckable())
             event.Check(state.checked);
     }
+}
+
+void MainFrame::OnSize(wxSizeEvent& event)
+{
+    // Held lower (or narrower) than its controls, the window hides the
+    // panel's last part: squeezed, the controls would get negative sizes.
+    if (!control_panel) {
+        event.Skip();
+        return;
+    }
+    const wxSize client = GetClientSize();
+    const wxSize best = control_panel->GetBestSize();
+    control_panel->SetSize(0, 0, std::max(client.x, best.x), std::max(client.y, best.y));
 }
 
 void MainFrame::OnActivate(wxActivateEvent& event)

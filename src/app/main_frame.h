@@ -198,6 +198,7 @@ public:
     void OnMeanSquareWindow(wxCommandEvent& event);
 
     void OnActivate(wxActivateEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnClose(wxCloseEvent& event);
     // The enable and check rules of the menu items.
     void OnUpdateMenu(wxUpdateUIEvent& event);

@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -284,6 +285,14 @@ wxSizer* Validialog::CreateLabelledListBox(wxWindow* parent, int label_id, int l
     auto* column = new wxBoxSizer(wxVERTICAL);
     wxStaticText* text = CreateSizedLabel(parent, label_id, label);
     wxString items[] = {wxString()};
+    // No lower than its vertical scroll bar's least length with a horizontal
+    // bar and the frame below it: lower, GTK squeezes the bar to nothing.
+    {
+        auto* bar = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        const wxSize least = bar->GetBestSize();
+        delete bar;
+        list_height = std::max(list_height, least.y + 2 * least.x);
+    }
     auto* list = new wxListBox(parent, list_id, wxDefaultPosition, wxSize(label_width_, list_height), 1, items,
                                wxLB_SINGLE | wxLB_NEEDED_SB, wxDefaultValidator, "listBox");
     list->SetFont(ListFont());

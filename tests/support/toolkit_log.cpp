@@ -40,16 +40,6 @@ const char* const kTolerated[] = {
     "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
     "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    // The Z-matrix builder's row check boxes, laid out narrower than GTK
-    // draws them.
-    "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkCheckButton",
-    // The pair list of the bond editor (60 pixels high) scrolled to its
-    // last pair.
-    "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar",
-    // The Control window held to a work area lower than its controls.
-    "gtk_widget_size_allocate(): attempt to allocate widget with width 266 and height -1",
-    "gtk_widget_get_preferred_width_for_height: assertion 'height >= 0' failed",
-    "Negative content height -1 (allocation 9, extents 5x5) while allocating gadget (node button, owner GtkButton)",
 };
 
 bool Tolerated(const std::string& message)

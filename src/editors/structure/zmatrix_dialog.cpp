@@ -164,8 +164,9 @@ void Czmatrix::CreateControls()
     const int widths[kColumnCount] = {label_width, integer_width, integer_width, real_width,
                                       integer_width, real_width,   integer_width, real_width};
     for (int i = 0; i < kVisibleRows; ++i) {
-        row_check_[i] = new wxCheckBox(this, ID_ROW_FIRST + i, wxString::Format("%d", i + 1), wxDefaultPosition,
-                                       wxSize(number_width, -1));
+        row_check_[i] = new wxCheckBox(this, ID_ROW_FIRST + i, wxString::Format("%d", i + 1));
+        // Never narrower than the box and its number need, or GTK squeezes them.
+        row_check_[i]->SetInitialSize(wxSize(std::max(number_width, row_check_[i]->GetBestSize().x), -1));
         grid->Add(row_check_[i], 0, wxALIGN_CENTER_VERTICAL);
         for (int c = 0; c < kColumnCount; ++c) {
             auto* field = new wxTextCtrl(this, wxID_ANY, "");
