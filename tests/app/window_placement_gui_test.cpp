@@ -38,23 +38,17 @@ const struct {
     {"a place above the area", {100, 0, 500, 400, 0}},
 };
 
-// The lowest edge of the shown children of window, in its client area.
-int ChildrenBottom(wxWindow* window)
+// The right and lowest edges of the shown children of window, in its
+// client area.
+wxSize ChildrenExtent(wxWindow* window)
 {
-    int bottom = 0;
+    wxSize extent(0, 0);
     for (wxWindow* child : window->GetChildren())
-        if (child->IsShown() && !child->IsTopLevel())
-            bottom = std::max(bottom, child->GetRect().GetBottom() + 1);
-    return bottom;
-}
-
-int ChildrenRight(wxWindow* window)
-{
-    int right = 0;
-    for (wxWindow* child : window->GetChildren())
-        if (child->IsShown() && !child->IsTopLevel())
-            right = std::max(right, child->GetRect().GetRight() + 1);
-    return right;
+        if (child->IsShown() && !child->IsTopLevel()) {
+            extent.x = std::max(extent.x, child->GetRect().GetRight() + 1);
+            extent.y = std::max(extent.y, child->GetRect().GetBottom() + 1);
+        }
+    return extent;
 }
 
 class WindowPlacement : public OpenSample {
@@ -138,10 +132,10 @@ TEST_F(WindowPlacement, TheControlBarAndTheStripStayWhole)
     PumpEvents();
     DBLPanel* bar = atoms->ControlBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_GE(atoms->GetClientSize().y, ChildrenBottom(bar));
-    EXPECT_GE(bar->GetSize().y, ChildrenBottom(bar));
-    EXPECT_GE(spectra->GetClientSize().x, ChildrenRight(spectra->upper_panel));
-    EXPECT_GE(spectra->upper_panel->GetSize().x, ChildrenRight(spectra->upper_panel));
+    EXPECT_GE(atoms->GetClientSize().y, ChildrenExtent(bar).y);
+    EXPECT_GE(bar->GetSize().y, ChildrenExtent(bar).y);
+    EXPECT_GE(spectra->GetClientSize().x, ChildrenExtent(spectra->upper_panel).x);
+    EXPECT_GE(spectra->upper_panel->GetSize().x, ChildrenExtent(spectra->upper_panel).x);
     SaveScreenshot(atoms, "smallest_atoms_window");
     SaveScreenshot(spectra, "smallest_spectra_window");
 }
