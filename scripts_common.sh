@@ -45,17 +45,21 @@ queltan_install_missing() {
         return 1
     fi
     # What apt will install with the packages named (their dependencies
-    # too), from a dry run that needs no root.
-    local count
-    count="$(apt-get install -s "${missing[@]}" 2>/dev/null </dev/null | grep -c '^Inst ')" || true
-    echo "Installing ${count:-0} packages for ${missing[*]} (log: $log)"
+    # too), from a dry run that needs no root. An upgrade of a package the
+    # machine has ("Inst name [old version] (...)") is told apart.
+    local plan count upgrades upgraded=""
+    plan="$(apt-get install -s "${missing[@]}" 2>/dev/null </dev/null)" || true
+    count="$(printf '%s\n' "$plan" | grep -c '^Inst [^ ]* (')" || true
+    upgrades="$(printf '%s\n' "$plan" | grep -c '^Inst [^ ]* \[')" || true
+    if [ "${upgrades:-0}" -gt 0 ]; then upgraded=", upgrading $upgrades installed ones"; fi
+    echo "Installing ${count:-0} packages$upgraded for ${missing[*]} (log: $log)"
     # env carries the frontend through sudo, which drops the caller's
     # environment: a question would wait unseen in the log.
     if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >>"$log" 2>&1 </dev/null; then
         queltan_show_failure "Installing the packages" "$log"
         return 1
     fi
-    echo "Installed ${count:-0} packages"
+    echo "Installed ${count:-0} packages${upgraded/upgrading/upgraded}"
 }
 
 # A failed step of the package manager: what failed, the end of its log,
@@ -74,7 +78,8 @@ queltan_check_display() {
     [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
     {
         echo "QUELTAN needs a display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)."
-        echo "Start $(basename "$0") in a desktop session, through ssh -X, or under xvfb-run."
+        echo "Start ./$(basename "$0") in a desktop session, through ssh -X, or under xvfb-run"
+        echo "(xvfb-run comes with the Debian package xvfb: apt-get install xvfb, as root)."
     } >&2
     return 1
 }
@@ -96,12 +101,24 @@ queltan_check_build_folder() {  # <folder>
         blocked="$(dirname "$dir")"
     fi
     [ -z "$blocked" ] && return 0
-    local me
+    local me owner as_root
     me="$(id -un)"
+    owner="$(stat -c %U "$blocked")"
+    # The advice names sudo only where there is one; otherwise the folder's
+    # owner or root has to do it.
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=""
+    elif command -v sudo >/dev/null 2>&1; then
+        as_root="sudo "
+    elif [ "$owner" = root ]; then
+        as_root="as root: "
+    else
+        as_root="as $owner or root: "
+    fi
     {
-        echo "The build folder $dir cannot be written by you ($me): $blocked belongs to $(stat -c %U "$blocked")."
-        echo "Make it yours (sudo chown -R $me $dir), remove it (sudo rm -rf $dir),"
-        echo "or build in another folder (BUILD_DIR=/another/folder $(basename "$0"))."
+        echo "The build folder $dir cannot be written by you ($me): $blocked belongs to $owner."
+        echo "Make it yours (${as_root}chown -R $me $dir), remove it (${as_root}rm -rf $dir),"
+        echo "or build in another folder (BUILD_DIR=/another/folder ./$(basename "$0"))."
     } >&2
     return 1
 }

@@ -501,7 +501,7 @@ void Craster::CreateControls()
     auto* choices = new wxBoxSizer(wxHORIZONTAL);
     choices->Add(RadioBox(this, ID_FILE_TYPE, "File type", {".BMP", ".PCX", ".TIF", ".PNG"}), 0, wxALL, kBorder);
     choices->Add(RadioBox(this, ID_PIXEL_SIZE, "Pixel size",
-                          {"Black and White (1-bit)", "Color - 8-bit", "Color - 16-bit (mordu.bmp only)", "Color - 24-bit"}),
+                          {"Black and White (1-bit)", "Color - 8-bit", "Color - 16-bit (.BMP only)", "Color - 24-bit"}),
                  0, wxALL, kBorder);
     choices->Add(CreateButtonRow(this, {wxID_OK, wxID_CANCEL, kHelpButtonId}), 0, wxALL, kBorder);
     top->Add(choices, 0, wxALL, kBorder);

@@ -110,7 +110,7 @@ void Csymsp::CreateControls()
     top->Add(row);
 
     auto* list_row =
-        CreateLabelledListBox(this, ID_SPACE_LIST_HEADING, ID_SPACE_LIST, " Number   Hermann-Maughin     Hall     ", 100);
+        CreateLabelledListBox(this, ID_SPACE_LIST_HEADING, ID_SPACE_LIST, " Number   Hermann-Mauguin     Hall     ", 100);
     list_row->Add(new wxButton(this, ID_SPACE_SELECT, "Select", wxDefaultPosition, wxSize(60, 20)), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 5);
     top->Add(list_row);
@@ -130,7 +130,7 @@ bool Csymsp::ReadHallList()
     const wxFont font = ListFontOrNormal();
     if (auto* heading = FindWindow(ID_SPACE_LIST_HEADING)) {
         heading->SetFont(font);
-        heading->SetLabel(" Number   Hermann-Maughin     Hall");
+        heading->SetLabel(" Number   Hermann-Mauguin     Hall");
     }
     if (!list_)
         return false;

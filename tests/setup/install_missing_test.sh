@@ -27,6 +27,9 @@ make_machine() {  # <folder> <uid> <with sudo: yes|no>
 echo "apt-get \$* frontend=\${DEBIAN_FRONTEND:-}" >> "$1/calls"
 if [ "\$1 \$2" = "install -s" ]; then
     for p in one two three four five; do echo "Inst lib\$p (1.0 Debian:12/stable [amd64])"; done
+    if [ -e "$1/with-upgrades" ]; then
+        for p in six seven; do echo "Inst lib\$p [0.9] (1.0 Debian:12/stable [amd64])"; done
+    fi
     exit 0
 fi
 for ((i = 0; i < 1300; ++i)); do echo "Unpacking noise-\$i (1.0) ..."; done
@@ -86,6 +89,15 @@ grep -q "Installing 5 packages for pkg-one pkg-two (log: $log)" "$m/out" ||
     fail "root: the install step not told: $(head -n 3 "$m/out")"
 grep -q "noise" "$m/out" && fail "root: the package manager's lines shown"
 [ -n "$log" ] && grep -q "noise-1299" "$log" || fail "root: the log \"$log\" lacks the package manager's lines"
+
+# Upgrades of installed packages that the new ones need are counted apart
+# from the packages installed.
+m="$work/upgrades"; make_machine "$m" 0 no; touch "$m/with-upgrades"
+run_on "$m" || fail "upgrades: failed: $(tail -n 3 "$m/out")"
+grep -q "Installing 5 packages, upgrading 2 installed ones for pkg-one pkg-two" "$m/out" ||
+    fail "upgrades: the install step not told apart: $(head -n 3 "$m/out")"
+grep -q "^Installed 5 packages, upgraded 2 installed ones$" "$m/out" ||
+    fail "upgrades: the end not told: $(tail -n 1 "$m/out")"
 
 # A failed install: the end of the log with the package manager's error,
 # and where the whole log is.

@@ -46,6 +46,8 @@ calls_of() { cat "$1/calls" 2>/dev/null; }
 m="$work/no-display"; make_copy "$m"
 if run_script "$m" run.sh; then fail "no display: reported success"; fi
 grep -q "needs a display" "$m/out" || fail "no display: not told: $(head -n 3 "$m/out")"
+# xvfb-run, offered as a way out, is not on a fresh machine: its package is named.
+grep -q "package xvfb" "$m/out" || fail "no display: xvfb-run's package not named: $(cat "$m/out")"
 [ -e "$m/calls" ] && fail "no display: built or started: $(calls_of "$m")"
 
 # With an X or a Wayland display it builds and starts the program.
@@ -88,7 +90,16 @@ fi
 grep -q "build folder build cannot be written by you" "$m/out" || fail "locked: not told: $(head -n 3 "$m/out")"
 grep -q "belongs to $owner" "$m/out" || fail "locked: the owner not named: $(head -n 3 "$m/out")"
 grep -q "chown -R" "$m/out" || fail "locked: what to do not told: $(head -n 3 "$m/out")"
+grep -q "BUILD_DIR=/another/folder ./run.sh" "$m/out" || fail "locked: the command not as typed: $(cat "$m/out")"
 [ -s "$m/calls" ] && fail "locked: a build tool ran: $(calls_of "$m")"
+# sudo is offered only where there is one (the stub machine has none unless added).
+if [ "$(id -u)" -ne 0 ] || [ "$owner" = root ]; then
+    grep -q "sudo" "$m/out" && fail "locked: sudo offered without sudo: $(cat "$m/out")"
+    printf '#!%s\nexit 0\n' "$BASH" > "$m/bin/sudo"
+    chmod +x "$m/bin/sudo"
+    "${as_user[@]}" env -i PATH="$m/bin" DISPLAY=:5 "$BASH" "$m/run.sh" > "$m/out" 2>&1
+    grep -q "(sudo chown -R" "$m/out" || fail "locked: sudo not offered where there is one: $(cat "$m/out")"
+fi
 chmod -R u+w "$m"
 
 [ "$failures" -eq 0 ] && echo "all cases passed"

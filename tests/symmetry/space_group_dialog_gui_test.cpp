@@ -50,7 +50,7 @@ TEST_F(SpaceGroupDialog, OpensAtTheLineOfTheNumberAndSelectCopiesItsColumns)
     std::string page;
     script.On(kTitle, [&](wxDialog& d) {
         page = static_cast<Csymsp&>(d).HelpPage();
-        EXPECT_EQ(ControlText(&d, ID_SPACE_LIST_HEADING), " Number   Hermann-Maughin     Hall");
+        EXPECT_EQ(ControlText(&d, ID_SPACE_LIST_HEADING), " Number   Hermann-Mauguin     Hall");
         EXPECT_EQ(ListCount(&d), 530);
         const int line = LineOf("14:b1");
         EXPECT_EQ(ControlSelection(&d, ID_SPACE_LIST), line);
