@@ -214,10 +214,6 @@ TEST_F(CartesianCommands, ConvertWithAFileNotThereKeepsTheLastRunAndItsWindows)
     EXPECT_EQ(recorder_.entries[0].text, "Cartesian force file Untitled cannot be opened (No such file or directory) - "
                                          "cannot do conversion\nBrowse for file with Set File button");
     EXPECT_EQ(recorder_.entries[0].caption, "Warning");
-    EXPECT_EQ(atoms_frame, atoms);
-    EXPECT_EQ(spec_frame, spectra);
-    EXPECT_TRUE(atoms->IsShown());
-    EXPECT_TRUE(spectra->IsShown());
     EXPECT_EQ(ReadWholeFile(listing_path), listing);
     EXPECT_EQ(modes_file_path, modes_path);
     EXPECT_EQ(ReadWholeFile(modes_path), modes);
@@ -228,6 +224,11 @@ TEST_F(CartesianCommands, ConvertWithAFileNotThereKeepsTheLastRunAndItsWindows)
     EXPECT_EQ(cartesian_force_mode, 1);
     EXPECT_FALSE(data_modified);
     EXPECT_EQ(sounds_.size(), sounds);
+    // (Closed windows would be gone: their pointers are compared first.)
+    ASSERT_EQ(atoms_frame, atoms);
+    ASSERT_EQ(spec_frame, spectra);
+    EXPECT_TRUE(atoms->IsShown());
+    EXPECT_TRUE(spectra->IsShown());
 }
 
 }  // namespace
