@@ -25,6 +25,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
 #include "symmetry/crystal_system.h"
@@ -64,9 +65,13 @@ void RegisterBuiltInNewDataSetEditors()
         new_data_set_editors.title_axes = &RunTitleAxesDialog;
 }
 
-// The folder of a new document: the data folder, else the program folder.
+// The folder of a new document's results: the run's private folder (the
+// data folder may be the program's own samples, which an installed program
+// cannot write); without one, the data folder, else the program folder.
 std::string NewDocumentFolder()
 {
+    if (!RunFolder().empty())
+        return RunFolder();
     if (!data_folder_string.empty())
         return data_folder_string;
     return program_folder;
@@ -196,7 +201,7 @@ void NewDataSet()
     FreeCalculationResults();
     results_valid = 0;
     // The new model has no file yet: results are named after "dummy.qnr" in
-    // the data folder, and Save asks where to write it.
+    // this run's folder, and Save asks where to write it.
     current_file_name = "dummy.qnr";
     current_file_path = NewDocumentFolder() + "/" + current_file_name;
     document_untitled = true;

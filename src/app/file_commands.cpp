@@ -8,6 +8,7 @@
 #include "document/defaults.h"
 #include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
+#include "platform/run_folder.h"
 #include "run/results.h"
 
 bool HasCartesianForceMatrix()
@@ -42,7 +43,7 @@ bool WriteCartesianForceFile(const std::string& path)
     return good;
 }
 
-std::string MeanSquareListingPath() { return ProgramFilePath("MNSQ.QND"); }
+std::string MeanSquareListingPath() { return RunFilePath("MNSQ.QND"); }
 
 bool WriteMeanSquareListing(const std::string& path)
 {

@@ -16,7 +16,7 @@ bool HasCartesianForceMatrix();
 // be written; true after a complete write.
 bool WriteCartesianForceFile(const std::string& path);
 
-// The mean-square listing "MNSQ.QND" of the program folder.
+// The mean-square listing "MNSQ.QND" of the run's private folder.
 std::string MeanSquareListingPath();
 // Writes the listing's header and the two mean-square listings of the last
 // calculation to path. False, with nothing written, when the listing has no

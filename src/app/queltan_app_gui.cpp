@@ -13,6 +13,7 @@
 #include "base/help_client.h"
 #include "base/message_box_gui.h"
 #include "base/program_identity.h"
+#include "base/report.h"
 #include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
@@ -24,6 +25,7 @@
 #include "import/import_formats.h"
 #include "platform/installed_faces.h"
 #include "platform/program_path.h"
+#include "platform/run_folder.h"
 #include "symmetry/sym_file_gui.h"
 #include "symmetry/symmetry_option_dialog.h"
 #include "view/structure_renderer_gui.h"
@@ -124,8 +126,13 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
         // The folder came from the running executable; if it cannot be
         // entered the program still runs from where it was started.
     }
-    // 12. The help client connects when help is first asked for.
-    help_client = new wxHelpConnection("helpview", "/tmp/" + product_name + "-helpview", product_name + " Help",
+    // 12. The help client connects when help is first asked for, on a
+    // socket of this run's own (its private folder holds the run's files).
+    if (RunFolder().empty())
+        ShowMessage("No private folder for this run's files could be made (" + RunFolderFailure() +
+                        ") - calculations and help cannot be used",
+                    "Error");
+    help_client = new wxHelpConnection("helpview", HelpServiceName(), product_name + " Help",
                                        "html/" + help_project_name);
     // 13.
     file_history.Load(*config);

@@ -1,7 +1,9 @@
 #include "base/help_client.h"
 
 #include "base/app_globals.h"
+#include "base/program_identity.h"
 #include "base/report.h"
+#include "platform/run_folder.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -15,6 +17,12 @@
 #include <sys/wait.h>
 
 wxHelpConnection* help_client = nullptr;
+
+std::string HelpServiceName()
+{
+    const std::string& folder = RunFolder();
+    return folder.empty() ? std::string() : folder + "/" + product_name + "-helpview";
+}
 
 std::string HelpPageFromKey(const std::string& resource_key)
 {

@@ -66,6 +66,12 @@ private:
     int retry_interval_ms_ = 1000;
 };
 
+// The socket of this run's help conversation: product_name + "-helpview" in
+// the run's private folder, so that neither another program of the user
+// (on another display) nor another user's program meets this run's viewer.
+// Empty when the run has no private folder.
+std::string HelpServiceName();
+
 // The application's help client: created by start-up, deleted at exit;
 // null while there is none.
 extern wxHelpConnection* help_client;

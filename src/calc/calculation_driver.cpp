@@ -17,6 +17,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "platform/write_behind_file.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
@@ -253,7 +254,7 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
     modes_file_open = 0;
     if (ok && !symmetry_only && !conversion_mode && !supercell_export_mode) {
         std::string copy = path;
-        modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : ProgramFilePath("untitled.mds");
+        modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : RunFilePath("untitled.mds");
         if (!modes_file) {
             // A record for every mode: written behind the calculation too.
             modes_file = OpenWriteBehindForUpdate(modes_file_path);

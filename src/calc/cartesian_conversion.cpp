@@ -10,6 +10,9 @@
 #include "run/calc_settings.h"
 #include "run/result_files.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 bool ConvertCartesianToInternal(std::string& listing_path)
@@ -21,6 +24,16 @@ bool ConvertCartesianToInternal(std::string& listing_path)
     }
     if (cartesian_force_file.empty()) {
         ShowMessage("No Cartesian force file listed - cannot do conversion\nBrowse for file with Set File button",
+                    "Warning");
+        return false;
+    }
+    // The run frees the results of the last one and writes over its
+    // listing: a file that cannot be read must stop the command before it.
+    if (FILE* file = std::fopen(cartesian_force_file.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        ShowMessage("Cartesian force file " + cartesian_force_file + " cannot be opened (" + std::strerror(errno) +
+                        ") - cannot do conversion\nBrowse for file with Set File button",
                     "Warning");
         return false;
     }

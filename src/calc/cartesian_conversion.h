@@ -11,7 +11,10 @@
 // bond, angle, tau or psi specifications ("No primary forces (bonds and
 // angles) - cannot do conversion") and without a Cartesian force file named
 // ("No Cartesian force file listed - cannot do conversion\nBrowse for file
-// with Set File button"); then the calculation in conversion mode, with the
+// with Set File button") or with one that cannot be opened ("Cartesian
+// force file NAME cannot be opened (REASON) - cannot do conversion\nBrowse
+// for file with Set File button"): nothing runs, the results of the last
+// run and its files stay; then the calculation in conversion mode, with the
 // motion and spectrum files, the result windows, the calculation type and
 // symmetry-only off for its time (they come back afterwards). After a copy
 // the model uses its valence force field (cartesian_force_mode 0), otherwise

@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "symmetry/cell_check.h"
@@ -468,7 +469,7 @@ bool AddCoordinationNeighbour(double distance, const double position[3], int ato
     return true;
 }
 
-std::string CoordinationListingPath() { return ProgramFilePath("BONDS.QND"); }
+std::string CoordinationListingPath() { return RunFilePath("BONDS.QND"); }
 
 bool ListAtomCoordination(int atom)
 {

@@ -44,7 +44,7 @@ extern std::vector<CoordinationNeighbour> coordination_sphere;
 bool AddCoordinationNeighbour(double distance, const double position[3], int atom);
 
 // ---- the listing ---------------------------------------------------------------------------
-// "BONDS.QND" in the program folder.
+// "BONDS.QND" in the run's private folder.
 std::string CoordinationListingPath();
 
 // Writes the listing of input atom `atom` (1-based), or of every input atom

@@ -5,6 +5,7 @@
 #include "calc/listing_echo.h"
 #include "engine/energy_distribution.h"
 #include "engine/symmetry_analysis.h"
+#include "platform/run_folder.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
@@ -28,7 +29,7 @@ bool RunSymmetryAnalysisPass()
     if (conversion_mode) return true;
 
     CloseSymmetryScratchFile();
-    symmetry_scratch_file = std::fopen(ProgramFilePath("QLTSCR").c_str(), "w+b");
+    symmetry_scratch_file = std::fopen(RunFilePath("QLTSCR").c_str(), "w+b");
     if (!symmetry_scratch_file) {
         ShowMessage("Scratch file open failed", "Error");
         return false;

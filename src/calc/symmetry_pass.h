@@ -1,6 +1,6 @@
 // The symmetry analysis of a run, shared by the solver drivers: once per
 // run, before the first solution, the symmetry coordinates of every
-// calculated species go to the scratch file "QLTSCR" in the program folder,
+// calculated species go to the scratch file "QLTSCR" in the run's private folder,
 // from which the species loop reads them back.
 #pragma once
 

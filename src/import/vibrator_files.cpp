@@ -14,6 +14,7 @@
 #include "model/elements.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
@@ -279,7 +280,7 @@ bool WriteSiestaFdf(int fdf_kind)
         const std::string proposed = FileStem() + (fdf_kind == kFdfSiesta ? "_siesta.fdf" : "_vibra.fdf");
         if (!ChooseExchangeFile("Write a SIESTA .fdf file", "fdf", "SIESTA input file", proposed, path)) return false;
     } else {
-        path = ProgramFilePath(kIxsFdfName);
+        path = RunFilePath(kIxsFdfName);
     }
     // A failed table load has told the user; the symbols held serve.
     LoadElementTable();
@@ -316,7 +317,7 @@ bool WriteSupercellForceFile(std::string& listing_path, int fdf_kind, const std:
     if (supercell_run_ready) {
         std::string path;
         if (fdf_kind == kFdfIxsFresh)
-            path = ProgramFilePath(kIxsForceFileName);
+            path = RunFilePath(kIxsForceFileName);
         else
             ChooseExchangeFile("Write a Cartesian Force File for a supercell", "FC", "SIESTA Force Files",
                                FileStem() + "_vibra.FC", path);

@@ -1,7 +1,7 @@
 // Exchange files with the outside lattice-dynamics program VIBRATOR: the
 // SIESTA-style .fdf input and the supercell force-constant file (.FC) that
 // it reads, and the eigenvector file that it writes. The IXS calculation
-// writes its work files IXSwork.fdf and IXSwork.FC in the program folder
+// writes its work files IXSwork.fdf and IXSwork.FC in the run's private folder
 // (kinds 2 and 3) and reads IXSwork.vectors.
 #pragma once
 
@@ -18,7 +18,7 @@ enum FdfKind {
     kFdfIxsValid = 3,     // IXS .fdf only: the supercell force file is still valid
 };
 
-// The IXS work files in the program folder.
+// The IXS work files in the run's private folder.
 constexpr const char* kIxsFdfName = "IXSwork.fdf";
 constexpr const char* kIxsForceFileName = "IXSwork.FC";
 constexpr const char* kIxsVectorsName = "IXSwork.vectors";
@@ -31,7 +31,7 @@ constexpr const char* kIxsOutputName = "IXSwork.out";
 // needs the calculation results of the current model and says so
 // otherwise. Kind 1 (VIBRATOR input) lists the central cell of the
 // supercell run with the counts and the band path; kinds 2 and 3 write
-// IXSwork.fdf in the program folder with the single band point of the IXS
+// IXSwork.fdf in the run's private folder with the single band point of the IXS
 // indices (kind 2 the central cell of the supercell run, kind 3 the
 // unit-cell atoms). Kinds 1 and 2 need a complete supercell run of
 // WriteSupercellForceFile before them (false otherwise, without a message,
@@ -43,7 +43,7 @@ bool WriteSiestaFdf(int fdf_kind);
 // Runs the supercell calculation (listing_path receives its listing) and
 // writes the supercell's Cartesian force constants in eV/A^2: for kind 1 to
 // the file the user chooses after the run (Cancel skips it), for kind 2
-// IXSwork.FC in the program folder. Without valence specifications it shows
+// IXSwork.FC in the run's private folder. Without valence specifications it shows
 // "No primary forces (bonds and angles) - cannot export supercell data"
 // (caption "Warning") and runs nothing. end_of_job_sound (when set) is
 // called after the run. Every run setting, listing option and translation

@@ -6,6 +6,7 @@
 #include "calc/calculation_driver.h"
 #include "import/vibrator_files.h"
 #include "platform/child_process.h"
+#include "platform/run_folder.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
 #include "spectra/ixs.h"
@@ -28,11 +29,11 @@ bool RunVibrator()
 {
     ChildProcessRequest request;
     request.arguments = {"vibra"};
-    request.working_folder = program_folder;
-    request.input_path = ProgramFilePath(kIxsFdfName);
-    request.output_path = ProgramFilePath(kIxsOutputName);
+    request.working_folder = RunFolder();
+    request.input_path = RunFilePath(kIxsFdfName);
+    request.output_path = RunFilePath(kIxsOutputName);
     // What it reads must be its own: an old result must not pass for a new one.
-    std::remove(ProgramFilePath(kIxsVectorsName).c_str());
+    std::remove(RunFilePath(kIxsVectorsName).c_str());
     ChildProcessResult result;
     {
         // The model stays as it is while the program works on it.
@@ -84,7 +85,7 @@ bool RunIxsCalculation(const std::function<void()>& end_of_job_sound)
     frequencies.reserve(static_cast<std::size_t>(modes));
     intensities.reserve(static_cast<std::size_t>(modes));
     const bool read = ReadVibratorVectors(
-        ProgramFilePath(kIxsVectorsName), n, modes, IxsParameters.k_vector,
+        RunFilePath(kIxsVectorsName), n, modes, IxsParameters.k_vector,
         [&](int mode, const IxsOutsideMode& values) {
             if (mode <= kTranslationModes) return;
             frequencies.push_back(values.frequency);

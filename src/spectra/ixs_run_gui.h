@@ -8,7 +8,7 @@
 #include <functional>
 
 // Reads the scattering factors, sets the added-cell counts to 1, works out
-// Q, writes the work files in the program folder (the supercell force file
+// Q, writes the work files in the run's private folder (the supercell force file
 // too while it is out of date, end_of_job_sound being called after its
 // run), starts "vibra" there with IXSwork.fdf as its standard input and
 // waits for it. Nothing else happens while it runs; Esc ends it. Then

@@ -12,6 +12,8 @@
 #include "model/force_specs.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "run/result_files.h"
+#include "run/results.h"
 #include "support/cartesian_runs.h"
 #include "support/modal_script.h"
 
@@ -175,6 +177,58 @@ TEST_F(CartesianCommands, ConvertWithoutAFileOnlyWarns)
     EXPECT_EQ(recorder_.entries[0].caption, "Warning");
     EXPECT_FALSE(data_modified);
     EXPECT_TRUE(sounds_.empty());
+}
+
+// The reporter's case: water calculated with its windows open, then the
+// conversion with the start-up name "Untitled" that names no file. The
+// command says which file it cannot open before anything runs: the listing
+// and modes file of the last run, its results and its windows stay.
+TEST_F(CartesianCommands, ConvertWithAFileNotThereKeepsTheLastRunAndItsWindows)
+{
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Button(ID_PANEL_CALCULATE);
+    PumpEvents();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_NE(atoms_frame, nullptr);
+    ASSERT_NE(spec_frame, nullptr);
+    wxFrame* const atoms = atoms_frame;
+    wxFrame* const spectra = spec_frame;
+    const std::string listing_path = dir_.File("water.qnd");
+    const std::string listing = ReadWholeFile(listing_path);
+    ASSERT_TRUE(Contains(listing, "3906.2")) << listing;
+    const std::string modes_path = modes_file_path;
+    const std::string modes = ReadWholeFile(modes_path);
+    ASSERT_FALSE(modes.empty());
+    const std::vector<double> frequencies = mode_frequencies[0];
+    const int mode_count = mode_counts[0];
+    const std::size_t sounds = sounds_.size();
+
+    cartesian_force_file = "Untitled";
+    cartesian_force_mode = 1;
+    recorder_.Clear();
+    data_modified = false;
+    Menu(ID_CONVERT_CARTESIAN);
+    PumpEvents();
+    ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    EXPECT_EQ(recorder_.entries[0].text, "Cartesian force file Untitled cannot be opened (No such file or directory) - "
+                                         "cannot do conversion\nBrowse for file with Set File button");
+    EXPECT_EQ(recorder_.entries[0].caption, "Warning");
+    EXPECT_EQ(ReadWholeFile(listing_path), listing);
+    EXPECT_EQ(modes_file_path, modes_path);
+    EXPECT_EQ(ReadWholeFile(modes_path), modes);
+    EXPECT_EQ(results_valid, 1);
+    EXPECT_EQ(modes_file_open, 1);
+    EXPECT_EQ(mode_counts[0], mode_count);
+    EXPECT_EQ(mode_frequencies[0], frequencies);
+    EXPECT_EQ(cartesian_force_mode, 1);
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(sounds_.size(), sounds);
+    // (Closed windows would be gone: their pointers are compared first.)
+    ASSERT_EQ(atoms_frame, atoms);
+    ASSERT_EQ(spec_frame, spectra);
+    EXPECT_TRUE(atoms->IsShown());
+    EXPECT_TRUE(spectra->IsShown());
 }
 
 }  // namespace

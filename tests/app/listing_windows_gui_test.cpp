@@ -11,6 +11,7 @@
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
+#include "support/scoped_run_folder.h"
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -66,6 +67,8 @@ protected:
     }
 
     std::string saved_folder_;
+    // The listings go to the run's folder, apart from the program folder.
+    ScopedRunFolder run_;
     std::function<bool(const std::string&)> saved_sound_;
 };
 
@@ -78,7 +81,8 @@ TEST_F(ListingWindows, CoordinationListingGoesToTheMainWindowsCoordinationWindow
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetParent(), main_frame);
     EXPECT_EQ(window->GetTitle(), "Atom Coordination (File: Bonds.qnd)");
-    EXPECT_EQ(window->Path(), dir_.File("BONDS.QND"));
+    EXPECT_EQ(window->Path(), run_.File("BONDS.QND"));
+    EXPECT_FALSE(Exists(dir_.File("BONDS.QND")));
     // The water sample: O and H, every atom central.
     const wxString text = window->TextField()->GetValue();
     EXPECT_NE(text.Find(" Central:    1 O"), wxNOT_FOUND) << text;
@@ -103,7 +107,7 @@ TEST_F(ListingWindows, CoordinationListingGoesToTheMainWindowsCoordinationWindow
 
 TEST_F(ListingWindows, MeanSquaresNeedModesScaledAsActualMotions)
 {
-    const std::string listing = dir_.File("MNSQ.QND");
+    const std::string listing = run_.File("MNSQ.QND");
     Button(ID_PANEL_MEAN_SQUARES);
     EXPECT_EQ(recorder_.All(), "[Error] No modes file - you must calculate\n");
     EXPECT_FALSE(Exists(listing));
@@ -177,6 +181,8 @@ TEST_F(ListingWindows, MeanSquaresAfterACalculationOpenAndReloadTheirWindow)
     TextFrame* window = main_frame->mean_square_window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetTitle(), "Mean-square Calculations (File: MNSQ.qnd)");
+    EXPECT_EQ(window->Path(), run_.File("MNSQ.QND"));
+    EXPECT_FALSE(Exists(dir_.File("MNSQ.QND")));
     EXPECT_TRUE(MainMenuItemState(*main_frame, ID_MEAN_SQUARE_WINDOW).enabled);
     const std::string text = Bytes(window->TextField()->GetValue());
     EXPECT_NE(text.find("\nFile: " + current_file_path + "\n"), std::string::npos) << text;

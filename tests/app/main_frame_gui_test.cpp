@@ -20,6 +20,7 @@
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
@@ -37,6 +38,7 @@
 #include <wx/testing.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -532,6 +534,42 @@ TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
     EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
     EXPECT_EQ(bond_editor_runs, 1);
     EXPECT_TRUE(rec.Saw("There are no manual interactions present - do you want to add some? "));
+}
+
+// The data folder of a first run is the program's own samples folder,
+// which an installed program cannot write: a new model's results (its
+// listing, its modes) go to the run's private folder, and nothing is written
+// beside the samples.
+TEST_F(MainWindowRun, ANewModelsResultsGoToTheRunsFolderNotTheDataFolder)
+{
+    ReportRecorder rec;
+    const std::string samples = dir_.File("samples");
+    ASSERT_EQ(mkdir(samples.c_str(), 0555), 0);
+    data_folder = data_folder_string = samples;
+    TempDir run;
+    struct RunFolderBack {
+        ~RunFolderBack() { SetRunFolderForTests(""); }
+    } back;
+    SetRunFolderForTests(run.path());
+    new_data_set_editors.title_axes = [](wxWindow*) {};
+    new_data_set_editors.symmetry = [](wxWindow*) {};
+    new_data_set_editors.input_atoms = [](wxWindow*) { return InputAtomsEnd::Confirmed; };
+    new_data_set_editors.atom_types = [](wxWindow*) {};
+    rec.SetDefaultAnswer(wxNO);
+    ClickButton(init_frame, ID_START_NEW_BUTTON);
+    PumpEvents();
+    ASSERT_NE(main_frame, nullptr);
+    EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [dummy.qnr]");
+    EXPECT_EQ(current_file_path, run.File("dummy.qnr"));
+
+    // Calculate: the model has no atoms yet, and the run says so in its
+    // listing.
+    ClickButton(main_frame->control_panel, ID_PANEL_CALCULATE);
+    PumpEvents();
+    EXPECT_TRUE(rec.Saw("The model has no atoms - there is nothing to calculate")) << rec.All();
+    EXPECT_NE(ReadWholeFile(run.File("dummy.qnd")).find("The model has no atoms"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(samples));
+    EXPECT_EQ(data_folder_string, samples) << "Save As still starts in the data folder";
 }
 
 TEST_F(MainWindowRun, SettingsFileCommandsAskThroughTheConfirmation)

@@ -16,6 +16,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "support/modal_script.h"
+#include "support/scoped_run_folder.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
@@ -85,6 +86,8 @@ protected:
     }
 
     std::function<bool(const std::string&)> saved_sound_;
+    // The scratch file of a run goes to the run's folder.
+    ScopedRunFolder run_;
 };
 
 TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
@@ -248,7 +251,8 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
     // Three atoms: 9 Cartesian coordinates; A1 has the two symmetric modes,
     // B2 (y, the plane of the molecule) the antisymmetric stretch.
     const int coordinates = 9;
-    EXPECT_EQ(ScratchBlocks(ReadWholeFile(dir_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0, 1}));
+    EXPECT_EQ(ScratchBlocks(ReadWholeFile(run_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0, 1}));
+    EXPECT_TRUE(ReadWholeFile(dir_.File("QLTSCR")).empty()) << "nothing in the program folder";
     ASSERT_EQ(species_count, 4);
     ASSERT_EQ(species_table[4].name.substr(0, 3), " B2");
 
@@ -270,7 +274,7 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
     EXPECT_FALSE(Contains(without, kAntisymmetricStretch)) << without;
     for (const char* nu : kOtherModes)
         EXPECT_TRUE(Contains(without, nu)) << nu << "\n" << without;
-    EXPECT_EQ(ScratchBlocks(ReadWholeFile(dir_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(ScratchBlocks(ReadWholeFile(run_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0}));
 
     // Cancel changes nothing but still marks the model.
     data_modified = false;

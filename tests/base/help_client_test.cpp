@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/ipc.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -145,7 +146,9 @@ private:
     };
 
 public:
-    static void RunChild(const std::string& service, int conversations, bool drop, int fd)
+    // announce: the service is told to the test after "ready" (a stand-in
+    // that serves the name of its own run).
+    static void RunChild(const std::string& service, int conversations, bool drop, int fd, bool announce = false)
     {
         wxConsoleEventLoop loop;
         wxEventLoopActivator active(&loop);
@@ -156,6 +159,8 @@ public:
             return;
         }
         Write(fd, "ready");
+        if (announce)
+            Write(fd, service);
         loop.Run();
     }
 };
@@ -171,7 +176,11 @@ int ServeAsStandIn()
     if (!service || !conversations || !drop || !fd)
         return 2;
     alarm(20); // never outlive a broken test
-    RecordingServer::RunChild(service, atoi(conversations), std::string(drop) == "1", atoi(fd));
+    // "own": the help service of this process's own run, as a program
+    // started beside the test program would serve it.
+    const bool own = std::string(service) == "own";
+    RecordingServer::RunChild(own ? HelpServiceName() : std::string(service), atoi(conversations),
+                              std::string(drop) == "1", atoi(fd), own);
     return 0;
 }
 const bool stand_in_registered = RegisterTestHelper(kStandInName, ServeAsStandIn);
@@ -255,6 +264,39 @@ TEST(HelpClient, ConnectsAgainAfterTheViewerEndedTheConversation)
                    "advise HELP Item\n"
                    "execute format 1 size 16 text hidd_formvw.htm\n"
                    "disconnect\n");
+}
+
+// Two programs of the same user (on two displays): the viewer that the
+// other program started serves that program only. Help here does not reach
+// it: it starts a viewer of its own (here one that cannot be started).
+TEST(HelpClient, TheViewerOfAnotherRunIsNeverMet)
+{
+    TempDir dir;
+    RecordingServer other("own", 1, false);
+    ASSERT_TRUE(other.ready);
+    const std::string other_service = other.ReadLine();
+    ASSERT_FALSE(other_service.empty());
+    EXPECT_NE(other_service, HelpServiceName());
+    {
+        ReportRecorder rec;
+        wxHelpConnection client(dir.File("no-viewer"), HelpServiceName(), "QUELTAN Help", "html/Queltan.hhp");
+        client.ShowPage("index.htm");
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_TRUE(rec.Saw("The help viewer could not be started: " + dir.File("no-viewer"))) << rec.All();
+    }
+    // The other program's viewer was there all along, and this test's own
+    // visit is the only one it had.
+    {
+        wxLogNull quiet;
+        wxClient probe;
+        wxConnectionBase* visit = probe.MakeConnection("localhost", wxString::FromUTF8(other_service), "HELP");
+        ASSERT_NE(visit, nullptr) << other_service;
+        visit->Disconnect();
+        delete visit;
+    }
+    int status = 0;
+    EXPECT_EQ(other.Finish(status), "connect HELP\ndisconnect\n");
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 // A viewer that cannot be started, or that ends before it answers: each

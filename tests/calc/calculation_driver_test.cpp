@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -52,6 +53,16 @@ public:
     int polls = 0;   // halt polls (key presses asked for)
     std::vector<std::string> lines;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool Exists(const std::string& path)
 {
@@ -211,9 +222,15 @@ TEST_F(DriverTest, ResultFilesAreNamedAfterTheDataFile)
         {1, 1, 1, false, false, false, false},   // symmetry only: none of them
     };
     for (const Case& c : cases) {
+        // An installed program: its folder is not for writing. The work
+        // files of the run (the modes of a model whose modes file is not
+        // named after it, the scratch file) go to the run's private folder.
         TempDir folder;
         program_folder = folder.path() + "/program";
-        ::mkdir(program_folder.c_str(), 0755);
+        ::mkdir(program_folder.c_str(), 0555);
+        const std::string run_folder = folder.path() + "/run";
+        ::mkdir(run_folder.c_str(), 0700);
+        SetRunFolderForTests(run_folder);
         current_file_path = folder.File("crystal.qnr");
         write_modes_text = c.modes_text;
         write_spectrum_plot = c.plot;
@@ -224,7 +241,9 @@ TEST_F(DriverTest, ResultFilesAreNamedAfterTheDataFile)
         SCOPED_TRACE(c.modes_text * 100 + c.plot * 10 + c.symmetry);
         EXPECT_EQ(path, folder.File("crystal.qnd"));
         EXPECT_TRUE(Exists(folder.File("crystal.qnd")));
-        EXPECT_EQ(Exists(program_folder + "/untitled.mds"), c.untitled);
+        EXPECT_EQ(Exists(run_folder + "/untitled.mds"), c.untitled);
+        EXPECT_TRUE(Exists(run_folder + "/QLTSCR"));
+        EXPECT_EQ(FolderEntries(program_folder), std::vector<std::string>{});
         EXPECT_EQ(Exists(folder.File("crystal.mds")), c.mds);
         EXPECT_EQ(Exists(folder.File("crystal.spc")), c.spc);
         EXPECT_EQ(Exists(folder.File("crystal.mot")), c.mot);

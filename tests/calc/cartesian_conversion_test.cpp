@@ -363,17 +363,13 @@ TEST_F(Conversion, AFileThatCannotBeReadEndsTheConversion)
     const std::string full = ReadWholeFile(WriteMatrixOfTheField());
     bond_specs[0].force = 1.0;
     cartesian_force_mode = 2;
-    for (const std::string& car : {dir.File("missing.car"), dir.Write("short.car", full.substr(0, full.size() / 2))}) {
-        recorder.Clear();
-        cartesian_force_file = car;
-        const std::string listing = Convert();
-        EXPECT_EQ(Questions(), 0) << recorder.All();
-        EXPECT_TRUE(recorder.Saw("Cartesian force file open failed") || recorder.Saw("Error reading Cartesian force file"))
-            << recorder.All();
-        EXPECT_FALSE(Contains(listing, "Derived Values")) << listing;
-        EXPECT_EQ(bond_specs[0].force, 1.0);
-        EXPECT_EQ(cartesian_force_mode, 2);
-    }
+    cartesian_force_file = dir.Write("short.car", full.substr(0, full.size() / 2));
+    const std::string listing = Convert();
+    EXPECT_EQ(Questions(), 0) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Error reading Cartesian force file " + cartesian_force_file)) << recorder.All();
+    EXPECT_FALSE(Contains(listing, "Derived Values")) << listing;
+    EXPECT_EQ(bond_specs[0].force, 1.0);
+    EXPECT_EQ(cartesian_force_mode, 2);
 }
 
 TEST_F(Conversion, StorageThatCannotBeHadChangesNothing)
@@ -441,6 +437,13 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kNoPrimaryForces},
         Precondition{"NoFileNamed", [] { cartesian_force_file.clear(); }, kNoFile},
+        // The name a started program holds before any file was set.
+        Precondition{"TheStartUpNameUntitledNamesNoFile", [] { cartesian_force_file = "Untitled"; },
+                     "Cartesian force file Untitled cannot be opened (No such file or directory) - cannot do "
+                     "conversion\nBrowse for file with Set File button"},
+        Precondition{"AFolderOfThatNameDoesNotExist", [] { cartesian_force_file = "/nonexistent-folder/water.car"; },
+                     "Cartesian force file /nonexistent-folder/water.car cannot be opened (No such file or "
+                     "directory) - cannot do conversion\nBrowse for file with Set File button"},
         // A manual angle is a primary force: the file is asked for next.
         Precondition{"OnlyAManualAngleAndNoFile",
                      [] {

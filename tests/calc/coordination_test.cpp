@@ -432,7 +432,7 @@ TEST_F(RockSalt, NoVolumeAndNoSuchAtomWriteNothing)
 
 TEST_F(RockSalt, AFileThatCannotBeCreatedIsReported)
 {
-    program_folder = dir.File("no/such/folder");
+    SetRunFolderForTests(dir.File("no/such/folder"));
     EXPECT_FALSE(ListAtomCoordination(1));
     EXPECT_EQ(recorder.All(), "[Error] File open failed: " + dir.File("no/such/folder") + "/BONDS.QND\n");
 }

@@ -196,6 +196,8 @@ protected:
         control_ = dir.path() + "/control";
         ASSERT_EQ(mkdir(control_.c_str(), 0755), 0);
         UseProgramFolder(dir.path());
+        // The work files go to the run's own folder, apart from the program.
+        SetRunFolderForTests(run_.path());
         const std::string path = dir.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
         ClearModelForLoad();
         ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
@@ -236,6 +238,7 @@ protected:
         out << text;
     }
     std::string Control(const std::string& name) const { return ReadWholeFile(control_ + "/" + name); }
+    TempDir run_;
     // A first run that works (the supercell force file is written); the
     // runs after it write only the .fdf file.
     void FirstRun()
@@ -276,11 +279,15 @@ TEST_F(IxsRunTest, TheOutsideModesBecomeTheModesOfTheMainConfiguration)
 
     // What the stand-in was given.
     EXPECT_EQ(Control("arguments"), "vibra\n");
-    EXPECT_EQ(Control("working_folder"), program_folder);
-    EXPECT_EQ(Control("input"), ReadWholeFile(dir.File("IXSwork.fdf")));
+    EXPECT_EQ(Control("working_folder"), run_.path());
+    EXPECT_EQ(Control("input"), ReadWholeFile(run_.File("IXSwork.fdf")));
     EXPECT_NE(Control("input").find("   1      1.0000    0.0000    0.0000  \\For IXS\n"), std::string::npos);
-    EXPECT_NE(ReadWholeFile(dir.File("IXSwork.out")).find("VIBRATOR stand-in"), std::string::npos);
-    EXPECT_TRUE(Exists(dir.File("IXSwork.FC")));
+    EXPECT_NE(ReadWholeFile(run_.File("IXSwork.out")).find("VIBRATOR stand-in"), std::string::npos);
+    EXPECT_TRUE(Exists(run_.File("IXSwork.FC")));
+    // Nothing of the run in the program folder, which an installed program
+    // cannot write.
+    for (const char* name : {"IXSwork.fdf", "IXSwork.FC", "IXSwork.out", "IXSwork.vectors"})
+        EXPECT_FALSE(Exists(dir.File(name))) << name;
 
     // Modes 1-3 dropped; mode 4 at position 1.
     ASSERT_EQ(mode_counts[0], 3);
@@ -314,10 +321,11 @@ TEST_F(IxsRunTest, TheOutsideModesBecomeTheModesOfTheMainConfiguration)
     EXPECT_NEAR(IxsParameters.scale, 100 / expected, 1e-6 * 100 / expected);
 }
 
-TEST_F(IxsRunTest, AProgramFolderFullOfShellCharactersIsOnlyAFolder)
+TEST_F(IxsRunTest, AWorkFolderFullOfShellCharactersIsOnlyAFolder)
 {
     const std::string folder = dir.path() + "/it's a \"folder\"; & $(touch marker) `touch marker`";
-    UseProgramFolder(folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    SetRunFolderForTests(folder);
     ScopedVariable home("HOME", dir.path());
     ASSERT_TRUE(RunIxsCalculation()) << recorder.All();
     EXPECT_EQ(Control("working_folder"), folder);

@@ -1,6 +1,6 @@
 // A clean model and calculation state for each calculation test: empty
-// tables, P1 symmetry, default run settings, and the program folder and data
-// file inside a temporary folder.
+// tables, P1 symmetry, default run settings, and the program folder, the
+// run's private folder and data file inside a temporary folder.
 #pragma once
 
 #include "base/app_globals.h"
@@ -14,6 +14,7 @@
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
@@ -106,6 +107,7 @@ protected:
         version_text = "QUELTAN V0.905 ";
         release_date_text = "(12/12/2026)";
         program_folder = dir.path();
+        SetRunFolderForTests(dir.path());
         current_file_path = dir.File("model.qnr");
         SetP1();
         SetCell(5, 6, 7, 90, 90, 90);
@@ -119,6 +121,7 @@ protected:
         atom_types.Free();
         calculation_test_stages = CalculationTestStages();
         progress_window = nullptr;
+        SetRunFolderForTests("");
     }
 
     static bool NoLocation() { return true; }

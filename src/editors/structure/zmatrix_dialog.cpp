@@ -10,6 +10,7 @@
 #include "document/defaults.h"
 #include "editors/structure/zmatrix.h"
 #include "editors/structure/zmatrix_files.h"
+#include "platform/run_folder.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -464,7 +465,7 @@ void Czmatrix::OnShowResults(wxCommandEvent&)
 {
     if (!TransferFromGrid() || !ConvertToCartesian())
         return;
-    const std::string path = ProgramFilePath(kZmatrixListingName);
+    const std::string path = RunFilePath(kZmatrixListingName);
     if (!WriteZmatrixListing(path))
         return;
     if (zmatrix_listing_open && zmatrix_listing_window) {

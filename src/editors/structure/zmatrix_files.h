@@ -12,7 +12,7 @@
 
 #include <string>
 
-// The listing's name in the program folder, and the title of its window.
+// The listing's name in the run's private folder, and the title of its window.
 constexpr const char* kZmatrixListingName = "ZMAT.PXD";
 constexpr const char* kZmatrixListingTitle = "Z-matrix and Converted Atoms (File: ZMAT.pxd)";
 

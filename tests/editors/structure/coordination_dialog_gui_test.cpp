@@ -14,6 +14,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/scoped_run_folder.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
@@ -94,6 +95,8 @@ protected:
     }
 
     TempDir dir_;
+    // The listing goes to the run's folder, apart from the program folder.
+    ScopedRunFolder run_;
     ReportRecorder recorder_;
     wxFrame* frame_ = nullptr;
 
@@ -145,7 +148,7 @@ TEST_F(CoordinationDialog, FieldsShowTheSettingsAndTheSelectedAtom)
 
 TEST_F(CoordinationDialog, CancelChangesNeitherTheSettingsNorTheListing)
 {
-    const std::string path = dir_.File("BONDS.QND");
+    const std::string path = run_.File("BONDS.QND");
     std::ofstream(path) << "an older listing\n";
     const CoordinationSettings before = CoordinationParams;
     ModalScript script(&recorder_);
@@ -192,7 +195,8 @@ TEST_F(CoordinationDialog, LimitOfTwelveRefusedFactorOfTwelveTakenAndTheListingS
     EXPECT_EQ(CoordinationParams.which_atoms, 1);
 
     // The listing of atom 1 only, in its window.
-    const std::string listing = ReadAll(dir_.File("BONDS.QND"));
+    const std::string listing = ReadAll(run_.File("BONDS.QND"));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(dir_.File("BONDS.QND"))));
     EXPECT_NE(listing.find("\n Central:    1 C1     - Type:   6 - Fr. Co.: "
                            "0.000000 0.000000 0.000000 \n"),
               std::string::npos)
@@ -221,7 +225,7 @@ TEST_F(CoordinationDialog, LimitOfTwelveRefusedFactorOfTwelveTakenAndTheListingS
 
 TEST_F(CoordinationDialog, AListingThatFailsEndsTheDialogWithoutAWindow)
 {
-    program_folder = dir_.File("no/such/folder");
+    SetRunFolderForTests(dir_.File("no/such/folder"));
     ModalScript script(&recorder_);
     script.On("Coordination of Atoms", Press(wxID_OK));
     Ccoord dialog;

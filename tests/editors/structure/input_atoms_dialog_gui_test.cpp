@@ -19,6 +19,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/scoped_run_folder.h"
 #include "support/table_records.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
@@ -155,6 +156,7 @@ protected:
 
     ReportRecorder rec_;
     TempDir dir_;
+    ScopedRunFolder run_;
     std::string saved_folder_;
     char start_folder_[4096] = {};
 };
@@ -486,7 +488,9 @@ TEST_F(InputAtomsEditor, CoordinationNeedsARowAndItsOkEndsTheEditorAsOk)
     EXPECT_TRUE(ok);
     EXPECT_EQ(atom_text, "Number: 3  label: O2");
     EXPECT_EQ(input_atoms[0].label, "Si9");
-    EXPECT_FALSE(ReadWholeFile(dir_.File("BONDS.QND")).empty());
+    // The listing goes to the run's folder, not the program folder.
+    EXPECT_FALSE(ReadWholeFile(run_.File("BONDS.QND")).empty());
+    EXPECT_TRUE(ReadWholeFile(dir_.File("BONDS.QND")).empty());
 }
 
 // ---- atom lists from text files ------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/scoped_run_folder.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,8 @@ protected:
     }
 
     TempDir dir_;
+    // The listing goes to the run's folder, apart from the program folder.
+    ScopedRunFolder run_;
     ReportRecorder recorder_;
     std::string saved_program_folder_;
     char start_folder_[4096] = {};
@@ -292,7 +295,7 @@ TEST_F(ZmatrixBuilder, ALabelOfMoreThanOneWordIsRefused)
                                                  "be one word");
         EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"A", "B"}));
     }
-    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(run_.File("ZMAT.PXD"))));
 }
 
 TEST_F(ZmatrixBuilder, ReferenceFieldsShowByModelRowAndScrollingStopsAtTheLastRow)
@@ -499,7 +502,8 @@ TEST_F(ZmatrixBuilder, ShowListsTheConvertedAtomsInOneWindow)
     EXPECT_NE(first_text.find(" H2       -0.24036    0.92942    0.00000  1"), std::string::npos) << first_text;
     EXPECT_TRUE(second_is_same_window);
     EXPECT_NE(second_text.find(" H1        1.50000    0.00000    0.00000  1"), std::string::npos) << second_text;
-    EXPECT_EQ(ReadWholeFile(dir_.File("ZMAT.PXD")).substr(0, 10), "Z-matrix:\n");
+    EXPECT_EQ(ReadWholeFile(run_.File("ZMAT.PXD")).substr(0, 10), "Z-matrix:\n");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
     // The window goes with the builder.
     EXPECT_FALSE(zmatrix_listing_open);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
@@ -513,7 +517,7 @@ TEST_F(ZmatrixBuilder, ShowWithABadReferenceConvertsAndListsNothing)
     ASSERT_EQ(recorder_.entries.size(), 1u);
     EXPECT_EQ(recorder_.entries[0].text,
               "Z-matrix row 3: its angle reference 3 is not an earlier row (1 to 2) - no atoms converted");
-    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(run_.File("ZMAT.PXD"))));
     EXPECT_FALSE(zmatrix_listing_open);
     EXPECT_EQ(zmatrix_atoms.count, 0);
 }

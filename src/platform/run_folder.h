@@ -1,0 +1,29 @@
+// This run's private folder: where the program keeps the files that belong
+// to one run only (the modes of a model without a data file, the scratch
+// file of a calculation, short listings, the work files of an outside
+// program, the help viewer's socket). Two programs started by the same user,
+// or by two users, never meet in it, and the program folder, which an
+// installed program cannot write, is left alone.
+//
+// The folder is made on first use, mode 0700, by mkdtemp inside
+// XDG_RUNTIME_DIR when that is set and is the user's own private folder,
+// else inside TMPDIR, else /tmp. It is removed, with everything in it, when
+// the process that made it ends; a child made by fork that asks for it gets
+// a folder of its own.
+#pragma once
+
+#include <string>
+
+// The folder (no trailing '/'); empty when none could be made.
+const std::string& RunFolder();
+
+// The path of name inside the folder; empty when there is no folder.
+std::string RunFilePath(const std::string& name);
+
+// Why no folder could be made (the folders tried, the system's reason);
+// empty when there is one or none was asked for yet.
+const std::string& RunFolderFailure();
+
+// For tests: folder serves in place of the run's own until this is called
+// again with an empty text. Nothing is made or removed for it.
+void SetRunFolderForTests(const std::string& folder);

@@ -1,0 +1,182 @@
+// The run's private folder: each program started (a process of this test
+// program started afresh) gets one of its own, private to the user, in the
+// session's runtime folder when that is the user's own, else in TMPDIR,
+// else /tmp; it is gone when the program ends.
+#include "platform/run_folder.h"
+
+#include "platform/child_process.h"
+#include "support/scoped_variable.h"
+#include "support/test_helpers.h"
+#include "support/test_paths.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A program of its own: tells its folder and whether it could write there,
+// then, when RUN_FOLDER_HOLD names a file, stays until that file exists.
+int ReportFolderHelper()
+{
+    const std::string path = RunFilePath("untitled.mds");
+    const bool written = !path.empty() && static_cast<bool>(std::ofstream(path) << "modes");
+    std::cout << "folder=" << RunFolder() << "\nwritten=" << written << "\nfailure=" << RunFolderFailure()
+              << std::endl;
+    if (const char* hold = std::getenv("RUN_FOLDER_HOLD"))
+        for (int waited = 0; access(hold, F_OK) != 0 && waited < 1000; ++waited)
+            usleep(10000);
+    return 0;
+}
+const bool report_registered = RegisterTestHelper("run-folder-report", ReportFolderHelper);
+
+std::string SelfPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// The value of "key=" in a helper's output.
+std::string Value(const std::string& output, const std::string& key)
+{
+    const std::string start = key + "=";
+    const std::size_t at = output.find(start);
+    if (at == std::string::npos) return "<no " + key + ">";
+    const std::size_t end = output.find('\n', at);
+    return output.substr(at + start.size(), end - at - start.size());
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Runs the helper as another program; its output.
+std::string RunProgram(const std::string& output_path)
+{
+    ScopedVariable helper("QUELTAN_TEST_HELPER", "run-folder-report");
+    ChildProcessRequest request;
+    request.arguments = {SelfPath()};
+    request.output_path = output_path;
+    EXPECT_TRUE(Succeeded(RunChildProcess(request, {})));
+    return ReadWholeFile(output_path);
+}
+
+TEST(RunFolder, TwoProgramsRunningAtOnceNeverShareTheirFolder)
+{
+    TempDir dir;
+    ScopedVariable hold("RUN_FOLDER_HOLD", dir.File("release"));
+    std::string outputs[2];
+    std::thread programs[2];
+    for (int k = 0; k < 2; ++k)
+        programs[k] = std::thread([&, k] { outputs[k] = RunProgram(dir.File("out" + std::to_string(k))); });
+    // Both have made their folders and wait.
+    const bool both_started = WaitFor(
+        [&] {
+            return ReadWholeFile(dir.File("out0")).find("failure=") != std::string::npos &&
+                   ReadWholeFile(dir.File("out1")).find("failure=") != std::string::npos;
+        },
+        10000);
+    std::string folders[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string text = ReadWholeFile(dir.File("out" + std::to_string(k)));
+        folders[k] = Value(text, "folder");
+        EXPECT_EQ(Value(text, "written"), "1") << text;
+        struct stat info {};
+        ASSERT_EQ(stat(folders[k].c_str(), &info), 0) << folders[k];
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folders[k];
+        EXPECT_EQ(info.st_uid, getuid());
+        EXPECT_EQ(ReadWholeFile(folders[k] + "/untitled.mds"), "modes");
+    }
+    EXPECT_TRUE(both_started);
+    EXPECT_NE(folders[0], folders[1]);
+    // Nor is either this test program's own.
+    EXPECT_NE(folders[0], RunFolder());
+    EXPECT_NE(folders[1], RunFolder());
+    std::ofstream(dir.File("release")) << "go";
+    for (std::thread& t : programs) t.join();
+    // Each program took its folder away when it ended.
+    for (const std::string& folder : folders) EXPECT_FALSE(Exists(folder)) << folder;
+}
+
+struct Place {
+    const char* name;
+    // The environment of the program: "" leaves a variable unset; "private"
+    // and "shared" name a folder of the test with mode 0700 or 0755;
+    // anything else is used as it stands.
+    const char* runtime;
+    const char* tmpdir;
+    const char* expected;   // "runtime", "tmpdir" or "/tmp"
+};
+void PrintTo(const Place& p, std::ostream* out) { *out << p.name; }
+
+class RunFolderPlace : public ::testing::TestWithParam<Place> {};
+
+TEST_P(RunFolderPlace, IsMadeInTheFirstUsableFolder)
+{
+    const Place& p = GetParam();
+    TempDir dir;
+    const auto folder = [&](const char* kind, const std::string& name) -> std::string {
+        const std::string k = kind;
+        if (k == "private" || k == "shared") {
+            const std::string path = dir.File(name);
+            EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+            EXPECT_EQ(chmod(path.c_str(), k == "private" ? 0700 : 0755), 0);
+            return path;
+        }
+        return k;
+    };
+    const std::string runtime = folder(p.runtime, "runtime");
+    const std::string tmpdir = folder(p.tmpdir, "tmp");
+    ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime);
+    ScopedVariable tmpdir_variable("TMPDIR", tmpdir);
+    if (runtime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    if (tmpdir.empty()) unsetenv("TMPDIR");
+
+    const std::string output = RunProgram(dir.File("out"));
+    const std::string made = Value(output, "folder");
+    const std::string expected = std::string(p.expected) == "runtime" ? runtime
+                                 : std::string(p.expected) == "tmpdir" ? tmpdir
+                                                                       : std::string(p.expected);
+    EXPECT_EQ(ParentOf(made), expected) << output;
+    EXPECT_EQ(Value(output, "written"), "1") << output;
+    EXPECT_EQ(Value(output, "failure"), "") << output;
+    EXPECT_FALSE(Exists(made)) << made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, RunFolderPlace,
+    ::testing::Values(Place{"RuntimeFolderOfTheUser", "private", "private", "runtime"},
+                      Place{"RuntimeFolderOthersCanEnter", "shared", "private", "tmpdir"},
+                      Place{"RuntimeFolderNamedRelatively", "relative/folder", "private", "tmpdir"},
+                      Place{"RuntimeFolderThatIsNotThere", "/nonexistent-runtime", "private", "tmpdir"},
+                      Place{"NoRuntimeFolder", "", "private", "tmpdir"},
+                      Place{"TmpdirThatIsNotThere", "", "/nonexistent-tmp", "/tmp"},
+                      Place{"NeitherSet", "", "", "/tmp"}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+
+TEST(RunFolder, FilesAreNamedInsideIt)
+{
+    const std::string& folder = RunFolder();
+    ASSERT_FALSE(folder.empty()) << RunFolderFailure();
+    EXPECT_EQ(RunFilePath("QLTSCR"), folder + "/QLTSCR");
+    // Asked again, the same folder.
+    EXPECT_EQ(RunFolder(), folder);
+
+    SetRunFolderForTests("/some/where");
+    EXPECT_EQ(RunFilePath("QLTSCR"), "/some/where/QLTSCR");
+    SetRunFolderForTests("");
+    EXPECT_EQ(RunFolder(), folder);
+}
+
+}  // namespace
