@@ -415,6 +415,30 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     EXPECT_EQ(k.tuple_count(3), 7);
 }
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the table is as it was, to the byte.
+TEST_P(EveryListEditor, TheCloseBoxPutsBackTheTableAsCancelDoes)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    const std::vector<std::string> read = k.table_bytes();
+    const struct {
+        const char* name;
+        int button;
+    } edits[] = {{"New", SpecListDialog::ID_NEW}, {"Delete", SpecListDialog::ID_DELETE}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(Drive(k, [&](wxDialog& d) {
+            SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+            ClickButton(&d, edit.button);
+            EXPECT_NE(k.table_bytes(), read);
+            d.Close();
+        }));
+        EXPECT_EQ(k.table_bytes(), read);
+    }
+}
+
 TEST_P(EveryListEditor, TheLastTupleOfASpecificationStays)
 {
     const KindCase& k = GetParam();

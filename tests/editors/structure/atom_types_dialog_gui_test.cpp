@@ -291,6 +291,25 @@ TEST_F(AtomTypesEditor, CancelPutsBackTheTableAfterEveryKindOfEditAndOkKeepsTheE
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the table is as it was, to the byte.
+TEST_F(AtomTypesEditor, TheCloseBoxPutsBackTheTableAsCancelDoes)
+{
+    FiveTypes();
+    const std::vector<std::string> before = TableBytes();
+    for (const int button : {static_cast<int>(XTypes::ID_NEW), static_cast<int>(XTypes::ID_DELETE)}) {
+        SCOPED_TRACE(button == XTypes::ID_NEW ? "New" : "Delete");
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(RunDriven([&](XTypes& d) {
+            SelectRow(&d, 2);
+            ClickButton(&d, button);
+            EXPECT_NE(TableBytes(), before);
+            d.Close();
+        }));
+        EXPECT_EQ(TableBytes(), before);
+    }
+}
+
 TEST_F(AtomTypesEditor, DeleteSelectsTheLastTypeAndOnlyBeepsWithoutATypeOrARow)
 {
     FiveTypes();

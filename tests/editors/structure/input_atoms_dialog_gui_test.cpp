@@ -277,6 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                    3}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the atoms and the cell are as they were, to the bit.
+TEST_F(InputAtomsEditor, TheCloseBoxPutsBackTheAtomsAsCancelDoes)
+{
+    const ModelState before = ModelState::Now();
+    for (const int button : {static_cast<int>(XAtoms::ID_NEW), static_cast<int>(XAtoms::ID_DELETE)}) {
+        SCOPED_TRACE(button == XAtoms::ID_NEW ? "New" : "Delete");
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(RunEditor([&](XAtoms& d) {
+            SelectListItem(&d, XAtoms::ID_LIST, 2);
+            ClickButton(&d, button);
+            EXPECT_TRUE(ModelState::Now() != before);
+            d.Close();
+        }));
+        EXPECT_TRUE(ModelState::Now() == before);
+    }
+}
+
 // ---- Delete and Delete Range -------------------------------------------------------------
 
 TEST_F(InputAtomsEditor, DeleteRangeAsksAboutTheNumbersItWillDelete)
