@@ -1,40 +1,16 @@
 #include "base/record_list_dialog.h"
 
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 
 #include <wx/arrstr.h>
 #include <wx/listbox.h>
 #include <wx/validate.h>
 
-namespace {
-
-// Every validator below window, each on its own: one field that does not
-// read does not keep the others from being read (the toolkit's transfer
-// stops at the first).
-template <class Transfer>
-void ForEachValidator(wxWindow* window, const Transfer& transfer)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        if (child->IsTopLevel())
-            continue;
-        if (wxValidator* validator = child->GetValidator())
-            transfer(*validator);
-        ForEachValidator(child, transfer);
-    }
-}
-
-} // namespace
-
 template <class Transfer>
 void RecordListDialog::ForEachField(const Transfer& transfer)
 {
-    if (record_fields_.empty()) {
-        ForEachValidator(this, transfer);
-        return;
-    }
-    for (wxWindow* field : record_fields_)
-        if (wxValidator* validator = field ? field->GetValidator() : nullptr)
-            transfer(*validator);
+    ForEachFieldValidator(this, record_fields_, transfer);
 }
 
 void RecordListDialog::OnRecordFieldChanged(wxCommandEvent& event)
@@ -48,6 +24,8 @@ void RecordListDialog::OnRecordSelected(wxCommandEvent& event)
 {
     event.Skip();
     if (!fields_ready_ || !record_list_)
+        return;
+    if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     ReadFields();
@@ -73,6 +51,8 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || !entry_list_ || EntryCount() <= 0)
         return;
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     ReadFields();
     StoreSelectedEntry();
@@ -81,6 +61,33 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
         selected_entry_ = 0;
     ShowSelectedEntry();
     ShowRecords();
+}
+
+bool RecordListDialog::CanLeaveRecord()
+{
+    if (FieldsRead(record_fields_))
+        return true;
+    // The lists show the record and entry still being edited.
+    Rewriting rewriting(*this);
+    if (record_list_ && selected_ < static_cast<int>(record_list_->GetCount()))
+        record_list_->SetSelection(selected_);
+    if (entry_list_ && selected_entry_ < static_cast<int>(entry_list_->GetCount()))
+        entry_list_->SetSelection(selected_entry_);
+    return false;
+}
+
+bool RecordListDialog::ReadSettings(std::initializer_list<int> ids)
+{
+    for (int id : ids) {
+        wxWindow* field = FindWindow(id);
+        wxValidator* validator = field ? field->GetValidator() : nullptr;
+        if (!validator)
+            continue;
+        if (!validator->Validate(this))
+            return false;
+        validator->TransferFromWindow();
+    }
+    return true;
 }
 
 void RecordListDialog::ShowSelected()
@@ -120,7 +127,13 @@ void RecordListDialog::ShowRecords()
 
 void RecordListDialog::ReadFields()
 {
-    ForEachField([](wxValidator& v) { v.TransferFromWindow(); });
+    ForEachField([](wxValidator& v) {
+        if (v.TransferFromWindow())
+            return;
+        // Text that does not read stores what the field was shown with.
+        if (auto* shown = dynamic_cast<ShownValueField*>(&v))
+            shown->TakeShownValue();
+    });
 }
 
 void RecordListDialog::WriteFields()

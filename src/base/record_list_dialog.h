@@ -18,10 +18,18 @@
 // OnRecordFieldChanged (OnEntryFieldChanged), and sets fields_ready_ once it
 // is built. Cancel belongs to the editor: it takes a TableSnapshot
 // (table_snapshot.h) when it opens and puts it back.
+//
+// Every way out of the record shown (another row or entry, and each command
+// of the editor that shows other records or the table again: New, Delete,
+// Next ...) first asks CanLeaveRecord: a field whose text does not read
+// stops it with the message naming the field, as OK would. While such a
+// text stands, the record keeps what that field was shown with, and so does
+// its row.
 #pragma once
 
 #include "base/validialog_gui.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,10 +98,21 @@ protected:
     // handlers kept out, then repaints the dialog.
     void ShowRecords();
 
+    // The fields of the record and entry shown read (Validialog::FieldsRead):
+    // true when the user may leave them. Otherwise the message has named the
+    // field and the lists' selections are back on the record and entry
+    // shown.
+    bool CanLeaveRecord();
+    // Reads the setting fields given (not the record's: range limits, an
+    // angle) into their variables, as OK would; false, after the field's own
+    // message, when one does not read or lies outside its limits.
+    bool ReadSettings(std::initializer_list<int> ids);
+
     // Reads every bound field into its variable, each field on its own: a
-    // field whose text does not read keeps its variable, and one whose text
-    // is still what the program wrote keeps the value written
-    // (validators_gui.h), so that storing one changed field rounds no other.
+    // field whose text does not read takes the value it was last shown with
+    // (the record keeps its own), and one whose text is still what the
+    // program wrote keeps the value written (validators_gui.h), so that
+    // storing one changed field rounds no other.
     void ReadFields();
     // Writes every bound variable into its field, the handlers kept out.
     void WriteFields();

@@ -20,17 +20,29 @@
 // over); empty when there is none.
 std::string FieldName(const wxWindow* field);
 
+// A validator that can give its variable back what it last wrote into its
+// field. A live list editor does so while the user's text does not read, so
+// that the record keeps what it held when shown, not a number typed on the
+// way (the "4" of "4,5").
+class ShownValueField {
+public:
+    virtual void TakeShownValue() = 0;
+
+protected:
+    ~ShownValueField() = default;
+};
+
 template <class T>
-class NumberFieldValidator : public wxValidator {
+class NumberFieldValidator : public wxValidator, public ShownValueField {
 public:
     NumberFieldValidator(T* value, bool check_range, T minimum, T maximum)
         : value_(value), check_range_(check_range), minimum_(minimum), maximum_(maximum)
     {
     }
     NumberFieldValidator(const NumberFieldValidator& other)
-        : wxValidator(), value_(other.value_), last_read_(other.last_read_), shown_text_(other.shown_text_),
-          shown_value_(other.shown_value_), shown_(other.shown_), check_range_(other.check_range_),
-          minimum_(other.minimum_), maximum_(other.maximum_)
+        : wxValidator(), ShownValueField(), value_(other.value_), last_read_(other.last_read_),
+          shown_text_(other.shown_text_), shown_value_(other.shown_value_), shown_(other.shown_),
+          check_range_(other.check_range_), minimum_(other.minimum_), maximum_(other.maximum_)
     {
         Copy(other);
     }
@@ -39,6 +51,11 @@ public:
     bool Validate(wxWindow* parent) override;
     bool TransferToWindow() override;
     bool TransferFromWindow() override;
+    void TakeShownValue() override
+    {
+        if (shown_ && value_)
+            *value_ = shown_value_;
+    }
 
     // The number of the last successful read.
     T LastValue() const { return last_read_; }

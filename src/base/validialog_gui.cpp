@@ -302,6 +302,48 @@ wxSizer* Validialog::CreateLabelledListBox(wxWindow* parent, int label_id, int l
     return row;
 }
 
+bool Validialog::FieldsRead(const std::vector<wxWindow*>& fields)
+{
+    wxValidator* refused = nullptr;
+    ForEachFieldValidator(this, fields, [&refused](wxValidator& v) {
+        if (!refused && !v.TransferFromWindow())
+            refused = &v;
+    });
+    if (!refused)
+        return true;
+    // The field's own check gives the message and the focus.
+    refused->Validate(this);
+    return false;
+}
+
+namespace {
+
+void ForEachValidatorBelow(wxWindow* window, const std::function<void(wxValidator&)>& act)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (wxValidator* validator = child->GetValidator())
+            act(*validator);
+        ForEachValidatorBelow(child, act);
+    }
+}
+
+} // namespace
+
+void ForEachFieldValidator(wxWindow* window, const std::vector<wxWindow*>& fields,
+                           const std::function<void(wxValidator&)>& act)
+{
+    if (fields.empty()) {
+        if (window)
+            ForEachValidatorBelow(window, act);
+        return;
+    }
+    for (wxWindow* field : fields)
+        if (wxValidator* validator = field ? field->GetValidator() : nullptr)
+            act(*validator);
+}
+
 // ---------------------------------------------------------------------------
 // Valipanel
 // ---------------------------------------------------------------------------

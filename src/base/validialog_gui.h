@@ -35,13 +35,16 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class wxButton;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
+class wxValidator;
 
 // Standard control ids: OK is wxID_OK (5100) and Cancel wxID_CANCEL (5101).
 constexpr int kHelpButtonId = 18435;
@@ -111,6 +114,14 @@ public:
     wxSizer* CreateLabelledListBox(wxWindow* parent, int label_id, int list_id, const wxString& label,
                                    int list_height);
 
+    // The fields among `fields` (every bound control of the dialog when it is
+    // empty) read as OK reads them, limits aside: false, after the message
+    // naming the first field whose text does not read and with the focus in
+    // it, when one does not. What leaves a record or page (another row,
+    // New, Delete, Next) asks it first, so that no text typed is dropped in
+    // silence.
+    bool FieldsRead(const std::vector<wxWindow*>& fields = {});
+
     const std::string& HelpPage() const { return help_page_; }
     int LabelWidth() const { return label_width_; }
     const wxString& LabelText() const { return label_text_; }
@@ -128,6 +139,14 @@ public:
               const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
               const wxString& name = wxPanelNameStr);
 };
+
+// Calls act on the validator of every control among fields, in their order,
+// or, when fields is empty, of every control below window (inside static
+// boxes too, not in other top-level windows), each on its own: one field
+// that does not read does not keep the others from their turn (the
+// toolkit's transfer stops at the first).
+void ForEachFieldValidator(wxWindow* window, const std::vector<wxWindow*>& fields,
+                           const std::function<void(wxValidator&)>& act);
 
 // Layout helpers for building dialogs.
 

@@ -150,6 +150,9 @@ int Cbiglist::AskSavePage()
 
 void Cbiglist::MovePage(int step)
 {
+    // Text that does not read is neither asked about nor dropped.
+    if (!FieldsRead())
+        return;
     const int answer = AskSavePage();
     if (answer == 0)
         return;
@@ -176,7 +179,7 @@ void Cbiglist::OnNext10(wxCommandEvent&)
 
 void Cbiglist::SetAllFlags(const char* question, int flag)
 {
-    if (AskQuestion(question, "", wxOK | wxCANCEL) != wxOK)
+    if (!FieldsRead() || AskQuestion(question, "", wxOK | wxCANCEL) != wxOK)
         return;
     TransferDataFromWindow();
     StorePage();

@@ -51,7 +51,7 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
 
 void RecordStepperDialog::OnLast(wxCommandEvent&)
 {
-    if (selected_ == 0)
+    if (selected_ == 0 || !CanLeaveRecord())
         return;
     if (IsChanged() || new_record_) {
         if (AskToStore(records_->Texts().last_question))
@@ -68,6 +68,8 @@ void RecordStepperDialog::OnLast(wxCommandEvent&)
 
 void RecordStepperDialog::OnNext(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     if (selected_ + 1 >= records_->Count()) {
         if (!records_->Append())
             return;

@@ -397,6 +397,8 @@ void SpecListDialog::EntryStored()
 
 void SpecListDialog::OnNewSpec(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     if (AddSpec())
         ShowRecords();
@@ -404,6 +406,8 @@ void SpecListDialog::OnNewSpec(wxCommandEvent&)
 
 void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     int row = record_list_ ? record_list_->GetSelection() : -1;
     if (row < 0)
@@ -418,7 +422,7 @@ void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
 
 void SpecListDialog::OnNewTuple(wxCommandEvent&)
 {
-    if (table_->Count() == 0)
+    if (table_->Count() == 0 || !CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!table_->AddTuple(selected_))
@@ -430,6 +434,8 @@ void SpecListDialog::OnNewTuple(wxCommandEvent&)
 
 void SpecListDialog::OnDeleteTuple(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     const int row = entry_list_ ? entry_list_->GetSelection() : -1;
     if (!table_->DeleteTuple(table_->Count() > 0 ? selected_ : -1, row))
@@ -445,6 +451,8 @@ void SpecListDialog::OnMoveDown(wxCommandEvent&) { MoveSelected(1); }
 
 void SpecListDialog::MoveSelected(int step)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     StoreEditedRecord();
     StoreSelectedEntry();

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "base/table_snapshot.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "editors/forces/urey_bradley_records.h"
@@ -238,11 +239,18 @@ bool Cub::Run(wxWindow* parent)
     Bind(wxEVT_LISTBOX_DCLICK, &Cub::OnReviseBond, this, ID_BOND_LIST);
     Bind(wxEVT_RADIOBOX, &Cub::OnFprimeModel, this, ID_FPRIME_MODEL);
     // The lists show f' and the force-constant numbers of the nature chosen
-    // in the dialog; Cancel gives the model its own back.
+    // in the dialog; Cancel (or the close box) gives the model its own back,
+    // and its tables as they were before any list action.
     const int saved_model = ub_fprime_model;
+    TableSnapshot<UbPolyhedron> polyhedra;
+    TableSnapshot<UbBond> bonds;
+    polyhedra.Take(ub_polyhedra);
+    bonds.Take(ub_bonds);
     FillLists();
     if (RunModal() != wxID_OK) {
         ub_fprime_model = saved_model;
+        polyhedra.Restore(ub_polyhedra);
+        bonds.Restore(ub_bonds);
         return false;
     }
     ub_fprime_model = fprime_model_;

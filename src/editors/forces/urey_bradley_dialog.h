@@ -3,7 +3,8 @@
 // and the two record editors it opens, "Urey-Bradley Polyhedron
 // Specifications" (Cubpoly) and "Urey-Bradley Ligand-Ligand Bond
 // Specifications" (Cubco). Every list action changes the tables at once;
-// the two settings reach the model only with OK of the data dialog.
+// the two settings reach the model only with OK of the data dialog, and
+// Cancel puts back the tables as they were when it opened.
 #pragma once
 
 #include "base/validialog_gui.h"

@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,11 @@ bool XTypes::Run(wxWindow* parent)
     BindChoice(ID_SHADE, &shade_);
     BindInt(ID_RANGE_LOW, &range_low_, false, -kIntLimit, kIntLimit);
     BindInt(ID_RANGE_HIGH, &range_high_, false, -kIntLimit, kIntLimit);
+    // The limits of Delete Range are read by the command itself.
+    std::vector<wxWindow*> record_fields;
+    for (int id : {ID_TYPE_NUMBER, ID_MASS, ID_CHARGE, ID_USE_CHARGE, ID_RADIUS, ID_RED, ID_GREEN, ID_BLUE, ID_SHADE})
+        record_fields.push_back(FindWindow(id));
+    SetRecordFields(std::move(record_fields));
 
     Bind(wxEVT_BUTTON, &XTypes::OnNew, this, ID_NEW);
     Bind(wxEVT_BUTTON, &XTypes::OnDelete, this, ID_DELETE);
@@ -271,7 +277,7 @@ void XTypes::ShowSwatch()
 
 void XTypes::OnNew(wxCommandEvent&)
 {
-    if (!AddType())
+    if (!CanLeaveRecord() || !AddType())
         return;
     ShowRecords();
     ShowSwatch();
@@ -279,7 +285,7 @@ void XTypes::OnNew(wxCommandEvent&)
 
 void XTypes::OnDelete(wxCommandEvent&)
 {
-    if (!DeleteAtomType(record_list_ ? record_list_->GetSelection() : -1))
+    if (!CanLeaveRecord() || !DeleteAtomType(record_list_ ? record_list_->GetSelection() : -1))
         return;
     selected_ = atom_type_count > 0 ? atom_type_count - 1 : 0;
     ShowSelected();
@@ -289,7 +295,8 @@ void XTypes::OnDelete(wxCommandEvent&)
 
 void XTypes::OnDeleteRange(wxCommandEvent&)
 {
-    ReadFields();
+    if (!CanLeaveRecord() || !ReadSettings({ID_RANGE_LOW, ID_RANGE_HIGH}))
+        return;
     if (DeleteAtomTypeRange(range_low_, range_high_) == RangeDeletion::NotAsked)
         return;
     ShowSelected();
@@ -299,6 +306,8 @@ void XTypes::OnDeleteRange(wxCommandEvent&)
 
 void XTypes::OnClear(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     if (AskQuestion("Do you want to remove all the current atom types?", "", wxYES_NO) == wxYES)
         atom_type_count = 0;
     // The fields keep what they show.
@@ -308,6 +317,8 @@ void XTypes::OnClear(wxCommandEvent&)
 
 void XTypes::OnDefaults(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     if (AskQuestion("Do you want to remove all the current atom types and revert to standard atomic numbers, "
                     "weights and charges?",
                     "", wxYES_NO) == wxYES) {
@@ -323,6 +334,9 @@ void XTypes::OnDefaults(wxCommandEvent&)
 
 void XTypes::OnSelectColour(wxCommandEvent&)
 {
+    // The fields are written again with the colour chosen.
+    if (!CanLeaveRecord())
+        return;
     ReadFields();
     const std::optional<std::uint32_t> chosen = ChooseColour(PackRgb(red_ & 0xFF, green_ & 0xFF, blue_ & 0xFF));
     if (!chosen)

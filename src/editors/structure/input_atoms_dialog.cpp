@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "editors/structure/atom_list_file_dialog.h"
 #include "editors/structure/coordination_dialog.h"
 #include "editors/structure/table_deletion.h"
@@ -40,10 +41,14 @@ bool HoldsBlank(const std::string& text) { return std::any_of(text.begin(), text
 // The label field: one word (the data file writes the label as one word of
 // its atom line), kept to the characters a label has. A label with a blank
 // is refused and leaves the stored one as it was.
-class AtomLabelValidator : public wxValidator {
+class AtomLabelValidator : public wxValidator, public ShownValueField {
 public:
     explicit AtomLabelValidator(std::string* value) : value_(value) {}
-    AtomLabelValidator(const AtomLabelValidator& other) : wxValidator(), value_(other.value_) { Copy(other); }
+    AtomLabelValidator(const AtomLabelValidator& other)
+        : wxValidator(), ShownValueField(), value_(other.value_), shown_(other.shown_)
+    {
+        Copy(other);
+    }
     wxObject* Clone() const override { return new AtomLabelValidator(*this); }
 
     bool Validate(wxWindow*) override
@@ -62,7 +67,13 @@ public:
         if (!field || !value_)
             return false;
         field->ChangeValue(FromBytes(*value_));
+        shown_ = *value_;
         return true;
+    }
+    void TakeShownValue() override
+    {
+        if (value_)
+            *value_ = shown_;
     }
     bool TransferFromWindow() override
     {
@@ -81,6 +92,7 @@ private:
     }
 
     std::string* value_;
+    std::string shown_;
 };
 
 wxStaticText* Plain(wxWindow* parent, const char* text, int id = ID_PLAIN_TEXT)
@@ -305,24 +317,12 @@ void XAtoms::ShowChangedTable()
     ShowRecords();
 }
 
-bool XAtoms::ReadSettings(std::initializer_list<int> ids)
-{
-    for (int id : ids) {
-        wxWindow* field = FindWindow(id);
-        wxValidator* validator = field ? field->GetValidator() : nullptr;
-        if (!validator)
-            continue;
-        if (!validator->Validate(this))
-            return false;
-        validator->TransferFromWindow();
-    }
-    return true;
-}
-
 // ---- commands ------------------------------------------------------------------------
 
 void XAtoms::OnNew(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     if (AddAtom())
         ShowRecords();
@@ -330,6 +330,8 @@ void XAtoms::OnNew(wxCommandEvent&)
 
 void XAtoms::OnDelete(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     Rewriting rewriting(*this);
     const int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
     if (!DeleteTableRow(input_atoms, row))
@@ -339,7 +341,7 @@ void XAtoms::OnDelete(wxCommandEvent&)
 
 void XAtoms::OnDeleteRange(wxCommandEvent&)
 {
-    if (!ReadSettings({ID_RANGE_FROM, ID_RANGE_TO}))
+    if (!CanLeaveRecord() || !ReadSettings({ID_RANGE_FROM, ID_RANGE_TO}))
         return;
     Rewriting rewriting(*this);
     if (DeleteTableRange(input_atoms, range_from_, range_to_, "atoms") == RangeDeletion::NotAsked)
@@ -349,6 +351,8 @@ void XAtoms::OnDeleteRange(wxCommandEvent&)
 
 void XAtoms::OnRotateAtoms(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     const bool turned = RotateInputAtomsAsked([this](int& axis, double& degrees) {
         if (!ReadSettings({ID_AXIS, ID_ANGLE}))
             return false;
@@ -365,7 +369,7 @@ void XAtoms::OnRotateAtoms(wxCommandEvent&)
 void XAtoms::OnCoordination(wxCommandEvent&)
 {
     const int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
-    if (row == wxNOT_FOUND || row >= input_atom_count)
+    if (row == wxNOT_FOUND || row >= input_atom_count || !CanLeaveRecord())
         return;
     Ccoord dialog;
     // Accepting the coordination settings accepts the atoms too.
@@ -375,6 +379,8 @@ void XAtoms::OnCoordination(wxCommandEvent&)
 
 void XAtoms::OnReadFile(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     {
         Catfile dialog;
         dialog.Run(this);
@@ -385,6 +391,8 @@ void XAtoms::OnReadFile(wxCommandEvent&)
 
 void XAtoms::OnZMatrix(wxCommandEvent&)
 {
+    if (!CanLeaveRecord())
+        return;
     {
         Czzmatrix dialog;
         if (!dialog.Run(this))

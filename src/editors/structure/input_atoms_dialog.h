@@ -11,7 +11,6 @@
 #include "editors/structure/zmatrix_dialog.h"
 #include "model/tables.h"
 
-#include <initializer_list>
 #include <string>
 
 class wxStaticText;
@@ -72,10 +71,6 @@ private:
     // After a command changed the table: the selection kept within it, the
     // fields and the list shown again.
     void ShowChangedTable();
-    // Reads the setting fields given (range limits, angle, axis) into their
-    // variables; false, after the field's own message, when one does not
-    // read.
-    bool ReadSettings(std::initializer_list<int> ids);
 
     // Edit copies of the selected atom.
     std::string label_;

@@ -415,6 +415,30 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     EXPECT_EQ(k.tuple_count(3), 7);
 }
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the table is as it was, to the byte.
+TEST_P(EveryListEditor, TheCloseBoxPutsBackTheTableAsCancelDoes)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    const std::vector<std::string> read = k.table_bytes();
+    const struct {
+        const char* name;
+        int button;
+    } edits[] = {{"New", SpecListDialog::ID_NEW}, {"Delete", SpecListDialog::ID_DELETE}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(Drive(k, [&](wxDialog& d) {
+            SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+            ClickButton(&d, edit.button);
+            EXPECT_NE(k.table_bytes(), read);
+            d.Close();
+        }));
+        EXPECT_EQ(k.table_bytes(), read);
+    }
+}
+
 TEST_P(EveryListEditor, TheLastTupleOfASpecificationStays)
 {
     const KindCase& k = GetParam();
@@ -597,6 +621,74 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
     EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Force takes one number");
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving number from input box");
+}
+
+// Every way out of the specification shown reads its fields as OK does: a
+// Force typed as "4,5" (a "4" on the way) stops each one with the message
+// naming the field, and leaves the table, the rows and the selections as
+// they were. The "4" typed on the way is never stored nor listed.
+TEST_P(EveryListEditor, NoWayOutOfASpecificationDropsTextThatDoesNotRead)
+{
+    const KindCase& k = GetParam();
+    ReadRecords(k.records);
+    // A specification with two tuples, so that another tuple can be chosen.
+    int row = 0;
+    while (row < k.count() && k.tuple_count(row) < 2)
+        ++row;
+    ASSERT_LT(row, k.count());
+    const std::vector<std::string> before = k.table_bytes();
+    // Each way out by the control that takes it.
+    const struct {
+        const char* name;
+        int id;
+    } roads[] = {
+        {"New", SpecListDialog::ID_NEW},
+        {"Delete", SpecListDialog::ID_DELETE},
+        {"AnotherRow", SpecListDialog::ID_LIST},
+        {"NewTuple", SpecListDialog::ID_NEW_TUPLE},
+        {"DeleteTuple", SpecListDialog::ID_DELETE_TUPLE},
+        {"AnotherTuple", SpecListDialog::ID_TUPLE_LIST},
+        {"MoveUp", SpecListDialog::ID_MOVE_UP},
+        {"MoveDown", SpecListDialog::ID_MOVE_DOWN},
+        {"Ok", wxID_OK},
+    };
+    Drive(k, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, row);
+        const Lines specs = Specs(d);
+        const Lines tuples = Tuples(d);
+        SetFieldText(&d, kForce, "");
+        TypeText(&d, kForce, "4,5");
+        EXPECT_EQ(k.table_bytes(), before);
+        EXPECT_EQ(Specs(d), specs);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            if (!d.FindWindow(road.id))
+                continue;   // a kind without Move Up and Move Down
+            rec_.Clear();
+            if (road.id == SpecListDialog::ID_LIST)
+                SelectListItem(&d, road.id, row == 0 ? 1 : 0);
+            else if (road.id == SpecListDialog::ID_TUPLE_LIST)
+                SelectListItem(&d, road.id, 1);
+            else
+                ClickButton(&d, road.id);
+            ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+            EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Force takes one number");
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(k.table_bytes(), before);
+            EXPECT_EQ(Specs(d), specs);
+            EXPECT_EQ(Tuples(d), tuples);
+            EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), row);
+            EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 0);
+            EXPECT_EQ(Text(d, kForce), "4,5");
+            EXPECT_EQ(Text(d, SpecListDialog::ID_NUMBER), FormatString("%3d", row + 1));
+        }
+        // Once it reads, the way is open and the number is stored.
+        rec_.Clear();
+        SetFieldText(&d, kForce, "4.5");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(k.force(row), 4.5);
 }
 
 TEST_P(EveryListEditor, HelpShowsItsPageOfTheBook)

@@ -242,6 +242,42 @@ TEST_F(OverallForceList, SetAllAndClearAllReachEveryFlagAndSurviveCancel)
     }
 }
 
+// A value typed as "4,5" on a page stops every way off it (Next 10, Last
+// 10, and Set All and Clear All, which store the page) with the message
+// naming the field: nothing is asked, stored or paged, and the text stays.
+TEST_F(OverallForceList, NoWayOffAPageDropsTextThatDoesNotRead)
+{
+    MakeFifteenForceConstants();
+    const struct {
+        const char* name;
+        int button;
+        bool second_page;
+    } roads[] = {{"Next 10", kNext10, false}, {"Last 10", kLast10, true}, {"Set All", kSetAll, false},
+                 {"Clear All", kClearAll, false}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        rec_.Clear();
+        std::string heading;
+        EXPECT_FALSE(Drive([&](wxDialog& d) {
+            if (road.second_page)
+                ClickButton(&d, kNext10);
+            heading = ControlText(&d, kHeading);
+            SetFieldText(&d, kValueIds[2], "4,5");
+            ClickButton(&d, road.button);
+            EXPECT_EQ(ControlText(&d, kHeading), heading);
+            EXPECT_EQ(Value(d, 2), "4,5");
+            ClickButton(&d, wxID_CANCEL);
+        }));
+        ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+        EXPECT_EQ(rec_.entries[0].text.rfind("'4,5' is invalid: ", 0), 0u) << rec_.entries[0].text;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(bond_specs[i].force, 5.0 + i) << i;
+            EXPECT_EQ(bond_specs[i].lsq_fixed, i % 2) << i;
+        }
+        EXPECT_EQ(interaction_specs[2].force, 0.1 * 3);
+    }
+}
+
 TEST_F(OverallForceList, HelpAsksForItsPageOfTheBook)
 {
     Cbiglist dialog;

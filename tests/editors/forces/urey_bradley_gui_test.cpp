@@ -9,12 +9,14 @@
 #include "base/validators_gui.h"
 #include "editors/forces/urey_bradley_records.h"
 #include "model/force_constant_vector.h"
+#include "model/force_file.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/table_records.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,16 @@ void DoubleClickRow(wxWindow& d, int id, int row)
     ev.SetEventObject(list);
     ev.SetInt(row);
     list->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Presses a list button of the data dialog, then OK: what the record editor
+// that the button opens stores stays (Cancel would put the tables back).
+DialogAction PressThenOk(int button)
+{
+    return [button](wxDialog& d) {
+        ClickButton(&d, button);
+        ClickButton(&d, wxID_OK);
+    };
 }
 
 UbBond& AddBond(int type1, int type2, double f)
@@ -199,7 +212,7 @@ TEST_F(UreyBradleyEditors, AnAddedRecordWithoutRoomIsUncounted)
 TEST_F(UreyBradleyEditors, LastOnTheFirstRecordDoesNothing)
 {
     ModalScript script(&rec_);
-    script.On(kData, Press(Cub::ID_ADD_BOND));
+    script.On(kData, PressThenOk(Cub::ID_ADD_BOND));
     script.On(kBondEditor, [&](wxDialog& d) {
         SetFieldText(&d, kUbType1Id, "7");
         ClickButton(&d, kLast);
@@ -225,6 +238,7 @@ TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
         script.On(kData, [&](wxDialog& d) {
             SelectListItem(&d, Cub::ID_BOND_LIST, 0);
             ClickButton(&d, Cub::ID_REVISE_BOND);
+            ClickButton(&d, wxID_OK);
         });
         script.On(kBondEditor, [&](wxDialog& d) {
             EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 1");
@@ -253,7 +267,10 @@ TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
     // A d0 beyond 5 is stored as 5.
     {
         ModalScript again(&rec_);
-        again.On(kData, [&](wxDialog& d) { DoubleClickRow(d, Cub::ID_BOND_LIST, 0); });
+        again.On(kData, [&](wxDialog& d) {
+            DoubleClickRow(d, Cub::ID_BOND_LIST, 0);
+            ClickButton(&d, wxID_OK);
+        });
         again.On(kBondEditor, [&](wxDialog& d) {
             SetFieldText(&d, kUbD0Id, "7.5");
             ClickButton(&d, wxID_OK);
@@ -299,7 +316,7 @@ TEST_F(UreyBradleyEditors, AStoredNewRecordStaysAndTheOneAfterItGoesOnCancel)
 {
     rec_.Answer(wxYES);
     ModalScript script(&rec_);
-    script.On(kData, Press(Cub::ID_ADD_BOND));
+    script.On(kData, PressThenOk(Cub::ID_ADD_BOND));
     script.On(kBondEditor, [&](wxDialog& d) {
         SetFieldText(&d, kUbType1Id, "8");
         SetFieldText(&d, kUbForceId, "0.25");
@@ -548,7 +565,8 @@ TEST_F(UreyBradleyEditors, ListsShowTheForceConstantNumbersOfTheVector)
 TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
 {
     NumberedSample();
-    // Cancel: the settings stay, a deletion made on the way stays too.
+    // Cancel: the settings stay, and so do the tables, a deletion made on
+    // the way undone.
     rec_.Answer(wxYES);
     {
         ModalScript cancelled(&rec_);
@@ -563,7 +581,7 @@ TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
         EXPECT_FALSE(RunData());
     }
     EXPECT_EQ(rec_.Shown(), (Lines{"[] Delete Urey-Bradley ligand-ligand bond number 2 ?"}));
-    EXPECT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bond_count, 2);
     EXPECT_EQ(ub_fprime_model, 1);
     EXPECT_EQ(ub_print_derived, 0);
 
@@ -595,7 +613,7 @@ TEST_F(UreyBradleyEditors, SettingsReachTheModelOnlyWithOkAndSurviveListActions)
     EXPECT_EQ(rec_.Shown(), (Lines{"[] Delete Urey-Bradley polyhedron number 1 ?",
                                    "[] Derive ligand-ligand bonds from angles? This will destroy all current entries"}));
     EXPECT_EQ(ub_polyhedron_count, 3);
-    EXPECT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bond_count, 2);
     EXPECT_EQ(ub_fprime_model, 0);
     EXPECT_EQ(ub_print_derived, 1);
 }
@@ -674,7 +692,7 @@ TEST_F(UreyBradleyEditors, DeriveReplacesTheBondsAfterTheQuestion)
             ClickButton(&d, Cub::ID_DERIVE);
             // Eleven valence specifications now: the f number is 12.
             EXPECT_EQ(Bonds(d), (Lines{"   1   12  13      8   8     0.000  2.828    0.10 -0.10"}));
-            ClickButton(&d, wxID_CANCEL);
+            ClickButton(&d, wxID_OK);
         });
         RunData();
     }
@@ -696,6 +714,192 @@ TEST_F(UreyBradleyEditors, DeriveReplacesTheBondsAfterTheQuestion)
         RunData();
     }
 }
+
+// ---- roads out of a record, and Cancel of the data dialog ------------------------------
+
+// A tetrahedral molecule's Urey-Bradley forces (methane: carbon type 6 with
+// four hydrogens of type 1): the polyhedron, its ligand-ligand bond and the
+// H-C-H angle that the bonds are derived from, with a second polyhedron and
+// bond so that each list has a record after the first.
+void TetrahedralSample()
+{
+    AngleSpec& a = NewRecord(angle_specs);
+    a.force = 0.5;
+    a.d_max1 = a.d_max2 = 1.2;
+    a.angle_max = 109.47;
+    SetTuples(a.triples, {{6, 1, 1}});
+    UbPolyhedron& p = AddPolyhedron(6, 4, 1.2);
+    p.kappa = 0.05;
+    p.ligand_types[0] = p.ligand_types[1] = p.ligand_types[2] = p.ligand_types[3] = 1;
+    p.ligand_type_count = 4;
+    AddPolyhedron(7, 3, 1.3).kappa = 0.02;
+    UbBond& b = AddBond(1, 1, 0.1);
+    b.d_min = 1.7;
+    b.d_max = 1.9;
+    b.fprime = -0.1;
+    AddBond(1, 6, 0.2).d_max = 2.2;
+    BuildForceConstantVector();
+}
+
+// The force block as a saved model holds it (the version the writer sets
+// is put back).
+std::string SavedForces(const std::string& path)
+{
+    const double version = data_file_version;
+    EXPECT_TRUE(WriteForceFileNamed(path));
+    data_file_version = version;
+    return ReadWholeFile(path);
+}
+
+// One record editor as the roads test opens it: its title, the list and
+// Revise button of the data dialog that open it, and a field of a real.
+struct StepperCase {
+    const char* name;
+    std::string title;
+    int list;
+    int field;
+    std::string field_name;
+};
+
+// A way out of the record shown: the button and the record (1-based) the
+// editor shows when it is pressed.
+struct StepRoad {
+    const char* name;
+    int id;
+    int record;
+};
+
+struct StepRoadCase {
+    StepperCase editor;
+    StepRoad road;
+};
+
+void PrintTo(const StepRoadCase& c, std::ostream* os) { *os << c.editor.name << c.road.name; }
+
+class LeavingAUreyBradleyRecord : public UreyBradleyEditors, public ::testing::WithParamInterface<StepRoadCase> {};
+
+// A value typed as "4,5" (a "4" on the way) stops Last, Next, New and OK
+// with the message naming the field; nothing is asked, stored or stepped.
+TEST_P(LeavingAUreyBradleyRecord, StopsAtTextThatDoesNotRead)
+{
+    const StepperCase& e = GetParam().editor;
+    const StepRoad& road = GetParam().road;
+    TetrahedralSample();
+    AddBond(6, 6, 0.3);
+    AddPolyhedron(8, 6, 1.4);
+    TempDir dir;
+    const std::string path = dir.File("ub_roads.frc");
+    const std::string before = SavedForces(path);
+    std::string title;
+    int selection = -1;
+    {
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) { DoubleClickRow(d, e.list, road.record - 1); });
+        script.On(e.title, [&](wxDialog& d) {
+            title = Text(d, kTitleLine);
+            selection = e.list == Cub::ID_BOND_LIST ? ub_bond_selection : ub_polyhedron_selection;
+            SetFieldText(&d, e.field, "");
+            TypeText(&d, e.field, "4,5");
+            ClickButton(&d, road.id);
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(Text(d, kTitleLine), title);
+            EXPECT_EQ(Text(d, e.field), "4,5");
+            EXPECT_EQ(e.list == Cub::ID_BOND_LIST ? ub_bond_selection : ub_polyhedron_selection, selection);
+            EXPECT_EQ(SavedForces(path), before);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        RunData();
+    }
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: " + e.field_name + " takes one number");
+    EXPECT_EQ(SavedForces(path), before);
+}
+
+std::vector<StepRoadCase> StepRoadCases()
+{
+    const StepperCase editors[] = {
+        {"Bond", kBondEditor, Cub::ID_BOND_LIST, kUbForceId, "Force constant f (md-A)"},
+        {"Polyhedron", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbKappaId, "Kappa"},
+    };
+    const StepRoad roads[] = {{"Last", kLast, 2}, {"Next", kNext, 2}, {"New", kNext, 3}, {"Ok", wxID_OK, 2}};
+    std::vector<StepRoadCase> cases;
+    for (const StepperCase& e : editors)
+        for (const StepRoad& r : roads)
+            cases.push_back({e, r});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeavingAUreyBradleyRecord, ::testing::ValuesIn(StepRoadCases()),
+                         [](const ::testing::TestParamInfo<StepRoadCase>& info) {
+                             return std::string(info.param.editor.name) + info.param.road.name;
+                         });
+
+// A list action of the data dialog, with the record editor it opens (if
+// any) and what that editor does.
+struct ListAction {
+    const char* name;
+    int button;
+    std::vector<int> answers;
+    std::string editor;
+    DialogAction in_editor;
+};
+
+void PrintTo(const ListAction& a, std::ostream* os) { *os << a.name; }
+
+class CancelOfTheData : public UreyBradleyEditors, public ::testing::WithParamInterface<ListAction> {};
+
+// Whatever the list actions did, Cancel or the close box of the data dialog
+// leave the saved force block byte for byte as it was.
+TEST_P(CancelOfTheData, LeavesTheSavedModelAsItWas)
+{
+    const ListAction& action = GetParam();
+    TetrahedralSample();
+    TempDir dir;
+    const std::string path = dir.File("ub_cancel.frc");
+    const std::string before = SavedForces(path);
+    for (const bool close_box : {false, true}) {
+        SCOPED_TRACE(close_box ? "close box" : "Cancel");
+        for (int answer : action.answers)
+            rec_.Answer(answer);
+        ModalScript script(&rec_);
+        script.On(kData, [&](wxDialog& d) {
+            ClickButton(&d, action.button);
+            EXPECT_NE(SavedForces(path), before);
+            if (close_box)
+                d.Close();
+            else
+                ClickButton(&d, wxID_CANCEL);
+        });
+        if (!action.editor.empty())
+            script.On(action.editor, action.in_editor);
+        EXPECT_FALSE(RunData());
+        EXPECT_EQ(SavedForces(path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CancelOfTheData,
+    ::testing::Values(ListAction{"DeleteBond", Cub::ID_DELETE_BOND, {wxYES}, "", {}},
+                      ListAction{"DeletePolyhedron", Cub::ID_DELETE_POLYHEDRON, {wxYES}, "", {}},
+                      ListAction{"AddBond", Cub::ID_ADD_BOND, {}, kBondEditor,
+                                 [](wxDialog& d) {
+                                     SetFieldText(&d, kUbType1Id, "6");
+                                     ClickButton(&d, wxID_OK);
+                                 }},
+                      ListAction{"AddPolyhedron", Cub::ID_ADD_POLYHEDRON, {}, kPolyEditor,
+                                 [](wxDialog& d) {
+                                     SetFieldText(&d, kUbCentreTypeId, "14");
+                                     ClickButton(&d, wxID_OK);
+                                 }},
+                      ListAction{"ReviseBond", Cub::ID_REVISE_BOND, {wxYES}, kBondEditor,
+                                 [](wxDialog& d) {
+                                     SetFieldText(&d, kUbForceId, "0.7");
+                                     ClickButton(&d, kNext);
+                                     SetFieldText(&d, kUbForceId, "0.8");
+                                     ClickButton(&d, wxID_OK);
+                                 }},
+                      ListAction{"DeriveFromAngles", Cub::ID_DERIVE, {wxOK}, "", {}}),
+    [](const ::testing::TestParamInfo<ListAction>& info) { return std::string(info.param.name); });
 
 TEST_F(UreyBradleyEditors, HelpPagesAndPictures)
 {

@@ -324,19 +324,19 @@ TEST_P(EveryManualEditor, TypingShowsAtOnceAndTextThatIsNoNumberStaysOpen)
     AddGroup(c.kind, 0.25);
     AddGroup(c.kind, 0.5);
     Drive(c, [&](wxDialog& d) {
+        const std::string opened = Groups(d)[0];
         SetFieldText(&d, kForce, "");
-        std::string shown;
         for (const char* text : {"2", "2.", "2.5"}) {
             SetFieldText(&d, kForce, text);
             EXPECT_NE(Groups(d)[0].find(FormatString("%7.4f", std::stod(text))), std::string::npos)
                 << text << ": " << Groups(d)[0];
         }
-        shown = Groups(d)[0];
         // The row rewritten in place reads as a full fill would.
         EXPECT_EQ(Groups(d), AllRows(c.kind));
-        // Not a number: the group keeps 2.5 while editing.
+        // Not a number: while it stands, the group holds what the field
+        // was shown with, not the 2.5 typed on the way.
         SetFieldText(&d, kForce, "abc");
-        EXPECT_EQ(Groups(d)[0], shown);
+        EXPECT_EQ(Groups(d)[0], opened);
         rec_.Clear();
         ClickButton(&d, wxID_OK);
         EXPECT_TRUE(d.IsModal());

@@ -27,6 +27,8 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,6 +291,25 @@ TEST_F(AtomTypesEditor, CancelPutsBackTheTableAfterEveryKindOfEditAndOkKeepsTheE
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the table is as it was, to the byte.
+TEST_F(AtomTypesEditor, TheCloseBoxPutsBackTheTableAsCancelDoes)
+{
+    FiveTypes();
+    const std::vector<std::string> before = TableBytes();
+    for (const int button : {static_cast<int>(XTypes::ID_NEW), static_cast<int>(XTypes::ID_DELETE)}) {
+        SCOPED_TRACE(button == XTypes::ID_NEW ? "New" : "Delete");
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(RunDriven([&](XTypes& d) {
+            SelectRow(&d, 2);
+            ClickButton(&d, button);
+            EXPECT_NE(TableBytes(), before);
+            d.Close();
+        }));
+        EXPECT_EQ(TableBytes(), before);
+    }
+}
+
 TEST_F(AtomTypesEditor, DeleteSelectsTheLastTypeAndOnlyBeepsWithoutATypeOrARow)
 {
     FiveTypes();
@@ -441,6 +462,64 @@ TEST_F(AtomTypesEditor, AColourAboveTheLimitIsStoredAtOnceAndRefusedAtOk)
     EXPECT_EQ(rec_.entries[0].text, "Value of 300 is higher than limit of 255");
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving integer from input box");
 }
+
+// A way out of the type shown, by the control that takes it: the list to
+// choose another row in, or a button.
+struct Road {
+    const char* name;
+    int id;
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+class LeavingTheType : public AtomTypesEditor, public ::testing::WithParamInterface<Road> {};
+
+// A mass typed as "4,5" (a "4" on the way) stops every way out with the
+// message naming the field: the table, the rows, the selection and the
+// field stay, nothing is asked and no colour is chosen.
+TEST_P(LeavingTheType, StopsAtTextThatDoesNotRead)
+{
+    const Road& road = GetParam();
+    FiveTypes();
+    const std::vector<std::string> before = TableBytes();
+    bool chooser_opened = false;
+    colour_chooser_answer = [&](std::uint32_t) {
+        chooser_opened = true;
+        return std::optional<std::uint32_t>(PackRgb(1, 2, 3));
+    };
+    RunDriven([&](XTypes& d) {
+        SelectRow(&d, 1);
+        const std::vector<std::string> rows = Rows(&d);
+        Type(&d, XTypes::ID_RANGE_LOW, "1");
+        Type(&d, XTypes::ID_RANGE_HIGH, "2");
+        Type(&d, XTypes::ID_MASS, "");
+        TypeText(&d, XTypes::ID_MASS, "4,5");
+        EXPECT_EQ(Rows(&d), rows);
+        if (road.id == XTypes::ID_TYPE_LIST)
+            SelectRow(&d, 3);
+        else
+            ClickButton(&d, road.id);
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(TableBytes(), before);
+        EXPECT_EQ(Rows(&d), rows);
+        EXPECT_EQ(List(&d)->GetSelection(), 1);
+        EXPECT_EQ(Text(&d, XTypes::ID_NUMBER), "  2");
+        EXPECT_EQ(Text(&d, XTypes::ID_MASS), "4,5");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(chooser_opened);
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Mass takes one number");
+    EXPECT_EQ(TableBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheType,
+                         ::testing::Values(Road{"New", XTypes::ID_NEW}, Road{"Delete", XTypes::ID_DELETE},
+                                           Road{"AnotherRow", XTypes::ID_TYPE_LIST},
+                                           Road{"DeleteRange", XTypes::ID_DELETE_RANGE},
+                                           Road{"Clear", XTypes::ID_CLEAR}, Road{"Defaults", XTypes::ID_DEFAULTS},
+                                           Road{"SelectColour", XTypes::ID_SELECT_COLOUR}, Road{"Ok", wxID_OK}),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 TEST_F(AtomTypesEditor, AChosenColourReachesTheFieldsTheSwatchTheTypeAndItsRow)
 {

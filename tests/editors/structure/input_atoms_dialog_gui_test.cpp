@@ -279,6 +279,24 @@ INSTANTIATE_TEST_SUITE_P(
                    3}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+// The close box of the window ends the editor as Cancel does: after New and
+// after Delete the atoms and the cell are as they were, to the bit.
+TEST_F(InputAtomsEditor, TheCloseBoxPutsBackTheAtomsAsCancelDoes)
+{
+    const ModelState before = ModelState::Now();
+    for (const int button : {static_cast<int>(XAtoms::ID_NEW), static_cast<int>(XAtoms::ID_DELETE)}) {
+        SCOPED_TRACE(button == XAtoms::ID_NEW ? "New" : "Delete");
+        rec_.SetDefaultAnswer(wxOK);
+        EXPECT_FALSE(RunEditor([&](XAtoms& d) {
+            SelectListItem(&d, XAtoms::ID_LIST, 2);
+            ClickButton(&d, button);
+            EXPECT_TRUE(ModelState::Now() != before);
+            d.Close();
+        }));
+        EXPECT_TRUE(ModelState::Now() == before);
+    }
+}
+
 // ---- Delete and Delete Range -------------------------------------------------------------
 
 TEST_F(InputAtomsEditor, DeleteRangeAsksAboutTheNumbersItWillDelete)
@@ -411,8 +429,10 @@ TEST_F(InputAtomsEditor, EachKeystrokeRewritesTheRowAndLabelsAreOneWordOfSix)
         SetFieldText(&d, XAtoms::ID_LABEL, "Oxygen123456");
         EXPECT_EQ(input_atoms[1].label, "Oxygen");
         EXPECT_EQ(ListRows(&d, XAtoms::ID_LIST)[1].substr(0, 14), "   2  Oxygen  ");
+        // A label with a blank does not read: while it stands, the atom
+        // holds the label it was shown with, not one typed on the way.
         SetFieldText(&d, XAtoms::ID_LABEL, "O 7");
-        EXPECT_EQ(input_atoms[1].label, "Oxygen");
+        EXPECT_EQ(input_atoms[1].label, "O1");
         // OK refuses the label and the editor stays open.
         ClickButton(&d, wxID_OK);
         EXPECT_TRUE(d.IsModal());
@@ -420,10 +440,11 @@ TEST_F(InputAtomsEditor, EachKeystrokeRewritesTheRowAndLabelsAreOneWordOfSix)
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(ok);
+    // "2.5e" is no number: the row shows the x the atom was shown with.
     EXPECT_EQ(shown, (std::vector<std::string>{"   2  O1        8   2.00000  1.25000 -0.49383",
                                                "   2  O1        8   2.00000  1.25000 -0.49383",
                                                "   2  O1        8   2.50000  1.25000 -0.49383",
-                                               "   2  O1        8   2.50000  1.25000 -0.49383",
+                                               "   2  O1        8   0.24691  1.25000 -0.49383",
                                                "   2  O1        8   0.25000  1.25000 -0.49383"}));
     EXPECT_EQ(input_atoms[1].label, "O7");
     EXPECT_EQ(input_atoms[1].x, 0.25);
@@ -461,6 +482,62 @@ TEST_F(InputAtomsEditor, ABadFieldBlocksOnlyItself)
     EXPECT_EQ(input_atoms[0].x, 1.5);
     EXPECT_EQ(input_atoms[0].y, 3.5);
 }
+
+// ---- every way out of the atom shown ---------------------------------------------------------
+
+// A way out of the atom shown, by the control that takes it: a list to
+// choose another row in, or a button.
+struct Road {
+    const char* name;
+    int id;
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+class LeavingTheAtom : public InputAtomsEditor, public ::testing::WithParamInterface<Road> {};
+
+// x typed as "4,5" (a "4" on the way) stops every way out with the message
+// naming the field; the atoms, the rows and the selection stay, and no
+// dialog of a command opens. The "4" is never stored nor listed.
+TEST_P(LeavingTheAtom, StopsAtTextThatDoesNotRead)
+{
+    const Road& road = GetParam();
+    const ModelState before = ModelState::Now();
+    ModalScript script(&rec_);
+    EXPECT_FALSE(RunEditor(script, [&](XAtoms& d) {
+        const Lines rows = ListRows(&d, XAtoms::ID_LIST);
+        SetFieldText(&d, XAtoms::ID_ANGLE, "30");
+        SetFieldText(&d, XAtoms::ID_RANGE_FROM, "1");
+        SetFieldText(&d, XAtoms::ID_RANGE_TO, "2");
+        SetFieldText(&d, XAtoms::ID_X, "");
+        TypeText(&d, XAtoms::ID_X, "4,5");
+        EXPECT_EQ(ListRows(&d, XAtoms::ID_LIST), rows);
+        if (road.id == XAtoms::ID_LIST)
+            SelectListItem(&d, road.id, 2);
+        else
+            ClickButton(&d, road.id);
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(script.Dialogs(), (Lines{kTitle}));
+        EXPECT_TRUE(ModelState::Now() == before);
+        EXPECT_EQ(ListRows(&d, XAtoms::ID_LIST), rows);
+        EXPECT_EQ(ControlSelection(&d, XAtoms::ID_LIST), 0);
+        EXPECT_EQ(ControlText(&d, XAtoms::ID_NUMBER), "  1");
+        EXPECT_EQ(ControlText(&d, XAtoms::ID_X), "4,5");
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: x takes one number");
+    EXPECT_TRUE(ModelState::Now() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheAtom,
+                         ::testing::Values(Road{"New", XAtoms::ID_NEW}, Road{"Delete", XAtoms::ID_DELETE},
+                                           Road{"AnotherRow", XAtoms::ID_LIST},
+                                           Road{"DeleteRange", XAtoms::ID_DELETE_RANGE},
+                                           Road{"Rotate", XAtoms::ID_ROTATE}, Road{"ReadFile", XAtoms::ID_READ_FILE},
+                                           Road{"ZMatrix", XAtoms::ID_ZMATRIX},
+                                           Road{"Coordination", XAtoms::ID_COORDINATION}, Road{"Ok", wxID_OK}),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 // ---- Coordination ------------------------------------------------------------------------
 
