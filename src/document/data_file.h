@@ -35,8 +35,10 @@ void PresetModelForLoad();
 // records of the data file carry: the run, listing and plot switches, the
 // spectra, refinement, NRVS, IXS and mean-square parameters, the fonts, the
 // NRVS orientations, the lattice translations and rotations, and the words
-// kept for the file layout. (The tables, the cell and the symmetry proper
-// are the model's own, read or derived by every load.)
+// kept for the file layout; and for the model settings that no record
+// carries (the IXS wavelength and the multiples of the IXS series), which
+// a load starts afresh all the same. (The tables, the cell and the
+// symmetry proper are the model's own, read or derived by every load.)
 void ForEachModelSetting(const std::function<void(int&)>& on_int, const std::function<void(double&)>& on_double,
                          const std::function<void(std::string&)>& on_text);
 

@@ -603,6 +603,9 @@ void ForEachModelSetting(const std::function<void(int&)>& on_int, const std::fun
     ints({&sp.ped_line_width, &ixs_calculated, &x.zone_h, &x.zone_k, &x.zone_l, &x.use_indices, &x.line_shape});
     doubles({&x.width_at_0, &x.base, &x.two_theta, &x.temperature, &x.tfac, &x.index_h, &x.index_k, &x.index_l,
              &x.width_at_1000, &x.gaussian_fraction});
+    // The IXS settings that no record carries.
+    doubles({&x.wavelength});
+    ints({&x.first_multiple, &x.last_multiple});
     ints({&MeanSquareParams.atom});
     doubles({&MeanSquareParams.temperature, &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance});
 }

@@ -26,6 +26,7 @@ FILE* modes_text_file = nullptr;
 int modes_file_open = 0;
 int modes_file_named_after_data = 0;
 std::string modes_file_path;
+int modes_displacement_display = 0;
 
 namespace {
 
@@ -149,6 +150,7 @@ void WriteResultHeaders(const std::vector<LocatedBondRow>& bonds, const double c
     if (SpectraPlotParams.ir_line_width == 0.0) SpectraPlotParams.ir_line_width = 25.0;
     if (SpectraPlotParams.ir_min_transmission == 0.0) SpectraPlotParams.ir_min_transmission = 1.0;
     if (displacement_scale == 0.0) displacement_scale = 1.0;
+    modes_displacement_display = displacement_display;
     for (auto& observed : mode_observed_frequencies) std::fill(observed.begin(), observed.end(), 0.0);
 
     const int n = primary_atom_count;
@@ -228,6 +230,7 @@ void CloseModesFile()
         modes_file = nullptr;
         modes_file_open = 0;
     }
+    modes_displacement_display = 0;
 }
 
 bool WriteModesFileHeader(int mode_count)

@@ -23,6 +23,11 @@ extern FILE* modes_text_file;
 extern int modes_file_open;
 extern int modes_file_named_after_data;
 extern std::string modes_file_path;
+// The displacement choice (displacement_display) that the vectors of the
+// modes file are divided by (DisplacementDivisor): the choice of the run
+// that wrote them, whatever Basic Parameters chose since; 0, the actual
+// motions, while no run has written the open file.
+extern int modes_displacement_display;
 constexpr std::int64_t mds_header_position = 0;
 
 // "%s %s  Date: %9s  Time: %9s" with the version, release date, date, time.
@@ -43,7 +48,8 @@ struct LocatedBondRow {
 };
 
 // Once per run, after the internal coordinates are located and before the
-// first solution: sets the plot and displacement defaults, clears the
+// first solution: sets the plot and displacement defaults, notes the
+// displacement choice of the modes file, clears the
 // observed wavenumbers of the modes, and writes the displacement block of
 // the listing and the header blocks of the spectrum-plot and motion files
 // (those that are open). bonds are the located bond coordinates; centroid

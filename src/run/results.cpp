@@ -86,14 +86,16 @@ bool AllocateModeArrays(int n)
     return true;
 }
 
-double DisplacementDivisor(int atom)
+double DisplacementDivisor(int atom) { return DisplacementDivisor(atom, displacement_display); }
+
+double DisplacementDivisor(int atom, int display)
 {
     if (atom < 1 || atom > primary_atom_count) return 1.0;
     const int index = genat[atom - 1].type_index;
     if (index < 1 || index > atom_type_count) return 1.0;
     const double mass = atom_types[index - 1].mass;
     if (!(mass > 0.0)) return 1.0;   // refused before any run gets here
-    switch (displacement_display) {
+    switch (display) {
     case 0: return mass;
     case 1: return std::sqrt(mass);
     default: return 1.0;

@@ -72,6 +72,8 @@ bool AllocateModeArrays(int n);
 // truncated to a whole number, so a light mass below 1 amu divides as it is;
 // a run refuses masses that are not positive before any mode is scaled.
 double DisplacementDivisor(int atom);
+// The same under the displacement choice display (0, 1 or 2).
+double DisplacementDivisor(int atom, int display);
 
 // For type >= 0: some input atom has this type number. For type < 0: some
 // input atom's type number mod 100 equals -type. Valid after a run filled

@@ -232,6 +232,8 @@ double InterplanarSpacing(double h, double k, double l)
     return 1.0 / std::sqrt(s);
 }
 
+bool WavelengthReaches(double wavelength, double spacing) { return wavelength / (2.0 * spacing) <= 1.0; }
+
 double IxsThermalFactor(double frequency, double temperature)
 {
     if (!(frequency > 0.0)) return 0.0;
@@ -251,21 +253,20 @@ bool ComputeIxsSpacing(double& spacing)
     }
     if (x.use_indices) {
         const double d = InterplanarSpacing(x.index_h, x.index_k, x.index_l);
-        const double ratio = x.wavelength / (2.0 * d);
         if (!std::isfinite(d) || !(d > 0.0)) {
             ShowMessage(FormatString("IXS indices %g %g %g give no momentum transfer - enter indices other than 0 0 0",
                                      x.index_h, x.index_k, x.index_l),
                         "Error");
             return false;
         }
-        if (!(ratio <= 1.0)) {
+        if (!WavelengthReaches(x.wavelength, d)) {
             ShowMessage(FormatString("No scattering angle for indices %g %g %g: the wavelength %g A is longer than "
                                      "twice the spacing %g A",
                                      x.index_h, x.index_k, x.index_l, x.wavelength, d),
                         "Error");
             return false;
         }
-        x.computed_two_theta = 2.0 * std::asin(ratio) / radians_per_degree;
+        x.computed_two_theta = 2.0 * std::asin(x.wavelength / (2.0 * d)) / radians_per_degree;
         spacing = d;
         return true;
     }
@@ -359,14 +360,17 @@ bool ComputeIxsFromModes()
         const int species = mi < mode_species.size() ? mode_species[mi] : 0;
         const int g = species >= 1 && species <= kMaxSpecies ? std::max(SecondDegeneracy(species_table[species]), 1) : 1;
 
-        // The mass-weighted vector of the mode: the displacements times the
-        // square root of the mass, so that divided by it again they are the
-        // displacements of a mode of unit mass-weighted length.
+        // The mass-weighted vector of the mode, sqrt(m) x, so that divided
+        // by sqrt(m) again it gives the displacements of a mode of unit
+        // mass-weighted length. The file holds m x / d, d the divisor of
+        // the displacement choice of the run that wrote it.
         for (int j = 0; j < n; ++j) {
             const AtomType* type = TypeOfAtom(j);
-            const double root = type && type->mass > 0.0 ? std::sqrt(type->mass) : 0.0;
+            const double factor = type && type->mass > 0.0
+                                      ? DisplacementDivisor(j + 1, modes_displacement_display) / std::sqrt(type->mass)
+                                      : 0.0;
             for (int c = 0; c < 3; ++c)
-                weighted[static_cast<std::size_t>(3 * j + c)] = vectors[static_cast<std::size_t>(4 * j + c)] * root;
+                weighted[static_cast<std::size_t>(3 * j + c)] = vectors[static_cast<std::size_t>(4 * j + c)] * factor;
         }
         double intensity = 0.0;
         for (const std::vector<double>& partner : DegeneratePartners(weighted, g, atom_images))
@@ -402,8 +406,14 @@ double OutsideModeIntensity(const IxsOutsideMode& mode, int atom_count, const Ix
         const double phase = IxsPhase(a);
         const double* r = &mode.real[static_cast<std::size_t>(3 * a)];
         const double* i = &mode.imaginary[static_cast<std::size_t>(3 * a)];
-        re += w * two_pi * (x.k_vector[0] * r[0] + x.k_vector[1] * r[1] + x.k_vector[2] * r[2]) * std::cos(phase);
-        im += w * two_pi * (x.k_vector[0] * i[0] + x.k_vector[1] * i[1] + x.k_vector[2] * i[2]) * std::sin(phase);
+        // The complex amplitude w 2 pi (k . e) exp(i phase), cross terms and
+        // all: a real eigenvector keeps its sine half, and no unit factor
+        // of the whole eigenvector changes |sum|^2.
+        const double kr = w * two_pi * (x.k_vector[0] * r[0] + x.k_vector[1] * r[1] + x.k_vector[2] * r[2]);
+        const double ki = w * two_pi * (x.k_vector[0] * i[0] + x.k_vector[1] * i[1] + x.k_vector[2] * i[2]);
+        const double c = std::cos(phase), s = std::sin(phase);
+        re += kr * c - ki * s;
+        im += kr * s + ki * c;
     }
     return (re * re + im * im) * IxsModeFactor(mode.frequency, x.temperature);
 }

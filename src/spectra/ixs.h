@@ -47,6 +47,11 @@ double ScatteringFactorAt(const ScatteringFactor& record, double s2);
 // infinite for 0 0 0.
 double InterplanarSpacing(double h, double k, double l);
 
+// Whether X-rays of a wavelength (A) reach the lattice planes of a spacing
+// (A): wavelength / (2 spacing) at most 1, so that there is an angle
+// 2-theta to scatter at.
+bool WavelengthReaches(double wavelength, double spacing);
+
 // The population factor of a mode of frequency f (cm-1) at temperature T
 // (K): 1 / (1 - exp(-c2 f / T)), c2 the second radiation constant. A mode
 // at or below 0 cm-1 has none (0); at or below 0 K every mode has 1.
@@ -82,7 +87,8 @@ bool ComputeIxsScattering(double spacing, int atom_count, IxsQ& q);
 // file, for the Q of IxsParameters (the program's own modes): the one-phonon
 // cross-section (n + 1) / omega times the sum over the partners of the mode
 // of |sum_j f_j D (Q . u_j) exp(i Q . r_j)|^2 / 2, u the displacements of
-// unit mass-weighted length (sum_j m_j |u_j|^2 = 1); the partners of a
+// unit mass-weighted length (sum_j m_j |u_j|^2 = 1), the actual motions
+// whatever displacement choice the file was written with; the partners of a
 // degenerate mode are the images of its displacements under the operators
 // of the group, at the same Q. Fills
 // ixs_intensities and ixs_mode_frequencies, sets IxsParameters.scale
@@ -103,8 +109,9 @@ struct IxsOutsideMode {
 
 // The IXS intensity of an outside mode over the unit-cell atoms (generated
 // atoms 1 .. atom_count, the order of the eigenvector), for the Q of
-// IxsParameters, including the population factor and divided by the
-// frequency; 0 for a mode at or below 0 cm-1.
+// IxsParameters: |sum_j w_j 2 pi (k . e_j) exp(i phase_j)|^2 of the complex
+// eigenvector e, times the population factor and divided by the frequency;
+// 0 for a mode at or below 0 cm-1.
 double OutsideModeIntensity(const IxsOutsideMode& mode, int atom_count, const IxsQ& q);
 
 // Makes the outside modes (frequencies and intensities, position p at

@@ -1,8 +1,11 @@
 #include "spectra/ixs_dialog.h"
 
+#include "base/report.h"
+#include "base/validators_gui.h"
 #include "run/run_settings.h"
 #include "spectra/read_observed_dialog.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/spectral_text.h"
 
 #include <wx/button.h>
 #include <wx/radiobox.h>
@@ -40,6 +43,8 @@ enum {
     ID_ADDED_B = 8638,
     ID_ADDED_C = 8639,
     ID_READ_OBSERVED = 8816,
+    ID_FIRST_MULTIPLE = 8918,
+    ID_LAST_MULTIPLE = 8919,
 };
 
 // The end code of the Calculate button.
@@ -63,6 +68,16 @@ void AddButtonOfWidth(wxWindow* parent, wxSizer* sizer, int id, const wxString& 
 {
     sizer->Add(new wxButton(parent, id, label, wxDefaultPosition, wxSize(kFieldWidth, -1)), 0,
                wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+// The number in the field with that id as OK reads it, after the field's
+// own check; kept when there is no such field.
+template <class T>
+T TypedValue(wxWindow* window, int id, T kept)
+{
+    wxWindow* field = window->FindWindow(id);
+    auto* validator = field ? dynamic_cast<NumberFieldValidator<T>*>(field->GetValidator()) : nullptr;
+    return validator ? validator->LastValue() : kept;
 }
 
 }  // namespace
@@ -94,6 +109,8 @@ int CIXS::Run(wxWindow* parent)
     temperature_ = x.temperature;
     line_shape_ = x.line_shape;
     gaussian_fraction_ = x.gaussian_fraction;
+    first_multiple_ = x.first_multiple;
+    last_multiple_ = x.last_multiple;
     added_a_ = supercell_added_a;
     added_b_ = supercell_added_b;
     added_c_ = supercell_added_c;
@@ -116,6 +133,9 @@ int CIXS::Run(wxWindow* parent)
         BindDouble(d.id, d.member, false, -kNoLimit, kNoLimit);
     BindRadioBox(ID_LINE_SHAPE, &line_shape_);
     BindDouble(ID_GAUSSIAN_FRACTION, &gaussian_fraction_, true, 0.0, 1.0);
+    // Checked with the zone and wavelength as the series checks them (Validate).
+    BindInt(ID_FIRST_MULTIPLE, &first_multiple_, false, -kNoIntLimit, kNoIntLimit);
+    BindInt(ID_LAST_MULTIPLE, &last_multiple_, false, -kNoIntLimit, kNoIntLimit);
     BindInt(ID_ADDED_A, &added_a_, false, -kNoIntLimit, kNoIntLimit);
     BindInt(ID_ADDED_B, &added_b_, false, -kNoIntLimit, kNoIntLimit);
     BindInt(ID_ADDED_C, &added_c_, false, -kNoIntLimit, kNoIntLimit);
@@ -151,12 +171,13 @@ void CIXS::Store()
     x.temperature = temperature_;
     x.line_shape = line_shape_;
     x.gaussian_fraction = gaussian_fraction_;
+    x.first_multiple = first_multiple_;
+    x.last_multiple = last_multiple_;
     supercell_added_a = added_a_;
     supercell_added_b = added_b_;
     supercell_added_c = added_c_;
     // Without a width of its own at 1000 cm-1 the line keeps its width.
-    if (!(x.width_at_1000 > 1.0))
-        x.width_at_1000 = x.width_at_0;
+    x.width_at_1000 = IxsWidthAt1000(x);
 }
 
 void CIXS::OnCalculate(wxCommandEvent&)
@@ -165,6 +186,22 @@ void CIXS::OnCalculate(wxCommandEvent&)
     TransferDataFromWindow();
     Store();
     EndModal(kCalculateEnd);
+}
+
+bool CIXS::Validate()
+{
+    if (!Validialog::Validate())
+        return false;
+    const std::string problem = IxsMultiplesProblem(
+        TypedValue(this, ID_FIRST_MULTIPLE, first_multiple_), TypedValue(this, ID_LAST_MULTIPLE, last_multiple_),
+        TypedValue(this, ID_ZONE_H, zone_h_), TypedValue(this, ID_ZONE_K, zone_k_),
+        TypedValue(this, ID_ZONE_L, zone_l_), TypedValue(this, ID_WAVELENGTH, wavelength_));
+    if (problem.empty())
+        return true;
+    ShowError(problem);
+    if (wxWindow* field = FindWindow(problem.rfind("First", 0) == 0 ? ID_FIRST_MULTIPLE : ID_LAST_MULTIPLE))
+        field->SetFocus();
+    return false;
 }
 
 void CIXS::OnFiles(wxCommandEvent&) {}
@@ -259,10 +296,16 @@ void CIXS::CreateControls()
     }
     top->Add(cells, 0, wxALL, 5);
 
-    // 7. Observed spectra.
+    // 7. Observed spectra, and the multiples of the zone that the IXS
+    // series runs over.
     auto* observed_row = new wxBoxSizer(wxHORIZONTAL);
     observed_row->Add(20, 20);
     observed_row->Add(new wxButton(this, ID_READ_OBSERVED, "Read Observed"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    observed_row->Add(20, 20);
+    AddLabel(this, observed_row, "First multiple:");
+    AddField(this, observed_row, ID_FIRST_MULTIPLE, 40);
+    AddLabel(this, observed_row, "Last multiple:");
+    AddField(this, observed_row, ID_LAST_MULTIPLE, 40);
     top->Add(observed_row, 0, wxALL, 5);
 
     SetSizerAndFit(top);

@@ -1,7 +1,8 @@
 // "Inelastic X-ray Scattering Parameters" (CIXS): the IXS settings (Q by
 // zone and 2-theta or by indices, wavelength, temperature, base frequency,
-// line widths and shape) and the added-cell counts of the supercell; its
-// Calculate button asks for the IXS run.
+// line widths and shape), the first and last multiples of the zone of the
+// IXS series, and the added-cell counts of the supercell; its Calculate
+// button asks for the IXS run.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -13,9 +14,14 @@ public:
 
     // Shows the dialog over parent. Cancel: 0, nothing stored. OK: the
     // fields are checked and stored, 1. Calculate: the fields are stored
-    // without the range check of the Voigt fraction, 2. On OK and Calculate
-    // a width at 1000 cm-1 of 1 or less becomes the width at 0 cm-1.
+    // without the range checks of the Voigt fraction and the multiples, 2.
+    // On OK and Calculate a width at 1000 cm-1 of 1 or less becomes the
+    // width at 0 cm-1 (IxsWidthAt1000).
     int Run(wxWindow* parent);
+
+    // The fields' own checks, then the multiples of the series with the
+    // zone and wavelength typed (IxsMultiplesProblem), the field named.
+    bool Validate() override;
 
 private:
     void CreateControls();
@@ -32,6 +38,7 @@ private:
     double tfac_ = 0.0, wavelength_ = 0.0, temperature_ = 0.0;
     int line_shape_ = 0;
     double gaussian_fraction_ = 0.0;
+    int first_multiple_ = 0, last_multiple_ = 0;
     int added_a_ = 0, added_b_ = 0, added_c_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "spectra/observed_reader.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectrum_plot.h"
+#include "symmetry/cell_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -428,6 +429,30 @@ void CorrectIxsMultiples()
         x.last_multiple = x.first_multiple + 1;
 }
 
+std::string IxsMultiplesProblem(int first, int last, int zone_h, int zone_k, int zone_l, double wavelength)
+{
+    if (first < 1)
+        return FormatString("First multiple %d - the IXS series starts at multiple 1 or above", first);
+    if (last <= first)
+        return FormatString("Last multiple %d is not above the first multiple %d - the IXS series has two multiples "
+                            "or more",
+                            last, first);
+    // The reach follows from the model's cell.
+    if (data_state == 0 || !ModelCellProblem().empty() || !(wavelength > 0.0))
+        return std::string();
+    const double d = InterplanarSpacing(zone_h, zone_k, zone_l);
+    if (!std::isfinite(d) || !(d > 0.0) || WavelengthReaches(wavelength, d / last))
+        return std::string();
+    int reached = 0;
+    while (reached < last && WavelengthReaches(wavelength, d / (reached + 1)))
+        ++reached;
+    const std::string reach =
+        reached == 0 ? std::string("no multiple of the zone") : FormatString("multiples of the zone up to %d", reached);
+    return FormatString("Last multiple %d: Q = %d %d %d lies beyond the reach of the wavelength %g A, which reaches "
+                        "%s - enter a smaller last multiple or a shorter wavelength",
+                        last, zone_h * last, zone_k * last, zone_l * last, wavelength, reach.c_str());
+}
+
 bool FormatIxsSeriesTable(std::string& text)
 {
     text.clear();
@@ -474,7 +499,7 @@ bool FormatIxsSeriesTable(std::string& text)
         std::vector<double> column(rows.f.size(), 0.0);
         for (std::size_t r = 0; r < rows.f.size(); ++r)
             for (const ModeLine& line : lines) {
-                shape.width = x.width_at_0 + line.frequency / 1000.0 * (x.width_at_1000 - x.width_at_0);
+                shape.width = IxsLineWidth(x, line.frequency);
                 column[r] += LineAt(shape, rows.f[r], line.frequency, line.height);
             }
         columns.push_back(std::move(column));

@@ -35,6 +35,17 @@ std::string FormatSpectralTable(int kind);
 // takes them (first at least 1, last above first) and stored back.
 void CorrectIxsMultiples();
 
+// What the IXS series would change or refuse in a range of multiples of a
+// zone for a wavelength (A), as the message that names the field ("First
+// multiple", "Last multiple"): a first multiple below 1, a last multiple
+// not above the first (both changed by CorrectIxsMultiples), or a last
+// multiple whose Q = last x zone the wavelength cannot reach in the
+// model's cell. Empty when the series takes the range as it stands; the
+// reach is not looked at without a model, with a cell that gives no
+// lattice, a zone of 0 0 0 or a wavelength not above 0 (the IXS
+// calculation names those).
+std::string IxsMultiplesProblem(int first, int last, int zone_h, int zone_k, int zone_l, double wavelength);
+
 // The IXS series table (after CorrectIxsMultiples and SpectralTableAllowed):
 // configuration 0 made current, the IXS intensities computed for
 // Q = n x zone of each multiple n, the Q indices and use_indices restored

@@ -72,10 +72,10 @@ void ApplyZeroDefaults()
         s.raman_line_width = 20.0;
     if (NrvsParameters.width == 0.0)
         NrvsParameters.width = 20.0;
-    if (IxsParameters.width_at_0 == 0.0)
-        IxsParameters.width_at_0 = 20.0;
-    if (IxsParameters.width_at_1000 == 0.0)
-        IxsParameters.width_at_1000 = 20.0;
+    // The IXS widths as every use reads them, the width at 1000 cm-1 from
+    // the width at 0 cm-1 it may stand for.
+    IxsParameters.width_at_1000 = IxsWidthAt1000(IxsParameters);
+    IxsParameters.width_at_0 = IxsWidthAt0(IxsParameters);
     if (std::abs(s.font.point_size) > 200)
         s.font.point_size = 10;
 }
@@ -160,13 +160,6 @@ double PedLineWidth()
     }
 }
 
-// The half width of an IXS line at f.
-double IxsLineWidth(double f)
-{
-    const IxsSettings& x = IxsParameters;
-    return x.width_at_0 + f / 1000.0 * (x.width_at_1000 - x.width_at_0);
-}
-
 // The smallest half width of the lines of the computed panels; 0 when no
 // panel draws a line.
 double NarrowestLine(const SpectrumPlot& p)
@@ -191,7 +184,7 @@ double NarrowestLine(const SpectrumPlot& p)
         for (int j = 1; j <= count; ++j) {
             const double f = Entry(ixs_plot_tables.mode_frequencies, mode_order[0][static_cast<std::size_t>(j - 1)]);
             if (f > IxsParameters.base)
-                take(IxsLineWidth(f));
+                take(IxsLineWidth(IxsParameters, f));
         }
     }
     return narrowest;
@@ -269,7 +262,7 @@ void BroadenCurves(SpectrumPlot& p)
                 continue;
             const double intensity = Entry(ixs_plot_tables.intensities, j);
             p.lines[kIxsPanel].push_back({f, intensity});
-            AddLine(curve, grid, x.line_shape, x.gaussian_fraction, f, IxsLineWidth(f), intensity);
+            AddLine(curve, grid, x.line_shape, x.gaussian_fraction, f, IxsLineWidth(x, f), intensity);
         }
     }
 
@@ -944,9 +937,9 @@ std::vector<PlotText> LegendTexts(const SpectrumPlot& p, const std::function<std
         const IxsSettings& x = IxsParameters;
         const char* const shapes[] = {"Gaussian", "Lorentzian", "Voigt"};
         const std::string shape = x.line_shape >= 0 && x.line_shape <= 2 ? shapes[x.line_shape] : "";
-        std::string width = FormatString("%g", x.width_at_0);
-        if (x.width_at_1000 != x.width_at_0)
-            width += FormatString(" (%g at 1000 cm-1)", x.width_at_1000);
+        std::string width = FormatString("%g", IxsWidthAt0(x));
+        if (IxsWidthAt1000(x) != IxsWidthAt0(x))
+            width += FormatString(" (%g at 1000 cm-1)", IxsWidthAt1000(x));
         const double two_theta = x.use_indices ? x.computed_two_theta : x.two_theta;
         if (ixs_plot_tables.intensities && ixs_plot_tables.intensities->size() > 1)
             add(FormatString("IXS: %s line width: %s  Q (h k l): %.4g %.4g %.4g  2-theta: %.2f  Max-int: %10.4e",

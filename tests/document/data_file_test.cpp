@@ -54,6 +54,57 @@ TEST_F(DataFileTest, EveryRecordKindComesBack)
     EXPECT_EQ(ReadWholeFile(Path("second.qnr")), first);
 }
 
+// Every IXS setting starts afresh with each load, those that no record of
+// the file carries (the wavelength, the multiples of the series) as well as
+// those of IXS1 and IXS2: each left changed by the model open before, it is
+// what the same load gives in the started program.
+TEST_F(DataFileTest, NoIxsSettingOutlivesALoad)
+{
+    struct Setting {
+        const char* name;
+        int IxsSettings::*whole;
+        double IxsSettings::*real;
+    };
+    const Setting settings[] = {
+        {"wavelength", nullptr, &IxsSettings::wavelength},
+        {"first multiple", &IxsSettings::first_multiple, nullptr},
+        {"last multiple", &IxsSettings::last_multiple, nullptr},
+        {"use indices", &IxsSettings::use_indices, nullptr},
+        {"zone h", &IxsSettings::zone_h, nullptr},
+        {"zone l", &IxsSettings::zone_l, nullptr},
+        {"two-theta", nullptr, &IxsSettings::two_theta},
+        {"index k", nullptr, &IxsSettings::index_k},
+        {"width at 0", nullptr, &IxsSettings::width_at_0},
+        {"width at 1000", nullptr, &IxsSettings::width_at_1000},
+        {"tfac", nullptr, &IxsSettings::tfac},
+        {"temperature", nullptr, &IxsSettings::temperature},
+        {"base", nullptr, &IxsSettings::base},
+        {"gaussian fraction", nullptr, &IxsSettings::gaussian_fraction},
+        {"line shape", &IxsSettings::line_shape, nullptr},
+    };
+    const std::string sample = SourcePath("data/samples/rock_salt.qnr");
+    ASSERT_TRUE(ReadDataFile(sample)) << recorder.All();
+    const IxsSettings fresh = IxsParameters;
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.name);
+        if (s.whole)
+            IxsParameters.*s.whole += 3;
+        else
+            IxsParameters.*s.real += 0.4;
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(sample)) << recorder.All();
+        if (s.whole)
+            EXPECT_EQ(IxsParameters.*s.whole, fresh.*s.whole);
+        else
+            EXPECT_EQ(IxsParameters.*s.real, fresh.*s.real);
+    }
+    // The starting values are the program's own.
+    EXPECT_EQ(fresh.wavelength, IxsSettings{}.wavelength);
+    EXPECT_EQ(fresh.first_multiple, IxsSettings{}.first_multiple);
+    EXPECT_EQ(fresh.last_multiple, IxsSettings{}.last_multiple);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
 TEST_F(DataFileTest, LoadFinishesTheModel)
 {
     FillEveryRecord();

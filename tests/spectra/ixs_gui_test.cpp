@@ -6,6 +6,7 @@
 #include "spectra/ixs_run_gui.h"
 
 #include "support/calc_fixture.h"
+#include "support/saved_globals.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/scoped_variable.h"
@@ -52,6 +53,9 @@ enum {
     ID_ADDED_B = 8638,
     ID_ADDED_C = 8639,
     ID_READ_OBSERVED = 8816,
+    ID_WAVELENGTH = 8813,
+    ID_FIRST_MULTIPLE = 8918,
+    ID_LAST_MULTIPLE = 8919,
 };
 
 // ---- the dialog -------------------------------------------------------------------------------
@@ -61,6 +65,9 @@ protected:
     void SetUp() override
     {
         saved_ = IxsParameters;
+        // No model: no cell for the series multiples to reach into.
+        saved_globals_.Keep(data_state);
+        data_state = 0;
         IxsParameters = IxsSettings();
         IxsParameters.width_at_0 = 6;
         IxsParameters.width_at_1000 = 9;
@@ -70,6 +77,7 @@ protected:
     }
     void TearDown() override { IxsParameters = saved_; }
     IxsSettings saved_;
+    SavedGlobals saved_globals_;
     ReportRecorder recorder;
 };
 
@@ -138,6 +146,89 @@ TEST_F(IxsDialogTest, CalculateStoresWithoutTheFractionCheckAndCancelStoresNothi
     EXPECT_EQ(IxsParameters.temperature, before.temperature);
     EXPECT_EQ(IxsParameters.gaussian_fraction, before.gaussian_fraction);
     EXPECT_EQ(supercell_added_a, 0);
+}
+
+// The multiples of the zone that the IXS series runs over: shown, stored
+// on OK, and refused as the series would refuse or change them, with the
+// zone and wavelength typed beside them, the field named.
+TEST_F(IxsDialogTest, TheSeriesMultiplesAreCheckedAsTheSeriesTakesThem)
+{
+    SavedGlobals saved;
+    saved.Keep(data_state, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma);
+    // The iron sample's cell, cubic of 1 A: a wavelength l reaches the
+    // multiples n of 1 0 0 with n <= 2 / l, 3 for the default wavelength.
+    data_state = 1;
+    cell_a = cell_b = cell_c = 1.0;
+    cell_alpha = cell_beta = cell_gamma = 90.0 * deg_to_rad;
+    struct Case {
+        const char* name;
+        const char *first, *last, *wavelength;
+        const char* message;   // empty: accepted
+    };
+    const Case cases[] = {
+        {"first below 1", "0", "3", "0.5701211",
+         "[Error] First multiple 0 - the IXS series starts at multiple 1 or above\n"},
+        {"last not above first", "2", "2", "0.5701211",
+         "[Error] Last multiple 2 is not above the first multiple 2 - the IXS series has two multiples or more\n"},
+        {"last out of reach", "1", "4", "0.5701211",
+         "[Error] Last multiple 4: Q = 4 0 0 lies beyond the reach of the wavelength 0.570121 A, which reaches "
+         "multiples of the zone up to 3 - enter a smaller last multiple or a shorter wavelength\n"},
+        {"no multiple in reach", "1", "2", "2.5",
+         "[Error] Last multiple 2: Q = 2 0 0 lies beyond the reach of the wavelength 2.5 A, which reaches no "
+         "multiple of the zone - enter a smaller last multiple or a shorter wavelength\n"},
+        {"last as far as the wavelength reaches", "2", "3", "0.5701211", ""},
+        {"a shorter wavelength reaches further", "3", "4", "0.4", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        IxsParameters = IxsSettings();
+        ModalScript script(&recorder);
+        script.On(kTitle, [&c](wxDialog& d) {
+            EXPECT_EQ(ControlText(&d, ID_FIRST_MULTIPLE), "1");
+            EXPECT_EQ(ControlText(&d, ID_LAST_MULTIPLE), "4");
+            SetFieldText(&d, ID_FIRST_MULTIPLE, c.first);
+            SetFieldText(&d, ID_LAST_MULTIPLE, c.last);
+            SetFieldText(&d, ID_WAVELENGTH, c.wavelength);
+            ClickButton(&d, wxID_OK);
+            if (*c.message) {
+                EXPECT_TRUE(d.IsModal());
+                ClickButton(&d, wxID_CANCEL);
+            }
+        });
+        const bool accepted = *c.message == '\0';
+        EXPECT_EQ(RunIxsParametersDialog(nullptr), accepted ? 1 : 0);
+        EXPECT_EQ(recorder.All(), c.message);
+        EXPECT_EQ(IxsParameters.first_multiple, accepted ? std::atoi(c.first) : 1);
+        EXPECT_EQ(IxsParameters.last_multiple, accepted ? std::atoi(c.last) : 4);
+    }
+
+    // A multiple that is not a whole number is named by its field.
+    recorder.Clear();
+    {
+        ModalScript script(&recorder);
+        script.On(kTitle, [](wxDialog& d) {
+            SetFieldText(&d, ID_LAST_MULTIPLE, "3.5");
+            ClickButton(&d, wxID_OK);
+            EXPECT_TRUE(d.IsModal());
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_EQ(RunIxsParametersDialog(nullptr), 0);
+    }
+    EXPECT_NE(recorder.All().find("Last multiple"), std::string::npos) << recorder.All();
+
+    // Calculate stores the multiples without the series' check.
+    recorder.Clear();
+    {
+        ModalScript script(&recorder);
+        script.On(kTitle, [](wxDialog& d) {
+            SetFieldText(&d, ID_LAST_MULTIPLE, "9");
+            ClickButton(&d, ID_CALCULATE);
+        });
+        EXPECT_EQ(RunIxsParametersDialog(nullptr), 2);
+    }
+    EXPECT_EQ(IxsParameters.last_multiple, 9);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
 TEST_F(IxsDialogTest, ReadObservedOpensTheObservedSpectraDialogOverIt)

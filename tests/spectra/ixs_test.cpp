@@ -7,11 +7,14 @@
 #include "spectra/spectral_text.h"
 
 #include "support/calc_fixture.h"
+#include "vectors_file.h"
 
 #include "base/utilities.h"
 #include "document/data_file.h"
+#include "import/vibrator_files.h"
 #include "run/result_files.h"
 #include "model/observed_spectra.h"
+#include "spectra/line_shapes.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/species.h"
 
@@ -591,6 +594,48 @@ TEST_F(SyntheticModesTest, TheSeriesHasAColumnPerMultipleScaledTo100)
     SpectralTextSettings = saved_text;
 }
 
+// A width at 1000 cm-1 stored as 0 (as the samples store it) is no width
+// of its own: the series draws every line with the width at 0 cm-1, the
+// series that a width at 1000 cm-1 equal to it gives.
+TEST_F(SyntheticModesTest, AWidthAt1000OfZeroIsTheWidthAt0)
+{
+    // One mode above the base: each column is its line, 100 at the peak.
+    WriteModes({{300, 1, {1, 0, 0, 1, 0, 0}}, {40, 1, {1, 0, 0, 1, 0, 0}}}, {1, 2});
+    const SpectralTextOptions saved_text = SpectralTextSettings;
+    SpectralTextSettings = SpectralTextOptions{};
+    SpectralTextSettings.use_observed = 0;
+    SpectralTextSettings.high_limit = 400;
+    FreeObservedSpectra();
+    IxsParameters.zone_h = 1;
+    IxsParameters.first_multiple = 1;
+    IxsParameters.last_multiple = 2;
+    IxsParameters.width_at_0 = 6;
+    struct Case {
+        const char* name;
+        int shape;
+        double width_at_1000;
+    };
+    const Case cases[] = {{"Gaussian, 0", kGaussianLine, 0.0},
+                          {"Gaussian, 1", kGaussianLine, 1.0},
+                          {"Lorentzian, 0", kLorentzianLine, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IxsParameters.line_shape = c.shape;
+        IxsParameters.width_at_1000 = c.width_at_1000;
+        std::string stored;
+        ASSERT_TRUE(FormatIxsSeriesTable(stored)) << recorder.All();
+        // Half height at 300 +- 6 cm-1 in both columns.
+        for (const char* row : {"\n  294.00\t   50.00\t   50.00\t\n", "\n  300.00\t  100.00\t  100.00\t\n",
+                                "\n  306.00\t   50.00\t   50.00\t\n"})
+            EXPECT_NE(stored.find(row), std::string::npos) << row;
+        IxsParameters.width_at_1000 = 6;
+        std::string same;
+        ASSERT_TRUE(FormatIxsSeriesTable(same)) << recorder.All();
+        EXPECT_EQ(stored, same);
+    }
+    SpectralTextSettings = saved_text;
+}
+
 TEST_F(SyntheticModesTest, ASeriesWithAMultipleOutOfReachIsNotMade)
 {
     WriteModes({{100, 1, {1, 0, 0, 1, 0, 0}}}, {1});
@@ -751,6 +796,124 @@ TEST_F(SyntheticModesTest, OutsideModesTakeTheirPlaceWhateverTheirNumber)
     EXPECT_TRUE(std::isfinite(IxsParameters.scale));
 }
 
+// ---- the outside program's modes ---------------------------------------------------------------
+
+// The modes of the outside program, read from a vectors file written here,
+// for three atoms of general position in the cell of 4 A (no centre of
+// inversion) and a Q off the reciprocal lattice, so that no two phases
+// agree: against |sum_j w_j (Q . e_j) exp(i Q . r_j)|^2 (n + 1) / omega of
+// the complex eigenvector e, summed here with std::complex.
+class OutsideModesTest : public SyntheticModesTest {
+protected:
+    using Complex = std::complex<double>;
+    static constexpr int kAtoms = 3;
+
+    void SetUp() override
+    {
+        SyntheticModesTest::SetUp();
+        AddGenerated(2, 0.6, 0.15, 0.3);
+        IxsParameters.index_h = 1.3;
+        IxsParameters.index_k = 0.4;
+        IxsParameters.index_l = 0.7;
+    }
+    // A mode of the file from its frequency and complex components.
+    static vectors_file::Mode FileMode(double frequency, const std::vector<Complex>& e)
+    {
+        vectors_file::Mode m{frequency, {}, {}};
+        for (const Complex& c : e) {
+            m.real.push_back(c.real());
+            m.imaginary.push_back(c.imag());
+        }
+        return m;
+    }
+    // The intensity of every mode of the file as the program gives it, and
+    // the frequencies the reader hands over.
+    std::vector<double> ProgramIntensities(const std::vector<vectors_file::Mode>& modes, std::vector<double>& frequencies)
+    {
+        double d = 0;
+        IxsQ q;
+        EXPECT_TRUE(ReadScatteringFactors() && ComputeIxsSpacing(d) && ComputeIxsScattering(d, kAtoms, q))
+            << recorder.All();
+        const std::string path = dir.Write("IXSwork.vectors", vectors_file::Text(IxsParameters.k_vector, modes));
+        std::vector<double> intensities;
+        frequencies.clear();
+        EXPECT_TRUE(ReadVibratorVectors(path, kAtoms, static_cast<int>(modes.size()), IxsParameters.k_vector,
+                                        [&](int, const IxsOutsideMode& m) {
+                                            frequencies.push_back(m.frequency);
+                                            intensities.push_back(OutsideModeIntensity(m, kAtoms, q));
+                                        }))
+            << recorder.All();
+        return intensities;
+    }
+    // The cross-section of complex components e at frequency f (cm-1):
+    // Q = 2 pi (h a* + k b* + l c*), r_j = x a + y b + z c in the cubic cell of 4 A.
+    static double CrossSection(const std::vector<Complex>& e, double f, double temperature)
+    {
+        const Vec hkl = {IxsParameters.index_h, IxsParameters.index_k, IxsParameters.index_l};
+        Vec q;
+        for (size_t i = 0; i < 3; ++i) q[i] = 2 * kPi * hkl[i] / 4.0;
+        const double s2 = Dot(q, q) / (16 * kPi * kPi);
+        const double factors[kAtoms] = {10 * std::exp(-s2) + 2, 5 * std::exp(-2 * s2) + 1, 5 * std::exp(-2 * s2) + 1};
+        const double masses[kAtoms] = {kFeMass, kOMass, kOMass};
+        Complex sum = 0;
+        for (int j = 0; j < kAtoms; ++j) {
+            Vec r;
+            for (size_t i = 0; i < 3; ++i) r[i] = 4.0 * genat[j].fractional[i];
+            const double w = std::exp(-0.3 * s2) * factors[j] / std::sqrt(2 * masses[j]);
+            Complex qe = 0;
+            for (size_t i = 0; i < 3; ++i) qe += q[i] * e[static_cast<size_t>(3 * j) + i];
+            sum += w * qe * std::polar(1.0, Dot(q, r));
+        }
+        return std::norm(sum) * Population(f, temperature) / f;
+    }
+};
+
+TEST_F(OutsideModesTest, ComplexEigenvectorsGiveTheCrossSectionWhateverTheirPhase)
+{
+    using C = Complex;
+    // A real eigenvector, a complex one, and one whose parts share no axis.
+    const std::vector<std::pair<double, std::vector<C>>> eigenvectors = {
+        {60.0, {0.3, -0.2, 0.5, 0.1, 0.4, -0.3, -0.2, 0.1, 0.2}},
+        {150.0, {C(0.2, 0.1), C(-0.1, 0.3), 0.4, C(0, -0.2), C(0.3, 0.05), C(-0.1, 0.1), 0.1, C(0.2, -0.3), C(0, 0.25)}},
+        {420.0, {C(0, 0.5), 0, 0, 0.3, 0, 0, 0, C(0, -0.4), 0.2}},
+    };
+    struct Factor {
+        const char* name;
+        C value;
+    };
+    const Factor factors[] = {{"as written", 1.0}, {"times i", C(0, 1)}, {"times exp(0.7 i)", std::polar(1.0, 0.7)}};
+    for (double temperature : {80.0, 300.0}) {
+        IxsParameters.temperature = temperature;
+        for (const Factor& u : factors) {
+            SCOPED_TRACE(std::string(u.name) + " at " + std::to_string(temperature) + " K");
+            std::vector<vectors_file::Mode> modes;
+            std::vector<std::vector<C>> written;
+            for (const auto& [f, e] : eigenvectors) {
+                std::vector<C> turned;
+                for (const C& c : e) turned.push_back(c * u.value);
+                modes.push_back(FileMode(f, turned));
+                written.push_back(turned);
+            }
+            std::vector<double> frequencies;
+            const std::vector<double> got = ProgramIntensities(modes, frequencies);
+            ASSERT_EQ(got.size(), eigenvectors.size());
+            for (size_t m = 0; m < got.size(); ++m) {
+                SCOPED_TRACE(eigenvectors[m].first);
+                // The outside program's wavenumbers in the program's cm-1.
+                const double f = eigenvectors[m].first * 1.003416;
+                ASSERT_NEAR(frequencies[m], f, 1e-9 * f);
+                // The same for every unit factor: the components as written
+                // (eight decimals) against those of the factor 1.
+                const double expected = CrossSection(eigenvectors[m].second, f, temperature);
+                ASSERT_GT(expected, 0.0);
+                EXPECT_NEAR(got[m], expected, 1e-6 * expected);
+                EXPECT_NEAR(CrossSection(written[m], f, temperature), expected, 1e-12 * expected);
+            }
+        }
+    }
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
 // ---- the program's own modes against the one-phonon cross-section -----------------------
 
 // The cross-section of one mode computed here from the solver's
@@ -762,12 +925,15 @@ protected:
     using Vec3 = std::array<double, 3>;
     using Field = std::vector<Vec3>;   // one displacement per primary atom
 
-    void Calculate(const char* sample)
+    // display: the displacement choice of Basic Parameters for the run
+    // (-1: the sample's own).
+    void Calculate(const char* sample, int display = -1)
     {
         calculation_test_stages = CalculationTestStages();
         const std::string path = dir.Write(sample, ReadWholeFile(SourcePath(std::string("data/samples/") + sample)));
         ClearModelForLoad();
         ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+        if (display >= 0) displacement_display = display;
         current_file_path = path;
         program_folder = dir.path();
         CopyProgramScatfac();
@@ -975,6 +1141,80 @@ TEST_F(OwnModesTest, TheRockSaltOpticalModeSumsItsThreePartners)
         EXPECT_GT(expected, 1.01 * Squared(u, q) / 2.0 * Population(f, 80) / f);
     }
     EXPECT_EQ(optical, 1);
+}
+
+// The modes file holds each displacement divided by the mass, by its
+// square root or by 1, as Basic Parameters chose for the run. The
+// intensities are those of the actual motions whatever the choice, also
+// when the choice changed after the run: the same for all three.
+TEST_F(OwnModesTest, TheDisplacementChoiceOfTheRunChangesNoIntensity)
+{
+    SavedGlobals saved;
+    saved.Keep(displacement_display);
+    struct Choice {
+        const char* name;
+        int display;
+    };
+    const Choice choices[] = {{"actual motions", 0}, {"mass-weighted normal coordinates", 1}, {"raw eigenvectors", 2}};
+    std::vector<double> actual;
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr", c.display));
+        IxsParameters.index_h = 1.5;
+        IxsParameters.index_k = 0.5;
+        IxsParameters.index_l = 0.25;
+        ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+        if (actual.empty()) {
+            actual = ixs_intensities;
+            ASSERT_GT(*std::max_element(actual.begin(), actual.end()), 0.0);
+        }
+        // Basic Parameters changed after the run, for each other choice.
+        for (int now : {c.display, (c.display + 1) % 3, (c.display + 2) % 3}) {
+            SCOPED_TRACE(now);
+            displacement_display = now;
+            ASSERT_TRUE(ComputeIxsFromModes()) << recorder.All();
+            ASSERT_EQ(ixs_intensities.size(), actual.size());
+            for (size_t p = 1; p < actual.size(); ++p)
+                EXPECT_NEAR(ixs_intensities[p], actual[p], 1e-9 * actual[p] + 1e-15) << p;
+        }
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    }
+}
+
+// The iron complex in its cell of 1 A: the default wavelength reaches the
+// multiples n of 1 0 0 with n <= 2 / 0.5701211, so 3 and not 4. The check
+// of a range of multiples agrees with the series that it stands for: the
+// range it passes is made as it stands, the one it refuses is not.
+TEST_F(OwnModesTest, TheCheckOfTheMultiplesAgreesWithTheSeries)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("iron_tetrachloride.qnr"));
+    SavedGlobals saved;
+    saved.Keep(data_state, SpectralTextSettings);
+    data_state = 1;
+    SpectralTextSettings.use_observed = 0;
+    SpectralTextSettings.high_limit = 500;
+    IxsParameters.use_indices = 0;
+    IxsParameters.zone_h = 1;
+    IxsParameters.zone_k = IxsParameters.zone_l = 0;
+    IxsParameters.wavelength = 0.5701211;
+    for (int last = 2; last <= 5; ++last) {
+        SCOPED_TRACE(last);
+        recorder.Clear();
+        const std::string problem = IxsMultiplesProblem(1, last, 1, 0, 0, IxsParameters.wavelength);
+        EXPECT_EQ(problem.empty(), last <= 3) << problem;
+        if (!problem.empty()) {
+            EXPECT_EQ(problem.rfind(FormatString("Last multiple %d: Q = %d 0 0 lies beyond", last, last), 0), 0u)
+                << problem;
+        }
+        IxsParameters.first_multiple = 1;
+        IxsParameters.last_multiple = last;
+        std::string table;
+        EXPECT_EQ(FormatIxsSeriesTable(table), problem.empty()) << recorder.All();
+        EXPECT_EQ(IxsParameters.last_multiple, last);
+    }
+    // Without a model there is no cell to reach into.
+    data_state = 0;
+    EXPECT_EQ(IxsMultiplesProblem(1, 5, 1, 0, 0, 0.5701211), "");
 }
 
 // ---- a calculated crystal --------------------------------------------------------------------

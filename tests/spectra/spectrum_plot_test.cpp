@@ -725,6 +725,31 @@ TEST_F(SpectrumPlotTest, IxsPanel)
     EXPECT_FALSE(PanelDrawn(Screen(), kIxsPanel));
 }
 
+// A width at 1000 cm-1 of 0 (as the samples store it) is no width of its
+// own: the lines keep the width at 0 cm-1, and the plot keeps that width.
+TEST_F(SpectrumPlotTest, AnIxsWidthAt1000OfZeroIsTheWidthAt0)
+{
+    Range(0.0, 1000.0);
+    ir_curve = raman_curve = 0;
+    SetModes({Band(500.0, 0.0)});
+    ixs_enabled = 1;
+    IxsParameters.base = 50.0;
+    IxsParameters.width_at_0 = 6.0;
+    IxsParameters.width_at_1000 = 0.0;
+    const std::vector<double> intensities = {0.0, 8.0}, frequencies = {0.0, 500.0};
+    ixs_plot_tables = {&intensities, &frequencies};
+    for (int plot = 0; plot < 2; ++plot) {
+        const SpectrumPlot p = Screen();
+        const std::vector<double>& curve = p.curves[kIxsCurve];
+        ASSERT_EQ(curve.size(), 1001u);
+        EXPECT_NEAR(curve[506] / 8.0, 0.5, 1e-4);
+        EXPECT_NEAR(curve[494] / 8.0, 0.5, 1e-4);
+        EXPECT_EQ(IxsParameters.width_at_0, 6.0);
+        EXPECT_EQ(IxsParameters.width_at_1000, 6.0);
+    }
+    ixs_plot_tables = IxsPlotTables{};
+}
+
 TEST_F(SpectrumPlotTest, NoRangeGivesAnEmptyFrame)
 {
     SetModes({Band(500.0, 12.5, 3.0)});

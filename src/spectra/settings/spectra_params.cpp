@@ -33,6 +33,25 @@ IxsSettings IxsParameters;
 int ixs_enabled = 0;
 int ixs_calculated = 0;
 
+namespace {
+constexpr double kDefaultIxsWidth = 20.0;
+// A width at 1000 cm-1 up to this is none of its own.
+constexpr double kNoOwnWidthAt1000 = 1.0;
+}  // namespace
+
+double IxsWidthAt0(const IxsSettings& x) { return x.width_at_0 == 0.0 ? kDefaultIxsWidth : x.width_at_0; }
+
+double IxsWidthAt1000(const IxsSettings& x)
+{
+    return x.width_at_1000 > kNoOwnWidthAt1000 ? x.width_at_1000 : IxsWidthAt0(x);
+}
+
+double IxsLineWidth(const IxsSettings& x, double f)
+{
+    const double w0 = IxsWidthAt0(x);
+    return w0 + f / 1000.0 * (IxsWidthAt1000(x) - w0);
+}
+
 ObservedReadOptions ObservedReadSettings;
 SpectralTextOptions SpectralTextSettings;
 

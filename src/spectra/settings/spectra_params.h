@@ -114,6 +114,17 @@ struct IxsSettings {
     double computed_two_theta = 0.0;   // degrees, the 2-theta of entered indices (work value)
 };
 extern IxsSettings IxsParameters;
+
+// The half widths at half height (cm-1) of the IXS lines that the settings
+// stand for, the one reading of their stored values for the plot, the IXS
+// series and the IXS dialog: a width at 0 cm-1 of 0 is the plot's default
+// 20; a width at 1000 cm-1 of 1 or less is none of its own, the lines keep
+// the width at 0 cm-1. In between the width varies linearly with the
+// frequency f (cm-1).
+double IxsWidthAt0(const IxsSettings& x);
+double IxsWidthAt1000(const IxsSettings& x);
+double IxsLineWidth(const IxsSettings& x, double f);
+
 extern int ixs_enabled;
 extern int ixs_calculated;
 
