@@ -93,6 +93,13 @@ std::string InvalidFieldMessage(const std::string& text, const std::string& fiel
     return InvalidTextMessage(text) + ": " + field + (whole_number ? " takes a whole number" : " takes one number");
 }
 
+std::string BelowOneMessage(const std::string& text, const std::string& field)
+{
+    if (field.empty())
+        return InvalidTextMessage(text);
+    return InvalidTextMessage(text) + ": " + field + " takes a number of 1 or more";
+}
+
 std::string LowerLimitMessage(int value, int minimum)
 {
     return Format("Value of %d is lower than limit of %d", value, minimum);

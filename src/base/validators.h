@@ -28,6 +28,10 @@ std::string InvalidTextMessage(const std::string& text);
 // "'4,5' is invalid: Force takes one number" ("... takes a whole number"
 // for an int field); without a name, InvalidTextMessage.
 std::string InvalidFieldMessage(const std::string& text, const std::string& field, bool whole_number);
+// For a field of numbers that count from 1 (atom numbers, say):
+// "'0' is invalid: Atom1 takes a number of 1 or more"; without a name,
+// InvalidTextMessage.
+std::string BelowOneMessage(const std::string& text, const std::string& field);
 
 // "Value of %d is lower than limit of %d" and its "higher" twin; the float
 // and double forms use "%g".

@@ -171,3 +171,20 @@ bool NumberFieldValidator<T>::TransferFromWindow()
 template class NumberFieldValidator<int>;
 template class NumberFieldValidator<float>;
 template class NumberFieldValidator<double>;
+
+bool CountingNumberValidator::Validate(wxWindow* parent)
+{
+    if (!wxIntValidator::Validate(parent))
+        return false;
+    wxWindow* field = GetWindow();
+    if (Disabled(field) || LastValue() >= 1)
+        return true;
+    field->SetFocus();
+    // The read succeeded: the field is a text field. Its 8-bit buffer lives
+    // inside the string: keep the string alive.
+    const wxString value = static_cast<wxTextCtrl*>(field)->GetValue();
+    const wxScopedCharBuffer text = value.To8BitData();
+    AskQuestion(BelowOneMessage(std::string(text.data(), text.length()), FieldName(field)), kIntFieldCaption,
+                wxOK | wxICON_EXCLAMATION | wxCENTRE);
+    return false;
+}

@@ -83,3 +83,14 @@ using wxDblValidator = NumberFieldValidator<double>;
 extern template class NumberFieldValidator<int>;
 extern template class NumberFieldValidator<float>;
 extern template class NumberFieldValidator<double>;
+
+// An int field of numbers that count from 1 (atom numbers, say): besides
+// what the int field refuses, 0 and negative numbers are refused, with a
+// message naming the field. While the user edits, the number is read and
+// stored as by the int field; the check comes with validation (OK).
+class CountingNumberValidator : public wxIntValidator {
+public:
+    explicit CountingNumberValidator(int* value) : wxIntValidator(value, false, 0, 0) {}
+    wxObject* Clone() const override { return new CountingNumberValidator(*this); }
+    bool Validate(wxWindow* parent) override;
+};

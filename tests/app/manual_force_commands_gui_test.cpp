@@ -30,18 +30,31 @@ struct ManualCommand {
     const char* title;
     const char* question;
     const char* new_row;
+    std::vector<int> atom_ids;   // the atom fields of the selected entry
 };
 
 const ManualCommand kCommands[] = {
     {ID_MANUAL_BONDS, ManualKind::Bond, "Manual Bond Specifications",
-     "There are no manual bonds present - do you want to add some? ", "  1   1.0000  1.0000     1     Y    Y"},
+     "There are no manual bonds present - do you want to add some? ", "  1   1.0000  1.0000     1     Y    Y",
+     {8753, 8754}},
     {ID_MANUAL_ANGLES, ManualKind::Angle, "Manual Angle Specifications",
-     "There are no manual angles present - do you want to add some? ", "  1    1   1.0000  in plane     1    Y"},
+     "There are no manual angles present - do you want to add some? ", "  1    1   1.0000  in plane     1    Y",
+     {8933, 8934, 8935}},
     {ID_MANUAL_TAU_ANGLES, ManualKind::Tau, "Manual Tau (Dihedral) Angle Specifications",
-     "There are no manual tau angles present - do you want to add some? ", "  1    1   1.0000    1   Y"},
+     "There are no manual tau angles present - do you want to add some? ", "  1    1   1.0000    1   Y",
+     {8753, 8754, 8944, 8945}},
     {ID_MANUAL_PSI_ANGLES, ManualKind::Psi, "Manual Psi Angle Specifications",
-     "There are no manual psi angles present - do you want to add some? ", "  1    1   1.0000      N     1    Y"},
+     "There are no manual psi angles present - do you want to add some? ", "  1    1   1.0000      N     1    Y",
+     {8753, 8754, 8944, 8945}},
 };
+
+// Atoms 1, 2, ... into the atom fields of the selected entry (OK takes no
+// atom 0).
+void TypeAtoms(wxDialog& d, const std::vector<int>& ids)
+{
+    for (std::size_t a = 0; a < ids.size(); ++a)
+        SetFieldText(&d, ids[a], std::to_string(a + 1));
+}
 
 int Groups(ManualKind kind) { return MakeManualTable(kind)->Count(); }
 
@@ -114,7 +127,10 @@ TEST_F(ManualForceCommands, EachCommandAsksThenRunsItsEditorAndTheVectorFollows)
     // after the ones before it.
     for (const ManualCommand& c : kCommands) {
         ModalScript script(&recorder_);
-        script.On(c.title, Press(wxID_OK));
+        script.On(c.title, [&c](wxDialog& d) {
+            TypeAtoms(d, c.atom_ids);
+            ClickButton(&d, wxID_OK);
+        });
         recorder_.Answer(wxYES);
         Menu(c.id);
         EXPECT_EQ(Groups(c.kind), 1) << c.title;
@@ -181,6 +197,7 @@ TEST_F(ManualForceCommands, EditedGroupsSurviveTheDataFile)
         SetFieldText(&d, 8754, "3");
         ClickButton(&d, 8728);
         TickBox(&d, 8747, false);
+        TypeAtoms(d, {8753, 8754});
         ClickButton(&d, wxID_OK);
     });
     script.On("Manual Angle Specifications", [](wxDialog& d) {
@@ -192,6 +209,7 @@ TEST_F(ManualForceCommands, EditedGroupsSurviveTheDataFile)
     });
     script.On("Manual Tau (Dihedral) Angle Specifications", [](wxDialog& d) {
         SetFieldText(&d, 8749, "0.0625");
+        TypeAtoms(d, {8753, 8754, 8944});
         SetFieldText(&d, 8945, "3");
         ClickButton(&d, wxID_OK);
     });
@@ -199,6 +217,7 @@ TEST_F(ManualForceCommands, EditedGroupsSurviveTheDataFile)
         SetFieldText(&d, 8753, "2");
         ClickButton(&d, 8728);
         SetFieldText(&d, 8749, "0.5");
+        TypeAtoms(d, {8753, 8754, 8944, 8945});
         ClickButton(&d, wxID_OK);
     });
     for (const ManualCommand& c : kCommands)
@@ -223,8 +242,10 @@ std::string OutputText()
     return main_frame->output_window->TextField()->GetValue().ToStdString();
 }
 
-// The editors take any number; the calculation skips the entries whose
-// atoms do not exist, says so in the listing and once in a message.
+// The editors refuse atom numbers below 1 but cannot know the last atom:
+// the generated atoms are those of the next calculation. The calculation
+// skips the entries whose atoms do not exist (beyond the atoms, or 0 read
+// from a data file), says so in the listing and once in a message.
 TEST_F(ManualForceCommands, AtomsThatDoNotExistAreSkippedByTheCalculation)
 {
     program_folder = dir_.path();
@@ -235,16 +256,15 @@ TEST_F(ManualForceCommands, AtomsThatDoNotExistAreSkippedByTheCalculation)
         SetFieldText(&d, 8753, "1");
         SetFieldText(&d, 8754, "999");
         ClickButton(&d, 8759);
-        SetFieldText(&d, 8754, "2");   // 0 and 2
-        ClickButton(&d, 8759);
         SetFieldText(&d, 8753, "1");
         SetFieldText(&d, 8754, "3");
         ClickButton(&d, wxID_OK);
     });
     recorder_.Answer(wxYES);
     Menu(ID_MANUAL_BONDS);
-    ASSERT_EQ(manual_bond_specs[0].pairs.count, 3);
-    EXPECT_EQ(manual_bond_specs[0].pairs[1], (AtomPair{0, 2}));
+    ASSERT_EQ(manual_bond_specs[0].pairs.count, 2);
+    EXPECT_EQ(manual_bond_specs[0].pairs[0], (AtomPair{1, 999}));
+    SetTuples(manual_bond_specs[0].pairs, {{1, 999}, {0, 2}, {1, 3}});
 
     recorder_.Clear();
     Button(ID_PANEL_CALCULATE);

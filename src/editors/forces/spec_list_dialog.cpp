@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "editors/forces/diagram_bitmaps_gui.h"
 
 #include <wx/button.h>
@@ -310,6 +311,9 @@ void SpecListDialog::BindFields()
     for (std::size_t j = 0; j < look.tuple_fields.size(); ++j) {
         const int id = look.tuple_fields[j].id;
         BindInt(id, &tuple_values_[j]);
+        if (look.tuple_fields[j].counts_from_one)
+            if (wxWindow* field = FindWindow(id))
+                field->SetValidator(CountingNumberValidator(&tuple_values_[j]));
         Bind(wxEVT_TEXT, &SpecListDialog::OnEntryFieldChanged, this, id);
         fields.push_back(FindWindow(id));
     }

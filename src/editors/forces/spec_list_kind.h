@@ -177,6 +177,9 @@ struct TupleField {
     std::string caption;
     int width = 40;
     int index = 0;   // position in the tuple
+    // A number that counts from 1 (an atom or coordinate number, not an
+    // atom type): OK refuses 0 and below.
+    bool counts_from_one = false;
 };
 
 // The list column of the least-squares word: "Y" when refined (0).

@@ -177,7 +177,8 @@ SpecListKind<ManualInteractionSpec> MakeManualInteractionKind()
     };
     // At most kMaxManualInteractionPairs: New at the limit rings the bell.
     k.tuples = InlinePairs(&ManualInteractionSpec::pairs, &ManualInteractionSpec::pair_count);
-    k.tuple_fields = {{8956, "Coor1", 40, 0}, {8957, "Coor2", 40, 1}};
+    // Numbers of located coordinates, counted from 1.
+    k.tuple_fields = {{8956, "Coor1", 40, 0, true}, {8957, "Coor2", 40, 1, true}};
     k.fcon = FconKind::ManualInteraction;
     k.defaults = [](ManualInteractionSpec& s) { s.force = 1.0; };
     k.empty = &EmptyFields<ManualInteractionSpec>;

@@ -13,6 +13,9 @@ constexpr int kAtom3Id = 8944;
 constexpr int kAtom4Id = 8945;
 constexpr int kAtomFieldWidth = 40;
 
+// A field of the selected entry: the generated atom at `index` of it.
+TupleField AtomField(int id, const char* caption, int index) { return {id, caption, kAtomFieldWidth, index, true}; }
+
 template <class Record>
 void SetForceAndRefined(Record& r)
 {
@@ -54,10 +57,10 @@ SpecListKind<Record> MakeQuadKind(GrowableTable<Record>* table, const char* name
     look.delete_question = FormatString("Do you want to delete %s no. %%d ?", name);
     k.fields = {RealField(kForceFieldId, "Force", 70, &Record::force), RefinedBox(&Record::lsq_fixed)};
     k.tuples = OwnedTuples(&Record::quads);
-    k.tuple_fields = {{kAtom1Id, "Atom1", kAtomFieldWidth, 0},
-                      {kAtom2Id, "Atom2", kAtomFieldWidth, 1},
-                      {kAtom3Id, "Atom3", kAtomFieldWidth, 2},
-                      {kAtom4Id, "Atom4", kAtomFieldWidth, 3}};
+    k.tuple_fields = {AtomField(kAtom1Id, "Atom1", 0),
+                      AtomField(kAtom2Id, "Atom2", 1),
+                      AtomField(kAtom3Id, "Atom3", 2),
+                      AtomField(kAtom4Id, "Atom4", 3)};
     k.fcon = fcon;
     k.defaults = &SetForceAndRefined<Record>;
     k.empty = &ShowHeldFixed<Record>;
@@ -95,7 +98,7 @@ SpecListKind<ManualBondSpec> MakeBondKind()
                       &ManualBondSpec::distance_mode, kBadgerMode)),
     };
     k.tuples = OwnedTuples(&ManualBondSpec::pairs);
-    k.tuple_fields = {{kAtom1Id, "Atom1", kAtomFieldWidth, 0}, {kAtom2Id, "Atom2", kAtomFieldWidth, 1}};
+    k.tuple_fields = {AtomField(kAtom1Id, "Atom1", 0), AtomField(kAtom2Id, "Atom2", 1)};
     k.defaults = [](ManualBondSpec& s) {
         SetForceAndRefined(s);
         s.polarizability = 1.0;
@@ -143,9 +146,9 @@ SpecListKind<ManualAngleSpec> MakeAngleKind()
         RefinedBox(&ManualAngleSpec::lsq_fixed),
     };
     k.tuples = OwnedTuples(&ManualAngleSpec::triples);
-    k.tuple_fields = {{8933, "Cent.", kAtomFieldWidth, 0},
-                      {8934, "Leg1", kAtomFieldWidth, 1},
-                      {8935, "Leg2", kAtomFieldWidth, 2}};
+    k.tuple_fields = {AtomField(8933, "Cent.", 0),
+                      AtomField(8934, "Leg1", 1),
+                      AtomField(8935, "Leg2", 2)};
     k.fcon = FconKind::ManualAngle;
     k.defaults = &SetForceAndRefined<ManualAngleSpec>;
     k.empty = &ShowHeldFixed<ManualAngleSpec>;

@@ -5,7 +5,6 @@
 #include "base/utilities.h"
 #include "editors/forces/spec_list_kind.h"
 #include "engine/internal_coordinates.h"
-#include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "run/generated_atoms.h"
@@ -119,28 +118,29 @@ bool TypesFit(ManualKind kind, const int* atoms, const int* t)
     return false;
 }
 
-// The force-constant number of the first specification of table whose
-// tuples fit the atoms; 0 when none does.
+// The number (1-based, as its editor lists it) of the first specification
+// of table whose tuples fit the atoms; 0 when none does. Not its
+// force-constant number: the user finds the specification by this one.
 template <class Record, class T>
-int FittingSpec(ManualKind kind, FconKind fcon_kind, const GrowableTable<Record>& table,
-                GrowableTable<T> Record::*list, const int* atoms)
+int FittingSpec(ManualKind kind, const GrowableTable<Record>& table, GrowableTable<T> Record::*list,
+                const int* atoms)
 {
     for (int g = 0; g < table.count; ++g)
         for (int k = 0; k < (table[g].*list).count; ++k)
             if (TypesFit(kind, atoms, EntryOf(table[g], list, k)))
-                return ForceConstantNumber(fcon_kind, g);
+                return g + 1;
     return 0;
 }
 
 // The automatic specification of the kind, as the tables stand now, that
-// takes the atoms: its force-constant number, or 0.
+// takes the atoms: its number in its editor's list, or 0.
 int CurrentAutomaticSpec(ManualKind kind, const int* atoms)
 {
     switch (kind) {
-    case ManualKind::Bond: return FittingSpec(kind, FconKind::Bond, bond_specs, &BondSpec::pairs, atoms);
-    case ManualKind::Angle: return FittingSpec(kind, FconKind::Angle, angle_specs, &AngleSpec::triples, atoms);
-    case ManualKind::Tau: return FittingSpec(kind, FconKind::Tau, tau_specs, &TauSpec::quads, atoms);
-    case ManualKind::Psi: return FittingSpec(kind, FconKind::Psi, psi_specs, &PsiSpec::quads, atoms);
+    case ManualKind::Bond: return FittingSpec(kind, bond_specs, &BondSpec::pairs, atoms);
+    case ManualKind::Angle: return FittingSpec(kind, angle_specs, &AngleSpec::triples, atoms);
+    case ManualKind::Tau: return FittingSpec(kind, tau_specs, &TauSpec::quads, atoms);
+    case ManualKind::Psi: return FittingSpec(kind, psi_specs, &PsiSpec::quads, atoms);
     }
     return 0;
 }

@@ -215,6 +215,8 @@ bool NormalizeZmatrixOrientation(double orientation[3][3])
     return replaced;
 }
 
+bool IsLinearZmatrixAngle(double degrees) { return std::fabs(degrees - 180.0) < small_tolerance; }
+
 bool ConvertZmatrixToCartesian()
 {
     const int count = zmatrix_row_count;
@@ -259,7 +261,7 @@ bool ConvertZmatrixToCartesian()
         }
         for (double& c : u)
             c /= lu;
-        if (std::fabs(r.bond_angle - 180.0) < small_tolerance) {
+        if (IsLinearZmatrixAngle(r.bond_angle)) {
             // Straight on beyond the bond-reference atom; no dihedral.
             for (int c = 0; c < 3; ++c)
                 atom.position[c] = b[c] - d * u[c];

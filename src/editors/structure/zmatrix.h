@@ -71,6 +71,10 @@ bool CountZmatrixRowsThrough(int last);
 // replaced.
 bool NormalizeZmatrixOrientation(double orientation[3][3]);
 
+// An angle (degrees) of 180 within small_tolerance: the row's atom lies on
+// the line beyond its bond-reference atom, and its dihedral is not used.
+bool IsLinearZmatrixAngle(double degrees);
+
 // Fills zmatrix_atoms with the conversion of the rows in zmatrix_orientation
 // (expected normalised). A row whose needed reference is not an earlier row,
 // or whose geometry is undefined (coincident bond and angle reference atoms,

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 bool zmatrix_listing_open = false;
@@ -38,16 +39,34 @@ std::string FieldText(const wxTextCtrl* field)
     return text;
 }
 
-int IntOfField(const wxTextCtrl* field)
+// The grid's two heading rows; a column is known by both words ("Bond
+// Distance"), or by one where they are the same or the upper one is empty.
+const char* const kUpperHeadings[] = {"", "", "", "Bond", "Bond", "Angle", "Angle", "Dihedral", "Dihedral"};
+const char* const kLowerHeadings[] = {"No.",     "Label", "Type",    "Connect", "Distance",
+                                      "Connect", "Angle", "Connect", "Angle"};
+
+std::string ColumnName(int column)
 {
-    int value = 0;
-    return ReadIntText(FieldText(field), value) ? value : 0;
+    const std::string upper = kUpperHeadings[column + 1];
+    const std::string lower = kLowerHeadings[column + 1];
+    return upper.empty() || upper == lower ? lower : upper + " " + lower;
 }
 
-double DoubleOfField(const wxTextCtrl* field)
+// Whether row `row` (from 1) needs a number in `column` to be converted:
+// row 1 none, row 2 its distance, row 3 its bond and angle, later rows their
+// dihedral too unless the angle is straight. The type never (0 takes the
+// element from the label).
+bool CellNeeded(int row, int column, double angle)
 {
-    double value = 0.0;
-    return ReadDoubleText(FieldText(field), value) ? value : 0.0;
+    switch (column) {
+    case Czmatrix::kDistanceColumn: return row >= 2;
+    case Czmatrix::kBondRefColumn:
+    case Czmatrix::kAngleRefColumn:
+    case Czmatrix::kAngleColumn: return row >= 3;
+    case Czmatrix::kDihedralRefColumn:
+    case Czmatrix::kDihedralColumn: return row >= 4 && !IsLinearZmatrixAngle(angle);
+    default: return false;
+    }
 }
 
 // A label is one word of a .zmt row and of the data file's atom record.
@@ -154,9 +173,9 @@ void Czmatrix::CreateControls()
         label->SetFont(font);
         grid->Add(label, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM);
     };
-    for (const char* text : {"", "", "", "Bond", "Bond", "Angle", "Angle", "Dihedral", "Dihedral"})
+    for (const char* text : kUpperHeadings)
         heading(text);
-    for (const char* text : {"No.", "Label", "Type", "Connect", "Distance", "Connect", "Angle", "Connect", "Angle"})
+    for (const char* text : kLowerHeadings)
         heading(text);
     const int number_width = MeasureTextWidth(this, "999xxx");
     const int label_width = MeasureTextWidth(this, "WWWWWWxx");
@@ -214,6 +233,42 @@ bool Czmatrix::GrowBuffers() { return GrowZmatrixBuffers(); }
 
 bool Czmatrix::ConvertToCartesian() { return ConvertZmatrixToCartesian(); }
 
+template <class T>
+bool Czmatrix::ReadCell(int grid_row, int column, bool needed, T& value)
+{
+    const std::string text = FieldText(field_[column][grid_row]);
+    value = T{};
+    if (text.empty() && !needed)
+        return true;
+    bool read = false;
+    if constexpr (std::is_same_v<T, int>)
+        read = ReadIntText(text, value);
+    else
+        read = ReadDoubleField(text, value);
+    if (read)
+        return true;
+    field_[column][grid_row]->SetFocus();
+    ShowError(FormatString("Z-matrix row %d: %s", first_visible_ + grid_row + 1,
+                           InvalidFieldMessage(text, ColumnName(column), std::is_same_v<T, int>).c_str()));
+    return false;
+}
+
+bool Czmatrix::ReadGridRow(int grid_row, ZMatrixRow& row)
+{
+    const int number = first_visible_ + grid_row + 1;
+    row.label = FieldText(field_[kLabelColumn][grid_row]).substr(0, kZmatrixLabelLength);
+    // Left to right, so that the angle is known before the dihedral cells.
+    return ReadCell(grid_row, kTypeColumn, false, row.atom_type) &&
+           ReadCell(grid_row, kBondRefColumn, CellNeeded(number, kBondRefColumn, 0), row.bond_ref) &&
+           ReadCell(grid_row, kDistanceColumn, CellNeeded(number, kDistanceColumn, 0), row.bond_length) &&
+           ReadCell(grid_row, kAngleRefColumn, CellNeeded(number, kAngleRefColumn, 0), row.angle_ref) &&
+           ReadCell(grid_row, kAngleColumn, CellNeeded(number, kAngleColumn, 0), row.bond_angle) &&
+           ReadCell(grid_row, kDihedralRefColumn, CellNeeded(number, kDihedralRefColumn, row.bond_angle),
+                    row.dihedral_ref) &&
+           ReadCell(grid_row, kDihedralColumn, CellNeeded(number, kDihedralColumn, row.bond_angle),
+                    row.dihedral_angle);
+}
+
 bool Czmatrix::TransferFromGrid()
 {
     // Every field is checked before anything is stored.
@@ -223,6 +278,10 @@ bool Czmatrix::TransferFromGrid()
         if (validator && !validator->Validate(this))
             return false;
     }
+    // The rows to store, as read from the grid; a row without label, type
+    // and bond reference is passed over, whatever its other cells hold.
+    ZMatrixRow rows[kVisibleRows] = {};
+    bool taken[kVisibleRows] = {};
     for (int i = 0; i < visible_rows_; ++i) {
         const std::string label = FieldText(field_[kLabelColumn][i]);
         if (SplitsIntoWords(label)) {
@@ -232,6 +291,10 @@ bool Czmatrix::TransferFromGrid()
                                    label.c_str(), first_visible_ + i + 1));
             return false;
         }
+        taken[i] = !label.empty() || !FieldText(field_[kTypeColumn][i]).empty() ||
+                   !FieldText(field_[kBondRefColumn][i]).empty();
+        if (taken[i] && !ReadGridRow(i, rows[i]))
+            return false;
     }
 
     TransferDataFromWindow();
@@ -242,20 +305,11 @@ bool Czmatrix::TransferFromGrid()
 
     for (int i = 0; i < visible_rows_; ++i) {
         const int r = first_visible_ + i;
-        const std::string label = FieldText(field_[kLabelColumn][i]);
-        if (label.empty() && FieldText(field_[kTypeColumn][i]).empty() && FieldText(field_[kBondRefColumn][i]).empty())
+        if (!taken[i])
             continue;
         if (r >= zmatrix_row_count && !CountZmatrixRowsThrough(r))
             return false;
-        ZMatrixRow& row = zmatrix_rows[r];
-        row.label = label.substr(0, kZmatrixLabelLength);
-        row.atom_type = IntOfField(field_[kTypeColumn][i]);
-        row.bond_ref = IntOfField(field_[kBondRefColumn][i]);
-        row.angle_ref = IntOfField(field_[kAngleRefColumn][i]);
-        row.dihedral_ref = IntOfField(field_[kDihedralRefColumn][i]);
-        row.bond_length = DoubleOfField(field_[kDistanceColumn][i]);
-        row.bond_angle = DoubleOfField(field_[kAngleColumn][i]);
-        row.dihedral_angle = DoubleOfField(field_[kDihedralColumn][i]);
+        zmatrix_rows[r] = rows[i];
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "base/validialog_gui.h"
 
 class TextFrame;
+struct ZMatrixRow;
 class wxCheckBox;
 class wxSpinEvent;
 class wxTextCtrl;
@@ -55,9 +56,11 @@ public:
     virtual void AddAtoms() {}
 
     // Takes the orientation fields and the visible grid rows over into the
-    // model. False, with a message, when a field cannot be taken (an
-    // orientation field that is not a number, a label that is not one
-    // word) or the model could not grow; the caller then stops.
+    // model. False, with a message and nothing stored, when a field cannot
+    // be taken (an orientation field that is not a number, a label that is
+    // not one word, a grid cell that is not one number or is empty where
+    // its row needs one), or when the model could not grow; the caller then
+    // stops.
     bool TransferFromGrid();
     // Shows the stored orientation and the visible model rows.
     void FillGrid();
@@ -95,6 +98,13 @@ protected:
     void CreateControls();
 
 private:
+    // Reads grid row grid_row into row: the label and every cell, a cell
+    // that the row needs (or that holds text) as one number (a whole number
+    // for the type and the references); an empty cell the row does not
+    // need reads 0. False after a message naming the row and the column.
+    bool ReadGridRow(int grid_row, ZMatrixRow& row);
+    template <class T>
+    bool ReadCell(int grid_row, int column, bool needed, T& value);
     // Moves the grid by delta rows (no transfer) and shows the rows there.
     void ScrollGrid(int delta);
     bool ScrollDownAllowed();

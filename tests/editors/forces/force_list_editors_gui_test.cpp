@@ -192,7 +192,17 @@ struct KindCase {
     // What is typed into the second field, and what it stores.
     std::string second_text = "3.5";
     double second_value = 3.5;
+    // Tuple fields of numbers that count from 1, which OK refuses as 0.
+    std::vector<int> counting_ids;
 };
+
+// Ones into the fields of numbers that count from 1, so that OK takes a new
+// tuple.
+void NumberNewTuple(const KindCase& k, wxDialog& d)
+{
+    for (int id : k.counting_ids)
+        SetFieldText(&d, id, "1");
+}
 
 void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
 
@@ -388,6 +398,7 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     // that holds its tuples itself keeps its fixed room).
     Drive(k, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
+        NumberNewTuple(k, d);
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(k.count(), 4);
@@ -410,6 +421,7 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
         EXPECT_EQ(k.tuple_capacity(3), k.grown_tuple_capacity);
         EXPECT_EQ(Tuples(d).size(), 7u);
         EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 6);
+        NumberNewTuple(k, d);
         ClickButton(&d, wxID_OK);
     });
     EXPECT_EQ(k.tuple_count(3), 7);
@@ -889,6 +901,7 @@ KindCase ManualInteractionCase()
     k.single_tuple_row = 1;
     k.new_tuple_capacity = kMaxManualInteractionPairs;
     k.grown_tuple_capacity = kMaxManualInteractionPairs;
+    k.counting_ids = {8956, 8957};
     return k;
 }
 
@@ -1322,6 +1335,45 @@ TEST_F(InteractionEditor, NumbersFollowTheValenceForceConstants)
     EXPECT_EQ(manual_interaction_specs[0].pairs[1], (AtomPair{4, 9}));
     BuildForceConstantVector();
     EXPECT_EQ(fcon_count, 16);
+}
+
+// A manual interaction's coordinate numbers count from 1: OK refuses 0 and
+// below, naming the field; the automatic interactions' atom types are no
+// numbers of that kind and take 0.
+TEST_F(InteractionEditor, ManualInteractionCoordinatesCountFromOne)
+{
+    AddManualInteraction({{1, 2}});
+    const struct {
+        int id;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {8956, "0", "'0' is invalid: Coor1 takes a number of 1 or more"},
+        {8957, "-2", "'-2' is invalid: Coor2 takes a number of 1 or more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        rec_.Clear();
+        bool stayed = false;
+        EXPECT_TRUE(Drive(ManualInteractionCase(), [&](wxDialog& d) {
+            SetFieldText(&d, c.id, c.text);
+            ClickButton(&d, wxID_OK);
+            stayed = d.IsModal();
+            SetFieldText(&d, c.id, "6");
+            ClickButton(&d, wxID_OK);
+        }));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(rec_.Shown(), (Lines{std::string("[Error retrieving integer from input box] ") + c.message}));
+    }
+    EXPECT_EQ(manual_interaction_specs[0].pairs[0], (AtomPair{6, 6}));
+
+    AddInteraction({{0, 1, 2, 6, 0}});
+    rec_.Clear();
+    EXPECT_TRUE(Drive(AutomaticInteractionCase(), [&](wxDialog& d) {
+        SetFieldText(&d, 8950, "0");
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
 // The numbers the user types into Prim1 and Prim2: the vector's, which

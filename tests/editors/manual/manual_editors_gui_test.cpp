@@ -46,6 +46,7 @@ struct ManualCase {
     std::vector<int> atom_ids;
     bool moves;
     std::string help_page;
+    std::vector<std::string> atom_names;   // the captions over the atom fields
 };
 
 void PrintTo(const ManualCase& c, std::ostream* os) { *os << KindName(c.kind); }
@@ -61,7 +62,8 @@ ManualCase BondCase()
             "bond",
             {8753, 8754},
             true,
-            "manbond.htm"};
+            "manbond.htm",
+            {"Atom1", "Atom2"}};
 }
 
 ManualCase AngleCase()
@@ -75,7 +77,8 @@ ManualCase AngleCase()
             "angle",
             {8933, 8934, 8935},
             true,
-            "manangle.htm"};
+            "manangle.htm",
+            {"Cent.", "Leg1", "Leg2"}};
 }
 
 ManualCase TauCase()
@@ -89,7 +92,8 @@ ManualCase TauCase()
             "tau angle",
             {8753, 8754, 8944, 8945},
             false,
-            "mantau.htm"};
+            "mantau.htm",
+            {"Atom1", "Atom2", "Atom3", "Atom4"}};
 }
 
 ManualCase PsiCase()
@@ -103,7 +107,8 @@ ManualCase PsiCase()
             "psi angle",
             {8753, 8754, 8944, 8945},
             false,
-            "manpsi.htm"};
+            "manpsi.htm",
+            {"Atom1", "Atom2", "Atom3", "Atom4"}};
 }
 
 class ManualEditorTest : public ::testing::Test {
@@ -313,6 +318,8 @@ TEST_P(EveryManualEditor, EntryBlocksGrowBySix)
         // An atom typed goes into the selected entry.
         SetFieldText(&d, c.atom_ids.back(), "999");
         EXPECT_EQ(Entries(d)[12].substr(Entries(d)[12].size() - 3), "999") << Entries(d)[12];
+        for (std::size_t a = 0; a + 1 < c.atom_ids.size(); ++a)
+            SetFieldText(&d, c.atom_ids[a], "1");   // OK takes no atom 0
         ClickButton(&d, wxID_OK);
     });
     EXPECT_EQ(MakeManualTable(c.kind)->TupleCount(0), 13);
@@ -348,6 +355,48 @@ TEST_P(EveryManualEditor, TypingShowsAtOnceAndTextThatIsNoNumberStaysOpen)
     std::vector<EditValue> values;
     MakeManualTable(c.kind)->Load(0, values);
     EXPECT_EQ(values[0].real, 2.75);
+}
+
+// Atom numbers count from 1: OK refuses 0 and below in any atom field,
+// naming the field, and keeps the editor open until the number is mended.
+TEST_P(EveryManualEditor, OkRefusesAnAtomNumberBelowOneNamingTheField)
+{
+    const ManualCase& c = GetParam();
+    AddGroup(c.kind, 0.5);
+    for (std::size_t a = 0; a < c.atom_ids.size(); ++a) {
+        for (const char* text : {"0", "-3"}) {
+            SCOPED_TRACE(c.atom_names[a] + " " + text);
+            rec_.Clear();
+            bool stayed = false;
+            EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+                SetFieldText(&d, c.atom_ids[a], text);
+                ClickButton(&d, wxID_OK);
+                stayed = d.IsModal();
+                SetFieldText(&d, c.atom_ids[a], "5");
+                ClickButton(&d, wxID_OK);
+            }));
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '" + std::string(text) +
+                                           "' is invalid: " + c.atom_names[a] + " takes a number of 1 or more"}));
+            std::vector<int> tuple;
+            MakeManualTable(c.kind)->LoadTuple(0, 0, tuple);
+            ASSERT_EQ(tuple.size(), c.atom_ids.size());
+            EXPECT_EQ(tuple[a], 5);
+        }
+    }
+    // A new group's entry of atoms 0 is refused too.
+    rec_.Clear();
+    bool stayed = false;
+    Drive(c, [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ClickButton(&d, wxID_OK);
+        stayed = d.IsModal();
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " + c.atom_names[0] +
+                                   " takes a number of 1 or more"}));
+    EXPECT_EQ(Count(c.kind), 1);
 }
 
 TEST_P(EveryManualEditor, OkWithoutAnEditLeavesEveryTableBitIdentical)

@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -255,28 +256,112 @@ TEST_F(ZmatrixBuilder, GridRowsAreStoredFromLabelTypeOrBondReference)
     EXPECT_EQ(zmatrix_rows[0].atom_type, 6);
 
     RunDriven([&](Czmatrix& d) {
-        Type(d, 2, {" C3 ", "x", "2", "1.25abc", "1", "", "", ""});
+        Type(d, 2, {" C3 ", "", "2", " 1.25 ", "1", "90", "", ""});
         wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
     });
     ASSERT_EQ(zmatrix_row_count, 3);
     EXPECT_EQ(zmatrix_rows[2].label, "C3");
-    EXPECT_EQ(zmatrix_rows[2].atom_type, 0);   // not a number: 0
+    EXPECT_EQ(zmatrix_rows[2].atom_type, 0);   // no type: 0
     EXPECT_EQ(zmatrix_rows[2].bond_ref, 2);
     EXPECT_EQ(zmatrix_rows[2].bond_length, 1.25);
     EXPECT_EQ(zmatrix_rows[2].angle_ref, 1);
-    EXPECT_EQ(zmatrix_rows[2].bond_angle, 0.0);
+    EXPECT_EQ(zmatrix_rows[2].bond_angle, 90.0);
 
-    // A label further down counts the blank rows between as empty rows.
+    // A row further down counts the blank rows between as empty rows.
     zmatrix_rows[4].label = "stale";   // left behind beyond the count
     zmatrix_rows[4].bond_length = 9;
     RunDriven([&](Czmatrix& d) {
-        Type(d, 5, {"F", "9", "", "", "", "", "", ""});
+        Type(d, 5, {"F", "9", "1", "1.5", "2", "90", "3", "180"});
         wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
     });
     ASSERT_EQ(zmatrix_row_count, 6);
     EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"Abcdef", "B", "C3", "", "", "F"}));
     EXPECT_EQ(zmatrix_rows[4].bond_length, 0.0);
+    EXPECT_EQ(zmatrix_rows[5].dihedral_ref, 3);
+    EXPECT_EQ(zmatrix_rows[5].dihedral_angle, 180.0);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+// A cell that is not one number, or that is empty where its row needs a
+// number, is refused with a message naming the model row and the column;
+// nothing of the grid is stored.
+struct BadCell {
+    const char* name;
+    Col column;
+    std::vector<std::string> texts;
+    std::string column_name;
+    bool whole_number;
+};
+
+class ZmatrixBadCell : public ZmatrixBuilder, public ::testing::WithParamInterface<BadCell> {};
+
+void PrintTo(const BadCell& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ZmatrixBadCell, IsRefusedNamingItsRowAndColumn)
+{
+    const BadCell& c = GetParam();
+    SetWater();
+    recorder_.SetDefaultAnswer(wxOK);
+    for (bool scrolled : {false, true}) {
+        for (const std::string& text : c.texts) {
+            SCOPED_TRACE("'" + text + "'" + (scrolled ? ", scrolled" : ""));
+            recorder_.Clear();
+            RunDriven([&](Czmatrix& d) {
+                if (scrolled)
+                    Spin(d, true);   // model row 4 in grid row 2
+                const int grid_row = scrolled ? 2 : 3;
+                Type(d, 0, {"Q", "8", "1", "0.5", "", "", "", ""});   // a good row above
+                Type(d, grid_row, {"N", "7", "1", "1.1", "2", "104.5", "3", "120"});
+                d.field_[c.column][grid_row]->SetValue(wxString::FromUTF8(text));
+                ClickButton(&d, Czmatrix::ID_SHOW);
+            });
+            ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[0].text, "Z-matrix row 4: '" + text + "' is invalid: " + c.column_name +
+                                                     (c.whole_number ? " takes a whole number" : " takes one number"));
+            EXPECT_EQ(recorder_.entries[0].caption, "Error");
+            EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"O", "H1", "H2"}));
+            EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir_.File("ZMAT.PXD"))));
+        }
+    }
+}
+
+const BadCell kBadCells[] = {
+    {"Type", Col::kTypeColumn, {"7,0", "7abc", "7.0", "+7", "N"}, "Type", true},
+    {"BondConnect", Col::kBondRefColumn, {"1,0", "1abc", "1.0", "one", ""}, "Bond Connect", true},
+    {"BondDistance", Col::kDistanceColumn, {"0,96", "0.96abc", "abc", "1 2", ""}, "Bond Distance", false},
+    {"AngleConnect", Col::kAngleRefColumn, {"2,0", "2x", "2.5", ""}, "Angle Connect", true},
+    {"Angle", Col::kAngleColumn, {"104,5", "104.5deg", "1e", ""}, "Angle", false},
+    {"DihedralConnect", Col::kDihedralRefColumn, {"3,0", "3-", "3e0", ""}, "Dihedral Connect", true},
+    {"DihedralAngle", Col::kDihedralColumn, {"120,0", "120.0abc", "-", ""}, "Dihedral Angle", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Columns, ZmatrixBadCell, ::testing::ValuesIn(kBadCells),
+                         [](const ::testing::TestParamInfo<BadCell>& info) { return std::string(info.param.name); });
+
+// Only the numbers a row uses must be there: row 1 none, row 2 its
+// distance, row 3 no dihedral, a straight angle no dihedral either, and
+// never the type (0 takes the element from the label).
+TEST_F(ZmatrixBuilder, EmptyCellsThatTheRowDoesNotNeedReadZero)
+{
+    RunDriven([&](Czmatrix& d) {
+        Type(d, 0, {"C1", "", "", "", "", "", "", ""});
+        Type(d, 1, {"C2", "", "", "1.2", "", "", "", ""});
+        Type(d, 2, {"H3", "", "2", "1.1", "1", "180", "", ""});
+        Type(d, 3, {"H4", "", "1", "1.1", "2", "180", "", ""});
+        ClickButton(&d, Czmatrix::ID_SHOW);
+    });
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+    ASSERT_EQ(zmatrix_row_count, 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(zmatrix_rows[r].atom_type, 0) << r;
+        EXPECT_EQ(zmatrix_rows[r].dihedral_ref, 0) << r;
+        EXPECT_EQ(zmatrix_rows[r].dihedral_angle, 0.0) << r;
+    }
+    EXPECT_EQ(zmatrix_rows[1].bond_ref, 0);
+    // Acetylene's line: H3 beyond C2, H4 beyond C1.
+    ASSERT_EQ(zmatrix_atoms.count, 4);
+    EXPECT_NEAR(zmatrix_atoms[2].position[0], 2.3, 1e-9);
+    EXPECT_NEAR(zmatrix_atoms[3].position[0], -1.1, 1e-9);
 }
 
 TEST_F(ZmatrixBuilder, ALabelOfMoreThanOneWordIsRefused)
@@ -557,7 +642,7 @@ TEST_F(ZmatrixBuilder, ReadAndWriteGoThroughTheChooser)
         top_label = Shown(d, Col::kLabelColumn, 0);
         position = OrientationField(d, 0);
         // Typing into the bottom grid row stores a row there.
-        Type(d, 9, {"Z", "", "", "", "", "", "", ""});
+        Type(d, 9, {"Z", "", "1", "1.0", "2", "90", "3", "0"});
         wxTEST_DIALOG(ClickButton(&d, Czmatrix::ID_WRITE), FileDialogAnswer("", {}, wxID_CANCEL));
     });
     EXPECT_EQ(read_title, "Read a Z-Matrix File");
