@@ -7,12 +7,12 @@
 // picture. What is measured on the images:
 // - the spectra: the box between the two axis lines, which holds the
 //   panels, takes at least half the picture's height;
-// - the structure with its caption (on the screen in a window twice as
-//   high as wide, where the structure is not fitted to the caption): the
-//   caption's lines (the bottom-most lines of ink, each no taller than a
-//   line of the 10-point label font, up to a blank of a line's height)
-//   stand within a margin of the picture's sides and foot, and the
-//   structure's ink keeps above them;
+// - the structure with its caption (on the screen in a window as wide as
+//   the frame is high and twice as high as wide, where the structure is
+//   not fitted to the caption): the caption's lines (the bottom-most lines
+//   of ink, each no taller than a line of the 10-point label font, up to a
+//   blank of a line's height) stand within a margin of the picture's sides
+//   and foot, and the structure's ink keeps above them;
 // - in black and white (the 1-bit rasters, the metafiles, the EPS file and
 //   the printed pages): no coloured pixel, and the label of every atom on
 //   a white ground (no grey, no dither around its text).
@@ -112,7 +112,7 @@ struct Written {
     std::string path;
     wxImage image;              // the picture alone
     double pixels_per_dot = 1;  // pixels of the image per device unit
-    double down = 0.0;          // the picture's height in inches
+    double across = 0.0, down = 0.0;   // the picture's size in inches
     std::vector<DrawnAtom> atoms;
 };
 
@@ -196,6 +196,7 @@ protected:
         const std::string name = std::string(kPictureNames[picture]) + "_" + f.name;
         Written w;
         w.path = dir_.File(name + d.extension);
+        w.across = f.across;
         w.down = f.down;
         graph_kind = spectra ? 3 : 0;
         const char* window = spectra ? "Spectra Window" : "Atoms Window";
@@ -206,10 +207,13 @@ protected:
             output_dots_per_inch = 96.0;
             // The structure fills the window by its smaller half extent,
             // whatever the caption: a window twice as high as wide keeps
-            // it apart from the caption's lines.
-            if (!spectra)
-                w.down = 2.0 * f.across;
-            const int across = static_cast<int>(f.across * 96), down = static_cast<int>(w.down * 96);
+            // it apart from the caption's lines. It is as wide as the
+            // frame is high, narrower than the title.
+            if (!spectra) {
+                w.across = f.down;
+                w.down = 2.0 * f.down;
+            }
+            const int across = static_cast<int>(w.across * 96), down = static_cast<int>(w.down * 96);
             w.image = (spectra ? DrawSpectraPicture(across, down) : DrawStructurePicture(across, down)).ConvertToImage();
             if (!spectra)
                 w.atoms = DrawnAtoms();
@@ -499,7 +503,7 @@ TEST_P(SmallPictures, PanelsKeepHalfTheHeightTheCaptionStandsApartAndBlackAndWhi
             ASSERT_TRUE(w.image.IsOk()) << what;
             SaveBitmapPicture(wxBitmap(w.image), "small_" + std::string(d.name) + "_" + GetParam().sample.name + "_" +
                                                      kPictureNames[picture] + "_" + f.name);
-            const double pixels_per_inch = w.image.GetWidth() / f.across;
+            const double pixels_per_inch = w.image.GetWidth() / w.across;
             const double em = 10.0 / 72.0 * pixels_per_inch;
             EXPECT_NEAR(w.image.GetHeight(), w.down * pixels_per_inch, 2.0) << what << ": the picture's size";
             if (picture == kSpectra) {
