@@ -289,9 +289,8 @@ double PostScriptLabelSize()
 }
 
 // The caption block of a picture of width x height device units with the
-// label font selected: lines as tall as the font's text on device 0, as
-// the font's size in PostScript. Without a caption no line, its top at the
-// foot.
+// label font selected, lines as tall as the font. Without a caption no
+// line, its top at the foot.
 CaptionBlock CaptionOf(int device, int width, int height, int font_height)
 {
     if (!CaptionShown()) {
@@ -306,11 +305,9 @@ CaptionBlock CaptionOf(int device, int width, int height, int font_height)
                                  return static_cast<int>(std::ceil(PsTextWidth(text, size)));
                              });
     }
-    wxCoord w = 0, h = 0;
-    current_dc->GetTextExtent("Mg", &w, &h);
     return LayOutCaption(StructureCaption(), model_title, width, height,
-                         output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0,
-                         std::max(font_height, static_cast<int>(h)), [](const std::string& text) {
+                         output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0, font_height,
+                         [](const std::string& text) {
                              wxCoord text_width = 0, text_height = 0;
                              current_dc->GetTextExtent(FromBytes(text), &text_width, &text_height);
                              return static_cast<int>(text_width);
