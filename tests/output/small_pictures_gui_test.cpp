@@ -23,6 +23,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectra_picture.h"
 #include "support/ghostscript.h"
+#include "support/decoded_image.h"
 #include "support/gui_harness.h"
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
@@ -295,7 +296,7 @@ protected:
             Craster dialog;
             EXPECT_TRUE(dialog.Run(spectra ? 1 : 0, nullptr, window));
             EXPECT_TRUE(script.Done());
-            w.image = Decoded(w.path);
+            w.image = PillowDecoded(w.path);
             if (!spectra) {
                 plot_centre_x = f.across * RasterSettings.dots_per_inch / 2.0;
                 plot_centre_y = f.down * RasterSettings.dots_per_inch / 2.0;
@@ -321,7 +322,7 @@ protected:
         ASSERT_EQ(run.status, 0) << run.output;
         for (std::size_t k = 0; k < pictures.size(); ++k) {
             Written& w = *pictures[k];
-            const wxImage page = Decoded(w.path.substr(0, w.path.rfind('.')) + ".png");
+            const wxImage page = PillowDecoded(w.path.substr(0, w.path.rfind('.')) + ".png");
             const int across = static_cast<int>(std::lround(frames[k]->across * 96)),
                       down = static_cast<int>(std::lround(frames[k]->down * 96));
             if (!page.IsOk() || page.GetWidth() < across || page.GetHeight() < down)
@@ -330,19 +331,6 @@ protected:
                 wxRect((page.GetWidth() - across + 1) / 2, (page.GetHeight() - down + 1) / 2, across, down));
             w.pixels_per_dot = 96.0 / 2540.0;
         }
-    }
-
-    static wxImage Decoded(const std::string& path)
-    {
-        RgbPixels pixels;
-        std::string messages;
-        if (!DecodeImage("pillow", path, pixels, messages)) {
-            ADD_FAILURE() << messages;
-            return wxImage();
-        }
-        wxImage image(pixels.width, pixels.height);
-        std::copy(pixels.rgb.begin(), pixels.rgb.end(), image.GetData());
-        return image;
     }
 
     SavedGlobals saved_;
