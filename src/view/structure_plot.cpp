@@ -302,7 +302,7 @@ namespace {
 int ScreenMargin(int units, double dots_per_inch)
 {
     const double dots = units * dots_per_inch / 96.0;
-    return std::isfinite(dots) && dots > units ? std::min(RoundHalfAway(std::min(dots, 1e6)), 1000000) : units;
+    return std::isfinite(dots) && dots > units ? RoundHalfAway(std::min(dots, 1e6)) : units;
 }
 
 } // namespace
