@@ -479,6 +479,28 @@ std::string ComponentText(const char* const* labels, int count, int component)
 
 } // namespace
 
+void SetTextSize(SpectrumPlot& p, double size)
+{
+    const SpectraPlotSettings& s = SpectraPlotParams;
+    p.text_size = size;
+    p.font_height = Trunc(size);
+    SpectraPlotParams.font.device_height = p.font_height;
+    p.line_spacing = 6 * p.font_height / 4;
+    p.half_spacing = p.line_spacing / 2;
+    const int ls = p.line_spacing, half = p.half_spacing;
+    p.top = 2 * half + p.tick + p.offset;
+    if (s.print_title)
+        p.top += ls;
+    if (s.print_species)
+        for (int k : {kIrPanel, kRamanPanel, kNrvsPanel, kIxsPanel})
+            if (p.counted[k])
+                p.top += ls;
+    p.bottom = p.height + p.offset - (half + 10) - p.font_height - p.font_height / 2 - p.tick;
+    LayOutPanels(p);
+}
+
+int PanelBoxHeight(const SpectrumPlot& p) { return (p.bottom + p.tick) - (p.top - p.tick); }
+
 SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset)
 {
     SpectrumPlot p;
@@ -512,26 +534,12 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     p.computed[kIxsPanel] = ixs_enabled != 0;
     p.computed[kPedPanel] = show_ped_curves != 0;
 
-    // Text.
-    p.font_height = Trunc(std::abs(s.font.point_size) * dots_per_inch / 72.0);
-    s.font.device_height = p.font_height;
     UpdateNrvsLineNorm();
 
-    // Vertical layout.
+    // Text and vertical layout.
     p.tick = Trunc(0.2 * dots_per_inch + 0.4999);
     p.minor_tick = Trunc(0.1 * dots_per_inch + 0.4999);
-    p.line_spacing = 6 * p.font_height / 4;
-    p.half_spacing = p.line_spacing / 2;
-    const int ls = p.line_spacing, half = p.half_spacing;
-    p.top = 2 * half + p.tick + offset;
-    if (s.print_title)
-        p.top += ls;
-    if (s.print_species)
-        for (int k : {kIrPanel, kRamanPanel, kNrvsPanel, kIxsPanel})
-            if (p.counted[k])
-                p.top += ls;
-    p.bottom = height + offset - (half + 10) - p.font_height - p.font_height / 2 - p.tick;
-    LayOutPanels(p);
+    SetTextSize(p, std::abs(s.font.point_size) * dots_per_inch / 72.0);
 
     // Horizontal layout and grid.
     p.left = Trunc(0.3 * dots_per_inch + 0.4999) + 10;
@@ -976,6 +984,25 @@ std::vector<PlotText> FitTexts(const SpectrumPlot& p, const std::vector<PlotText
         }
     }
     return fitted;
+}
+
+std::vector<PlotText> FitHeader(SpectrumPlot& p, const std::function<std::string(int)>& species_label,
+                                const std::function<TextWidth(double size)>& width_at)
+{
+    // The smallest text the picture gets, in points.
+    constexpr double kSmallestPoints = 4.0;
+    constexpr double kStep = 0.9;
+    const double smallest = std::min(p.text_size, kSmallestPoints * std::max(1.0, p.dots_per_inch) / 72.0);
+    double size = p.text_size;
+    for (;;) {
+        SetTextSize(p, size);
+        std::vector<PlotText> fitted = FitLegend(p, species_label, width_at ? width_at(size) : TextWidth());
+        // Small pictures get a smaller text: the texts above and below
+        // leave at least half the height to the panels.
+        if (2 * PanelBoxHeight(p) >= p.height || size <= smallest || !width_at)
+            return fitted;
+        size = std::max(smallest, size * kStep);
+    }
 }
 
 std::vector<PlotText> FitLegend(SpectrumPlot& p, const std::function<std::string(int)>& species_label,

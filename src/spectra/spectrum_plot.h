@@ -74,7 +74,9 @@ struct SpectrumPlot {
     bool nrvs_observed = false;  // the shown orientation has observed points
     bool bars_only = false;      // NRVS and IXS as sticks only
 
-    // Text and ticks.
+    // Text and ticks: the text's size (device units, unrounded) and its
+    // font height (the size truncated).
+    double text_size = 0.0;
     int font_height = 0, line_spacing = 0, half_spacing = 0;
     int tick = 0, minor_tick = 0;
 
@@ -114,6 +116,15 @@ struct SpectrumPlot {
 // of the shown orientation). Device 0 draws on a device context, 2 writes
 // PostScript (texts stand on their base line there).
 SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset);
+
+// The text size (device units) and what follows from it: the font
+// height, the line spacing, the panels' top under the header lines (as
+// many as there are before breaking) and their bottom above the axis
+// labels, and the panels between them.
+void SetTextSize(SpectrumPlot& plot, double size);
+// The height of the box between the two axis lines, which holds the
+// panels.
+int PanelBoxHeight(const SpectrumPlot& plot);
 
 // x of a wavenumber, and of grid point i (0 to K).
 int PlotX(const SpectrumPlot& plot, double wavenumber);
@@ -223,3 +234,10 @@ std::vector<PlotText> FitTexts(const SpectrumPlot& plot, const std::vector<PlotT
 // down under the lines that breaking added: the header as drawn.
 std::vector<PlotText> FitLegend(SpectrumPlot& plot, const std::function<std::string(int)>& species_label,
                                 const TextWidth& width);
+// The header as FitLegend fits it, at the plot's text size or, where the
+// header lines and the axis labels would leave the panels' box less than
+// half the picture's height, at the largest size down to 4 points (by
+// steps of a tenth) at which they leave it that much. width_at gives the
+// measure of the text at a size; the plot keeps the size chosen.
+std::vector<PlotText> FitHeader(SpectrumPlot& plot, const std::function<std::string(int)>& species_label,
+                                const std::function<TextWidth(double size)>& width_at);

@@ -39,20 +39,20 @@ PlotPens MakePens(double dots_per_inch)
     pens.base = wxPen(*wxBLACK, width, wxPENSTYLE_SOLID);
     pens.observed = pens.base;
     pens.observed.SetColour(output_monochrome ? *wxBLACK : *wxRED);
-    for (int g = 0; g < kPedCurves; ++g) {
+    // Black and white has no colour: the PED curves are black too.
+    for (int g = 0; g < kPedCurves && !output_monochrome; ++g) {
         const int* rgb = SpectraPlotParams.ped_colours[g];
         pens.ped[g] = pens.base;
         pens.ped[g].SetColour(static_cast<unsigned char>(rgb[0]), static_cast<unsigned char>(rgb[1]),
                               static_cast<unsigned char>(rgb[2]));
     }
+    if (output_monochrome)
+        std::fill(std::begin(pens.ped), std::end(pens.ped), pens.base);
     return pens;
 }
 
 // The size of the PostScript font, in dots.
-double PostScriptFontSize(const SpectrumPlot& plot)
-{
-    return std::abs(SpectraPlotParams.font.point_size) * plot.dots_per_inch / 72.0;
-}
+double PostScriptFontSize(const SpectrumPlot& plot) { return plot.text_size; }
 
 void SetUpText(int device, const SpectrumPlot& plot)
 {
@@ -146,14 +146,26 @@ void DrawPedCurves(const SpectrumPlot& plot, const PlotPens& pens)
     DeviceSetPen(device, false, pens.base, 0, 0, 0);
 }
 
-// The width of a text on the device being drawn: the device context's own
-// measure (its font selected), or the PostScript font's advance widths.
+// The width of a text on the device being drawn at a text size: the
+// device context's own measure (the font of that size selected), or the
+// PostScript font's advance widths.
+TextWidth DeviceTextWidthAt(int device, double size)
+{
+    if (device == kPlotDevicePostScript)
+        return [size](const std::string& text) { return static_cast<int>(std::ceil(PsTextWidth(text, size))); };
+    current_dc->SetFont(FontOfDeviceHeight(SpectraPlotParams.font.face, static_cast<int>(size), *current_dc));
+    return [](const std::string& text) {
+        wxCoord w = 0, h = 0;
+        current_dc->GetTextExtent(FromBytes(text), &w, &h);
+        return static_cast<int>(w);
+    };
+}
+
+// The same at the plot's text size (its font selected).
 TextWidth DeviceTextWidth(const SpectrumPlot& plot)
 {
-    if (plot.device == kPlotDevicePostScript) {
-        const double size = PostScriptFontSize(plot);
-        return [size](const std::string& text) { return static_cast<int>(std::ceil(PsTextWidth(text, size))); };
-    }
+    if (plot.device == kPlotDevicePostScript)
+        return DeviceTextWidthAt(plot.device, PostScriptFontSize(plot));
     return [](const std::string& text) {
         wxCoord w = 0, h = 0;
         current_dc->GetTextExtent(FromBytes(text), &w, &h);
@@ -229,7 +241,7 @@ void DrawTexts(const SpectrumPlot& plot, const std::vector<PlotText>& texts)
 {
     bool coloured = false;
     for (const PlotText& text : texts) {
-        if (text.colour >= 0 && text.colour < kPedCurves) {
+        if (text.colour >= 0 && text.colour < kPedCurves && !output_monochrome) {
             const int* rgb = SpectraPlotParams.ped_colours[text.colour];
             DeviceSetColour(plot.device, rgb[0], rgb[1], rgb[2]);
             coloured = true;
@@ -286,11 +298,13 @@ void PlotSpectra(int device, double width, double height, double, double dots_pe
     if (device != kPlotDevicePostScript && !current_dc)
         return;
     const PlotPens pens = MakePens(dots_per_inch);
-    SetUpText(device, plot);
     // Header lines too wide for the picture are broken on the device's own
-    // measure; the panels move down under the lines that adds.
+    // measure; the panels move down under the lines that adds, and a small
+    // picture takes a smaller text.
+    const std::vector<PlotText> legend =
+        FitHeader(plot, SpeciesLabel, [device](double size) { return DeviceTextWidthAt(device, size); });
+    SetUpText(device, plot);
     const TextWidth text_width = DeviceTextWidth(plot);
-    const std::vector<PlotText> legend = FitLegend(plot, SpeciesLabel, text_width);
     if (device == kPlotDevicePostScript) {
         PsSetLineWidth(std::max(1.0, dots_per_inch * SpectraPlotParams.drawing_line_width));
         PsSetGray(0.0);

@@ -1,6 +1,7 @@
 #include "view/structure_plot.h"
 
 #include "base/app_globals.h"
+#include "base/field_lines.h"
 #include "base/utilities.h"
 #include "engine/internal_coordinates.h"
 #include "model/force_specs.h"
@@ -9,6 +10,7 @@
 #include "run/generated_atoms.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/spectrum_plot.h"
 #include "symmetry/state.h"
 #include "view/structure_view.h"
 
@@ -291,6 +293,44 @@ std::string StructureCaption()
     }
     return FormatString("Mode No. %d, Species %4s, Freq: %6.1f, IR: %7.1E, Raman: %1.1E, Depol: %4.2f", m,
                       species.c_str(), frequency, ir, raman, depolarization_ratios[0][mi]);
+}
+
+namespace {
+
+// A margin of the screen's picture (device units at 96 dots an inch) on a
+// device of the resolution.
+int ScreenMargin(int units, double dots_per_inch)
+{
+    const double dots = units * dots_per_inch / 96.0;
+    return std::isfinite(dots) && dots > units ? RoundHalfAway(std::min(dots, 1e6)) : units;
+}
+
+} // namespace
+
+CaptionBlock LayOutCaption(const std::string& caption, const std::string& title, int width, int height,
+                           double dots_per_inch, int line_height, const CaptionWidth& text_width)
+{
+    CaptionBlock block;
+    const int side = ScreenMargin(20, dots_per_inch), foot = ScreenMargin(6, dots_per_inch),
+              gap = ScreenMargin(2, dots_per_inch);
+    block.room = width - 2 * side;
+    block.line_height = line_height;
+    std::vector<std::string> lines;
+    if (!title.empty())
+        lines = BreakTextLine(title, {}, block.room, text_width);
+    if (!caption.empty()) {
+        for (const std::string& line : BreakBetweenFields(caption, ", ", block.room, text_width)) {
+            const std::vector<std::string> parts = BreakTextLine(line, {}, block.room, text_width);
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        }
+    }
+    const int count = static_cast<int>(lines.size());
+    block.top = height - foot - count * line_height - std::max(0, count - 1) * gap;
+    if (count == 0)
+        block.top = height;
+    for (int k = 0; k < count; ++k)
+        block.lines.push_back({lines[static_cast<std::size_t>(k)], side, block.top + k * (line_height + gap)});
+    return block;
 }
 
 namespace {

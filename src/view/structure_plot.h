@@ -93,6 +93,27 @@ std::string ModeSpeciesText(int mode);
 // depolarisation ratio or the NRVS factor); empty without modes.
 std::string StructureCaption();
 
+// The caption block at the foot of the structure picture: the title above
+// the mode's caption, each broken into lines no wider than the picture less
+// a margin at either side (the caption between its fields, the title
+// between its words; a piece wider than that between its characters), the
+// last line a margin above the picture's foot. The margins are those of
+// the screen (20 device units at the sides, 6 at the foot, 2 between
+// lines) on a device of 96 dots an inch and as many inches on a finer one.
+struct CaptionLine {
+    std::string text;
+    int x = 0, y = 0;   // the line's top-left corner
+};
+struct CaptionBlock {
+    std::vector<CaptionLine> lines;
+    int top = 0;           // the top of the first line (the foot without lines)
+    int room = 0;          // the width the lines are broken to
+    int line_height = 0;   // each line's height
+};
+using CaptionWidth = std::function<int(const std::string& text)>;
+CaptionBlock LayOutCaption(const std::string& caption, const std::string& title, int width, int height,
+                           double dots_per_inch, int line_height, const CaptionWidth& text_width);
+
 // Atom colour: the type's RGB, or in black and white its grey level.
 std::uint32_t AtomColour(int atom, bool monochrome);
 // The grey shade 0 (white) .. 15 (black) of the atom's type.

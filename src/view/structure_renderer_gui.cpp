@@ -1,6 +1,5 @@
 #include "view/structure_renderer_gui.h"
 
-#include "base/field_lines.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "engine/internal_coordinates.h"
@@ -24,6 +23,7 @@
 #include <wx/log.h>
 #include <wx/pen.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -78,6 +78,7 @@ struct DrawSetup {
     wxPen rim, bond, vector, cell;
     double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
     int font_height = 0;
+    int frame_width = 0;   // the picture's width, which the caption is broken to
     std::unordered_map<std::uint32_t, wxBrush> brushes;
 
     void Select(const wxPen& pen, const wxBrush& brush = *wxTRANSPARENT_BRUSH) { SelectPenAndBrush(*dc, pen, brush); }
@@ -114,6 +115,18 @@ void DrawLabel(int device, int atom, double y, double z)
         PsViewPoint(y, z, px, py);
         const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
         const std::string shown = "(" + PsEscape(text) + ") ";
+        if (PostScriptSettings.black_and_white) {
+            // A white box behind the text, from its descenders to its
+            // capitals, as on the other devices.
+            const double size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
+            const int half = RoundHalfAway(0.55 * size), lift = RoundHalfAway(0.23 * size);
+            PsSetGray(1.0);
+            if (output_portrait)
+                PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", py + shift - lift, px));
+            else
+                PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", px - shift + lift, py));
+            PsSetGray(0.0);
+        }
         if (output_portrait)
             PsWriteLine(shown + FormatString("%d %d lab", py + shift, px));
         else
@@ -124,7 +137,16 @@ void DrawLabel(int device, int atom, double y, double z)
     const wxString label = FromBytes(text);
     wxCoord w = 0, h = 0;
     dc->GetTextExtent(label, &w, &h);
-    DrawTextOn(*dc, label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
+    const int left = ScreenX(y) - w / 2, top = ScreenY(z) - h / 2;
+    if (setup && setup->monochrome) {
+        // On a grey or a stipple black text does not read: it stands on a
+        // white box.
+        const int pad = std::max(1, static_cast<int>(h) / 8);
+        setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
+        dc->DrawRectangle(left - pad, top, w + 2 * pad, h);
+        setup->Select(setup->rim);
+    }
+    DrawTextOn(*dc, label, left, top);
 }
 
 // The label font: selected on device 0, written on device 2. Returns the
@@ -260,10 +282,42 @@ bool CaptionShown()
     return AtomPlotParams.show_title && plot_window_painted == 1 && modes_available && !StructureCaption().empty();
 }
 
+// The size of the PostScript label font, in dots.
+double PostScriptLabelSize()
+{
+    return std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
+}
+
+// The caption block of a picture of width x height device units with the
+// label font selected, lines as tall as the font. Without a caption no
+// line, its top at the foot.
+CaptionBlock CaptionOf(int device, int width, int height, int font_height)
+{
+    if (!CaptionShown()) {
+        CaptionBlock none;
+        none.top = height;
+        return none;
+    }
+    if (device == kPlotDevicePostScript) {
+        const double size = PostScriptLabelSize();
+        return LayOutCaption(StructureCaption(), model_title, width, height, PostScriptSettings.dots_per_inch,
+                             RoundHalfAway(size), [size](const std::string& text) {
+                                 return static_cast<int>(std::ceil(PsTextWidth(text, size)));
+                             });
+    }
+    return LayOutCaption(StructureCaption(), model_title, width, height,
+                         output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0, font_height,
+                         [](const std::string& text) {
+                             wxCoord text_width = 0, text_height = 0;
+                             current_dc->GetTextExtent(FromBytes(text), &text_width, &text_height);
+                             return static_cast<int>(text_width);
+                         });
+}
+
 // Fits the picture of an output (a page, a file) to its frame, on
 // everything drawn: the scale, and the centring offsets that put the middle
-// of the drawing in the middle of the frame, above the caption's two lines
-// (of font_height) when it is shown. The label font is selected. On the
+// of the drawing in the middle of the frame above the caption's lines, with
+// a line between, when it is shown. The label font is selected. On the
 // screen, and without a fit, the scale of the atoms alone, centred on the
 // origin.
 void FitToFrame(int device, double half_width, double half_height, int font_height)
@@ -274,8 +328,10 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
         return;
     }
     // The caption's lines stand from the frame's foot up (DrawCaption).
-    const double caption = CaptionShown() ? 2.0 * font_height + 8.0 : 0.0;
-    const double ps_size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
+    const int height = RoundHalfAway(2.0 * half_height);
+    const CaptionBlock block = CaptionOf(device, RoundHalfAway(2.0 * half_width), height, font_height);
+    const double caption = block.lines.empty() ? 0.0 : height - block.top + block.line_height;
+    const double ps_size = PostScriptLabelSize();
     const LabelSize size = [&](const std::string& text, double& width, double& height) {
         if (device == kPlotDevicePostScript) {
             width = PsTextWidth(text, ps_size);
@@ -309,19 +365,14 @@ void DrawCaption(int device)
     else
         current_dc->SetBackgroundMode(AtomPlotParams.label_background == 1 ? wxBRUSHSTYLE_SOLID
                                                                             : wxBRUSHSTYLE_TRANSPARENT);
-    const int h = setup->font_height;
-    int y = drawing_area_height - 6 - h;
-    // Too wide for the picture, the caption breaks between its fields.
-    std::vector<std::string> lines{caption};
-    if (device != kPlotDevicePostScript)
-        lines = BreakBetweenFields(caption, ", ", RoundHalfAway(2.0 * plot_centre_x) - 2 * 20, [](const std::string& s) {
-            wxCoord w = 0, text_height = 0;
-            current_dc->GetTextExtent(FromBytes(s), &w, &text_height);
-            return static_cast<int>(w);
-        });
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line, y -= h + 2)
-        DeviceDrawText(device, *line, 20, y);
-    DeviceDrawText(device, model_title, 20, y);
+    // Too wide for the picture, the caption breaks between its fields and
+    // the title between its words. PostScript places a text by its base
+    // line, which lies as far above the line's foot as the font's
+    // descenders reach.
+    const CaptionBlock block = CaptionOf(device, setup->frame_width, drawing_area_height, setup->font_height);
+    const int base = device == kPlotDevicePostScript ? RoundHalfAway(0.78 * block.line_height) : 0;
+    for (const CaptionLine& line : block.lines)
+        DeviceDrawText(device, line.text, line.x, line.y + base);
     if (device != kPlotDevicePostScript)
         current_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
@@ -450,13 +501,18 @@ void DrawStructure(int clear_background, int device)
     } else {
         draw.rim = wxPen(*wxBLACK, PenWidth(AtomPlotParams.rim_width, dpi));
         draw.bond = wxPen(*wxBLACK, PenWidth(AtomPlotParams.bond_width, dpi));
-        draw.vector = wxPen(ColourOf(AtomPlotParams.vector_rgb), PenWidth(AtomPlotParams.vector_width, dpi));
-        draw.cell = wxPen(ColourOf(AtomPlotParams.cell_rgb), PenWidth(AtomPlotParams.cell_width, dpi));
+        // Black and white has no colour: the displacement lines and the
+        // cell are black too.
+        const bool mono = draw.monochrome;
+        draw.vector = wxPen(mono ? *wxBLACK : ColourOf(AtomPlotParams.vector_rgb),
+                            PenWidth(AtomPlotParams.vector_width, dpi));
+        draw.cell = wxPen(mono ? *wxBLACK : ColourOf(AtomPlotParams.cell_rgb), PenWidth(AtomPlotParams.cell_width, dpi));
         dc->SetPen(draw.rim);
         dc->SetBrush(*wxWHITE_BRUSH);
     }
     setup = &draw;
     draw.font_height = SelectLabelFont(device, dpi);
+    draw.frame_width = RoundHalfAway(2.0 * (postscript && output_portrait ? plot_centre_y : plot_centre_x));
 
     if (!plot_scale_held) {
         if (postscript) {

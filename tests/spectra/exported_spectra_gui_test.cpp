@@ -14,6 +14,7 @@
 #include "spectra/spectra_picture.h"
 #include "spectra/spectra_results.h"
 #include "support/ghostscript.h"
+#include "support/decoded_image.h"
 #include "support/gui_harness.h"
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
@@ -195,7 +196,7 @@ protected:
             Craster dialog;
             EXPECT_TRUE(dialog.Run(1, nullptr, "Spectra Window"));
             EXPECT_TRUE(script.Done());
-            return Decoded(path);
+            return PillowDecoded(path);
         }
         case Road::kEps: {
             const std::string path = dir_.File("spectra.eps");
@@ -229,24 +230,10 @@ protected:
                                             Quoted(path),
                                         path + ".soffice.log");
             EXPECT_EQ(run.status, 0) << run.output;
-            return Decoded(dir_.File("spectra.png"));
+            return PillowDecoded(dir_.File("spectra.png"));
         }
         }
         return wxImage();
-    }
-
-    // A file decoded by Pillow.
-    static wxImage Decoded(const std::string& path)
-    {
-        RgbPixels pixels;
-        std::string messages;
-        if (!DecodeImage("pillow", path, pixels, messages)) {
-            ADD_FAILURE() << messages;
-            return wxImage();
-        }
-        wxImage image(pixels.width, pixels.height);
-        std::copy(pixels.rgb.begin(), pixels.rgb.end(), image.GetData());
-        return image;
     }
 
     TempDir dir_;

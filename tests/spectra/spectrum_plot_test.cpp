@@ -1115,3 +1115,54 @@ TEST_F(SpectrumPlotTest, FittedLegendMovesThePanelsDown)
     EXPECT_EQ(roomy.top, unfitted.top);
     EXPECT_EQ(roomy.base[kRamanPanel], unfitted.base[kRamanPanel]);
 }
+
+// Pictures of 3 x 2 to 4 x 4 inches on the screen, a printer and a
+// metafile: the header, broken to the room on a measure of half an em a
+// character, and the axis labels leave the box between the axis lines at
+// least half the picture's height; the text is smaller only where it must
+// be, and then no smaller than it must (a tenth larger would leave the
+// box less than half).
+TEST_F(SpectrumPlotTest, HeaderOfASmallPictureLeavesThePanelsHalfItsHeight)
+{
+    Range(0.0, 4000.0);
+    SetModes({Band(1595.0, 60.0, 5.0), Band(3657.0, 2.0, 50.0), Band(3756.0, 45.0, 20.0)});
+    const auto width_at = [](double size) {
+        return TextWidth([size](const std::string& text) {
+            return static_cast<int>(std::ceil(0.5 * size * static_cast<double>(text.size())));
+        });
+    };
+    const struct Frame {
+        const char* name;
+        double across, down;
+    } frames[] = {{"3x2", 3.0, 2.0}, {"4x2", 4.0, 2.0}, {"3x3", 3.0, 3.0}, {"4x4", 4.0, 4.0}};
+    for (const char* title : {"Water H2O, C2v (r 0.9572 A, angle 104.52 deg)",
+                              "Tetrachloroferrate FeCl4-, Td (r 2.19 A)"})
+        for (double dpi : {96.0, 300.0, 2540.0})
+            for (const Frame& f : frames) {
+                model_title = title;
+                const std::string what = std::string(f.name) + " at " + std::to_string(static_cast<int>(dpi)) +
+                                         " dpi, " + title;
+                const int width = static_cast<int>(f.across * dpi), height = static_cast<int>(f.down * dpi);
+                SpectrumPlot plot = ComputeSpectrumPlot(0, width, height, dpi, 0);
+                const double nominal = plot.text_size;
+                EXPECT_DOUBLE_EQ(nominal, 10.0 * dpi / 72.0) << what;
+                const std::vector<PlotText> header = FitHeader(plot, Species, width_at);
+                EXPECT_GE(2 * PanelBoxHeight(plot), height) << what << ": text of " << plot.text_size;
+                EXPECT_EQ(PanelBoxHeight(plot), plot.bottom - plot.top + 2 * plot.tick) << what;
+                for (const PlotText& line : header)
+                    EXPECT_LE(width_at(plot.text_size)(line.text), TextRoom(plot)) << what << ": " << line.text;
+                EXPECT_EQ(plot.font_height, static_cast<int>(plot.text_size)) << what;
+                EXPECT_EQ(SpectraPlotParams.font.device_height, plot.font_height) << what;
+                EXPECT_GE(plot.text_size, 4.0 * dpi / 72.0) << what;
+                if (plot.text_size < nominal) {
+                    SpectrumPlot larger = plot;
+                    SetTextSize(larger, plot.text_size / 0.9);
+                    FitLegend(larger, Species, width_at(larger.text_size));
+                    EXPECT_LT(2 * PanelBoxHeight(larger), height) << what << ": text of " << plot.text_size;
+                }
+            }
+    // A picture of 4 x 4 inches at 96 dpi keeps its 10-point text.
+    SpectrumPlot roomy = ComputeSpectrumPlot(0, 384, 384, 96.0, 0);
+    FitHeader(roomy, Species, width_at);
+    EXPECT_DOUBLE_EQ(roomy.text_size, 10.0 * 96.0 / 72.0);
+}

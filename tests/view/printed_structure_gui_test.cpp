@@ -224,13 +224,17 @@ TEST_P(PrintedStructure, BondsLabelsAndCaptionAsOnTheScreen)
         EXPECT_GT(black, 30) << "the label of atom " << j << " (" << AtomLabelText(j) << ")";
     }
 
-    // The caption's ink between its top and the frame's foot: as tall as the
-    // capitals and descenders of a 10-point font, whose em is 10/72 inch.
+    // The caption's ink between its top and the frame's foot, less the
+    // margin that the screen keeps (6 dots at 96 dpi) in inches: as tall as
+    // the capitals and descenders of a 10-point font, whose em is 10/72
+    // inch. It starts at the side margin, 20 dots at 96 dpi.
     const double em = 10.0 / 72.0 * kRenderDpi;   // pixels
-    const double bottom = picture.frame_height - 6.0, top = bottom - 10.0 / 72.0 * (kRenderDpi * picture.dots_per_pixel);
+    const double dpi = kRenderDpi * picture.dots_per_pixel;
+    const double side = std::round(20.0 * dpi / 96.0), foot = std::round(6.0 * dpi / 96.0);
+    const double bottom = picture.frame_height - foot, top = bottom - 10.0 / 72.0 * dpi;
     int first = -1, last = -1;
     for (double y = top; y <= bottom; y += picture.dots_per_pixel)
-        for (double x = 20.0; x < 20.0 + 200.0 * picture.dots_per_pixel; x += picture.dots_per_pixel) {
+        for (double x = side; x < side + 200.0 * picture.dots_per_pixel; x += picture.dots_per_pixel) {
             int px, py;
             if (PixelAt(picture, x, y, px, py) && NearBlack(Rgb(picture, px, py))) {
                 if (first < 0)

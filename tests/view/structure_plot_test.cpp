@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -303,4 +304,55 @@ TEST_F(StructurePlot, StipplesFollowTheShadeTableOfBothSeries)
     // Shade 0 of the coarse series is the all-white 63, not the 62 beside it.
     EXPECT_EQ(HalftoneIndex(0), 31);
     EXPECT_NE(HalftonePattern(62)[0], 0xFF);
+}
+
+// The caption block of a 3 x 3 inch picture on the screen, a printer and a
+// metafile, on a measure of half an em a character: the title's and the
+// caption's lines, in that order and with nothing lost but the blanks at
+// the breaks, each within the picture less a margin of 20 units a side at
+// 96 dots an inch (as many inches on finer devices), stacked without
+// overlap from a margin of 6 units above the foot.
+TEST_F(StructurePlot, CaptionBreaksWithinMarginsAboveTheFoot)
+{
+    const std::string title = "Tetrachloroferrate FeCl4-, Td (r 2.19 A)";
+    const std::string caption = "Mode No. 9, Species   T2, Freq:  378.2, IR: 1.2E+01, Raman: 3.4E-01, Depol: 0.75";
+    struct Case {
+        double dpi;
+        int side, foot;
+    } const cases[] = {{96.0, 20, 6}, {300.0, 63, 19}, {2540.0, 529, 159}};
+    for (const Case& c : cases) {
+        const int size = static_cast<int>(3.0 * c.dpi), line = static_cast<int>(10.0 * c.dpi / 72.0);
+        const CaptionWidth measure = [line](const std::string& text) {
+            return static_cast<int>(std::ceil(0.5 * line * static_cast<double>(text.size())));
+        };
+        const CaptionBlock block = LayOutCaption(caption, title, size, size, c.dpi, line, measure);
+        const std::string what = std::to_string(static_cast<int>(c.dpi)) + " dpi";
+        EXPECT_EQ(block.room, size - 2 * c.side) << what;
+        ASSERT_GE(block.lines.size(), 4u) << what << ": title and caption broken";
+        std::string joined;
+        int title_lines = 0;
+        for (std::size_t k = 0; k < block.lines.size(); ++k) {
+            const CaptionLine& l = block.lines[k];
+            EXPECT_EQ(l.x, c.side) << what << ": " << l.text;
+            EXPECT_LE(l.x + measure(l.text), size - c.side) << what << ": " << l.text;
+            if (k > 0) {
+                EXPECT_GE(l.y, block.lines[k - 1].y + line) << what << ": " << l.text;
+            }
+            joined += l.text;
+            if (joined.size() <= title.size())
+                ++title_lines;
+        }
+        EXPECT_GE(title_lines, 2) << what << ": the title broken between its words";
+        EXPECT_EQ(block.lines.front().y, block.top) << what;
+        EXPECT_EQ(block.lines.back().y + line, size - c.foot) << what;
+        auto without_blanks = [](std::string s) {
+            s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+            return s;
+        };
+        EXPECT_EQ(without_blanks(joined), without_blanks(title + caption)) << what;
+    }
+    // Nothing to show: no line, the block's top at the foot.
+    const CaptionBlock none = LayOutCaption("", "", 300, 200, 96.0, 13, [](const std::string&) { return 1; });
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_EQ(none.top, 200);
 }

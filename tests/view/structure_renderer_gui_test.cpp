@@ -3,6 +3,8 @@
 // places computed here from the model), and written as PostScript.
 #include "view/structure_renderer_gui.h"
 
+#include "base/utilities.h"
+
 #include "output/output_hooks.h"
 #include "output/postscript.h"
 #include "spectra/device_drawing_gui.h"
@@ -455,7 +457,13 @@ TEST_F(StructureRenderer, CaptionAndTitleStandAtTheFootOnceAWindowHasPainted)
     EXPECT_GT(white, 50);
 }
 
-TEST_F(StructureRenderer, PostScriptCaptionAndLongTextsAreWrittenWholeAndEscaped)
+// The caption on a page of 2400 x 3000 dots at 300 dpi, in 10-point
+// Times (42 dots): its margins are those of the screen (20, 6 and 2 dots at
+// 96 dpi) in inches, 63 dots at the sides, 19 at the foot and 6 between
+// lines of 42; each line's base line lies 33 dots (0.78 of the line) below
+// its top. The caption fits on one line; the title of 200 characters,
+// wider than the page, breaks into lines above it, every piece escaped.
+TEST_F(StructureRenderer, PostScriptCaptionAndLongTitleBreakWithinTheMarginsEscaped)
 {
     CaptionedModel();
     model_title = std::string(96, 'T') + "(unbalanced \\ title" + std::string(85, 't');
@@ -465,34 +473,43 @@ TEST_F(StructureRenderer, PostScriptCaptionAndLongTextsAreWrittenWholeAndEscaped
     const std::string caption =
         "Mode No. 1, Species   A1, Freq: 1234.6, IR: 1.2E+01, Raman: 4.5E+00, Depol: 0.75";
     const std::string escaped_title = std::string(96, 'T') + "\\(unbalanced \\\\ title" + std::string(85, 't');
-    struct Case {
-        int portrait;
-        Lines caption_lines, title_lines;
-        std::string label;
-    } cases[] = {
-        {1,
-         {"   20  2952 m", "1 -1 scale (" + caption + ") show 1 -1 scale "},
-         {"   20  2908 m", "1 -1 scale (" + escaped_title + ") show 1 -1 scale "},
-         "(O\\(1) 1514 2136 lab"},
-        // Landscape: (x, y) written as (3000 - y, x); the label's point turned.
-        {0,
-         {"   48    20 m", "1 -1 scale -90 rotate (" + caption + ") show 90 rotate 1 -1 scale "},
-         {"   92    20 m", "1 -1 scale -90 rotate (" + escaped_title + ") show 90 rotate 1 -1 scale "},
-         "(O\\(1) 1186 2436 lab"},
-    };
-    for (const Case& c : cases) {
-        PostScriptSettings.portrait = c.portrait;
+    const int side = 63, last_top = 3000 - 19 - 42, advance = 42 + 6, base = 33;
+    for (int portrait : {1, 0}) {
+        PostScriptSettings.portrait = portrait;
         PostScriptCapture page;
         DrawPostScriptImage(0, 0, 0, 2400, 3000);
-        const int at = page.Find(c.caption_lines[0]);
-        ASSERT_GE(at, 1) << "portrait " << c.portrait;
-        EXPECT_EQ(page.Lines()[static_cast<size_t>(at - 1)], " 0.000 0.000 0.000 q");
-        EXPECT_EQ(page.Slice(at, 4), (Lines{c.caption_lines[0], c.caption_lines[1], c.title_lines[0],
-                                            c.title_lines[1]}));
-        EXPECT_EQ(page.Count(c.label), 1) << "portrait " << c.portrait;
-        if (!c.portrait) {
-            EXPECT_GT(c.caption_lines[1].size(), 128u) << "longer than a line of 128 characters";
+        // Landscape: (x, y) written as (3000 - y, x).
+        auto move = [&](int top) {
+            const int x = side, y = top + base;
+            return portrait ? FormatString("%5d %5d m", x, y) : FormatString("%5d %5d m", 3000 - y, x);
+        };
+        const std::string turn = portrait ? "1 -1 scale " : "1 -1 scale -90 rotate ";
+        const std::string back = portrait ? ") show 1 -1 scale " : ") show 90 rotate 1 -1 scale ";
+        const int at = page.Find(turn + "(" + caption + back);
+        ASSERT_GE(at, 1) << "portrait " << portrait;
+        EXPECT_EQ(page.Lines()[static_cast<size_t>(at - 1)], move(last_top)) << "portrait " << portrait;
+        // The title's lines, from the first: each a line above the next.
+        std::string joined;
+        int lines = 0;
+        for (int k = at - 2; k >= 1; k -= 2) {
+            const std::string& text = page.Lines()[static_cast<size_t>(k)];
+            if (text.rfind(turn + "(", 0) != 0)
+                break;
+            ++lines;
+            EXPECT_EQ(page.Lines()[static_cast<size_t>(k - 1)], move(last_top - lines * advance)) << text;
+            joined = text.substr(turn.size() + 1, text.size() - turn.size() - 1 - back.size()) + joined;
         }
+        EXPECT_GE(lines, 2) << "portrait " << portrait;
+        // Nothing lost but the blanks at the breaks.
+        auto without_blanks = [](std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+            return text;
+        };
+        EXPECT_EQ(without_blanks(joined), without_blanks(escaped_title)) << "portrait " << portrait;
+        int labels = 0;
+        for (const std::string& line : page.Lines())
+            labels += line.rfind("(O\\(1) ", 0) == 0 && line.size() > 4 && line.substr(line.size() - 4) == " lab";
+        EXPECT_EQ(labels, 1) << "portrait " << portrait;
     }
 }
 
