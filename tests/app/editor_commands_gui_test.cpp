@@ -194,11 +194,12 @@ TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
         int* count;
         std::vector<int> counting_ids;   // fields that OK refuses as 0
     } commands[] = {
-        {ID_TAU_ANGLES, "Tau Angle Specifications", "Tau angle force constants - 1 total", &tau_spec_count},
-        {ID_PSI_ANGLES, "Psi Angle Specifications", "Psi angle force constants - 1 total", &psi_spec_count},
+        {ID_TAU_ANGLES, "Tau Angle Specifications", "Tau angle force constants - 1 total", &tau_spec_count, {}},
+        {ID_PSI_ANGLES, "Psi Angle Specifications", "Psi angle force constants - 1 total", &psi_spec_count, {}},
         {ID_AUTOMATIC_INTERACTIONS, "Automatic Interaction Specifications", "Automatic interactions - 1 total",
-         &interaction_spec_count},
-        {ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", "Manual interaction force constants - 1 total", &manual_interaction_spec_count, {8956, 8957}},
+         &interaction_spec_count, {}},
+        {ID_MANUAL_INTERACTIONS, "Manual Interaction Specifications", "Manual interaction force constants - 1 total",
+         &manual_interaction_spec_count, {8956, 8957}},
     };
     for (const auto& c : commands) {
         // Cancel: the table empty again, the vector rebuilt all the same.
