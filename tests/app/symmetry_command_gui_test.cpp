@@ -74,11 +74,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OpenSample::SetUp());
-        sample_ = dir_.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
-        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
-        SetCurrentDocument(sample_);
-        RebuildMainWindow();
-        ASSERT_NE(main_frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample("rock_salt.qnr"));
         recorder_.Clear();
     }
 };

@@ -3,9 +3,7 @@
 // groups read from SYM/, a .sym file read by its path, and Browse.
 #include "symmetry_fixture.h"
 
-#include "support/saved_globals.h"
 #include "symmetry/point_group_dialog.h"
-#include "symmetry/spacegroup_builder.h"
 #include "symmetry/species.h"
 #include "symmetry_snapshot.h"
 
@@ -288,17 +286,9 @@ TEST_F(PointGroupDialog, BrowseReadsTheChosenFileByItsPathAtOnce)
 TEST_F(PointGroupDialog, AGroupThatWouldMakeNoCellLeavesTheGroupInUse)
 {
     SavedGlobals saved;
-    saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, crystal_system);
-    no_translation_a = no_translation_b = no_translation_c = 0;
-    cell_a = cell_b = cell_c = 5.0;
-    const double degree = std::acos(-1.0) / 180.0;
-    cell_alpha = cell_beta = cell_gamma = 90 * degree;
-    crystal_system = 7;
-    char symbol[64] = "225";
-    ASSERT_EQ(BuildSpaceGroup(symbol, 2, 0, sizeof symbol), 0) << rec_.All();
-    SetPointGroupSymbols();
-    jsymop = 1;
+    ASSERT_TRUE(UseRockSaltGroup(saved)) << rec_.All();
     shown_symmetry_option = 2;
+    const double degree = std::acos(-1.0) / 180.0;
     point_group_choice = 0;
     // C2h is built as 10:c (c unique), which takes beta 150 onto gamma.
     cell_alpha = 70 * degree;

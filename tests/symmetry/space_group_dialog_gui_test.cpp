@@ -6,8 +6,6 @@
 #include "symmetry/hall_dat.h"
 #include "symmetry/space_group_dialog.h"
 #include "support/saved_globals.h"
-#include "symmetry/spacegroup_builder.h"
-#include "symmetry/species.h"
 #include "symmetry_snapshot.h"
 
 #include <wx/listbox.h>
@@ -278,20 +276,10 @@ TEST_P(RefusedSpaceGroup, LeavesEverySymmetryVariableAsItWas)
 {
     const Road& road = GetParam();
     SavedGlobals saved;
-    saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, volume_i_convention, crystal_system);
-    no_translation_a = no_translation_b = no_translation_c = 0;
-    cell_a = cell_b = cell_c = 5.6402;
-    const double degree = std::acos(-1.0) / 180.0;
-    cell_alpha = cell_beta = cell_gamma = 90 * degree;
-    crystal_system = 7;
-    char symbol[64] = "225";
-    ASSERT_EQ(BuildSpaceGroup(symbol, 2, 0, sizeof symbol), 0) << rec_.All();
-    SetPointGroupSymbols();
+    ASSERT_TRUE(UseRockSaltGroup(saved)) << rec_.All();   // Vol A: b unique
     ASSERT_STREQ(point_group_schoenflies, "Oh");
-    jsymop = 1;
-    space_group_symbol_kind = 2;
-    volume_i_convention = 0;   // Vol A: b unique
     symops_parsed = 1;
+    const double degree = std::acos(-1.0) / 180.0;
     cell_alpha = 70 * degree;
     cell_gamma = 150 * degree;
     crystal_system = 1;

@@ -420,15 +420,8 @@ class RefusedMonoclinicBuild : public BuilderTest, public ::testing::WithParamIn
 TEST_P(RefusedMonoclinicBuild, NamesTheTypedAnglesAndLeavesTheGroupInUse) {
   const RefusedMonoclinic& c = GetParam();
   SavedGlobals saved;
-  saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma);
-  // The group in use: F m -3 m, built on its cubic cell.
-  cell_a = cell_b = cell_c = 5.64;
-  crystal_system = 7;
-  ASSERT_EQ(Build("225", 2, 0), 0) << recorder.All();
-  space_group_symbol_kind = 2;
+  ASSERT_TRUE(UseRockSaltGroup(saved)) << recorder.All();
   volume_i_convention = 1 - c.convention;
-  std::strcpy(point_group_schoenflies, "Oh");
-  std::strcpy(point_group_hm, "m3m");
   cell_alpha = c.alpha * kDeg;
   cell_beta = c.beta * kDeg;
   cell_gamma = c.gamma * kDeg;

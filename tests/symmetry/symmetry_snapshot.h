@@ -1,9 +1,14 @@
 // Every variable of the model's symmetry as one readable text, one
 // "name = value" line each, so that two states compare whole and a
-// difference shows by name.
+// difference shows by name; and rock salt's group as the group in use.
 #pragma once
 
+#include "support/saved_globals.h"
+#include "symmetry/spacegroup_builder.h"
+#include "symmetry/species.h"
 #include "symmetry/state.h"
+
+#include <cmath>
 
 #include <sstream>
 #include <string>
@@ -30,4 +35,25 @@ inline std::string SymmetrySnapshot()
     for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i)
         out << "symop_text " << i + 1 << " = " << StateText(symop_text[i].text, kSymopTextWidth) << "\n";
     return out.str();
+}
+
+// The group in use: F m -3 m (given by number, table convention "A") built
+// on rock salt's cubic cell with periodic axes, with its point-group symbols.
+// The cell, the crystal system and the table convention are kept in saved.
+// False when the build fails.
+inline bool UseRockSaltGroup(SavedGlobals& saved)
+{
+    saved.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, crystal_system, volume_i_convention);
+    no_translation_a = no_translation_b = no_translation_c = 0;
+    cell_a = cell_b = cell_c = 5.6402;
+    cell_alpha = cell_beta = cell_gamma = std::acos(0.0);
+    crystal_system = 7;
+    char symbol[64] = "225";
+    if (BuildSpaceGroup(symbol, 2, 0, sizeof symbol) != 0)
+        return false;
+    SetPointGroupSymbols();
+    jsymop = 1;
+    space_group_symbol_kind = 2;
+    volume_i_convention = 0;
+    return true;
 }
