@@ -113,7 +113,7 @@ void ListConfiguration(int c)
         if (frequencies_only) {
             if (m < ir_intensities[c].size()) ir_intensities[c][m] = 0.0;
             if (m < raman_intensities[c].size()) raman_intensities[c][m] = 0.0;
-            if (m < depolarization_ratios[c].size()) depolarization_ratios[c][m] = 0.75;
+            if (m < depolarization_ratios[c].size()) depolarization_ratios[c][m] = kNoDepolarizationRatio;
         }
         const double calculated = At(mode_frequencies[c], m);
         const double observed = At(mode_observed_frequencies[c], m);

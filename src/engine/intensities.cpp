@@ -16,6 +16,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/species.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,7 @@ ModeIntensityWork mode_intensity_work;
 namespace {
 
 constexpr double kNoMotion = 1e-16;           // M at or below it: the mode does not move
-constexpr double kSmallActivity = 1e-12;      // S below it: depolarisation 0.75
+constexpr double kSmallActivity = 1e-12;      // S below it: no depolarisation ratio
 constexpr double kNrvsLowWavenumber = 2.0;    // cm-1: no NRVS factors at or below it
 
 // The atom type of primary atom a (1-based), or null.
@@ -71,10 +72,21 @@ void BeginModeIntensities()
     std::memset(&mode_intensity_work, 0, sizeof mode_intensity_work);
 }
 
+bool IsRoundingNoise(double value, double largest) { return std::fabs(value) < kRoundingNoise * largest; }
+
+void ClearRoundingNoise(double* values, int count, const double* weights)
+{
+    double largest = 0.0;
+    for (int k = 0; k < count; ++k) largest = std::max(largest, std::fabs(values[k] * (weights ? weights[k] : 1.0)));
+    for (int k = 0; k < count; ++k)
+        if (IsRoundingNoise(values[k] * (weights ? weights[k] : 1.0), largest)) values[k] = 0.0;
+}
+
 void AddDipoleAndNrvsSums(const double* x)
 {
     ModeIntensityWork& w = mode_intensity_work;
     const int n = primary_atom_count;
+    double dipole[3] = {0.0, 0.0, 0.0};
     for (int u = 0; u < 3; ++u) {
         double mu = 0.0;
         for (int a = 1; a <= n; ++a) {
@@ -92,7 +104,11 @@ void AddDipoleAndNrvsSums(const double* x)
                 }
             }
         }
-        w.dipole[u] = mu * mu;
+        dipole[u] = mu;
+    }
+    ClearRoundingNoise(dipole, 3);
+    for (int u = 0; u < 3; ++u) {
+        w.dipole[u] = dipole[u] * dipole[u];
         w.dipole_sum += w.dipole[u];
     }
 }
@@ -135,9 +151,14 @@ void RamanActivity(const double tensor[6], int species, double a, double b, doub
     const double a1 = t[0], a2 = t[2], a3 = t[5];
     const double mean = (a1 + a2 + a3) / 3.0;
     const double mean2 = species == 1 ? mean * mean : 0.0;
-    const double gamma2 = ((a1 - a2) * (a1 - a2) + (a1 - a3) * (a1 - a3) + (a2 - a3) * (a2 - a3)) / 2.0;
+    // Eigenvalues equal but for rounding noise make no anisotropy: an
+    // isotropic tensor depolarises nothing.
+    const double largest = std::max({std::fabs(a1), std::fabs(a2), std::fabs(a3)});
+    double gamma2 = 0.0;
+    for (double d : {a1 - a2, a1 - a3, a2 - a3})
+        if (!IsRoundingNoise(d, largest)) gamma2 += d * d / 2.0;
     activity = (a * mean2 + b * gamma2) / 45.0;
-    depolarization = activity >= kSmallActivity ? (0.75 * b * gamma2 / 45.0) / activity : 0.75;
+    depolarization = activity >= kSmallActivity ? (0.75 * b * gamma2 / 45.0) / activity : kNoDepolarizationRatio;
 }
 
 void ComputePolarisabilityTensor()
@@ -167,6 +188,10 @@ void ComputePolarisabilityTensor()
         w.tensor[3] += p * (d[0] * r[2] + r[0] * d[2]);
         w.tensor[4] += p * (d[1] * r[2] + r[1] * d[2]);
     }
+    // Compared as the symmetric tensor's elements: the stored off-diagonal
+    // sums are twice those.
+    static const double kElementWeights[6] = {1.0, 0.5, 1.0, 0.5, 0.5, 1.0};
+    ClearRoundingNoise(w.tensor, 6, kElementWeights);
     RamanActivity(w.tensor, current_species, SpectraPlotParams.raman_factor_a, SpectraPlotParams.raman_factor_b,
                   w.raman_activity, w.depolarization);
 }
@@ -192,7 +217,7 @@ void StoreModeIntensities(int m, double& ir, double& raman, double& depolarizati
     ir = ir_active ? scale * w.dipole_sum : 0.0;
     if (cartesian_force_mode == 2 || !raman_active) {
         raman = 0.0;
-        depolarization = 0.75;
+        depolarization = kNoDepolarizationRatio;
     } else {
         raman = scale * w.raman_activity;
         // A mode whose bond step did not run has no tensor.

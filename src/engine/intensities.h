@@ -12,6 +12,19 @@
 // g, or g x 10000 / N^2.
 #pragma once
 
+// A component of a dipole vector or polarisability tensor that is smaller
+// than this fraction of the largest component of the same vector or tensor
+// is rounding noise, and 0: symmetry makes it 0, and the cell angles of a
+// data file (radians to six decimals) keep symmetry only to about 1e-7.
+constexpr double kRoundingNoise = 1e-6;
+
+// True when |value| < kRoundingNoise x largest.
+bool IsRoundingNoise(double value, double largest);
+
+// Sets to 0 the values whose magnitude, times its weight (1 when weights is
+// null), is rounding noise beside the largest such magnitude.
+void ClearRoundingNoise(double* values, int count, const double* weights = nullptr);
+
 // Working values of the current mode.
 struct ModeIntensityWork {
     double dipole[3];        // mu_x, mu_y, mu_z; squared once their axis is summed
@@ -31,7 +44,8 @@ extern ModeIntensityWork mode_intensity_work;
 void BeginModeIntensities();
 
 // Dipole and NRVS sums of the normalised displacements x (3N: atom a at
-// 3(a-1)..3(a-1)+2). The charge of an atom is its type's when the type uses
+// 3(a-1)..3(a-1)+2), the dipole components cleared of rounding noise
+// before they are squared. The charge of an atom is its type's when the type uses
 // its charge, else default_atomic_charge; the NRVS-active atoms are those
 // whose type number mod 100 is NrvsParameters.active_atom_type.
 void AddDipoleAndNrvsSums(const double* x);
@@ -41,8 +55,9 @@ void AddDipoleAndNrvsSums(const double* x);
 void ComputeNrvsFractions();
 
 // The polarisability tensor of the mode from every bond coordinate of a bond
-// or manual-bond force constant (P = second value / equilibrium length), its
-// eigenvalues by JacobiEigen, the Raman activity S and depolarisation rho.
+// or manual-bond force constant (P = second value / equilibrium length),
+// cleared of rounding noise, its eigenvalues by JacobiEigen, the Raman
+// activity S and depolarisation rho.
 // Part of the bond step of the secular equation.
 void ComputePolarisabilityTensor();
 
@@ -50,8 +65,9 @@ void ComputePolarisabilityTensor();
 // components being the plain sums, twice the symmetric tensor's elements,
 // which are diagonalised): the mean enters only in
 // the totally symmetric species (species 1); a and b are the spherical and
-// anisotropy factors (45 and 0.3 when both are 0). rho = 0.75 when S is
-// below 1e-12.
+// anisotropy factors (45 and 0.3 when both are 0). Eigenvalues that differ
+// by rounding noise only count as equal. rho = kNoDepolarizationRatio when
+// S is below 1e-12 (no tensor, no ratio).
 void RamanActivity(const double tensor[6], int species, double a, double b, double& activity,
                    double& depolarization);
 

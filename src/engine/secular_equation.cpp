@@ -666,11 +666,11 @@ bool SolveSecularEquation()
             if (w > 0.0) freq_ratio_sum += o / w;   // no ratio to a zero wavenumber
         }
 
-        double ir = 0.0, raman = 0.0, dp = 0.75;
+        double ir = 0.0, raman = 0.0, dp = kNoDepolarizationRatio;
         if (skip) {
             ir_intensities[c][mi] = 0.0;
             raman_intensities[c][mi] = 0.0;
-            depolarization_ratios[c][mi] = 0.75;
+            depolarization_ratios[c][mi] = kNoDepolarizationRatio;
             if (nrvs_enabled && nrvs_factors[c].size() >= 4 * (mi + 1))
                 std::fill(nrvs_factors[c].begin() + static_cast<std::ptrdiff_t>(4 * mi),
                           nrvs_factors[c].begin() + static_cast<std::ptrdiff_t>(4 * mi + 4), 0.0);

@@ -32,6 +32,9 @@ extern std::vector<double> mode_frequencies[kMaxIsotopeConfigs];
 extern std::vector<double> ir_intensities[kMaxIsotopeConfigs];
 extern std::vector<double> raman_intensities[kMaxIsotopeConfigs];
 extern std::vector<double> depolarization_ratios[kMaxIsotopeConfigs];
+// The depolarisation ratio of a mode without a Raman tensor (all zero,
+// Raman inactive, skipped or not calculated), where the ratio is undefined.
+constexpr double kNoDepolarizationRatio = 0.0;
 extern std::vector<int> mode_order[kMaxIsotopeConfigs];
 extern std::vector<double> ped_group_energies[kMaxIsotopeConfigs];   // 4 per mode
 extern std::vector<double> raman_tensors[kMaxIsotopeConfigs];        // 6 per mode

@@ -22,9 +22,6 @@ double VolumeFactor(double alpha, double beta, double gamma)
 // Cells flatter than this are singular for the lattice inversion.
 constexpr double kSmallestVolumeFactor = 1e-12;
 
-// With the factor the angles were stored with, so that 90 shows as 90.
-double Degrees(double radians) { return deg_to_rad > 0.0 ? radians / deg_to_rad : radians * 180.0 / M_PI; }
-
 std::string EdgeProblem(const char* name, double edge)
 {
     if (!std::isfinite(edge) || edge <= 0.0)
@@ -38,7 +35,7 @@ std::string AngleProblem(const char* name, double radians)
 {
     // Compared in degrees with a margin far below any typed value, so that
     // 180 turned into radians and back is still 180.
-    const double degrees = Degrees(radians);
+    const double degrees = CellAngleDegrees(radians);
     if (!(degrees > 1e-9 && degrees < 180.0 - 1e-9))
         return FormatString("Cell angle %s = %g is not between 0 and 180 degrees", name, degrees);
     return std::string();
@@ -62,6 +59,11 @@ std::string FixedVectorsProblem()
 }
 
 }  // namespace
+
+double CellAngleDegrees(double radians)
+{
+    return deg_to_rad > 0.0 ? radians / deg_to_rad : radians * 180.0 / M_PI;
+}
 
 void ApplyCellDefaults()
 {
@@ -91,8 +93,8 @@ std::string CellProblem(const UnitCell& cell)
         if (!problem.empty()) return problem;
     }
     if (!(VolumeFactor(cell.alpha, cell.beta, cell.gamma) > kSmallestVolumeFactor))
-        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell", Degrees(cell.alpha),
-                            Degrees(cell.beta), Degrees(cell.gamma));
+        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell",
+                            CellAngleDegrees(cell.alpha), CellAngleDegrees(cell.beta), CellAngleDegrees(cell.gamma));
     if (siesta_fixed_orientation) return FixedVectorsProblem();
     return std::string();
 }

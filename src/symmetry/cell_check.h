@@ -18,6 +18,10 @@ struct UnitCell {
     double alpha = 0.0, beta = 0.0, gamma = 0.0;
 };
 
+// An angle of the model in degrees, with the factor the angles were stored
+// with, so that a typed 90 shows as 90.
+double CellAngleDegrees(double radians);
+
 // The model's cell (cell_a ... cell_gamma).
 UnitCell ModelCell();
 

@@ -18,17 +18,19 @@ namespace {
 // First choice of each of the nine columns, and the end of the last.
 constexpr int kColumnStarts[] = {0, 3, 9, 15, 22, 28, 35, 41, 48, 55};
 
-// What names the group in use, put back when a file that was to replace it
-// is refused.
+// What names the group in use, put back when a file or a group that was to
+// replace it is refused.
 struct SymmetryChoice {
     std::string file = symmetry_file_name;
     int choice = point_group_choice, option = jsymop, shown = shown_symmetry_option;
+    int point_group = point_group_number;
     void PutBack() const
     {
         symmetry_file_name = file;
         point_group_choice = choice;
         jsymop = option;
         shown_symmetry_option = shown;
+        point_group_number = point_group;
     }
 };
 
@@ -50,15 +52,18 @@ bool Csympt::Run(wxWindow* parent)
     if (RunModal() != wxID_OK)
         return false;
 
-    // A file that is refused leaves the symmetry as it was: the option, the
-    // choice and the file name stay those of the group in use.
+    // A file or a group that is refused leaves the symmetry as it was: the
+    // option, the choice and the file name stay those of the group in use.
     const SymmetryChoice kept;
     point_group_choice = choice_;
     if (const int group = PointGroupOfChoice(choice_)) {
         point_group_number = group;
         jsymop = shown_symmetry_option = 2;
         selected_point_group = RepresentativeRow(group);
-        AssignPointGroupFromTable();
+        if (!AssignPointGroupFromTable()) {
+            kept.PutBack();
+            return false;
+        }
     } else {
         symmetry_file_name = choice_ == kReadSymFileChoice ? file_text_ : SymFileOfChoice(choice_);
         jsymop = shown_symmetry_option = 3;

@@ -179,6 +179,9 @@ std::string Csymsp::StoreChosenSymbol()
 
 void Csymsp::Apply()
 {
+    // A refused build leaves the group in use whole: its symbols, kind and
+    // convention too, not the text that was tried.
+    const SymmetryStateGuard kept;
     space_group_symbol_kind = symbol_kind_;
     volume_i_convention = 1 - volume_choice_;
     char work_symbol[kWorkSymbolWidth];
@@ -186,8 +189,10 @@ void Csymsp::Apply()
     SetBusyState(1);
     const int failed = BuildSpaceGroup(work_symbol, symbol_kind_, volume_i_convention, sizeof work_symbol);
     SetBusyState(0);
-    if (failed)
+    if (failed) {
+        kept.Restore();
         return;
+    }
     symops_parsed = 0;
     jsymop = 1;
     shown_symmetry_option = 1;
@@ -216,11 +221,17 @@ void Csymsp::OnSelect(wxCommandEvent&)
 void Csymsp::OnResetList(wxCommandEvent&)
 {
     TransferDataFromWindow();
+    const SymmetryStateGuard kept;
     space_group_symbol_kind = symbol_kind_;
     char work_symbol[kWorkSymbolWidth];
     CopyStateText(work_symbol, sizeof work_symbol, StoreChosenSymbol());
-    // The table convention of the radio box counts only from OK on.
-    BuildSpaceGroup(work_symbol, symbol_kind_, volume_i_convention, sizeof work_symbol);
+    // The table convention of the radio box counts only from OK on. A
+    // refused build (its messages shown) leaves the group in use, and the
+    // fields as typed, to be mended.
+    if (BuildSpaceGroup(work_symbol, symbol_kind_, volume_i_convention, sizeof work_symbol) != 0) {
+        kept.Restore();
+        return;
+    }
     InitTexts();
     ShowTexts();
     ReadHallList();

@@ -2,6 +2,7 @@
 
 #include "base/busy_state.h"
 #include "base/report.h"
+#include "base/utilities.h"
 #include "model/tables.h"
 #include "symmetry/cell_check.h"
 #include "symmetry/operators.h"
@@ -75,14 +76,36 @@ bool CrystalSystemAgrees(int group_system, int cell_system) {
   }
 }
 
+// The refusal of a monoclinic group whose unique axis, given the angle w,
+// closes no cell: the angles as typed, and what the group needs of them.
+std::string MonoclinicCellMessage(const SgInfo& sg, double w) {
+  std::string group = sg.hall_symbol;
+  if (const SpaceGroupSetting* e = sg.tab_entry) {
+    group = std::to_string(e->number);
+    if (e->code[0] != '\0') group += std::string(":") + e->code;
+  }
+  const char* needs = "";
+  switch (sg.unique_ref_axis) {
+    case 'x': needs = "beta = gamma = 90 and alpha"; break;
+    case 'y': needs = "alpha = gamma = 90 and beta"; break;
+    default: needs = "alpha = beta = 90 and gamma"; break;
+  }
+  return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell in space group %s, "
+                      "which needs %s = %g",
+                      CellAngleDegrees(cell_alpha), CellAngleDegrees(cell_beta), CellAngleDegrees(cell_gamma),
+                      group.c_str(), needs, CellAngleDegrees(w));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
 struct SymmetryStateGuard::Impl {
   int number, acentric, off_origin, unique_axis, centring, point_group, text_count;
+  int symbol_kind, convention;
   char number_text[kSpaceGroupNumberTextWidth];
   char hm[kSpaceGroupSymbolWidth], hall[kSpaceGroupSymbolWidth], letter[2];
+  char schoenflies[sizeof point_group_schoenflies], point_hm[sizeof point_group_hm];
   double alpha, beta, gamma;
   std::vector<SymmetryOperatorText> texts;
   std::vector<std::array<double, 3>> atoms;
@@ -97,6 +120,10 @@ SymmetryStateGuard::SymmetryStateGuard() : impl_(new Impl) {
   s.centring = lattice_centring;
   s.point_group = point_group_number;
   s.text_count = symop_text_count;
+  s.symbol_kind = space_group_symbol_kind;
+  s.convention = volume_i_convention;
+  std::memcpy(s.schoenflies, point_group_schoenflies, sizeof s.schoenflies);
+  std::memcpy(s.point_hm, point_group_hm, sizeof s.point_hm);
   std::memcpy(s.number_text, space_group_number_text, sizeof s.number_text);
   std::memcpy(s.hm, space_group_hm, sizeof s.hm);
   std::memcpy(s.hall, space_group_hall, sizeof s.hall);
@@ -120,6 +147,10 @@ void SymmetryStateGuard::Restore() const {
   lattice_centring = s.centring;
   point_group_number = s.point_group;
   symop_text_count = s.text_count;
+  space_group_symbol_kind = s.symbol_kind;
+  volume_i_convention = s.convention;
+  std::memcpy(point_group_schoenflies, s.schoenflies, sizeof s.schoenflies);
+  std::memcpy(point_group_hm, s.point_hm, sizeof s.point_hm);
   std::memcpy(space_group_number_text, s.number_text, sizeof s.number_text);
   std::memcpy(space_group_hm, s.hm, sizeof s.hm);
   std::memcpy(space_group_hall, s.hall, sizeof s.hall);
@@ -258,10 +289,10 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
     }
     const bool periodic = no_translation_a == 0 || no_translation_b == 0 || no_translation_c == 0;
     // 9 (the cell). Monoclinic: the unique axis takes the last non-right
-    // angle. That can close no cell (70/90/150 becomes 70/150/150): the one
-    // cell check refuses the build before any other word, and the cell and
-    // the group stay as they were. A cell refused before the build is the
-    // cell check's own business where the model is completed.
+    // angle. That can close no cell (70/90/150 becomes 70/150/150): the
+    // build is refused before any other word, and the cell and the group
+    // stay as they were. A cell refused before the build is the cell
+    // check's own business where the model is completed.
     UnitCell cell = ModelCell();
     int non_right_angles = 0;
     if (sg.xtal_system == 2) {
@@ -277,9 +308,8 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
         case 'z': cell.gamma = w; break;
         default: break;
       }
-      const std::string problem = CellProblem(cell);
-      if (!problem.empty() && ModelCellProblem().empty()) {
-        ShowMessage(problem, "Error");
+      if (!CellProblem(cell).empty() && ModelCellProblem().empty()) {
+        ShowMessage(MonoclinicCellMessage(sg, w), "Error");
         return fail();
       }
     }

@@ -34,8 +34,10 @@ bool AssignSpaceGroup(int kind);
 // False, after "Sginfo - more than 192 symmetry lines", when they do not fit.
 bool WriteOperatorTexts(const SgInfo& sg);
 
-// Everything a build or a derivation may change, so that a failure can put
-// the model back as it was.
+// Everything a build or a derivation may change, and what the dialogs set
+// before they build (the symbols, the symbol kind, the table convention, the
+// point-group symbols), so that a refused build can put the model back as it
+// was.
 class SymmetryStateGuard {
 public:
   SymmetryStateGuard();

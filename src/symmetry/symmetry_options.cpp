@@ -97,8 +97,9 @@ int RepresentativeRow(int point_group)
     return 0;
 }
 
-void AssignPointGroupFromTable()
+bool AssignPointGroupFromTable()
 {
+    const SymmetryStateGuard kept;
     const int row = selected_point_group >= 1 && selected_point_group <= 32 ? selected_point_group : 1;
     const RepresentativeGroup& group = kRepresentativeGroups[row];
     std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", group.schoenflies);
@@ -113,7 +114,11 @@ void AssignPointGroupFromTable()
     SetBusyState(1);
     const int failed = BuildSpaceGroup(space_group_hall, 2, 1, sizeof space_group_hall);
     SetBusyState(0);
-    if (failed)
-        ShowMessage("Point-group assignment failed", "Error");
     symops_parsed = 0;
+    if (failed) {
+        kept.Restore();
+        ShowMessage("Point-group assignment failed", "Error");
+        return false;
+    }
+    return true;
 }

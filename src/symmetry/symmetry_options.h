@@ -51,6 +51,7 @@ int RepresentativeRow(int point_group);
 
 // Sets the point-group symbols and the space group of row
 // selected_point_group and builds that group (kind number, convention
-// "I"); "Point-group assignment failed" when the build fails. The operator
-// texts are parsed again before their next use either way.
-void AssignPointGroupFromTable();
+// "I"); "Point-group assignment failed" when the build fails, which leaves
+// the symmetry as it was, and false. The operator texts are parsed again
+// before their next use either way.
+bool AssignPointGroupFromTable();

@@ -49,11 +49,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgramRunFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         data_folder = data_folder_string = dir_.path();
-        sample_ = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
-        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
-        SetCurrentDocument(sample_);
-        RebuildMainWindow();
-        ASSERT_NE(main_frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample("water.qnr"));
         main_frame->SetSize(820, 640);
         PumpEvents();
         recorder_.Clear();
@@ -69,6 +65,17 @@ protected:
             main_frame->Close(true);
         PumpEvents();
         ProgramRunFixture::TearDown();
+    }
+
+    // A sample of data/samples, copied to the test's folder, opened as the
+    // user's document in the main window.
+    void OpenShippedSample(const std::string& name)
+    {
+        sample_ = dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name)));
+        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
+        SetCurrentDocument(sample_);
+        RebuildMainWindow();
+        ASSERT_NE(main_frame, nullptr);
     }
 
     MainPanel* Panel() const { return main_frame ? main_frame->control_panel : nullptr; }

@@ -123,9 +123,10 @@ TEST_F(PlainCalculationTest, ModesFileHoldsTheHeaderAndOneRecordPerMode)
     std::memcpy(&zo, b.data() + first + 48 + 32 + 16, 8);
     EXPECT_NEAR(12.000 * zc + 15.995 * zo, 0.0, 1e-12);
     EXPECT_LT(zc * zo, 0.0);
-    // The motion file lists the mode on the crystal axes.
+    // The motion file lists the mode on the crystal axes; without charges
+    // or polarisabilities it has no tensor and no depolarisation ratio.
     const std::string motion = ReadAll(dir.File("model.mot"));
-    EXPECT_NE(motion.find("\n   1  A    1  2.16990E+03  0.00000E+00  0.00000E+00  7.50000E-01\n"), std::string::npos) << motion;
+    EXPECT_NE(motion.find("\n   1  A    1  2.16990E+03  0.00000E+00  0.00000E+00  0.00000E+00\n"), std::string::npos) << motion;
 }
 
 TEST_F(PlainCalculationTest, FrequenciesOnlySkipsTheMotions)

@@ -180,11 +180,11 @@ TEST_F(FrequencyListTest, FrequenciesOnlyListsNoIntensities)
     const std::string listing = Run();
     frequencies_only = 0;
     const std::array<double, 3> nu = WaterWavenumbers(8.4, 0.76, 0.0);
-    EXPECT_NE(listing.find(Format(" %4d %7.1f %7.1f  %7.1f   B2  1     0.0e+00   0.0e+00   7.5e-01\n", 3, nu[0], 0.0, 0.0)),
+    EXPECT_NE(listing.find(Format(" %4d %7.1f %7.1f  %7.1f   B2  1     0.0e+00   0.0e+00   0.0e+00\n", 3, nu[0], 0.0, 0.0)),
               std::string::npos)
         << listing;
     EXPECT_EQ(ir_intensities[0][2], 0.0);
-    EXPECT_EQ(depolarization_ratios[0][2], 0.75);
+    EXPECT_EQ(depolarization_ratios[0][2], 0.0) << "no tensor, no ratio";
 }
 
 TEST_F(FrequencyListTest, SpectrumFileRowsFollowTheList)

@@ -322,7 +322,83 @@ TEST_F(IntensitiesTest, RamanActivityFromThePrincipalPolarisabilities)
     EXPECT_EQ(rho, 0.0);
     RamanActivity(iso, 2, 45.0, 0.3, s, rho);
     EXPECT_EQ(s, 0.0);
-    EXPECT_EQ(rho, 0.75);
+    EXPECT_EQ(rho, 0.0) << "no activity, no ratio";
+    // No tensor at all: no ratio either.
+    const double zero[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    rho = 1.0;
+    RamanActivity(zero, 1, 45.0, 0.3, s, rho);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(rho, 0.0);
+}
+
+namespace {
+
+// A tensor of closed-form symmetry with rounding noise added: every part
+// that symmetry makes zero is zero again, what is real stays.
+struct NoisyTensor {
+    const char* name;
+    double stored[6];     // xx, 2xy, yy, 2xz, 2yz, zz as summed
+    int species;
+    double cleared[6];    // the tensor after the noise is cleared
+    double rho;           // closed form
+};
+void PrintTo(const NoisyTensor& t, std::ostream* os) { *os << t.name; }
+
+const NoisyTensor kNoisyTensors[] = {
+    // Totally symmetric, isotropic: no anisotropy, rho exactly 0.
+    {"isotropic", {0.4, 3e-8, 0.4 * (1 + 2e-9), -2e-8, 1e-8, 0.4 * (1 - 3e-9)}, 1,
+     {0.4, 0.0, 0.4 * (1 + 2e-9), 0.0, 0.0, 0.4 * (1 - 3e-9)}, 0.0},
+    // T2 partner x of a tetrahedron: yz alone.
+    {"yz_alone", {3e-9, -4e-9, 2e-9, 5e-9, 0.06, -1e-9}, 3, {0, 0, 0, 0, 0.06, 0}, 0.75},
+    // E: diagonal, traceless.
+    {"traceless_diagonal", {-0.02, 1e-9, -0.02, 8e-9, -6e-9, 0.04}, 2, {-0.02, 0, -0.02, 0, 0, 0.04}, 0.75},
+    // A real small component, 1e-4 of the largest, stays.
+    {"small_but_real", {1.0, 2e-4, 1.0, 0.0, 0.0, 1.0}, 1, {1.0, 2e-4, 1.0, 0.0, 0.0, 1.0}, -1.0},
+};
+
+class NoisyTensorTest : public ::testing::TestWithParam<NoisyTensor> {};
+
+}  // namespace
+
+TEST_P(NoisyTensorTest, LosesTheNoiseAndKeepsWhatIsReal)
+{
+    const NoisyTensor& c = GetParam();
+    double t[6];
+    std::copy(c.stored, c.stored + 6, t);
+    static const double kHalfOffDiagonal[6] = {1.0, 0.5, 1.0, 0.5, 0.5, 1.0};
+    ClearRoundingNoise(t, 6, kHalfOffDiagonal);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t[k], c.cleared[k]) << "component " << k;
+    double s = 0.0, rho = -1.0;
+    RamanActivity(t, c.species, 45.0, 0.3, s, rho);
+    if (c.rho == 0.0) {
+        EXPECT_EQ(rho, 0.0);
+    } else if (c.rho > 0.0) {
+        EXPECT_NEAR(rho, c.rho, 1e-12);
+    } else {
+        EXPECT_GT(rho, 0.0) << "the small component is anisotropy";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tensors, NoisyTensorTest, ::testing::ValuesIn(kNoisyTensors),
+                         [](const ::testing::TestParamInfo<NoisyTensor>& info) { return std::string(info.param.name); });
+
+// A dipole along one axis with rounding noise across: the noise is 0 in the
+// stored components and the listing.
+TEST_F(IntensitiesTest, DipoleNoiseAcrossItsAxisIsZero)
+{
+    const double q = 0.8, d = 0.015, noise = 1e-17;
+    const int plus = AddType(1, 12.0, q, 1);
+    const int minus = AddType(2, 16.0, -q, 1);
+    AddAtom(plus, {0.0, 0.0, 0.0});
+    AddAtom(minus, {1.2, 0.0, 0.0});
+    Allocate();
+    current_species_degeneracy = 1;
+    energy_per_cell = 1;
+    const Intensities r = RunMode(1, Flat({{-d, noise, -noise}, {d, 2 * noise, noise}}));
+    EXPECT_NEAR(r.ir, std::pow(2 * q * d, 2), 1e-15);
+    EXPECT_NEAR(dipole_derivatives[0][0], std::pow(2 * q * d, 2), 1e-15);
+    EXPECT_EQ(dipole_derivatives[0][1], 0.0);
+    EXPECT_EQ(dipole_derivatives[0][2], 0.0);
 }
 
 TEST_F(IntensitiesTest, BondPolarisabilityTensorOfModes)
@@ -349,13 +425,13 @@ TEST_F(IntensitiesTest, BondPolarisabilityTensorOfModes)
         EXPECT_NEAR(t[0], a, 1e-15);
         EXPECT_NEAR(t[2], a, 1e-15);
         EXPECT_NEAR(t[5], a, 1e-15);
-        for (int k : {1, 3, 4}) EXPECT_NEAR(t[k], 0.0, 1e-15);
+        for (int k : {1, 3, 4}) EXPECT_EQ(t[k], 0.0);
         if (species == 1) {
             EXPECT_NEAR(r.raman, a * a, 1e-15);
-            EXPECT_NEAR(r.depolarization, 0.0, 1e-9);
+            EXPECT_EQ(r.depolarization, 0.0);
         } else {
             EXPECT_NEAR(r.raman, 0.0, 1e-15);
-            EXPECT_EQ(r.depolarization, 0.75);
+            EXPECT_EQ(r.depolarization, 0.0) << "no activity, no ratio";
         }
     }
     // A bond whose polarisability is 0 adds nothing.
@@ -369,7 +445,7 @@ TEST_F(IntensitiesTest, BondPolarisabilityTensorOfModes)
     cartesian_force_mode = 2;
     const Intensities cart = RunMode(1, Flat(breathing), true);
     EXPECT_EQ(cart.raman, 0.0);
-    EXPECT_EQ(cart.depolarization, 0.75);
+    EXPECT_EQ(cart.depolarization, 0.0) << "no tensor, no ratio";
 }
 
 TEST_F(IntensitiesTest, StretchingDiatomicListsItsTensorWhateverItsDirection)

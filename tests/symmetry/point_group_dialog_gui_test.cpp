@@ -5,9 +5,12 @@
 
 #include "symmetry/point_group_dialog.h"
 #include "symmetry/species.h"
+#include "symmetry_snapshot.h"
 
 #include <wx/filedlg.h>
 #include <wx/radiobut.h>
+
+#include <cmath>
 
 namespace {
 
@@ -275,4 +278,34 @@ TEST_F(PointGroupDialog, BrowseReadsTheChosenFileByItsPathAtOnce)
     point_group_choice = 4;
     EXPECT_FALSE(Run());
     EXPECT_EQ(point_group_choice, 4);
+}
+
+// A crystallographic group whose representative space group would close
+// no cell is refused: the group in use stays whole, with its option and
+// button.
+TEST_F(PointGroupDialog, AGroupThatWouldMakeNoCellLeavesTheGroupInUse)
+{
+    SavedGlobals saved;
+    ASSERT_TRUE(UseRockSaltGroup(saved)) << rec_.All();
+    shown_symmetry_option = 2;
+    const double degree = std::acos(-1.0) / 180.0;
+    point_group_choice = 0;
+    // C2h is built as 10:c (c unique), which takes beta 150 onto gamma.
+    cell_alpha = 70 * degree;
+    cell_beta = 150 * degree;
+    crystal_system = 1;
+    const std::string before = SymmetrySnapshot();
+    rec_.Clear();
+    int c2h = -1;
+    for (int c = 0; c < kPointGroupButtonCount; ++c)
+        if (std::string(PointGroupButtonLabel(c)) == "C2h")
+            c2h = c;
+    ASSERT_GE(c2h, 0);
+    EXPECT_FALSE(Choose(c2h));
+    EXPECT_EQ(rec_.All(), "[Error] Cell angles alpha = 70, beta = 150, gamma = 90 give no real cell in space group "
+                          "10:c, which needs alpha = beta = 90 and gamma = 150\n"
+                          "[Error] Point-group assignment failed\n");
+    EXPECT_EQ(SymmetrySnapshot(), before);
+    EXPECT_EQ(point_group_choice, 0);
+    EXPECT_EQ(shown_symmetry_option, 2);
 }

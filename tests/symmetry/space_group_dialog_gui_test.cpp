@@ -6,6 +6,7 @@
 #include "symmetry/hall_dat.h"
 #include "symmetry/space_group_dialog.h"
 #include "support/saved_globals.h"
+#include "symmetry_snapshot.h"
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -204,7 +205,7 @@ TEST_F(SpaceGroupDialog, TypedSymbolsAreBoundedByTheirFields)
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(Run());
-    EXPECT_EQ(std::string(space_group_number_text), long_text.substr(0, 31));
+    EXPECT_STREQ(space_group_number_text, "");  // refused: the number text stays
     EXPECT_EQ(jsymop, 0);  // no such group
     EXPECT_EQ(rec_.All(), "[Error] Space-group symbol not found in Int. Tables list\n");
 }
@@ -231,7 +232,8 @@ TEST_F(SpaceGroupDialog, AGroupThatWouldMakeNoCellIsRefused)
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(Run());
-    EXPECT_EQ(rec_.All(), "[Error] Cell angles alpha = 70, beta = 150, gamma = 150 give no real cell\n");
+    EXPECT_EQ(rec_.All(), "[Error] Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space group "
+                          "14:b1, which needs alpha = gamma = 90 and beta = 150\n");
     EXPECT_DOUBLE_EQ(cell_alpha, 70 * degree);
     EXPECT_DOUBLE_EQ(cell_beta, 90 * degree);
     EXPECT_DOUBLE_EQ(cell_gamma, 150 * degree);
@@ -239,3 +241,85 @@ TEST_F(SpaceGroupDialog, AGroupThatWouldMakeNoCellIsRefused)
     EXPECT_EQ(symop_text_count, 0);
     EXPECT_EQ(jsymop, 1);
 }
+
+namespace {
+
+// One way of asking for P 1 21/c 1 in the dialog.
+struct Road {
+    const char* name;
+    int kind_id;           // the radio button of the symbol kind
+    int field_id;          // the field typed into; 0 for a pick from the list
+    const char* text;
+    bool reset_list;       // Reset list before the end
+    int end;               // wxID_OK or wxID_CANCEL
+};
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+const Road kRoads[] = {
+    {"number_ok", ID_SPACE_NUMBER_KIND, ID_SPACE_NUMBER, "14", false, wxID_OK},
+    {"hm_symbol_ok", ID_SPACE_HM_KIND, ID_SPACE_HM, "P 1 21/c 1", false, wxID_OK},
+    {"hall_symbol_ok", ID_SPACE_HALL_KIND, ID_SPACE_HALL, "-P 2ybc", false, wxID_OK},
+    {"list_pick_by_number_ok", ID_SPACE_NUMBER_KIND, 0, "14:b1", false, wxID_OK},
+    {"list_pick_by_hm_symbol_ok", ID_SPACE_HM_KIND, 0, "14:b1", false, wxID_OK},
+    {"reset_list_then_cancel", ID_SPACE_NUMBER_KIND, ID_SPACE_NUMBER, "14", true, wxID_CANCEL},
+    {"reset_list_then_ok", ID_SPACE_HM_KIND, ID_SPACE_HM, "P 1 21/c 1", true, wxID_OK},
+};
+
+class RefusedSpaceGroup : public SpaceGroupDialog, public ::testing::WithParamInterface<Road> {};
+
+}  // namespace
+
+// Rock salt's group with cell angles 70, 90, 150: P 1 21/c 1 (b unique)
+// would close no cell. However it is asked for, the refusal leaves every
+// symmetry variable as it was, and Reset list keeps the fields as typed.
+TEST_P(RefusedSpaceGroup, LeavesEverySymmetryVariableAsItWas)
+{
+    const Road& road = GetParam();
+    SavedGlobals saved;
+    ASSERT_TRUE(UseRockSaltGroup(saved)) << rec_.All();   // Vol A: b unique
+    ASSERT_STREQ(point_group_schoenflies, "Oh");
+    symops_parsed = 1;
+    const double degree = std::acos(-1.0) / 180.0;
+    cell_alpha = 70 * degree;
+    cell_gamma = 150 * degree;
+    crystal_system = 1;
+    const std::string before = SymmetrySnapshot();
+    rec_.Clear();
+
+    std::string shown_after_reset;
+    ModalScript script(&rec_);
+    script.On(kTitle, [&](wxDialog& d) {
+        ClickRadioButton(&d, road.kind_id);
+        if (road.field_id != 0) {
+            SetFieldText(&d, road.field_id, road.text);
+        } else {
+            SelectListItem(&d, ID_SPACE_LIST, LineOf(road.text));
+            ClickButton(&d, ID_SPACE_SELECT);
+        }
+        if (road.reset_list) {
+            ClickButton(&d, ID_SPACE_RESET_LIST);
+            shown_after_reset = ControlText(&d, road.field_id);
+        }
+        ClickButton(&d, road.end);
+    });
+    EXPECT_EQ(Run(), road.end == wxID_OK);
+    const std::string refusal = "[Error] Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space "
+                                "group 14:b1, which needs alpha = gamma = 90 and beta = 150\n";
+    EXPECT_EQ(rec_.All(), road.reset_list && road.end == wxID_OK ? refusal + refusal : refusal);
+    EXPECT_EQ(SymmetrySnapshot(), before);
+    if (road.reset_list) {
+        EXPECT_EQ(shown_after_reset, road.text) << "the typed text stays to be mended";
+    }
+
+    // Opened again, the dialog shows the group in use.
+    script.On(kTitle, [](wxDialog& d) {
+        EXPECT_EQ(ControlText(&d, ID_SPACE_NUMBER), "225");
+        EXPECT_EQ(ControlText(&d, ID_SPACE_HALL), "-F 4 2 3");
+        EXPECT_EQ(ControlSelection(&d, ID_SPACE_LIST), LineOf("225"));
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(Run());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedSpaceGroup, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
+#include "symmetry_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,8 @@ TEST_F(BuilderTest, AMonoclinicCellThatClosesNoCellIsRefused) {
   } cases[] = {
       // b unique: gamma 150 moves onto beta, 70/150/150.
       {"b unique", 0, false, 90, 150,
-       "[Error] Cell angles alpha = 70, beta = 150, gamma = 150 give no real cell\n"},
+       "[Error] Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space group 14:b1, "
+       "which needs alpha = gamma = 90 and beta = 150\n"},
       // c unique: gamma keeps 150, 70/90/150 is a cell.
       {"c unique", 1, true, 90, 150,
        "[Warning] Note - more than one non-90-degree interaxial angle in monoclinic system\n"},
@@ -376,3 +378,62 @@ TEST_F(BuilderTest, AMonoclinicCellThatClosesNoCellIsRefused) {
     EXPECT_EQ(symop_text_count, c.built ? 2 : 1);   // P-1 lists X,Y,Z alone
   }
 }
+
+namespace {
+
+// A monoclinic group whose unique axis would close no cell, given by
+// number, H-M or Hall symbol.
+struct RefusedMonoclinic {
+  const char* name;
+  const char* symbol;
+  int kind, convention;
+  double alpha, beta, gamma;   // degrees, as typed
+  const char* message;
+};
+void PrintTo(const RefusedMonoclinic& c, std::ostream* os) { *os << c.name; }
+
+const RefusedMonoclinic kRefusedMonoclinic[] = {
+    {"b_unique_by_number", "14", 2, 0, 70, 90, 150,
+     "Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space group 14:b1, "
+     "which needs alpha = gamma = 90 and beta = 150"},
+    {"b_unique_by_hm_symbol", "P 1 21/c 1", 0, 0, 70, 90, 150,
+     "Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space group 14:b1, "
+     "which needs alpha = gamma = 90 and beta = 150"},
+    {"b_unique_by_hall_symbol", "-P 2ybc", 1, 0, 70, 90, 150,
+     "Cell angles alpha = 70, beta = 90, gamma = 150 give no real cell in space group 14:b1, "
+     "which needs alpha = gamma = 90 and beta = 150"},
+    // Convention "I": 14 is 14:c3, c unique; beta 150 moves onto gamma.
+    {"c_unique_by_number", "14", 2, 1, 70, 150, 90,
+     "Cell angles alpha = 70, beta = 150, gamma = 90 give no real cell in space group 14:c3, "
+     "which needs alpha = beta = 90 and gamma = 150"},
+    {"a_unique_by_hall_symbol", "P 2x", 1, 0, 90, 150, 70,
+     "Cell angles alpha = 90, beta = 150, gamma = 70 give no real cell in space group 3:a, "
+     "which needs beta = gamma = 90 and alpha = 70"},
+};
+
+class RefusedMonoclinicBuild : public BuilderTest, public ::testing::WithParamInterface<RefusedMonoclinic> {};
+
+}  // namespace
+
+// The refusal names the angles as typed and what the group needs of them,
+// and leaves every symmetry variable of the group in use as it was.
+TEST_P(RefusedMonoclinicBuild, NamesTheTypedAnglesAndLeavesTheGroupInUse) {
+  const RefusedMonoclinic& c = GetParam();
+  SavedGlobals saved;
+  ASSERT_TRUE(UseRockSaltGroup(saved)) << recorder.All();
+  volume_i_convention = 1 - c.convention;
+  cell_alpha = c.alpha * kDeg;
+  cell_beta = c.beta * kDeg;
+  cell_gamma = c.gamma * kDeg;
+  crystal_system = 1;
+  const std::string before = SymmetrySnapshot();
+  recorder.Clear();
+  EXPECT_EQ(Build(c.symbol, c.kind, c.convention), 1);
+  EXPECT_EQ(recorder.All(), std::string("[Error] ") + c.message + "\n");
+  EXPECT_EQ(SymmetrySnapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedMonoclinicBuild, ::testing::ValuesIn(kRefusedMonoclinic),
+                         [](const ::testing::TestParamInfo<RefusedMonoclinic>& info) {
+                           return std::string(info.param.name);
+                         });
