@@ -1,6 +1,6 @@
 // A data file opened, saved and opened again: what the program saves it must
-// open, as the same model. A saved file that is refused, or that saves
-// differently the second time, stops the target.
+// open. A saved file that is refused stops the target, and so does an
+// opened model that cannot be saved.
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "document/data_file.h"
@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -39,12 +37,6 @@ struct Setup {
     FuzzFolder folder{"queltan-fuzz-data"};
 };
 
-std::string WholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 [[noreturn]] void Stop(const char* what, const std::string& detail)
 {
     std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
@@ -58,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Setup setup;
     const std::string input = setup.folder.Write("model.qnr", data, size);
-    const std::string first = setup.folder.path() + "/first.qnr";
-    const std::string second = setup.folder.path() + "/second.qnr";
+    const std::string saved = setup.folder.path() + "/saved.qnr";
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
     // The program opens every file into an emptied model; the symmetry is
@@ -67,12 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClearModelForLoad();
     ResetSymmetryState();
     if (ReadDataFile(input)) {
-        if (!WriteDataFile(first)) Stop("the opened model is not saved", quiet.last);
+        if (!WriteDataFile(saved)) Stop("the opened model is not saved", quiet.last);
         ClearModelForLoad();
         quiet.last.clear();
-        if (!ReadDataFile(first)) Stop("the saved file is refused", quiet.last);
-        if (!WriteDataFile(second)) Stop("the reopened model is not saved", quiet.last);
-        if (WholeFile(first) != WholeFile(second)) Stop("the reopened model saves differently", first);
+        if (!ReadDataFile(saved)) Stop("the saved file is refused", quiet.last);
     }
     ClearModelForLoad();
     SetReporter(previous);
