@@ -16,6 +16,7 @@
 #include "import/import_state.h"
 #include "import/siesta_settings.h"
 #include "model/force_constant_vector.h"
+#include "model/elements.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 bool document_untitled = false;
@@ -66,6 +68,53 @@ std::string BackupFailure(const std::string& folder, int error)
     if (error != 0)
         reason += std::string(" (") + std::strerror(error) + ")";
     return "File not read: " + reason + ". The model stays as it was.";
+}
+
+// A model is open while the main window holds one.
+bool ModelOpen() { return data_state > 0; }
+
+// What a read or an import that failed with no model open leaves: no model,
+// as at start-up. The tables are empty, the settings those of the started
+// program, the symmetry none chosen, the atom types the element defaults.
+void LeaveNoModel()
+{
+    // The start-up has told of a missing elements file already.
+    SilentReporter quiet;
+    ClearModelForLoad();
+    PresetModelForLoad();
+    // The presets of a load are not all the started program's.
+    starting_model_settings.Put();
+    model_title.clear();
+    ResetSymmetryState();
+    atom_types.Free();
+    ReadElementsFile();
+    CountForceConstants();
+    BuildForceConstantVector();
+    results_valid = 0;
+}
+
+// The copy of the open model that a command takes before it replaces the
+// model: none with no model open. False, after telling why, when an open
+// model could not be copied (the command must not start).
+bool CopyOpenModel(std::optional<ModelBackup>& backup)
+{
+    if (!ModelOpen())
+        return true;
+    backup.emplace();
+    if (backup->Taken())
+        return true;
+    ShowError(backup->Failure());
+    return false;
+}
+
+// After a failed command: the open model back with its calculation results,
+// or no model when none was open.
+void PutBackModel(std::optional<ModelBackup>& backup)
+{
+    if (backup)
+        backup->Restore(true);
+    else
+        LeaveNoModel();
 }
 
 bool FileOpens(const std::string& path)
@@ -216,12 +265,11 @@ bool ReadKeepingModel(const std::string& path, bool deck)
         ShowError("File open failed: " + path);
         return false;
     }
-    // Without a copy a failed read could not give the model back.
-    ModelBackup backup;
-    if (!backup.Taken()) {
-        ShowError(backup.Failure());
+    // Without a copy a failed read could not give an open model back; with
+    // no model open there is nothing to keep.
+    std::optional<ModelBackup> backup;
+    if (!CopyOpenModel(backup))
         return false;
-    }
     FreeObservedData();
     FreeForceConstantSpecs();
     // Each reader refuses a cell that no calculation can use, with the file;
@@ -229,7 +277,7 @@ bool ReadKeepingModel(const std::string& path, bool deck)
     const bool read = RunReportingExceptions("Reading " + path + " failed",
                                              [&] { return deck ? legacy_deck_reader(path) : ReadDataFile(path); });
     if (!read) {
-        backup.Restore(true);
+        PutBackModel(backup);
         return false;
     }
     FreeCalculationResults();
@@ -272,12 +320,11 @@ bool OpenDataFileByName(const std::string& path)
 bool ImportKeepingModel(const std::function<bool()>& import)
 {
     // The copy is needed only when a reader fails after it replaced the
-    // model; before that nothing of the model has changed.
-    ModelBackup backup;
-    if (!backup.Taken()) {
-        ShowError(backup.Failure());
+    // model; before that nothing of the model has changed. With no model
+    // open there is nothing to keep.
+    std::optional<ModelBackup> backup;
+    if (!CopyOpenModel(backup))
         return false;
-    }
     const int saved_cartesian_mode = cartesian_force_mode;
     const std::string saved_cartesian_file = cartesian_force_file;
     const std::string saved_data_folder = data_folder;
@@ -285,7 +332,7 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     if (import())
         return true;
     if (ImportChangedModel())
-        backup.Restore(true);
+        PutBackModel(backup);
     cartesian_force_mode = saved_cartesian_mode;
     cartesian_force_file = saved_cartesian_file;
     data_folder = saved_data_folder;

@@ -56,25 +56,29 @@ extern int last_import_format_requested;
 
 // ---- the model side (no display) ---------------------------------------------
 // Reads a data file without dialogs (the caller names the document); false
-// when it could not be read. On false the model is the one that was there
-// before, with its calculation results.
+// when it could not be read. On false an open model is the one that was
+// there before, with its calculation results (as ReadModelFile).
 bool OpenDataFileByName(const std::string& path);
 
 // Reads a data file (.qnr) or a legacy input deck (.qnv, any case) into the
 // model. On success the current-file variables name the document (a deck
 // becomes the data file beside it, with ".qnr", and counts as modified),
 // data_modified is cleared for a data file, energy_per_cell is 1 and
-// results_valid 0, the previous results freed. On failure the model is
-// restored with its calculation results (so their windows may stay open)
-// and nothing else changes; a model that could not be copied first
-// (ModelBackup) is kept by not reading at all.
+// results_valid 0, the previous results freed. On failure an open model
+// (data_state above 0) is restored with its calculation results (so their
+// windows may stay open) and nothing else changes; a model that could not
+// be copied first (ModelBackup) is kept by not reading at all. With no
+// model open the file is read without a copy, and a failed read leaves no
+// model: empty tables, the settings of the started program.
 bool ReadModelFile(const std::string& path);
 
 // Runs import (a reader through the import frame) so that a failed or
 // cancelled import changes nothing: the model, the Cartesian force
 // settings and the data folder are as they were, and the calculation
 // results still belong to the model; a model that could not be copied
-// first is kept by not importing at all. True when the import succeeded.
+// first is kept by not importing at all. With no model open nothing is
+// copied, and a failed import leaves no model, as a failed read does. True
+// when the import succeeded.
 bool ImportKeepingModel(const std::function<bool()>& import);
 
 // Makes the model an import has just built the current document: the data
@@ -108,7 +112,8 @@ void ResetModelForNew();
 // when the command fails. The copy is the model's own data file, written to
 // a file in the system's temporary folder (TMPDIR, else /tmp), plus the few
 // values the reader sets for every load. A command whose copy could not be
-// made does not start: it shows Failure and keeps the model.
+// made does not start: it shows Failure and keeps the model. Only an open
+// model is copied.
 class ModelBackup {
 public:
     ModelBackup();

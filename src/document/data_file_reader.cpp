@@ -52,6 +52,11 @@ struct LoadState {
     int nrvo_index[kSpectrumConfigs] = {};
     bool nrvs_allocated[kSpectrumConfigs] = {};
     double nrvs_energy_factor = 1.0;
+    // The file has set the symmetry option ("SYM1" or "CFTT").
+    bool option_read = false;
+    // The last "SYM1" record chose Cartesian symmetry (option 3) and no
+    // "CFTT" block with its matrices has followed it yet.
+    bool cartesian_block_pending = false;
 };
 
 // A record that cannot be read: "File read error: " and the start of the line.
@@ -164,7 +169,9 @@ bool ReadRecord(LoadState& s)
         point_group_number = group;
         lattice_centring = centring < 1 ? 1 : centring;
         if (got >= 9) CopyText(lattice_letter, sizeof lattice_letter, letter);
-        if (jsymop != 3) SetPointGroupSymbols();
+        // Only an option this file has set keeps the symbols of a Cartesian
+        // group: the previous model's would give this one its symbols.
+        if (jsymop != 3 || !s.option_read) SetPointGroupSymbols();
         species_count = 0;
         observed_frequency_count = 0;
     } else if (key == "FLG3") {
@@ -208,6 +215,8 @@ bool ReadRecord(LoadState& s)
                                    &saved_symmetry_word, &choice, &space_group_symbol_kind, &volume_i_convention,
                                    &acentric_group, &inversion_off_origin);
         if (!need(got, 2)) return false;
+        s.option_read = true;
+        s.cartesian_block_pending = jsymop == 3;
         // A flag: the species count of a Cartesian block is formed from it.
         acentric_group = acentric_group != 0 ? 1 : 0;
         if (got >= 9 && DataFileVersionBelow(0.90199)) {
@@ -454,6 +463,8 @@ bool ReadRecord(LoadState& s)
         }
         jsymop = 3;
         symops_parsed = 1;
+        s.option_read = true;
+        s.cartesian_block_pending = false;
     } else if (key == "FCPM") {
         return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
     } else if (key == "FCUR") {
@@ -754,6 +765,14 @@ bool ReadDataFile(const std::string& path)
     // 6: a file without version record is no data file.
     if (!s.version_seen) {
         ShowError("Not a valid .QNR file");
+        return false;
+    }
+    // Option 3 without its matrices would be a group of no operations (no
+    // atom is generated) that the writer could not save: the file is
+    // refused, as a refused block refuses it.
+    if (s.cartesian_block_pending) {
+        ShowError("The SYM1 record chooses Cartesian symmetry (option 3), but no CFTT record with its matrices "
+                  "follows it");
         return false;
     }
     // 7: NRVS data on the old energy scale get their areas normalised.

@@ -240,6 +240,16 @@ void WriteRecords(FILE* f)
 
 bool WriteDataFile(const std::string& path)
 {
+    // A Cartesian group the reader would refuse is not written: the file
+    // would not open again.
+    if (jsymop == 3) {
+        const std::string refusal =
+            CartesianCountsRefusal(parsed_symop_count, acentric_group != 0, species_per_pass, "the model's symmetry");
+        if (!refusal.empty()) {
+            ShowError("Failed to write data file " + path + ": " + refusal);
+            return false;
+        }
+    }
     data_file_version = CurrentFileVersion();
     // The new file is written beside the old one and takes its place only
     // when complete, so a failed save never destroys the old file.

@@ -67,6 +67,22 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
 
 void SetSymFileBrowser(SymFileBrowser browser) { sym_file_browser = browser; }
 
+std::string CartesianCountsRefusal(int matrices, bool acentric, int per_pass, const std::string& where)
+{
+    if (matrices < 1 || matrices > kMaxSymops)
+        return "Invalid number of symmetry matrices (" + std::to_string(matrices) + ") in " + where + " - from 1 to " +
+               std::to_string(kMaxSymops);
+    if (!acentric && 2 * matrices > kMaxSymops)
+        return "Too many symmetry matrices (" + std::to_string(matrices) + ") in " + where +
+               " for a centrosymmetric group - at most " + std::to_string(kMaxSymops / 2);
+    // The count is compared before it is doubled: a damaged count would
+    // overflow the product.
+    if (per_pass < 1 || per_pass > kMaxSpecies / (acentric ? 1 : 2))
+        return "Invalid number of species (" + std::to_string(per_pass) + ") in " + where +
+               (per_pass < 1 ? std::string(" - at least 1") : " - at most " + std::to_string(kMaxSpecies) + " in all");
+    return std::string();
+}
+
 namespace {
 
 // The body; surplus matrices beyond those counted are read past. Every
@@ -81,21 +97,9 @@ bool ParseBody(FILE* file, int surplus, const std::string& where, const std::str
         ShowError(unreadable);
         return false;
     }
-    if (matrices < 1 || matrices > kMaxSymops) {
-        ShowError("Invalid number of symmetry matrices (" + std::to_string(matrices) + ") in " + where +
-                  " - from 1 to " + std::to_string(kMaxSymops));
-        return false;
-    }
-    if (centric && 2 * matrices > kMaxSymops) {
-        ShowError("Too many symmetry matrices (" + std::to_string(matrices) + ") in " + where +
-                  " for a centrosymmetric group - at most " + std::to_string(kMaxSymops / 2));
-        return false;
-    }
-    // The count is compared before it is doubled: a damaged count would
-    // overflow the product.
-    if (per_pass < 1 || per_pass > kMaxSpecies / (1 + centric)) {
-        ShowError("Invalid number of species (" + std::to_string(per_pass) + ") in " + where +
-                  (per_pass < 1 ? std::string(" - at least 1") : " - at most " + std::to_string(kMaxSpecies) + " in all"));
+    const std::string refusal = CartesianCountsRefusal(matrices, acentric_group != 0, per_pass, where);
+    if (!refusal.empty()) {
+        ShowError(refusal);
         return false;
     }
 

@@ -31,6 +31,11 @@ void SetSymFileBrowser(SymFileBrowser browser);
 // the reason told in one message).
 int ReadSymFile();
 
+// Why counts of a Cartesian group cannot be taken (matrices, before the
+// inverted copies of a centrosymmetric group; species per parity pass),
+// naming `where` (".sym file", "CFTT record"); empty when they fit.
+std::string CartesianCountsRefusal(int matrices, bool acentric, int per_pass, const std::string& where);
+
 // Reads the body (matrices, activity pairs, species) from file positioned
 // after the header or the "CFTT" counts; needs parsed_symop_count,
 // species_per_pass and acentric_group. Returns false when the counts do not

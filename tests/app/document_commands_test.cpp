@@ -13,6 +13,7 @@
 #include "run/calc_settings.h"
 #include "run/results.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "symmetry/state.h"
 
@@ -73,6 +74,7 @@ protected:
         data_folder = data_folder_string = "/nowhere";
         data_modified = true;
         document_untitled = false;
+        saved_.Keep(data_state);
         data_state = 1;
         BuildModel("the user's model", 0.75);
         {
@@ -100,6 +102,7 @@ protected:
 
     TempDir dir_;
     bool (*saved_reader_)(const std::string&) = legacy_deck_reader;
+    SavedGlobals saved_;
 };
 
 TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)

@@ -1,6 +1,8 @@
 // A model file that fails to read must give the user back the whole model
 // they had, not only its title and atoms: for each sample, the data file
 // written after the failed read is byte for byte the one written before.
+// With no model open there is nothing to give back: the file is read
+// without a copy, and a failed read leaves no model.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
 #include "document/data_file.h"
@@ -8,23 +10,39 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
+#include "model/tables.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
+#include "support/saved_settings.h"
 #include "support/scoped_variable.h"
 #include "support/test_paths.h"
+#include "symmetry/crystal_system.h"
+#include "symmetry/state.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(FailedOpen, EverySampleModelComesBackWhole)
+// A model is open (the main window holds it) while these tests run.
+class FailedOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_.Keep(data_state);
+        data_state = 1;
+    }
+    SavedGlobals saved_;
+};
+
+TEST_F(FailedOpen, EverySampleModelComesBackWhole)
 {
     TempDir dir;
     const std::string damaged = dir.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n");
@@ -60,7 +78,7 @@ TEST(FailedOpen, EverySampleModelComesBackWhole)
 
 // NRVS orientations that the data file leaves out (the model has no NRVS
 // data) come back too, with their factors.
-TEST(FailedOpen, NrvsOrientationsComeBack)
+TEST_F(FailedOpen, NrvsOrientationsComeBack)
 {
     SavedGlobals saved;
     saved.Keep(nrvs_orientations, nrvs_nonstandard_orientation);
@@ -89,7 +107,7 @@ TEST(FailedOpen, NrvsOrientationsComeBack)
 
 // The copy of the model goes to the system's temporary folder: while a
 // read runs, the folder TMPDIR names holds it, and it is gone after.
-TEST(FailedOpen, TheCopyOfTheModelIsInTheTemporaryFolder)
+TEST_F(FailedOpen, TheCopyOfTheModelIsInTheTemporaryFolder)
 {
     TempDir dir;
     ScopedVariable tmpdir("TMPDIR", dir.path());
@@ -125,7 +143,7 @@ TEST(FailedOpen, TheCopyOfTheModelIsInTheTemporaryFolder)
 // A copy that cannot be made (the temporary folder is missing, or is no
 // folder): the read does not start, the user is told why, and the model,
 // its document and its results stay. Import likewise.
-TEST(FailedOpen, WithoutACopyNothingIsReadAndTheModelStays)
+TEST_F(FailedOpen, WithoutACopyNothingIsReadAndTheModelStays)
 {
     TempDir dir;
     const std::string not_a_folder = dir.Write("plain-file", "x");
@@ -168,6 +186,122 @@ TEST(FailedOpen, WithoutACopyNothingIsReadAndTheModelStays)
         EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before));
     }
     ClearModelForLoad();
+}
+
+// ---------------------------------------------------------------------------
+// No model open
+// ---------------------------------------------------------------------------
+
+// The start window, or the command line at start-up: no model is open, and
+// the settings are those of the started program.
+class OpenWithoutModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeepProgramSettings(saved_);
+        KeepSymmetry(saved_);
+        saved_.Keep(data_state, current_file_path, current_file_name, data_folder, data_folder_string,
+                    data_modified, results_valid, model_title, legacy_deck_reader, cell_a, cell_b, cell_c,
+                    cell_alpha, cell_beta, cell_gamma, pre_rotation_angles);
+        ClearModelForLoad();
+        data_state = 0;
+        // A setting of the started program that no sample has.
+        SpectraPlotParams.ir_line_width = 33.5;
+        starting_model_settings = TakeModelSettings();
+    }
+    void TearDown() override { ClearModelForLoad(); }
+
+    TempDir dir;
+    SavedGlobals saved_;
+};
+
+// What a copy would need is never asked for: the file is read whatever the
+// temporary folder is, and nothing is copied to one that could take it.
+TEST_F(OpenWithoutModel, TheFileIsReadWithoutACopy)
+{
+    const struct {
+        const char* name;
+        std::string tmpdir;
+    } cases[] = {
+        {"missing folder", dir.File("gone")},
+        {"a file, not a folder", dir.Write("plain-file", "x")},
+        {"a usable folder", dir.path()},
+    };
+    const std::string water = SourcePath("data/samples/water.qnr");
+    const std::string methane = SourcePath("data/samples/methane.qnr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable tmpdir("TMPDIR", c.tmpdir);
+        ReportRecorder rec;
+        ClearModelForLoad();
+        EXPECT_TRUE(ReadModelFile(water)) << rec.All();
+        EXPECT_EQ(model_title.rfind("Water", 0), 0u) << model_title;
+        EXPECT_EQ(current_file_path, water);
+        EXPECT_TRUE(OpenDataFileByName(methane)) << rec.All();
+        EXPECT_EQ(model_title.rfind("Methane", 0), 0u) << model_title;
+        bool import_started = false;
+        EXPECT_TRUE(ImportKeepingModel([&] { return import_started = true; }));
+        EXPECT_TRUE(import_started);
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        std::vector<std::string> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("queltan-model-", 0) == 0)
+                copies.push_back(entry.path().string());
+        EXPECT_TRUE(copies.empty());
+    }
+}
+
+// A read that fails with no model open leaves none: the reader's one
+// message, then empty tables, no title, no symmetry, the element types and
+// every setting as the program started with it, whatever the file had set
+// before its damaged line.
+TEST_F(OpenWithoutModel, AFailedReadLeavesNoModel)
+{
+    std::string text = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    const std::size_t con1 = text.find("\nCON1 ");
+    ASSERT_NE(con1, std::string::npos);
+    text.replace(con1 + 1, 4 + 1 + 9, "CON1 77.000000");   // the infrared line width
+    text += "ATFT 1 2\n";
+    const std::string damaged = dir.Write("damaged.qnr", text);
+    const struct {
+        const char* name;
+        std::function<bool()> open;
+    } cases[] = {
+        {"Open", [&] { return ReadModelFile(damaged); }},
+        {"open by name", [&] { return OpenDataFileByName(damaged); }},
+    };
+    ScopedVariable tmpdir("TMPDIR", dir.File("gone"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current_file_path = "before";
+        ReportRecorder rec;
+        EXPECT_FALSE(c.open());
+        EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] File read error: ATFT 1 2\n"});
+        EXPECT_EQ(current_file_path, "before");
+        EXPECT_EQ(SpectraPlotParams.ir_line_width, 33.5);
+        const SettingValues now = TakeModelSettings();
+        ASSERT_EQ(now.ints.size(), starting_model_settings.ints.size());
+        for (std::size_t k = 0; k < now.ints.size(); ++k) EXPECT_EQ(now.ints[k].second, starting_model_settings.ints[k].second) << k;
+        for (std::size_t k = 0; k < now.doubles.size(); ++k)
+            EXPECT_EQ(now.doubles[k].second, starting_model_settings.doubles[k].second) << k;
+        for (std::size_t k = 0; k < now.texts.size(); ++k)
+            EXPECT_EQ(now.texts[k].second, starting_model_settings.texts[k].second) << k;
+        EXPECT_EQ(model_title, "");
+        EXPECT_EQ(input_atom_count, 0);
+        EXPECT_EQ(bond_spec_count + angle_spec_count, 0);
+        EXPECT_EQ(fcon_count, 0);
+        EXPECT_EQ(observed_frequency_count, 0);
+        EXPECT_EQ(jsymop, 0);
+        EXPECT_EQ(symop_text_count, 0);
+        EXPECT_EQ(species_count, 0);
+        EXPECT_EQ(cell_a, 1.0);
+        // The element types, not the two of the file.
+        ASSERT_EQ(atom_type_count, 102);
+        EXPECT_EQ(atom_types[7].type_number, 8);
+        EXPECT_EQ(atom_types[7].in_use, 0);
+        EXPECT_EQ(results_valid, 0);
+        EXPECT_EQ(data_state, 0);
+    }
 }
 
 } // namespace

@@ -21,6 +21,9 @@
 #include "support/import_script.h"
 #include "support/made_up_reader.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+#include "support/scoped_variable.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
@@ -95,6 +98,9 @@ protected:
     void SetUp() override
     {
         saved_program_folder_ = program_folder;
+        // The user's model is open while an import runs.
+        saved_.Keep(data_state);
+        data_state = 1;
         ASSERT_TRUE(ReadyImportTables(ProgramDir()));
     }
     void TearDown() override
@@ -128,6 +134,8 @@ protected:
     ReportRecorder recorder;
     ImportScript script;
     TempDir dir;
+
+    SavedGlobals saved_;
 
 private:
     std::string saved_program_folder_;
@@ -302,4 +310,35 @@ TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
     surroundings.ExpectSame("failed force step");
     EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n");
     siesta_asker = saved;
+}
+
+// With no model open (the start window) an import needs no copy: it runs
+// whatever the temporary folder, and one that fails after it replaced the
+// model leaves no model, with the settings of the started program.
+TEST_F(ImportCommand, AFailedImportWithNoModelOpenLeavesNone)
+{
+    KeepProgramSettings(saved_);
+    KeepSymmetry(saved_);
+    saved_.Keep(current_file_path, model_title);
+    ClearModelForLoad();
+    data_state = 0;
+    SpectraPlotParams.ir_line_width = 33.5;   // a setting of the started program
+    starting_model_settings = TakeModelSettings();
+    ScopedVariable tmpdir("TMPDIR", dir.File("gone"));
+    MadeUpReaderSlot slot(0);
+    const ImportReaderEntry made_up = import_readers[0];
+    import_readers[0].read = &FailAfterFinishing;
+    script.Options(true).File(dir.Write("in.inp", "TITLE new\nCELL 3 3 3 90 90 90\nATOM C1 0 0 0\n"));
+    SpectraPlotParams.ir_line_width = 12.0;   // as a reader's settings would change it
+    EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(0); }));
+    import_readers[0] = made_up;
+    // (The half-finished import's own warnings may come.)
+    for (const ReportRecorder::Entry& e : recorder.entries)
+        EXPECT_NE(e.caption, "Error") << e.text;
+    EXPECT_EQ(SpectraPlotParams.ir_line_width, 33.5);
+    EXPECT_EQ(model_title, "");
+    EXPECT_EQ(input_atom_count, 0);
+    EXPECT_EQ(jsymop, 0);
+    EXPECT_EQ(atom_type_count, 102);
+    EXPECT_EQ(data_state, 0);
 }

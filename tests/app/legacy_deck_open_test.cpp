@@ -10,7 +10,16 @@
 
 namespace {
 
-using LegacyDeckOpen = DataFileTest;
+// The user's model is open while a deck is read: a failed read gives it back.
+class LegacyDeckOpen : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        saved_.Keep(data_state);
+        data_state = 1;
+    }
+};
 
 TEST_F(LegacyDeckOpen, DeckBecomesTheDataFileBesideIt)
 {

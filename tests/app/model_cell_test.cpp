@@ -35,6 +35,14 @@ std::string WithLine(const std::string& text, const std::string& start, const st
 
 class ModelCell : public WholeCalculationTest {
 protected:
+    // The user's model is open: a refused file gives it back.
+    void SetUp() override
+    {
+        WholeCalculationTest::SetUp();
+        model_open_.Keep(data_state);
+        data_state = 1;
+    }
+    SavedGlobals model_open_;
     void TearDown() override
     {
         ClearModelForLoad();

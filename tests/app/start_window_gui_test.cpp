@@ -9,9 +9,11 @@
 #include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
 #include "import/import_formats.h"
+#include "model/tables.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/scoped_variable.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,21 @@ TEST_F(ProgramRun, RelativeNameMeansTheFolderTheProgramWasStartedIn)
     EXPECT_EQ(current_file_path, path);
     EXPECT_EQ(data_state, 1);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    Finish();
+}
+
+// At start-up no model is open, so none needs a copy: a file named on the
+// command line opens even when the temporary folder is missing.
+TEST_F(ProgramRun, DataFileOnTheCommandLineOpensWithoutATemporaryFolder)
+{
+    const std::string path = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
+    ScopedVariable tmpdir("TMPDIR", dir_.File("gone"));
+    ReportRecorder rec;
+    StartWith({path});
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_EQ(current_file_path, path);
+    EXPECT_EQ(input_atom_count, 2);
+    EXPECT_EQ(data_state, 1);
     Finish();
 }
 

@@ -43,6 +43,10 @@ protected:
     void SetUp() override
     {
         KeepProgramSettings(saved_);
+        // The model a test loads goes with it: its symmetry, cell and title.
+        KeepSymmetry(saved_);
+        saved_.Keep(model_title, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, data_file_version,
+                    siesta_fixed_orientation);
         program_.Enter(folder_.path(), folder_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
         StartProgram();

@@ -316,6 +316,67 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
     }
 }
 
+// Cartesian symmetry (option 3) chosen by a SYM1 record needs a CFTT
+// block after it: without one the model would have a group of no
+// operations (no atom generated) and a save it could not open again. The
+// file is refused with one message naming the records, as a refused block
+// refuses it; a block that a later SYM1 record leaves in use is kept.
+TEST_F(DataFileReaderTest, CartesianSymmetryWithoutItsBlockRefusesTheFile)
+{
+    const std::string block = "CFTT c2.sym\n2 2\n 1 0 0 0 1 0 0 0 1\n -1 0 0 0 -1 0 0 0 1\n 2 1 2 2 1 3\n"
+                              " 1 1 1 2 1 3 2 4 2 5 2 6\nA 1 1 1  0 0 1 0 0 1\n 0 0 1\n 1\n"
+                              "B 1 1 1  1 1 0 1 1 0\n 1 0 0\n 1\n";
+    std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    const std::string sym1 = "SYM1 2 0 0 25 8 0 0 4 0 0 1 0\n";
+    ASSERT_NE(water.find(sym1), std::string::npos);
+    water.replace(water.find(sym1), sym1.size(), "SYM1 3 0 0 25 8 0 0 57 0 0 1 0\n");
+    const std::string refusal =
+        "Error: The SYM1 record chooses Cartesian symmetry (option 3), but no CFTT record with its matrices follows it";
+    const struct {
+        const char* name;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"a whole model", water, false},
+        {"the option alone", "\nVERS\nSYM1 3\n", false},
+        {"the option again after the block", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block +
+                                                 "SYM1 3 0 0 0 0 0 0 57 0 0 0 0\n",
+         false},
+        {"the block after the option", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block, true},
+        {"the block, then a point group", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block +
+                                              "SYM1 2 0 0 0 0 0 0 4 0 0 1 0\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parsed_symop_count = 0;
+        EXPECT_EQ(Load(c.text), c.read);
+        if (c.read) {
+            EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+            EXPECT_EQ(parsed_symop_count, 2);
+        } else {
+            EXPECT_EQ(Messages(), std::vector<std::string>{refusal});
+        }
+    }
+}
+
+// The option of the previous model does not steer a load: a space-group
+// file read after a Cartesian model gets the symbols of its own point group
+// (FLG2 comes before the file's SYM1 record), and saves as it was read.
+TEST_F(DataFileReaderTest, APreviousCartesianModelLeavesNoSymbolsBehind)
+{
+    ASSERT_TRUE(Load(ReadWholeFile(SourcePath("tests/fuzz/seeds/calculation/water_c2_block.qnr"))))
+        << recorder.All();
+    ASSERT_EQ(jsymop, 3);
+    ASSERT_STREQ(point_group_schoenflies, "C2");
+    ASSERT_TRUE(Load(ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")))) << recorder.All();
+    EXPECT_EQ(jsymop, 1);
+    EXPECT_STREQ(point_group_schoenflies, "Oh");
+    EXPECT_STREQ(point_group_hm, "m3m");
+    ASSERT_TRUE(WriteDataFile(Path("again.qnr")));
+    EXPECT_NE(ReadWholeFile(Path("again.qnr")).find("\nSSTR Oh m3m 225\n"), std::string::npos);
+}
+
 // The centrosymmetry flag is a flag: a value other than 0 reads as 1, so a
 // Cartesian block saved again holds every species it was read with.
 TEST_F(DataFileReaderTest, AcentricFlagBeyondOneReadsAsOne)

@@ -232,6 +232,41 @@ TEST_F(DataFileTest, CartesianSymmetryBlockComesBack)
     EXPECT_EQ(ReadWholeFile(Path("cart2.qnr")), first);
 }
 
+// The writer never writes a Cartesian block its reader refuses: a model in
+// option 3 whose counts do not make a group is not saved, with one message
+// naming the count, and the file already there stays as it was.
+TEST_F(DataFileTest, ACartesianGroupTheReaderWouldRefuseIsNotWritten)
+{
+    const struct {
+        const char* name;
+        int matrices, per_pass, acentric;
+        const char* message;
+    } cases[] = {
+        {"no matrices", 0, 0, 1, "Invalid number of symmetry matrices (0) in the model's symmetry - from 1 to 192"},
+        {"no species", 4, 0, 1, "Invalid number of species (0) in the model's symmetry - at least 1"},
+        {"too many for a centre of inversion", 97, 1, 0,
+         "Too many symmetry matrices (97) in the model's symmetry for a centrosymmetric group - at most 96"},
+    };
+    const std::string path = Path("kept.qnr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillEveryRecord();
+        ASSERT_NO_FATAL_FAILURE(FillCartesianSymmetry(folder_, "c2v.sym"));
+        ASSERT_TRUE(WriteDataFile(path)) << recorder.All();
+        const std::string kept = ReadWholeFile(path);
+        parsed_symop_count = c.matrices;
+        species_per_pass = c.per_pass;
+        acentric_group = c.acentric;
+        recorder.Clear();
+        EXPECT_FALSE(WriteDataFile(path));
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].text, "Failed to write data file " + path + ": " + c.message);
+        EXPECT_EQ(ReadWholeFile(path), kept);
+        ForgetCartesianSymmetry();
+        ClearModelForLoad();
+    }
+}
+
 // Paths of any length come back whole: a Cartesian force file and a
 // Cartesian symmetry file of 400 characters each, with blanks in them.
 TEST_F(DataFileTest, LongPathsComeBackWhole)

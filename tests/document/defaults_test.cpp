@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         KeepProgramSettings(saved_);
+        saved_.Keep(inversion_off_origin, siesta_fixed_orientation);
         program_.Enter(folder_.path(), config_dir_.File("config.ini"));
         std::filesystem::copy_file(SourcePath("data/ELEMENTS.DAT"), folder_.File("ELEMENTS.DAT"));
         // The fonts as the process starts.

@@ -6,6 +6,8 @@
 #include "model/observed_spectra.h"
 #include "model/tables.h"
 #include "support/model_fixture.h"
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
@@ -13,7 +15,17 @@
 
 namespace {
 
-using ClearModelForLoadTest = ModelTest;
+// The symmetry and version a test sets go back after it.
+class ClearModelForLoadTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        KeepSymmetry(saved_);
+        saved_.Keep(data_file_version);
+    }
+    SavedGlobals saved_;
+};
 
 void FillWholeModel()
 {

@@ -24,6 +24,8 @@
 #include "support/saved_globals.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "symmetry/sym_file.h"
+#include "symmetry/symmetry_options.h"
 #include "view/atom_plot_params.h"
 #include "view/structure_plot.h"
 
@@ -58,7 +60,8 @@ inline void KeepProgramSettings(SavedGlobals& saved)
 }
 
 // The symmetry of the model and its species list: what ResetSymmetryState,
-// the symmetry options and SetupSpeciesList change.
+// the symmetry options, SetupSpeciesList and a Cartesian symmetry file
+// change.
 inline void KeepSymmetry(SavedGlobals& saved)
 {
     saved.Keep(jsymop, space_group_symbol_kind, volume_i_convention, space_group_number, space_group_number_text,
@@ -68,4 +71,6 @@ inline void KeepSymmetry(SavedGlobals& saved)
                parsed_symop_count, symop_count, symop_rotation, symop_translation, symops_parsed, space_group_error);
     saved.Keep(species_table, species_table_group, species_per_pass, species_count, parity_pass,
                species_parity_suffix);
+    saved.Keep(symmetry_file_name, point_group_choice, selected_point_group, cartesian_symop_matrices,
+               cartesian_ir_activity, cartesian_raman_activity, max_species_functions);
 }

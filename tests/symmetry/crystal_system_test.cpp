@@ -4,6 +4,8 @@
 
 #include "base/app_globals.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,11 @@ const double kDeg = std::acos(-1.0) / 180.0;
 class CrystalSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Everything the checks read or set goes back when the test ends:
+        // a rotation left set would turn the next test's atoms.
+        KeepSymmetry(saved_);
+        saved_.Keep(cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, pre_rotation_angles,
+                    siesta_fixed_orientation, no_translation_a, no_translation_b, no_translation_c);
         ResetSymmetryState();
         InitConstants();
         pre_rotation_angles[0] = pre_rotation_angles[1] = pre_rotation_angles[2] = 0.0;
@@ -29,6 +36,8 @@ protected:
         cell_beta = beta * kDeg;
         cell_gamma = gamma * kDeg;
     }
+
+    SavedGlobals saved_;
 };
 
 TEST_F(CrystalSystemTest, CellsGiveTheirSystems) {

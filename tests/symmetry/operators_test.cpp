@@ -6,6 +6,9 @@
 #include "model/tables.h"
 #include "support/recorder.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +28,8 @@ void SetTexts(const std::vector<std::string>& texts) {
 class OperatorsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    KeepSymmetry(saved_);
+    saved_.Keep(input_atoms.count);
     ResetSymmetryState();
     input_atoms.count = 0;
     acentric_group = 1;
@@ -32,6 +37,7 @@ protected:
     std::strcpy(lattice_letter, "P");
   }
   ReportRecorder recorder;
+  SavedGlobals saved_;
 };
 
 struct Parsed {

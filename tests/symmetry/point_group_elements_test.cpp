@@ -8,6 +8,7 @@
 #include "run/generated_atoms.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
+#include "support/saved_settings.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
@@ -144,11 +145,13 @@ protected:
                     cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, hexagonal_axes, symmetry_file_name,
                     point_group_choice, selected_point_group, species_table, species_count, species_per_pass,
                     max_species_functions, cartesian_symop_matrices, cartesian_ir_activity,
-                    cartesian_raman_activity, input_atoms.count);
+                    cartesian_raman_activity, input_atoms.count, pre_rotation_angles);
+        KeepSymmetry(saved_);
         program_folder = ProgramDir();
         input_atoms.count = 0;   // the operators alone; no atom is made
+        // The operators in the axes of the table, unturned.
+        pre_rotation_angles[0] = pre_rotation_angles[1] = pre_rotation_angles[2] = 0.0;
     }
-    void TearDown() override { ResetSymmetryState(); }
 
     // The Cartesian operators of the button's group, as a run on a molecule
     // uses them.

@@ -9,6 +9,9 @@
 #include "support/saved_globals.h"
 #include "symmetry_snapshot.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +26,9 @@ const double kDeg = std::acos(-1.0) / 180.0;
 class BuilderTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    KeepSymmetry(saved_);
+    saved_.Keep(input_atoms, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, no_translation_a,
+                no_translation_b, no_translation_c);
     ResetSymmetryState();
     input_atoms.count = 0;
     // A periodic monoclinic-looking cell by default.
@@ -36,7 +42,7 @@ protected:
     lattice_centring = 1;
     std::strcpy(lattice_letter, "P");
   }
-  void TearDown() override { input_atoms.count = 0; }
+  SavedGlobals saved_;
 
   int Build(const char* symbol, int kind, int convention) {
     std::snprintf(buffer, sizeof buffer, "%s", symbol);

@@ -3,6 +3,9 @@
 #include "symmetry/spacegroup_kit.h"
 #include "symmetry/state.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +72,14 @@ TEST(SpaceGroupTable, HasTheStandardSettingsInOrder) {
   EXPECT_EQ(seen.size(), 530u);  // number and code name each setting once
 }
 
-TEST(SpaceGroupKit, EverySettingCompletesAndFindsItsOwnEntry) {
+// The lattice and point group the kit sets go back after each test.
+class SpaceGroupKit : public ::testing::Test {
+protected:
+    void SetUp() override { KeepSymmetry(saved_); }
+    SavedGlobals saved_;
+};
+
+TEST_F(SpaceGroupKit, EverySettingCompletesAndFindsItsOwnEntry) {
   for (int i = 0; i < kSpaceGroupSettingCount; ++i) {
     const auto& e = kSpaceGroupSettings[i];
     SgInfo sg;
@@ -92,7 +102,7 @@ TEST(SpaceGroupKit, EverySettingCompletesAndFindsItsOwnEntry) {
   }
 }
 
-TEST(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
+TEST_F(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
   static int rotations[192][3][3];
   static double translations[192][3];
   for (int hall_number = 1; hall_number <= kSpaceGroupSettingCount; ++hall_number) {
@@ -123,7 +133,7 @@ TEST(SpaceGroupKit, AgreesWithSpglibOnAll530Settings) {
   }
 }
 
-TEST(SpaceGroupKit, CompletesP21cFromItsHallSymbol) {
+TEST_F(SpaceGroupKit, CompletesP21cFromItsHallSymbol) {
   SgInfo sg;
   point_group_number = -5;
   ASSERT_TRUE(Build("-P 2ybc", &sg));
@@ -140,7 +150,7 @@ TEST(SpaceGroupKit, CompletesP21cFromItsHallSymbol) {
   EXPECT_EQ(point_group_number, 16);  // C2h
 }
 
-TEST(SpaceGroupKit, StoresTheLatticeLetterWhileParsing) {
+TEST_F(SpaceGroupKit, StoresTheLatticeLetterWhileParsing) {
   SgInfo sg;
   lattice_centring = 0;
   ASSERT_TRUE(Build("-C 2yc", &sg));
@@ -160,7 +170,7 @@ TEST(SpaceGroupKit, StoresTheLatticeLetterWhileParsing) {
   EXPECT_STREQ(space_group_error, "Error: Illegal lattice code");
 }
 
-TEST(SpaceGroupKit, ReportsBadHallSymbols) {
+TEST_F(SpaceGroupKit, ReportsBadHallSymbols) {
   struct Case {
     const char* hall;
     const char* message;
@@ -187,7 +197,7 @@ TEST(SpaceGroupKit, ReportsBadHallSymbols) {
   }
 }
 
-TEST(SpaceGroupKit, ReadsHallSymbolsWithoutRegardToCase) {
+TEST_F(SpaceGroupKit, ReadsHallSymbolsWithoutRegardToCase) {
   SgInfo sg;
   ASSERT_TRUE(Build("-p 2YBC", &sg));
   ASSERT_NE(sg.tab_entry, nullptr);
@@ -197,7 +207,7 @@ TEST(SpaceGroupKit, ReadsHallSymbolsWithoutRegardToCase) {
   EXPECT_STREQ(sg.tab_entry->hall, " F 4d 2 3 -1d");
 }
 
-TEST(SpaceGroupKit, PureTranslationsChangeTheLattice) {
+TEST_F(SpaceGroupKit, PureTranslationsChangeTheLattice) {
   SgInfo sg;
   ResetSgInfo(&sg);
   ClearSgError();
@@ -216,7 +226,7 @@ TEST(SpaceGroupKit, PureTranslationsChangeTheLattice) {
   EXPECT_EQ(sg.lattice_code, 'P');
 }
 
-TEST(SpaceGroupKit, ListsIdentityInversionThenPowersBehindEachOperator) {
+TEST_F(SpaceGroupKit, ListsIdentityInversionThenPowersBehindEachOperator) {
   SgInfo sg;
   ASSERT_TRUE(Build(" P 4", &sg));
   ASSERT_EQ(sg.list.size(), 4u);
@@ -245,7 +255,7 @@ TEST(SpaceGroupKit, ListsIdentityInversionThenPowersBehindEachOperator) {
   for (const auto& info : m4.rot_info) EXPECT_GT(info.order, 0);
 }
 
-TEST(SpaceGroupKit, AppliesTheOriginShift) {
+TEST_F(SpaceGroupKit, AppliesTheOriginShift) {
   // P 61 2 2 with its origin shift: one two-fold gets 5/6 along z.
   SgInfo sg;
   ASSERT_TRUE(Build(" P 61 2 (0 0 -1)", &sg));
@@ -255,7 +265,7 @@ TEST(SpaceGroupKit, AppliesTheOriginShift) {
   EXPECT_TRUE(found);
 }
 
-TEST(SpaceGroupKit, NamesAValidGroupWithoutEntryByItsSymbol) {
+TEST_F(SpaceGroupKit, NamesAValidGroupWithoutEntryByItsSymbol) {
   SgInfo sg;
   ASSERT_TRUE(Build(" P 2 (1 0 0)", &sg));
   EXPECT_EQ(sg.tab_entry, nullptr);

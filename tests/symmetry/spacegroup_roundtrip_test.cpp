@@ -10,6 +10,9 @@
 #include "model/tables.h"
 #include "support/recorder.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,10 +61,13 @@ std::set<Op> ModelOperators() {
 class RoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KeepSymmetry(saved_);
+        saved_.Keep(input_atoms.count, no_translation_a, no_translation_b, no_translation_c);
         ResetSymmetryState();
         input_atoms.count = 0;
         no_translation_a = no_translation_b = no_translation_c = 1;   // no cell checks
     }
+    SavedGlobals saved_;
 };
 
 }  // namespace

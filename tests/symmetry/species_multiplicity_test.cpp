@@ -15,6 +15,10 @@
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+#include "symmetry/crystal_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,7 +152,14 @@ double RigidLeak(const std::vector<Block>& blocks) {
 
 class SpeciesMultiplicityTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetSymmetryState(); }
+    void SetUp() override
+    {
+        KeepSymmetry(saved_);
+        saved_.Keep(input_atoms, program_folder, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma,
+                    no_translation_a, no_translation_b, no_translation_c, pre_rotation_angles);
+        ResetSymmetryState();
+    }
+    SavedGlobals saved_;
 };
 
 // A three-dimensional crystal keeps the rotations and loses the

@@ -3,6 +3,9 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,9 +109,11 @@ std::vector<Irrep> ParseIrreps(const char* text) {
 class SpeciesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KeepSymmetry(saved_);
         ResetSymmetryState();
         jsymop = 2;
     }
+    SavedGlobals saved_;
     void Use(int group) {
         point_group_number = group;
         SetupSpeciesList();

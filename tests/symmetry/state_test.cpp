@@ -5,12 +5,22 @@
 
 #include "support/recorder.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-TEST(SymmetryState, StartsEmptyWithRoomFor192Operators) {
+// The symmetry state as the test found it, put back after it.
+class SymmetryState : public ::testing::Test {
+protected:
+    void SetUp() override { KeepSymmetry(saved_); }
+    SavedGlobals saved_;
+};
+
+TEST_F(SymmetryState, StartsEmptyWithRoomFor192Operators) {
   jsymop = 3;
   symop_count = 7;
   std::strcpy(space_group_hm, "P1");
@@ -32,7 +42,7 @@ TEST(SymmetryState, StartsEmptyWithRoomFor192Operators) {
   EXPECT_EQ(sizeof point_group_schoenflies, 6u);
 }
 
-TEST(SymmetryState, TextOf31CharactersFitsItsSlot) {
+TEST_F(SymmetryState, TextOf31CharactersFitsItsSlot) {
   ReportRecorder recorder;
   ResetSymmetryState();
   acentric_group = 1;
@@ -46,7 +56,7 @@ TEST(SymmetryState, TextOf31CharactersFitsItsSlot) {
   EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
-TEST(SymmetryState, ApplyingAnOperatorUsesTheTransposedBlock) {
+TEST_F(SymmetryState, ApplyingAnOperatorUsesTheTransposedBlock) {
   ResetSymmetryState();
   // New coordinates (z, x, y): output r takes input k with m[k][r] = 1.
   symop_rotation[0].m[2][0] = 1;

@@ -11,6 +11,9 @@
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +47,8 @@ const char* kSpeciesX = "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n";
 class SymFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KeepSymmetry(saved_);
+        saved_.Keep(program_folder);
         ResetSymmetryState();
         jsymop = 3;
         species_count = 0;
@@ -74,6 +79,7 @@ protected:
     }
     TempDir dir_;
     std::string path_;
+    SavedGlobals saved_;
 };
 
 TEST_F(SymFileTest, CentrosymmetricFileAddsInvertedCopies) {

@@ -8,6 +8,9 @@
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +26,7 @@ std::string Record(const char* name, int ex) {
 class SymFileTruncatedTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KeepSymmetry(saved_);
         ResetSymmetryState();
         jsymop = 3;
         // The model's symmetry before the read.
@@ -38,6 +42,7 @@ protected:
         return ReadSymFile();
     }
     TempDir dir_;
+    SavedGlobals saved_;
 };
 
 TEST_F(SymFileTruncatedTest, KeptSpeciesAreWholeRecordsOfBothPasses) {

@@ -14,6 +14,9 @@
 #include "symmetry/sym_file.h"
 #include "symmetry/symmetry_options.h"
 
+#include "support/saved_globals.h"
+#include "support/saved_settings.h"
+
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -34,18 +37,14 @@ const char* const kPointGroupNames[33] = {"",    "C1",  "Ci",  "Cs",  "C2",  "C3
 struct SymmetryOptions : ::testing::Test {
     void SetUp() override
     {
+        KeepSymmetry(saved_);
+        saved_.Keep(no_translation_a, no_translation_b, no_translation_c, program_folder);
         ResetSymmetryState();
         // A molecule: no cell to check the group against.
         no_translation_a = no_translation_b = no_translation_c = 1;
-        saved_folder_ = program_folder;
         program_folder = ProgramDir();
     }
-    void TearDown() override
-    {
-        program_folder = saved_folder_;
-        no_translation_a = no_translation_b = no_translation_c = 0;
-    }
-    std::string saved_folder_;
+    SavedGlobals saved_;
 };
 
 } // namespace
