@@ -659,6 +659,10 @@ void PresetModelForLoad()
     symop_text_count = 0;
     input_atom_count = 0;
     inversion_off_origin = 0;
+    // FLG2 raises the centring to at least 1 (primitive): a file without it
+    // starts there too, never at the previous model's or the blank 0 that
+    // the saved file would read back as 1.
+    lattice_centring = 1;
     // A file without a cell, or with part of one, has the default cell (1 A,
     // 90 degrees) where it is silent, never the previous model's.
     cell_a = cell_b = cell_c = 1.0;

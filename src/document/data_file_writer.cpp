@@ -216,8 +216,9 @@ void WriteRecords(FILE* f)
     WriteObservedSpectrum(f, 3, "IXNO", "IXNM", "IXOB");
     if (jsymop == 3) WriteCartesianSymmetry(f);
     std::fprintf(f, "FCPM %d %d %d\n", show_ped_curves, s.ped_line_width, s.ped_mode);
+    // An emptied curve is written too, as its number alone: left out, it
+    // would read back as the curve every load starts with.
     for (int k = 0; k < kPedCurves; ++k) {
-        if (ped_curve_fcon_counts[k] <= 0) continue;
         std::fprintf(f, "FCUR %d", k + 1);
         for (int i = 0; i < ped_curve_fcon_counts[k] && i < kMaxPedFcons; ++i) std::fprintf(f, " %d", ped_curve_fcons[k][i]);
         std::fprintf(f, "\n");
