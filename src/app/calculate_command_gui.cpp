@@ -53,6 +53,7 @@ void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms
     pointer = window;
     PlaceInSight(window);
     window->Show();
+    window->Raise();
 }
 
 }  // namespace

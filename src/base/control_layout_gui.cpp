@@ -249,7 +249,8 @@ wxSize ChildrenExtent(const wxWindow* window)
 
 void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
 {
-    const wxSize have = window->GetClientSize();
+    const wxSize client = window->GetClientSize();
+    const wxSize have = client;
     wxSize grown(std::max(need.x, have.x), std::max(need.y, have.y));
     if (!window->IsTopLevel()) {
         if (grown != have)
@@ -261,7 +262,7 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
     // running off the screen. A stored size larger than the area is made
     // smaller too.
     const wxRect area = work_area_of(window);
-    const wxSize chrome = window->GetSize() - have;
+    const wxSize chrome = window->GetSize() - client;
     const wxSize room(std::max(1, area.width - chrome.x), std::max(1, area.height - chrome.y));
     if (need.x > room.x || need.y > room.y || ContentScroller(window)) {
         // The controls scroll; a scroll bar along one side takes room from
@@ -275,7 +276,11 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
     }
     grown.x = std::min(grown.x, room.x);
     grown.y = std::min(grown.y, room.y);
-    if (grown != have)
+    // A window not yet shown is given its client size even where it has it
+    // already: the toolkit then keeps that size, and the place, once the
+    // window manager has put its frame round it (a stored outer size alone
+    // loses the frame's part of the controls' room, and the place).
+    if (grown != client || !window->IsShown())
         window->SetClientSize(grown);
     // Wherever it was placed, it moves just far enough to lie inside.
     const wxRect r = window->GetRect();
@@ -304,6 +309,7 @@ wxRect TitleStrip(const wxRect& r)
     return wxRect(r.x, r.y, std::min(r.width, kTitleStripWidth), std::min(r.height, kTitleStripHeight));
 }
 
+// Whether a window at r, over the others, would hide a title bar of one.
 bool HidesATitle(const wxRect& r, const std::vector<wxRect>& others)
 {
     return std::any_of(others.begin(), others.end(), [&r](const wxRect& o) { return r.Intersects(TitleStrip(o)); });

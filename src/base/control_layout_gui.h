@@ -54,12 +54,13 @@ wxScrolledWindow* ContentScroller(const wxWindow* window);
 // window itself.
 wxWindow* ContentParent(wxWindow* window);
 
-// Moves the top-level window, about to be shown, off the title bars of the
-// program's other shown windows, so that each can still be seen and taken
-// hold of: beside them where the work area leaves room (right of one, else
-// below one, wholly inside the area and over none of them), else cascaded
-// down and right from where it was. A window that hides no title bar stays
-// where it was put. The place depends only on where the windows are.
+// Moves the top-level window, about to be shown over the program's other
+// shown windows, off their title bars, so that each can still be seen and
+// taken hold of: beside them where the work area leaves room (right of
+// one, else below one, wholly inside the area and over none of them), else
+// cascaded down and right from where it was. A window that hides no title
+// bar stays where it was put. The place depends only on where the windows
+// are. The caller raises the window as it shows it.
 void PlaceInSight(wxWindow* window);
 
 // The smallest client size of the top-level window becomes need, as far as

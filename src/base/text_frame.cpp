@@ -100,6 +100,7 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
     }
     window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
     window->Show();
+    window->Raise();
 }
 
 TextFrame::~TextFrame()

@@ -151,16 +151,17 @@ TEST_F(ProgramRun, StoredGeometryIsCorrectedBeforeUse)
     // The record itself is kept until the window closes.
     EXPECT_EQ(start_window_geometry[0], -5);
     EXPECT_EQ(start_window_geometry[3], 5000);
-    init_frame->SetSize(wxRect(60, 70, 420, 330));
+    // (A size that holds its controls: it cannot be made smaller.)
+    init_frame->SetSize(wxRect(60, 70, 720, 630));
     PumpEvents();
     data_folder = dir_.path();
     Finish();
     EXPECT_EQ(start_window_geometry[0], 60);
     EXPECT_EQ(start_window_geometry[1], 70);
-    EXPECT_EQ(start_window_geometry[2], 420);
-    EXPECT_EQ(start_window_geometry[3], 330);
+    EXPECT_EQ(start_window_geometry[2], 720);
+    EXPECT_EQ(start_window_geometry[3], 630);
     EXPECT_EQ(start_window_geometry[4], 0);
-    EXPECT_NE(ConfigText().find("line15=60 70 420 330 0"), std::string::npos) << ConfigText();
+    EXPECT_NE(ConfigText().find("line15=60 70 720 630 0"), std::string::npos) << ConfigText();
 }
 
 TEST_F(ProgramRun, ListingOnTheCommandLineOpensATextWindow)
