@@ -125,6 +125,8 @@ public:
     bool start_window_beside = false;
     // The X window id of the window the box went over; empty for none.
     std::string over;
+    // The width of the box's window, as the X server knows it.
+    int width = 0;
 
 private:
     void Look()
@@ -135,6 +137,9 @@ private:
         answered = true;
         timer_.Stop();
         start_window_beside = StartWindowOnTheDisplay();
+        const std::string info = Output("xwininfo -id " + boxes.front() + " 2>/dev/null");
+        if (info.find("Width:") != std::string::npos)
+            width = std::atoi(info.c_str() + info.find("Width:") + 6);
         over = Output("xprop -id " + boxes.front() + " WM_TRANSIENT_FOR 2>/dev/null");
         over = over.find("window id #") == std::string::npos ? "" : over.substr(over.find_last_of(' ') + 1);
         if (!over.empty())
@@ -278,6 +283,22 @@ TEST_F(MessageBoxesManaged, WithTheProgramInTheBackgroundTheBoxGoesOverItsMainWi
         WaitFor([&answer] { return answer.answered; }, 10000, PumpEvents);
         EXPECT_EQ(answer.over, ViewableWindowsTitled(kStartWindow).at(0));
     }
+}
+
+// The About box, whose text is short, is wide enough for the window
+// manager to show its whole caption: the caption in a bold face and the
+// title bar's icon and three buttons, some 90 pixels.
+TEST_F(MessageBoxesManaged, TheAboutBoxShowsItsWholeCaption)
+{
+    ProgramMessageBoxes boxes;
+    TitledBoxAnswer answer("About QUELTAN");
+    Menu(ID_ABOUT);
+    WaitFor([&answer] { return answer.answered; }, 10000, PumpEvents);
+    wxFont bold = main_frame->GetFont();
+    bold.MakeBold();
+    int caption = 0;
+    main_frame->GetTextExtent("About QUELTAN", &caption, nullptr, nullptr, nullptr, &bold);
+    EXPECT_GE(answer.width, caption + 90);
 }
 
 // Ctrl+X, as the user types it into the main window of a changed model,

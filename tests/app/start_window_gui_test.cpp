@@ -20,6 +20,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
@@ -86,6 +87,29 @@ protected:
 };
 
 } // namespace
+
+// The labels beside the buttons are in the panel's font, as the buttons
+// are, whole, and none runs into the import choice.
+TEST_F(ProgramRun, StartWindowLabelsShareOneFontAndFitTheirText)
+{
+    ReportRecorder rec;
+    Start();
+    const wxFont font = init_frame->panel->GetFont();
+    const wxRect choice = init_frame->panel->import_choice->GetRect();
+    int labels = 0;
+    for (wxWindow* child : init_frame->panel->GetChildren()) {
+        auto* label = wxDynamicCast(child, wxStaticText);
+        if (!label)
+            continue;
+        ++labels;
+        const std::string text = Bytes(label->GetLabel());
+        EXPECT_EQ(label->GetFont().GetPointSize(), font.GetPointSize()) << text;
+        EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << text;
+        EXPECT_FALSE(label->GetRect().Intersects(choice)) << text;
+    }
+    EXPECT_EQ(labels, 5);
+    SaveScreenshot(init_frame, "start_window_labels");
+}
 
 TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
 {
