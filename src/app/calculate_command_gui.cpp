@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/exception_report.h"
 #include "base/report.h"
 #include "base/text_frame.h"
@@ -50,7 +51,9 @@ void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms
     if (!window)
         return;
     pointer = window;
+    PlaceInSight(window);
     window->Show();
+    window->Raise();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
+#include "base/control_layout_gui.h"
 #include "base/file_chooser.h"
 #include "base/program_identity.h"
 #include "base/report.h"
@@ -220,6 +221,7 @@ void RebuildMainWindow()
     } else {
         WindowRect r = ClampWindowGeometry(main_window_geometry);
         main_frame = new MainFrame(init_frame, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
+        PlaceInSight(main_frame);
     }
     // The file-name field of the Control window (the toolkit's search from
     // the start window stops at the main window, so it starts there).

@@ -30,25 +30,19 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// A one-line label at a fixed place; when the text is wider than width the
-// label's font is made smaller until it fits (the layout has fixed places,
-// and the toolkit's fonts here are larger than the ones it was made for).
-void AddLabel(wxWindow* parent, const wxString& text, const wxPoint& pos, int width)
+// A one-line label at a fixed place, in the panel's font like the buttons
+// beside it: at least width wide, wider where its text needs it. Returns
+// its right edge.
+int AddLabel(wxWindow* parent, const wxString& text, const wxPoint& pos, int width)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, wxString(), pos, wxDefaultSize, wxST_NO_AUTORESIZE);
-    wxFont font = parent->GetFont();
-    for (int size = font.GetPointSize(); size >= 6; --size) {
-        font.SetPointSize(size);
-        label->SetFont(font);
-        if (label->GetTextExtent(text).GetWidth() <= width)
-            break;
-    }
-    label->SetLabel(text);
-    label->SetSize(wxSize(width, 20));
+    auto* label = new wxStaticText(parent, wxID_ANY, text, pos, wxDefaultSize, wxST_NO_AUTORESIZE);
+    label->SetSize(wxSize(std::max(width, label->GetBestSize().x), 20));
+    return label->GetRect().GetRight();
 }
 } // namespace
 
@@ -70,11 +64,13 @@ InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     new wxButton(this, ID_START_IMPORT_BUTTON, "Import", wxPoint(left, 86), button);
     if (import_button_label.empty())
         import_button_label = "Import a structure file";
-    AddLabel(this, FromBytes(import_button_label), wxPoint(104, 86), 116);
+    const int import_label_right = AddLabel(this, FromBytes(import_button_label), wxPoint(104, 86), 116);
     wxArrayString labels;
     for (int i = 0; i < import_list_count && i < kImportListCount; ++i)
         labels.Add(FromBytes(import_list_labels[i]));
-    import_choice = new wxChoice(this, ID_START_IMPORT_CHOICE, wxPoint(222, 86), wxSize(120, -1), labels);
+    // The choice follows its label, however wide the font makes that.
+    import_choice = new wxChoice(this, ID_START_IMPORT_CHOICE, wxPoint(std::max(222, import_label_right + 3), 86),
+                                 wxSize(120, -1), labels);
     if (import_list_choice >= 0 && import_list_choice < static_cast<int>(labels.size()))
         import_choice->SetSelection(import_list_choice);
     new wxButton(this, ID_START_QUIT_BUTTON, "Quit", wxPoint(left, 114), button);

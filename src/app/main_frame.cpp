@@ -20,6 +20,7 @@
 #include "view/window/atoms_frame.h"
 
 #include <wx/app.h>
+#include <wx/scrolwin.h>
 
 #include <algorithm>
 
@@ -300,7 +301,11 @@ void MainFrame::ReplaceControlPanel(int height)
             label->SetId(wxID_ANY);
         wxTheApp->ScheduleForDestruction(control_panel);
     }
-    control_panel = new MainPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(800, height), 0, "Queltan Main");
+    // On a screen too small for it the panel lies in the window's scrolled
+    // part, from its top.
+    if (wxScrolledWindow* scroller = ContentScroller(this))
+        scroller->Scroll(0, 0);
+    control_panel = new MainPanel(ContentParent(this), wxID_ANY, wxPoint(0, 0), wxSize(800, height), 0, "Queltan Main");
     FitControlPanel();
 }
 
@@ -312,6 +317,8 @@ void MainFrame::FitControlPanel()
     if (control_panel) {
         FitControlsToContent(control_panel);
         GrowAndKeepInWorkArea(this, control_panel->GetBestSize());
+        // Nor does a stored size make it smaller once it is framed.
+        MinimumClientSizeInWorkArea(this, control_panel->GetBestSize());
     }
 }
 
@@ -340,6 +347,12 @@ void MainFrame::OnSize(wxSizeEvent& event)
     }
     const wxSize client = GetClientSize();
     const wxSize best = control_panel->GetBestSize();
+    if (ContentScroller(this)) {
+        // On a screen too small for it the panel scrolls, whole.
+        control_panel->SetSize(best);
+        event.Skip();
+        return;
+    }
     control_panel->SetSize(0, 0, std::max(client.x, best.x), std::max(client.y, best.y));
 }
 

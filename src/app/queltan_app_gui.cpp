@@ -155,6 +155,9 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     init_frame->SetPosition(wxPoint(r.x, r.y));
     init_frame->SetSize(wxSize(r.width, r.height));
     GrowAndKeepInWorkArea(init_frame, init_frame->panel->GetMinSize());
+    // A stored size, taken with another window frame's edges, never makes
+    // it smaller than its controls once the window manager has framed it.
+    MinimumClientSizeInWorkArea(init_frame, init_frame->panel->GetMinSize());
     init_frame->Show();
     // 18.
     OpenCommandLineFile(arguments);

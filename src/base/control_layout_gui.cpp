@@ -4,13 +4,20 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -27,6 +34,66 @@ struct Placed {
 };
 
 bool IsFixedControl(const wxWindow* w) { return !w->IsTopLevel() && w->GetContainingSizer() == nullptr; }
+
+const char kContentScrollerName[] = "contentScroller";
+
+// What a frame keeps outside its controls.
+bool IsFrameBar(const wxWindow* w)
+{
+    return wxDynamicCast(w, wxMenuBar) || wxDynamicCast(w, wxStatusBar) || wxDynamicCast(w, wxToolBar);
+}
+
+// Whether the controls of the top-level window may move into a scrolled
+// window: a dialog's may, and a frame's one panel of controls; a frame
+// that lays out its parts itself (a picture beside a bar, a text) keeps
+// them, as does one whose controls scroll already.
+bool MayScrollContents(wxWindow* window, const std::vector<wxWindow*>& contents)
+{
+    if (wxDynamicCast(window, wxDialog))
+        return true;
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : contents)
+        if (child->IsShown())
+            shown.push_back(child);
+    return shown.size() == 1 && wxDynamicCast(shown[0], wxPanel) && !dynamic_cast<wxScrollHelper*>(shown[0]);
+}
+
+// Moves the controls of the top-level window into its ContentScroller (made
+// when it has none) of the virtual size need. Null when window has no
+// controls or keeps them where they are.
+wxScrolledWindow* ScrollContents(wxWindow* window, const wxSize& need)
+{
+    wxScrolledWindow* scroller = ContentScroller(window);
+    std::vector<wxWindow*> contents;
+    for (wxWindow* child : window->GetChildren())
+        if (child != scroller && !child->IsTopLevel() && !IsFrameBar(child))
+            contents.push_back(child);
+    if (!scroller) {
+        if (!MayScrollContents(window, contents))
+            return nullptr;
+        scroller = new wxScrolledWindow(window, wxID_ANY, wxPoint(0, 0), window->GetClientSize(),
+                                        wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, kContentScrollerName);
+        // Controls in static boxes are still checked and read by OK.
+        scroller->SetExtraStyle(scroller->GetExtraStyle() | (window->GetExtraStyle() & wxWS_EX_VALIDATE_RECURSIVELY));
+        scroller->SetScrollRate(10, 10);
+        for (wxWindow* child : contents)
+            child->Reparent(scroller);
+        contents.clear();
+        if (wxSizer* sizer = window->GetSizer()) {
+            window->SetSizer(nullptr, false);
+            scroller->SetSizer(sizer, false);
+        }
+        auto* whole = new wxBoxSizer(wxVERTICAL);
+        whole->Add(scroller, 1, wxEXPAND);
+        window->SetSizer(whole);
+        // The controls no longer set the window's smallest size.
+        window->SetMinSize(wxDefaultSize);
+    }
+    for (wxWindow* child : contents)
+        child->Reparent(scroller);
+    scroller->SetVirtualSize(need);
+    return scroller;
+}
 
 // Room a GTK push button leaves round its label.
 constexpr int kButtonPadding = 12;
@@ -142,11 +209,29 @@ wxSize SpreadFixedControls(wxWindow* parent)
 void FitControlsToContent(wxWindow* window)
 {
     GrowControlsToContent(window);
-    if (wxSizer* sizer = window->GetSizer())
-        GrowAndKeepInWorkArea(window, sizer->ComputeFittingClientSize(window));
+    // The whole of what the controls need, not held to the screen as the
+    // toolkit's fitting size is: what the screen cannot show is scrolled.
+    wxWindow* content = ContentParent(window);
+    if (wxSizer* sizer = content->GetSizer())
+        GrowAndKeepInWorkArea(window, sizer->GetMinSize());
     else
-        GrowAndKeepInWorkArea(window, ChildrenExtent(window));
+        GrowAndKeepInWorkArea(window, ChildrenExtent(content));
     window->Layout();
+}
+
+wxScrolledWindow* ContentScroller(const wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+        if (child->GetName() == kContentScrollerName)
+            if (auto* scroller = wxDynamicCast(child, wxScrolledWindow))
+                return scroller;
+    return nullptr;
+}
+
+wxWindow* ContentParent(wxWindow* window)
+{
+    wxScrolledWindow* scroller = ContentScroller(window);
+    return scroller ? scroller : window;
 }
 
 wxSize ChildrenExtent(const wxWindow* window)
@@ -164,7 +249,8 @@ wxSize ChildrenExtent(const wxWindow* window)
 
 void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
 {
-    const wxSize have = window->GetClientSize();
+    const wxSize client = window->GetClientSize();
+    const wxSize have = client;
     wxSize grown(std::max(need.x, have.x), std::max(need.y, have.y));
     if (!window->IsTopLevel()) {
         if (grown != have)
@@ -176,10 +262,25 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
     // running off the screen. A stored size larger than the area is made
     // smaller too.
     const wxRect area = work_area_of(window);
-    const wxSize chrome = window->GetSize() - have;
-    grown.x = std::max(1, std::min(grown.x, area.width - chrome.x));
-    grown.y = std::max(1, std::min(grown.y, area.height - chrome.y));
-    if (grown != have)
+    const wxSize chrome = window->GetSize() - client;
+    const wxSize room(std::max(1, area.width - chrome.x), std::max(1, area.height - chrome.y));
+    if (need.x > room.x || need.y > room.y || ContentScroller(window)) {
+        // The controls scroll; a scroll bar along one side takes room from
+        // the other.
+        if (ScrollContents(window, need)) {
+            if (need.y > room.y)
+                grown.x = std::max(grown.x, need.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, window));
+            if (need.x > room.x)
+                grown.y = std::max(grown.y, need.y + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, window));
+        }
+    }
+    grown.x = std::min(grown.x, room.x);
+    grown.y = std::min(grown.y, room.y);
+    // A window not yet shown is given its client size even where it has it
+    // already: the toolkit then keeps that size, and the place, once the
+    // window manager has put its frame round it (a stored outer size alone
+    // loses the frame's part of the controls' room, and the place).
+    if (grown != client || !window->IsShown())
         window->SetClientSize(grown);
     // Wherever it was placed, it moves just far enough to lie inside.
     const wxRect r = window->GetRect();
@@ -192,6 +293,62 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
     place.y = std::max(place.y, area.y);
     if (place != r.GetPosition())
         window->Move(place);
+}
+
+namespace {
+
+// The part of a window by which the user knows it and takes hold of it:
+// its title bar and the start of its menu bar.
+constexpr int kTitleStripWidth = 160;
+constexpr int kTitleStripHeight = 30;
+// One step of a cascade: from one title bar to the next.
+constexpr int kCascadeStep = kTitleStripHeight;
+
+wxRect TitleStrip(const wxRect& r)
+{
+    return wxRect(r.x, r.y, std::min(r.width, kTitleStripWidth), std::min(r.height, kTitleStripHeight));
+}
+
+// Whether a window at r, over the others, would hide a title bar of one.
+bool HidesATitle(const wxRect& r, const std::vector<wxRect>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&r](const wxRect& o) { return r.Intersects(TitleStrip(o)); });
+}
+
+} // namespace
+
+void PlaceInSight(wxWindow* window)
+{
+    std::vector<wxRect> others;
+    for (wxWindow* other : wxTopLevelWindows)
+        if (other != window && other->IsShown() && !other->IsBeingDeleted() && !wxDynamicCast(other, wxDialog))
+            others.push_back(other->GetRect());
+    const wxRect r = window->GetRect();
+    if (!HidesATitle(r, others))
+        return;
+    const wxRect area = work_area_of(window);
+    // Beside one of them, over none.
+    for (const wxRect& o : others) {
+        for (const wxPoint& place : {wxPoint(o.GetRight() + 1, o.y), wxPoint(o.x, o.GetBottom() + 1)}) {
+            const wxRect beside(place, r.GetSize());
+            if (area.Contains(beside) &&
+                std::none_of(others.begin(), others.end(), [&beside](const wxRect& q) { return q.Intersects(beside); })) {
+                window->Move(place);
+                return;
+            }
+        }
+    }
+    // Cascaded down and right; where the area is too low for that (a
+    // window as high as the screen), right only; too narrow, down only.
+    for (int step = kCascadeStep; step < std::max(area.width, area.height); step += kCascadeStep) {
+        for (const wxPoint& shift : {wxPoint(step, step), wxPoint(step, 0), wxPoint(0, step)}) {
+            const wxRect cascaded(r.GetPosition() + shift, r.GetSize());
+            if (area.Contains(cascaded) && !HidesATitle(cascaded, others)) {
+                window->Move(cascaded.GetPosition());
+                return;
+            }
+        }
+    }
 }
 
 wxSize MinimumClientSizeInWorkArea(wxWindow* window, const wxSize& need)

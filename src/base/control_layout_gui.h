@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class wxScrolledWindow;
 class wxWindow;
 
 // The controls that sit at fixed places directly in parent (outside any
@@ -39,8 +40,28 @@ wxSize ChildrenExtent(const wxWindow* window);
 // Grows the client area of window, never shrinking it, to at least need.
 // A top-level window is then kept wholly inside the work area of its
 // display: no larger than the area (a larger one is made smaller), and
-// moved just far enough to lie inside it.
+// moved just far enough to lie inside it. Where the area is smaller than
+// need, the window's controls move into a scrolled window that fills its
+// client area (ContentScroller), so that every one can still be reached.
 void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need);
+
+// The scrolled window that holds the controls of the top-level window on a
+// screen too small for them; null while they fit. New controls of a window
+// that has one belong in it.
+wxScrolledWindow* ContentScroller(const wxWindow* window);
+
+// The window that holds the controls of window: its ContentScroller, or
+// window itself.
+wxWindow* ContentParent(wxWindow* window);
+
+// Moves the top-level window, about to be shown over the program's other
+// shown windows, off their title bars, so that each can still be seen and
+// taken hold of: beside them where the work area leaves room (right of
+// one, else below one, wholly inside the area and over none of them), else
+// cascaded down and right from where it was. A window that hides no title
+// bar stays where it was put. The place depends only on where the windows
+// are. The caller raises the window as it shows it.
+void PlaceInSight(wxWindow* window);
 
 // The smallest client size of the top-level window becomes need, as far as
 // the work area of its display holds it, so that the user cannot make it

@@ -3,6 +3,8 @@
 #include "base/report.h"
 
 #include <wx/msgdlg.h>
+// After the toolkit's box, which it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -18,12 +20,50 @@ wxWindow* Usable(wxWindow* window)
     return window && window->IsShown() && !window->IsBeingDeleted() ? window : nullptr;
 }
 
+// Room the window manager's title bar takes beside the title: the window's
+// icon and its buttons.
+constexpr int kTitleBarRoom = 120;
+
+// A message box at least as wide as its caption, which the window manager
+// would otherwise cut short in the title bar of a box with a short text
+// ("Abou...LTAN"). The toolkit's own box of this platform cannot be sized.
+class CaptionedMessageBox : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+    int ShowModal() override
+    {
+        DoCreateMsgdialog();
+        wxFont title_font = GetFont();
+        title_font.MakeBold();
+        int title_width = 0;
+        GetTextExtent(GetTitle(), &title_width, nullptr, nullptr, nullptr, &title_font);
+        const int need = title_width + kTitleBarRoom;
+        if (GetSize().x < need) {
+            SetSize(wxSize(need, GetSize().y));
+            Layout();
+            CentreOnParent();
+        }
+        return wxDialog::ShowModal();
+    }
+};
+
 class MessageBoxReporter : public Reporter {
 public:
     int Report(const std::string& text, const std::string& caption, long style) override
     {
-        return wxMessageBox(wxString::From8BitData(text.c_str()), wxString::From8BitData(caption.c_str()), style,
-                            MessageBoxParent());
+        // As the toolkit's wxMessageBox: the answer as wxYES, wxNO, wxOK
+        // or wxCANCEL.
+        CaptionedMessageBox box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
+                                wxString::From8BitData(caption.c_str()), style | wxCENTRE);
+        switch (box.ShowModal()) {
+        case wxID_OK: return wxOK;
+        case wxID_YES: return wxYES;
+        case wxID_NO: return wxNO;
+        case wxID_CANCEL: return wxCANCEL;
+        case wxID_HELP: return wxHELP;
+        default: return wxCANCEL;
+        }
     }
     void Bell() override { wxBell(); }
 };

@@ -68,8 +68,10 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     Create(parent, id, title, wxPoint(r.x, r.y), wxSize(r.width, r.height), wxDEFAULT_FRAME_STYLE, "frame");
     SetStandardFrameIcon(this);
     SetSize(r.x, r.y, r.width, r.height);
-    // A stored place or size beyond the screen's work area comes inside it.
+    // A stored place or size beyond the screen's work area comes inside it,
+    // and the window goes where it hides none of the program's others.
     GrowAndKeepInWorkArea(this, wxSize(0, 0));
+    PlaceInSight(this);
     TrackNormalPlacement(this);
 
     path_ = path;
@@ -98,6 +100,7 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
     }
     window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
     window->Show();
+    window->Raise();
 }
 
 TextFrame::~TextFrame()

@@ -4,6 +4,8 @@
 // iconised is kept from its move and size events.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 class wxTopLevelWindow;
 
 struct NormalPlacement {
@@ -21,9 +23,15 @@ void TrackNormalPlacement(wxTopLevelWindow* window);
 bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement);
 
 // The normal rectangle of window as a stored window geometry: left, top,
-// width, height and 0 (not maximised). False, geometry unchanged, when
-// GetNormalPlacement has none.
+// width, height and 0 (not maximised), the size without the window
+// manager's frame (a window opens at its stored size before the manager
+// frames it: so the same size comes back at every start). False, geometry
+// unchanged, when GetNormalPlacement has none.
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5]);
+
+// The part of the window's size that the window manager's frame takes (its
+// title bar and edges); none without a manager.
+wxSize WindowManagerFrameExtent(wxTopLevelWindow* window);
 
 // Records rect as the window's normal rectangle when it is neither
 // maximised nor iconised (what the event handlers do; also for tests).

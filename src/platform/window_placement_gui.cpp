@@ -1,6 +1,12 @@
 #include "platform/window_placement.h"
 
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
+
+#include <algorithm>
 
 #include <map>
 
@@ -92,15 +98,31 @@ bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
     return true;
 }
 
+wxSize WindowManagerFrameExtent(wxTopLevelWindow* window)
+{
+    wxSize bars(0, 0);
+    if (auto* frame = wxDynamicCast(window, wxFrame)) {
+        for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetMenuBar()), static_cast<wxWindow*>(frame->GetToolBar()),
+                              static_cast<wxWindow*>(frame->GetStatusBar())})
+            if (bar && bar->IsShown())
+                bars.y += bar->GetSize().y;
+    }
+    const wxSize extent = window->GetSize() - window->GetClientSize() - bars;
+    return wxSize(std::max(0, extent.x), std::max(0, extent.y));
+}
+
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
 {
     NormalPlacement placement;
     if (!GetNormalPlacement(window, placement))
         return false;
+    // The size without the window manager's frame: a window is given its
+    // stored size before it is framed, and the frame comes round it.
+    const wxSize frame = WindowManagerFrameExtent(window);
     geometry[0] = placement.left;
     geometry[1] = placement.top;
-    geometry[2] = placement.right - placement.left;
-    geometry[3] = placement.bottom - placement.top;
+    geometry[2] = placement.right - placement.left - frame.x;
+    geometry[3] = placement.bottom - placement.top - frame.y;
     geometry[4] = 0;
     return true;
 }

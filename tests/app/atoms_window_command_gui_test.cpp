@@ -5,6 +5,7 @@
 // items reach the main window, and Settings > Mode... replots it.
 #include "main_panel_fixture.h"
 
+#include "base/text_frame.h"
 #include "calc/calculation_driver.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
@@ -80,8 +81,15 @@ protected:
 
 TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
 {
+    // The Control and output windows out of the way: over their title
+    // bars the atoms window would open elsewhere.
+    main_frame->Move(700, 300);
+    PumpEvents();
     Calculate();
     ASSERT_EQ(results_valid, 1) << recorder_.All();
+    if (main_frame->output_window)
+        main_frame->output_window->Move(700, 0);
+    PumpEvents();
     std::vector<AtFrame*> windows = AtomsWindows();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0], atoms_frame);

@@ -251,7 +251,7 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
 
     // Close with unsaved changes: Cancel keeps everything.
     data_modified = true;
-    main_frame->SetSize(wxRect(40, 50, 620, 480));
+    main_frame->SetSize(wxRect(40, 50, 820, 480));
     PumpEvents();
     rec.Answer(wxCANCEL);
     SendMenu(main_frame, ID_MAIN_CLOSE);
@@ -278,7 +278,7 @@ TEST_F(MainWindowRun, OpenSaveAsCloseOpenRecentExit)
     EXPECT_EQ(data_state, 0);
     EXPECT_EQ(main_window_geometry[0], 40);
     EXPECT_EQ(main_window_geometry[1], 50);
-    EXPECT_EQ(main_window_geometry[2], 620);
+    EXPECT_EQ(main_window_geometry[2], 820);
     EXPECT_EQ(main_window_geometry[3], 480);
     EXPECT_EQ(main_window_geometry[4], 0);
 

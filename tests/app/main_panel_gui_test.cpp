@@ -12,6 +12,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/radiobox.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -153,7 +154,12 @@ TEST_F(ControlWindow, OpensAtItsStoredSizeWithinTheWorkArea)
         PumpEvents();
         ASSERT_NE(main_frame, nullptr) << c.name;
         const wxRect r = main_frame->GetRect();
-        const int width = c.opened.width ? c.opened.width : main_frame->control_panel->GetBestSize().x;
+        // Too low for it, the Control window scrolls, and is wider by its
+        // scroll bar.
+        EXPECT_EQ(ContentScroller(main_frame) != nullptr, c.opened.width == 0) << c.name;
+        const int width = c.opened.width ? c.opened.width
+                                         : main_frame->control_panel->GetBestSize().x +
+                                               wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, main_frame);
         EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
                   (std::vector<int>{c.opened.x, c.opened.y, width, c.opened.height}))
             << c.name;

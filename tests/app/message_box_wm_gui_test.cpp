@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +106,50 @@ private:
 
     std::string before_;
     int looks_ = 0;
+    wxTimer timer_;
+};
+
+// Answers the next message box titled caption wherever the activation is:
+// notes the window it goes over and whether the start window shows beside
+// it, then presses Return in it. A box that never comes fails the test.
+class TitledBoxAnswer {
+public:
+    explicit TitledBoxAnswer(std::string caption) : caption_(std::move(caption))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+        timer_.Start(50);
+    }
+    ~TitledBoxAnswer() { EXPECT_TRUE(answered) << "no message box titled " << caption_ << " came"; }
+
+    bool answered = false;
+    bool start_window_beside = false;
+    // The X window id of the window the box went over; empty for none.
+    std::string over;
+    // The width of the box's window, as the X server knows it.
+    int width = 0;
+
+private:
+    void Look()
+    {
+        const std::vector<std::string> boxes = ViewableWindowsTitled(caption_);
+        if (answered || boxes.empty())
+            return;
+        answered = true;
+        timer_.Stop();
+        start_window_beside = StartWindowOnTheDisplay();
+        const std::string info = Output("xwininfo -id " + boxes.front() + " 2>/dev/null");
+        if (info.find("Width:") != std::string::npos)
+            width = std::atoi(info.c_str() + info.find("Width:") + 6);
+        over = Output("xprop -id " + boxes.front() + " WM_TRANSIENT_FOR 2>/dev/null");
+        over = over.find("window id #") == std::string::npos ? "" : over.substr(over.find_last_of(' ') + 1);
+        if (!over.empty())
+            over = std::to_string(std::stoul(over, nullptr, 16));
+        const std::string press = "xdotool windowactivate --sync " + boxes.front() + " key --clearmodifiers Return";
+        if (std::system(press.c_str()) != 0)
+            ADD_FAILURE() << press;
+    }
+
+    std::string caption_;
     wxTimer timer_;
 };
 
@@ -204,6 +249,56 @@ TEST_F(MessageBoxesManaged, TheBoxGoesOverTheWindowTheUserWorksIn)
     ASSERT_EQ(main_frame, nullptr);
     ASSERT_TRUE(init_frame->IsShown());
     EXPECT_EQ(MessageBoxParent(), init_frame);
+}
+
+// The program in the background, as when a long run ends while the user
+// works in another program: no window of the program is active, and the box
+// goes over the main window while a model is open, else over the start
+// window; the hidden start window stays hidden.
+TEST_F(MessageBoxesManaged, WithTheProgramInTheBackgroundTheBoxGoesOverItsMainWindow)
+{
+    ProgramMessageBoxes boxes;
+    OtherProgramWindow other("Another program");
+    ASSERT_TRUE(WaitFor([] { return !main_frame->IsActive(); }, 10000, PumpEvents));
+    const std::string main_window = ViewableWindowsTitled(main_frame->GetTitle().utf8_string()).at(0);
+    {
+        TitledBoxAnswer answer("Run over");
+        ShowMessage("The calculation has ended", "Run over");
+        WaitFor([&answer] { return answer.answered; }, 10000, PumpEvents);
+        EXPECT_EQ(answer.over, main_window);
+        EXPECT_FALSE(answer.start_window_beside);
+    }
+    EXPECT_FALSE(WaitFor(StartWindowOnTheDisplay, 1000, PumpEvents));
+
+    data_modified = false;
+    main_frame->Close(true);
+    PumpEvents();
+    ASSERT_EQ(main_frame, nullptr);
+    ASSERT_TRUE(WaitFor(StartWindowOnTheDisplay, 10000, PumpEvents));
+    std::system(("xdotool windowactivate --sync " + other.id() + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WaitFor([] { return !init_frame->IsActive(); }, 10000, PumpEvents));
+    {
+        TitledBoxAnswer answer("No model");
+        ShowMessage("No model is open", "No model");
+        WaitFor([&answer] { return answer.answered; }, 10000, PumpEvents);
+        EXPECT_EQ(answer.over, ViewableWindowsTitled(kStartWindow).at(0));
+    }
+}
+
+// The About box, whose text is short, is wide enough for the window
+// manager to show its whole caption: the caption in a bold face and the
+// title bar's icon and three buttons, some 90 pixels.
+TEST_F(MessageBoxesManaged, TheAboutBoxShowsItsWholeCaption)
+{
+    ProgramMessageBoxes boxes;
+    TitledBoxAnswer answer("About QUELTAN");
+    Menu(ID_ABOUT);
+    WaitFor([&answer] { return answer.answered; }, 10000, PumpEvents);
+    wxFont bold = main_frame->GetFont();
+    bold.MakeBold();
+    int caption = 0;
+    main_frame->GetTextExtent("About QUELTAN", &caption, nullptr, nullptr, nullptr, &bold);
+    EXPECT_GE(answer.width, caption + 90);
 }
 
 // Ctrl+X, as the user types it into the main window of a changed model,

@@ -22,6 +22,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
@@ -89,6 +90,29 @@ protected:
 
 } // namespace
 
+// The labels beside the buttons are in the panel's font, as the buttons
+// are, whole, and none runs into the import choice.
+TEST_F(ProgramRun, StartWindowLabelsShareOneFontAndFitTheirText)
+{
+    ReportRecorder rec;
+    Start();
+    const wxFont font = init_frame->panel->GetFont();
+    const wxRect choice = init_frame->panel->import_choice->GetRect();
+    int labels = 0;
+    for (wxWindow* child : init_frame->panel->GetChildren()) {
+        auto* label = wxDynamicCast(child, wxStaticText);
+        if (!label)
+            continue;
+        ++labels;
+        const std::string text = Bytes(label->GetLabel());
+        EXPECT_EQ(label->GetFont().GetPointSize(), font.GetPointSize()) << text;
+        EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << text;
+        EXPECT_FALSE(label->GetRect().Intersects(choice)) << text;
+    }
+    EXPECT_EQ(labels, 5);
+    SaveScreenshot(init_frame, "start_window_labels");
+}
+
 TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
 {
     ReportRecorder rec;
@@ -153,16 +177,17 @@ TEST_F(ProgramRun, StoredGeometryIsCorrectedBeforeUse)
     // The record itself is kept until the window closes.
     EXPECT_EQ(start_window_geometry[0], -5);
     EXPECT_EQ(start_window_geometry[3], 5000);
-    init_frame->SetSize(wxRect(60, 70, 420, 330));
+    // (A size that holds its controls: it cannot be made smaller.)
+    init_frame->SetSize(wxRect(60, 70, 720, 630));
     PumpEvents();
     data_folder = dir_.path();
     Finish();
     EXPECT_EQ(start_window_geometry[0], 60);
     EXPECT_EQ(start_window_geometry[1], 70);
-    EXPECT_EQ(start_window_geometry[2], 420);
-    EXPECT_EQ(start_window_geometry[3], 330);
+    EXPECT_EQ(start_window_geometry[2], 720);
+    EXPECT_EQ(start_window_geometry[3], 630);
     EXPECT_EQ(start_window_geometry[4], 0);
-    EXPECT_NE(ConfigText().find("line15=60 70 420 330 0"), std::string::npos) << ConfigText();
+    EXPECT_NE(ConfigText().find("line15=60 70 720 630 0"), std::string::npos) << ConfigText();
 }
 
 TEST_F(ProgramRun, ListingOnTheCommandLineOpensATextWindow)

@@ -1,16 +1,22 @@
 // Every window and dialog of the program, opened the way a user opens it,
-// at the size it opens: each control lies wholly inside its parent's client
-// area and each text fits its control (GTK's controls and fonts are larger
-// than the pixel sizes the layouts give), and a screenshot of each is kept
-// in build/screenshots/layout_<case>.png.
+// at the size it opens: the window lies inside the screen's work area, each
+// control lies wholly inside its parent's client area (or inside the part a
+// scrolled window scrolls through), no two controls overlap, and each text
+// fits its control (GTK's controls and fonts are larger than the pixel
+// sizes the layouts give); a screenshot of each is kept in
+// build/screenshots/layout_<case>.png. The same cases run on a large screen
+// (app_gui_tests) and on a 1024 x 600 one under a window manager
+// (app_small_screen_gui_tests).
 #include "main_panel_fixture.h"
 
+#include "base/control_layout_gui.h"
 #include "calc/calculation_driver.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
 #include "support/wait_for.h"
+#include "support/window_manager.h"
 #include "view/atoms_window.h"
 #include "view/window/atoms_frame.h"
 #include "view/window/control_bar_panel.h"
@@ -21,6 +27,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -36,6 +43,8 @@ namespace {
 // The pixels a GTK text field keeps between its edge and its text.
 constexpr int kFieldFrame = 4;
 
+std::vector<int> Numbers(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
 std::string Describe(wxWindow* w)
 {
     std::ostringstream out;
@@ -47,16 +56,20 @@ std::string Describe(wxWindow* w)
 }
 
 // The shown controls below window that stick out of their parent's client
-// area, each as "<control> at (x, y) w x h in <parent> of w x h".
+// area (of the whole area a scrolled parent scrolls through), each as
+// "<control> at (x, y) w x h in <parent> of w x h".
 Lines ControlsCutOff(wxWindow* window)
 {
     Lines cut;
     std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
-        const wxRect client(wxPoint(0, 0), parent->GetClientSize());
+        auto* scrolled = dynamic_cast<wxScrollHelper*>(parent);
+        const wxRect client(wxPoint(0, 0), scrolled ? parent->GetVirtualSize() : parent->GetClientSize());
         for (wxWindow* child : parent->GetChildren()) {
             if (child->IsTopLevel() || !child->IsShown())
                 continue;
-            const wxRect r = child->GetRect();
+            wxRect r = child->GetRect();
+            if (scrolled)
+                r.SetPosition(scrolled->CalcUnscrolledPosition(r.GetPosition()));
             if (!client.Contains(r)) {
                 std::ostringstream out;
                 out << Describe(child) << " at (" << r.x << ", " << r.y << ") " << r.width << " x " << r.height
@@ -68,6 +81,31 @@ Lines ControlsCutOff(wxWindow* window)
     };
     walk(window);
     return cut;
+}
+
+// The pairs of shown controls below window that overlap one another, each
+// as "<control> and <control> in <parent>" (a static box holds the controls
+// it frames).
+Lines ControlsOverlapping(wxWindow* window)
+{
+    Lines overlapping;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        std::vector<wxWindow*> controls;
+        for (wxWindow* child : parent->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShown())
+                continue;
+            if (!wxDynamicCast(child, wxStaticBox))
+                controls.push_back(child);
+            walk(child);
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (controls[i]->GetRect().Intersects(controls[j]->GetRect()))
+                    overlapping.push_back(Describe(controls[i]) + " and " + Describe(controls[j]) + " in " +
+                                          Describe(parent));
+    };
+    walk(window);
+    return overlapping;
 }
 
 // The width a text takes in window's font (each line of it).
@@ -194,8 +232,13 @@ public:
         ASSERT_NE(window, nullptr);
         const std::string name = GetParam().name;
         WaitUntilDrawn(window);
+        const wxRect area = work_area_of(window);
+        EXPECT_TRUE(area.Contains(window->GetScreenRect()))
+            << name << " at " << ::testing::PrintToString(Numbers(window->GetScreenRect())) << " on "
+            << ::testing::PrintToString(Numbers(area));
         EXPECT_EQ(ControlsCutOff(window), Lines{}) << name << " at " << window->GetClientSize().x << " x "
                                                    << window->GetClientSize().y;
+        EXPECT_EQ(ControlsOverlapping(window), Lines{}) << name;
         EXPECT_EQ(TextsCutOff(window), Lines{}) << name;
         examined_ = true;
         if (window->GetParent() == nullptr || dynamic_cast<wxDialog*>(window))
@@ -285,6 +328,10 @@ public:
     using OpenSample::recorder_;
 
 private:
+#ifdef QUELTAN_LAYOUT_UNDER_WINDOW_MANAGER
+    // Started before the program's windows, so that it frames them all.
+    WindowManagerRun window_manager_;
+#endif
     std::function<bool(const std::string&)> saved_sound_;
     std::string saved_program_folder_;
     int saved_results_valid_ = 0;

@@ -8,12 +8,16 @@
 #include "support/scoped_work_area.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,6 +121,119 @@ TEST(MinimumClientSizeInWorkArea, HoldsTheControlsWithinTheArea)
         EXPECT_GE(frame.GetClientSize().y, c.least.y) << c.name;
     }
 }
+
+// A work area smaller than the controls need: the controls of a dialog, or
+// of a frame's one panel, move into a scrolled window that fills the
+// window, which lies inside the area; the scrolled part is as large as the
+// controls need, so every one can be reached.
+TEST(GrowAndKeepInWorkArea, ControlsTheAreaCannotHoldScroll)
+{
+    ScopedWorkArea area(kSmallScreen);
+    wxDialog dialog(nullptr, wxID_ANY, "tall dialog", wxPoint(0, 30));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxButton(&dialog, wxID_ANY, "Top");
+    auto* tall = new wxPanel(&dialog, wxID_ANY, wxDefaultPosition, wxSize(300, 900));
+    auto* bottom = new wxButton(&dialog, wxID_OK, "OK");
+    column->Add(top);
+    column->Add(tall);
+    column->Add(bottom);
+    dialog.SetSizerAndFit(column);
+    const wxSize need = column->GetMinSize();
+    FitControlsToContent(&dialog);
+
+    wxScrolledWindow* scroller = ContentScroller(&dialog);
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(kSmallScreen.Contains(dialog.GetRect())) << ::testing::PrintToString(Numbers(dialog.GetRect()));
+    EXPECT_EQ(scroller->GetSize(), dialog.GetClientSize());
+    EXPECT_EQ(scroller->GetVirtualSize().y, need.y);
+    for (wxWindow* control : {static_cast<wxWindow*>(top), static_cast<wxWindow*>(tall), static_cast<wxWindow*>(bottom)})
+        EXPECT_EQ(control->GetParent(), scroller);
+    // The last control is reached by scrolling to the end.
+    scroller->Scroll(0, scroller->GetVirtualSize().y);
+    const wxRect shown(wxPoint(0, 0), scroller->GetClientSize());
+    EXPECT_TRUE(shown.Contains(bottom->GetRect())) << ::testing::PrintToString(Numbers(bottom->GetRect()));
+}
+
+TEST(GrowAndKeepInWorkArea, WhatTheAreaHoldsDoesNotScroll)
+{
+    ScopedWorkArea area(kLargeScreen);
+    wxDialog dialog(nullptr, wxID_ANY, "small dialog", wxPoint(30, 30));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxPanel(&dialog, wxID_ANY, wxDefaultPosition, wxSize(300, 500)));
+    dialog.SetSizerAndFit(column);
+    FitControlsToContent(&dialog);
+    EXPECT_EQ(ContentScroller(&dialog), nullptr);
+    EXPECT_GE(dialog.GetClientSize().y, 500);
+}
+
+TEST(GrowAndKeepInWorkArea, AFrameOfOnePanelScrollsItAndAFrameThatScrollsItsBarKeepsIt)
+{
+    ScopedWorkArea area(kSmallScreen);
+    wxFrame panel_frame(nullptr, wxID_ANY, "one panel", wxPoint(0, 30));
+    auto* panel = new wxPanel(&panel_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 800));
+    GrowAndKeepInWorkArea(&panel_frame, panel->GetSize());
+    ASSERT_NE(ContentScroller(&panel_frame), nullptr);
+    EXPECT_EQ(panel->GetParent(), ContentScroller(&panel_frame));
+    EXPECT_EQ(ContentScroller(&panel_frame)->GetVirtualSize(), wxSize(400, 800));
+    EXPECT_EQ(ContentParent(&panel_frame), ContentScroller(&panel_frame));
+
+    wxFrame bar_frame(nullptr, wxID_ANY, "scrolling bar", wxPoint(0, 30));
+    auto* bar = new wxScrolled<wxPanel>(&bar_frame, wxID_ANY, wxPoint(0, 0), wxSize(80, 800));
+    GrowAndKeepInWorkArea(&bar_frame, bar->GetSize());
+    EXPECT_EQ(ContentScroller(&bar_frame), nullptr);
+    EXPECT_EQ(bar->GetParent(), &bar_frame);
+    EXPECT_EQ(ContentParent(&bar_frame), &bar_frame);
+}
+
+struct PlacementCase {
+    const char* name;
+    wxRect area;
+    std::vector<wxRect> shown;  // the program's windows already shown
+    wxRect opening;             // where the new window was put
+    wxPoint place;              // where it goes
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class PlaceInSightAmong : public ::testing::TestWithParam<PlacementCase> {};
+
+const wxRect kLowScreen(0, 0, 1024, 600);
+
+const PlacementCase kPlacementCases[] = {
+    {"HidingNoTitleItStays", kLargeScreen, {{30, 30, 500, 400}}, {600, 30, 300, 200}, {600, 30}},
+    {"OverTheBodyOfAnotherItStays", kLargeScreen, {{30, 30, 500, 400}}, {200, 100, 300, 200}, {200, 100}},
+    {"AtTheSamePlaceItGoesBeside", kLargeScreen, {{30, 30, 500, 400}}, {30, 30, 500, 400}, {530, 30}},
+    {"WithNoRoomBesideItGoesBelow", {0, 0, 1024, 1024}, {{30, 30, 700, 400}}, {30, 30, 500, 400}, {30, 430}},
+    {"BesideTheSecondWhereTheFirstLeavesNoRoom", kLargeScreen, {{30, 30, 500, 400}, {530, 30, 500, 400}},
+     {30, 30, 500, 400}, {30, 430}},
+    {"WithNoRoomBesideOrBelowItCascades", kLowScreen, {{30, 30, 700, 500}}, {30, 30, 500, 400}, {60, 60}},
+    {"OnAScreenTooLowToCascadeDownItCascadesRight", kLowScreen, {{0, 0, 600, 600}}, {0, 0, 500, 600}, {180, 0}},
+};
+
+TEST_P(PlaceInSightAmong, Windows)
+{
+    const PlacementCase& c = GetParam();
+    ScopedWorkArea area(c.area);
+    std::vector<std::unique_ptr<wxFrame>> shown;
+    for (const wxRect& r : c.shown) {
+        shown.emplace_back(new wxFrame(nullptr, wxID_ANY, "shown", r.GetPosition(), r.GetSize()));
+        shown.back()->SetSize(r);
+        shown.back()->Show();
+    }
+    wxFrame frame(nullptr, wxID_ANY, "opening", c.opening.GetPosition(), c.opening.GetSize());
+    frame.SetSize(c.opening);
+    PlaceInSight(&frame);
+    EXPECT_EQ(Numbers(frame.GetRect()), Numbers(wxRect(c.place, c.opening.GetSize())));
+    // The same windows give the same place.
+    frame.SetSize(c.opening);
+    PlaceInSight(&frame);
+    EXPECT_EQ(frame.GetPosition(), c.place);
+    for (auto& w : shown)
+        w->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceInSightAmong, ::testing::ValuesIn(kPlacementCases),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 // The pixels a choice takes beside its item's text: a choice holding one
 // item wider than the toolkit's smallest choice is as wide as the two.

@@ -143,3 +143,41 @@ std::vector<wxRect> ViewablePopups()
     }
     return popups;
 }
+
+OtherProgramWindow::OtherProgramWindow(const std::string& title)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "xmessage", title_option = "-title", name = title, geometry = "-geometry",
+                place = "+700+600", text = "Another program's window";
+    char* argv[] = {program.data(), title_option.data(), name.data(), geometry.data(), place.data(), text.data(),
+                    nullptr};
+    const int failed = posix_spawnp(&started_, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        started_ = -1;
+        ADD_FAILURE() << "xmessage could not be started: " << failed;
+        return;
+    }
+    if (!WaitFor([&title] { return !ViewableWindowsTitled(title).empty(); }, 20000, PumpEvents)) {
+        ADD_FAILURE() << "the other program's window did not come";
+        return;
+    }
+    id_ = ViewableWindowsTitled(title).front();
+    std::string ignored;
+    if (Capture("xdotool windowactivate --sync " + id_ + " 2>/dev/null", ignored) != 0)
+        ADD_FAILURE() << "the other program's window could not be activated";
+    PumpEvents();
+}
+
+OtherProgramWindow::~OtherProgramWindow()
+{
+    if (started_ <= 0)
+        return;
+    kill(started_, SIGTERM);
+    int status = 0;
+    waitpid(started_, &status, 0);
+    PumpEvents();
+}

@@ -38,3 +38,20 @@ std::vector<std::string> ViewableWindowsTitled(const std::string& title);
 // mapped windows that no window manager manages), as the X server knows
 // them.
 std::vector<wxRect> ViewablePopups();
+
+// While it lives another program's window, titled title, is on the display
+// and active, as when the user has turned to another program: none of the
+// test program's windows is active. Its X window id is id().
+class OtherProgramWindow {
+public:
+    explicit OtherProgramWindow(const std::string& title);
+    ~OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+    const std::string& id() const { return id_; }
+
+private:
+    pid_t started_ = -1;
+    std::string id_;
+};

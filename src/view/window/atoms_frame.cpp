@@ -75,6 +75,10 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     // screen is high enough); the picture beside it needs no room of its own.
     bar_->SetSize(0, 0, control_bar_width, GetClientSize().y);
     const wxSize bar_need(control_bar_width, bar_->ClientToWindowSize(SpreadFixedControls(bar_)).y);
+    // On a screen too low for it the bar scrolls.
+    bar_->SetVirtualSize(bar_->WindowToClientSize(bar_need));
+    bar_->SetScrollRate(0, 10);
+    bar_->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     GrowAndKeepInWorkArea(this, wxSize(0, bar_need.y));
     // Nor can the user make it too small for the bar.
     MinimumClientSizeInWorkArea(this, bar_need);
@@ -315,8 +319,13 @@ void AtFrame::OnSize(wxSizeEvent&)
     // The bar runs down the left edge of the client area; the rest is the
     // drawing area, which the next paint fills anew.
     const wxSize client = GetClientSize();
-    if (bar_)
-        bar_->SetSize(0, 0, control_bar_width, client.y);
+    if (bar_) {
+        // A bar that scrolls is wider by its scroll bar.
+        const int scroll_bar = bar_->ClientToWindowSize(bar_->GetVirtualSize()).y > client.y
+                                   ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, bar_)
+                                   : 0;
+        bar_->SetSize(0, 0, control_bar_width + scroll_bar, client.y);
+    }
     RequestRedraw();
     if (bar_)
         bar_->Refresh(true);

@@ -48,7 +48,7 @@ wxString NumberText(double value) { return wxString::Format("%g", value); }
 } // namespace
 
 DBLPanel::DBLPanel(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
-    : wxPanel(parent, id, position, size, wxBORDER_SIMPLE, "DialogBar"), thin_pen_(*wxBLACK, 1),
+    : wxScrolled<wxPanel>(parent, id, position, size, wxBORDER_SIMPLE | wxVSCROLL, "DialogBar"), thin_pen_(*wxBLACK, 1),
       thick_pen_(*wxBLACK, 2)
 {
     degree_field_value = initial_rotation_angle;
@@ -92,6 +92,7 @@ wxString DBLPanel::ScaleText() const
 void DBLPanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    DoPrepareDC(dc);
     DrawAxesIndicator(dc);
 }
 

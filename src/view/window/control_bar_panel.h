@@ -1,13 +1,14 @@
 // The control bar of the atoms window ("DialogBar"), 84 pixels wide along
 // its left edge: the crystal-axes indicator at the top, six turn buttons,
 // the degree and Scale fields, the command buttons and the Cursor choice,
-// at fixed places.
+// at fixed places. On a screen too low for all of them the bar scrolls.
 #pragma once
 
 #include <wx/panel.h>
 #include <wx/pen.h>
+#include <wx/scrolwin.h>
 
-class DBLPanel : public wxPanel {
+class DBLPanel : public wxScrolled<wxPanel> {
 public:
     enum {
         ID_ROTATE_X_PLUS = 8001,
