@@ -269,6 +269,12 @@ void AtFrame::TakePlotArea()
     plot_centre_x = drawing_width / 2.0;
     plot_centre_y = drawing_height / 2.0;
     drawing_area_height = drawing_height;
+    rotate_margin = static_cast<int>(0.2 * plot_centre_x);
+    // A window too small to have a drawing area draws nothing.
+    if (drawing_width <= 0 || drawing_height <= 0) {
+        FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
+        return;
+    }
     // The scale and the centring offsets as the paint fits them (the caption
     // measured in the label font), so that a click finds what is drawn.
     wxBitmap probe(1, 1);
@@ -278,7 +284,6 @@ void AtFrame::TakePlotArea()
     FitStructureToFrame(plot_centre_x, plot_centre_y);
     current_dc = previous_dc;
     measure.SelectObject(wxNullBitmap);
-    rotate_margin = static_cast<int>(0.2 * plot_centre_x);
 }
 
 void AtFrame::DrawIntoBackBuffer(wxDC& dc)
