@@ -55,8 +55,8 @@ double PickRadius() { return AtomPlotParams.atom_radius > 0.04 ? AtomPlotParams.
 
 void ModelPointOfClick(int x, int y, int bar_left, double& model_y, double& model_z)
 {
-    model_y = (x - bar_left - plot_centre_x) / plot_scale;
-    model_z = -(y - plot_centre_y) / plot_scale;
+    model_y = (x - bar_left - plot_centre_x) / plot_scale - centering_offset_x;
+    model_z = -(y - plot_centre_y) / plot_scale - centering_offset_y;
 }
 
 PickHits FindAtomsAt(double model_y, double model_z, double r)

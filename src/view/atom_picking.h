@@ -31,8 +31,8 @@ extern double last_pick_angle_sine;     // at the second newest pick; 0 when not
 double PickRadius();
 
 // The model point (y right, z up) of window client point (x, y), with the
-// plot centres and scale of the last paint; the drawing area starts at
-// bar_left.
+// plot centres, scale and centring offsets of the last paint; the drawing
+// area starts at bar_left.
 void ModelPointOfClick(int x, int y, int bar_left, double& model_y, double& model_z);
 
 // The atoms whose circle of radius r, seen on the screen plane, holds the

@@ -314,23 +314,45 @@ CaptionBlock CaptionOf(int device, int width, int height, int font_height)
                          });
 }
 
+// The height the caption's lines take at the foot of a frame of
+// 2 half_width x 2 half_height device units, with a line between them and
+// the picture; 0 without a caption. The label font is selected.
+double CaptionRoom(int device, double half_width, double half_height, int font_height)
+{
+    // The caption's lines stand from the frame's foot up (DrawCaption).
+    const int height = RoundHalfAway(2.0 * half_height);
+    const CaptionBlock block = CaptionOf(device, RoundHalfAway(2.0 * half_width), height, font_height);
+    return block.lines.empty() ? 0.0 : height - block.top + block.line_height;
+}
+
+// The screen's fit: the scale of the atoms alone (which no turn changes),
+// in the part of the drawing area above the caption, the origin in that
+// part's middle.
+void FitOnScreen(double half_width, double half_height, int font_height)
+{
+    const double caption = CaptionRoom(kPlotDeviceContext, half_width, half_height, font_height);
+    FitPlotScale(half_width, std::max(half_height - caption / 2.0, 0.5), &plot_scale);
+    if (plot_scale > 0.0 && std::isfinite(plot_scale))
+        centering_offset_y = caption / 2.0 / plot_scale;
+}
+
 // Fits the picture of an output (a page, a file) to its frame, on
 // everything drawn: the scale, and the centring offsets that put the middle
 // of the drawing in the middle of the frame above the caption's lines, with
 // a line between, when it is shown. The label font is selected. On the
-// screen, and without a fit, the scale of the atoms alone, centred on the
-// origin.
+// screen FitOnScreen; without a fit, the scale of the atoms alone, centred
+// on the origin.
 void FitToFrame(int device, double half_width, double half_height, int font_height)
 {
     centering_offset_x = centering_offset_y = 0.0;
     if (output_device == kOutputScreen) {
-        FitPlotScale(half_width, half_height, &plot_scale);
+        if (device == kPlotDeviceContext && current_dc)
+            FitOnScreen(half_width, half_height, font_height);
+        else
+            FitPlotScale(half_width, half_height, &plot_scale);
         return;
     }
-    // The caption's lines stand from the frame's foot up (DrawCaption).
-    const int height = RoundHalfAway(2.0 * half_height);
-    const CaptionBlock block = CaptionOf(device, RoundHalfAway(2.0 * half_width), height, font_height);
-    const double caption = block.lines.empty() ? 0.0 : height - block.top + block.line_height;
+    const double caption = CaptionRoom(device, half_width, half_height, font_height);
     const double ps_size = PostScriptLabelSize();
     const LabelSize size = [&](const std::string& text, double& width, double& height) {
         if (device == kPlotDevicePostScript) {

@@ -21,8 +21,8 @@ extern int drawing_area_height;
 // view, 2 fixed factors.
 extern int scaling_mode;
 // Centring offsets of the view in Angstrom (across, up), added to model
-// points before the view transforms scale them: 0 on the screen, set by the
-// fit of an output's picture to its frame.
+// points before the view transforms scale them: set by the fit of the
+// picture to its frame (on the screen, up by half the caption's height).
 extern double centering_offset_x;
 extern double centering_offset_y;
 // While set, DrawStructure keeps plot_scale instead of fitting it to the
@@ -40,13 +40,15 @@ void FitPlotScale(double half_width, double half_height, double* scale);
 
 // Draws the structure of the current model on current_dc (device 0) or for
 // PostScript (device 2), optionally filling the background (device 0). On
-// the screen the scale fits the atoms around the origin (FitPlotScale); on
+// the screen the scale fits the atoms around the origin (FitPlotScale) into
+// the drawing area above the caption, the origin in that part's middle; on
 // an output device (output_device) the picture is fitted and centred on
 // everything drawn, labels and displacement lines included, through the
 // scale and centering_offset_x and centering_offset_y.
 void DrawStructure(int fill_background, int device);
 // That fit for a frame of 2 half_width x 2 half_height dots on current_dc,
-// for drawing it in parts (raster bands) with plot_scale_held.
+// for drawing it in parts (raster bands) with plot_scale_held, and on the
+// screen for finding the atom under a click as the paint draws it.
 void FitStructureToFrame(double half_width, double half_height);
 
 // The dialog "Atom Plot Parameters" without a parent (stores its own

@@ -69,8 +69,8 @@ protected:
     static wxPoint Centre(int j)
     {
         const double* p = genat[j].coordinates;
-        return wxPoint(RoundHalfAway(p[1] * plot_scale + plot_centre_x) + control_bar_width,
-                       RoundHalfAway(plot_centre_y - p[2] * plot_scale));
+        return wxPoint(RoundHalfAway((p[1] + centering_offset_x) * plot_scale + plot_centre_x) + control_bar_width,
+                       RoundHalfAway(plot_centre_y - (p[2] + centering_offset_y) * plot_scale));
     }
     static void Click(const wxPoint& p)
     {

@@ -254,8 +254,8 @@ void AtFrame::OnPaint(wxPaintEvent& event)
     arrow_scale = ArrowScaleFromField(bar_ ? ToBytes(bar_->ScaleText()).c_str() : "");
     plot_window_painted = 1;
     output_monochrome = 0;
-    TakePlotArea();
     output_dots_per_inch = dc.GetPPI().x;
+    TakePlotArea();
 
     if (needs_redraw == 1) {
         DrawIntoBackBuffer(dc);
@@ -273,8 +273,21 @@ void AtFrame::TakePlotArea()
     plot_centre_x = drawing_width / 2.0;
     plot_centre_y = drawing_height / 2.0;
     drawing_area_height = drawing_height;
-    FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
     rotate_margin = static_cast<int>(0.2 * plot_centre_x);
+    // A window too small to have a drawing area draws nothing.
+    if (drawing_width <= 0 || drawing_height <= 0) {
+        FitPlotScale(plot_centre_x, plot_centre_y, &plot_scale);
+        return;
+    }
+    // The scale and the centring offsets as the paint fits them (the caption
+    // measured in the label font), so that a click finds what is drawn.
+    wxBitmap probe(1, 1);
+    wxMemoryDC measure(probe);
+    wxDC* previous_dc = current_dc;
+    current_dc = &measure;
+    FitStructureToFrame(plot_centre_x, plot_centre_y);
+    current_dc = previous_dc;
+    measure.SelectObject(wxNullBitmap);
 }
 
 void AtFrame::DrawIntoBackBuffer(wxDC& dc)
@@ -564,7 +577,11 @@ void AtFrame::RestoreMarkedPixels()
 void AtFrame::PickAtoms(int x, int y)
 {
     // The spectra window may have painted since this window did.
+    output_dots_per_inch = wxClientDC(this).GetPPI().x;
     TakePlotArea();
+    // The origin of the drawing, the centring offsets included.
+    const double origin_x = plot_centre_x + centering_offset_x * plot_scale,
+                 origin_y = plot_centre_y - centering_offset_y * plot_scale;
     double model_y = 0.0, model_z = 0.0;
     ModelPointOfClick(x, y, control_bar_width, model_y, model_z);
     const double r = PickRadius();
@@ -575,7 +592,7 @@ void AtFrame::PickAtoms(int x, int y)
     // pick.
     RestoreMarkedPixels();
     if (!hits.atoms.empty() && back_buffer_ && back_buffer_->IsOk()) {
-        const MarkerRect m = MarkerRectangle(hits, plot_scale, plot_centre_x, plot_centre_y);
+        const MarkerRect m = MarkerRectangle(hits, plot_scale, origin_x, origin_y);
         const wxRect whole(0, 0, back_buffer_->GetWidth(), back_buffer_->GetHeight());
         marker_rect_ = wxRect(m.left, m.top, m.width, m.height).Intersect(whole);
         marker_bitmap_.reset();
@@ -588,7 +605,7 @@ void AtFrame::PickAtoms(int x, int y)
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         for (int atom : hits.atoms) {
             // Back-buffer pixels: the drawing area starts right of the bar.
-            const MarkerShape s = MarkerOf(atom, r, plot_scale, plot_centre_x, plot_centre_y, 0);
+            const MarkerShape s = MarkerOf(atom, r, plot_scale, origin_x, origin_y, 0);
             dc.DrawEllipse(s.circle_x, s.circle_y, s.circle_size, s.circle_size);
             dc.DrawLine(s.horizontal[0], s.horizontal[1], s.horizontal[2], s.horizontal[3]);
             dc.DrawLine(s.vertical[0], s.vertical[1], s.vertical[2], s.vertical[3]);

@@ -275,12 +275,13 @@ protected:
         AtomsWindow::TearDown();
     }
 
-    // The window point of atom j's centre.
+    // The window point of atom j's centre (the picture raised above the
+    // caption by the centring offsets).
     static wxPoint Centre(int j)
     {
         const double* p = genat[j].coordinates;
-        return wxPoint(RoundHalfAway(p[1] * plot_scale + plot_centre_x) + control_bar_width,
-                       RoundHalfAway(plot_centre_y - p[2] * plot_scale));
+        return wxPoint(RoundHalfAway((p[1] + centering_offset_x) * plot_scale + plot_centre_x) + control_bar_width,
+                       RoundHalfAway(plot_centre_y - (p[2] + centering_offset_y) * plot_scale));
     }
     // An atom that is alone under its centre, or -1.
     static int LoneAtom()
