@@ -258,8 +258,15 @@ TEST_F(MessageBoxesManaged, TheBoxGoesOverTheWindowTheUserWorksIn)
 TEST_F(MessageBoxesManaged, WithTheProgramInTheBackgroundTheBoxGoesOverItsMainWindow)
 {
     ProgramMessageBoxes boxes;
+    // The main window's own activation, late on a loaded machine, must not
+    // come after the other program's.
+    WaitFor([] { return main_frame->IsActive(); }, 5000, PumpEvents);
     OtherProgramWindow other("Another program");
-    ASSERT_TRUE(WaitFor([] { return !main_frame->IsActive(); }, 10000, PumpEvents));
+    bool in_background = false;
+    for (int attempt = 0; attempt < 4 && !in_background; ++attempt)
+        in_background = (attempt == 0 || other.Activate()) &&
+                        WaitFor([] { return !main_frame->IsActive(); }, 5000, PumpEvents);
+    ASSERT_TRUE(in_background);
     const std::string main_window = ViewableWindowsTitled(main_frame->GetTitle().utf8_string()).at(0);
     {
         TitledBoxAnswer answer("Run over");

@@ -2,6 +2,7 @@
 // test look at it, then gives it path and OK, or ends it with another id.
 #pragma once
 
+#include "support/gui_harness.h"
 #include "support/modal_script.h"
 
 #include <wx/filedlg.h>
@@ -20,6 +21,10 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
+        // The toolkit's chooser reads its folder in the background; ended
+        // before that is done, its late callbacks find the chooser's lists
+        // gone.
+        PumpEvents();
         if (look_)
             look_(dialog);
         if (id_ != wxID_OK)

@@ -78,6 +78,10 @@ std::string TitleOf(wxDialog* dialog)
 
 int ModalScript::Enter(wxDialog* dialog)
 {
+    // The toolkit's file chooser reads its folder in the background; ended
+    // before that is done, its late callbacks find the chooser's lists gone.
+    if (wxDynamicCast(dialog, wxFileDialog))
+        PumpEvents();
     const std::string title = TitleOf(dialog);
     seen_.push_back({title, recorder_ ? recorder_->entries.size() : 0});
     if (steps_.empty() || steps_.front().title != title) {

@@ -28,18 +28,10 @@ using SetLogWriter = void (*)(LogWriter writer, void* data, void (*destroy)(void
 LogWriter default_writer = nullptr;
 
 // Messages printed but not failed: the test machine has no system D-Bus,
-// which GTK's printing asks for network printers; and the warnings whose
-// causes are still to be found (each a fault of its own, listed here so
-// that every other message fails its test).
+// which GTK's printing asks for network printers. Every other message fails
+// its test.
 const char* const kTolerated[] = {
     "Couldn't connect to D-Bus system bus",
-    // After a Z-matrix builder ran: an idle call of GTK's on a tree view
-    // that is gone.
-    "gtk_tree_view_get_selection: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
-    "gtk_tree_view_get_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
-    "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
 };
 
 bool Tolerated(const std::string& message)

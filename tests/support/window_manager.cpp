@@ -166,10 +166,15 @@ OtherProgramWindow::OtherProgramWindow(const std::string& title)
         return;
     }
     id_ = ViewableWindowsTitled(title).front();
-    std::string ignored;
-    if (Capture("xdotool windowactivate --sync " + id_ + " 2>/dev/null", ignored) != 0)
+    if (!Activate())
         ADD_FAILURE() << "the other program's window could not be activated";
     PumpEvents();
+}
+
+bool OtherProgramWindow::Activate() const
+{
+    std::string ignored;
+    return !id_.empty() && Capture("xdotool windowactivate --sync " + id_ + " 2>/dev/null", ignored) == 0;
 }
 
 OtherProgramWindow::~OtherProgramWindow()

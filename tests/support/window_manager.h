@@ -50,6 +50,8 @@ public:
     OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
 
     const std::string& id() const { return id_; }
+    // Activates the window again; false when the window manager refused.
+    bool Activate() const;
 
 private:
     pid_t started_ = -1;
