@@ -2,8 +2,8 @@
 // test look at it, then gives it path and OK, or ends it with another id.
 #pragma once
 
-#include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/toolkit_log.h"
 
 #include <wx/filedlg.h>
 #include <wx/testing.h>
@@ -21,10 +21,7 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        // The toolkit's chooser reads its folder in the background; ended
-        // before that is done, its late callbacks find the chooser's lists
-        // gone.
-        PumpEvents();
+        NoteFileChooserAnsweredUnshown();
         if (look_)
             look_(dialog);
         if (id_ != wxID_OK)

@@ -2,6 +2,7 @@
 
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/toolkit_log.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -78,10 +79,8 @@ std::string TitleOf(wxDialog* dialog)
 
 int ModalScript::Enter(wxDialog* dialog)
 {
-    // The toolkit's file chooser reads its folder in the background; ended
-    // before that is done, its late callbacks find the chooser's lists gone.
     if (wxDynamicCast(dialog, wxFileDialog))
-        PumpEvents();
+        NoteFileChooserAnsweredUnshown();
     const std::string title = TitleOf(dialog);
     seen_.push_back({title, recorder_ ? recorder_->entries.size() : 0});
     if (steps_.empty() || steps_.front().title != title) {

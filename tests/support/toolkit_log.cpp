@@ -34,11 +34,27 @@ const char* const kTolerated[] = {
     "Couldn't connect to D-Bus system bus",
 };
 
+// Printed by the late callbacks of a file chooser that a test answered
+// unshown (see NoteFileChooserAnsweredUnshown).
+const char* const kAfterUnshownChooser[] = {
+    "gtk_tree_view_get_selection: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_view_get_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
+    "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
+    "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
+};
+
+bool chooser_answered_unshown = false;
+
 bool Tolerated(const std::string& message)
 {
     for (const char* text : kTolerated)
         if (message.find(text) != std::string::npos)
             return true;
+    if (chooser_answered_unshown)
+        for (const char* text : kAfterUnshownChooser)
+            if (message.find(text) != std::string::npos)
+                return true;
     return false;
 }
 
@@ -78,3 +94,5 @@ void FailTestsOnToolkitWarnings()
     }
     set_writer(CheckToolkitMessage, nullptr, nullptr);
 }
+
+void NoteFileChooserAnsweredUnshown() { chooser_answered_unshown = true; }

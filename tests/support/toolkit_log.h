@@ -7,3 +7,9 @@
 // Routes the toolkit's log through the check (still printing every message
 // as before). Once per program, before the toolkit starts.
 void FailTestsOnToolkitWarnings();
+
+// The tests answer the toolkit's file chooser without showing it, often
+// before it has read its folder; its late callbacks then find its lists gone
+// and GTK prints tree-view criticals. The helpers that answer a chooser say
+// so here, and only then, for the rest of the program, these criticals pass.
+void NoteFileChooserAnsweredUnshown();
