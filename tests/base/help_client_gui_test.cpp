@@ -15,6 +15,9 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The title of the viewer's visible window, read from the X server (the
@@ -52,9 +55,20 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
     wxString saved_cwd = wxGetCwd();
     program_folder = ProgramDir();
 
+    // The viewer inherits a standard error of the test's, to be read at the
+    // end for the toolkit's complaints.
+    const std::string viewer_errors = dir.File("viewer.err");
+    const int saved_stderr = dup(STDERR_FILENO);
+    const int errors_file = open(viewer_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errors_file, 0);
+    dup2(errors_file, STDERR_FILENO);
+    close(errors_file);
+
     auto* client = new wxHelpConnection("helpview", service, "QUELTAN Help", "html/Queltan.hhp");
     help_client = client;
     ShowHelpPage("hidd_settingsfiles.htm");
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
     EXPECT_TRUE(client->IsConnected()) << rec.All();
     long pid = client->ViewerProcessId();
     EXPECT_GT(pid, 0);
@@ -102,6 +116,10 @@ TEST(HelpViewer, StartedByTheClientShowsThePagesAndStopsAtExit)
         << "the viewer is still running";
     EXPECT_TRUE(WaitFor([&] { return !wxFileName::Exists(wxString::FromUTF8(service)); }, 2000, PumpEvents))
         << "the viewer left its socket behind";
+    // Its window laid out whole: no toolkit warning or critical.
+    const std::string complaints = ReadWholeFile(viewer_errors);
+    EXPECT_EQ(complaints.find("-CRITICAL"), std::string::npos) << complaints;
+    EXPECT_EQ(complaints.find("-WARNING"), std::string::npos) << complaints;
 
     program_folder = saved_folder;
     wxSetWorkingDirectory(saved_cwd);

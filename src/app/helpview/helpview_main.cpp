@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/ipc.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -47,6 +48,33 @@ private:
     HelpViewApp* app_;
 };
 
+// Lays out every window under window that has a sizer, the window first.
+void LayOutSizers(wxWindow* window)
+{
+    if (window->GetSizer())
+        window->Layout();
+    for (wxWindow* child : window->GetChildren())
+        LayOutSizers(child);
+}
+
+// The toolkit's help frame is shown before the sizers of its panels have
+// placed their controls: the index list, first given no room, has GTK print
+// criticals of a scroll bar of negative size. Laid out before the first
+// show, every control has its place from the start.
+class LaidOutHelpController : public wxHtmlHelpController {
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        if (frame)
+            LayOutSizers(frame);
+        return frame;
+    }
+};
+
 class HelpViewApp : public wxApp {
 public:
     bool OnInit() override
@@ -79,7 +107,7 @@ public:
         }
 
         book_folder_ = book.GetPath();
-        help_ = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
+        help_ = new LaidOutHelpController(wxHF_DEFAULT_STYLE);
         help_->SetTitleFormat(title + ": %s");
         if (!help_->AddBook(book)) {
             wxMessageBox("Cannot open the help book " + book.GetFullPath(), title, wxOK | wxICON_ERROR);
