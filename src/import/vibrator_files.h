@@ -43,8 +43,8 @@ bool WriteSiestaFdf(int fdf_kind);
 // Runs the supercell calculation (listing_path receives its listing) and
 // writes the supercell's Cartesian force constants in eV/A^2: for kind 1 to
 // the file the user chooses after the run (Cancel skips it), for kind 2
-// IXSwork.FC in the run's private folder. Without valence specifications it shows
-// "No primary forces (bonds and angles) - cannot export supercell data"
+// IXSwork.FC in the run's private folder. Without valence force constants it
+// shows "No primary forces (bonds and angles) - cannot export supercell data"
 // (caption "Warning") and runs nothing. end_of_job_sound (when set) is
 // called after the run. Every run setting, listing option and translation
 // flag is put back after the run. supercell_force_file_valid is set, and

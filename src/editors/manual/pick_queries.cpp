@@ -118,9 +118,9 @@ bool TypesFit(ManualKind kind, const int* atoms, const int* t)
     return false;
 }
 
-// The number (1-based, as its editor lists it) of the first specification
-// of table whose tuples fit the atoms; 0 when none does. Not its
-// force-constant number: the user finds the specification by this one.
+// The number (1-based, as its editor lists it) of the first entry of table
+// whose tuples fit the atoms; 0 when none does. Not its force-constant
+// number: the user finds the entry in the editor's list by this one.
 template <class Record, class T>
 int FittingSpec(ManualKind kind, const GrowableTable<Record>& table, GrowableTable<T> Record::*list,
                 const int* atoms)
@@ -132,8 +132,8 @@ int FittingSpec(ManualKind kind, const GrowableTable<Record>& table, GrowableTab
     return 0;
 }
 
-// The automatic specification of the kind, as the tables stand now, that
-// takes the atoms: its number in its editor's list, or 0.
+// The automatic entry of the kind, as the tables stand now, that takes the
+// atoms: its number in its editor's list, or 0.
 int CurrentAutomaticSpec(ManualKind kind, const int* atoms)
 {
     switch (kind) {
@@ -147,9 +147,9 @@ int CurrentAutomaticSpec(ManualKind kind, const int* atoms)
 
 // The located coordinates from the first up to the end of the automatic
 // ones of the kind. They are those of the last calculation: a coordinate
-// counts only while a specification of the tables as they stand now still
-// takes its atoms, and the warning names that specification (the one that
-// located it may since have been deleted or renumbered).
+// counts only while an entry of the tables as they stand now still takes
+// its atoms, and the warning names that entry (the one that located it may
+// since have been deleted or renumbered).
 void CheckLocated(ManualKind kind, int end, const int* atoms)
 {
     const KindTexts& t = TextsOf(kind);

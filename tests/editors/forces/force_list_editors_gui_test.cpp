@@ -635,15 +635,15 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving number from input box");
 }
 
-// Every way out of the specification shown reads its fields as OK does: a
+// Every way out of the entry shown reads its fields as OK does: a
 // Force typed as "4,5" (a "4" on the way) stops each one with the message
 // naming the field, and leaves the table, the rows and the selections as
 // they were. The "4" typed on the way is never stored nor listed.
-TEST_P(EveryListEditor, NoWayOutOfASpecificationDropsTextThatDoesNotRead)
+TEST_P(EveryListEditor, NoWayOutOfAnEntryDropsTextThatDoesNotRead)
 {
     const KindCase& k = GetParam();
     ReadRecords(k.records);
-    // A specification with two tuples, so that another tuple can be chosen.
+    // An entry with two tuples, so that another tuple can be chosen.
     int row = 0;
     while (row < k.count() && k.tuple_count(row) < 2)
         ++row;

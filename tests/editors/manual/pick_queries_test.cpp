@@ -188,7 +188,7 @@ std::string AtomsText(const Tuple& a)
     return text;
 }
 
-// The warning of a located coordinate that automatic specification `spec`
+// The warning of a located coordinate that automatic entry `spec`
 // of the case's kind takes.
 std::vector<std::string> LocatedWarning(const RedundancyCase& c, int spec)
 {
@@ -259,11 +259,11 @@ TEST_P(RedundancyChecks, LocatedAutomaticCoordinateWarnsAsMaybeRedundant)
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
 
-// Every kind's table holds specifications before the one that takes the
-// atoms, so that its force-constant number (bonds, then angles, tau, psi in
-// the vector) differs from its number in its own list: the warning names the
-// specification as its editor lists it.
-TEST_P(RedundancyChecks, LocatedWarningNamesTheSpecificationNotItsForceConstant)
+// Every kind's table holds entries before the one that takes the atoms, so
+// that its force-constant number (bonds, then angles, tau, psi in the vector)
+// differs from its number in its own list: the warning names the entry as
+// its editor lists it.
+TEST_P(RedundancyChecks, LocatedWarningNamesTheEntryNotItsForceConstant)
 {
     const RedundancyCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(TypedAtoms(60));
