@@ -82,10 +82,11 @@ void LeaveNoModel()
     SilentReporter quiet;
     ClearModelForLoad();
     PresetModelForLoad();
-    // The presets of a load are not all the started program's.
-    starting_model_settings.Put();
     model_title.clear();
     ResetSymmetryState();
+    // The presets of a load and the symmetry's reset are not all the started
+    // program's settings (the symbol kind, the point-group choice ...).
+    starting_model_settings.Put();
     atom_types.Free();
     ReadElementsFile();
     CountForceConstants();
