@@ -23,6 +23,7 @@
 #include "import/import_dialogs_gui.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
+#include "platform/end_request.h"
 #include "platform/installed_faces.h"
 #include "platform/program_path.h"
 #include "platform/run_folder.h"
@@ -33,6 +34,7 @@
 
 #include <wx/confbase.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include <clocale>
 #include <unistd.h>
@@ -228,6 +230,15 @@ void InstallProgramMessageBoxes()
 
 bool MyApp::OnInit()
 {
+    // Asked to end by the system, the program closes as a forced quit does:
+    // unsaved changes cannot be asked about and are lost.
+    RemoveRunFolderWhenDisplayIsLost();
+    end_requests_ = WatchForEndRequests([] {
+        if (init_frame)
+            init_frame->Quit();
+        else if (main_frame)
+            main_frame->Destroy();
+    });
     InstallProgramMessageBoxes();
     InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;
@@ -239,6 +250,7 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
+    end_requests_.reset();
     ShutDown();
     return 0;
 }

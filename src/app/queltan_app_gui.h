@@ -4,7 +4,9 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ public:
     // One that escaped outside the event loop (start-up): told the same
     // way before the program ends.
     void OnUnhandledException() override;
+
+private:
+    // Ends the program in order when a signal or the loss of the display
+    // asks it to (platform/end_request.h).
+    std::unique_ptr<wxTimer> end_requests_;
 };
 
 class RealApp : public MyApp {

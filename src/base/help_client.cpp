@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <sys/wait.h>
+#include <unistd.h>
 
 wxHelpConnection* help_client = nullptr;
 
@@ -187,7 +188,13 @@ bool wxHelpConnection::Connect()
                 static_cast<ViewerProcess*>(viewer_process_)->Disown();
             auto* process = new ViewerProcess(&viewer_process_, &viewer_pid_);
             viewer_process_ = process;
-            long pid = wxExecute(argv.data(), wxEXEC_ASYNC, process);
+            // The viewer ends with the program that started it; it is told
+            // which program that is, to see whether it was gone already
+            // before it could watch it.
+            wxExecuteEnv environment;
+            wxGetEnvMap(&environment.env);
+            environment.env[kHelpViewerParentVariable] = wxString::Format("%ld", static_cast<long>(getpid()));
+            long pid = wxExecute(argv.data(), wxEXEC_ASYNC, process, &environment);
             if (pid < 1) {
                 viewer_process_ = nullptr;
                 delete process;

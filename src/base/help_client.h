@@ -66,6 +66,10 @@ private:
     int retry_interval_ms_ = 1000;
 };
 
+// The environment variable that gives the viewer the process id of the
+// program that started it: the viewer ends when that program is gone.
+inline constexpr const char kHelpViewerParentVariable[] = "QUELTAN_HELP_PARENT";
+
 // The socket of this run's help conversation: product_name + "-helpview" in
 // the run's private folder, so that neither another program of the user
 // (on another display) nor another user's program meets this run's viewer.

@@ -7,9 +7,12 @@
 //
 // The folder is made on first use, mode 0700, by mkdtemp inside
 // XDG_RUNTIME_DIR when that is set and is the user's own private folder,
-// else inside TMPDIR, else /tmp. It is removed, with everything in it, when
-// the process that made it ends; a child made by fork that asks for it gets
-// a folder of its own.
+// else inside TMPDIR, else /tmp. It records the process id of its run (the
+// file "pid"). It is removed, with everything in it, when the process that
+// made it ends; a child made by fork that asks for it gets a folder of its
+// own. A run that could not remove it (ended by SIGKILL, a crash) leaves it
+// to the next start, which removes the folders of the user's runs that are
+// gone.
 #pragma once
 
 #include <string>
@@ -23,6 +26,11 @@ std::string RunFilePath(const std::string& name);
 // Why no folder could be made (the folders tried, the system's reason);
 // empty when there is one or none was asked for yet.
 const std::string& RunFolderFailure();
+
+// Removes the folder now, as at the end of the process (the roads that end
+// the program without the normal exit take it away first). Nothing for a
+// child made by fork, whose parent owns the folder.
+void RemoveRunFolder();
 
 // For tests: folder serves in place of the run's own until this is called
 // again with an empty text. Nothing is made or removed for it.

@@ -6,6 +6,7 @@
 
 #include "platform/child_process.h"
 #include "support/scoped_variable.h"
+#include "support/spawned_process.h"
 #include "support/test_helpers.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
@@ -13,24 +14,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <thread>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A program of its own: tells its folder and whether it could write there,
+// A program of its own: tells its process id, its folder and whether it could write there,
 // then, when RUN_FOLDER_HOLD names a file, stays until that file exists.
 int ReportFolderHelper()
 {
     const std::string path = RunFilePath("untitled.mds");
     const bool written = !path.empty() && static_cast<bool>(std::ofstream(path) << "modes");
-    std::cout << "folder=" << RunFolder() << "\nwritten=" << written << "\nfailure=" << RunFolderFailure()
+    std::cout << "pid=" << getpid() << "\nfolder=" << RunFolder() << "\nwritten=" << written << "\nfailure=" << RunFolderFailure()
               << std::endl;
     if (const char* hold = std::getenv("RUN_FOLDER_HOLD"))
         for (int waited = 0; access(hold, F_OK) != 0 && waited < 1000; ++waited)
@@ -107,6 +111,109 @@ TEST(RunFolder, TwoProgramsRunningAtOnceNeverShareTheirFolder)
     for (std::thread& t : programs) t.join();
     // Each program took its folder away when it ended.
     for (const std::string& folder : folders) EXPECT_FALSE(Exists(folder)) << folder;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The process id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a run folder left in the runtime folder looks like, made by hand: a
+// folder of the user's own, mode 0700, that records the process id of a
+// run. Each case changes one thing.
+struct LeftFolder {
+    const char* name;         // in the runtime folder (the length of a run's)
+    const char* recorded;     // the content of its "pid" file; "ended": an ended process's id; null: none
+    mode_t mode;
+    bool link;                // a symbolic link to such a folder elsewhere
+    bool removed;
+};
+
+// A start removes the folders of the user's runs that are gone (killed,
+// so they could not remove them) and nothing else: a running program's
+// folder stays, and so does whatever is not plainly such a folder.
+TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
+{
+    TempDir dir;
+    const std::string runtime = dir.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::map<std::string, std::string> environment = {{"QUELTAN_TEST_HELPER", "run-folder-report"},
+                                                             {"XDG_RUNTIME_DIR", runtime},
+                                                             {"RUN_FOLDER_HOLD", dir.File("release")}};
+    // Two runs at once; one of them is killed.
+    SpawnedProcess running({SelfPath()}, environment, dir.File("running.txt"));
+    SpawnedProcess killed({SelfPath()}, environment, dir.File("killed.txt"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadWholeFile(dir.File("running.txt")).find("failure=") != std::string::npos &&
+                   ReadWholeFile(dir.File("killed.txt")).find("failure=") != std::string::npos;
+        },
+        10000));
+    const std::string running_folder = Value(ReadWholeFile(dir.File("running.txt")), "folder");
+    const std::string killed_folder = Value(ReadWholeFile(dir.File("killed.txt")), "folder");
+    EXPECT_EQ(Value(ReadWholeFile(dir.File("killed.txt")), "pid"), std::to_string(killed.pid()));
+    killed.Signal(SIGKILL);
+    ASSERT_TRUE(killed.WaitForEnd(10000));
+    ASSERT_TRUE(Exists(killed_folder)) << "a killed run leaves its folder";
+
+    const LeftFolder left[] = {
+        {"queltan-ended1", "ended", 0700, false, true},
+        {"queltan-nopid1", nullptr, 0700, false, false},
+        {"queltan-badpid", "12x\n", 0700, false, false},
+        {"queltan-nonewl", "ended-without-newline", 0700, false, false},
+        {"queltan-shared", "ended", 0755, false, false},
+        {"queltan-linked", "ended", 0700, true, false},
+        {"queltan-itself", "self", 0700, false, false},
+    };
+    const pid_t ended = EndedProcess();
+    for (const LeftFolder& f : left) {
+        const std::string folder = f.link ? dir.File(std::string(f.name) + "-elsewhere") : runtime + "/" + f.name;
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
+        std::ofstream(folder + "/work") << "work";
+        if (f.recorded) {
+            const std::string r = f.recorded;
+            std::ofstream(folder + "/pid")
+                << (r == "ended" ? std::to_string(ended) + "\n"
+                    : r == "ended-without-newline" ? std::to_string(ended)
+                    : r == "self" ? std::to_string(getpid()) + "\n"
+                                  : r);
+        }
+        if (f.link) {
+            ASSERT_EQ(symlink(folder.c_str(), (runtime + "/" + f.name).c_str()), 0);
+        }
+    }
+
+    // The next start, which does not wait.
+    ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime);
+    const std::string output = RunProgram(dir.File("next.txt"));
+    EXPECT_EQ(ParentOf(Value(output, "folder")), runtime) << output;
+
+    EXPECT_FALSE(Exists(killed_folder)) << "the killed run's folder is still there";
+    EXPECT_TRUE(Exists(running_folder) && Exists(running_folder + "/untitled.mds"))
+        << "the running program's folder was removed";
+    for (const LeftFolder& f : left) {
+        SCOPED_TRACE(f.name);
+        const std::string path = runtime + "/" + f.name;
+        EXPECT_EQ(!Exists(path), f.removed);
+        if (f.link) {
+            EXPECT_TRUE(IsLink(path));
+            EXPECT_TRUE(Exists(dir.File(std::string(f.name) + "-elsewhere/work"))) << "the link was followed";
+        }
+    }
+    std::ofstream(dir.File("release")) << "go";
+    EXPECT_TRUE(running.WaitForEnd(10000));
+    EXPECT_FALSE(Exists(running_folder));
 }
 
 struct Place {

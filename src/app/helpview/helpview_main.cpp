@@ -7,7 +7,8 @@
 // "Item", and execute requests that carry the file name of the page to
 // show), and shows each requested page in the toolkit's HTML help window,
 // titled TITLE (underscores shown as blanks). Closing the window ends the
-// viewer; the program starts a new one on its next help request.
+// viewer; the program starts a new one on its next help request. The viewer
+// also ends when the program that started it is gone.
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -20,6 +21,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace helpview {
 
@@ -83,6 +88,15 @@ public:
             std::fprintf(stderr, "usage: helpview SERVICE TITLE BOOK\n");
             return false;
         }
+        // The viewer serves one run of the program: when that program is
+        // gone (even by SIGKILL, which lets it stop nothing), the viewer is
+        // sent SIGTERM and ends. One whose program was gone before it could
+        // ask for that ends now.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // (The help client sets QUELTAN_HELP_PARENT, its kHelpViewerParentVariable.)
+        if (const char* parent = std::getenv("QUELTAN_HELP_PARENT"))
+            if (std::strtol(parent, nullptr, 10) != static_cast<long>(getppid()))
+                return false;
         wxString service = argv[1];
         wxString title = argv[2];
         title.Replace("_", " ");

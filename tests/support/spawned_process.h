@@ -1,0 +1,57 @@
+// A program that a test starts beside itself and signals or waits for: a
+// private X server, the program itself, a helper of the test program.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class SpawnedProcess {
+public:
+    // Starts arguments[0] (a path) with the test's environment changed by
+    // environment (an empty value removes the variable), its standard
+    // output and error into output_path (empty: /dev/null). The signals that
+    // end a program have their default action in it, whatever the test's.
+    // Descriptors of the test without close-on-exec stay open in it.
+    SpawnedProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                   const std::string& output_path = std::string());
+    // A process still running is killed and collected.
+    ~SpawnedProcess();
+    SpawnedProcess(const SpawnedProcess&) = delete;
+    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal_number) const;
+    // Waits up to milliseconds for the process to end; true when it has.
+    bool WaitForEnd(int milliseconds);
+    bool Ended() const { return ended_; }
+    // The wait status once it has ended.
+    int Status() const { return status_; }
+    // "exited with N" or "ended by signal N", for messages.
+    std::string HowItEnded() const;
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+// A private X server (Xvfb) of the test's own, which the test may take away.
+class PrivateXServer {
+public:
+    PrivateXServer();
+    // The display name (":N"); empty when the server did not start.
+    const std::string& Display() const { return display_; }
+    // Ends the server, as a dropped connection or a closed session does.
+    void TakeAway();
+
+private:
+    std::string display_;
+    std::unique_ptr<SpawnedProcess> server_;
+};
+
+// The standard output of a shell command run with DISPLAY set to display.
+std::string OutputOn(const std::string& display, const std::string& command);
