@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "calc/isotope_dialog.h"
 #include "editors/structure/atom_types_edit.h"
 #include "model/elements.h"
@@ -141,6 +142,9 @@ void XTypes::CreateControls()
     deletion->Add(new wxStaticText(this, ID_PLACEHOLDER_TEXT, "to"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     deletion->Add(new wxTextCtrl(this, ID_RANGE_HIGH, "", wxDefaultPosition, wxSize(kFieldWidth, -1)), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    // Beside a button and under the list: no label of their own to go by.
+    SetFieldName(FindWindow(ID_RANGE_LOW), "Delete Range from");
+    SetFieldName(FindWindow(ID_RANGE_HIGH), "Delete Range to");
     rows->Add(deletion, 0, wxALL, 2);
 
     // 4: the caption of the fields between two lines.

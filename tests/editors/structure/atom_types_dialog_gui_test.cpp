@@ -474,12 +474,26 @@ void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
 class LeavingTheType : public AtomTypesEditor, public ::testing::WithParamInterface<Road> {};
 
-// A mass typed as "4,5" (a "4" on the way) stops every way out with the
-// message naming the field: the table, the rows, the selection and the
-// field stay, nothing is asked and no colour is chosen.
-TEST_P(LeavingTheType, StopsAtTextThatDoesNotRead)
+// What OK refuses in a field of the type shown: text that does not read,
+// and a colour outside 0..255 (stored at once, as typed).
+struct RefusedText {
+    const char* name;
+    int id;
+    const char* text;
+    std::string message;
+};
+
+// A mass typed as "4,5" (a "4" on the way), or a red of 300, stops every
+// way out with OK's message: the table (as typed), the rows, the selection
+// and the field stay, nothing is asked and no colour is chosen; Cancel
+// then puts the table back.
+TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
 {
     const Road& road = GetParam();
+    const RefusedText cases[] = {
+        {"Unreadable", XTypes::ID_MASS, "4,5", "'4,5' is invalid: Mass takes one number"},
+        {"AboveTheLimit", XTypes::ID_RED, "300", "Value of 300 is higher than limit of 255"},
+    };
     FiveTypes();
     const std::vector<std::string> before = TableBytes();
     bool chooser_opened = false;
@@ -487,30 +501,39 @@ TEST_P(LeavingTheType, StopsAtTextThatDoesNotRead)
         chooser_opened = true;
         return std::optional<std::uint32_t>(PackRgb(1, 2, 3));
     };
-    RunDriven([&](XTypes& d) {
-        SelectRow(&d, 1);
-        const std::vector<std::string> rows = Rows(&d);
-        Type(&d, XTypes::ID_RANGE_LOW, "1");
-        Type(&d, XTypes::ID_RANGE_HIGH, "2");
-        Type(&d, XTypes::ID_MASS, "");
-        TypeText(&d, XTypes::ID_MASS, "4,5");
-        EXPECT_EQ(Rows(&d), rows);
-        if (road.id == XTypes::ID_TYPE_LIST)
-            SelectRow(&d, 3);
-        else
-            ClickButton(&d, road.id);
-        EXPECT_TRUE(d.IsModal());
+    for (const RefusedText& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        rec_.Clear();
+        RunDriven([&](XTypes& d) {
+            SelectRow(&d, 1);
+            const std::vector<std::string> rows = Rows(&d);
+            Type(&d, XTypes::ID_RANGE_LOW, "1");
+            Type(&d, XTypes::ID_RANGE_HIGH, "2");
+            Type(&d, refused.id, "");
+            TypeText(&d, refused.id, refused.text);
+            if (refused.id == XTypes::ID_MASS) {
+                EXPECT_EQ(Rows(&d), rows);
+                EXPECT_EQ(TableBytes(), before);
+            }
+            const std::vector<std::string> typed = TableBytes();
+            const std::vector<std::string> typed_rows = Rows(&d);
+            if (road.id == XTypes::ID_TYPE_LIST)
+                SelectRow(&d, 3);
+            else
+                ClickButton(&d, road.id);
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(TableBytes(), typed);
+            EXPECT_EQ(Rows(&d), typed_rows);
+            EXPECT_EQ(List(&d)->GetSelection(), 1);
+            EXPECT_EQ(Text(&d, XTypes::ID_NUMBER), "  2");
+            EXPECT_EQ(Text(&d, refused.id), refused.text);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_FALSE(chooser_opened);
+        ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+        EXPECT_EQ(rec_.entries[0].text, refused.message);
         EXPECT_EQ(TableBytes(), before);
-        EXPECT_EQ(Rows(&d), rows);
-        EXPECT_EQ(List(&d)->GetSelection(), 1);
-        EXPECT_EQ(Text(&d, XTypes::ID_NUMBER), "  2");
-        EXPECT_EQ(Text(&d, XTypes::ID_MASS), "4,5");
-        ClickButton(&d, wxID_CANCEL);
-    });
-    EXPECT_FALSE(chooser_opened);
-    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Mass takes one number");
-    EXPECT_EQ(TableBytes(), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheType,
@@ -639,6 +662,29 @@ TEST_F(AtomTypesEditor, IsotopesButtonOpensTheIsotopeDialogOnTheLiveTable)
     EXPECT_NE(isotope_parent, nullptr);
     EXPECT_TRUE(data_modified);
     EXPECT_EQ(atom_type_count, 5);
+}
+
+// Delete Range names its fields by what they are, not by the column header
+// of the list above them.
+TEST_F(AtomTypesEditor, DeleteRangeNamesItsOwnFields)
+{
+    FiveTypes();
+    const std::vector<std::string> before = TableBytes();
+    RunDriven([&](XTypes& d) {
+        Type(&d, XTypes::ID_RANGE_LOW, "1x");
+        Type(&d, XTypes::ID_RANGE_HIGH, "2");
+        ClickButton(&d, XTypes::ID_DELETE_RANGE);
+        Type(&d, XTypes::ID_RANGE_LOW, "1");
+        Type(&d, XTypes::ID_RANGE_HIGH, "2x");
+        ClickButton(&d, XTypes::ID_DELETE_RANGE);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '1x' is invalid: Delete Range from "
+                                   "takes a whole number",
+                                   "[Error retrieving integer from input box] '2x' is invalid: Delete Range to "
+                                   "takes a whole number"}));
+    EXPECT_EQ(TableBytes(), before);
 }
 
 } // namespace
