@@ -55,6 +55,8 @@ wxString Text(const char* text) { return wxString::From8BitData(text); }
 bool XTypes::Run(wxWindow* parent)
 {
     snapshot_.Take(atom_types);
+    isotopes_ = IsotopeConfigurations::Now();
+    modified_ = data_modified;
     if (atom_type_count == 0 && !AddType())
         return false;
     range_low_ = range_high_ = 0;
@@ -109,8 +111,11 @@ bool XTypes::Run(wxWindow* parent)
 
     const bool ok = RunModal() == wxID_OK;
     fields_ready_ = false;
-    if (!ok)
+    if (!ok) {
         snapshot_.Restore(atom_types);
+        isotopes_.Put();
+        data_modified = modified_;
+    }
     snapshot_ = TableSnapshot<AtomType>();
     return ok;
 }
@@ -358,8 +363,8 @@ void XTypes::OnSelectColour(wxCommandEvent&)
 void XTypes::OnIsotopes(wxCommandEvent&)
 {
     Cisotope dialog;
-    dialog.Run(this);
-    data_modified = true;
+    if (dialog.Run(this))
+        data_modified = true;
 }
 
 void XTypes::OnColourText(wxCommandEvent& event)
