@@ -21,10 +21,12 @@
 //
 // Every way out of the record shown (another row or entry, and each command
 // of the editor that shows other records or the table again: New, Delete,
-// Next ...) first asks CanLeaveRecord: a field whose text does not read
-// stops it with the message naming the field, as OK would. While such a
-// text stands, the record keeps what that field was shown with, and so does
-// its row.
+// Next ...) first asks CanLeaveRecord: a field that OK would refuse (its
+// text does not read, or its number lies outside the field's limits) stops
+// it with OK's message. While a text that does not read stands, the record
+// keeps what that field was shown with, and so does its row; a number
+// outside the limits is stored as typed, and the record cannot be left
+// (but by Cancel, which puts the table back) until it is mended.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -98,8 +100,8 @@ protected:
     // handlers kept out, then repaints the dialog.
     void ShowRecords();
 
-    // The fields of the record and entry shown read (Validialog::FieldsRead):
-    // true when the user may leave them. Otherwise the message has named the
+    // The fields of the record and entry shown pass OK's checks and read
+    // (Validialog::FieldsRead): true when the user may leave them. Otherwise the message has named the
     // field and the lists' selections are back on the record and entry
     // shown.
     bool CanLeaveRecord();

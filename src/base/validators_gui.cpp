@@ -51,11 +51,28 @@ std::string LabelName(const wxStaticText* label)
     return std::string();
 }
 
+// A name given by SetFieldName is kept as the window's name behind this
+// mark, apart from the names the toolkit gives.
+const char kGivenNameMark[] = "field name: ";
+
 } // namespace
+
+void SetFieldName(wxWindow* field, const std::string& name)
+{
+    if (field)
+        field->SetName(kGivenNameMark + wxString::From8BitData(name.data(), name.size()));
+}
 
 std::string FieldName(const wxWindow* field)
 {
-    if (!field || !field->GetParent())
+    if (!field)
+        return std::string();
+    wxString given;
+    if (field->GetName().StartsWith(kGivenNameMark, &given)) {
+        const wxScopedCharBuffer bytes = given.To8BitData();
+        return std::string(bytes.data(), bytes.length());
+    }
+    if (!field->GetParent())
         return std::string();
     const wxRect place = field->GetRect();
     std::string left, above;
@@ -130,6 +147,10 @@ bool NumberFieldValidator<T>::Validate(wxWindow*)
         return false;
     }
     if (check_range_) {
+        // The field the message is about takes the focus, as for text that
+        // does not read.
+        if ((last_read_ < minimum_ || last_read_ > maximum_) && GetWindow())
+            GetWindow()->SetFocus();
         if (last_read_ < minimum_) {
             AskQuestion(LowerLimitMessage(Widen(last_read_), Widen(minimum_)), caption, wxOK | wxCENTRE);
             return false;

@@ -14,11 +14,14 @@
 
 #include <string>
 
-// The name a user knows a field by: the text of the nearest label to its
-// left on its row or, in a grid with captions over its columns, the one
-// above it (labels without a letter, such as running numbers, are passed
-// over); empty when there is none.
+// The name a user knows a field by: the name given by SetFieldName, else
+// the text of the nearest label to its left on its row or, in a grid with
+// captions over its columns, the one above it (labels without a letter,
+// such as running numbers, are passed over); empty when there is none.
 std::string FieldName(const wxWindow* field);
+// Gives field a name of its own, which FieldName returns in place of a
+// label's (a field beside a button, under a list, has no label to go by).
+void SetFieldName(wxWindow* field, const std::string& name);
 
 // A validator that can give its variable back what it last wrote into its
 // field. A live list editor does so while the user's text does not read, so

@@ -304,16 +304,14 @@ wxSizer* Validialog::CreateLabelledListBox(wxWindow* parent, int label_id, int l
 
 bool Validialog::FieldsRead(const std::vector<wxWindow*>& fields)
 {
-    wxValidator* refused = nullptr;
-    ForEachFieldValidator(this, fields, [&refused](wxValidator& v) {
-        if (!refused && !v.TransferFromWindow())
-            refused = &v;
+    // Each field checked as OK checks it, limits included (its own check
+    // gives the message and the focus), then read.
+    bool refused = false;
+    ForEachFieldValidator(this, fields, [this, &refused](wxValidator& v) {
+        if (!refused && (!v.Validate(this) || !v.TransferFromWindow()))
+            refused = true;
     });
-    if (!refused)
-        return true;
-    // The field's own check gives the message and the focus.
-    refused->Validate(this);
-    return false;
+    return !refused;
 }
 
 namespace {

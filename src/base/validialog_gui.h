@@ -115,11 +115,11 @@ public:
                                    int list_height);
 
     // The fields among `fields` (every bound control of the dialog when it is
-    // empty) read as OK reads them, limits aside: false, after the message
-    // naming the first field whose text does not read and with the focus in
-    // it, when one does not. What leaves a record or page (another row,
-    // New, Delete, Next) asks it first, so that no text typed is dropped in
-    // silence.
+    // empty) checked and read as OK checks and reads them, limits included:
+    // false, after the message about the first field that OK would refuse
+    // and with the focus in it, when one is refused. What leaves a record or
+    // page (another row, New, Delete, Next) asks it first, so that no text
+    // typed is dropped in silence and no record keeps what OK would refuse.
     bool FieldsRead(const std::vector<wxWindow*>& fields = {});
 
     const std::string& HelpPage() const { return help_page_; }

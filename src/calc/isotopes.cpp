@@ -28,6 +28,36 @@ void CountIsotopeSubstitutions()
     isotope_config_count = !isotope_calculate[1] ? 1 : isotope_calculate[2] ? 3 : 2;
 }
 
+IsotopeConfigurations IsotopeConfigurations::Now()
+{
+    IsotopeConfigurations c;
+    c.config_count = isotope_config_count;
+    c.configs_defined = isotope_configs_defined;
+    for (int i = 0; i < 3; ++i) {
+        c.calculate[i] = isotope_calculate[i];
+        c.substitution_count[i] = isotope_substitution_count[i];
+        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+            c.types[i][k] = isotope_types[i][k];
+            c.masses[i][k] = isotope_masses[i][k];
+        }
+    }
+    return c;
+}
+
+void IsotopeConfigurations::Put() const
+{
+    isotope_config_count = config_count;
+    isotope_configs_defined = configs_defined;
+    for (int i = 0; i < 3; ++i) {
+        isotope_calculate[i] = calculate[i];
+        isotope_substitution_count[i] = substitution_count[i];
+        for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+            isotope_types[i][k] = types[i][k];
+            isotope_masses[i][k] = masses[i][k];
+        }
+    }
+}
+
 std::string FormatIsotopeTypeRow(int index)
 {
     const AtomType& type = atom_types[index];

@@ -3,8 +3,8 @@
 // "Last" (8152) and "Next" (8153) to step through the table; "Next" on the
 // last record appends a new one and reads "New" there. OK stores the record
 // shown; stepping away from a changed or new record asks whether to store
-// it, once its fields read (a text that does not stops the step with the
-// message naming the field, as OK would). A new record the user declines,
+// it, once its fields pass OK's checks (a text that does not read, or a
+// number outside a field's limits, stops the step with OK's message). A new record the user declines,
 // or leaves by Cancel, is taken out of the table again; records stored on
 // the way stay.
 //

@@ -74,7 +74,9 @@ StepperKind<UbPolyhedron> MakePolyhedronKind()
                "U-B polyhedra"};
     k.fields = {
         IntStep<UbPolyhedron, &UbPolyhedron::centre_type>(kUbCentreTypeId),
-        IntStep<UbPolyhedron, &UbPolyhedron::coordination_number>(kUbCoordinationId),
+        // A calculation takes 1 to 8 ligands, as many as the editor offers
+        // types for: what it would refuse is refused here.
+        RangeStep<UbPolyhedron, &UbPolyhedron::coordination_number>(kUbCoordinationId, 1, kUbEditedLigandTypes),
         RealStep<UbPolyhedron, &UbPolyhedron::kappa>(kUbKappaId),
         IntStepAt<UbPolyhedron>(kUbFirstLigandId + 0, &LigandType<0>),
         IntStepAt<UbPolyhedron>(kUbFirstLigandId + 1, &LigandType<1>),

@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "calc/isotope_dialog.h"
 #include "editors/structure/atom_types_edit.h"
 #include "model/elements.h"
@@ -54,6 +55,8 @@ wxString Text(const char* text) { return wxString::From8BitData(text); }
 bool XTypes::Run(wxWindow* parent)
 {
     snapshot_.Take(atom_types);
+    isotopes_ = IsotopeConfigurations::Now();
+    modified_ = data_modified;
     if (atom_type_count == 0 && !AddType())
         return false;
     range_low_ = range_high_ = 0;
@@ -108,8 +111,11 @@ bool XTypes::Run(wxWindow* parent)
 
     const bool ok = RunModal() == wxID_OK;
     fields_ready_ = false;
-    if (!ok)
+    if (!ok) {
         snapshot_.Restore(atom_types);
+        isotopes_.Put();
+        data_modified = modified_;
+    }
     snapshot_ = TableSnapshot<AtomType>();
     return ok;
 }
@@ -141,6 +147,9 @@ void XTypes::CreateControls()
     deletion->Add(new wxStaticText(this, ID_PLACEHOLDER_TEXT, "to"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     deletion->Add(new wxTextCtrl(this, ID_RANGE_HIGH, "", wxDefaultPosition, wxSize(kFieldWidth, -1)), 0,
                   wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    // Beside a button and under the list: no label of their own to go by.
+    SetFieldName(FindWindow(ID_RANGE_LOW), "Delete Range from");
+    SetFieldName(FindWindow(ID_RANGE_HIGH), "Delete Range to");
     rows->Add(deletion, 0, wxALL, 2);
 
     // 4: the caption of the fields between two lines.
@@ -354,8 +363,8 @@ void XTypes::OnSelectColour(wxCommandEvent&)
 void XTypes::OnIsotopes(wxCommandEvent&)
 {
     Cisotope dialog;
-    dialog.Run(this);
-    data_modified = true;
+    if (dialog.Run(this))
+        data_modified = true;
 }
 
 void XTypes::OnColourText(wxCommandEvent& event)

@@ -1,10 +1,12 @@
 // The atom-types editor "Atom Types": the masses, charges, radii, colours
 // and grey shades of the model's atom types, edited live in the table
-// (Cancel puts back the table as it was when the dialog opened).
+// (Cancel puts back the table as it was when the dialog opened, and the
+// isotope configurations that its Isotopes dialog changed).
 #pragma once
 
 #include "base/record_list_dialog.h"
 #include "base/table_snapshot.h"
+#include "calc/isotopes.h"
 #include "model/tables.h"
 
 class wxStaticText;
@@ -79,6 +81,10 @@ private:
     int range_high_ = 0;
 
     TableSnapshot<AtomType> snapshot_;
+    // What the Isotopes dialog may change, put back with the table on
+    // Cancel: the configurations, and whether the model counted as changed.
+    IsotopeConfigurations isotopes_;
+    bool modified_ = false;
     wxStaticText* number_label_ = nullptr;
     wxStaticText* in_use_label_ = nullptr;
 };

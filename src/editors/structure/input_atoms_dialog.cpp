@@ -210,6 +210,9 @@ void XAtoms::CreateControls()
     deletion->Add(Field(this, ID_RANGE_FROM, kShortField), 0, centred, 2);
     deletion->Add(Plain(this, "to"), 0, centred, 2);
     deletion->Add(Field(this, ID_RANGE_TO, kShortField), 0, centred, 2);
+    // Beside a button and under the list: no label of their own to go by.
+    SetFieldName(FindWindow(ID_RANGE_FROM), "Delete Range from");
+    SetFieldName(FindWindow(ID_RANGE_TO), "Delete Range to");
     rows->Add(deletion, 0, wxALL, 2);
 
     // 4: the Z-matrix builder.

@@ -192,8 +192,10 @@ struct KindCase {
     // What is typed into the second field, and what it stores.
     std::string second_text = "3.5";
     double second_value = 3.5;
-    // Tuple fields of numbers that count from 1, which OK refuses as 0.
+    // Tuple fields of numbers that count from 1, which OK refuses as 0,
+    // and the name of the first.
     std::vector<int> counting_ids;
+    std::string first_counting_name;
 };
 
 // Ones into the fields of numbers that count from 1, so that OK takes a new
@@ -379,11 +381,14 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     rec_.SetDefaultAnswer(wxOK);
     Drive(k, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
+        NumberNewTuple(k, d);
         SelectListItem(&d, SpecListDialog::ID_LIST, 1);
         ClickButton(&d, SpecListDialog::ID_DELETE);
         SetFieldText(&d, kForce, "9.75");
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        NumberNewTuple(k, d);
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        NumberNewTuple(k, d);
         SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
         ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
         SelectListItem(&d, SpecListDialog::ID_LIST, 0);
@@ -412,8 +417,11 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     EXPECT_EQ(k.table_bytes(), kept);
     Drive(k, [&](wxDialog& d) {
         SelectListItem(&d, SpecListDialog::ID_LIST, 3);
-        for (int i = 0; i < 5; ++i)
+        NumberNewTuple(k, d);
+        for (int i = 0; i < 5; ++i) {
             ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+            NumberNewTuple(k, d);
+        }
         EXPECT_EQ(k.tuple_count(3), 6);
         EXPECT_EQ(k.tuple_capacity(3), k.new_tuple_capacity);
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
@@ -530,6 +538,7 @@ TEST_P(EveryListEditor, DeletingRenumbersTheRestUntilTheTableIsEmpty)
         EXPECT_EQ(Specs(d).size(), 1u);
         EXPECT_EQ(Specs(d)[0].substr(0, 3), "  1");
         EXPECT_EQ(Text(d, SpecListDialog::ID_HEADER), FormatString(k.header_format.c_str(), 1));
+        NumberNewTuple(k, d);
         rec_.Answer(wxOK);
         ClickButton(&d, SpecListDialog::ID_DELETE);
         ClickButton(&d, wxID_OK);
@@ -635,11 +644,32 @@ TEST_P(EveryListEditor, AFieldThatDoesNotReadBlocksOnlyItself)
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving number from input box");
 }
 
-// Every way out of the entry shown reads its fields as OK does: a
-// Force typed as "4,5" (a "4" on the way) stops each one with the message
-// naming the field, and leaves the table, the rows and the selections as
-// they were. The "4" typed on the way is never stored nor listed.
-TEST_P(EveryListEditor, NoWayOutOfAnEntryDropsTextThatDoesNotRead)
+// What OK refuses in a field of the entry shown: text that does not read,
+// and a number outside what the field takes.
+struct RefusedText {
+    const char* name;
+    int id;
+    std::string text;
+    std::string message;
+    std::string mended;   // what the field then takes
+};
+
+std::vector<RefusedText> RefusedTexts(const KindCase& k)
+{
+    std::vector<RefusedText> cases{{"Unreadable", kForce, "4,5", "'4,5' is invalid: Force takes one number", "4.5"}};
+    if (!k.counting_ids.empty())
+        cases.push_back({"BelowOne", k.counting_ids[0], "0",
+                         "'0' is invalid: " + k.first_counting_name + " takes a number of 1 or more", "4"});
+    return cases;
+}
+
+// Every way out of the entry shown checks its fields as OK does, limits
+// included: a Force typed as "4,5" (a "4" on the way), or an atom number
+// of 0, stops each one with OK's message, and leaves the table, the rows
+// and the selections as they were. The "4" typed on the way is never
+// stored nor listed; a number out of range, stored as typed, can be left
+// only once mended.
+TEST_P(EveryListEditor, NoWayOutOfAnEntryPassesWhatOkRefuses)
 {
     const KindCase& k = GetParam();
     ReadRecords(k.records);
@@ -664,43 +694,58 @@ TEST_P(EveryListEditor, NoWayOutOfAnEntryDropsTextThatDoesNotRead)
         {"MoveDown", SpecListDialog::ID_MOVE_DOWN},
         {"Ok", wxID_OK},
     };
-    Drive(k, [&](wxDialog& d) {
-        SelectListItem(&d, SpecListDialog::ID_LIST, row);
-        const Lines specs = Specs(d);
-        const Lines tuples = Tuples(d);
-        SetFieldText(&d, kForce, "");
-        TypeText(&d, kForce, "4,5");
-        EXPECT_EQ(k.table_bytes(), before);
-        EXPECT_EQ(Specs(d), specs);
-        for (const auto& road : roads) {
-            SCOPED_TRACE(road.name);
-            if (!d.FindWindow(road.id))
-                continue;   // a kind without Move Up and Move Down
-            rec_.Clear();
-            if (road.id == SpecListDialog::ID_LIST)
-                SelectListItem(&d, road.id, row == 0 ? 1 : 0);
-            else if (road.id == SpecListDialog::ID_TUPLE_LIST)
-                SelectListItem(&d, road.id, 1);
-            else
-                ClickButton(&d, road.id);
-            ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-            EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Force takes one number");
-            EXPECT_TRUE(d.IsModal());
-            EXPECT_EQ(k.table_bytes(), before);
-            EXPECT_EQ(Specs(d), specs);
-            EXPECT_EQ(Tuples(d), tuples);
-            EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), row);
-            EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 0);
-            EXPECT_EQ(Text(d, kForce), "4,5");
-            EXPECT_EQ(Text(d, SpecListDialog::ID_NUMBER), FormatString("%3d", row + 1));
-        }
-        // Once it reads, the way is open and the number is stored.
+    for (const RefusedText& refused : RefusedTexts(k)) {
+        SCOPED_TRACE(refused.name);
         rec_.Clear();
-        SetFieldText(&d, kForce, "4.5");
-        ClickButton(&d, wxID_OK);
-    });
-    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
-    EXPECT_EQ(k.force(row), 4.5);
+        const bool ok = Drive(k, [&](wxDialog& d) {
+            SelectListItem(&d, SpecListDialog::ID_LIST, row);
+            SetFieldText(&d, refused.id, "");
+            TypeText(&d, refused.id, refused.text);
+            if (refused.id == kForce) {
+                EXPECT_EQ(k.table_bytes(), before);
+            }
+            const std::vector<std::string> typed = k.table_bytes();
+            const Lines specs = Specs(d);
+            const Lines tuples = Tuples(d);
+            for (const auto& road : roads) {
+                SCOPED_TRACE(road.name);
+                if (!d.FindWindow(road.id))
+                    continue;   // a kind without Move Up and Move Down
+                rec_.Clear();
+                if (road.id == SpecListDialog::ID_LIST)
+                    SelectListItem(&d, road.id, row == 0 ? 1 : 0);
+                else if (road.id == SpecListDialog::ID_TUPLE_LIST)
+                    SelectListItem(&d, road.id, 1);
+                else
+                    ClickButton(&d, road.id);
+                ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+                EXPECT_EQ(rec_.entries[0].text, refused.message);
+                EXPECT_TRUE(d.IsModal());
+                EXPECT_EQ(k.table_bytes(), typed);
+                EXPECT_EQ(Specs(d), specs);
+                EXPECT_EQ(Tuples(d), tuples);
+                EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), row);
+                EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 0);
+                EXPECT_EQ(Text(d, refused.id), refused.text);
+                EXPECT_EQ(Text(d, SpecListDialog::ID_NUMBER), FormatString("%3d", row + 1));
+            }
+            // Once it is mended, the way is open and the number is stored.
+            rec_.Clear();
+            SetFieldText(&d, refused.id, refused.mended);
+            SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 1);
+            EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 1);
+            SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+            EXPECT_EQ(Text(d, refused.id), refused.mended);
+            ClickButton(&d, wxID_OK);
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        EXPECT_NE(k.table_bytes(), before);
+        if (refused.id == kForce) {
+            EXPECT_EQ(k.force(row), 4.5);
+        }
+        ReadRecords(k.records);
+    }
 }
 
 TEST_P(EveryListEditor, HelpShowsItsPageOfTheBook)
@@ -902,6 +947,7 @@ KindCase ManualInteractionCase()
     k.new_tuple_capacity = kMaxManualInteractionPairs;
     k.grown_tuple_capacity = kMaxManualInteractionPairs;
     k.counting_ids = {8956, 8957};
+    k.first_counting_name = "Coor1";
     return k;
 }
 
@@ -1469,6 +1515,7 @@ TEST_F(InteractionEditor, AManualInteractionIsFullAtAHundredPairs)
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
         EXPECT_EQ(s.pair_count, 100);
         EXPECT_EQ(Tuples(d).back(), "100    0   0");
+        NumberNewTuple(ManualInteractionCase(), d);
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
         EXPECT_EQ(rec_.bells, 2);
         ClickButton(&d, wxID_CANCEL);

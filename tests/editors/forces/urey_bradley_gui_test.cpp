@@ -228,7 +228,9 @@ TEST_F(UreyBradleyEditors, LastOnTheFirstRecordDoesNothing)
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
 
-TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
+// An exponent outside 1..12 is refused by Next as by OK; what the store
+// rules clamp is d0.
+TEST_F(UreyBradleyEditors, TheExponentIsRefusedWhenSteppingAndOnOk)
 {
     AddBond(8, 8, 0.5);
     AddBond(8, 9, 0.5);
@@ -245,6 +247,10 @@ TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
             EXPECT_EQ(Text(d, kNext), "Next");
             SetFieldText(&d, kUbExponentId, "15");
             ClickButton(&d, kNext);
+            EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 1");
+            EXPECT_EQ(ub_bonds[0].distance_exponent, 9);
+            SetFieldText(&d, kUbExponentId, "12");
+            ClickButton(&d, kNext);
             EXPECT_EQ(ub_bonds[0].distance_exponent, 12);
             EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 2");
             EXPECT_EQ(Text(d, kNext), "New");
@@ -258,8 +264,8 @@ TEST_F(UreyBradleyEditors, TheExponentIsClampedWhenSteppingAndRefusedOnOk)
         });
         RunData();
     }
-    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + kSaveBond, "[Error retrieving integer from input box] Value of 15 is "
-                                                      "higher than limit of 12"}));
+    const std::string refused = "[Error retrieving integer from input box] Value of 15 is higher than limit of 12";
+    EXPECT_EQ(rec_.Shown(), (Lines{refused, "[] " + kSaveBond, refused}));
     EXPECT_EQ(ub_bonds[1].distance_exponent, 4);
     EXPECT_EQ(ub_bonds[1].distance_d0, 0.5);
     EXPECT_EQ(ub_bond_count, 2);
@@ -751,14 +757,15 @@ std::string SavedForces(const std::string& path)
     return ReadWholeFile(path);
 }
 
-// One record editor as the roads test opens it: its title, the list and
-// Revise button of the data dialog that open it, and a field of a real.
+// One record editor as the roads test opens it (the title, and the list
+// whose row opens it), with a field and what OK refuses in it.
 struct StepperCase {
     const char* name;
     std::string title;
     int list;
     int field;
-    std::string field_name;
+    std::string text;
+    std::string message;
 };
 
 // A way out of the record shown: the button and the record (1-based) the
@@ -778,9 +785,10 @@ void PrintTo(const StepRoadCase& c, std::ostream* os) { *os << c.editor.name << 
 
 class LeavingAUreyBradleyRecord : public UreyBradleyEditors, public ::testing::WithParamInterface<StepRoadCase> {};
 
-// A value typed as "4,5" (a "4" on the way) stops Last, Next, New and OK
-// with the message naming the field; nothing is asked, stored or stepped.
-TEST_P(LeavingAUreyBradleyRecord, StopsAtTextThatDoesNotRead)
+// What OK refuses (a value typed as "4,5", a "4" on the way, or a number
+// outside the field's limits) stops Last, Next, New and OK with OK's
+// message; nothing is asked, stored or stepped.
+TEST_P(LeavingAUreyBradleyRecord, StopsAtWhatOkRefuses)
 {
     const StepperCase& e = GetParam().editor;
     const StepRoad& road = GetParam().road;
@@ -799,11 +807,11 @@ TEST_P(LeavingAUreyBradleyRecord, StopsAtTextThatDoesNotRead)
             title = Text(d, kTitleLine);
             selection = e.list == Cub::ID_BOND_LIST ? ub_bond_selection : ub_polyhedron_selection;
             SetFieldText(&d, e.field, "");
-            TypeText(&d, e.field, "4,5");
+            TypeText(&d, e.field, e.text);
             ClickButton(&d, road.id);
             EXPECT_TRUE(d.IsModal());
             EXPECT_EQ(Text(d, kTitleLine), title);
-            EXPECT_EQ(Text(d, e.field), "4,5");
+            EXPECT_EQ(Text(d, e.field), e.text);
             EXPECT_EQ(e.list == Cub::ID_BOND_LIST ? ub_bond_selection : ub_polyhedron_selection, selection);
             EXPECT_EQ(SavedForces(path), before);
             ClickButton(&d, wxID_CANCEL);
@@ -811,15 +819,23 @@ TEST_P(LeavingAUreyBradleyRecord, StopsAtTextThatDoesNotRead)
         RunData();
     }
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: " + e.field_name + " takes one number");
+    EXPECT_EQ(rec_.entries[0].text, e.message);
     EXPECT_EQ(SavedForces(path), before);
 }
 
 std::vector<StepRoadCase> StepRoadCases()
 {
     const StepperCase editors[] = {
-        {"Bond", kBondEditor, Cub::ID_BOND_LIST, kUbForceId, "Force constant f (md-A)"},
-        {"Polyhedron", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbKappaId, "Kappa"},
+        {"BondUnreadable", kBondEditor, Cub::ID_BOND_LIST, kUbForceId, "4,5",
+         "'4,5' is invalid: Force constant f (md-A) takes one number"},
+        {"BondExponentAbove", kBondEditor, Cub::ID_BOND_LIST, kUbExponentId, "13",
+         "Value of 13 is higher than limit of 12"},
+        {"PolyhedronUnreadable", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbKappaId, "4,5",
+         "'4,5' is invalid: Kappa takes one number"},
+        {"PolyhedronCoordinationBelow", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbCoordinationId, "-4",
+         "Value of -4 is lower than limit of 1"},
+        {"PolyhedronCoordinationAbove", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbCoordinationId, "9",
+         "Value of 9 is higher than limit of 8"},
     };
     const StepRoad roads[] = {{"Last", kLast, 2}, {"Next", kNext, 2}, {"New", kNext, 3}, {"Ok", wxID_OK, 2}};
     std::vector<StepRoadCase> cases;
@@ -889,6 +905,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListAction{"AddPolyhedron", Cub::ID_ADD_POLYHEDRON, {}, kPolyEditor,
                                  [](wxDialog& d) {
                                      SetFieldText(&d, kUbCentreTypeId, "14");
+                                     SetFieldText(&d, kUbCoordinationId, "4");
                                      ClickButton(&d, wxID_OK);
                                  }},
                       ListAction{"ReviseBond", Cub::ID_REVISE_BOND, {wxYES}, kBondEditor,

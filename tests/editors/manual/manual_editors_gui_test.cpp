@@ -250,8 +250,11 @@ TEST_P(EveryManualEditor, DeletingGoesDownToAnEmptyTable)
         ASSERT_EQ(rec_.Shown(), (Lines{"[Error] Can't delete last specification"}));
         EXPECT_EQ(Entries(d).size(), 1u);
 
-        // A second entry goes after the question.
+        // A second entry goes after the question (numbered, as leaving it
+        // by any way needs).
         ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        for (int id : c.atom_ids)
+            SetFieldText(&d, id, "1");
         rec_.Clear();
         rec_.Answer(wxOK);
         ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
@@ -308,8 +311,12 @@ TEST_P(EveryManualEditor, EntryBlocksGrowBySix)
         EXPECT_EQ(table->TupleCapacity(0), 6);
         const int expected[][2] = {{6, 6}, {7, 12}, {12, 12}, {13, 18}};
         for (const auto& [count, capacity] : expected) {
-            while (table->TupleCount(0) < count)
+            while (table->TupleCount(0) < count) {
+                // The entry shown is left only with its atoms numbered.
+                for (int id : c.atom_ids)
+                    SetFieldText(&d, id, "1");
                 ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+            }
             EXPECT_EQ(table->TupleCapacity(0), capacity) << count;
         }
         EXPECT_EQ(Entries(d).size(), 13u);
@@ -397,6 +404,39 @@ TEST_P(EveryManualEditor, OkRefusesAnAtomNumberBelowOneNamingTheField)
     EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " + c.atom_names[0] +
                                    " takes a number of 1 or more"}));
     EXPECT_EQ(Count(c.kind), 1);
+}
+
+// A new group's entry of atoms 0 is refused by New as by OK: the group
+// cannot be left, nor the table saved, with atoms OK would refuse. Once
+// numbered, New opens the next one.
+TEST_P(EveryManualEditor, ANewGroupIsLeftOnlyWithItsAtomsNumbered)
+{
+    const ManualCase& c = GetParam();
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        ASSERT_EQ(Count(c.kind), 1);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Count(c.kind), 1);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 0);
+        EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " +
+                                       c.atom_names[0] + " takes a number of 1 or more"}));
+        for (std::size_t a = 0; a < c.atom_ids.size(); ++a)
+            SetFieldText(&d, c.atom_ids[a], std::to_string(a + 1));
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Count(c.kind), 2);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        for (std::size_t a = 0; a < c.atom_ids.size(); ++a)
+            SetFieldText(&d, c.atom_ids[a], std::to_string(a + 2));
+        ClickButton(&d, wxID_OK);
+    }));
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    ASSERT_EQ(Count(c.kind), 2);
+    for (int g = 0; g < 2; ++g) {
+        std::vector<int> tuple;
+        MakeManualTable(c.kind)->LoadTuple(g, 0, tuple);
+        ASSERT_EQ(tuple.size(), c.atom_ids.size());
+        for (std::size_t a = 0; a < tuple.size(); ++a)
+            EXPECT_EQ(tuple[a], static_cast<int>(a) + 1 + g) << "group " << g + 1 << " atom " << a + 1;
+    }
 }
 
 TEST_P(EveryManualEditor, OkWithoutAnEditLeavesEveryTableBitIdentical)
@@ -643,6 +683,8 @@ TEST_F(QuadEditors, PsiGroupsKeepTheirOneOnlyFlag)
         SetFieldText(&d, kForce, "0.5");
         TickBox(&d, kRefined, false);
         ClickButton(&d, SpecListDialog::ID_NEW);
+        for (int id : PsiCase().atom_ids)
+            SetFieldText(&d, id, "1");
         SelectListItem(&d, SpecListDialog::ID_LIST, 0);
         EXPECT_EQ(Groups(d), (Lines{"  1    1   0.5000      Y     1    N", "  2    2   1.0000      N     1    Y"}));
         ClickButton(&d, wxID_OK);

@@ -9,6 +9,7 @@
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "calc/isotope_dialog.h"
+#include "calc/isotopes.h"
 #include "editors/structure/atom_types_edit.h"
 #include "platform/colour_chooser.h"
 #include "support/gui_harness.h"
@@ -474,12 +475,26 @@ void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
 class LeavingTheType : public AtomTypesEditor, public ::testing::WithParamInterface<Road> {};
 
-// A mass typed as "4,5" (a "4" on the way) stops every way out with the
-// message naming the field: the table, the rows, the selection and the
-// field stay, nothing is asked and no colour is chosen.
-TEST_P(LeavingTheType, StopsAtTextThatDoesNotRead)
+// What OK refuses in a field of the type shown: text that does not read,
+// and a colour outside 0..255 (stored at once, as typed).
+struct RefusedText {
+    const char* name;
+    int id;
+    const char* text;
+    std::string message;
+};
+
+// A mass typed as "4,5" (a "4" on the way), or a red of 300, stops every
+// way out with OK's message: the table (as typed), the rows, the selection
+// and the field stay, nothing is asked and no colour is chosen; Cancel
+// then puts the table back.
+TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
 {
     const Road& road = GetParam();
+    const RefusedText cases[] = {
+        {"Unreadable", XTypes::ID_MASS, "4,5", "'4,5' is invalid: Mass takes one number"},
+        {"AboveTheLimit", XTypes::ID_RED, "300", "Value of 300 is higher than limit of 255"},
+    };
     FiveTypes();
     const std::vector<std::string> before = TableBytes();
     bool chooser_opened = false;
@@ -487,30 +502,39 @@ TEST_P(LeavingTheType, StopsAtTextThatDoesNotRead)
         chooser_opened = true;
         return std::optional<std::uint32_t>(PackRgb(1, 2, 3));
     };
-    RunDriven([&](XTypes& d) {
-        SelectRow(&d, 1);
-        const std::vector<std::string> rows = Rows(&d);
-        Type(&d, XTypes::ID_RANGE_LOW, "1");
-        Type(&d, XTypes::ID_RANGE_HIGH, "2");
-        Type(&d, XTypes::ID_MASS, "");
-        TypeText(&d, XTypes::ID_MASS, "4,5");
-        EXPECT_EQ(Rows(&d), rows);
-        if (road.id == XTypes::ID_TYPE_LIST)
-            SelectRow(&d, 3);
-        else
-            ClickButton(&d, road.id);
-        EXPECT_TRUE(d.IsModal());
+    for (const RefusedText& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        rec_.Clear();
+        RunDriven([&](XTypes& d) {
+            SelectRow(&d, 1);
+            const std::vector<std::string> rows = Rows(&d);
+            Type(&d, XTypes::ID_RANGE_LOW, "1");
+            Type(&d, XTypes::ID_RANGE_HIGH, "2");
+            Type(&d, refused.id, "");
+            TypeText(&d, refused.id, refused.text);
+            if (refused.id == XTypes::ID_MASS) {
+                EXPECT_EQ(Rows(&d), rows);
+                EXPECT_EQ(TableBytes(), before);
+            }
+            const std::vector<std::string> typed = TableBytes();
+            const std::vector<std::string> typed_rows = Rows(&d);
+            if (road.id == XTypes::ID_TYPE_LIST)
+                SelectRow(&d, 3);
+            else
+                ClickButton(&d, road.id);
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(TableBytes(), typed);
+            EXPECT_EQ(Rows(&d), typed_rows);
+            EXPECT_EQ(List(&d)->GetSelection(), 1);
+            EXPECT_EQ(Text(&d, XTypes::ID_NUMBER), "  2");
+            EXPECT_EQ(Text(&d, refused.id), refused.text);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_FALSE(chooser_opened);
+        ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+        EXPECT_EQ(rec_.entries[0].text, refused.message);
         EXPECT_EQ(TableBytes(), before);
-        EXPECT_EQ(Rows(&d), rows);
-        EXPECT_EQ(List(&d)->GetSelection(), 1);
-        EXPECT_EQ(Text(&d, XTypes::ID_NUMBER), "  2");
-        EXPECT_EQ(Text(&d, XTypes::ID_MASS), "4,5");
-        ClickButton(&d, wxID_CANCEL);
-    });
-    EXPECT_FALSE(chooser_opened);
-    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: Mass takes one number");
-    EXPECT_EQ(TableBytes(), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheType,
@@ -637,8 +661,119 @@ TEST_F(AtomTypesEditor, IsotopesButtonOpensTheIsotopeDialogOnTheLiveTable)
     EXPECT_EQ(isotope_rows[2], "  3   92  238.029");
     EXPECT_EQ(isotope_rows[5], "  6    0    1.000");
     EXPECT_NE(isotope_parent, nullptr);
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
     EXPECT_EQ(atom_type_count, 5);
+}
+
+// The isotope configurations as the Isotopes dialog of the editor leaves
+// them, put back after each test.
+class AtomTypesIsotopes : public AtomTypesEditor {
+protected:
+    void SetUp() override
+    {
+        AtomTypesEditor::SetUp();
+        saved_ = IsotopeConfigurations::Now();
+        // Configuration 2 replaces oxygen (type 8) and is calculated.
+        for (int c = 1; c < 3; ++c)
+            for (int k = 0; k < kIsotopeSubstitutions; ++k) {
+                isotope_types[c][k] = 0;
+                isotope_masses[c][k] = 0;
+            }
+        isotope_types[1][0] = 8;
+        isotope_masses[1][0] = 17.9992;
+        isotope_calculate[1] = 1;
+        isotope_calculate[2] = 0;
+        isotope_substitution_count[1] = 1;
+        isotope_substitution_count[2] = 0;
+        isotope_configs_defined = 2;
+        isotope_config_count = 2;
+    }
+    void TearDown() override
+    {
+        saved_.Put();
+        AtomTypesEditor::TearDown();
+    }
+
+    IsotopeConfigurations saved_;
+};
+
+// How the Isotopes dialog and then the editor end, and whether the
+// substitution typed in the dialog stays.
+struct IsotopeEnd {
+    const char* name;
+    int isotopes;
+    int editor;
+    bool kept;
+};
+
+void PrintTo(const IsotopeEnd& e, std::ostream* os) { *os << e.name; }
+
+class EndingTheIsotopes : public AtomTypesIsotopes, public ::testing::WithParamInterface<IsotopeEnd> {};
+
+// A substitution made in the Isotopes dialog of the editor stays only when
+// both end with OK; then the model counts as changed. Cancel of either
+// leaves the configurations, and whether the model changed, as they were.
+TEST_P(EndingTheIsotopes, KeepsTheSubstitutionOnlyWithBothOk)
+{
+    const IsotopeEnd& end = GetParam();
+    FiveTypes();
+    XTypes dialog;
+    ModalScript script(&rec_);
+    script.On("Atom Types", [&](wxDialog&) {
+        ClickButton(&dialog, XTypes::ID_ISOTOPES);
+        ClickButton(&dialog, end.editor);
+    });
+    script.On("Isotopes - Multiple Spectra", [&](wxDialog& iso) {
+        SetFieldText(&iso, Cisotope::type_ids[0][1], "1");
+        SetFieldText(&iso, Cisotope::mass_ids[0][1], "2.014");
+        SetFieldText(&iso, Cisotope::type_ids[1][0], "6");
+        SetFieldText(&iso, Cisotope::mass_ids[1][0], "13.00335");
+        ClickButton(&iso, end.isotopes);
+    });
+    EXPECT_EQ(dialog.Run(nullptr), end.editor == wxID_OK);
+    EXPECT_EQ(data_modified, end.kept);
+    EXPECT_EQ(isotope_types[1][0], 8);
+    EXPECT_EQ(isotope_masses[1][0], 17.9992);
+    EXPECT_EQ(isotope_types[1][1], end.kept ? 1 : 0);
+    EXPECT_EQ(isotope_masses[1][1], end.kept ? 2.014 : 0.0);
+    EXPECT_EQ(isotope_types[2][0], end.kept ? 6 : 0);
+    EXPECT_EQ(isotope_masses[2][0], end.kept ? 13.00335 : 0.0);
+    EXPECT_EQ(isotope_substitution_count[1], end.kept ? 2 : 1);
+    EXPECT_EQ(isotope_substitution_count[2], end.kept ? 1 : 0);
+    EXPECT_EQ(isotope_configs_defined, end.kept ? 3 : 2);
+    EXPECT_EQ(isotope_calculate[1], 1);
+    EXPECT_EQ(isotope_config_count, 2);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndingTheIsotopes,
+                         ::testing::Values(IsotopeEnd{"BothOk", wxID_OK, wxID_OK, true},
+                                           IsotopeEnd{"EditorCancelled", wxID_OK, wxID_CANCEL, false},
+                                           IsotopeEnd{"IsotopesCancelled", wxID_CANCEL, wxID_OK, false},
+                                           IsotopeEnd{"BothCancelled", wxID_CANCEL, wxID_CANCEL, false}),
+                         [](const ::testing::TestParamInfo<IsotopeEnd>& info) { return std::string(info.param.name); });
+
+// Delete Range names its fields by what they are, not by the column header
+// of the list above them.
+TEST_F(AtomTypesEditor, DeleteRangeNamesItsOwnFields)
+{
+    FiveTypes();
+    const std::vector<std::string> before = TableBytes();
+    RunDriven([&](XTypes& d) {
+        Type(&d, XTypes::ID_RANGE_LOW, "1x");
+        Type(&d, XTypes::ID_RANGE_HIGH, "2");
+        ClickButton(&d, XTypes::ID_DELETE_RANGE);
+        Type(&d, XTypes::ID_RANGE_LOW, "1");
+        Type(&d, XTypes::ID_RANGE_HIGH, "2x");
+        ClickButton(&d, XTypes::ID_DELETE_RANGE);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '1x' is invalid: Delete Range from "
+                                   "takes a whole number",
+                                   "[Error retrieving integer from input box] '2x' is invalid: Delete Range to "
+                                   "takes a whole number"}));
+    EXPECT_EQ(TableBytes(), before);
 }
 
 } // namespace

@@ -483,6 +483,28 @@ TEST_F(InputAtomsEditor, ABadFieldBlocksOnlyItself)
     EXPECT_EQ(input_atoms[0].y, 3.5);
 }
 
+// Delete Range names its fields by what they are, not by the column header
+// of the list above them.
+TEST_F(InputAtomsEditor, DeleteRangeNamesItsOwnFields)
+{
+    const ModelState before = ModelState::Now();
+    EXPECT_FALSE(RunEditor([&](XAtoms& d) {
+        SetFieldText(&d, XAtoms::ID_RANGE_FROM, "1x");
+        SetFieldText(&d, XAtoms::ID_RANGE_TO, "2");
+        ClickButton(&d, XAtoms::ID_DELETE_RANGE);
+        SetFieldText(&d, XAtoms::ID_RANGE_FROM, "1");
+        SetFieldText(&d, XAtoms::ID_RANGE_TO, "2x");
+        ClickButton(&d, XAtoms::ID_DELETE_RANGE);
+        EXPECT_TRUE(d.IsModal());
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '1x' is invalid: Delete Range from "
+                                   "takes a whole number",
+                                   "[Error retrieving integer from input box] '2x' is invalid: Delete Range to "
+                                   "takes a whole number"}));
+    EXPECT_TRUE(ModelState::Now() == before);
+}
+
 // ---- every way out of the atom shown ---------------------------------------------------------
 
 // A way out of the atom shown, by the control that takes it: a list to
