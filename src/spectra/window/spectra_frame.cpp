@@ -199,8 +199,19 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     spectra_redraw = 1;
 }
 
-SpecFrame::~SpecFrame()
+SpecFrame::~SpecFrame() { StorePlacement(); }
+
+bool SpecFrame::Destroy()
 {
+    StorePlacement();
+    return wxFrame::Destroy();
+}
+
+void SpecFrame::StorePlacement()
+{
+    if (placement_stored_)
+        return;
+    placement_stored_ = true;
     int* row = window_geometry[2];
     if (StoreNormalPlacement(this, row))
         row[4] = IsMaximized() ? 1 : 0;
