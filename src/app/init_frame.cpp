@@ -98,6 +98,7 @@ InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
+    ApplyStoredPlacement(this, wxRect(pos, size));
     SetStandardFrameIcon(this);
 
     file_menu = new wxMenu;

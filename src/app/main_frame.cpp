@@ -150,6 +150,7 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     spec_frame = nullptr;
     control_panel = new MainPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, "Queltan Main");
     SetStandardFrameIcon(this);
+    ApplyStoredPlacement(this, wxRect(pos, size));
     BuildMenus();
     FitControlPanel();
     // The coordination dialog shows its listing in this window's slot.

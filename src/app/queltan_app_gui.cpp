@@ -154,8 +154,6 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
                                wxSize(r.width, r.height));
     init_frame->panel = new InitPanel(init_frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), wxTAB_TRAVERSAL,
                                       "StartUp");
-    init_frame->SetPosition(wxPoint(r.x, r.y));
-    init_frame->SetSize(wxSize(r.width, r.height));
     GrowAndKeepInWorkArea(init_frame, init_frame->panel->GetMinSize());
     // A stored size, taken with another window frame's edges, never makes
     // it smaller than its controls once the window manager has framed it.

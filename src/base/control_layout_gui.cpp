@@ -36,6 +36,7 @@ struct Placed {
 bool IsFixedControl(const wxWindow* w) { return !w->IsTopLevel() && w->GetContainingSizer() == nullptr; }
 
 const char kContentScrollerName[] = "contentScroller";
+const char kContentHolderName[] = "contentHolder";
 
 // What a frame keeps outside its controls.
 bool IsFrameBar(const wxWindow* w)
@@ -58,6 +59,17 @@ bool MayScrollContents(wxWindow* window, const std::vector<wxWindow*>& contents)
     return shown.size() == 1 && wxDynamicCast(shown[0], wxPanel) && !dynamic_cast<wxScrollHelper*>(shown[0]);
 }
 
+// The one panel inside a ContentScroller that holds the controls: the
+// scroller moves it alone as it scrolls. (Scrolling moves every child the
+// scrolled window holds directly, and GTK warns of each hidden one.)
+wxWindow* ContentHolder(const wxScrolledWindow* scroller)
+{
+    for (wxWindow* child : scroller->GetChildren())
+        if (child->GetName() == kContentHolderName)
+            return child;
+    return nullptr;
+}
+
 // Moves the controls of the top-level window into its ContentScroller (made
 // when it has none) of the virtual size need. Null when window has no
 // controls or keeps them where they are.
@@ -73,24 +85,33 @@ wxScrolledWindow* ScrollContents(wxWindow* window, const wxSize& need)
             return nullptr;
         scroller = new wxScrolledWindow(window, wxID_ANY, wxPoint(0, 0), window->GetClientSize(),
                                         wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, kContentScrollerName);
+        auto* holder = new wxPanel(scroller, wxID_ANY, wxPoint(0, 0), need, wxTAB_TRAVERSAL, kContentHolderName);
         // Controls in static boxes are still checked and read by OK.
-        scroller->SetExtraStyle(scroller->GetExtraStyle() | (window->GetExtraStyle() & wxWS_EX_VALIDATE_RECURSIVELY));
+        for (wxWindow* level : {static_cast<wxWindow*>(scroller), static_cast<wxWindow*>(holder)})
+            level->SetExtraStyle(level->GetExtraStyle() | (window->GetExtraStyle() & wxWS_EX_VALIDATE_RECURSIVELY));
         scroller->SetScrollRate(10, 10);
         for (wxWindow* child : contents)
-            child->Reparent(scroller);
+            child->Reparent(holder);
         contents.clear();
         if (wxSizer* sizer = window->GetSizer()) {
             window->SetSizer(nullptr, false);
-            scroller->SetSizer(sizer, false);
+            holder->SetSizer(sizer, false);
         }
+        // The holder fills the scrolled area: the whole window where that
+        // is larger than the controls need.
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(holder, 1, wxEXPAND);
+        scroller->SetSizer(fill);
         auto* whole = new wxBoxSizer(wxVERTICAL);
         whole->Add(scroller, 1, wxEXPAND);
         window->SetSizer(whole);
         // The controls no longer set the window's smallest size.
         window->SetMinSize(wxDefaultSize);
     }
+    wxWindow* holder = ContentHolder(scroller);
     for (wxWindow* child : contents)
-        child->Reparent(scroller);
+        child->Reparent(holder);
+    holder->SetMinSize(need);
     scroller->SetVirtualSize(need);
     return scroller;
 }
@@ -231,7 +252,8 @@ wxScrolledWindow* ContentScroller(const wxWindow* window)
 wxWindow* ContentParent(wxWindow* window)
 {
     wxScrolledWindow* scroller = ContentScroller(window);
-    return scroller ? scroller : window;
+    wxWindow* holder = scroller ? ContentHolder(scroller) : nullptr;
+    return holder ? holder : window;
 }
 
 wxSize ChildrenExtent(const wxWindow* window)
@@ -298,16 +320,13 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need)
 namespace {
 
 // The part of a window by which the user knows it and takes hold of it:
-// its title bar and the start of its menu bar.
-constexpr int kTitleStripWidth = 160;
+// its whole title bar, with the title and the buttons at its ends, and the
+// start of its menu bar.
 constexpr int kTitleStripHeight = 30;
 // One step of a cascade: from one title bar to the next.
 constexpr int kCascadeStep = kTitleStripHeight;
 
-wxRect TitleStrip(const wxRect& r)
-{
-    return wxRect(r.x, r.y, std::min(r.width, kTitleStripWidth), std::min(r.height, kTitleStripHeight));
-}
+wxRect TitleStrip(const wxRect& r) { return wxRect(r.x, r.y, r.width, std::min(r.height, kTitleStripHeight)); }
 
 // Whether a window at r, over the others, would hide a title bar of one.
 bool HidesATitle(const wxRect& r, const std::vector<wxRect>& others)
@@ -340,12 +359,19 @@ void PlaceInSight(wxWindow* window)
     }
     // Cascaded down and right; where the area is too low for that (a
     // window as high as the screen), right only; too narrow, down only.
-    for (int step = kCascadeStep; step < std::max(area.width, area.height); step += kCascadeStep) {
-        for (const wxPoint& shift : {wxPoint(step, step), wxPoint(step, 0), wxPoint(0, step)}) {
-            const wxRect cascaded(r.GetPosition() + shift, r.GetSize());
-            if (area.Contains(cascaded) && !HidesATitle(cascaded, others)) {
-                window->Move(cascaded.GetPosition());
-                return;
+    // Where none of these is inside the area, the window is made lower, as
+    // far as its smallest size allows, to lie below the title bars.
+    const int lowest = std::max(window->GetMinSize().y, kTitleStripHeight);
+    for (const bool lower : {false, true}) {
+        for (int step = kCascadeStep; step < std::max(area.width, area.height); step += kCascadeStep) {
+            for (const wxPoint& shift : {wxPoint(step, step), wxPoint(step, 0), wxPoint(0, step)}) {
+                wxRect cascaded(r.GetPosition() + shift, r.GetSize());
+                if (lower && cascaded.GetBottom() > area.GetBottom())
+                    cascaded.height = std::max(lowest, area.GetBottom() + 1 - cascaded.y);
+                if (area.Contains(cascaded) && !HidesATitle(cascaded, others)) {
+                    window->SetSize(cascaded);
+                    return;
+                }
             }
         }
     }

@@ -50,17 +50,19 @@ void GrowAndKeepInWorkArea(wxWindow* window, const wxSize& need);
 // that has one belong in it.
 wxScrolledWindow* ContentScroller(const wxWindow* window);
 
-// The window that holds the controls of window: its ContentScroller, or
-// window itself.
+// The window that holds the controls of window: the one panel that its
+// ContentScroller scrolls, or window itself.
 wxWindow* ContentParent(wxWindow* window);
 
 // Moves the top-level window, about to be shown over the program's other
-// shown windows, off their title bars, so that each can still be seen and
-// taken hold of: beside them where the work area leaves room (right of
-// one, else below one, wholly inside the area and over none of them), else
-// cascaded down and right from where it was. A window that hides no title
-// bar stays where it was put. The place depends only on where the windows
-// are. The caller raises the window as it shows it.
+// shown windows, off their title bars (each whole, with its title and its
+// buttons), so that each can still be seen and taken hold of: beside them
+// where the work area leaves room (right of one, else below one, wholly
+// inside the area and over none of them), else cascaded down and right
+// from where it was; a window too high for that is made lower, no lower
+// than its smallest size. A window that hides no title bar stays where it
+// was put. The place depends only on where the windows are. The caller
+// raises the window as it shows it.
 void PlaceInSight(wxWindow* window);
 
 // The smallest client size of the top-level window becomes need, as far as

@@ -67,7 +67,8 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     WindowRect r = ClampWindowGeometry(geometry, 500, 400);
     Create(parent, id, title, wxPoint(r.x, r.y), wxSize(r.width, r.height), wxDEFAULT_FRAME_STYLE, "frame");
     SetStandardFrameIcon(this);
-    SetSize(r.x, r.y, r.width, r.height);
+    ApplyStoredPlacement(this, wxRect(r.x, r.y, r.width, r.height));
+    BuildMenus();
     // A stored place or size beyond the screen's work area comes inside it,
     // and the window goes where it hides none of the program's others.
     GrowAndKeepInWorkArea(this, wxSize(0, 0));
@@ -75,7 +76,6 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     TrackNormalPlacement(this);
 
     path_ = path;
-    BuildMenus();
 
     text_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(504, 300),
                            wxTE_MULTILINE | wxTE_RICH | wxHSCROLL | wxTE_DONTWRAP, wxDefaultValidator, "text");

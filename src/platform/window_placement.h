@@ -30,8 +30,17 @@ bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement);
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5]);
 
 // The part of the window's size that the window manager's frame takes (its
-// title bar and edges); none without a manager.
+// title bar and edges); none without a manager, nor while the toolkit does
+// not know it yet (before the program's first window is framed).
 wxSize WindowManagerFrameExtent(wxTopLevelWindow* window);
+
+// Gives window, not yet shown and before its menu bar is attached (whose
+// height the toolkit knows only once it is shown; attached, it takes its
+// room from the client area), the place and size of a stored geometry (as
+// StoreNormalPlacement stored it): the size without the window manager's
+// frame, which comes round it; so that what is stored again is the same,
+// whether or not the toolkit knows the frame's size yet.
+void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored);
 
 // Records rect as the window's normal rectangle when it is neither
 // maximised nor iconised (what the event handlers do; also for tests).

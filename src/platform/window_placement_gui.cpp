@@ -12,12 +12,18 @@
 
 namespace {
 
-// The last normal rectangle and the one before it: GTK may report the size
-// of a maximised window before it reports the maximised state, and the
-// maximise event then takes that rectangle back.
+// The last normal rectangle and the one before it. GTK may report the
+// size of a maximised window before it reports the maximised state, or
+// after it: the maximise event keeps both rectangles as they were then,
+// and while the window still has the first of them it is the maximised
+// one, and the one before is normal. A normal rectangle noted later ends
+// that.
 struct Tracked {
     NormalPlacement current;
     NormalPlacement previous;
+    bool maximising = false;
+    NormalPlacement at_maximise;
+    NormalPlacement before_maximise;
 };
 
 std::map<wxTopLevelWindow*, Tracked>& Placements()
@@ -52,10 +58,13 @@ void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
     NormalPlacement now = FromRect(window->GetRect());
     auto it = Placements().find(window);
     if (it == Placements().end()) {
-        Placements()[window] = Tracked{now, now};
+        Tracked tracked;
+        tracked.current = tracked.previous = now;
+        Placements()[window] = tracked;
     } else if (!Same(it->second.current, now)) {
         it->second.previous = it->second.current;
         it->second.current = now;
+        it->second.maximising = false;
     }
 }
 
@@ -72,8 +81,11 @@ void TrackNormalPlacement(wxTopLevelWindow* window)
     window->Bind(wxEVT_MOVE, [note](wxMoveEvent& e) { note(e); });
     window->Bind(wxEVT_MAXIMIZE, [window](wxMaximizeEvent& e) {
         auto it = Placements().find(window);
-        if (it != Placements().end() && Same(it->second.current, FromRect(window->GetRect())))
-            it->second.current = it->second.previous;
+        if (it != Placements().end()) {
+            it->second.maximising = true;
+            it->second.at_maximise = it->second.current;
+            it->second.before_maximise = it->second.previous;
+        }
         e.Skip();
     });
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
@@ -89,7 +101,12 @@ bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
         return false;
     auto it = Placements().find(window);
     if (it != Placements().end()) {
-        placement = it->second.current;
+        const Tracked& tracked = it->second;
+        // The rectangle noted before the maximised state, which the window
+        // still has, was the maximised one.
+        placement = tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect()))
+                        ? tracked.before_maximise
+                        : tracked.current;
         return true;
     }
     if (!IsNormal(window))
@@ -111,8 +128,19 @@ wxSize WindowManagerFrameExtent(wxTopLevelWindow* window)
     return wxSize(std::max(0, extent.x), std::max(0, extent.y));
 }
 
+void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored)
+{
+    // The toolkit takes a size as the framed one, less the frame it knows of.
+    const wxSize frame = WindowManagerFrameExtent(window);
+    window->SetSize(stored.x, stored.y, stored.width + frame.x, stored.height + frame.y);
+}
+
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
 {
+    // A normal window's rectangle now is its normal one, whatever its last
+    // events told (the last of a restore may come with the maximised size).
+    if (window && Placements().count(window) && IsNormal(window))
+        NoteWindowPlacement(window, false);
     NormalPlacement placement;
     if (!GetNormalPlacement(window, placement))
         return false;

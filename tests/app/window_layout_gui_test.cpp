@@ -181,6 +181,39 @@ Lines TextsCutOff(wxWindow* window)
     return cut;
 }
 
+// Scrolls each scrolled window below window (one that holds more than it
+// shows) line by line to its end and back, as the wheel does.
+void ScrollEveryScrolledPart(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        ScrollEveryScrolledPart(child);
+        auto* scrolled = dynamic_cast<wxScrollHelper*>(child);
+        if (!scrolled)
+            continue;
+        const wxSize whole = child->GetVirtualSize();
+        const wxSize shown = child->GetClientSize();
+        int step_x = 0;
+        int step_y = 0;
+        scrolled->GetScrollPixelsPerUnit(&step_x, &step_y);
+        if (step_y <= 0 || whole.y <= shown.y)
+            continue;
+        const int end = (whole.y - shown.y + step_y - 1) / step_y;
+        for (int line = 0; line <= end; line += 3) {
+            scrolled->Scroll(-1, line);
+            PumpEvents();
+        }
+        EXPECT_GT(scrolled->GetViewStart().y, 0) << Describe(child) << " does not scroll";
+        for (int line = end; line >= 0; line -= 3) {
+            scrolled->Scroll(-1, line);
+            PumpEvents();
+        }
+        scrolled->Scroll(-1, 0);
+        PumpEvents();
+    }
+}
+
 class WindowLayout;
 
 struct LayoutCase {
@@ -240,6 +273,9 @@ public:
                                                    << window->GetClientSize().y;
         EXPECT_EQ(ControlsOverlapping(window), Lines{}) << name;
         EXPECT_EQ(TextsCutOff(window), Lines{}) << name;
+        // What the screen cannot hold scrolls, down to the end and back, with
+        // no complaint of the toolkit (which fails the test).
+        ScrollEveryScrolledPart(window);
         examined_ = true;
         if (window->GetParent() == nullptr || dynamic_cast<wxDialog*>(window))
             SaveScreenshotAtOrigin(window, "layout_" + name);

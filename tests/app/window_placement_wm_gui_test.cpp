@@ -5,6 +5,7 @@
 // start, and never make a window smaller than its controls.
 #include "main_panel_fixture.h"
 
+#include "app/calculate_command.h"
 #include "app/init_frame.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,15 @@ std::string Output(const std::string& command)
     return out;
 }
 
-// The rectangle of the window manager's frame round the X window id, title
-// bar and edges included, as the X server and the manager tell it.
-wxRect FrameOnTheDisplay(const std::string& id)
+// The window manager's frame round the X window id, as the X server and
+// the manager tell it: its rectangle, title bar and edges included, and the
+// height of the part above the window (the title bar).
+struct ManagedFrame {
+    wxRect outer;
+    int title_height = 0;
+};
+
+ManagedFrame FrameOnTheDisplay(const std::string& id)
 {
     const std::string info = Output("xwininfo -id " + id + " 2>/dev/null");
     auto number = [&info](const char* field) {
@@ -59,27 +67,18 @@ wxRect FrameOnTheDisplay(const std::string& id)
     if (line.find('=') != std::string::npos)
         std::sscanf(line.c_str() + line.find('=') + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2],
                     &extents[3]);
-    return wxRect(client.x - extents[0], client.y - extents[2], client.width + extents[0] + extents[1],
-                  client.height + extents[2] + extents[3]);
+    ManagedFrame frame;
+    frame.outer = wxRect(client.x - extents[0], client.y - extents[2], client.width + extents[0] + extents[1],
+                         client.height + extents[2] + extents[3]);
+    frame.title_height = extents[2];
+    return frame;
 }
 
-// The part of a frame by which the user knows the window and takes hold
-// of it: its title bar, as far as the start of the menu bar.
-wxRect TitleBar(const wxRect& frame) { return wxRect(frame.x, frame.y, std::min(frame.width, 160), 20); }
-
-// The configuration file's line key (of the stored preferences) becomes
-// value.
-void SetStoredLine(const std::string& file, const std::string& key, const std::string& value)
+// The part of a frame by which the user knows the window and takes hold of
+// it: its whole title bar, with the title and the buttons at its ends.
+wxRect TitleBar(const ManagedFrame& frame)
 {
-    std::string text = ReadWholeFile(file);
-    const std::size_t at = text.find("\n" + key + "=");
-    ASSERT_NE(at, std::string::npos) << key << " is not in " << file;
-    const std::size_t end = text.find('\n', at + 1);
-    text.replace(at + 1, end - at - 1, key + "=" + value);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+    return wxRect(frame.outer.x, frame.outer.y, frame.outer.width, frame.title_height);
 }
 
 class ManagedWindowPlacement : public OpenSample {
@@ -99,61 +98,249 @@ protected:
         FreeCalculationResults();
     }
 
+    // The windows of a calculation, in the order they open.
+    struct Shown {
+        const char* name;
+        wxFrame* window;
+    };
+    std::vector<Shown> CalculationWindows() const
+    {
+        return {{"Control window", main_frame},
+                {"atoms window", atoms_frame},
+                {"spectra window", spec_frame},
+                {"output window", main_frame ? main_frame->output_window : nullptr}};
+    }
+
+    // The X window of window, once the window manager has framed it and
+    // the toolkit knows where the frame lies (its rectangle is the frame's).
+    static std::string FramedWindow(wxFrame* window)
+    {
+        std::string id;
+        const std::string title = window->GetTitle().utf8_string();
+        WaitFor(
+            [&] {
+                const std::vector<std::string> ids = ViewableWindowsTitled(title);
+                if (ids.size() != 1)
+                    return false;
+                id = ids[0];
+                const ManagedFrame frame = FrameOnTheDisplay(id);
+                return frame.title_height > 0 && (window->IsMaximized() || frame.outer == window->GetRect());
+            },
+            10000, PumpEvents);
+        return id;
+    }
+
+    // The Control window opens anew (at main_window_geometry), as after a
+    // start with the model, with every result window switched on.
+    void OpenTheControlWindow()
+    {
+        RebuildMainWindow();
+        ASSERT_NE(main_frame, nullptr);
+        atoms_plot_enabled = 1;
+        spectra_plot_enabled = 1;
+        show_output_window = 1;
+        Panel()->LoadSettings();
+        Panel()->TransferDataToWindow();
+    }
+
+    // Calculate, as the Control window's button gives it; then every
+    // window it opened is framed.
+    void Calculate()
+    {
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+        ASSERT_EQ(results_valid, 1) << recorder_.All();
+        for (const Shown& w : CalculationWindows()) {
+            ASSERT_NE(w.window, nullptr) << w.name;
+            ASSERT_FALSE(FramedWindow(w.window).empty()) << w.name;
+        }
+    }
+
+    // File > Exit with the model unchanged: every window stores its place.
+    void CloseTheProgramWindows()
+    {
+        data_modified = false;
+        main_frame->Close(true);
+        PumpEvents();
+        ASSERT_EQ(main_frame, nullptr);
+    }
+
+    // The stored records of the Control, atoms, output and spectra
+    // windows, as the preferences file has them (lines 16 to 19).
+    static std::vector<std::vector<int>> StoredWindows()
+    {
+        std::vector<std::vector<int>> lines{{main_window_geometry, main_window_geometry + 5}};
+        for (int row = 0; row < 3; ++row)
+            lines.emplace_back(window_geometry[row], window_geometry[row] + 5);
+        return lines;
+    }
+
+    // Every window's record as a fresh configuration has it: one place.
+    static void StoreEveryWindowAtOnePlace()
+    {
+        const int one_place[5] = {30, 30, 500, 400, 0};
+        std::copy(one_place, one_place + 5, main_window_geometry);
+        for (auto& row : window_geometry)
+            std::copy(one_place, one_place + 5, row);
+    }
+
     WindowManagerRun window_manager_;
 };
 
 // A fresh configuration stores every window at one place: after Calculate
-// the Control, atoms, spectra and output windows each show the title bar
-// by which the user takes hold of them.
+// the Control, atoms, spectra and output windows each show the whole title
+// bar, title and buttons, by which the user takes hold of them, inside the
+// screen.
 TEST_F(ManagedWindowPlacement, EveryWindowOfACalculationCanBeSeen)
 {
-    const int one_place[5] = {30, 30, 500, 400, 0};
-    data_modified = false;
-    main_frame->Close(true);
-    PumpEvents();
-    ASSERT_EQ(main_frame, nullptr);
-    std::copy(one_place, one_place + 5, main_window_geometry);
-    for (auto& row : window_geometry)
-        std::copy(one_place, one_place + 5, row);
-    RebuildMainWindow();
-    ASSERT_NE(main_frame, nullptr);
-    atoms_plot_enabled = 1;
-    spectra_plot_enabled = 1;
-    show_output_window = 1;
-    Panel()->LoadSettings();
-    Panel()->TransferDataToWindow();
-    Button(ID_PANEL_CALCULATE);
-    PumpEvents();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    const struct {
-        const char* name;
-        wxFrame* window;
-    } windows[] = {
-        {"Control window", main_frame},
-        {"atoms window", atoms_frame},
-        {"spectra window", spec_frame},
-        {"output window", main_frame->output_window},
-    };
-    for (const auto& w : windows) {
-        ASSERT_NE(w.window, nullptr) << w.name;
-        WaitFor([&w] { return !ViewableWindowsTitled(w.window->GetTitle().utf8_string()).empty(); }, 10000,
-                PumpEvents);
-    }
-    PumpEvents();
-    SaveScreenshotAtOrigin(main_frame, "placement_control_window");
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const std::vector<Shown> windows = CalculationWindows();
+    SaveWholeScreen("placement_calculation_windows");
+    const wxRect screen = wxGetClientDisplayRect();
     // In the order they opened, each over the ones before it: none hides
     // the title bar of one before it.
-    std::vector<wxRect> frames;
-    for (const auto& w : windows) {
-        const std::vector<std::string> ids = ViewableWindowsTitled(w.window->GetTitle().utf8_string());
-        ASSERT_EQ(ids.size(), 1u) << w.name;
-        frames.push_back(FrameOnTheDisplay(ids[0]));
+    std::vector<ManagedFrame> frames;
+    for (const Shown& w : windows) {
+        const std::string id = FramedWindow(w.window);
+        ASSERT_FALSE(id.empty()) << w.name;
+        frames.push_back(FrameOnTheDisplay(id));
+        EXPECT_TRUE(screen.Contains(TitleBar(frames.back())))
+            << w.name << " at " << ::testing::PrintToString(Numbers(frames.back().outer));
     }
     for (std::size_t later = 1; later < frames.size(); ++later)
         for (std::size_t earlier = 0; earlier < later; ++earlier)
-            EXPECT_FALSE(frames[later].Intersects(TitleBar(frames[earlier])))
-                << windows[later].name << " at " << ::testing::PrintToString(Numbers(frames[later])) << " over "
-                << windows[earlier].name << " at " << ::testing::PrintToString(Numbers(frames[earlier]));
+            EXPECT_FALSE(frames[later].outer.Intersects(TitleBar(frames[earlier])))
+                << windows[later].name << " at " << ::testing::PrintToString(Numbers(frames[later].outer))
+                << " over " << windows[earlier].name << " at "
+                << ::testing::PrintToString(Numbers(frames[earlier].outer));
+}
+
+// Three starts of the program with one configuration, each with Calculate
+// and File > Exit: each window stores the place and size it opened at, so
+// every start stores the same.
+TEST_F(ManagedWindowPlacement, EveryStartStoresTheSamePlacesAndSizes)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    std::vector<std::vector<std::vector<int>>> stored;
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+        ASSERT_NO_FATAL_FAILURE(Calculate());
+        ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+        stored.push_back(StoredWindows());
+    }
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(stored[2], stored[0]);
+}
+
+// Within one run a second Calculate makes the atoms window again: it opens
+// at the size the one before it had.
+TEST_F(ManagedWindowPlacement, AWindowMadeAgainKeepsItsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const wxSize atoms = atoms_frame->GetSize();
+    for (int again = 1; again <= 2; ++again) {
+        ASSERT_NO_FATAL_FAILURE(Calculate());
+        EXPECT_EQ(atoms_frame->GetSize(), atoms) << "made again " << again;
+    }
+}
+
+// The atoms and spectra windows that a Calculate replaces store their
+// places as they go, before the new ones are made from the records (the
+// toolkit deletes a window later).
+TEST_F(ManagedWindowPlacement, AReplacedWindowStoresItsPlaceBeforeTheNextOneOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const wxPoint atoms = atoms_frame->GetPosition();
+    const wxPoint spectra = spec_frame->GetPosition();
+    CloseResultWindows();
+    EXPECT_EQ((std::vector<int>{window_geometry[0][0], window_geometry[0][1]}), (std::vector<int>{atoms.x, atoms.y}));
+    EXPECT_EQ((std::vector<int>{window_geometry[2][0], window_geometry[2][1]}),
+              (std::vector<int>{spectra.x, spectra.y}));
+    PumpEvents();
+}
+
+// The user maximises the atoms window and restores it, by the window
+// manager's title bar or by the program: the next atoms window (the next
+// Calculate) opens at the restored size, not maximised, and that is what
+// is stored.
+class ManagedMaximisedWindow : public ManagedWindowPlacement, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ManagedMaximisedWindow, ComesBackAtItsRestoredSize)
+{
+    const bool by_title_bar = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    wxFrame* atoms = atoms_frame;
+    const std::string id = FramedWindow(atoms);
+    const wxRect before = atoms->GetRect();
+    const ManagedFrame frame = FrameOnTheDisplay(id);
+    // A double click on the title bar maximises the window, and restores it.
+    const auto toggle = [&](bool maximise) {
+        if (by_title_bar) {
+            const wxRect bar = maximise ? TitleBar(frame) : TitleBar(FrameOnTheDisplay(id));
+            Output("xdotool mousemove " + std::to_string(bar.x + bar.width / 2) + " " +
+                   std::to_string(bar.y + bar.height / 2) + " click --repeat 2 --delay 80 1");
+        } else {
+            atoms->Maximize(maximise);
+        }
+        WaitFor([&] { return atoms->IsMaximized() == maximise; }, 5000, PumpEvents);
+        ASSERT_EQ(atoms->IsMaximized(), maximise);
+        ASSERT_FALSE(FramedWindow(atoms).empty());
+    };
+    ASSERT_NO_FATAL_FAILURE(toggle(true));
+    SaveWholeScreen(std::string("placement_maximised_") + (by_title_bar ? "by_title_bar" : "by_program"));
+    ASSERT_NO_FATAL_FAILURE(toggle(false));
+    // (GTK may restore it a few pixels higher than it was.)
+    const wxRect restored = atoms->GetRect();
+    ASSERT_LE(std::abs(restored.height - before.height), 10) << restored.height << " after " << before.height;
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    ASSERT_NE(atoms_frame, atoms);
+    EXPECT_FALSE(atoms_frame->IsMaximized());
+    EXPECT_EQ(atoms_frame->GetSize(), restored.GetSize());
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    // The record holds the size without the manager's frame (its edges
+    // and title bar), and no maximised state.
+    EXPECT_EQ(window_geometry[0][4], 0);
+    const wxSize stored(window_geometry[0][2], window_geometry[0][3]);
+    const wxSize edges = restored.GetSize() - stored;
+    EXPECT_GE(edges.x, 0);
+    EXPECT_LE(edges.x, frame.outer.width / 10) << stored.x << " x " << stored.y;
+    EXPECT_GE(edges.y, 0);
+    EXPECT_LE(edges.y, frame.title_height * 2) << stored.x << " x " << stored.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ManagedMaximisedWindow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ByTheTitleBar" : "ByTheProgram");
+                         });
+
+#ifndef QUELTAN_PLACEMENT_SCREEN_ONLY
+
+// The configuration file's line key (of the stored preferences) becomes
+// value.
+void SetStoredLine(const std::string& file, const std::string& key, const std::string& value)
+{
+    std::string text = ReadWholeFile(file);
+    const std::size_t at = text.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key << " is not in " << file;
+    const std::size_t end = text.find('\n', at + 1);
+    text.replace(at + 1, end - at - 1, key + "=" + value);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
 }
 
 // One start of the program itself, as a user starts it, under the display
@@ -181,7 +368,7 @@ ProgramStart StartAndQuitTheProgram(const std::string& home)
                                std::string::npos; },
                 5000, PumpEvents);
         WaitFor([] { return false; }, 500, PumpEvents);
-        start.frame = FrameOnTheDisplay(id);
+        start.frame = FrameOnTheDisplay(id).outer;
         Output("xdotool windowactivate --sync " + id + " key --clearmodifiers ctrl+x 2>/dev/null");
     }
     // The program ends by itself; one that does not is ended here.
@@ -241,5 +428,7 @@ TEST(ManagedProgramStarts, AStoredPlaceAndSizeComeBackWholeAtEveryStart)
         }
     }
 }
+
+#endif
 
 } // namespace

@@ -146,12 +146,16 @@ TEST(GrowAndKeepInWorkArea, ControlsTheAreaCannotHoldScroll)
     EXPECT_TRUE(kSmallScreen.Contains(dialog.GetRect())) << ::testing::PrintToString(Numbers(dialog.GetRect()));
     EXPECT_EQ(scroller->GetSize(), dialog.GetClientSize());
     EXPECT_EQ(scroller->GetVirtualSize().y, need.y);
+    // The controls lie in the one panel the scroller moves.
+    wxWindow* holder = ContentParent(&dialog);
+    EXPECT_EQ(holder->GetParent(), scroller);
     for (wxWindow* control : {static_cast<wxWindow*>(top), static_cast<wxWindow*>(tall), static_cast<wxWindow*>(bottom)})
-        EXPECT_EQ(control->GetParent(), scroller);
+        EXPECT_EQ(control->GetParent(), holder);
     // The last control is reached by scrolling to the end.
     scroller->Scroll(0, scroller->GetVirtualSize().y);
     const wxRect shown(wxPoint(0, 0), scroller->GetClientSize());
-    EXPECT_TRUE(shown.Contains(bottom->GetRect())) << ::testing::PrintToString(Numbers(bottom->GetRect()));
+    const wxRect in_scroller(holder->GetPosition() + bottom->GetPosition(), bottom->GetSize());
+    EXPECT_TRUE(shown.Contains(in_scroller)) << ::testing::PrintToString(Numbers(in_scroller));
 }
 
 TEST(GrowAndKeepInWorkArea, WhatTheAreaHoldsDoesNotScroll)
@@ -173,9 +177,9 @@ TEST(GrowAndKeepInWorkArea, AFrameOfOnePanelScrollsItAndAFrameThatScrollsItsBarK
     auto* panel = new wxPanel(&panel_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 800));
     GrowAndKeepInWorkArea(&panel_frame, panel->GetSize());
     ASSERT_NE(ContentScroller(&panel_frame), nullptr);
-    EXPECT_EQ(panel->GetParent(), ContentScroller(&panel_frame));
+    EXPECT_EQ(panel->GetParent(), ContentParent(&panel_frame));
+    EXPECT_EQ(ContentParent(&panel_frame)->GetParent(), ContentScroller(&panel_frame));
     EXPECT_EQ(ContentScroller(&panel_frame)->GetVirtualSize(), wxSize(400, 800));
-    EXPECT_EQ(ContentParent(&panel_frame), ContentScroller(&panel_frame));
 
     wxFrame bar_frame(nullptr, wxID_ANY, "scrolling bar", wxPoint(0, 30));
     auto* bar = new wxScrolled<wxPanel>(&bar_frame, wxID_ANY, wxPoint(0, 0), wxSize(80, 800));
@@ -190,7 +194,7 @@ struct PlacementCase {
     wxRect area;
     std::vector<wxRect> shown;  // the program's windows already shown
     wxRect opening;             // where the new window was put
-    wxPoint place;              // where it goes
+    wxRect placed;              // where it goes, and its size there
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
@@ -200,14 +204,19 @@ class PlaceInSightAmong : public ::testing::TestWithParam<PlacementCase> {};
 const wxRect kLowScreen(0, 0, 1024, 600);
 
 const PlacementCase kPlacementCases[] = {
-    {"HidingNoTitleItStays", kLargeScreen, {{30, 30, 500, 400}}, {600, 30, 300, 200}, {600, 30}},
-    {"OverTheBodyOfAnotherItStays", kLargeScreen, {{30, 30, 500, 400}}, {200, 100, 300, 200}, {200, 100}},
-    {"AtTheSamePlaceItGoesBeside", kLargeScreen, {{30, 30, 500, 400}}, {30, 30, 500, 400}, {530, 30}},
-    {"WithNoRoomBesideItGoesBelow", {0, 0, 1024, 1024}, {{30, 30, 700, 400}}, {30, 30, 500, 400}, {30, 430}},
+    {"HidingNoTitleItStays", kLargeScreen, {{30, 30, 500, 400}}, {600, 30, 300, 200}, {600, 30, 300, 200}},
+    {"OverTheBodyOfAnotherItStays", kLargeScreen, {{30, 30, 500, 400}}, {200, 100, 300, 200}, {200, 100, 300, 200}},
+    {"AtTheSamePlaceItGoesBeside", kLargeScreen, {{30, 30, 500, 400}}, {30, 30, 500, 400}, {530, 30, 500, 400}},
+    {"WithNoRoomBesideItGoesBelow", {0, 0, 1024, 1024}, {{30, 30, 700, 400}}, {30, 30, 500, 400},
+     {30, 430, 500, 400}},
     {"BesideTheSecondWhereTheFirstLeavesNoRoom", kLargeScreen, {{30, 30, 500, 400}, {530, 30, 500, 400}},
-     {30, 30, 500, 400}, {30, 430}},
-    {"WithNoRoomBesideOrBelowItCascades", kLowScreen, {{30, 30, 700, 500}}, {30, 30, 500, 400}, {60, 60}},
-    {"OnAScreenTooLowToCascadeDownItCascadesRight", kLowScreen, {{0, 0, 600, 600}}, {0, 0, 500, 600}, {180, 0}},
+     {30, 30, 500, 400}, {30, 430, 500, 400}},
+    {"WithNoRoomBesideOrBelowItCascades", kLowScreen, {{30, 30, 700, 500}}, {30, 30, 500, 400}, {60, 60, 500, 400}},
+    // The whole title bar counts, its buttons at the right end too.
+    {"OverTheRightEndOfATitleItMoves", kLowScreen, {{30, 30, 600, 300}, {30, 330, 600, 200}}, {400, 30, 300, 200},
+     {630, 30, 300, 200}},
+    {"TooHighToCascadeItComesBelowTheTitleLower", kLowScreen, {{0, 0, 600, 600}}, {0, 0, 500, 600},
+     {30, 30, 500, 570}},
 };
 
 TEST_P(PlaceInSightAmong, Windows)
@@ -223,11 +232,11 @@ TEST_P(PlaceInSightAmong, Windows)
     wxFrame frame(nullptr, wxID_ANY, "opening", c.opening.GetPosition(), c.opening.GetSize());
     frame.SetSize(c.opening);
     PlaceInSight(&frame);
-    EXPECT_EQ(Numbers(frame.GetRect()), Numbers(wxRect(c.place, c.opening.GetSize())));
+    EXPECT_EQ(Numbers(frame.GetRect()), Numbers(c.placed));
     // The same windows give the same place.
     frame.SetSize(c.opening);
     PlaceInSight(&frame);
-    EXPECT_EQ(frame.GetPosition(), c.place);
+    EXPECT_EQ(Numbers(frame.GetRect()), Numbers(c.placed));
     for (auto& w : shown)
         w->Hide();
 }

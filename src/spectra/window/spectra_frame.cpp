@@ -160,6 +160,8 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
     SetStandardFrameIcon(this);
+    ApplyStoredPlacement(this, wxRect(pos, size));
+    BuildMenus();
     upper_panel = new UpperPanel(this, wxPoint(0, 0), wxDefaultSize, wxSIMPLE_BORDER, "DialogBar");
     // The window is at least as wide as the whole strip.
     const wxSize strip(upper_panel->GetSize().x, spectra_strip_height);
@@ -167,7 +169,6 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     // Nor can the user make it too narrow for the strip.
     MinimumClientSizeInWorkArea(this, strip);
     LayoutStrip();
-    BuildMenus();
 
     Bind(wxEVT_SPINCTRL, &SpecFrame::OnIsotopeConfiguration, this, UpperPanel::ID_CONFIGURATION);
     Bind(wxEVT_LEFT_DOWN, &SpecFrame::OnLeftDown, this);
@@ -198,8 +199,19 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     spectra_redraw = 1;
 }
 
-SpecFrame::~SpecFrame()
+SpecFrame::~SpecFrame() { StorePlacement(); }
+
+bool SpecFrame::Destroy()
 {
+    StorePlacement();
+    return wxFrame::Destroy();
+}
+
+void SpecFrame::StorePlacement()
+{
+    if (placement_stored_)
+        return;
+    placement_stored_ = true;
     int* row = window_geometry[2];
     if (StoreNormalPlacement(this, row))
         row[4] = IsMaximized() ? 1 : 0;

@@ -54,6 +54,9 @@ class SpecFrame : public wxFrame {
 public:
     SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size);
     ~SpecFrame() override;
+    // Stores the window's place first: the next spectra window may be made
+    // before this one is deleted.
+    bool Destroy() override;
 
     UpperPanel* upper_panel = nullptr;
 
@@ -85,6 +88,10 @@ public:
 private:
     void BuildMenus();
     void LayoutStrip();
+    // Row 2 of window_geometry, once: a window being replaced must not
+    // overwrite its successor's place.
+    void StorePlacement();
+    bool placement_stored_ = false;
     // The strip's controls from the selections; the strip is refreshed
     // only when one of them changed.
     void ShowSelections();

@@ -70,6 +70,7 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     bar_ = new DBLPanel(this, wxID_ANY, wxPoint(0, 0), wxDefaultSize);
     SetCursor(atoms_cursor_mode == 1 ? rotate_cursor : pick_cursor);
     cursor_mode_code = atoms_cursor_mode == 1 ? kCursorModeRotate : 0;
+    ApplyStoredPlacement(this, wxRect(position, size));
     BuildMenus();
     // The whole control bar shows at the size the window opens (where the
     // screen is high enough); the picture beside it needs no room of its own.
@@ -79,9 +80,16 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     bar_->SetVirtualSize(bar_->WindowToClientSize(bar_need));
     bar_->SetScrollRate(0, 10);
     bar_->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
-    GrowAndKeepInWorkArea(this, wxSize(0, bar_need.y));
-    // Nor can the user make it too small for the bar.
-    MinimumClientSizeInWorkArea(this, bar_need);
+    // Nor can the user make it too small for the bar. Where the work area is
+    // too low for the whole bar, the bar scrolls at any height: the window
+    // keeps a lower stored size and may be made lower (it can then open
+    // below the title bars of others, and comes back at the same size).
+    wxSize least = bar_need;
+    const int room = work_area_of(this).height - (GetSize().y - GetClientSize().y);
+    if (least.y > room)
+        least.y = room / 2;
+    GrowAndKeepInWorkArea(this, wxSize(0, least.y));
+    MinimumClientSizeInWorkArea(this, least);
     TrackNormalPlacement(this);
     if (window_geometry[0][4] != 0)
         Maximize(true);
