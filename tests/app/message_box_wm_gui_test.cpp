@@ -427,6 +427,9 @@ struct LeavingCase {
     int answer;
 };
 
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(Leaving way, std::ostream* out) { *out << Name(way); }
+
 class LeavingABox : public MessageBoxesManaged,
                     public ::testing::WithParamInterface<std::tuple<LeavingCase, Leaving>> {};
 

@@ -453,6 +453,7 @@ const LayoutCase kDialogCases[] = {
     AtomsWindowDialog("AlignFaceOrVector", AtFrame::ID_ALIGN, false, "Align Face or Vector"),
     AtomsWindowDialog("CurrentOrientation", AtFrame::ID_CURRENT_ORIENTATION, false, "Current Orientation"),
     AtomsWindowDialog("ContinuousRotation", AtFrame::ID_CONTINUOUS_ROTATION, false, "Continuous Rotation"),
+    AtomsWindowDialog("SaveGraphicsWindow", AtFrame::ID_SAVE_SCREEN, false, "Save Graphics Window"),
     // Input.
     Dialog("TitleAxes", ID_TITLE_AXES, "Title/Axes"),
     Dialog("PointGroup", ID_SYMMETRY, "Symmetry - Point Group from Table"),
