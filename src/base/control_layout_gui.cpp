@@ -75,6 +75,26 @@ wxWindow* ContentHolder(const wxScrolledWindow* scroller)
 // controls or keeps them where they are.
 wxScrolledWindow* ScrollContents(wxWindow* window, const wxSize& need)
 {
+    // A control moved out of the window loses the window's focus and default
+    // button (the toolkit's rule): both come back after the move, so that
+    // Enter is still OK and the focus still where the dialog put it.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) != window)
+        focus = nullptr;
+    auto* top = wxDynamicCast(window, wxTopLevelWindow);
+    auto* default_button = wxDynamicCast(top ? top->GetDefaultItem() : nullptr, wxButton);
+    struct Restore {
+        wxWindow* focus;
+        wxButton* default_button;
+        ~Restore()
+        {
+            if (default_button)
+                default_button->SetDefault();
+            if (focus)
+                focus->SetFocus();
+        }
+    } restore{focus, default_button};
+
     wxScrolledWindow* scroller = ContentScroller(window);
     std::vector<wxWindow*> contents;
     for (wxWindow* child : window->GetChildren())

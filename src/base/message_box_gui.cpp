@@ -24,9 +24,10 @@ wxWindow* Usable(wxWindow* window)
 // icon and its buttons.
 constexpr int kTitleBarRoom = 120;
 
-// A message box at least as wide as its caption, which the window manager
-// would otherwise cut short in the title bar of a box with a short text
-// ("Abou...LTAN"). The toolkit's own box of this platform cannot be sized.
+// The About box: a box of its own at least as wide as its caption, which the
+// window manager would otherwise cut short in the title bar of a box with so
+// short a text ("Abou...LTAN"). The toolkit's own box of this platform cannot
+// be sized; every other message keeps it.
 class CaptionedMessageBox : public wxGenericMessageDialog {
 public:
     using wxGenericMessageDialog::wxGenericMessageDialog;
@@ -52,18 +53,11 @@ class MessageBoxReporter : public Reporter {
 public:
     int Report(const std::string& text, const std::string& caption, long style) override
     {
-        // As the toolkit's wxMessageBox: the answer as wxYES, wxNO, wxOK
-        // or wxCANCEL.
-        CaptionedMessageBox box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
-                                wxString::From8BitData(caption.c_str()), style | wxCENTRE);
-        switch (box.ShowModal()) {
-        case wxID_OK: return wxOK;
-        case wxID_YES: return wxYES;
-        case wxID_NO: return wxNO;
-        case wxID_CANCEL: return wxCANCEL;
-        case wxID_HELP: return wxHELP;
-        default: return wxCANCEL;
-        }
+        // The toolkit's own box: the platform's alert, read out by screen
+        // readers, its text selectable.
+        wxMessageDialog box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
+                            wxString::From8BitData(caption.c_str()), style | wxCENTRE);
+        return MessageBoxAnswer(box.ShowModal(), style);
     }
     void Bell() override { wxBell(); }
 };
@@ -71,6 +65,38 @@ public:
 MessageBoxReporter message_box_reporter;
 
 } // namespace
+
+int MessageBoxAnswer(int id, long style)
+{
+    switch (id) {
+    case wxID_OK: return wxOK;
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    case wxID_HELP: return wxHELP;
+    default: break;
+    }
+    // Esc and the close box (wxID_CANCEL, or no button at all): Cancel
+    // where there is one, else No, never Yes; a box with OK alone has
+    // nothing else to say.
+    if (style & wxCANCEL)
+        return wxCANCEL;
+    if (style & wxYES_NO)
+        return wxNO;
+    return wxOK;
+}
+
+void ShowAboutMessage(const std::string& text, const std::string& caption)
+{
+    const long style = wxOK | wxICON_INFORMATION;
+    // Another reporter (a test's) takes it as any message.
+    if (GetReporter() != &message_box_reporter) {
+        GetReporter()->Report(text, caption, style);
+        return;
+    }
+    CaptionedMessageBox box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
+                            wxString::From8BitData(caption.c_str()), style | wxCENTRE);
+    box.ShowModal();
+}
 
 wxWindow* MessageBoxParent()
 {

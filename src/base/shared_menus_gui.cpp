@@ -3,6 +3,7 @@
 #include "base/shared_menus_gui.h"
 
 #include "base/app_globals.h"
+#include "base/message_box_gui.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 
@@ -14,7 +15,7 @@
 
 void ShowAboutBox(wxCommandEvent&)
 {
-    GetReporter()->Report(version_text, "About " + product_name, wxOK | wxICON_INFORMATION);
+    ShowAboutMessage(version_text, "About " + product_name);
 }
 
 int MarginInchesToMillimetres(double inches)

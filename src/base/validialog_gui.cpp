@@ -227,6 +227,44 @@ template class ValidatedBindings<wxPanel>;
 // Validialog
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Enter in a text field of several lines of dialog presses its default
+// button, as in a field of one line: the program's texts are one line each,
+// wrapped only to show them whole.
+void PressDefaultOnEnterInTextBlock(wxDialog* dialog, wxKeyEvent& event)
+{
+    auto* field = wxDynamicCast(wxWindow::FindFocus(), wxTextCtrl);
+    auto* button = wxDynamicCast(dialog->GetDefaultItem(), wxButton);
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE && field &&
+        field->IsMultiLine() && !field->HasFlag(wxTE_PROCESS_ENTER) && wxGetTopLevelParent(field) == dialog &&
+        button && button->IsEnabled()) {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    event.Skip();
+}
+
+// The first field of window that takes typed text, in the order of the
+// controls (inside static boxes and scrolled panels too); null for none.
+wxWindow* FirstField(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (auto* entry = dynamic_cast<wxTextEntry*>(child); entry && entry->IsEditable())
+            return child;
+        if (wxWindow* field = FirstField(child))
+            return field;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool Validialog::Create(wxWindow* parent, const wxString& title, const std::string& resource_key)
 {
     if (create_failure_injected_) {
@@ -243,6 +281,7 @@ bool Validialog::Create(wxWindow* parent, const wxString& title, const std::stri
         SetCursor(arrow_cursor);
     Bind(wxEVT_BUTTON, &Validialog::OnHelp, this, kHelpButtonId);
     Bind(wxEVT_INIT_DIALOG, &Validialog::OnInitDialog, this);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) { PressDefaultOnEnterInTextBlock(this, event); });
     return true;
 }
 
@@ -257,8 +296,19 @@ void Validialog::OnInitDialog(wxInitDialogEvent&)
 
 int Validialog::RunModal()
 {
-    if (auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton))
+    auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton);
+    if (ok)
         ok->SetDefault();
+    // The focus starts on the first field, else on OK, so that Enter is OK
+    // (the toolkit would give it to the first control made, often Help). A
+    // dialog that placed the focus itself keeps it.
+    wxWindow* focus = FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != this) {
+        if (wxWindow* field = FirstField(this))
+            field->SetFocus();
+        else if (ok)
+            ok->SetFocus();
+    }
     return ShowModal();
 }
 

@@ -97,8 +97,10 @@ public:
     // (false switches the hook off again).
     static void InjectCreateFailure(bool fail = true) { create_failure_injected_ = fail; }
 
-    // Runs modally with the OK button (if any) as the default button;
-    // returns the id that ended the run (wxID_OK, wxID_CANCEL).
+    // Runs modally with the OK button (if any) as the default button, Enter
+    // pressing it, and the focus on the first text field (else on OK) unless
+    // the dialog placed it; returns the id that ended the run (wxID_OK,
+    // wxID_CANCEL).
     int RunModal();
 
     // Shows the dialog's help page (the Help button, id 18435).

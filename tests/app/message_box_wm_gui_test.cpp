@@ -10,6 +10,8 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "model/force_specs.h"
+#include "support/modal_script.h"
 #include "support/wait_for.h"
 #include "support/window_manager.h"
 
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -150,6 +153,114 @@ private:
     }
 
     std::string caption_;
+    wxTimer timer_;
+};
+
+// How a user leaves a box without choosing one of its buttons.
+enum class Leaving { Escape, CloseBox };
+
+const char* Name(Leaving way) { return way == Leaving::Escape ? "Esc" : "the close box"; }
+
+// The numbers of a property or geometry line of xprop / xwininfo that
+// follows key, as "key: 1, 2" or "key = 1, 2".
+std::vector<int> NumbersAfter(const std::string& text, const std::string& key)
+{
+    std::vector<int> numbers;
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return numbers;
+    const std::string line = text.substr(at + key.size(), text.find('\n', at) - at - key.size());
+    const char* p = line.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end != p) {
+            numbers.push_back(static_cast<int>(n));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+// Leaves the next message box as a user does without a button, once it is
+// on the display and has taken the activation: Esc pressed in it, or a click
+// on the close box at the right end of the title bar the window manager
+// gives it. A box that never comes, or stays after the click, fails the
+// test and is sent Escape, so the test does not hang.
+class BoxLeft {
+public:
+    explicit BoxLeft(Leaving way) : way_(way), before_(Output("xdotool getactivewindow 2>/dev/null"))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+        timer_.Start(50);
+    }
+
+    bool left = false;
+
+private:
+    void Look()
+    {
+        ++looks_;
+        if (!box_.empty()) {
+            // The click was given; a box still there after it is sent Escape.
+            if (Output("xdotool getactivewindow 2>/dev/null") != box_) {
+                timer_.Stop();
+                return;
+            }
+            if (looks_ - clicked_at_ < 100)
+                return;
+            timer_.Stop();
+            ADD_FAILURE() << "the close box did not close the box";
+            std::system(("xdotool windowactivate --sync " + box_ + " key --clearmodifiers Escape").c_str());
+            return;
+        }
+        const std::string active = Output("xdotool getactivewindow 2>/dev/null");
+        if (active.empty() || active == before_) {
+            if (looks_ < 200)
+                return;
+            timer_.Stop();
+            ADD_FAILURE() << "no message box came";
+            std::system("xdotool key --clearmodifiers Escape");
+            return;
+        }
+        box_ = active;
+        clicked_at_ = looks_;
+        left = true;
+        std::string act;
+        if (way_ == Leaving::Escape) {
+            timer_.Stop();
+            act = "xdotool windowactivate --sync " + box_ + " key --clearmodifiers Escape";
+        } else {
+            // The frame around the box: left, right, top (the title bar)
+            // and bottom; the close box is the title bar's last button.
+            const std::vector<int> frame =
+                NumbersAfter(Output("xprop -id " + box_ + " _NET_FRAME_EXTENTS 2>/dev/null"), "=");
+            const std::string info = Output("xwininfo -id " + box_ + " 2>/dev/null");
+            const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+            const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+            const std::vector<int> width = NumbersAfter(info, "Width:");
+            if (frame.size() != 4 || x.empty() || y.empty() || width.empty()) {
+                ADD_FAILURE() << "the box's frame is unknown";
+                act = "xdotool windowactivate --sync " + box_ + " key --clearmodifiers Escape";
+            } else {
+                const int title_bar = frame[2];
+                const int click_x = x[0] + width[0] + frame[1] - title_bar / 2 - 2;
+                const int click_y = y[0] - title_bar / 2;
+                act = "xdotool mousemove --sync " + std::to_string(click_x) + " " + std::to_string(click_y) +
+                      " click 1";
+            }
+        }
+        if (std::system(act.c_str()) != 0)
+            ADD_FAILURE() << act;
+    }
+
+    Leaving way_;
+    std::string before_;
+    std::string box_;
+    int looks_ = 0;
+    int clicked_at_ = 0;
     wxTimer timer_;
 };
 
@@ -306,6 +417,67 @@ TEST_F(MessageBoxesManaged, TheAboutBoxShowsItsWholeCaption)
     int caption = 0;
     main_frame->GetTextExtent("About QUELTAN", &caption, nullptr, nullptr, nullptr, &bold);
     EXPECT_GE(answer.width, caption + 90);
+}
+
+// Esc and the close box never answer Yes: they answer Cancel where the box
+// has it, No where it has Yes and No only; a box with OK alone is OK.
+struct LeavingCase {
+    const char* name;
+    long style;
+    int answer;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(Leaving way, std::ostream* out) { *out << Name(way); }
+
+class LeavingABox : public MessageBoxesManaged,
+                    public ::testing::WithParamInterface<std::tuple<LeavingCase, Leaving>> {};
+
+TEST_P(LeavingABox, AnswersNoOrCancelNeverYes)
+{
+    const auto& [c, way] = GetParam();
+    ProgramMessageBoxes boxes;
+    BoxLeft leave(way);
+    const int answer = AskQuestion("Go on with the change?", "Leaving a box", c.style);
+    EXPECT_TRUE(leave.left);
+    EXPECT_EQ(answer, c.answer) << c.name << ", left by " << Name(way);
+}
+
+const LeavingCase kLeavingCases[] = {
+    {"Ok", wxOK, wxOK},
+    {"OkCancel", wxOK | wxCANCEL, wxCANCEL},
+    {"YesNo", wxYES_NO, wxNO},
+    {"YesNoQuestion", wxYES_NO | wxICON_QUESTION, wxNO},
+    {"YesNoCancel", wxYES_NO | wxCANCEL, wxCANCEL},
+    {"Error", wxOK | wxICON_ERROR, wxOK},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryButtonSet, LeavingABox,
+                         ::testing::Combine(::testing::ValuesIn(kLeavingCases),
+                                            ::testing::Values(Leaving::Escape, Leaving::CloseBox)),
+                         [](const ::testing::TestParamInfo<std::tuple<LeavingCase, Leaving>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Leaving::Escape ? "_Escape" : "_CloseBox");
+                         });
+
+// Esc in a question of the program's own, "There are no tau angles present
+// - do you want to add some?": the editor does not open and the model stays
+// as it was.
+TEST_F(MessageBoxesManaged, EscInTheQuestionBeforeAnEmptyEditorOpensNothing)
+{
+    ProgramMessageBoxes boxes;
+    ASSERT_EQ(tau_spec_count, 0);
+    data_modified = false;
+    // The question's box, untitled, is the one dialog to come.
+    ModalScript script;
+    script.On("");
+    BoxLeft leave(Leaving::Escape);
+    Menu(ID_TAU_ANGLES);
+    PumpEvents();
+    EXPECT_TRUE(leave.left);
+    EXPECT_EQ(script.Dialogs(), Lines{""});
+    EXPECT_EQ(tau_spec_count, 0);
+    EXPECT_FALSE(data_modified);
 }
 
 // Ctrl+X, as the user types it into the main window of a changed model,

@@ -34,7 +34,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -263,6 +265,10 @@ public:
     void Examine(wxWindow* window)
     {
         ASSERT_NE(window, nullptr);
+        if (keyboard_) {
+            ExamineKeys(window);
+            return;
+        }
         const std::string name = GetParam().name;
         WaitUntilDrawn(window);
         const wxRect area = work_area_of(window);
@@ -282,6 +288,12 @@ public:
         else
             SaveScreenshot(window, "layout_" + name);
     }
+
+    // The keys of a dialog as it opens, under a window manager: the focus
+    // starts on the first field (the first text field Tab comes to: the
+    // order of the controls), or on OK in a dialog without one, never on
+    // Help; Enter presses OK. What OK does is kept from the model: its press is caught.
+    void ExamineKeys(wxWindow* window);
 
     // The dialog titled title, reached through the command id and the
     // dialogs of path (each acted on, in order); then acts on it.
@@ -361,6 +373,7 @@ public:
 
     bool examined_ = false;
     bool calculated_ = false;
+    bool keyboard_ = false;
     using OpenSample::recorder_;
 
 private:
@@ -437,8 +450,7 @@ LayoutCase ControlWindowInMode(const char* name, int mode)
             }};
 }
 
-const LayoutCase kCases[] = {
-    // The windows.
+const LayoutCase kWindowCases[] = {
     {"StartWindow",
      [](WindowLayout& f) {
          main_frame->Close(true);
@@ -462,6 +474,9 @@ const LayoutCase kCases[] = {
          ASSERT_NE(spec_frame, nullptr);
          f.Examine(spec_frame);
      }},
+};
+
+const LayoutCase kDialogCases[] = {
     // The atoms window's dialogs.
     AtomsWindowDialog("AtomsWindowMode", DBLPanel::ID_MODE, true, "Select Mode for Atoms Display"),
     AtomsWindowDialog("AtomsWindowParams", DBLPanel::ID_PARAMS, true, "Atom Plot Parameters"),
@@ -474,6 +489,7 @@ const LayoutCase kCases[] = {
     AtomsWindowDialog("AlignFaceOrVector", AtFrame::ID_ALIGN, false, "Align Face or Vector"),
     AtomsWindowDialog("CurrentOrientation", AtFrame::ID_CURRENT_ORIENTATION, false, "Current Orientation"),
     AtomsWindowDialog("ContinuousRotation", AtFrame::ID_CONTINUOUS_ROTATION, false, "Continuous Rotation"),
+    AtomsWindowDialog("SaveGraphicsWindow", AtFrame::ID_SAVE_SCREEN, false, "Save Graphics Window"),
     // Input.
     Dialog("TitleAxes", ID_TITLE_AXES, "Title/Axes"),
     Dialog("PointGroup", ID_SYMMETRY, "Symmetry - Point Group from Table"),
@@ -526,7 +542,93 @@ TEST_P(WindowLayout, EveryControlLiesInsideItsParentAsItOpens)
     EXPECT_TRUE(examined_) << "the window never opened\n" << recorder_.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+std::vector<LayoutCase> EveryWindowAndDialog()
+{
+    std::vector<LayoutCase> cases(std::begin(kWindowCases), std::end(kWindowCases));
+    cases.insert(cases.end(), std::begin(kDialogCases), std::end(kDialogCases));
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(EveryWindowAndDialog()), CaseName);
+
+// The editable text fields below window, shown and enabled, in the order
+// Tab visits them.
+std::vector<wxWindow*> TextFields(wxWindow* window)
+{
+    std::vector<wxWindow*> fields;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (auto* entry = dynamic_cast<wxTextEntry*>(child); entry && entry->IsEditable())
+            fields.push_back(child);
+        const std::vector<wxWindow*> below = TextFields(child);
+        fields.insert(fields.end(), below.begin(), below.end());
+    }
+    return fields;
+}
+
+// Catches the buttons pressed in a dialog before the dialog acts on them.
+class ButtonCatcher : public wxEvtHandler {
+public:
+    ButtonCatcher() { Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { pressed.push_back(event.GetId()); }); }
+    std::vector<int> pressed;
+};
+
+void WindowLayout::ExamineKeys(wxWindow* window)
+{
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << GetParam().name << " is no dialog";
+    examined_ = true;
+    ASSERT_TRUE(WaitFor([dialog] { return dialog->IsActive(); }, 10000, PumpEvents)) << "never active";
+    WaitFor([dialog] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
+            5000, PumpEvents);
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+
+    const std::vector<wxWindow*> fields = TextFields(dialog);
+    wxWindow* first = fields.empty() ? nullptr : fields.front();
+    if (first) {
+        EXPECT_EQ(focus, first) << "the focus is on " << Describe(focus) << ", the first field is "
+                                << Describe(first);
+    } else {
+        EXPECT_EQ(focus->GetId(), wxID_OK) << "the focus is on " << Describe(focus);
+    }
+
+    ButtonCatcher catcher;
+    dialog->PushEventHandler(&catcher);
+    const std::string press = "xdotool key --clearmodifiers Return";
+    EXPECT_EQ(std::system(press.c_str()), 0) << press;
+    // A dialog without OK (the Z-matrix builder ends by its commands) has
+    // no default button: Enter presses none.
+    const bool has_ok = dialog->FindWindow(wxID_OK) != nullptr;
+    WaitFor([&catcher] { return !catcher.pressed.empty(); }, has_ok ? 5000 : 1000, PumpEvents);
+    dialog->PopEventHandler();
+    EXPECT_EQ(catcher.pressed, has_ok ? std::vector<int>{wxID_OK} : std::vector<int>{})
+        << "Enter with the focus on " << Describe(focus);
+}
+
+#ifdef QUELTAN_LAYOUT_UNDER_WINDOW_MANAGER
+
+// The keys of every dialog, pressed on the display as a user presses them.
+class DialogKeys : public WindowLayout {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WindowLayout::SetUp());
+        keyboard_ = true;
+    }
+};
+
+TEST_P(DialogKeys, TheFocusStartsOnTheFirstFieldAndEnterIsOk)
+{
+    GetParam().visit(*this);
+    EXPECT_TRUE(examined_) << "the dialog never opened\n" << recorder_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kDialogCases), CaseName);
+
+#endif
 
 } // namespace
