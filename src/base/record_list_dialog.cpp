@@ -7,6 +7,8 @@
 #include <wx/listbox.h>
 #include <wx/validate.h>
 
+#include <algorithm>
+
 template <class Transfer>
 void RecordListDialog::ForEachField(const Transfer& transfer)
 {
@@ -63,9 +65,30 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
     ShowRecords();
 }
 
-bool RecordListDialog::CanLeaveRecord()
+bool RecordListDialog::CanLeaveRecord() { return CanLeaveFields(record_fields_); }
+
+bool RecordListDialog::CanDiscardRecord(int record)
 {
-    if (FieldsRead(record_fields_))
+    if (record != selected_ || record < 0 || record >= RecordCount())
+        return CanLeaveRecord();
+    return true;
+}
+
+bool RecordListDialog::CanDiscardEntry(int entry)
+{
+    if (entry != selected_entry_ || entry < 0 || entry >= EntryCount() || RecordCount() == 0)
+        return CanLeaveRecord();
+    std::vector<wxWindow*> kept;
+    for (wxWindow* field : record_fields_)
+        if (std::find(entry_fields_.begin(), entry_fields_.end(), field) == entry_fields_.end())
+            kept.push_back(field);
+    // No field of its own left to check (an empty list would mean every one).
+    return kept.empty() || CanLeaveFields(kept);
+}
+
+bool RecordListDialog::CanLeaveFields(const std::vector<wxWindow*>& fields)
+{
+    if (FieldsRead(fields))
         return true;
     // The lists show the record and entry still being edited.
     Rewriting rewriting(*this);

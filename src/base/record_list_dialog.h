@@ -26,7 +26,10 @@
 // it with OK's message. While a text that does not read stands, the record
 // keeps what that field was shown with, and so does its row; a number
 // outside the limits is stored as typed, and the record cannot be left
-// (but by Cancel, which puts the table back) until it is mended.
+// (but by Cancel, which puts the table back) until it is mended. Delete of
+// the record or entry shown asks CanDiscardRecord (CanDiscardEntry)
+// instead: what goes is not checked, so that a new record OK would refuse
+// can be taken out again.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -105,6 +108,12 @@ protected:
     // field and the lists' selections are back on the record and entry
     // shown.
     bool CanLeaveRecord();
+    // Delete of the record (entry) shown discards it: its own fields are not
+    // checked, since nothing of them is kept; the record's fields still are
+    // when only one of its entries goes. Deleting another record (entry)
+    // than the one shown leaves it, as CanLeaveRecord.
+    bool CanDiscardRecord(int record);
+    bool CanDiscardEntry(int entry);
     // Reads the setting fields given (not the record's: range limits, an
     // angle) into their variables, as OK would; false, after the field's own
     // message, when one does not read or lies outside its limits.
@@ -121,7 +130,12 @@ protected:
     // Limits ReadFields and WriteFields to these controls (the fields of the
     // records and entries): a setting of the dialog that is bound too keeps
     // what the user chose until OK. Without it they take every control.
-    void SetRecordFields(std::vector<wxWindow*> fields) { record_fields_ = std::move(fields); }
+    // entry_fields: those among them that belong to the selected entry.
+    void SetRecordFields(std::vector<wxWindow*> fields, std::vector<wxWindow*> entry_fields = {})
+    {
+        record_fields_ = std::move(fields);
+        entry_fields_ = std::move(entry_fields);
+    }
 
     // Keeps the handlers out while the program writes fields and rows; the
     // ready flag is what it was once the scope ends.
@@ -146,8 +160,11 @@ protected:
 private:
     template <class Transfer>
     void ForEachField(const Transfer& transfer);
+    // CanLeaveRecord over these fields (every bound control when empty).
+    bool CanLeaveFields(const std::vector<wxWindow*>& fields);
 
     // The user changed the selected record since it was shown.
     bool record_edited_ = false;
     std::vector<wxWindow*> record_fields_;
+    std::vector<wxWindow*> entry_fields_;
 };

@@ -120,7 +120,7 @@ public:
     // empty) checked and read as OK checks and reads them, limits included:
     // false, after the message about the first field that OK would refuse
     // and with the focus in it, when one is refused. What leaves a record or
-    // page (another row, New, Delete, Next) asks it first, so that no text
+    // page (another row, New, Next) asks it first, so that no text
     // typed is dropped in silence and no record keeps what OK would refuse.
     bool FieldsRead(const std::vector<wxWindow*>& fields = {});
 

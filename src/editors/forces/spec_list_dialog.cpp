@@ -308,6 +308,7 @@ void SpecListDialog::BindFields()
         }
         fields.push_back(FindWindow(f.id));
     }
+    std::vector<wxWindow*> tuple_fields;
     for (std::size_t j = 0; j < look.tuple_fields.size(); ++j) {
         const int id = look.tuple_fields[j].id;
         BindInt(id, &tuple_values_[j]);
@@ -316,8 +317,9 @@ void SpecListDialog::BindFields()
                 field->SetValidator(CountingNumberValidator(&tuple_values_[j]));
         Bind(wxEVT_TEXT, &SpecListDialog::OnEntryFieldChanged, this, id);
         fields.push_back(FindWindow(id));
+        tuple_fields.push_back(FindWindow(id));
     }
-    SetRecordFields(std::move(fields));
+    SetRecordFields(std::move(fields), std::move(tuple_fields));
 }
 
 // ---- records and lists ------------------------------------------------------------
@@ -410,12 +412,12 @@ void SpecListDialog::OnNewSpec(wxCommandEvent&)
 
 void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
-        return;
-    Rewriting rewriting(*this);
     int row = record_list_ ? record_list_->GetSelection() : -1;
     if (row < 0)
         row = selected_;
+    if (!CanDiscardRecord(row))
+        return;
+    Rewriting rewriting(*this);
     if (!table_->DeleteSpec(table_->Count() > 0 ? row : -1))
         return;
     const int count = table_->Count();
@@ -438,10 +440,10 @@ void SpecListDialog::OnNewTuple(wxCommandEvent&)
 
 void SpecListDialog::OnDeleteTuple(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    const int row = entry_list_ ? entry_list_->GetSelection() : -1;
+    if (!CanDiscardEntry(row))
         return;
     Rewriting rewriting(*this);
-    const int row = entry_list_ ? entry_list_->GetSelection() : -1;
     if (!table_->DeleteTuple(table_->Count() > 0 ? selected_ : -1, row))
         return;
     selected_entry_ = std::min(row, table_->TupleCount(selected_) - 1);

@@ -294,7 +294,8 @@ void XTypes::OnNew(wxCommandEvent&)
 
 void XTypes::OnDelete(wxCommandEvent&)
 {
-    if (!CanLeaveRecord() || !DeleteAtomType(record_list_ ? record_list_->GetSelection() : -1))
+    const int row = record_list_ ? record_list_->GetSelection() : -1;
+    if (!CanDiscardRecord(row) || !DeleteAtomType(row))
         return;
     selected_ = atom_type_count > 0 ? atom_type_count - 1 : 0;
     ShowSelected();

@@ -333,10 +333,10 @@ void XAtoms::OnNew(wxCommandEvent&)
 
 void XAtoms::OnDelete(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    const int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
+    if (!CanDiscardRecord(row))
         return;
     Rewriting rewriting(*this);
-    const int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
     if (!DeleteTableRow(input_atoms, row))
         return;
     ShowChangedTable();

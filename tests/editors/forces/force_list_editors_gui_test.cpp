@@ -668,7 +668,10 @@ std::vector<RefusedText> RefusedTexts(const KindCase& k)
 // of 0, stops each one with OK's message, and leaves the table, the rows
 // and the selections as they were. The "4" typed on the way is never
 // stored nor listed; a number out of range, stored as typed, can be left
-// only once mended.
+// only once mended. Delete of what holds the text refused (the entry, or
+// the tuple for an atom number) takes it away after its question, with no
+// other message, as Delete of it unedited does; Delete of a tuple while
+// the entry's Force is refused stops as the other ways do.
 TEST_P(EveryListEditor, NoWayOutOfAnEntryPassesWhatOkRefuses)
 {
     const KindCase& k = GetParam();
@@ -679,23 +682,77 @@ TEST_P(EveryListEditor, NoWayOutOfAnEntryPassesWhatOkRefuses)
         ++row;
     ASSERT_LT(row, k.count());
     const std::vector<std::string> before = k.table_bytes();
-    // Each way out by the control that takes it.
+    // Each way out by the control that takes it, and what of the entry
+    // shown it discards.
+    enum Discards { Nothing, EntryAndTuple, Tuple };
     const struct {
         const char* name;
         int id;
+        Discards discards;
     } roads[] = {
-        {"New", SpecListDialog::ID_NEW},
-        {"Delete", SpecListDialog::ID_DELETE},
-        {"AnotherRow", SpecListDialog::ID_LIST},
-        {"NewTuple", SpecListDialog::ID_NEW_TUPLE},
-        {"DeleteTuple", SpecListDialog::ID_DELETE_TUPLE},
-        {"AnotherTuple", SpecListDialog::ID_TUPLE_LIST},
-        {"MoveUp", SpecListDialog::ID_MOVE_UP},
-        {"MoveDown", SpecListDialog::ID_MOVE_DOWN},
-        {"Ok", wxID_OK},
+        {"New", SpecListDialog::ID_NEW, Nothing},
+        {"Delete", SpecListDialog::ID_DELETE, EntryAndTuple},
+        {"AnotherRow", SpecListDialog::ID_LIST, Nothing},
+        {"NewTuple", SpecListDialog::ID_NEW_TUPLE, Nothing},
+        {"DeleteTuple", SpecListDialog::ID_DELETE_TUPLE, Tuple},
+        {"AnotherTuple", SpecListDialog::ID_TUPLE_LIST, Nothing},
+        {"MoveUp", SpecListDialog::ID_MOVE_UP, Nothing},
+        {"MoveDown", SpecListDialog::ID_MOVE_DOWN, Nothing},
+        {"Ok", wxID_OK, Nothing},
     };
     for (const RefusedText& refused : RefusedTexts(k)) {
         SCOPED_TRACE(refused.name);
+        const bool in_tuple = refused.id != kForce;
+        const auto discarded = [in_tuple](Discards d) { return d == EntryAndTuple || (d == Tuple && in_tuple); };
+        // The kind's question about entry no. 2, asked about this one.
+        const auto entry_question = [&k](int entry) {
+            const std::string question = k.delete_question;
+            return question.substr(0, question.rfind("2 ?")) + std::to_string(entry + 1) + " ?";
+        };
+        // Deleting what holds the text refused: the table as the same
+        // Delete leaves it unedited, and no message but its question.
+        for (const auto& road : roads) {
+            if (!discarded(road.discards))
+                continue;
+            SCOPED_TRACE(road.name);
+            rec_.SetDefaultAnswer(wxOK);
+            std::vector<std::string> unedited;
+            Drive(k, [&](wxDialog& d) {
+                SelectListItem(&d, SpecListDialog::ID_LIST, row);
+                ClickButton(&d, road.id);
+                unedited = k.table_bytes();
+            });
+            ASSERT_NE(unedited, before);
+            ASSERT_EQ(k.table_bytes(), before);
+            rec_.Clear();
+            Lines specs, tuples;
+            EXPECT_TRUE(Drive(k, [&](wxDialog& d) {
+                SelectListItem(&d, SpecListDialog::ID_LIST, row);
+                SetFieldText(&d, refused.id, "");
+                TypeText(&d, refused.id, refused.text);
+                ClickButton(&d, road.id);
+                specs = Specs(d);
+                tuples = Tuples(d);
+                ClickButton(&d, wxID_OK);
+                EXPECT_FALSE(d.IsModal());
+            }));
+            ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+            EXPECT_EQ(rec_.entries[0].text, road.discards == EntryAndTuple ? entry_question(row)
+                                                                          : "Do you want to delete specification no. 1 ?");
+            EXPECT_EQ(k.table_bytes(), unedited);
+            if (road.discards == EntryAndTuple) {
+                // The other entries, to the byte.
+                std::vector<std::string> others = before;
+                others.erase(others.begin() + 1 + row);
+                others[0] = std::to_string(std::stoi(before[0]) - 1);
+                EXPECT_EQ(k.table_bytes(), others);
+                EXPECT_EQ(specs.size(), static_cast<std::size_t>(k.count()));
+            } else {
+                EXPECT_EQ(static_cast<int>(tuples.size()), k.tuple_count(row));
+            }
+            ReadRecords(k.records);
+            rec_.SetDefaultAnswer(0);
+        }
         rec_.Clear();
         const bool ok = Drive(k, [&](wxDialog& d) {
             SelectListItem(&d, SpecListDialog::ID_LIST, row);
@@ -709,8 +766,8 @@ TEST_P(EveryListEditor, NoWayOutOfAnEntryPassesWhatOkRefuses)
             const Lines tuples = Tuples(d);
             for (const auto& road : roads) {
                 SCOPED_TRACE(road.name);
-                if (!d.FindWindow(road.id))
-                    continue;   // a kind without Move Up and Move Down
+                if (!d.FindWindow(road.id) || discarded(road.discards))
+                    continue;   // a kind without Move Up and Move Down; a Delete above
                 rec_.Clear();
                 if (road.id == SpecListDialog::ID_LIST)
                     SelectListItem(&d, road.id, row == 0 ? 1 : 0);
@@ -954,6 +1011,47 @@ KindCase ManualInteractionCase()
 INSTANTIATE_TEST_SUITE_P(TauPsiInteractionKinds, EveryListEditor,
                          ::testing::Values(TauCase(), PsiCase(), AutomaticInteractionCase(), ManualInteractionCase()),
                          KindName);
+
+using ManualInteractionEditor = ListEditorTest;
+
+// New makes a manual interaction (a pair) of coordinates 0, which OK
+// refuses; its Delete takes it out again after the question, with no other
+// message, and the table is as before New, without typing coordinates
+// first or cancelling the other edits.
+TEST_F(ManualInteractionEditor, DeleteTakesANewInteractionOrPairOutAgain)
+{
+    const KindCase k = ManualInteractionCase();
+    ReadRecords(k.records);
+    const std::vector<std::string> before = k.table_bytes();
+    const int count = k.count();
+    const std::string question = k.delete_question.substr(0, k.delete_question.rfind("2 ?"));
+    rec_.SetDefaultAnswer(wxOK);
+    EXPECT_TRUE(Drive(k, [&](wxDialog& d) {
+        const Lines specs = Specs(d);
+        const Lines tuples = Tuples(d);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ASSERT_EQ(k.count(), count + 1);
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(rec_.Shown(), (Lines{"[] " + question + std::to_string(count + 1) + " ?"}));
+        EXPECT_EQ(Specs(d), specs);
+        EXPECT_EQ(k.table_bytes(), before);
+
+        SelectListItem(&d, SpecListDialog::ID_LIST, 0);
+        rec_.Clear();
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ASSERT_EQ(Tuples(d).size(), tuples.size() + 1);
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        EXPECT_EQ(rec_.Shown(), (Lines{FormatString("[] Do you want to delete specification no. %d ?",
+                                                    static_cast<int>(tuples.size()) + 1)}));
+        EXPECT_EQ(Tuples(d), tuples);
+        EXPECT_EQ(Specs(d), specs);
+        EXPECT_EQ(k.table_bytes(), before);
+        rec_.Clear();
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(k.table_bytes(), before);
+}
 
 // ---- the bond editor --------------------------------------------------------------
 

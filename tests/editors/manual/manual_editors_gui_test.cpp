@@ -439,6 +439,47 @@ TEST_P(EveryManualEditor, ANewGroupIsLeftOnlyWithItsAtomsNumbered)
     }
 }
 
+// New makes a group (an entry) of atoms 0, which OK refuses; its Delete
+// takes it out again after the question, with no other message, and every
+// table is as before New, without typing atoms first or cancelling the
+// other edits.
+TEST_P(EveryManualEditor, DeleteTakesANewGroupOrEntryOutAgain)
+{
+    const ManualCase& c = GetParam();
+    AddGroup(c.kind, 1.5);
+    AddGroup(c.kind, 2.5);
+    const std::vector<std::string> before = AllBytes();
+    rec_.SetDefaultAnswer(wxOK);
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        SelectListItem(&d, SpecListDialog::ID_LIST, 1);
+        const Lines groups = Groups(d);
+        const Lines entries = Entries(d);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        ASSERT_EQ(Count(c.kind), 3);
+        EXPECT_EQ(Text(d, c.atom_ids[0]), "0");
+        ClickButton(&d, SpecListDialog::ID_DELETE);
+        EXPECT_EQ(rec_.Shown(), (Lines{"[] Do you want to delete " + c.noun + " no. 3 ?"}));
+        EXPECT_EQ(Groups(d), groups);
+        EXPECT_EQ(Entries(d), entries);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        EXPECT_EQ(AllBytes(), before);
+
+        rec_.Clear();
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ASSERT_EQ(Entries(d).size(), entries.size() + 1);
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        EXPECT_EQ(rec_.Shown(), (Lines{FormatString("[] Do you want to delete specification no. %d ?",
+                                                    static_cast<int>(entries.size()) + 1)}));
+        EXPECT_EQ(Entries(d), entries);
+        EXPECT_EQ(Groups(d), groups);
+        EXPECT_EQ(AllBytes(), before);
+        rec_.Clear();
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(AllBytes(), before);
+}
+
 TEST_P(EveryManualEditor, OkWithoutAnEditLeavesEveryTableBitIdentical)
 {
     const ManualCase& c = GetParam();

@@ -465,10 +465,11 @@ TEST_F(AtomTypesEditor, AColourAboveTheLimitIsStoredAtOnceAndRefusedAtOk)
 }
 
 // A way out of the type shown, by the control that takes it: the list to
-// choose another row in, or a button.
+// choose another row in, or a button; discards: it deletes the type shown.
 struct Road {
     const char* name;
     int id;
+    bool discards = false;
 };
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
@@ -487,7 +488,8 @@ struct RefusedText {
 // A mass typed as "4,5" (a "4" on the way), or a red of 300, stops every
 // way out with OK's message: the table (as typed), the rows, the selection
 // and the field stay, nothing is asked and no colour is chosen; Cancel
-// then puts the table back.
+// then puts the table back. Delete of that type takes it away after its
+// question, with no other message: the other types stay to the byte.
 TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
 {
     const Road& road = GetParam();
@@ -518,6 +520,17 @@ TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
             }
             const std::vector<std::string> typed = TableBytes();
             const std::vector<std::string> typed_rows = Rows(&d);
+            if (road.discards) {
+                rec_.Answer(wxOK);
+                ClickButton(&d, road.id);
+                EXPECT_TRUE(d.IsModal());
+                std::vector<std::string> others = before;
+                others.erase(others.begin() + 1);
+                EXPECT_EQ(TableBytes(), others);
+                EXPECT_EQ(Rows(&d).size(), others.size());
+                ClickButton(&d, wxID_CANCEL);
+                return;
+            }
             if (road.id == XTypes::ID_TYPE_LIST)
                 SelectRow(&d, 3);
             else
@@ -532,13 +545,13 @@ TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
         });
         EXPECT_FALSE(chooser_opened);
         ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-        EXPECT_EQ(rec_.entries[0].text, refused.message);
+        EXPECT_EQ(rec_.entries[0].text, road.discards ? "Do you want to delete atom no. 2 ?" : refused.message);
         EXPECT_EQ(TableBytes(), before);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheType,
-                         ::testing::Values(Road{"New", XTypes::ID_NEW}, Road{"Delete", XTypes::ID_DELETE},
+                         ::testing::Values(Road{"New", XTypes::ID_NEW}, Road{"Delete", XTypes::ID_DELETE, true},
                                            Road{"AnotherRow", XTypes::ID_TYPE_LIST},
                                            Road{"DeleteRange", XTypes::ID_DELETE_RANGE},
                                            Road{"Clear", XTypes::ID_CLEAR}, Road{"Defaults", XTypes::ID_DEFAULTS},

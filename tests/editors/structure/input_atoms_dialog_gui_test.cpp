@@ -508,10 +508,11 @@ TEST_F(InputAtomsEditor, DeleteRangeNamesItsOwnFields)
 // ---- every way out of the atom shown ---------------------------------------------------------
 
 // A way out of the atom shown, by the control that takes it: a list to
-// choose another row in, or a button.
+// choose another row in, or a button; discards: it deletes the atom shown.
 struct Road {
     const char* name;
     int id;
+    bool discards = false;
 };
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
@@ -520,7 +521,9 @@ class LeavingTheAtom : public InputAtomsEditor, public ::testing::WithParamInter
 
 // x typed as "4,5" (a "4" on the way) stops every way out with the message
 // naming the field; the atoms, the rows and the selection stay, and no
-// dialog of a command opens. The "4" is never stored nor listed.
+// dialog of a command opens. The "4" is never stored nor listed. Delete of
+// that atom takes it away after its question, with no other message: the
+// other atoms stay to the byte.
 TEST_P(LeavingTheAtom, StopsAtTextThatDoesNotRead)
 {
     const Road& road = GetParam();
@@ -534,6 +537,18 @@ TEST_P(LeavingTheAtom, StopsAtTextThatDoesNotRead)
         SetFieldText(&d, XAtoms::ID_X, "");
         TypeText(&d, XAtoms::ID_X, "4,5");
         EXPECT_EQ(ListRows(&d, XAtoms::ID_LIST), rows);
+        if (road.discards) {
+            rec_.Answer(wxOK);
+            ClickButton(&d, road.id);
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(script.Dialogs(), (Lines{kTitle}));
+            ModelState others = before;
+            others.atoms.erase(others.atoms.begin());
+            EXPECT_TRUE(ModelState::Now() == others);
+            EXPECT_EQ(ListRows(&d, XAtoms::ID_LIST).size(), others.atoms.size());
+            ClickButton(&d, wxID_CANCEL);
+            return;
+        }
         if (road.id == XAtoms::ID_LIST)
             SelectListItem(&d, road.id, 2);
         else
@@ -548,12 +563,13 @@ TEST_P(LeavingTheAtom, StopsAtTextThatDoesNotRead)
         ClickButton(&d, wxID_CANCEL);
     }));
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "'4,5' is invalid: x takes one number");
+    EXPECT_EQ(rec_.entries[0].text,
+              road.discards ? "Do you want to delete atom no. 1 ?" : "'4,5' is invalid: x takes one number");
     EXPECT_TRUE(ModelState::Now() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheAtom,
-                         ::testing::Values(Road{"New", XAtoms::ID_NEW}, Road{"Delete", XAtoms::ID_DELETE},
+                         ::testing::Values(Road{"New", XAtoms::ID_NEW}, Road{"Delete", XAtoms::ID_DELETE, true},
                                            Road{"AnotherRow", XAtoms::ID_LIST},
                                            Road{"DeleteRange", XAtoms::ID_DELETE_RANGE},
                                            Road{"Rotate", XAtoms::ID_ROTATE}, Road{"ReadFile", XAtoms::ID_READ_FILE},
