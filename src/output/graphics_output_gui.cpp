@@ -358,6 +358,10 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     case 16: pixel_size_index_ = 2; break;
     default: pixel_size_index_ = 3; break;
     }
+    // A 16-bit setting beside another type than BMP is written in 24 bits:
+    // the dialog shows it so.
+    if (pixel_size_index_ == 2 && file_type_index_ != 0)
+        pixel_size_index_ = 3;
     coarse_ = OutputSettings.pattern_series != 0 ? 1 : 0;
     shown_unit_ = KnownUnit(OutputSettings.frame_units);
     unit_index_ = shown_unit_ - 1;
@@ -383,6 +387,7 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     BindInt(ID_MEMORY, &memory_kb_);
     UpdateCaption();
     Bind(wxEVT_RADIOBOX, &Craster::OnUnits, this, ID_UNITS);
+    Bind(wxEVT_RADIOBOX, &Craster::OnFileType, this, ID_FILE_TYPE);
     Layout();
     Fit();
     if (RunModal() != wxID_OK)
@@ -491,8 +496,24 @@ void Craster::UpdateCaption()
     SetControlLabel(ID_RESOLUTION_LABEL,
                     FromBytes(FormatString("Current screen resolution (dots per %s): %d", length_unit_names[unit].c_str(),
                                            RoundHalfAway(output_dots_per_inch * length_unit_factor))));
-    if (auto* sizes = wxDynamicCast(FindWindow(ID_PIXEL_SIZE), wxRadioBox))
-        sizes->Enable(2, file_type_index_ == 0);
+    ShowDepthsOfFileType();
+}
+
+void Craster::OnFileType(wxCommandEvent&) { ShowDepthsOfFileType(); }
+
+void Craster::ShowDepthsOfFileType()
+{
+    auto* types = wxDynamicCast(FindWindow(ID_FILE_TYPE), wxRadioBox);
+    auto* sizes = wxDynamicCast(FindWindow(ID_PIXEL_SIZE), wxRadioBox);
+    if (!types || !sizes)
+        return;
+    // Only a BMP file holds 16-bit pixels; for the other types the choice
+    // moves to 24 bits where the user sees it, so that no file is written
+    // in a depth other than the one shown.
+    const bool bmp = types->GetSelection() == 0;
+    sizes->Enable(2, bmp);
+    if (!bmp && sizes->GetSelection() == 2)
+        sizes->SetSelection(3);
 }
 
 void Craster::CreateControls()
