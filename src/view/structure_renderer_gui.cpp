@@ -105,6 +105,52 @@ struct DrawSetup {
 
 DrawSetup* setup = nullptr;
 
+// Where a label's letters lie within its text extent, as fractions of the
+// extent: the text drawn on a bitmap of its own in the same font, and the
+// box of its ink. The whole extent when nothing is drawn.
+struct InkBox {
+    double left = 0.0, top = 0.0, right = 1.0, bottom = 1.0;
+};
+InkBox LabelInk(const wxDC& dc, const wxString& label)
+{
+    InkBox box;
+    wxFont font = dc.GetFont();
+    if (!font.IsOk())
+        return box;
+    // A font of at most 64 pixels: the ink's place scales with the size.
+    if (font.GetPixelSize().y > 64)
+        font.SetPixelSize(wxSize(0, 64));
+    wxBitmap bitmap(1, 1, 24);
+    wxMemoryDC measure(bitmap);
+    measure.SetFont(font);
+    wxCoord w = 0, h = 0;
+    measure.GetTextExtent(label, &w, &h);
+    if (w <= 0 || h <= 0)
+        return box;
+    measure.SelectObject(wxNullBitmap);
+    bitmap = wxBitmap(w, h, 24);
+    measure.SelectObject(bitmap);
+    measure.SetBackground(*wxWHITE_BRUSH);
+    measure.Clear();
+    measure.SetTextForeground(*wxBLACK);
+    measure.DrawText(label, 0, 0);
+    measure.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (image.GetGreen(x, y) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return box;
+    return {static_cast<double>(left) / w, static_cast<double>(top) / h, static_cast<double>(right + 1) / w,
+            static_cast<double>(bottom + 1) / h};
+}
+
 void DrawLabel(int device, int atom, double y, double z)
 {
     const std::string text = AtomLabelText(atom);
@@ -140,10 +186,16 @@ void DrawLabel(int device, int atom, double y, double z)
     const int left = ScreenX(y) - w / 2, top = ScreenY(z) - h / 2;
     if (setup && setup->monochrome) {
         // On a grey or a stipple black text does not read: it stands on a
-        // white box.
-        const int pad = std::max(1, static_cast<int>(h) / 8);
+        // white box, no larger than its letters and a hair around them,
+        // so that the atom's disc shows around it.
+        const InkBox ink = LabelInk(*dc, label);
+        const int hair = std::max(1, static_cast<int>(h) / 12);
+        const int box_left = left + static_cast<int>(std::floor(ink.left * w)) - hair;
+        const int box_top = top + static_cast<int>(std::floor(ink.top * h)) - hair;
+        const int box_right = left + static_cast<int>(std::ceil(ink.right * w)) + hair;
+        const int box_bottom = top + static_cast<int>(std::ceil(ink.bottom * h)) + hair;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
-        dc->DrawRectangle(left - pad, top, w + 2 * pad, h);
+        dc->DrawRectangle(box_left, box_top, box_right - box_left, box_bottom - box_top);
         setup->Select(setup->rim);
     }
     DrawTextOn(*dc, label, left, top);
