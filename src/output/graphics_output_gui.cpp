@@ -14,11 +14,13 @@
 #include "output/output_hooks.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "output/picture_frame.h"
 #include "output/postscript.h"
 #include "output/postscript_settings_dialog.h"
 #include "output/raster_writer.h"
 #include "platform/clipboard.h"
 #include "platform/metafile_dc.h"
+#include "spectra/device_drawing_gui.h"
 #include "view/atoms_window.h"
 #include "view/structure_view.h"
 
@@ -195,6 +197,10 @@ bool Cpostsc::Run(int, int target, wxWindow* window, const wxString& picture)
         width = (ps.portrait ? ps.printable_width : ps.printable_height) * dpi;
         height = (ps.portrait ? ps.printable_height : ps.printable_width) * dpi;
         x = y = 0.0;
+    }
+    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi)) {
+        output_error = 1;
+        return false;
     }
     output_device = kOutputPostScript;
     output_portrait = ps.portrait;
@@ -408,6 +414,10 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     }
     raster.frame_across = dots_across / raster.dots_per_inch;
     raster.frame_down = dots_down / raster.dots_per_inch;
+    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch)) {
+        output_error = 1;
+        return false;
+    }
 
     output_portrait = 1;
     raster_into_eps = 0;
@@ -845,6 +855,8 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
     settings.frame_down = dots_down_ / dpi;
     output_portrait = 1;
 
+    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi))
+        return false;
     // A standard metafile has 16-bit coordinates.
     const int width = static_cast<int>(dots_across_), height = static_cast<int>(dots_down_);
     const int largest = type_ == kEnhancedMetafile ? 1 << 30 : kLargestMetafileCoordinate;

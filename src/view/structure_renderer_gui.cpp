@@ -537,6 +537,53 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
     DrawLabel(device, atom, y, z);
 }
 
+bool StructureFrameHolds(int device, int width, int height, double dots_per_inch)
+{
+    const PlotFont& font = AtomPlotParams.label_font;
+    const double size = std::abs(font.point_size) * dots_per_inch / 72.0;
+    int line_height = 0;
+    CaptionWidth measure;
+    if (device == kPlotDevicePostScript) {
+        line_height = RoundHalfAway(size);
+        measure = [size](const std::string& text) { return static_cast<int>(std::ceil(PsTextWidth(text, size))); };
+    } else {
+        if (!current_dc)
+            return true;
+        line_height = static_cast<int>(size);
+        current_dc->SetFont(FontOfDeviceHeight(font.face, line_height, *current_dc));
+        measure = [](const std::string& text) {
+            wxCoord text_width = 0, text_height = 0;
+            current_dc->GetTextExtent(FromBytes(text), &text_width, &text_height);
+            return static_cast<int>(text_width);
+        };
+    }
+    // The atoms and their labels want two lines of the label font either
+    // way.
+    if (width < 2 * line_height || height < 2 * line_height)
+        return false;
+    modes_available = mode_counts[0] > 0 ? 1 : 0;
+    if (!CaptionShown())
+        return true;
+    // The caption as DrawCaption lays it out: it leaves the structure half
+    // the height, and breaks between words, not inside one.
+    const CaptionBlock block =
+        LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
+    if (block.room <= 0 || 2 * block.top < height)
+        return false;
+    for (const std::string& text : {model_title, StructureCaption()}) {
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t end = text.find(' ', from);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > from && measure(text.substr(from, end - from)) > block.room)
+                return false;
+            from = end + 1;
+        }
+    }
+    return true;
+}
+
 void DrawStructure(int clear_background, int device)
 {
     modes_available = mode_counts[0] > 0 ? 1 : 0;
