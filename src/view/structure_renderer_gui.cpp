@@ -162,10 +162,11 @@ void DrawLabel(int device, int atom, double y, double z)
         const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
         const std::string shown = "(" + PsEscape(text) + ") ";
         if (PostScriptSettings.black_and_white) {
-            // A white box behind the text, from its descenders to its
-            // capitals, as on the other devices.
+            // A white box behind the text, from its base line to a hair
+            // above its capitals (the font's are 0.68 of its size high), as
+            // on the other devices no larger than the letters.
             const double size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
-            const int half = RoundHalfAway(0.55 * size), lift = RoundHalfAway(0.23 * size);
+            const int half = RoundHalfAway(0.37 * size), lift = RoundHalfAway(0.33 * size);
             PsSetGray(1.0);
             if (output_portrait)
                 PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", py + shift - lift, px));
@@ -564,11 +565,11 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
     modes_available = mode_counts[0] > 0 ? 1 : 0;
     if (!CaptionShown())
         return true;
-    // The caption as DrawCaption lays it out: it leaves the structure half
-    // the height, and breaks between words, not inside one.
+    // The caption as DrawCaption lays it out: it leaves the structure a
+    // third of the height, and breaks between words, not inside one.
     const CaptionBlock block =
         LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
-    if (block.room <= 0 || 2 * block.top < height)
+    if (block.room <= 0 || 3 * block.top < height)
         return false;
     for (const std::string& text : {model_title, StructureCaption()}) {
         std::size_t from = 0;
