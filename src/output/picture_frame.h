@@ -19,5 +19,6 @@ bool PictureHolds(int kind, int device, double across, double down, double dots_
 // the least of the frame made higher, made wider, or made larger alike.
 PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch);
 // PictureHolds; when the frame does not hold the picture, the message
-// naming the smallest frame that does (in inches), and false.
+// naming the smallest frame that does (in inches), and false. A picture
+// drawn in place of the program's (picture_stand_in) is not measured.
 bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch);

@@ -3,6 +3,7 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
+#include "output/output_hooks.h"
 #include "output/output_state.h"
 #include "spectra/device_drawing_gui.h"
 #include "spectra/spectra_plot.h"
@@ -67,6 +68,10 @@ PictureFrame SmallestHoldingFrame(int kind, int device, double across, double do
 
 bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch)
 {
+    // A picture a test draws in place of the program's has no text of the
+    // program's to hold.
+    if (picture_stand_in)
+        return true;
     if (PictureHolds(kind, device, across, down, dots_per_inch))
         return true;
     const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch);
