@@ -14,11 +14,13 @@
 #include "output/output_hooks.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "output/picture_frame.h"
 #include "output/postscript.h"
 #include "output/postscript_settings_dialog.h"
 #include "output/raster_writer.h"
 #include "platform/clipboard.h"
 #include "platform/metafile_dc.h"
+#include "spectra/device_drawing_gui.h"
 #include "view/atoms_window.h"
 #include "view/structure_view.h"
 
@@ -196,6 +198,10 @@ bool Cpostsc::Run(int, int target, wxWindow* window, const wxString& picture)
         height = (ps.portrait ? ps.printable_height : ps.printable_width) * dpi;
         x = y = 0.0;
     }
+    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi)) {
+        output_error = 1;
+        return false;
+    }
     output_device = kOutputPostScript;
     output_portrait = ps.portrait;
     output_monochrome = ps.black_and_white;
@@ -358,6 +364,10 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     case 16: pixel_size_index_ = 2; break;
     default: pixel_size_index_ = 3; break;
     }
+    // A 16-bit setting beside another type than BMP is written in 24 bits:
+    // the dialog shows it so.
+    if (pixel_size_index_ == 2 && file_type_index_ != 0)
+        pixel_size_index_ = 3;
     coarse_ = OutputSettings.pattern_series != 0 ? 1 : 0;
     shown_unit_ = KnownUnit(OutputSettings.frame_units);
     unit_index_ = shown_unit_ - 1;
@@ -383,6 +393,7 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     BindInt(ID_MEMORY, &memory_kb_);
     UpdateCaption();
     Bind(wxEVT_RADIOBOX, &Craster::OnUnits, this, ID_UNITS);
+    Bind(wxEVT_RADIOBOX, &Craster::OnFileType, this, ID_FILE_TYPE);
     Layout();
     Fit();
     if (RunModal() != wxID_OK)
@@ -403,6 +414,10 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     }
     raster.frame_across = dots_across / raster.dots_per_inch;
     raster.frame_down = dots_down / raster.dots_per_inch;
+    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch)) {
+        output_error = 1;
+        return false;
+    }
 
     output_portrait = 1;
     raster_into_eps = 0;
@@ -491,8 +506,24 @@ void Craster::UpdateCaption()
     SetControlLabel(ID_RESOLUTION_LABEL,
                     FromBytes(FormatString("Current screen resolution (dots per %s): %d", length_unit_names[unit].c_str(),
                                            RoundHalfAway(output_dots_per_inch * length_unit_factor))));
-    if (auto* sizes = wxDynamicCast(FindWindow(ID_PIXEL_SIZE), wxRadioBox))
-        sizes->Enable(2, file_type_index_ == 0);
+    ShowDepthsOfFileType();
+}
+
+void Craster::OnFileType(wxCommandEvent&) { ShowDepthsOfFileType(); }
+
+void Craster::ShowDepthsOfFileType()
+{
+    auto* types = wxDynamicCast(FindWindow(ID_FILE_TYPE), wxRadioBox);
+    auto* sizes = wxDynamicCast(FindWindow(ID_PIXEL_SIZE), wxRadioBox);
+    if (!types || !sizes)
+        return;
+    // Only a BMP file holds 16-bit pixels; for the other types the choice
+    // moves to 24 bits where the user sees it, so that no file is written
+    // in a depth other than the one shown.
+    const bool bmp = types->GetSelection() == 0;
+    sizes->Enable(2, bmp);
+    if (!bmp && sizes->GetSelection() == 2)
+        sizes->SetSelection(3);
 }
 
 void Craster::CreateControls()
@@ -824,6 +855,8 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
     settings.frame_down = dots_down_ / dpi;
     output_portrait = 1;
 
+    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi))
+        return false;
     // A standard metafile has 16-bit coordinates.
     const int width = static_cast<int>(dots_across_), height = static_cast<int>(dots_down_);
     const int largest = type_ == kEnhancedMetafile ? 1 << 30 : kLargestMetafileCoordinate;

@@ -91,8 +91,11 @@ public:
 private:
     void CreateControls();
     void OnUnits(wxCommandEvent& event);
+    void OnFileType(wxCommandEvent& event);
     void ConvertFrameUnits();
     void UpdateCaption();
+    // Enables the 16-bit choice for the file type selected in the dialog.
+    void ShowDepthsOfFileType();
 
     std::string title_;
     int file_type_index_ = 0;

@@ -5,6 +5,8 @@
 #include "output/graphics_output_gui.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "output/picture_frame.h"
+#include "spectra/device_drawing_gui.h"
 
 #include <wx/dc.h>
 
@@ -41,6 +43,13 @@ void PrintWindowPicture(wxWindow* window, int kind)
     graph_kind = kind;
     Cgprint options;
     if (!options.Run(window))
+        return;
+    // A frame is checked at a printer's usual resolution: the layout in
+    // inches hardly depends on it.
+    constexpr double kPrinterDotsPerInch = 300.0;
+    if (PrintSettings.use_frame &&
+        !FrameHoldsPicture(kind == 3 ? 1 : 0, kPlotDeviceContext, PrintSettings.frame_across * kPrinterDotsPerInch,
+                           PrintSettings.frame_down * kPrinterDotsPerInch, kPrinterDotsPerInch))
         return;
     wxPrintData print_data;
     print_data.SetColour(PrintSettings.colour != 0);

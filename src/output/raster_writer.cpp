@@ -34,6 +34,9 @@ constexpr unsigned char kSixteenColours[16][3] = {
     {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
 
 constexpr int kCubeStep = 51;
+// The brightness (in thousandths of a component's 255) from which a pixel
+// of a 1-bit picture is white: a pixel a fifth covered by ink is black.
+constexpr int kOneBitWhite = 200000;
 constexpr int kCubeColours = 216;
 constexpr int kGreys = 40;
 
@@ -190,8 +193,12 @@ void ConvertRasterBand(const unsigned char* rgb, int surface_rows, RasterWriterS
         std::memset(to, 0, state.row_stride);
         switch (bits) {
         case 1:
+            // The picture is drawn smoothed: a thin stroke or a small
+            // letter is grey at its edges and often grey all through, and a
+            // cut at half the brightness breaks it up. Only the ground and
+            // the faintest fringe stay white; ink is black.
             for (int x = 0; x < pixels; ++x, from += 3)
-                if (299 * from[0] + 587 * from[1] + 114 * from[2] >= 128000)
+                if (299 * from[0] + 587 * from[1] + 114 * from[2] >= kOneBitWhite)
                     to[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
             break;
         case 4:

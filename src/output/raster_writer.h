@@ -132,7 +132,7 @@ struct RasterWriterState {
 
 // Converts the rows of a band drawn top-down as RGB (3 bytes a pixel,
 // W + 1 pixels a row, surface_rows rows) into state.band at the state's
-// depth: 1 bit by a threshold on the brightness (set bit white), 4 and 8
+// depth: 1 bit white (set bit) for the white ground only, any ink black, 4 and 8
 // bits the nearest palette entry, 16 bits 5-5-5, 24 bits blue, green, red.
 // Only the band's own rows (the bottom band_last_index + 1) are converted.
 void ConvertRasterBand(const unsigned char* rgb, int surface_rows, RasterWriterState& state);

@@ -7,6 +7,10 @@
 // offset added to every y (negative for lower raster bands). The fourth
 // argument is not used.
 void PlotSpectra(int device, double width, double height, double unused, double dots_per_inch, double offset);
+// Whether the spectra picture of width x height device units, laid out as
+// PlotSpectra lays it out, holds its text and axes readably (device 0
+// measures its text on current_dc).
+bool SpectraFrameHolds(int device, int width, int height, double dots_per_inch);
 
 // An observed curve as dashes (black-and-white output): kind 0 infrared,
 // 1 Raman, 2 NRVS (scaled by GetScaledObservedNrvs, divided by

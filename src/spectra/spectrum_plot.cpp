@@ -501,7 +501,7 @@ void SetTextSize(SpectrumPlot& p, double size)
 
 int PanelBoxHeight(const SpectrumPlot& p) { return (p.bottom + p.tick) - (p.top - p.tick); }
 
-SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset)
+SpectrumPlot LayOutSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset)
 {
     SpectrumPlot p;
     p.device = device;
@@ -510,8 +510,7 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     p.offset = offset;
     p.dots_per_inch = dots_per_inch;
     ApplyZeroDefaults();
-    ResetIntensityMessages();
-    SpectraPlotSettings& s = SpectraPlotParams;
+    const SpectraPlotSettings& s = SpectraPlotParams;
     const int c = Config();
 
     // Selections.
@@ -534,14 +533,12 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     p.computed[kIxsPanel] = ixs_enabled != 0;
     p.computed[kPedPanel] = show_ped_curves != 0;
 
-    UpdateNrvsLineNorm();
-
     // Text and vertical layout.
     p.tick = Trunc(0.2 * dots_per_inch + 0.4999);
     p.minor_tick = Trunc(0.1 * dots_per_inch + 0.4999);
     SetTextSize(p, std::abs(s.font.point_size) * dots_per_inch / 72.0);
 
-    // Horizontal layout and grid.
+    // Horizontal layout.
     p.left = Trunc(0.3 * dots_per_inch + 0.4999) + 10;
     p.minimum = s.min_wavenumber;
     p.maximum = s.max_wavenumber;
@@ -549,8 +546,21 @@ SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_
     // Without a range, or without room between the margins, only the
     // frame, the title and the legends are drawn.
     p.has_range = range > 0.0 && std::isfinite(range) && width - 2 * p.left > 0;
-    if (p.has_range) {
+    if (p.has_range)
         p.scale = (width - 2 * p.left) / range;
+    return p;
+}
+
+SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset)
+{
+    SpectrumPlot p = LayOutSpectrumPlot(device, width, height, dots_per_inch, offset);
+    ResetIntensityMessages();
+    UpdateNrvsLineNorm();
+    SpectraPlotSettings& s = SpectraPlotParams;
+
+    // The grid.
+    if (p.has_range) {
+        const double range = p.maximum - p.minimum;
         p.step = range > 2000.0 ? 4.0 : range > 1000.0 ? 2.0 : 1.0;
         const double narrowest = NarrowestLine(p);
         while (p.step > kGridStepPerHalfWidth * narrowest && range / (p.step / 2.0) + 0.4999 <= kMaxGridIntervals)
@@ -998,8 +1008,11 @@ std::vector<PlotText> FitHeader(SpectrumPlot& p, const std::function<std::string
         SetTextSize(p, size);
         std::vector<PlotText> fitted = FitLegend(p, species_label, width_at ? width_at(size) : TextWidth());
         // Small pictures get a smaller text: the texts above and below
-        // leave at least half the height to the panels.
-        if (2 * PanelBoxHeight(p) >= p.height || size <= smallest || !width_at)
+        // leave at least half the height to the panels, and no field of
+        // the header breaks.
+        if (size <= smallest || !width_at)
+            return fitted;
+        if (2 * PanelBoxHeight(p) >= p.height && HeaderFieldsFit(p, LegendTexts(p, species_label), width_at(size)))
             return fitted;
         size = std::max(smallest, size * kStep);
     }
@@ -1016,4 +1029,54 @@ std::vector<PlotText> FitLegend(SpectrumPlot& p, const std::function<std::string
         LayOutPanels(p);
     }
     return fitted;
+}
+
+bool HeaderFieldsFit(const SpectrumPlot& p, const std::vector<PlotText>& header, const TextWidth& width)
+{
+    if (!width)
+        return true;
+    const int room = TextRoom(p);
+    for (const PlotText& line : header) {
+        // A line of fields breaks between them; a line without (the
+        // title) between its words.
+        std::vector<std::size_t> ends = line.breaks;
+        if (ends.empty())
+            ends = WordBreaks(line.text);
+        ends.push_back(line.text.size());
+        std::size_t from = 0;
+        for (std::size_t end : ends) {
+            if (end <= from)
+                continue;
+            const std::string piece = WithoutLeadingBlanks(line.text.substr(from, end - from));
+            if (!piece.empty() && width(piece) > room)
+                return false;
+            from = end;
+        }
+    }
+    return true;
+}
+
+bool SpectrumPlotHolds(const SpectrumPlot& p, const std::vector<PlotText>& header, const TextWidth& width)
+{
+    if (TextRoom(p) <= 0 || 2 * PanelBoxHeight(p) < p.height || !HeaderFieldsFit(p, header, width))
+        return false;
+    if (!p.has_range)
+        return true;
+    // Ticks closer than about a thirtieth of an inch run into a block.
+    const std::vector<AxisTick> ticks = AxisTicks(p);
+    const int gap = std::max(3, static_cast<int>(std::ceil(p.dots_per_inch / 30.0)));
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        if (ticks[i].x - ticks[i - 1].x < gap)
+            return false;
+    if (!width || ticks.size() < 2)
+        return true;
+    std::vector<int> widths;
+    for (const AxisTick& tick : ticks)
+        widths.push_back(width(tick.label));
+    const AxisLabelSpan unit = AxisUnitSpan(p, width(AxisUnit()));
+    if (unit.left < p.left)
+        return false;
+    const std::vector<bool> labelled =
+        LabelledAxisTicks(p, ticks, widths, p.width - unit.left + std::max(1, p.font_height));
+    return std::count(labelled.begin(), labelled.end(), true) >= 2;
 }

@@ -116,6 +116,10 @@ struct SpectrumPlot {
 // of the shown orientation). Device 0 draws on a device context, 2 writes
 // PostScript (texts stand on their base line there).
 SpectrumPlot ComputeSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset);
+// Its layout alone, as ComputeSpectrumPlot lays it out (selections, text
+// size, margins, the horizontal scale), without the curves and without
+// writing what a plot writes.
+SpectrumPlot LayOutSpectrumPlot(int device, int width, int height, double dots_per_inch, int offset);
 
 // The text size (device units) and what follows from it: the font
 // height, the line spacing, the panels' top under the header lines (as
@@ -236,8 +240,22 @@ std::vector<PlotText> FitLegend(SpectrumPlot& plot, const std::function<std::str
                                 const TextWidth& width);
 // The header as FitLegend fits it, at the plot's text size or, where the
 // header lines and the axis labels would leave the panels' box less than
-// half the picture's height, at the largest size down to 4 points (by
-// steps of a tenth) at which they leave it that much. width_at gives the
+// half the picture's height or a field of the header would break, at the
+// largest size down to 4 points (by steps of a tenth) at which they leave
+// it that much and every field fits. width_at gives the
 // measure of the text at a size; the plot keeps the size chosen.
 std::vector<PlotText> FitHeader(SpectrumPlot& plot, const std::function<std::string(int)>& species_label,
                                 const std::function<TextWidth(double size)>& width_at);
+
+// Whether every field of the header lines (every word of a line without
+// fields, the title) is no wider than the room, so that lines break only
+// between them.
+bool HeaderFieldsFit(const SpectrumPlot& plot, const std::vector<PlotText>& header, const TextWidth& width);
+// Whether a plot laid out and fitted (FitHeader) holds its text and axes
+// readably: its header leaves the panels half the height, no field of a
+// header line is wider than the room (so no line breaks inside a field),
+// the ticks of the axis stand apart, and at least two of them carry their
+// number with the unit beside them. header holds the header's lines
+// before fitting (LegendTexts), width the text's measure at the plot's
+// size.
+bool SpectrumPlotHolds(const SpectrumPlot& plot, const std::vector<PlotText>& header, const TextWidth& width);

@@ -319,3 +319,18 @@ void PlotSpectra(int device, double width, double height, double, double dots_pe
     DrawTexts(plot, FitTexts(plot, PedTexts(plot), text_width));
     DrawTexts(plot, legend);
 }
+
+bool SpectraFrameHolds(int device, int width, int height, double dots_per_inch)
+{
+    if (device != kPlotDevicePostScript && !current_dc)
+        return true;
+    // The layout that PlotSpectra draws, fitted the same way; the font
+    // height it notes is put back.
+    const int noted_height = SpectraPlotParams.font.device_height;
+    SpectrumPlot plot = LayOutSpectrumPlot(device, width, height, dots_per_inch, 0);
+    FitHeader(plot, SpeciesLabel, [device](double size) { return DeviceTextWidthAt(device, size); });
+    const bool holds =
+        SpectrumPlotHolds(plot, LegendTexts(plot, SpeciesLabel), DeviceTextWidthAt(device, plot.text_size));
+    SpectraPlotParams.font.device_height = noted_height;
+    return holds;
+}

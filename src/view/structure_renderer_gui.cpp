@@ -105,6 +105,52 @@ struct DrawSetup {
 
 DrawSetup* setup = nullptr;
 
+// Where a label's letters lie within its text extent, as fractions of the
+// extent: the text drawn on a bitmap of its own in the same font, and the
+// box of its ink. The whole extent when nothing is drawn.
+struct InkBox {
+    double left = 0.0, top = 0.0, right = 1.0, bottom = 1.0;
+};
+InkBox LabelInk(const wxDC& dc, const wxString& label)
+{
+    InkBox box;
+    wxFont font = dc.GetFont();
+    if (!font.IsOk())
+        return box;
+    // A font of at most 64 pixels: the ink's place scales with the size.
+    if (font.GetPixelSize().y > 64)
+        font.SetPixelSize(wxSize(0, 64));
+    wxBitmap bitmap(1, 1, 24);
+    wxMemoryDC measure(bitmap);
+    measure.SetFont(font);
+    wxCoord w = 0, h = 0;
+    measure.GetTextExtent(label, &w, &h);
+    if (w <= 0 || h <= 0)
+        return box;
+    measure.SelectObject(wxNullBitmap);
+    bitmap = wxBitmap(w, h, 24);
+    measure.SelectObject(bitmap);
+    measure.SetBackground(*wxWHITE_BRUSH);
+    measure.Clear();
+    measure.SetTextForeground(*wxBLACK);
+    measure.DrawText(label, 0, 0);
+    measure.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (image.GetGreen(x, y) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return box;
+    return {static_cast<double>(left) / w, static_cast<double>(top) / h, static_cast<double>(right + 1) / w,
+            static_cast<double>(bottom + 1) / h};
+}
+
 void DrawLabel(int device, int atom, double y, double z)
 {
     const std::string text = AtomLabelText(atom);
@@ -116,10 +162,11 @@ void DrawLabel(int device, int atom, double y, double z)
         const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
         const std::string shown = "(" + PsEscape(text) + ") ";
         if (PostScriptSettings.black_and_white) {
-            // A white box behind the text, from its descenders to its
-            // capitals, as on the other devices.
+            // A white box behind the text, from its base line to a hair
+            // above its capitals (the font's are 0.68 of its size high), as
+            // on the other devices no larger than the letters.
             const double size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
-            const int half = RoundHalfAway(0.55 * size), lift = RoundHalfAway(0.23 * size);
+            const int half = RoundHalfAway(0.37 * size), lift = RoundHalfAway(0.33 * size);
             PsSetGray(1.0);
             if (output_portrait)
                 PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", py + shift - lift, px));
@@ -140,10 +187,16 @@ void DrawLabel(int device, int atom, double y, double z)
     const int left = ScreenX(y) - w / 2, top = ScreenY(z) - h / 2;
     if (setup && setup->monochrome) {
         // On a grey or a stipple black text does not read: it stands on a
-        // white box.
-        const int pad = std::max(1, static_cast<int>(h) / 8);
+        // white box, no larger than its letters and a hair around them,
+        // so that the atom's disc shows around it.
+        const InkBox ink = LabelInk(*dc, label);
+        const int hair = std::max(1, static_cast<int>(h) / 12);
+        const int box_left = left + static_cast<int>(std::floor(ink.left * w)) - hair;
+        const int box_top = top + static_cast<int>(std::floor(ink.top * h)) - hair;
+        const int box_right = left + static_cast<int>(std::ceil(ink.right * w)) + hair;
+        const int box_bottom = top + static_cast<int>(std::ceil(ink.bottom * h)) + hair;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
-        dc->DrawRectangle(left - pad, top, w + 2 * pad, h);
+        dc->DrawRectangle(box_left, box_top, box_right - box_left, box_bottom - box_top);
         setup->Select(setup->rim);
     }
     DrawTextOn(*dc, label, left, top);
@@ -483,6 +536,53 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
         FillDisc(radius, y, z);
     }
     DrawLabel(device, atom, y, z);
+}
+
+bool StructureFrameHolds(int device, int width, int height, double dots_per_inch)
+{
+    const PlotFont& font = AtomPlotParams.label_font;
+    const double size = std::abs(font.point_size) * dots_per_inch / 72.0;
+    int line_height = 0;
+    CaptionWidth measure;
+    if (device == kPlotDevicePostScript) {
+        line_height = RoundHalfAway(size);
+        measure = [size](const std::string& text) { return static_cast<int>(std::ceil(PsTextWidth(text, size))); };
+    } else {
+        if (!current_dc)
+            return true;
+        line_height = static_cast<int>(size);
+        current_dc->SetFont(FontOfDeviceHeight(font.face, line_height, *current_dc));
+        measure = [](const std::string& text) {
+            wxCoord text_width = 0, text_height = 0;
+            current_dc->GetTextExtent(FromBytes(text), &text_width, &text_height);
+            return static_cast<int>(text_width);
+        };
+    }
+    // The atoms and their labels want two lines of the label font either
+    // way.
+    if (width < 2 * line_height || height < 2 * line_height)
+        return false;
+    modes_available = mode_counts[0] > 0 ? 1 : 0;
+    if (!CaptionShown())
+        return true;
+    // The caption as DrawCaption lays it out: it leaves the structure a
+    // third of the height, and breaks between words, not inside one.
+    const CaptionBlock block =
+        LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
+    if (block.room <= 0 || 3 * block.top < height)
+        return false;
+    for (const std::string& text : {model_title, StructureCaption()}) {
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t end = text.find(' ', from);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > from && measure(text.substr(from, end - from)) > block.room)
+                return false;
+            from = end + 1;
+        }
+    }
+    return true;
 }
 
 void DrawStructure(int clear_background, int device)

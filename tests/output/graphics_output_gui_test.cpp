@@ -352,6 +352,108 @@ TEST_F(OutputCommands, RasterFilesHaveTheFrameTimesTheResolution)
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 
+// The bits a pixel of a written raster file, as outside readers find them:
+// Pillow's mode (1 bit "1", a palette or grey "P" or "L" 8 bits, "RGB" 24
+// bits), and for a BMP file, where Pillow reads 16 bits as "RGB" too,
+// libmagic's word on its header ("... x 16"); 0 when neither reads it.
+int WrittenDepth(const std::string& path, int type)
+{
+    if (type == kRasterBmp) {
+        const ToolRun run = RunTool("file -b " + Quoted(path), path + ".file.log");
+        for (int bits : {1, 8, 16, 24})
+            if (run.output.find(" x " + std::to_string(bits) + ",") != std::string::npos)
+                return bits;
+        return 0;
+    }
+    const std::string info = PillowInfo(path);
+    if (info.find(" RGB ") != std::string::npos)
+        return 24;
+    if (info.find(" P ") != std::string::npos || info.find(" L ") != std::string::npos)
+        return 8;
+    if (info.find(" 1 ") != std::string::npos)
+        return 1;
+    return 0;
+}
+
+// The pixel-size choice as a user has it: a click on a disabled choice
+// does nothing.
+void ClickPixelSize(wxWindow* dialog, int item)
+{
+    if (ItemEnabled(dialog, Craster::ID_PIXEL_SIZE, item))
+        SelectRadioItem(dialog, Craster::ID_PIXEL_SIZE, item);
+}
+
+int ShownPixelSize(wxWindow* dialog)
+{
+    auto* box = wxDynamicCast(dialog->FindWindow(Craster::ID_PIXEL_SIZE), wxRadioBox);
+    return box ? box->GetSelection() : -1;
+}
+
+TEST_F(OutputCommands, TheSixteenBitChoiceFollowsTheFileTypeFromEveryTypeTheDialogRemembers)
+{
+    const char* const types[] = {".BMP", ".PCX", ".TIF", ".PNG"};
+    for (int remembered = 0; remembered < 4; ++remembered)
+        for (int remembered_bits : {16, 24}) {
+            RasterSettings.file_type = remembered + 1;
+            RasterSettings.bits_per_pixel = remembered_bits;
+            ModalScript script(&recorder_);
+            script.On("Raster (Bitmap) File - Atoms Window", [&](wxDialog& d) {
+                const std::string opened = std::string("opened with ") + types[remembered] + " at " +
+                                           std::to_string(remembered_bits) + " bits";
+                EXPECT_EQ(ItemEnabled(&d, Craster::ID_PIXEL_SIZE, 2), remembered == 0) << opened;
+                EXPECT_EQ(ShownPixelSize(&d), remembered == 0 && remembered_bits == 16 ? 2 : 3) << opened;
+                // Every type in turn, and back: the choice follows each.
+                for (int type : {0, 1, 2, 3, 0, 3, 0, 1}) {
+                    SelectRadioItem(&d, Craster::ID_FILE_TYPE, type);
+                    EXPECT_EQ(ItemEnabled(&d, Craster::ID_PIXEL_SIZE, 2), type == 0) << opened << ", then " << types[type];
+                    ClickPixelSize(&d, 2);
+                    EXPECT_EQ(ShownPixelSize(&d), type == 0 ? 2 : 3) << opened << ", then " << types[type];
+                }
+                ClickButton(&d, wxID_CANCEL);
+            });
+            Craster dialog;
+            EXPECT_FALSE(dialog.Run(0, nullptr, "Atoms Window"));
+            EXPECT_TRUE(script.Done());
+        }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+TEST_F(OutputCommands, EveryRasterFileHasTheDepthTheDialogShowedOnOk)
+{
+    const char* const extensions[] = {"bmp", "pcx", "tif", "png"};
+    const int depths[] = {1, 8, 16, 24};
+    for (int type = 0; type < 4; ++type)
+        for (int size = 0; size < 4; ++size) {
+            const std::string name = std::string("d") + std::to_string(depths[size]) + "." + extensions[type];
+            SCOPED_TRACE(name);
+            // The dialog remembers another type, and 16 bits where it may.
+            RasterSettings.file_type = (type + 1) % 4 + 1;
+            RasterSettings.bits_per_pixel = RasterSettings.file_type == kRasterBmp ? 16 : 24;
+            const std::string path = dir_.File(name);
+            int shown = -1;
+            ModalScript script(&recorder_);
+            script.On("Raster (Bitmap) File - Spectra Window", [&](wxDialog& d) {
+                SelectRadioItem(&d, Craster::ID_FILE_TYPE, type);
+                ClickPixelSize(&d, size);
+                shown = ShownPixelSize(&d);
+                SetFieldText(&d, Craster::ID_ACROSS, "1.5");
+                SetFieldText(&d, Craster::ID_DOWN, "1");
+                SetFieldText(&d, Craster::ID_DOTS_PER_UNIT, "40");
+                ClickButton(&d, wxID_OK);
+            });
+            script.Answer(kRasterChooser, wxID_OK, GivePath(path));
+            Craster dialog;
+            EXPECT_TRUE(dialog.Run(1, nullptr, "Spectra Window"));
+            EXPECT_TRUE(script.Done());
+            ASSERT_GE(shown, 0);
+            // 16 bits is there for BMP only; elsewhere the click leaves 24.
+            EXPECT_EQ(depths[shown], type != 0 && size == 2 ? 24 : depths[size]);
+            EXPECT_EQ(WrittenDepth(path, type + 1), depths[shown]) << PillowInfo(path);
+            EXPECT_EQ(RasterSettings.bits_per_pixel, depths[shown]);
+        }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
 TEST_F(OutputCommands, RasterDialogRefusesFramesOfNoSize)
 {
     const std::string path = dir_.File("never.png");

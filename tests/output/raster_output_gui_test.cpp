@@ -214,7 +214,7 @@ TEST_F(RasterOutput, EveryFormatAndDepthInOneBandAndInManyDecodesToThePicture)
 
         // Against the original: exact at 24 bits, within the 5-bit step at
         // 16 bits, the nearest palette colour at 4 and 8 bits, the
-        // brightness threshold at 1 bit.
+        // brightness threshold at 1 bit (ink darker than 4/5 white is black).
         ASSERT_EQ(one.width, kWidth);
         ASSERT_EQ(one.height, height);
         FillRasterPalette(c.bits);
@@ -231,7 +231,7 @@ TEST_F(RasterOutput, EveryFormatAndDepthInOneBandAndInManyDecodesToThePicture)
                         ok = ok && std::abs(o[k] - d[k]) <= 8;
                 } else if (c.bits == 1) {
                     const int brightness = 299 * o[0] + 587 * o[1] + 114 * o[2];
-                    const int expected = brightness >= 128000 ? 255 : 0;
+                    const int expected = brightness >= 200000 ? 255 : 0;
                     ok = d[0] == expected && d[1] == expected && d[2] == expected;
                 } else {
                     // The decoded colour is as near to the original as any

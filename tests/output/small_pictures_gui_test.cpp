@@ -419,8 +419,9 @@ void ExpectCaptionApart(const wxImage& image, double em, double pixels_per_inch,
 }
 
 // Black and white: no coloured pixel; each atom's label on white ground
-// (most of the box around its text white, and no dither there: few black
-// pixels with black diagonal but no black side neighbours).
+// (about half the box of its letters white, the rest their ink, and no
+// dither there: few black pixels with black diagonal but no black side
+// neighbours).
 void ExpectBlackAndWhite(const Written& p, double em, const std::string& what)
 {
     const wxImage& image = p.image;
@@ -438,10 +439,12 @@ void ExpectBlackAndWhite(const Written& p, double em, const std::string& what)
             continue;
         const int cx = static_cast<int>(std::lround(atom.x * p.pixels_per_dot));
         const int cy = static_cast<int>(std::lround(atom.y * p.pixels_per_dot));
+        // The letters' own box (the white box is no larger than they are):
+        // from a quarter em above the label's middle to a sixth below.
         const int half_width = static_cast<int>(0.2 * em * static_cast<double>(atom.label.size()));
-        const int half_height = static_cast<int>(0.45 * em);
+        const int above = static_cast<int>(0.25 * em), below = static_cast<int>(em / 6.0);
         int pixels = 0, white = 0, dither = 0;
-        for (int y = cy - half_height; y <= cy + half_height; ++y)
+        for (int y = cy - above; y <= cy + below; ++y)
             for (int x = cx - half_width; x <= cx + half_width; ++x) {
                 if (x < 0 || y < 0 || x >= w || y >= h)
                     continue;
@@ -452,7 +455,7 @@ void ExpectBlackAndWhite(const Written& p, double em, const std::string& what)
                     ++dither;
             }
         ASSERT_GT(pixels, 0) << what << ": the label " << atom.label << " at " << cx << ", " << cy;
-        EXPECT_GE(white, 0.55 * pixels) << what << ": the ground of the label " << atom.label << " at " << cx << ", "
+        EXPECT_GE(white, 0.45 * pixels) << what << ": the ground of the label " << atom.label << " at " << cx << ", "
                                         << cy;
         EXPECT_LE(dither, 0.02 * pixels) << what << ": dither around the label " << atom.label << " at " << cx
                                          << ", " << cy;

@@ -1,0 +1,24 @@
+// Frames too small for their picture: one rule for every output road (files,
+// printed pages, the clipboard). A picture holds its text and axes in a
+// frame when the structure's labels and caption, or the spectra's header,
+// axis numbers and ticks, laid out as the drawing lays them out, read
+// there; a smaller frame is refused before anything is written.
+#pragma once
+
+// A frame in dots of the output.
+struct PictureFrame {
+    double across = 0.0;
+    double down = 0.0;
+};
+
+// Whether the picture of kind (0 the structure, 1 the spectra) drawn on a
+// device (0 a device context, 2 PostScript) holds its text and axes in a
+// frame of across x down dots at dots_per_inch.
+bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch);
+// The smallest frame that holds it: the frame itself when it does, else
+// the least of the frame made higher, made wider, or made larger alike.
+PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch);
+// PictureHolds; when the frame does not hold the picture, the message
+// naming the smallest frame that does (in inches), and false. A picture
+// drawn in place of the program's (picture_stand_in) is not measured.
+bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch);

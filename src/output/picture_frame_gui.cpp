@@ -1,0 +1,95 @@
+// The smallest frame of a picture, measured with the drawing's own layout.
+#include "output/picture_frame.h"
+
+#include "base/report.h"
+#include "base/utilities.h"
+#include "output/output_hooks.h"
+#include "output/output_state.h"
+#include "spectra/device_drawing_gui.h"
+#include "spectra/spectra_plot.h"
+#include "view/structure_view.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch)
+{
+    const int width = RoundHalfAway(across), height = RoundHalfAway(down);
+    if (width < 1 || height < 1 || !(dots_per_inch > 0.0))
+        return false;
+    // A device context's text is measured on a memory context: the font
+    // of a height in dots has the same measure there.
+    wxBitmap bitmap(1, 1, 24);
+    wxMemoryDC measure(bitmap);
+    wxDC* const previous = current_dc;
+    if (device != kPlotDevicePostScript)
+        current_dc = &measure;
+    const bool holds = kind == 0 ? StructureFrameHolds(device, width, height, dots_per_inch)
+                                 : SpectraFrameHolds(device, width, height, dots_per_inch);
+    current_dc = previous;
+    return holds;
+}
+
+PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch)
+{
+    auto holds = [&](const PictureFrame& f) { return PictureHolds(kind, device, f.across, f.down, dots_per_inch); };
+    const PictureFrame asked{across, down};
+    if (holds(asked))
+        return asked;
+    // Sides of less than a dot grow from one dot, up to 100 inches.
+    const PictureFrame base{std::max(across, 1.0), std::max(down, 1.0)};
+    const double largest = 100.0 * std::max(dots_per_inch, 1.0);
+    std::vector<PictureFrame> found;
+    for (int way = 0; way < 3; ++way) {
+        const bool wider = way != 0, higher = way != 1;
+        const double cap = largest / std::min(wider ? base.across : largest, higher ? base.down : largest);
+        auto at = [&](double s) {
+            return PictureFrame{wider ? base.across * s : base.across, higher ? base.down * s : base.down};
+        };
+        if (cap <= 1.0 || !holds(at(cap)))
+            continue;
+        double low = 1.0, high = cap;
+        for (int step = 0; step < 30 && high / low > 1.001; ++step) {
+            const double middle = std::sqrt(low * high);
+            (holds(at(middle)) ? high : low) = middle;
+        }
+        found.push_back(at(high));
+    }
+    if (found.empty())
+        return asked;
+    return *std::min_element(found.begin(), found.end(), [](const PictureFrame& a, const PictureFrame& b) {
+        return a.across * a.down < b.across * b.down;
+    });
+}
+
+bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch)
+{
+    // A picture a test draws in place of the program's has no text of the
+    // program's to hold.
+    if (picture_stand_in)
+        return true;
+    if (PictureHolds(kind, device, across, down, dots_per_inch))
+        return true;
+    const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch);
+    // Hundredths of an inch, rounded up, and up again while the frame
+    // named does not hold the picture as it will be typed.
+    auto inches = [dots_per_inch](double dots) { return std::ceil(dots / dots_per_inch * 100.0 - 1e-6) / 100.0; };
+    double named_across = inches(smallest.across), named_down = inches(smallest.down);
+    for (int step = 0; step < 100; ++step) {
+        if (PictureHolds(kind, device, named_across * dots_per_inch, named_down * dots_per_inch, dots_per_inch))
+            break;
+        if (smallest.across > across)
+            named_across += 0.01;
+        if (smallest.down > down || smallest.across <= across)
+            named_down += 0.01;
+    }
+    ShowMessage(FormatString("A frame of %g x %g in. is too small for the picture's text and axes - the smallest "
+                             "frame that holds them is %.2f x %.2f in.",
+                             across / dots_per_inch, down / dots_per_inch, named_across, named_down),
+                "Error");
+    return false;
+}

@@ -1,0 +1,236 @@
+// Frames too small for their picture, on every output road (EPS, the four
+// raster files, WMF and EMF files and the clipboard, the printed page), for
+// the water and iron samples' spectra and structure: a frame of 1 x 1 inch
+// and one of a thousandth of an inch are refused with one message that
+// names the smallest frame holding the picture's text and axes, before a
+// file is asked for; nothing is written. The frame named is written
+// without a word and its reader takes it (Ghostscript for the EPS file,
+// Pillow for the rasters), and a frame a little smaller is refused again.
+#include "output/graphics_output_gui.h"
+#include "output/graphics_printout.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "spectra/settings/spectra_params.h"
+#include "support/decoded_image.h"
+#include "support/ghostscript.h"
+#include "support/gui_harness.h"
+#include "support/modal_script.h"
+#include "support/print_backends.h"
+#include "support/saved_globals.h"
+#include "view/calculated_sample.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Road { kEps, kRaster, kMetafile, kClipboard, kPrinted };
+
+struct RoadCase {
+    const char* name;
+    Road road;
+    int type;   // raster: the dialog's file type; metafile: its type (1 WMF, 2 EMF)
+    const char* extension;
+};
+struct Case {
+    RoadCase road;
+    const char* sample;
+    const char* sample_name;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.road.name << "_" << c.sample_name; }
+
+const RoadCase kRoads[] = {
+    {"eps", Road::kEps, 0, ".eps"},          {"bmp", Road::kRaster, 0, ".bmp"},
+    {"pcx", Road::kRaster, 1, ".pcx"},       {"tif", Road::kRaster, 2, ".tif"},
+    {"png", Road::kRaster, 3, ".png"},       {"wmf", Road::kMetafile, 1, ".wmf"},
+    {"emf", Road::kMetafile, 2, ".emf"},     {"wmf_clipboard", Road::kClipboard, 1, ""},
+    {"emf_clipboard", Road::kClipboard, 2, ""}, {"printed", Road::kPrinted, 0, ""},
+};
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (const RoadCase& r : kRoads)
+        for (const auto& s : {std::pair<const char*, const char*>{"water.qnr", "water"},
+                              std::pair<const char*, const char*>{"iron_tetrachloride.qnr", "iron_complex"}})
+            cases.push_back({r, s.first, s.second});
+    return cases;
+}
+
+class FrameTooSmall : public CalculatedSample, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        CalculatedSample::SetUp();
+        saved_.Keep(SpectraPlotParams, ir_curve, raman_curve, nrvs_curve, print_range, show_ped_curves, ixs_enabled,
+                    AtomPlotParams, PrintSettings, PostScriptSettings, RasterSettings, MetafileSettings,
+                    OutputSettings, graph_kind, output_device, output_monochrome, output_dots_per_inch, output_error);
+        SpectraPlotParams.font.point_size = 10;
+        SpectraPlotParams.font.face = "Times New Roman";
+        ir_curve = raman_curve = 1;
+        nrvs_curve = 0;
+        print_range = 1;
+        show_ped_curves = 0;
+        ixs_enabled = 0;
+        AtomPlotParams.label_mode = 1;
+        AtomPlotParams.show_title = 1;
+        AtomPlotParams.label_font.point_size = 10;
+        AtomPlotParams.label_font.face = "Times New Roman";
+        PrintSettings = PrintOutputSettings{};
+        PostScriptSettings = PostScriptOutputSettings{};
+        RasterSettings = RasterOutputSettings{};
+        MetafileSettings = MetafileOutputSettings{};
+        OutputSettings = GeneralOutputSettings{};
+        Cmetafile::fixed_screen_dpi = 96.0;
+    }
+    void TearDown() override
+    {
+        Cmetafile::fixed_screen_dpi = 0.0;
+        CloseOutputFile();
+        saved_.Restore();
+        CalculatedSample::TearDown();
+    }
+
+    // Writes the picture (kind 0 the structure, 1 the spectra) in a frame
+    // of across x down inches through the case's road; the dialogs seen.
+    std::vector<std::string> Write(int kind, double across, double down, const std::string& path, bool file_expected)
+    {
+        const RoadCase& r = GetParam().road;
+        const std::string window = kind == 0 ? "Atoms Window" : "Spectra Window";
+        graph_kind = kind == 0 ? 0 : 3;
+        output_error = 0;
+        ModalScript script(&rec_);
+        switch (r.road) {
+        case Road::kEps: {
+            PostScriptSettings.frame_across = across;
+            PostScriptSettings.frame_down = down;
+            PostScriptSettings.use_frame = 1;
+            PostScriptSettings.destination = 1;
+            script.On("Direct PostScript Output - " + window, Press(wxID_OK));
+            if (file_expected)
+                script.Answer("Write an EPS File", wxID_OK, GivePath(path));
+            Cpostsc dialog;
+            dialog.Run(3, kind, nullptr, window);
+            break;
+        }
+        case Road::kRaster: {
+            RasterSettings.frame_across = across;
+            RasterSettings.frame_down = down;
+            script.On("Raster (Bitmap) File - " + window, [&](wxDialog& dialog) {
+                SelectRadioItem(&dialog, Craster::ID_FILE_TYPE, r.type);
+                ClickButton(&dialog, wxID_OK);
+            });
+            if (file_expected)
+                script.Answer("Write a raster file", wxID_OK, GivePath(path));
+            Craster dialog;
+            dialog.Run(kind, nullptr, window);
+            break;
+        }
+        case Road::kMetafile:
+        case Road::kClipboard: {
+            MetafileSettings.frame_across = across;
+            MetafileSettings.frame_down = down;
+            const bool clipboard = r.road == Road::kClipboard;
+            script.On("Windows Metafile - " + window, [&](wxDialog& dialog) {
+                SelectRadioItem(&dialog, Cmetafile::ID_DESTINATION, clipboard ? 1 : 0);
+                SelectRadioItem(&dialog, Cmetafile::ID_TYPE, r.type);
+                ClickButton(&dialog, wxID_OK);
+            });
+            if (file_expected && !clipboard)
+                script.Answer(r.type == 2 ? "Write a Windows (Enhanced) Metafile" : "Write a Windows Metafile",
+                              wxID_OK, GivePath(path));
+            Cmetafile dialog;
+            dialog.Run(kind, nullptr, window);
+            break;
+        }
+        case Road::kPrinted: {
+            PrintSettings.use_frame = 1;
+            PrintSettings.frame_across = across;
+            PrintSettings.frame_down = down;
+            ScopedPostScriptPrinting postscript;
+            script.On(kind == 0 ? "Print Structure Image" : "Print Vibrational Spectra", Press(wxID_OK));
+            if (file_expected)
+                script.On("Print", Press(wxID_CANCEL));
+            PrintWindowPicture(nullptr, graph_kind);
+            break;
+        }
+        }
+        EXPECT_TRUE(script.Done()) << GetParam().road.name;
+        return script.Dialogs();
+    }
+
+    SavedGlobals saved_;
+};
+
+// The smallest frame a message names, in inches; false when it names none.
+bool NamedFrame(const std::string& message, double& across, double& down)
+{
+    const std::string lead = "the smallest frame that holds them is ";
+    const std::size_t at = message.find(lead);
+    return at != std::string::npos &&
+           std::sscanf(message.c_str() + at + lead.size(), "%lf x %lf in.", &across, &down) == 2;
+}
+
+TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate(GetParam().sample));
+    const RoadCase& r = GetParam().road;
+    const bool file_road = r.road == Road::kEps || r.road == Road::kRaster || r.road == Road::kMetafile;
+    for (int kind : {1, 0}) {
+        const std::string picture = kind == 0 ? "structure" : "spectra";
+        for (const double side : {1.0, 0.001}) {
+            const std::string what = picture + " at " + std::to_string(side) + " in";
+            const std::string path = dir_.File(picture + "_small" + r.extension);
+            rec_.Clear();
+            const std::vector<std::string> dialogs = Write(kind, side, side, path, false);
+            EXPECT_EQ(dialogs.size(), 1u) << what << ": only the road's own dialog";
+            const std::vector<std::string> shown = rec_.Shown();
+            ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
+            EXPECT_EQ(shown[0].rfind("[Error] A frame of ", 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find("is too small for the picture's text and axes"), std::string::npos) << shown[0];
+            double across = 0.0, down = 0.0;
+            ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
+            EXPECT_GE(across, side) << what;
+            EXPECT_GE(down, side) << what;
+            EXPECT_GT(across * down, side * side) << what;
+            EXPECT_LT(across * down, 30.0) << what << ": " << shown[0];
+            if (file_road) {
+                EXPECT_FALSE(wxFileExists(path)) << what;
+            }
+            // The frame named holds the picture; a little less does not.
+            if (r.road == Road::kPrinted)
+                continue;
+            rec_.Clear();
+            const std::string named = dir_.File(picture + "_named" + r.extension);
+            Write(kind, across, down, named, true);
+            EXPECT_EQ(rec_.All(), "") << what << ", then at " << across << " x " << down;
+            EXPECT_EQ(output_error, 0) << what;
+            if (file_road) {
+                ASSERT_TRUE(wxFileExists(named)) << what;
+            }
+            if (r.road == Road::kRaster) {
+                EXPECT_TRUE(PillowDecoded(named).IsOk()) << named;
+            } else if (r.road == Road::kEps) {
+                std::string messages;
+                EXPECT_TRUE(RenderCropped(named, named + ".png", 100, messages).IsOk()) << messages;
+            }
+            std::remove(named.c_str());
+            rec_.Clear();
+            Write(kind, 0.97 * across, 0.97 * down, dir_.File(picture + "_less" + r.extension), false);
+            EXPECT_EQ(rec_.Shown().size(), 1u) << what << ", then at 0.97 of " << across << " x " << down << ": "
+                                               << rec_.All();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FrameTooSmall, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.road.name) + "_" + info.param.sample_name;
+                         });
+
+} // namespace
