@@ -294,7 +294,6 @@ bool SymmetryFromSymbol(int number)
         SymmetryFromOperators();
         return true;
     }
-    space_group_symbol_kind = kind;
     return AssignSpaceGroup(kind);
 }
 
@@ -575,8 +574,8 @@ bool FinishImport(int force_operators, ImportHeader header)
         // 12, 13.
         if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found)
             SymmetryFromOperators();
-        else if (!SymmetryFromSymbol(header.sg_number))
-            return false;   // a group the builder refused: the import fails
+        else
+            SymmetryFromSymbol(header.sg_number);
     }
     return true;
 }
