@@ -38,7 +38,7 @@ bool AskSaveChangesBeforeModelCloses();
 // until it is confirmed; one that could not be shown ends the walk.
 struct NewDataSetEditors {
     std::function<void(wxWindow*)> title_axes;          // Ctitleaxes
-    std::function<void(wxWindow*)> symmetry;            // RunSymmetryDialogs
+    std::function<bool(wxWindow*)> symmetry;            // RunSymmetryDialogs: false cancels New
     std::function<InputAtomsEnd(wxWindow*)> input_atoms;   // XAtoms
     std::function<void(wxWindow*)> atom_types;          // XTypes
     std::function<void(wxWindow*)> bonds;               // XBonds
@@ -80,6 +80,14 @@ bool ReadModelFile(const std::string& path);
 // copied, and a failed import leaves no model, as a failed read does. True
 // when the import succeeded.
 bool ImportKeepingModel(const std::function<bool()>& import);
+
+// Runs the steps of New that the user can still cancel (the model starts
+// over, then the dialogs up to the symmetry) so that a cancelled New
+// changes nothing: when walk returns false the model, its settings and its
+// calculation results are put back as they were (with no model open, none
+// is left). False then, and when an open model could not be copied first
+// (the walk does not start).
+bool NewKeepingModel(const std::function<bool()>& walk);
 
 // Makes the model an import has just built the current document: the data
 // file beside the import file (".qnr"), the results of the replaced model

@@ -151,10 +151,16 @@ void NewDataSet()
 {
     if (!AskSaveChangesBeforeModelCloses())
         return;
-    ResetModelForNew();
     RegisterBuiltInNewDataSetEditors();
-    Run(new_data_set_editors.title_axes);
-    Run(new_data_set_editors.symmetry);
+    // A new model needs a symmetry option: cancelling its chooser cancels
+    // New, and the model that was open stays as it was.
+    const bool walked = NewKeepingModel([] {
+        ResetModelForNew();
+        Run(new_data_set_editors.title_axes);
+        return !new_data_set_editors.symmetry || new_data_set_editors.symmetry(init_frame);
+    });
+    if (!walked)
+        return;
     DetermineCrystalSystem();
     SuggestSettingRotation();
     for (SpeciesRecord& species : species_table)

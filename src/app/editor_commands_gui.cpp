@@ -125,7 +125,10 @@ EditorRunner NewDataSetEditor(Editor editor)
     const NewDataSetEditors& e = new_data_set_editors;
     switch (editor) {
     case Editor::TitleAxes: return e.title_axes;
-    case Editor::Symmetry: return e.symmetry;
+    case Editor::Symmetry:
+        if (e.symmetry)
+            return [](wxWindow* parent) { new_data_set_editors.symmetry(parent); };
+        return {};
     case Editor::AtomTypes: return e.atom_types;
     case Editor::Bonds: return e.bonds;
     case Editor::Angles: return e.angles;

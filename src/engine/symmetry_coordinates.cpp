@@ -264,7 +264,9 @@ const char* const kAxisNames[3] = {"X", "Y", "Z"};
 // The rigid motions of the flags into the first rows of block (rows of
 // 3 x atoms doubles, zero on entry): a translation moves every atom along
 // its axis, a rotation about axis u moves each atom by u x its position
-// with the u component taken away, components below 1e-5 cleared. Returns
+// with the u component taken away. Small components are kept: an atom near
+// the axis of a molecule turned a little off the axes moves a little, and
+// without that motion the rotation would stay partly in the modes. Returns
 // the number of rows written.
 int RigidRows(const int rigid[6], int atoms, double* block) {
     const size_t dim = static_cast<size_t>(3 * atoms);
@@ -284,7 +286,7 @@ int RigidRows(const int rigid[6], int atoms, double* block) {
             u[axis] = 1.0;
             const double cross[3] = {u[1] * pos[2] - u[2] * pos[1], u[2] * pos[0] - u[0] * pos[2],
                                      u[0] * pos[1] - u[1] * pos[0]};
-            for (int c = 0; c < 3; ++c) row[3 * i + c] = std::fabs(cross[c]) < 1e-5 ? 0.0 : cross[c];
+            for (int c = 0; c < 3; ++c) row[3 * i + c] = cross[c];
         }
     }
     return r;
@@ -513,7 +515,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
         if (list_coords) project(false);
         symmetry_block.assign(static_cast<size_t>(std::max(rigid_rows, 1)) * dim, 0.0);
         int live = RigidRows(rigid, atoms, symmetry_block.data());
-        if (live > 0) OrthonormalizeCoordinates(work.data(), symmetry_block.data(), dim, live, 0);
+        if (live > 0) OrthonormalizeCoordinates(work.data(), symmetry_block.data(), dim, live, 0, true);
         species_coordinate_count = dim - live;
         species_block_whole = true;
         return;
@@ -531,7 +533,8 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
 // Orthonormalisation
 // ---------------------------------------------------------------------------
 
-void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& count, int rigid_rows) {
+void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& count, int rigid_rows,
+                               bool keep_small) {
     if (count <= 0 || dimension <= 0) {
         count = std::max(0, count);
         return;
@@ -576,7 +579,7 @@ void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& 
         bool any = false;
         for (size_t e = 0; e < dim; ++e) {
             ri[e] *= scale;
-            if (std::fabs(ri[e]) < tol) ri[e] = 0.0;
+            if (!keep_small && std::fabs(ri[e]) < tol) ri[e] = 0.0;
             any = any || ri[e] != 0.0;
         }
         live[i] = any;

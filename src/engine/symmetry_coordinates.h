@@ -64,8 +64,10 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing = SymmetryListing()
 // Gram-Schmidt orthonormalisation of the first count rows of block (each of
 // dimension doubles), dropping the first rigid_rows rows and every row that
 // vanishes; count becomes the number of rows left. work holds dimension
-// doubles.
-void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& count, int rigid_rows);
+// doubles. Elements below the tolerance are cleared unless keep_small is
+// set: rigid motions that must be removed to rounding keep them.
+void OrthonormalizeCoordinates(double* work, double* block, int dimension, int& count, int rigid_rows,
+                               bool keep_small = false);
 
 // Prints value with format and counts it on the current listing line (one
 // counter for both); a line end is written when the counter reaches

@@ -239,6 +239,5 @@ bool ImportAmMineralFile()
         if (!AddInputAtom(atom, std::string()))
             return false;
     }
-    FinishImport(0, header);
-    return true;
+    return FinishImport(0, header);
 }

@@ -303,8 +303,7 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
             TakeOperator(header, line, 7);
         }
     }
-    FinishImport(0, header);
-    return true;
+    return FinishImport(0, header);
 }
 
 // Whether a field cut at its first "(" holds a number.
@@ -392,8 +391,7 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
         else if (KeyAt(line, 2, "SYM"))
             TakeOperator(header, line, 7);
     }
-    FinishImport(0, header);
-    return true;
+    return FinishImport(0, header);
 }
 
 namespace {
@@ -503,8 +501,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
         }
     }
     NormalizeCellForSystem(header);
-    FinishImport(0, header);
-    return true;
+    return FinishImport(0, header);
 }
 
 bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
@@ -578,6 +575,5 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
         if (!next_read)
             reading = ReadBareImportLine(line);
     }
-    FinishImport(0, header);
-    return true;
+    return FinishImport(0, header);
 }

@@ -268,7 +268,8 @@ void SymmetryFromOperators()
     point_group_choice = ChoiceOfPointGroup(point_group_number);
 }
 
-void SymmetryFromSymbol(int number)
+// False when the builder refused the group (the user has been told).
+bool SymmetryFromSymbol(int number)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%d", number);
@@ -291,10 +292,9 @@ void SymmetryFromSymbol(int number)
         lattice_centring = 1;
         CopyStateText(lattice_letter, sizeof lattice_letter, "P");
         SymmetryFromOperators();
-        return;
+        return true;
     }
-    space_group_symbol_kind = kind;
-    AssignSpaceGroup(kind);
+    return AssignSpaceGroup(kind);
 }
 
 } // namespace

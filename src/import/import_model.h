@@ -159,7 +159,9 @@ bool InvertCellMatrix(double matrix[3][3]);
 // header. force_operators nonzero makes the operator texts the symmetry
 // source whatever the option says (the SHELX, ORTEP, RIETAN, IZA, GAUSSIAN
 // checkpoint and SIESTA readers). False when the model could not take the
-// atoms (after "New allocation for input atoms failed").
+// atoms (after "New allocation for input atoms failed"). A group the
+// space-group builder refuses is told ("Space-group assignment failed") and
+// leaves no symbol or symbol kind of its own behind.
 bool FinishImport(int force_operators, ImportHeader header);
 
 // ---- the import in progress (used by the dispatcher) ------------------------------

@@ -348,6 +348,9 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
 }
 
 bool AssignSpaceGroup(int kind) {
+  // The symbol copied for the builder and the kind are the model's only
+  // after a build: a refused group leaves the symmetry as it was.
+  const SymmetryStateGuard kept;
   int build_kind = 0;
   bool fits = true;
   if (kind == 1) {
@@ -362,7 +365,6 @@ bool AssignSpaceGroup(int kind) {
     CopyStateText(space_group_hall, sizeof space_group_hall, copy);
     build_kind = kind == 2 ? 2 : 0;
   }
-  symops_parsed = 0;
   space_group_symbol_kind = kind;
   int result = 1;
   if (fits) {
@@ -371,9 +373,11 @@ bool AssignSpaceGroup(int kind) {
     SetBusyState(0);
   }
   if (result == 0) {
+    symops_parsed = 0;
     jsymop = 1;
     return true;
   }
+  kept.Restore();
   ShowMessage("Space-group assignment failed", "Error");
   return false;
 }

@@ -28,6 +28,8 @@ bool CheckCentricOrigin(const SgInfo& sg);
 
 // Builds the group from the symbol an importer left in the state: kind 1
 // space_group_hall, 2 space_group_number_text, others space_group_hm.
+// False, after "Space-group assignment failed", when the builder refused
+// the group: the symmetry is then as it was before the call.
 bool AssignSpaceGroup(int kind);
 
 // Rewrites symop_text from the record's list (each text followed by "; ").

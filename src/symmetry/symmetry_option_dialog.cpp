@@ -60,7 +60,7 @@ void RunOptionDialog(wxWindow* parent)
 
 } // namespace
 
-void RunSymmetryDialogs(wxWindow* parent)
+bool RunSymmetryDialogs(wxWindow* parent)
 {
     shown_symmetry_option = jsymop;
     for (;;) {
@@ -77,24 +77,16 @@ void RunSymmetryDialogs(wxWindow* parent)
         default: break;
         }
         if (shown_symmetry_option != 0)
-            return;
-        // The chooser, until it gives an option to show.
-        for (;;) {
-            Csymdlg chooser;
-            const int entry = chooser.Run(parent);
-            if ((entry == 1 && jsymop == 1) || (entry == 2 && jsymop == 2))
-                return;  // the option in force: its dialog is not shown again
-            if (entry != 0 || jsymop != 0) {
-                const int option_of_entry[] = {0, 1, 2, 4, 5};
-                shown_symmetry_option = option_of_entry[entry];
-                break;
-            }
-            ShowMessage("dead branch - jsymop = 0", "Error");
-            if (AskQuestion("A symmetry option must be selected - do you want to select 'Use no symmetry' ?", "",
-                            wxYES_NO) == wxYES) {
-                ApplyNoSymmetryState();
-                return;
-            }
-        }
+            return jsymop != 0;
+        Csymdlg chooser;
+        const int entry = chooser.Run(parent);
+        // Cancelled: the option stays as it was (a new model has none, and
+        // New is then cancelled).
+        if (entry == 0)
+            return jsymop != 0;
+        if ((entry == 1 && jsymop == 1) || (entry == 2 && jsymop == 2))
+            return true;  // the option in force: its dialog is not shown again
+        const int option_of_entry[] = {0, 1, 2, 4, 5};
+        shown_symmetry_option = option_of_entry[entry];
     }
 }

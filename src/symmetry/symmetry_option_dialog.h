@@ -23,4 +23,7 @@ private:
 };
 
 // The Symmetry command of the Input menu and the symmetry step of New.
-void RunSymmetryDialogs(wxWindow* parent);
+// Cancel (or Esc, or the close box) in the chooser ends the command with
+// the option as it was. True when the model has a symmetry option at the
+// end (for New, whose option starts at 0: the user did not cancel).
+bool RunSymmetryDialogs(wxWindow* parent);

@@ -224,6 +224,37 @@ TEST_F(ImportCommand, AnExceptionFromAReaderIsToldAndChangesNothing)
     }
 }
 
+// A file that names a group the space-group builder refuses: the refusal
+// is told, and the symbol the builder was given is not left in the model
+// as its Hall symbol, nor its kind as the model's symbol kind.
+TEST_F(ImportCommand, AGroupTheBuilderRefusesIsToldAndLeavesNoTrace)
+{
+    const struct {
+        const char* name;
+        const char* records;
+        const char* tried;
+        const char* reason;
+    } cases[] = {
+        {"an unknown H-M symbol", "CELL 3 4 5 90 90 90\nSPGR Q 21\n", "Q 21",
+         "Space-group symbol not found in Int. Tables list"},
+        {"a monoclinic group whose cell does not close", "CELL 3 4 5 70 90 150\nNUMBER 14\nSYSTEM 2\n", "14",
+         "give no real cell in space group 14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSample("water.qnr");
+        const int kind = space_group_symbol_kind;
+        MadeUpReaderSlot slot(0);
+        script.File(dir.Write("in.inp", std::string("TITLE new\n") + c.records + "ATOM C1 0.1 0.2 0.3\n"));
+        ImportKeepingModel([] { return ImportStructureFile(0); });
+        EXPECT_TRUE(recorder.Saw("Space-group assignment failed")) << recorder.All();
+        EXPECT_TRUE(recorder.Saw(c.reason)) << recorder.All();
+        EXPECT_NE(std::string(space_group_hall), c.tried);
+        EXPECT_EQ(space_group_symbol_kind, kind);
+        recorder.Clear();
+    }
+}
+
 TEST_F(ImportCommand, AnImportThatSucceedsBecomesTheDocument)
 {
     OpenSample("water.qnr");

@@ -51,7 +51,7 @@ TEST_F(InputAtomsCommand, InputAtomsEditsTheModelAndMarksItEitherWay)
 
 TEST_F(InputAtomsCommand, NewShowsTheEditorAgainUntilItIsConfirmed)
 {
-    recorder_.Answer(wxYES);     // no symmetry chosen: use none
+    recorder_.Answer(wxNO);      // keep no symmetry
     recorder_.Answer(wxCANCEL);  // keep the forces
     recorder_.Answer(wxNO);      // no step-through
     wxWindow* parent = nullptr;
@@ -59,7 +59,7 @@ TEST_F(InputAtomsCommand, NewShowsTheEditorAgainUntilItIsConfirmed)
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.On("Input Atoms", Press(wxID_CANCEL));
         script.On("Input Atoms", [&](wxDialog& d) {
             parent = d.GetParent();
@@ -82,20 +82,23 @@ TEST_F(InputAtomsCommand, NewShowsTheEditorAgainUntilItIsConfirmed)
 
 TEST_F(InputAtomsCommand, AnEditorThatCannotBeShownEndsTheWalk)
 {
-    recorder_.Answer(wxYES);   // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     Lines trail;
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
         // From here on the first atom of the new model finds no room.
-        script.Answer("Symmetry Option", wxID_CANCEL, [](wxDialog&) { InjectGrowArrayFailure(); });
+        script.On("Symmetry Option", [](wxDialog& d) {
+            ChooseNoSymmetry(d);
+            InjectGrowArrayFailure();
+        });
         Menu(ID_MAIN_NEW);
         PumpEvents();
         trail = script.Trail();
     }
     InjectGrowArrayFailure(-1);
-    EXPECT_EQ(trail, (Lines{"Title/Axes", "Symmetry Option", "[Error] dead branch - jsymop = 0",
-                            "[] A symmetry option must be selected - do you want to select 'Use no symmetry' ?",
+    EXPECT_EQ(trail, (Lines{"Title/Axes", "Symmetry Option",
+                            "[] Current option is to use no symmetry - do you want to change ?",
                             "[Error] New allocation for input atoms failed"}));
     EXPECT_EQ(input_atom_count, 0);
     // The new model is a document of its own: the sample is not written over.

@@ -482,7 +482,10 @@ TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
         EXPECT_EQ(parent, init_frame);
         order.push_back("title");
     };
-    new_data_set_editors.symmetry = [&](wxWindow*) { order.push_back("symmetry"); };
+    new_data_set_editors.symmetry = [&](wxWindow*) {
+        order.push_back("symmetry");
+        return true;
+    };
     new_data_set_editors.input_atoms = [&](wxWindow*) {
         order.push_back("atoms");
         // Cancel, Cancel, OK
@@ -552,7 +555,7 @@ TEST_F(MainWindowRun, ANewModelsResultsGoToTheRunsFolderNotTheDataFolder)
     } back;
     SetRunFolderForTests(run.path());
     new_data_set_editors.title_axes = [](wxWindow*) {};
-    new_data_set_editors.symmetry = [](wxWindow*) {};
+    new_data_set_editors.symmetry = [](wxWindow*) { return true; };
     new_data_set_editors.input_atoms = [](wxWindow*) { return InputAtomsEnd::Confirmed; };
     new_data_set_editors.atom_types = [](wxWindow*) {};
     rec.SetDefaultAnswer(wxNO);

@@ -11,6 +11,7 @@
 #include "app/main_panel.h"
 #include "base/app_globals.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -40,6 +41,15 @@ inline void ChooseMode(int mode)
     ev.SetInt(mode);
     box->GetEventHandler()->ProcessEvent(ev);
     PumpEvents();
+}
+
+// New's symmetry chooser as a user gets past it without a group: "Use no
+// symmetry" and OK. The question that follows, "Current option is to use no
+// symmetry - do you want to change ?", wants No from the recorder.
+inline void ChooseNoSymmetry(wxDialog& chooser)
+{
+    SelectRadioItem(&chooser, 8817, 3);
+    ClickButton(&chooser, wxID_OK);
 }
 
 class OpenSample : public ProgramRunFixture {

@@ -128,12 +128,12 @@ TEST_F(ModelOptionCommands, StartWindowParameterMenuAndNewOpenTheirDialogs)
     // New walks through the atom-types editor, with the start window as
     // its parent.
     recorder_.SetDefaultAnswer(wxNO);
-    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     wxWindow* parent = nullptr;
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL, [&](wxDialog& d) { parent = d.GetParent(); });
         ClickButton(init_frame, ID_START_NEW_BUTTON);

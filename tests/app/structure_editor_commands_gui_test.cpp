@@ -294,7 +294,7 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
 {
     data_modified = false;
     wxWindow* parent = nullptr;
-    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     recorder_.Answer(wxOK);   // delete the sample's forces
     recorder_.Answer(wxNO);   // no step-through
     {
@@ -307,7 +307,7 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
             SetFieldText(&d, 8130, "4");
             ClickButton(&d, wxID_OK);
         });
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         Menu(ID_MAIN_NEW);
@@ -322,7 +322,7 @@ TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
 
 TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
 {
-    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     recorder_.Answer(wxOK);   // delete the sample's forces
     recorder_.Answer(wxYES);  // step through the force dialogs
     recorder_.Answer(wxYES);  // bonds
@@ -332,7 +332,7 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         script.On("Bond Specifications", [&](wxDialog& d) {
@@ -368,7 +368,7 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
 
 TEST_F(StructureCommands, NewStepsThroughTheTauPsiAndInteractionEditors)
 {
-    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     recorder_.Answer(wxOK);   // delete the sample's forces
     recorder_.Answer(wxYES);  // step through the force dialogs
     recorder_.Answer(wxNO);   // bonds
@@ -383,7 +383,7 @@ TEST_F(StructureCommands, NewStepsThroughTheTauPsiAndInteractionEditors)
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         script.On("Tau Angle Specifications", [&](wxDialog& d) {
@@ -428,7 +428,7 @@ TEST_F(StructureCommands, NewStepsThroughTheTauPsiAndInteractionEditors)
 
 TEST_F(StructureCommands, NewOffersTheUreyBradleyData)
 {
-    recorder_.Answer(wxYES);  // no symmetry chosen: use none
+    recorder_.Answer(wxNO);   // keep no symmetry
     recorder_.Answer(wxOK);   // delete the sample's forces
     recorder_.Answer(wxYES);  // step through the force dialogs
     recorder_.Answer(wxNO);   // bonds
@@ -441,7 +441,7 @@ TEST_F(StructureCommands, NewOffersTheUreyBradleyData)
     {
         ModalScript script(&recorder_);
         script.Answer("Title/Axes", wxID_CANCEL);
-        script.Answer("Symmetry Option", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
         script.Answer("Input Atoms", wxID_OK);
         script.Answer("Atom Types", wxID_CANCEL);
         script.On("Urey-Bradley Data", [&](wxDialog& d) {

@@ -4,6 +4,11 @@
 #include "main_panel_fixture.h"
 
 #include "document/data_file.h"
+#include "import/siesta_settings.h"
+#include "model/model_settings.h"
+#include "run/calc_settings.h"
+#include "run/run_settings.h"
+#include "support/saved_globals.h"
 #include "support/modal_script.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/space_group_dialog.h"
@@ -40,22 +45,75 @@ TEST_F(SymmetryCommand, NewStartsTheSymmetryStepAtTheChooser)
     script.Answer("Title/Axes", wxID_CANCEL);
     script.On("Symmetry Option", [](wxDialog& d) {
         EXPECT_EQ(ControlSelection(&d, 8817), 0) << "Space group";
-        ClickButton(&d, wxID_CANCEL);
+        ChooseNoSymmetry(d);
     });
     script.Answer("Input Atoms", wxID_OK);
     script.Answer("Atom Types", wxID_CANCEL);
-    recorder_.Answer(wxYES);     // select 'Use no symmetry'
+    recorder_.Answer(wxNO);      // keep no symmetry
     recorder_.Answer(wxCANCEL);  // keep the forces
     recorder_.Answer(wxNO);      // no step through the force dialogs
     Menu(ID_MAIN_NEW);
     EXPECT_EQ(script.Trail(),
-              (Lines{"Title/Axes", "Symmetry Option", "[Error] dead branch - jsymop = 0",
-                     "[] A symmetry option must be selected - do you want to select 'Use no symmetry' ?",
-                     "Input Atoms", "Atom Types",
-                     "[] Do you want to delete existing forces?",
+              (Lines{"Title/Axes", "Symmetry Option",
+                     "[] Current option is to use no symmetry - do you want to change ?", "Input Atoms",
+                     "Atom Types", "[] Do you want to delete existing forces?",
                      "[] Do you want to step through the force dialogs?"}));
     EXPECT_EQ(jsymop, 5);
     EXPECT_STREQ(space_group_hm, "P1");
+}
+
+// A new model needs a symmetry option: leaving the chooser without one
+// (Cancel, or the close box) cancels New, silently, and the program is as
+// it was before New: the model, its settings and results, the document's
+// name and state, the main window.
+TEST_F(SymmetryCommand, NewCancelledInTheChooserLeavesEverythingAsItWas)
+{
+    SavedGlobals kept;
+    kept.Keep(supercell_added_b, siesta_no_translation, calc_type, data_state);
+    data_state = 1;  // as Open leaves it
+    for (const bool close_box : {false, true}) {
+        SCOPED_TRACE(close_box ? "close box" : "Cancel");
+        supercell_added_b = 3;
+        siesta_no_translation[1] = 0;
+        model_title = "water (edited)";
+        data_modified = true;
+        results_valid = 1;
+        calc_type = 1;
+        const std::string before = dir_.File("before.qnr"), after = dir_.File("after.qnr");
+        ASSERT_TRUE(WriteDataFile(before)) << recorder_.All();
+        const std::string path = current_file_path, name = current_file_name;
+        MainFrame* const frame = main_frame;
+        const wxString title = main_frame->GetTitle();
+        recorder_.Answer(wxNO);  // do not save the changes
+        ModalScript script(&recorder_);
+        script.On("Title/Axes", [](wxDialog& d) {
+            SetFieldText(&d, 8121, "a title typed on the way");  // the title field
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Symmetry Option", [close_box](wxDialog& d) {
+            if (close_box)
+                d.Close();
+            else
+                ClickButton(&d, wxID_CANCEL);
+        });
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        EXPECT_EQ(script.Trail(), (Lines{"[Save changes to file:] Save changes to file: " + name + "?", "Title/Axes", "Symmetry Option"}));
+        ASSERT_TRUE(WriteDataFile(after)) << recorder_.All();
+        EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before));
+        EXPECT_EQ(model_title, "water (edited)");
+        EXPECT_EQ(jsymop, 2);
+        EXPECT_EQ(current_file_path, path);
+        EXPECT_EQ(current_file_name, name);
+        EXPECT_TRUE(data_modified);
+        EXPECT_EQ(results_valid, 1);
+        EXPECT_EQ(calc_type, 1);
+        EXPECT_EQ(supercell_added_b, 3);
+        EXPECT_EQ(siesta_no_translation[1], 0);
+        EXPECT_EQ(main_frame, frame);
+        EXPECT_EQ(main_frame->GetTitle(), title);
+        recorder_.Clear();
+    }
 }
 
 namespace {

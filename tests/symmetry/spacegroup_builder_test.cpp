@@ -324,12 +324,25 @@ TEST_F(BuilderTest, AssignSpaceGroupForImporters) {
   EXPECT_EQ(space_group_number, 19);
   EXPECT_STREQ(space_group_hm, "P 21 21 21");
 
+  // A refused group leaves no trace: the Hall symbol, the symbol kind and
+  // the option are those of the group in use.
   jsymop = 4;
   std::strcpy(space_group_hm, "Q 21");
-  EXPECT_FALSE(AssignSpaceGroup(0));
-  EXPECT_TRUE(recorder.Saw("Space-group assignment failed"));
-  EXPECT_EQ(jsymop, 4);
-  EXPECT_STREQ(space_group_hall, "Q 21");
+  std::strcpy(space_group_number_text, "999");
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    recorder.Clear();
+    std::strcpy(space_group_hall, kind == 1 ? "Q 2" : " P 2ac 2ab");
+    space_group_symbol_kind = 2 - kind;
+    EXPECT_FALSE(AssignSpaceGroup(kind));
+    EXPECT_TRUE(recorder.Saw("Space-group assignment failed"));
+    EXPECT_EQ(jsymop, 4);
+    EXPECT_STREQ(space_group_hall, kind == 1 ? "Q 2" : " P 2ac 2ab");
+    EXPECT_EQ(space_group_symbol_kind, 2 - kind);
+    EXPECT_EQ(space_group_number, 19);
+    EXPECT_STREQ(space_group_hm, "Q 21");
+    EXPECT_STREQ(space_group_number_text, "999");
+  }
 
   // A symbol that fills its whole field is refused, not overrun.
   recorder.Clear();
@@ -337,7 +350,7 @@ TEST_F(BuilderTest, AssignSpaceGroupForImporters) {
   rhombohedral_axes = 1;
   EXPECT_FALSE(AssignSpaceGroup(0));
   EXPECT_TRUE(recorder.Saw("Space-group assignment failed"));
-  EXPECT_EQ(std::strlen(space_group_hall), sizeof space_group_hall - 1);
+  EXPECT_STREQ(space_group_hall, " P 2ac 2ab");
 }
 
 // The angle moved onto the unique axis must still close a cell: the one

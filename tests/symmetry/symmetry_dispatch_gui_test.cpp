@@ -9,7 +9,10 @@
 #include "symmetry/space_group_dialog.h"
 #include "symmetry/symmetry_option_dialog.h"
 
+#include "support/wait_for.h"
+
 #include <wx/radiobox.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <utility>
@@ -21,8 +24,6 @@ const char* const kChooser = "Symmetry Option";
 const char* const kSpaceGroup = "Space-Group Symmetry";
 const char* const kPointGroup = "Symmetry - Point Group from Table";
 const char* const kCustom = "Symmetry - Custom";
-const char* const kDeadBranch = "[Error] dead branch - jsymop = 0";
-const char* const kMustSelect = "[] A symmetry option must be selected - do you want to select 'Use no symmetry' ?";
 const char* const kP21c = "P_1_21/c_1";
 const char* const kNoSymmetryNow = "[] Current option is to use no symmetry - do you want to change ?";
 
@@ -40,12 +41,12 @@ struct DispatchPath {
 void PrintTo(const DispatchPath& path, std::ostream* os) { *os << path.name; }
 
 const DispatchPath kPaths[] = {
-    {"NewModelCancelNoThenCancelYes",
+    {"NewModelCancelEndsWithoutAnOption",
      0,
-     {wxNO, wxYES},
-     {{kChooser, Choose(0, -1)}, {kChooser, Choose(0, -1)}},
-     {kChooser, kDeadBranch, kMustSelect, kChooser, kDeadBranch, kMustSelect},
-     5, "P1", 22},
+     {},
+     {{kChooser, Choose(0, -1)}},
+     {kChooser},
+     0, kP21c, 22},
     {"NewModelSpaceGroupThenCancel",
      0,
      {},
@@ -95,12 +96,30 @@ const DispatchPath kPaths[] = {
      {{kSpaceGroup, Press(8049)}, {kChooser, Choose(0, 0)}, {kSpaceGroup, Press(wxID_CANCEL)}},
      {kSpaceGroup, kChooser, kSpaceGroup},
      11, kP21c, 22},
-    {"CancelInChooserBringsItBack",
+    {"CancelInChooserKeepsTheSpaceGroup",
      1,
      {},
-     {{kSpaceGroup, Press(8049)}, {kChooser, Choose(0, -1)}, {kChooser, Choose(0, 0)}},
-     {kSpaceGroup, kChooser, kChooser},
+     {{kSpaceGroup, Press(8049)}, {kChooser, Choose(0, -1)}},
+     {kSpaceGroup, kChooser},
      1, kP21c, 22},
+    {"CancelInChooserKeepsThePointGroup",
+     2,
+     {},
+     {{kPointGroup, Press(8819)}, {kChooser, Choose(1, -1)}},
+     {kPointGroup, kChooser},
+     2, kP21c, 22},
+    {"CancelInChooserKeepsTheSymFile",
+     3,
+     {},
+     {{kPointGroup, Press(8819)}, {kChooser, Choose(1, -1)}},
+     {kPointGroup, kChooser},
+     3, kP21c, 22},
+    {"CancelInChooserKeepsNoSymmetry",
+     5,
+     {wxYES},
+     {{kChooser, Choose(3, -1)}},
+     {kNoSymmetryNow, kChooser},
+     5, kP21c, 22},
     {"PointGroupChangeOptionNoSymmetry",
      2,
      {wxNO},
@@ -135,9 +154,10 @@ TEST_P(SymmetryDispatch, FollowsThePathAndEndsWithTheOption)
     for (const auto& [title, act] : path.dialogs)
         script.On(title, act);
 
-    RunSymmetryDialogs(nullptr);
+    const bool option = RunSymmetryDialogs(nullptr);
 
     EXPECT_EQ(script.Trail(), path.trail);
+    EXPECT_EQ(option, path.final_option != 0);
     EXPECT_EQ(jsymop, path.final_option);
     EXPECT_STREQ(space_group_hm, path.final_hm);
     EXPECT_EQ(point_group_choice, path.final_choice);
@@ -147,6 +167,87 @@ TEST_P(SymmetryDispatch, FollowsThePathAndEndsWithTheOption)
 
 INSTANTIATE_TEST_SUITE_P(Paths, SymmetryDispatch, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<DispatchPath>& info) { return info.param.name; });
+
+namespace {
+
+// The ways a user leaves the chooser without choosing.
+enum class Leave { CancelButton, EscapeKey, CloseBox };
+
+struct LeaveCase {
+    const char* name;
+    Leave leave;
+    int start_option;
+    std::vector<std::pair<const char*, DialogAction>> before;   // dialogs before the chooser
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+// Leaves the dialog as the case says, and checks that it was that which
+// ended it (the script would cancel a dialog left open).
+DialogAction LeaveBy(Leave leave)
+{
+    return [leave](wxDialog& d) {
+        switch (leave) {
+        case Leave::CancelButton: ClickButton(&d, wxID_CANCEL); break;
+        case Leave::EscapeKey: {
+            // The key as the keyboard gives it, to the dialog that has the
+            // focus.
+            d.Raise();
+            d.SetFocus();
+            PumpEvents();
+            wxUIActionSimulator keyboard;
+            keyboard.Char(WXK_ESCAPE);
+            WaitFor([&d] { return d.GetReturnCode() == wxID_CANCEL; }, 5000, PumpEvents);
+            break;
+        }
+        case Leave::CloseBox: d.Close(); break;
+        }
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+    };
+}
+
+class LeavingTheChooser : public SymmetryDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+const LeaveCase kLeaveCases[] = {
+    {"NewModelCancelButton", Leave::CancelButton, 0, {}},
+    {"NewModelEscapeKey", Leave::EscapeKey, 0, {}},
+    {"NewModelCloseBox", Leave::CloseBox, 0, {}},
+    {"PointGroupCancelButton", Leave::CancelButton, 2, {{kPointGroup, Press(8819)}}},
+    {"PointGroupEscapeKey", Leave::EscapeKey, 2, {{kPointGroup, Press(8819)}}},
+    {"PointGroupCloseBox", Leave::CloseBox, 2, {{kPointGroup, Press(8819)}}},
+};
+
+} // namespace
+
+// Cancel, Esc and the close box leave the chooser once, with the option as
+// it was and not a word: a new model ends without an option (New is then
+// cancelled), a model with one keeps it.
+TEST_P(LeavingTheChooser, EndsTheCommandWithTheOptionAsItWas)
+{
+    const LeaveCase& c = GetParam();
+    jsymop = c.start_option;
+    SetText(space_group_hm, sizeof space_group_hm, "P_1_21/c_1");
+    point_group_choice = 4;
+    ModalScript script(&rec_);
+    Lines dialogs;
+    for (const auto& [title, act] : c.before) {
+        script.On(title, act);
+        dialogs.push_back(title);
+    }
+    script.On(kChooser, LeaveBy(c.leave));
+    dialogs.push_back(kChooser);
+
+    EXPECT_EQ(RunSymmetryDialogs(nullptr), c.start_option != 0);
+
+    EXPECT_EQ(script.Trail(), dialogs);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(jsymop, c.start_option);
+    EXPECT_STREQ(space_group_hm, "P_1_21/c_1");
+    EXPECT_EQ(point_group_choice, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheChooser, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
 
 // Each dialog with its title and help page, as the user sees it.
 TEST_F(SymmetryDialogTest, ChooserShowsTheFourOptionsAndItsHelpPage)
