@@ -159,11 +159,13 @@ bool ReadRecord(LoadState& s)
             return false;
         energy_per_cell = 1;
     } else if (key == "FLG2") {
-        int ignored = 0, group = point_group_number, centring = lattice_centring;
+        // The species and observed-wavenumber counts are those of the "SPFL"
+        // and "OBS" records, wherever these stand: the counts of this record
+        // are not taken.
+        int ignored = 0, group = point_group_number, centring = lattice_centring, species = 0, observed = 0;
         std::string letter;
         const int got = ScanString(line, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
-                                   &ub_fprime_model, &species_count, &observed_frequency_count, &group, &centring,
-                                   &letter);
+                                   &ub_fprime_model, &species, &observed, &group, &centring, &letter);
         if (!need(got, 2)) return false;
         if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
         point_group_number = group;
@@ -172,8 +174,6 @@ bool ReadRecord(LoadState& s)
         // Only an option this file has set keeps the symbols of a Cartesian
         // group: the previous model's would give this one its symbols.
         if (jsymop != 3 || !s.option_read) SetPointGroupSymbols();
-        species_count = 0;
-        observed_frequency_count = 0;
     } else if (key == "FLG3") {
         return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &a.show_title, &a.label_mode,
                                &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
@@ -263,8 +263,7 @@ bool ReadRecord(LoadState& s)
                              &atom.z),
                   2))
             return false;
-        if (label.size() > static_cast<std::size_t>(kMaxAtomLabel)) label.resize(kMaxAtomLabel);
-        atom.label = label;
+        atom.label = KeptAtomLabel(label);
         if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return true;   // line skipped
         input_atoms[input_atom_count++] = atom;
     } else if (key == "ATTY") {

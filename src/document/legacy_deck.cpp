@@ -238,11 +238,10 @@ bool DeckReader::ReadAtoms(bool atom_card_pending)
         double xyz[3] = {};
         if (!More("%s %d %Alf", &label, &type, 3, xyz)) return false;
         if (label.compare(0, 4, "9999") == 0) return true;
-        TrimBlanks(label, false, false, true);
         if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return false;
         InputAtom& atom = input_atoms[input_atom_count++];
         atom = InputAtom{};
-        atom.label = label.substr(0, kMaxAtomLabel);
+        atom.label = KeptAtomLabel(label);
         atom.type = type;
         atom.x = xyz[0];
         atom.y = xyz[1];

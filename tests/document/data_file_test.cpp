@@ -161,6 +161,39 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     EXPECT_DOUBLE_EQ(cell_alpha, 1.570796);
 }
 
+// A label the model holds (typed, imported, read from a deck) is written as
+// the one word the reader takes back: no blank splits the record, no NUL or
+// control character empties the field, so the type stays the type.
+TEST_F(DataFileTest, AtomLabelsReadBackAsTheyAreWritten)
+{
+    const struct {
+        const char* name;
+        std::string label;
+        const char* read_back;
+    } cases[] = {
+        {"NUL first", std::string("\0H\x01", 3), "H"},
+        {"blank inside", "C 1", "C1"},
+        {"tab and carriage return", "O\t2\r", "O2"},
+        {"delete character", "N\x7f" "3", "N3"},
+        {"control characters only", "\x01\x02", "X"},
+        {"longer than six", "Carbon12", "Carbon"},
+        {"beyond ASCII", "\xc3\x96" "1", "\xc3\x96" "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillEveryRecord();
+        input_atoms[0].label = c.label;
+        const int type = input_atoms[0].type;
+        ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
+        EXPECT_EQ(input_atoms[0].label, c.read_back);
+        EXPECT_EQ(input_atoms[0].type, type);
+        EXPECT_EQ(input_atoms[0].x, 0.0);
+        ClearModelForLoad();
+    }
+}
+
 // A Cartesian symmetry file (C2v as a .sym body) in the model, under name.
 void FillCartesianSymmetry(const TempDir& folder, const std::string& name)
 {
