@@ -105,6 +105,30 @@ TEST_F(DataFileTest, NoIxsSettingOutlivesALoad)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
+// A file without the records that carry them leaves these settings as a
+// load leaves them all the same, not as the model before had them: the
+// model saved next would hold the records and reopen otherwise.
+TEST_F(DataFileTest, LoadFinishesTheSettingsOfRecordsTheFileLeavesOut)
+{
+    FillEveryRecord();
+    ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
+    std::string text = ReadWholeFile(Path("m.qnr"));
+    for (const char* key : {"\nNRP2 ", "\nNRP3 "}) {
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    }
+    // What a load starts from (the preferences, say).
+    lsq_do_errors = lsq_do_correlations = 1;
+    NrvsParameters.normalization = 2180;
+    starting_model_settings = TakeModelSettings();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("without.qnr", text))) << recorder.All();
+    EXPECT_EQ(lsq_do_errors, 0);
+    EXPECT_EQ(lsq_do_correlations, 0);
+    EXPECT_EQ(NrvsParameters.normalization, 2);
+}
+
 TEST_F(DataFileTest, LoadFinishesTheModel)
 {
     FillEveryRecord();
@@ -192,6 +216,28 @@ TEST_F(DataFileTest, AtomLabelsReadBackAsTheyAreWritten)
         EXPECT_EQ(input_atoms[0].x, 0.0);
         ClearModelForLoad();
     }
+}
+
+// Texts that hold a NUL or control characters (title, font face, operator)
+// are read without them: the model saved next holds what was read, and its
+// file saves again to the same bytes.
+TEST_F(DataFileTest, ControlCharactersInTextsAreNotRead)
+{
+    FillEveryRecord();
+    ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
+    std::string text = ReadWholeFile(Path("m.qnr"));
+    for (const char* at : {"Every record", "DejaVu Sans", "-X,-Y,Z;"})
+        text.insert(text.find(at), std::string("\0\x01\x7f", 3));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("damaged.qnr", text))) << recorder.All();
+    EXPECT_EQ(model_title.rfind("Every record", 0), 0u) << model_title;
+    EXPECT_EQ(AtomPlotParams.label_font.face, "DejaVu Sans");
+    EXPECT_STREQ(symop_text[1].text, "-X,-Y,Z;");
+    ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("second.qnr")));
+    EXPECT_EQ(ReadWholeFile(Path("second.qnr")), ReadWholeFile(Path("first.qnr")));
 }
 
 // A Cartesian symmetry file (C2v as a .sym body) in the model, under name.
