@@ -139,20 +139,15 @@ struct ModelBackup::Values {
     // The force-constant records are copied exactly (the file does not
     // keep every field of them).
     ForceSpecSnapshot force_specs = ForceSpecSnapshot::Take();
-    // What the reader sets for every load.
-    int energy_per_cell = ::energy_per_cell;
-    int lsq_do_errors = ::lsq_do_errors;
-    int lsq_do_correlations = ::lsq_do_correlations;
+    // Every model setting that a load starts afresh, exactly: those that no
+    // record carries (the IXS wavelength and series), those the file holds
+    // only beside other data (the NRVS orientations) and those it rounds.
+    SettingValues settings = TakeModelSettings();
+    // What the reader sets for every load besides.
     int ixs_enabled = ::ixs_enabled;
     double data_file_version = ::data_file_version;
     int last_picked[3] = {last_picked_atom, second_last_picked_atom, third_last_picked_atom};
     int data_state = ::data_state;
-    // The file holds the NRVS orientations only beside NRVS data, and a load
-    // starts them from those of the started program.
-    NrvsOrientation nrvs_orientations[3][4];
-    int nrvs_nonstandard_orientation = ::nrvs_nonstandard_orientation;
-
-    Values() { std::copy(&::nrvs_orientations[0][0], &::nrvs_orientations[0][0] + 12, &nrvs_orientations[0][0]); }
 };
 
 ModelBackup::ModelBackup()
@@ -199,19 +194,15 @@ void ModelBackup::Restore(bool keep_results)
         }
         ReadDataFile(path_);
     }
+    values_->settings.Put();
     values_->force_specs.Restore();
     CountForceConstants();
     BuildForceConstantVector();
-    energy_per_cell = values_->energy_per_cell;
-    lsq_do_errors = values_->lsq_do_errors;
-    lsq_do_correlations = values_->lsq_do_correlations;
     ixs_enabled = values_->ixs_enabled;
     data_file_version = values_->data_file_version;
     last_picked_atom = values_->last_picked[0];
     second_last_picked_atom = values_->last_picked[1];
     third_last_picked_atom = values_->last_picked[2];
-    std::copy(&values_->nrvs_orientations[0][0], &values_->nrvs_orientations[0][0] + 12, &::nrvs_orientations[0][0]);
-    nrvs_nonstandard_orientation = values_->nrvs_nonstandard_orientation;
     if (keep_results)
         return;
     results_valid = 0;

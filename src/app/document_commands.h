@@ -118,8 +118,9 @@ void ResetModelForNew();
 
 // A copy of the whole model, taken before a command empties it and put back
 // when the command fails. The copy is the model's own data file, written to
-// a file in the system's temporary folder (TMPDIR, else /tmp), plus the few
-// values the reader sets for every load. A command whose copy could not be
+// a file in the system's temporary folder (TMPDIR, else /tmp), plus every
+// model setting (ForEachModelSetting) and the few other values the reader
+// sets for every load. A command whose copy could not be
 // made does not start: it shows Failure and keeps the model. Only an open
 // model is copied.
 class ModelBackup {

@@ -368,6 +368,16 @@ bool IsBlankChar(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+void RemoveControlCharacters(std::string& text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) {
+                                  const unsigned char u = static_cast<unsigned char>(c);
+                                  return (u < 0x20 && !IsBlankChar(c)) || u == 0x7f;
+                              }),
+               text.end());
+}
+
 void TrimBlanks(std::string& text, bool leading, bool trailing, bool all)
 {
     if (all) {

@@ -119,6 +119,9 @@ bool IsBlankChar(char c);
 
 // Removes white space in place: leading, trailing, or (all) every one.
 void TrimBlanks(std::string& text, bool leading, bool trailing, bool all = false);
+// Removes the control characters (NUL, DEL and the others below the blank)
+// that are not blanks: a text read from a file then prints as it was read.
+void RemoveControlCharacters(std::string& text);
 // The same on a terminated character buffer; only the first size characters
 // are examined (0 means 64).
 void TrimBlanks(char* text, bool leading, bool trailing, bool all, std::size_t size = 0);

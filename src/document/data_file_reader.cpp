@@ -54,10 +54,23 @@ struct LoadState {
     double nrvs_energy_factor = 1.0;
     // The file has set the symmetry option ("SYM1" or "CFTT").
     bool option_read = false;
+    // A record of the symmetry ("SYM1", "SSTR", "CFTT") has been read.
+    bool symmetry_read = false;
     // The last "SYM1" record chose Cartesian symmetry (option 3) and no
     // "CFTT" block with its matrices has followed it yet.
     bool cartesian_block_pending = false;
 };
+
+// Reads the next line of the file without its control characters (a NUL,
+// which would end the text where the writer prints it, and the others,
+// which no record holds); blanks, tabs and the line end stay. False at the
+// end of the file.
+bool ReadFileLine(std::string& line, FILE* file)
+{
+    if (!ReadTextLine(line, file)) return false;
+    RemoveControlCharacters(line);
+    return true;
+}
 
 // A record that cannot be read: "File read error: " and the start of the line.
 bool ReadError(const LoadState& s)
@@ -159,21 +172,28 @@ bool ReadRecord(LoadState& s)
             return false;
         energy_per_cell = 1;
     } else if (key == "FLG2") {
-        int ignored = 0, group = point_group_number, centring = lattice_centring;
+        // The species and observed-wavenumber counts are those of the "SPFL"
+        // and "OBS" records, wherever these stand: the counts of this record
+        // are not taken.
+        int ignored = 0, group = point_group_number, centring = lattice_centring, species = 0, observed = 0;
         std::string letter;
         const int got = ScanString(line, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
-                                   &ub_fprime_model, &species_count, &observed_frequency_count, &group, &centring,
-                                   &letter);
+                                   &ub_fprime_model, &species, &observed, &group, &centring, &letter);
         if (!need(got, 2)) return false;
-        if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
+        // The point group's symbols follow from this record, and the symmetry
+        // records that come after it may replace them: after those it would
+        // give another model than the same file in the order it is saved.
+        if (group < 0 || group > kPointGroupCount || centring > 9 || s.symmetry_read) return ReadError(s);
         point_group_number = group;
         lattice_centring = centring < 1 ? 1 : centring;
         if (got >= 9) CopyText(lattice_letter, sizeof lattice_letter, letter);
-        // Only an option this file has set keeps the symbols of a Cartesian
-        // group: the previous model's would give this one its symbols.
-        if (jsymop != 3 || !s.option_read) SetPointGroupSymbols();
-        species_count = 0;
-        observed_frequency_count = 0;
+        // No point group has no symbols: none are left from before.
+        if (point_group_number == 0) {
+            point_group_schoenflies[0] = '\0';
+            point_group_hm[0] = '\0';
+        } else {
+            SetPointGroupSymbols();
+        }
     } else if (key == "FLG3") {
         return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &a.show_title, &a.label_mode,
                                &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
@@ -216,6 +236,7 @@ bool ReadRecord(LoadState& s)
                                    &acentric_group, &inversion_off_origin);
         if (!need(got, 2)) return false;
         s.option_read = true;
+        s.symmetry_read = true;
         s.cartesian_block_pending = jsymop == 3;
         // A flag: the species count of a Cartesian block is formed from it.
         acentric_group = acentric_group != 0 ? 1 : 0;
@@ -225,6 +246,7 @@ bool ReadRecord(LoadState& s)
         }
         point_group_choice = choice;
     } else if (key == "SSTR") {
+        s.symmetry_read = true;
         std::string first, second, third;
         const int got = ScanString(line, "%s %s %s %s", &kw, &first, &second, &third);
         if (!need(got, 2)) return false;
@@ -263,8 +285,7 @@ bool ReadRecord(LoadState& s)
                              &atom.z),
                   2))
             return false;
-        if (label.size() > static_cast<std::size_t>(kMaxAtomLabel)) label.resize(kMaxAtomLabel);
-        atom.label = label;
+        atom.label = KeptAtomLabel(label);
         if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return true;   // line skipped
         input_atoms[input_atom_count++] = atom;
     } else if (key == "ATTY") {
@@ -294,7 +315,7 @@ bool ReadRecord(LoadState& s)
                        &read.italic, &read.underline, &read.strike_out) != 7)
             return ReadError(s);
         std::string face;
-        if (!ReadTextLine(face, s.file)) return ReadError(s);
+        if (!ReadFileLine(face, s.file)) return ReadError(s);
         read.face = TextAfter(face, 0, kPlotFontFaceLength, true);
         font = read;
     } else if ((key.compare(0, 3, "OBS") == 0 && Digit(line) >= 0) || key == "IOBS") {
@@ -334,14 +355,12 @@ bool ReadRecord(LoadState& s)
                   9))
             return false;
         nrvs_orientations[0][0].fixed_scale = nrvs_normalization_factor;
-        if (NrvsParameters.normalization > 2) NrvsParameters.normalization = 2;
     } else if (key == "NRP3") {
         if (!need(ScanString(line, "%s %d %lf %d %lf %lf %lf", &kw, &lsq_do_errors, &lsq_correlation_step_factor,
                              &lsq_do_correlations, &lsq_error_relative_change, &lsq_change_limit,
                              &lsq_nrvs_deviation_factor),
                   3))
             return false;
-        lsq_do_errors = lsq_do_correlations = 0;
     } else if (key == "SPCV") {
         return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &ir_curve_component, &ir_curve_species,
                                &ir_curve, &raman_curve_component, &raman_curve_species, &raman_curve,
@@ -464,6 +483,7 @@ bool ReadRecord(LoadState& s)
         jsymop = 3;
         symops_parsed = 1;
         s.option_read = true;
+        s.symmetry_read = true;
         s.cartesian_block_pending = false;
     } else if (key == "FCPM") {
         return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
@@ -730,14 +750,14 @@ bool ReadDataFile(const std::string& path)
     FileCloser closer{file};
     s.file = file;
 
-    if (!ReadTextLine(s.line, file)) {
+    if (!ReadFileLine(s.line, file)) {
         s.line.clear();
         return ReadError(s);
     }
     model_title = TextAfter(s.line, 0, kModelTitleLength, true);
 
     BeginForceRecordBlock();
-    while (ReadTextLine(s.line, file)) {
+    while (ReadFileLine(s.line, file)) {
         // Records are read from their first characters; a path is kept whole.
         if (s.line.size() > kLongestLine + 1 && !IsPathRecord(s.line))
             s.line = s.line.substr(0, kLongestLine) + '\n';
@@ -745,8 +765,11 @@ bool ReadDataFile(const std::string& path)
     }
     if (std::ferror(file)) return ReadError(s);
 
-    // 1-4: settings that every load leaves the same way.
+    // 1-4: settings that every load leaves the same way, whether or not
+    // their records came (the model saved next holds the records).
     energy_per_cell = 1;
+    lsq_do_errors = lsq_do_correlations = 0;
+    if (NrvsParameters.normalization > 2) NrvsParameters.normalization = 2;
     for (int c = 0; c < kSpectrumConfigs; ++c) {
         int& count = observed_abscissa_counts[c][kNrvs];
         if (s.nrvo_index[c] > count) count = s.nrvo_index[c];

@@ -167,8 +167,10 @@ void WriteRecords(FILE* f)
     }
     for (int i = 0; i < input_atom_count; ++i) {
         const InputAtom& atom = input_atoms[i];
-        std::fprintf(f, "ATOM %d %-6s %d %f %f %f\n", i + 1, atom.label.empty() ? "X" : atom.label.c_str(), atom.type,
-                     atom.x, atom.y, atom.z);
+        // The label as the reader will take it: one word of printable text.
+        const std::string label = KeptAtomLabel(atom.label);
+        std::fprintf(f, "ATOM %d %-6s %d %f %f %f\n", i + 1, label.empty() ? "X" : label.c_str(), atom.type, atom.x,
+                     atom.y, atom.z);
     }
     WriteForceRecords(f);
     for (int i = 0; i < atom_type_count; ++i) {

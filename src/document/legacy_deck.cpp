@@ -23,6 +23,7 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "view/atom_plot_params.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -147,6 +148,8 @@ bool DeckReader::ReadHeader()
 {
     std::string title;
     if (!Card("(a79)", "%s", &title)) return false;
+    // Texts keep what the data file can hold (as the labels do).
+    RemoveControlCharacters(title);
     TrimBlanks(title, true, true);
     model_title = title;
 
@@ -215,6 +218,7 @@ bool DeckReader::ReadOperators(bool& atom_card_pending)
             atom_card_pending = true;
             return true;
         }
+        RemoveControlCharacters(text);
         TrimBlanks(text, false, false, true);
         if (text.size() >= static_cast<std::size_t>(kSymopTextWidth)) return false;
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -238,11 +242,10 @@ bool DeckReader::ReadAtoms(bool atom_card_pending)
         double xyz[3] = {};
         if (!More("%s %d %Alf", &label, &type, 3, xyz)) return false;
         if (label.compare(0, 4, "9999") == 0) return true;
-        TrimBlanks(label, false, false, true);
         if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return false;
         InputAtom& atom = input_atoms[input_atom_count++];
         atom = InputAtom{};
-        atom.label = label.substr(0, kMaxAtomLabel);
+        atom.label = KeptAtomLabel(label);
         atom.type = type;
         atom.x = xyz[0];
         atom.y = xyz[1];
@@ -639,6 +642,10 @@ bool ReadLegacyDataFile(const std::string& path)
         lattice_centring = 1;
         std::snprintf(lattice_letter, sizeof lattice_letter, "%s", "P");
     }
+    // The fonts made usable, as a data file's load makes them: the saved
+    // deck then reads back with the fonts it was saved with.
+    NormalizePlotFont(SpectraPlotParams.font, false);
+    NormalizePlotFont(AtomPlotParams.label_font, false);
     DetermineCrystalSystem();
     SuggestSettingRotation();
     if (symmetry_only)

@@ -359,7 +359,7 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
         return false;
     }
     ImportAtom added = atom;
-    added.label = WithoutBlanks(atom.label).substr(0, kMaxAtomLabel);
+    added.label = KeptAtomLabel(atom.label);
     if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) {
         ShowMessage("Atom " + added.label + " has a coordinate that is not a number - it is left out", "Error");
         return true;

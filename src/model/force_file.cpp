@@ -518,6 +518,46 @@ bool WriteForceFileNamed(const std::string& path)
     return true;
 }
 
+namespace {
+
+// The specifications of all twelve tables.
+int ForceSpecCount()
+{
+    return ValenceSpecCount() + ub_polyhedron_count + ub_bond_count + interaction_spec_count +
+           manual_interaction_spec_count;
+}
+
+template <class Spec>
+void DropLeading(GrowableTable<Spec>& table, int n)
+{
+    for (int k = 0; k < n && table.count > 0; ++k) table.RemoveAt(0);
+}
+
+// After a read appended to the force field "before": only what the file gave.
+void KeepOnlyRecordsAfter(const ForceSpecSnapshot& before)
+{
+    DropLeading(bond_specs, before.bond_specs.count);
+    DropLeading(manual_bond_specs, before.manual_bond_specs.count);
+    DropLeading(angle_specs, before.angle_specs.count);
+    DropLeading(manual_angle_specs, before.manual_angle_specs.count);
+    DropLeading(tau_specs, before.tau_specs.count);
+    DropLeading(manual_tau_specs, before.manual_tau_specs.count);
+    DropLeading(psi_specs, before.psi_specs.count);
+    DropLeading(manual_psi_specs, before.manual_psi_specs.count);
+    DropLeading(ub_polyhedra, before.ub_polyhedra.count);
+    DropLeading(ub_bonds, before.ub_bonds.count);
+    DropLeading(interaction_specs, before.interaction_specs.count);
+    DropLeading(manual_interaction_specs, before.manual_interaction_specs.count);
+}
+
+std::string Trimmed(const std::string& line)
+{
+    const size_t end = line.find_last_not_of(" \t\r\n");
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+
+}  // namespace
+
 bool ReadForceFileNamed(const std::string& path)
 {
     badger_warning_shown = 0;
@@ -527,18 +567,22 @@ bool ReadForceFileNamed(const std::string& path)
         return false;
     }
     FileCloser closer(file);
-    const int answer = AskQuestion("Delete old forces?", "", wxYES_NO | wxCANCEL);
-    if (answer == wxCANCEL) return false;
-    // The force field as it was, for a read that fails half way.
+    // The file is read whole, after the force field as it is, before
+    // anything is asked: a file that gives no record, or stops at one it
+    // cannot read, then changes nothing.
     const ForceSpecSnapshot before = ForceSpecSnapshot::Take();
+    const int print_derived_before = ub_print_derived, force_word_before = saved_force_word;
     const double version_before = data_file_version;
+    const int count_before = ForceSpecCount();
+    const auto put_back = [&] {
+        before.Restore();
+        ub_print_derived = print_derived_before;
+        saved_force_word = force_word_before;
+        data_file_version = version_before;
+        CountForceConstants();
+    };
+    std::string refusal;
     const bool read = RunReportingExceptions("Reading " + path + " failed", [&] {
-        if (answer == wxYES) {
-            // The tables keep their memory; the records are overwritten.
-            bond_spec_count = manual_bond_spec_count = angle_spec_count = manual_angle_spec_count = 0;
-            tau_spec_count = manual_tau_spec_count = psi_spec_count = manual_psi_spec_count = 0;
-            ub_polyhedron_count = ub_bond_count = interaction_spec_count = manual_interaction_spec_count = 0;
-        }
         BeginForceRecordBlock();
         std::string line;
         while (ReadTextLine(line, file)) {
@@ -547,16 +591,35 @@ bool ReadForceFileNamed(const std::string& path)
                 ScanString(line, "%s %lf", &key, &data_file_version);
                 continue;
             }
-            ReadForceRecord(file, line);
+            const int rc = ReadForceRecord(file, line);
+            if (rc == 1) return false;   // reported
+            if (rc != 0) {
+                refusal = "Error reading force file " + path + " at \"" + Trimmed(line) + "\" - forces unchanged";
+                return false;
+            }
         }
+        if (ForceSpecCount() == count_before) {
+            refusal = "No force records found in " + path + " - forces unchanged";
+            return false;
+        }
+        return true;
+    });
+    if (!read) {
+        put_back();
+        if (!refusal.empty()) ShowError(refusal);
+        return false;
+    }
+    const int answer = AskQuestion("Delete old forces?", "", wxYES_NO | wxCANCEL);
+    if (answer == wxCANCEL) {
+        put_back();
+        return false;
+    }
+    const bool kept = RunReportingExceptions("Reading " + path + " failed", [&] {
+        if (answer == wxYES) KeepOnlyRecordsAfter(before);
         CountForceConstants();
         AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
         return true;
     });
-    if (!read) {
-        before.Restore();
-        data_file_version = version_before;
-        CountForceConstants();
-    }
-    return read;
+    if (!kept) put_back();
+    return kept;
 }

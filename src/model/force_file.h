@@ -31,11 +31,13 @@ int ReadForceRecord(FILE* file, const std::string& line);
 // Writes "VERS" and the force block to path. False after a reported failure.
 bool WriteForceFileNamed(const std::string& path);
 
-// Reads the force file at path after asking "Delete old forces?" (Yes
-// replaces the specifications, No appends to them, Cancel reads nothing),
-// then sizes the force-constant vector. False when nothing was read, also
-// when something escaped the read (reported as "Reading <path> failed: ...",
-// the force field then as it was).
+// Reads the force file at path whole, then asks "Delete old forces?" (Yes
+// replaces the specifications by the file's, No appends them, Cancel keeps
+// the force field) and sizes the force-constant vector. A file that gives
+// no specification, or holds a record that cannot be read, is refused with
+// one message naming it and changes nothing. False when nothing was taken,
+// also when something escaped the read (reported as "Reading <path> failed:
+// ...", the force field then as it was).
 bool ReadForceFileNamed(const std::string& path);
 
 // The commands "Write a Force File" and "Read a Force File" (with the file

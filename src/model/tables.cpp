@@ -52,3 +52,15 @@ int FindAtomType(int type_number)
         if (atom_types[i].type_number == type_number) return i + 1;
     return 0;
 }
+
+std::string KeptAtomLabel(const std::string& text)
+{
+    std::string label;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f) continue;
+        if (label.size() == static_cast<std::size_t>(kMaxAtomLabel)) break;
+        label.push_back(c);
+    }
+    return label;
+}

@@ -77,3 +77,9 @@ bool AtomTypeMatches(int type, int spec_type);
 // The 1-based position in atom_types of the type with number type_number,
 // 0 when there is none.
 int FindAtomType(int type_number);
+
+// An atom label as the files keep it: without blanks (a file field ends at
+// one) and control characters (a NUL ends the text, the others are no
+// label's), at most kMaxAtomLabel characters. Every reader of a label and
+// the data-file writer take it, so that a saved label reads back as itself.
+std::string KeptAtomLabel(const std::string& text);

@@ -26,6 +26,8 @@ std::string EdgeProblem(const char* name, double edge)
 {
     if (!std::isfinite(edge) || edge <= 0.0)
         return FormatString("Cell edge %s = %g is not a positive length", name, edge);
+    if (edge < kShortestCellEdge)
+        return FormatString("Cell edge %s = %g is shorter than %g A", name, edge, kShortestCellEdge);
     if (edge > kLongestCellEdge)
         return FormatString("Cell edge %s = %g is longer than %g A", name, edge, kLongestCellEdge);
     return std::string();

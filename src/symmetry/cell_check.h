@@ -7,6 +7,10 @@
 // Longest cell edge accepted (Angstrom): far beyond any crystal or model
 // box, and short enough that lattice products stay finite.
 constexpr double kLongestCellEdge = 1.0e6;
+// Shortest cell edge accepted (Angstrom): far below any bond, and long
+// enough that the six decimals of the data file keep it (a shorter one
+// would be saved as 0, which reads back as the 1 A default).
+constexpr double kShortestCellEdge = 1.0e-3;
 
 // The rule of the data file and the deck: a zero edge is 1 Angstrom, a zero
 // angle 90 degrees. Other values stay as they are.
@@ -25,8 +29,8 @@ double CellAngleDegrees(double radians);
 // The model's cell (cell_a ... cell_gamma).
 UnitCell ModelCell();
 
-// Empty when the cell can be calculated: every edge finite, positive and at
-// most kLongestCellEdge, every angle finite and strictly between 0 and 180
+// Empty when the cell can be calculated and kept: every edge finite, from
+// kShortestCellEdge to kLongestCellEdge, every angle finite and strictly between 0 and 180
 // degrees, the three angles together a real cell, and the vectors of a
 // fixed-orientation model finite and independent. Otherwise the reason,
 // naming the value ("Cell edge a = -4 is not a positive length").

@@ -5,6 +5,8 @@
 #include "symmetry/state.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 double pre_rotation_angles[3] = {0.0, 0.0, 0.0};
 int siesta_fixed_orientation = 0;
@@ -19,6 +21,15 @@ bool Near(double a, double b, double tolerance = kAngleTolerance) { return std::
 
 double DegToRad() { return std::atan(1.0) / 45.0; }
 
+// A cell value as the data file keeps it (six decimals): the crystal system
+// is judged on these, so that a saved model reopens with its own system.
+double Kept(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%f", value);
+    return std::strtod(text, nullptr);
+}
+
 bool Ask(const char* question) { return AskQuestion(question, "", wxOK | wxCANCEL) == wxOK; }
 
 void SetRotation(double x, double y, double z) {
@@ -30,6 +41,8 @@ void SetRotation(double x, double y, double z) {
 }  // namespace
 
 void DetermineCrystalSystem() {
+    const double cell_a = Kept(::cell_a), cell_b = Kept(::cell_b), cell_c = Kept(::cell_c);
+    const double cell_alpha = Kept(::cell_alpha), cell_beta = Kept(::cell_beta), cell_gamma = Kept(::cell_gamma);
     double r90 = 90.0, r120 = 120.0;
     if (cell_alpha < 7.0) {   // angles held in radians
         r90 *= DegToRad();

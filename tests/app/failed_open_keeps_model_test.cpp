@@ -13,11 +13,16 @@
 #include "model/tables.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/import_script.h"
+#include "support/made_up_reader.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
 #include "support/saved_settings.h"
 #include "support/scoped_variable.h"
 #include "support/test_paths.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "import/import_model.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
@@ -102,6 +107,77 @@ TEST_F(FailedOpen, NrvsOrientationsComeBack)
     EXPECT_EQ(nrvs_orientations[0][1].sin2_theta, sin2_theta);
     EXPECT_EQ(nrvs_orientations[1][3].refine, 1);
     EXPECT_EQ(nrvs_nonstandard_orientation, 1);
+    ClearModelForLoad();
+}
+
+// A reader that replaces the model and then fails (its last step, after
+// the structure, goes wrong).
+bool FailAfterFinishingImport()
+{
+    ResetImportModel(0);
+    ImportAtom atom;
+    atom.label = "Xx1";
+    AddInputAtom(atom, "C");
+    ImportHeader header;
+    header.title = "half imported";
+    FinishImport(0, header);
+    return false;
+}
+
+// Whatever a load starts afresh, a failed load puts back: every model
+// setting, also those that no record of the file carries (the IXS
+// wavelength and the multiples of its series) and the digits the file
+// rounds away, on every road that loads over the open model.
+TEST_F(FailedOpen, EveryModelSettingComesBack)
+{
+    SavedGlobals saved;
+    KeepProgramSettings(saved);
+    saved.Keep(program_folder);
+    ASSERT_TRUE(ReadyImportTables(ProgramDir()));
+    TempDir dir;
+    const std::string damaged = dir.Write("damaged.qnr", "Title\nVERS 0.905000 \nATOM\n");
+    const std::string import_file = dir.Write("in.inp", "TITLE new\n");
+    const struct {
+        const char* name;
+        std::function<bool()> load;
+    } roads[] = {
+        {"Open", [&] { return ReadModelFile(damaged); }},
+        {"open by name", [&] { return OpenDataFileByName(damaged); }},
+        {"Import", [&] {
+             ImportScript script;
+             script.Options(true).File(import_file);
+             MadeUpReaderSlot slot(0);
+             import_readers[0].read = &FailAfterFinishingImport;
+             return ImportKeepingModel([] { return ImportStructureFile(0); });
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        ReportRecorder rec;
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << rec.All();
+        // The user's settings since: the IXS parameters of the issue, and
+        // every other setting moved off what the file and a load give.
+        IxsParameters.wavelength = 1.5;
+        IxsParameters.first_multiple = 2;
+        IxsParameters.last_multiple = 7;
+        int k = 0;
+        ForEachModelSetting([&](int& v) { v += 1 + (k++ % 3); }, [&](double& v) { v += 0.1234567891; },
+                            [&](std::string& v) { v += "x"; });
+        const SettingValues before = TakeModelSettings();
+
+        EXPECT_FALSE(road.load());
+        EXPECT_EQ(IxsParameters.wavelength, 1.5 + 0.1234567891);
+        const SettingValues after = TakeModelSettings();
+        ASSERT_EQ(after.ints.size(), before.ints.size());
+        for (std::size_t i = 0; i < after.ints.size(); ++i) EXPECT_EQ(after.ints[i].second, before.ints[i].second) << "int " << i;
+        ASSERT_EQ(after.doubles.size(), before.doubles.size());
+        for (std::size_t i = 0; i < after.doubles.size(); ++i)
+            EXPECT_EQ(after.doubles[i].second, before.doubles[i].second) << "double " << i;
+        ASSERT_EQ(after.texts.size(), before.texts.size());
+        for (std::size_t i = 0; i < after.texts.size(); ++i)
+            EXPECT_EQ(after.texts[i].second, before.texts[i].second) << "text " << i;
+    }
     ClearModelForLoad();
 }
 

@@ -1,8 +1,10 @@
 // What the program saves it opens again, as the same model: every sample
-// and every data file the tests keep (the seeds of the fuzz targets), opened,
-// saved and opened again. A file the reader refuses is refused at the first
-// open, with one message, never after a save.
+// and every data file and input deck the tests keep (the seeds of the fuzz
+// targets), opened, saved and opened again, and saved a second time to the
+// same bytes. A file the reader refuses is refused at the first open, with
+// one message, never after a save.
 #include "document/data_file_fixture.h"
+#include "document/legacy_deck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +18,7 @@ namespace {
 struct DataFileCase {
     std::string name;   // readable test name: folder and file
     std::string path;
+    bool deck;   // an input deck (.qnv), else a data file
 };
 
 // A failed case names its file.
@@ -29,11 +32,11 @@ std::vector<DataFileCase> DataFilesOfTheTests()
     auto add = [&files](const fs::path& file, const std::string& prefix) {
         std::string ext = file.extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext != ".qnr") return;
+        if (ext != ".qnr" && ext != ".qnv") return;
         std::string name = prefix + "_" + file.stem().string();
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        files.push_back({name, file.string()});
+        files.push_back({name, file.string(), ext == ".qnv"});
     };
     for (const auto& entry : fs::directory_iterator(SourcePath("data/samples"))) add(entry.path(), "sample");
     for (const auto& target : fs::directory_iterator(SourcePath("tests/fuzz/seeds")))
@@ -57,9 +60,20 @@ TEST_P(DataFileRoundTrip, TheSavedFileOpensAsTheSameModel)
         return count;
     };
     ClearModelForLoad();
-    if (!ReadDataFile(GetParam().path)) {
+    if (!(GetParam().deck ? ReadLegacyDataFile(GetParam().path) : ReadDataFile(GetParam().path))) {
         EXPECT_EQ(errors(), 1) << "a refused file is told with one reason\n" << recorder.All();
         return;
+    }
+    if (GetParam().deck) {
+        // A deck's model holds what the data file rounds (the cell angles in
+        // radians): the model compared is the one its saved file gives.
+        const std::string saved = Path("deck.qnr");
+        ASSERT_TRUE(WriteDataFile(saved)) << recorder.All();
+        recorder.Clear();
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(saved)) << "the saved deck is refused:\n" << recorder.All();
+        // The type beside every label is read as the type.
+        for (const InputAtom& atom : input_atoms) EXPECT_GT(atom.type, 0) << atom.label;
     }
     const auto opened = DumpModel();
     const std::string first = Path("first.qnr");

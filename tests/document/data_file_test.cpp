@@ -105,6 +105,30 @@ TEST_F(DataFileTest, NoIxsSettingOutlivesALoad)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
+// A file without the records that carry them leaves these settings as a
+// load leaves them all the same, not as the model before had them: the
+// model saved next would hold the records and reopen otherwise.
+TEST_F(DataFileTest, LoadFinishesTheSettingsOfRecordsTheFileLeavesOut)
+{
+    FillEveryRecord();
+    ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
+    std::string text = ReadWholeFile(Path("m.qnr"));
+    for (const char* key : {"\nNRP2 ", "\nNRP3 "}) {
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    }
+    // What a load starts from (the preferences, say).
+    lsq_do_errors = lsq_do_correlations = 1;
+    NrvsParameters.normalization = 2180;
+    starting_model_settings = TakeModelSettings();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("without.qnr", text))) << recorder.All();
+    EXPECT_EQ(lsq_do_errors, 0);
+    EXPECT_EQ(lsq_do_correlations, 0);
+    EXPECT_EQ(NrvsParameters.normalization, 2);
+}
+
 TEST_F(DataFileTest, LoadFinishesTheModel)
 {
     FillEveryRecord();
@@ -159,6 +183,61 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     EXPECT_EQ(cartesian_force_file, "my forces/model 1.car");
     // A cell angle of 90 degrees comes back with six decimals.
     EXPECT_DOUBLE_EQ(cell_alpha, 1.570796);
+}
+
+// A label the model holds (typed, imported, read from a deck) is written as
+// the one word the reader takes back: no blank splits the record, no NUL or
+// control character empties the field, so the type stays the type.
+TEST_F(DataFileTest, AtomLabelsReadBackAsTheyAreWritten)
+{
+    const struct {
+        const char* name;
+        std::string label;
+        const char* read_back;
+    } cases[] = {
+        {"NUL first", std::string("\0H\x01", 3), "H"},
+        {"blank inside", "C 1", "C1"},
+        {"tab and carriage return", "O\t2\r", "O2"},
+        {"delete character", "N\x7f" "3", "N3"},
+        {"control characters only", "\x01\x02", "X"},
+        {"longer than six", "Carbon12", "Carbon"},
+        {"beyond ASCII", "\xc3\x96" "1", "\xc3\x96" "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillEveryRecord();
+        input_atoms[0].label = c.label;
+        const int type = input_atoms[0].type;
+        ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
+        EXPECT_EQ(input_atoms[0].label, c.read_back);
+        EXPECT_EQ(input_atoms[0].type, type);
+        EXPECT_EQ(input_atoms[0].x, 0.0);
+        ClearModelForLoad();
+    }
+}
+
+// Texts that hold a NUL or control characters (title, font face, operator)
+// are read without them: the model saved next holds what was read, and its
+// file saves again to the same bytes.
+TEST_F(DataFileTest, ControlCharactersInTextsAreNotRead)
+{
+    FillEveryRecord();
+    ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
+    std::string text = ReadWholeFile(Path("m.qnr"));
+    for (const char* at : {"Every record", "DejaVu Sans", "-X,-Y,Z;"})
+        text.insert(text.find(at), std::string("\0\x01\x7f", 3));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(folder_.Write("damaged.qnr", text))) << recorder.All();
+    EXPECT_EQ(model_title.rfind("Every record", 0), 0u) << model_title;
+    EXPECT_EQ(AtomPlotParams.label_font.face, "DejaVu Sans");
+    EXPECT_STREQ(symop_text[1].text, "-X,-Y,Z;");
+    ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
+    ASSERT_TRUE(WriteDataFile(Path("second.qnr")));
+    EXPECT_EQ(ReadWholeFile(Path("second.qnr")), ReadWholeFile(Path("first.qnr")));
 }
 
 // A Cartesian symmetry file (C2v as a .sym body) in the model, under name.

@@ -444,6 +444,18 @@ TEST_F(LegacyDeckTest, WindowsLineEndsReadAlike)
     EXPECT_EQ(DumpModel(), unix_ends);
 }
 
+// A label field that holds a NUL or control characters keeps only its
+// printable characters; the type beside it stays the type.
+TEST_F(LegacyDeckTest, AtomLabelsLoseTheirControlCharacters)
+{
+    const Deck deck =
+        With(WaterDeck(), "8 atom H1", {std::string("\0H\x01\x7f  ", 6) + "  2     .00000 .75695-.58588"});
+    ASSERT_TRUE(Read(deck)) << recorder.All();
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_EQ(input_atoms[1].label, "H");
+    EXPECT_EQ(input_atoms[1].type, 2);
+}
+
 TEST_F(LegacyDeckTest, OperatorLinesLoseTheirBlanksAndAreUpperCase)
 {
     Deck deck = With(WaterDeck(), "7 operator 2", {" -x, y+1/2 , -z"});

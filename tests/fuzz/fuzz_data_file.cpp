@@ -1,9 +1,12 @@
-// A data file opened, saved and opened again: what the program saves it must
-// open. A saved file that is refused stops the target, and so does an
-// opened model that cannot be saved.
+// A data file, or a legacy input deck, opened, saved and opened again: what
+// the program saves it must open as the same model, so that the next save
+// writes the same bytes (the saved file is a fixed point). A saved file that
+// is refused stops the target, so do an opened model that cannot be saved
+// and a second save that differs from the first.
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "document/data_file.h"
+#include "document/legacy_deck.h"
 #include "document/model_reset.h"
 #include "symmetry/state.h"
 
@@ -12,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -44,26 +49,58 @@ struct Setup {
     std::abort();
 }
 
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first line where two saved files differ, both ways.
+std::string FirstDifference(const std::string& first, const std::string& second)
+{
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    const std::size_t start = first.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    auto line = [from](const std::string& text) { return text.substr(from, text.find('\n', from) - from); };
+    return "first save: \"" + line(first) + "\", second save: \"" + line(second) + "\"";
+}
+
+// The program opens every file into an emptied model; the symmetry is
+// started over too, so that each file is read alone.
+void EmptyModel()
+{
+    ClearModelForLoad();
+    ResetSymmetryState();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Setup setup;
     const std::string input = setup.folder.Write("model.qnr", data, size);
-    const std::string saved = setup.folder.path() + "/saved.qnr";
+    const std::string first = setup.folder.path() + "/first.qnr";
+    const std::string second = setup.folder.path() + "/second.qnr";
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
-    // The program opens every file into an emptied model; the symmetry is
-    // started over too, so that each input is read alone.
-    ClearModelForLoad();
-    ResetSymmetryState();
-    if (ReadDataFile(input)) {
-        if (!WriteDataFile(saved)) Stop("the opened model is not saved", quiet.last);
-        ClearModelForLoad();
-        quiet.last.clear();
-        if (!ReadDataFile(saved)) Stop("the saved file is refused", quiet.last);
+    // The bytes as a data file, else as an input deck.
+    EmptyModel();
+    bool opened = ReadDataFile(input);
+    if (!opened) {
+        EmptyModel();
+        opened = ReadLegacyDataFile(input);
     }
-    ClearModelForLoad();
+    if (opened) {
+        if (!WriteDataFile(first)) Stop("the opened model is not saved", quiet.last);
+        EmptyModel();
+        quiet.last.clear();
+        if (!ReadDataFile(first)) Stop("the saved file is refused", quiet.last);
+        if (!WriteDataFile(second)) Stop("the reopened model is not saved", quiet.last);
+        const std::string a = Bytes(first), b = Bytes(second);
+        if (a != b) Stop("the saved file reopens as another model", FirstDifference(a, b));
+    }
+    EmptyModel();
     SetReporter(previous);
     setup.folder.Empty();
     return 0;

@@ -382,8 +382,7 @@ TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeeps)
 }
 
 // Something that escapes the read half way (here memory that runs out
-// where the old Badger rule is met, after Yes emptied the tables and one
-// bond was read) is told once, and the force field is the one before.
+// where the old Badger rule is met, after two bonds were read) is told once, and the force field is the one before.
 TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
 {
     FreeForceConstantSpecs();
@@ -401,9 +400,9 @@ TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
                                    "BBDG 2 2 9 1.5\n"
                                    "BOND 3 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n");
     OutOfMemoryAtMessage reader_fails("Badger's rule");
-    reader_fails.Answer(wxYES);
     EXPECT_FALSE(ReadForceFileNamed(path));
-    EXPECT_EQ(reader_fails.All(), "[] Delete old forces?\n[Error] Reading " + path + " failed: not enough memory\n");
+    // The file is read before the question, which a failed read never asks.
+    EXPECT_EQ(reader_fails.All(), "[Error] Reading " + path + " failed: not enough memory\n");
     ASSERT_EQ(bond_spec_count, 2);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(bond_specs[k].force, k + 1.0);
@@ -432,17 +431,13 @@ TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)
     const std::string file = "VERS 0.905\n"
                              "BBDG 1 2 9 1.5\n"                      // no bond before it: ignored
                              "BBGM 1 2 9 1.5\n"
-                             "UBDG 1 2 9 1.5\n"
-                             "BOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\n"     // negative count: not stored
-                             "BOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\n"   // impossible count
-                             "INTM 1 -1 0 0.5\n" +
+                             "UBDG 1 2 9 1.5\n" +
                              many_pairs +
                              "UBTY 1 14 4 40 0 0.1 8 8 8 8 8 8 8 8 8 8 8 8 2.0 \n"
                              "random text line\n"
                              "\n"
                              "XYZW 1 2 3\n"
-                             "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n"
-                             "TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n    1 1 6 6 1 \n";   // sub-lines missing
+                             "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n";
     recorder.Answer(wxYES);
     ASSERT_TRUE(ReadForceFileNamed(Write(file)));
     EXPECT_EQ(bond_spec_count, 0);
@@ -453,16 +448,78 @@ TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)
     EXPECT_TRUE(recorder.Saw("only the first 100 are kept"));
     ASSERT_EQ(ub_polyhedron_count, 1);
     EXPECT_EQ(ub_polyhedra[0].ligand_type_count, kMaxUbLigandTypes);
-    EXPECT_EQ(angle_spec_count, 1);   // reading goes on after the damage
-    EXPECT_EQ(tau_spec_count, 0);
+    EXPECT_EQ(angle_spec_count, 1);   // reading goes on after lines that are no record
 }
+
+// A force file that gives no specification, or holds one that cannot be
+// read, is refused with one message naming it, before "Delete old forces?"
+// is asked, and leaves the force field and its flags as they were.
+struct RefusedForceFile {
+    const char* name;
+    std::string text;
+    std::string message;   // '@' stands for the path
+};
+
+void PrintTo(const RefusedForceFile& file, std::ostream* out) { *out << file.name; }
+
+class RefusedForceFileTest : public ForceFileTest, public ::testing::WithParamInterface<RefusedForceFile> {};
+
+TEST_P(RefusedForceFileTest, ChangesNothingAndSaysSoOnce)
+{
+    BuildModelWithEveryRecordKind();
+    CountForceConstants();
+    const int fcons = fcon_count;
+    data_file_version = 0.904;
+    const std::string path = Write(GetParam().text);
+    for (int answer : {wxYES, wxNO}) {
+        SCOPED_TRACE(answer);
+        recorder.Clear();
+        recorder.Answer(answer);   // never asked
+        EXPECT_FALSE(ReadForceFileNamed(path));
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].caption, "Error");
+        std::string expected = GetParam().message;
+        expected.replace(expected.find('@'), 1, path);
+        EXPECT_EQ(recorder.entries[0].text, expected);
+        ExpectModelWithEveryRecordKind();
+        EXPECT_EQ(fcon_count, fcons);
+        EXPECT_EQ(data_file_version, 0.904);
+    }
+}
+
+const RefusedForceFile kRefusedForceFiles[] = {
+    {"TwoLinesOfText", "These are two lines\nof text, no force records.\n",
+     "No force records found in @ - forces unchanged"},
+    {"Empty", "", "No force records found in @ - forces unchanged"},
+    {"VersionAndFlagsOnly", "VERS 0.905000 \nFFLG 1 0 0 0 \n", "No force records found in @ - forces unchanged"},
+    {"CompanionLinesOnly", "VERS 0.905000 \nBBDG 1 2 9 1.5\nUBDG 1 2 9 1.5\n",
+     "No force records found in @ - forces unchanged"},
+    {"NegativeTupleCount", "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \nBOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\n",
+     "Error reading force file @ at \"BOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\" - forces unchanged"},
+    {"ImpossibleTupleCount", "VERS 0.905\nBOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\n",
+     "Error reading force file @ at \"BOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\" - forces unchanged"},
+    {"FileStopsInsideARecord",
+     "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \nTAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n"
+     "    1 1 6 6 1 \n",
+     "Error reading force file @ at \"TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
+    {"ManualInteractionPairsMissing", "VERS 0.905\nINTM 1 3 0 0.5\n   1 2  3 4\n",
+     "Error reading force file @ at \"INTM 1 3 0 0.5\" - forces unchanged"},
+    {"ManualInteractionNegativeCount", "VERS 0.905\nINTM 1 -1 0 0.5\n",
+     "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedForceFileTest, ::testing::ValuesIn(kRefusedForceFiles),
+                         [](const ::testing::TestParamInfo<RefusedForceFile>& info) { return info.param.name; });
 
 TEST_F(ForceFileTest, CompanionLineAppliesOnlyToARecordOfThisBlock)
 {
     BondSpec& old = AppendRecord(bond_specs);
     old.distance_exponent = 9;
     recorder.Answer(wxNO);
-    ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.905\nBBDG 1 2 4 2.0\n")));
+    ASSERT_TRUE(ReadForceFileNamed(
+        Write("VERS 0.905\nBBDG 1 2 4 2.0\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n")));
+    EXPECT_EQ(angle_spec_count, 1);
+    ASSERT_EQ(bond_spec_count, 1);
     EXPECT_EQ(bond_specs[0].distance_mode, 0);
     EXPECT_EQ(bond_specs[0].distance_exponent, 9);
     EXPECT_FALSE(recorder.Saw("Badger"));

@@ -88,6 +88,9 @@ const CellCase kCellCases[] = {
     {"obtuse_triclinic", {3, 4, 5, 100, 100, 150}, ""},
     {"sharp_rhombohedron", {3, 3, 3, 30, 30, 30}, ""},
     {"longest_edge", {1.0e6, 1, 1, 90, 90, 90}, ""},
+    {"shortest_edge", {1, 1.0e-3, 1, 90, 90, 90}, ""},
+    // Saved as 0.000000, which would read back as the 1 A default.
+    {"edge_below_what_the_file_keeps", {5, 5, 1.0e-7, 90, 90, 90}, "Cell edge c = 1e-07 is shorter than 0.001 A"},
     {"negative_a", {-4, 5.64, 5.64, 90, 90, 90}, "Cell edge a = -4 is not a positive length"},
     {"zero_b", {5, 0, 5, 90, 90, 90}, "Cell edge b = 0 is not a positive length"},
     {"nan_c", {5, 5, kNaN, 90, 90, 90}, "Cell edge c = nan is not a positive length"},

@@ -55,6 +55,12 @@ TEST_F(CrystalSystemTest, CellsGiveTheirSystems) {
         {3, 4, 5, 90, 100, 90, 2, 0, 0},
         {3, 4, 5, 100, 90, 90, 2, 0, 1},
         {3, 4, 5, 80, 100, 110, 1, 0, -1},
+        // Differences the data file's six decimals do not keep: the system
+        // is the one the saved cell reopens with.
+        {1, 1.0000001, 1, 90, 90, 90, 8, 0, -1},
+        {5.4300004, 5.43, 5.4299996, 90, 90, 90, 7, 0, -1},
+        {4, 4, 6, 90, 90.00000001, 90, 5, 0, -1},
+        {3, 3.0000002, 5, 90, 90, 120, 6, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c << " " << c.alpha << " " << c.beta
