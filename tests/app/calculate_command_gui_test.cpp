@@ -500,8 +500,8 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
         EXPECT_FALSE(wxFileName::Exists(ReplaceFileExtension(listing, ".qnd")));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_frequencies[0], frequencies);
-        EXPECT_EQ(atoms_frame, atoms);
-        EXPECT_EQ(spec_frame, spectra);
+        ASSERT_EQ(atoms_frame, atoms);
+        ASSERT_EQ(spec_frame, spectra);
         EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
         EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
         EXPECT_EQ(main_frame->output_window, output);

@@ -236,7 +236,7 @@ TEST_F(ZmatrixFiles, TheListingHoldsTheRowsAndTheConvertedAtoms)
 
     EXPECT_FALSE(WriteZmatrixListing(dir_.File("gone/ZMAT.PXD")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "Error opening ZMAT.PXD file");
+    EXPECT_EQ(recorder.entries[0].text, "Error opening ZMAT.PXD file (No such file or directory)");
 }
 
 } // namespace
