@@ -1,13 +1,21 @@
 #include "app/calculate_command.h"
 
+#include "base/app_globals.h"
 #include "base/report.h"
+#include "base/utilities.h"
 #include "engine/species_blocks.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/observed_spectra.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
 
 ResultWindowMakers result_window_makers;
 std::function<int(wxWindow* parent)> ixs_parameters_dialog;
@@ -33,7 +41,39 @@ int NrvsCurvePoints(int config, int curve)
     return observed_spectrum_tables.ordinate_counts[config][kNrvsKind][curve];
 }
 
+// The path with every link and "." or ".." resolved; the path itself when
+// it does not exist.
+std::string ResolvedPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+const char kWayOut[] = "Save the model with Save As (File menu or Control window) into a folder of your own, then "
+                       "Calculate.";
+
 }  // namespace
+
+bool CheckResultFolder()
+{
+    if (current_file_path.empty())
+        return true;
+    std::string folder = FolderPart(current_file_path);
+    if (folder.empty())
+        folder = ".";
+    const std::string samples = program_folder + "/samples";
+    if (!program_folder.empty() && ResolvedPath(folder) == ResolvedPath(samples)) {
+        ShowWarning("A run writes its results beside the data file " + current_file_path +
+                    ", one of the program's samples: the program writes nothing into its own folder. " + kWayOut);
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        ShowWarning("A run writes its results beside the data file " + current_file_path + ", and its folder " +
+                    WithSystemReason(folder + " cannot be written", errno) + ". " + kWayOut);
+        return false;
+    }
+    return true;
+}
 
 const char* CartesianForceLabel(int mode)
 {

@@ -29,6 +29,14 @@ const char* CartesianForceLabel(int mode);
 // been changed on the way, as the user is told).
 bool CheckLeastSquaresRun();
 
+// Before anything runs: the folder of the data file (current_file_path)
+// takes the run's result files (the listing, and the spectrum, motion and
+// modes files the settings ask for). False, after a warning that names the
+// file, the folder and the way out (Save As into a folder of one's own),
+// when the folder cannot be written or is the program's samples folder:
+// the program writes nothing into its own folder.
+bool CheckResultFolder();
+
 // The settings that a run kind switches off for the time of one run, and
 // puts back afterwards.
 struct RunKindSettings {

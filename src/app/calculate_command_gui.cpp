@@ -113,6 +113,10 @@ void RunCalculateCommand(MainFrame& frame)
     // in use.
     if (IsCalculationRunning())
         return;
+    // Nothing runs, and the results and windows of the last run stay, while
+    // the results would have nowhere to go.
+    if (!CheckResultFolder())
+        return;
     if (!refine_scale_factor && frame.control_panel)
         frame.control_panel->StoreSettings();
     if (!CheckLeastSquaresRun())

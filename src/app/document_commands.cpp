@@ -20,6 +20,7 @@
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/run_settings.h"
 #include "spectra/settings/spectra_params.h"
@@ -118,13 +119,14 @@ void PutBackModel(std::optional<ModelBackup>& backup)
         LeaveNoModel();
 }
 
-bool FileOpens(const std::string& path)
+// 0 when path opens for reading, else the system's error.
+int FileOpenError(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return errno != 0 ? errno : EIO;
     std::fclose(file);
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -253,8 +255,8 @@ namespace {
 bool ReadKeepingModel(const std::string& path, bool deck)
 {
     // A file that does not open costs nothing: the model is not touched.
-    if (!FileOpens(path)) {
-        ShowError("File open failed: " + path);
+    if (const int error = FileOpenError(path)) {
+        ShowError(WithSystemReason("File open failed: " + path, error));
         return false;
     }
     // Without a copy a failed read could not give an open model back; with

@@ -9,7 +9,10 @@
 #include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
 #include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "run/results.h"
+
+#include <cerrno>
 
 bool HasCartesianForceMatrix()
 {
@@ -25,7 +28,7 @@ bool WriteCartesianForceFile(const std::string& path)
     }
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     const int n = cartesian_coordinate_count;
@@ -51,7 +54,7 @@ bool WriteMeanSquareListing(const std::string& path)
         return false;
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     std::string time_text, date_text;

@@ -11,6 +11,7 @@
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "platform/installed_faces.h"
+#include "platform/system_reason.h"
 #include "platform/window_placement.h"
 
 #include <wx/filedlg.h>
@@ -21,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -196,8 +198,9 @@ bool TextFrame::SaveText()
     out << bytes;
     out.close();
     if (!out || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
         std::remove(temporary.c_str());
-        ShowError("Cannot write the file " + path_);
+        ShowError(WithSystemReason("Cannot write the file " + path_, error));
         return false;
     }
     text_->DiscardEdits();

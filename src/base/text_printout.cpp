@@ -6,10 +6,12 @@
 #include "document/defaults.h"
 #include "output/output_state.h"
 #include "platform/installed_faces.h"
+#include "platform/system_reason.h"
 
 #include <wx/dc.h>
 #include <wx/paper.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -68,7 +70,7 @@ void TextPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from
 
     file_open_ = false;
     if (!OpenFile() && !open_failure_reported_) {
-        ShowMessage("Printing - file open failed: " + path_, "Error");
+        ShowMessage(WithSystemReason("Printing - file open failed: " + path_, errno), "Error");
         open_failure_reported_ = true;
     }
     line_total_ = static_cast<int>(file_.size()) + 1;

@@ -2,9 +2,11 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "platform/system_reason.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -52,7 +54,7 @@ bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& w
     const std::string temporary = path + ".tmp~";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        ShowError(open_failure);
+        ShowError(WithSystemReason(open_failure, errno));
         return false;
     }
     write(file);

@@ -18,6 +18,7 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "platform/write_behind_file.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
@@ -32,6 +33,7 @@
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -76,7 +78,7 @@ bool CloseTextFile(FILE*& file, const std::string& path)
 FILE* OpenOrReport(const std::string& path, const char* failure)
 {
     FILE* file = OpenWriteBehind(path);
-    if (!file) ShowMessage(std::string(failure) + ": " + path, "Error");
+    if (!file) ShowMessage(WithSystemReason(std::string(failure) + ": " + path, errno), "Error");
     return file;
 }
 
@@ -260,7 +262,8 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
             modes_file = OpenWriteBehindForUpdate(modes_file_path);
         }
         if (modes_file) modes_file_open = 1;
-        else ShowMessage("File for displacements (.mds) - open failed: " + modes_file_path, "Error");
+        else ShowMessage(WithSystemReason("File for displacements (.mds) - open failed: " + modes_file_path, errno),
+                         "Error");
     }
 
     if (ok) {

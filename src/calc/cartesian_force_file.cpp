@@ -11,6 +11,7 @@
 #include "engine/species_blocks.h"
 #include "engine/symmetry_analysis.h"
 #include "engine/symmetry_coordinates.h"
+#include "platform/system_reason.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
@@ -20,6 +21,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -67,7 +69,7 @@ bool ReadCartesianForceFile()
     FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) {
         ShowMessage(path.empty() ? std::string("Cartesian force file open failed")
-                                 : "Cartesian force file open failed: " + path,
+                                 : WithSystemReason("Cartesian force file open failed: " + path, errno),
                     "Error");
         return false;
     }

@@ -6,6 +6,7 @@
 #include "base/utilities.h"
 #include "model/tables.h"
 #include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "symmetry/cell_check.h"
@@ -14,6 +15,7 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 #include <algorithm>
@@ -492,7 +494,7 @@ bool ListAtomCoordination(int atom)
     const std::string path = CoordinationListingPath();
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
 

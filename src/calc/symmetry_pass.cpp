@@ -6,6 +6,7 @@
 #include "engine/energy_distribution.h"
 #include "engine/symmetry_analysis.h"
 #include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
@@ -13,6 +14,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool RunSymmetryAnalysisPass()
@@ -31,7 +33,7 @@ bool RunSymmetryAnalysisPass()
     CloseSymmetryScratchFile();
     symmetry_scratch_file = std::fopen(RunFilePath("QLTSCR").c_str(), "w+b");
     if (!symmetry_scratch_file) {
-        ShowMessage("Scratch file open failed", "Error");
+        ShowMessage(WithSystemReason("Scratch file open failed", errno), "Error");
         return false;
     }
     SymmetryAnalysisSettings settings;

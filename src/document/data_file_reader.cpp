@@ -11,6 +11,7 @@
 #include "model/observed_spectra.h"
 #include "model/siesta_cell.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "run/results.h"
@@ -25,6 +26,7 @@
 #include "symmetry/symmetry_options.h"
 #include "view/atom_plot_params.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -744,7 +746,7 @@ bool ReadDataFile(const std::string& path)
     Preset(s);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     FileCloser closer{file};

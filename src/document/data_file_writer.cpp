@@ -8,6 +8,7 @@
 #include "model/observed_spectra.h"
 #include "model/siesta_cell.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "spectra/settings/spectra_params.h"
@@ -17,6 +18,7 @@
 #include "symmetry/sym_file.h"
 #include "view/atom_plot_params.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -259,7 +261,7 @@ bool WriteDataFile(const std::string& path)
     const std::string temporary = path + ".tmp~";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     PurgeUnusedAtomTypes();

@@ -11,10 +11,12 @@
 #include "document/defaults.h"
 #include "import/import_formats.h"
 #include "output/output_settings.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 #include "view/atom_plot_params.h"
 
+#include <cerrno>
 #include <wx/confbase.h>
 
 #include <cctype>
@@ -531,7 +533,7 @@ void WriteScrptrFile()
     const std::string path = ProgramFilePath("SCRPTR");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        ShowError("Failed to open SCRPTR file " + path);
+        ShowError(WithSystemReason("Failed to open SCRPTR file " + path, errno));
         return;
     }
     FileCloser closer{file};
@@ -547,7 +549,7 @@ void ReadScrptrFile()
     const std::string path = ProgramFilePath("SCRPTR");
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open SCRPTR file " + path);
+        ShowError(WithSystemReason("Failed to open SCRPTR file " + path, errno));
         return;
     }
     FileCloser closer{file};
@@ -580,7 +582,7 @@ void WriteDefaultsFile()
     const std::string path = ProgramFilePath("DEFAULTS");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        ShowError("Failed to open DEFAULTS file for write: " + path);
+        ShowError(WithSystemReason("Failed to open DEFAULTS file for write: " + path, errno));
         return;
     }
     FileCloser closer{file};
@@ -596,7 +598,7 @@ void ReadDefaultsFile()
         const std::string path = ProgramFilePath("DEFAULTS");
         FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
-            ShowError("Failed to open DEFAULTS file for read: " + path);
+            ShowError(WithSystemReason("Failed to open DEFAULTS file for read: " + path, errno));
             return;
         }
         FileCloser closer{file};

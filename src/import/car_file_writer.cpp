@@ -2,6 +2,9 @@
 
 #include "base/report.h"
 #include "import/import_model.h"
+#include "platform/system_reason.h"
+
+#include <cerrno>
 
 CarFileWriter::CarFileWriter(Layout layout, int order)
     : layout_(layout), order_(order), count_(static_cast<long long>(order) * (order + 1) / 2)
@@ -17,7 +20,7 @@ bool CarFileWriter::Open(const std::string& final_path)
     temporary_ = final_path + ".part";
     file_ = std::fopen(temporary_.c_str(), "wb");
     if (!file_) {
-        ShowMessage("File open failed: " + final_, "Error");
+        ShowMessage(WithSystemReason("File open failed: " + final_, errno), "Error");
         return false;
     }
     written_ = 0;

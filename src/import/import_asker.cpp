@@ -4,6 +4,9 @@
 #include "import/import_formats.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
+#include "platform/system_reason.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -40,7 +43,7 @@ bool OpenImportFile(bool open)
     CloseImportFile();
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("File open failed: " + path, "Message");
+        ShowMessage(WithSystemReason("File open failed: " + path, errno), "Message");
         return false;
     }
     return true;

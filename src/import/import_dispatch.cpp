@@ -26,9 +26,11 @@
 #include "import/wien2k_reader.h"
 #include "import/xafs_reader.h"
 #include "import/xtlview_reader.h"
+#include "platform/system_reason.h"
 #include "symmetry/cell_check.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 // The readers, one slot per format id; each reader fills its own slot.
@@ -129,7 +131,7 @@ bool ImportFileByExtension(const std::string& ext, const std::string& file_name)
     import_file_name = file_name;
     import_file = std::fopen(file_name.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("Import file open failed: " + file_name, "Error");
+        ShowMessage(WithSystemReason("Import file open failed: " + file_name, errno), "Error");
         return false;
     }
     return RunImportReader(format_id, true);

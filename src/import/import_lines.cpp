@@ -4,8 +4,10 @@
 #include "base/utilities.h"
 #include "import/fortran_unit.h"
 #include "import/import_state.h"
+#include "platform/system_reason.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 
 double scan_doubles[12] = {};
@@ -53,7 +55,7 @@ bool OpenFortranImportFile(int unit)
     CloseImportFile();
     if (FortranOpen(unit, import_file_name, "RO") >= 0)
         return true;
-    ShowMessage("File open failed: " + import_file_name, "Error");
+    ShowMessage(WithSystemReason("File open failed: " + import_file_name, errno), "Error");
     return false;
 }
 

@@ -7,8 +7,10 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/shelx_keywords.h"
+#include "platform/system_reason.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -96,10 +98,16 @@ void ShelxReader::OpenInclude(const std::string& line)
         path = CurrentFolder() + "/" + name;
     // Only a plain file: a device or a pipe named in a file would never end.
     std::error_code error;
-    FILE* file = !name.empty() && std::filesystem::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb")
-                                                                                 : nullptr;
+    const bool plain = !name.empty() && std::filesystem::is_regular_file(path, error);
+    FILE* file = plain ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
-        ShowMessage("Open failed for include file \"" + name + "\" ", "Error");
+        const std::string failed = "Open failed for include file \"" + name + "\"";
+        if (plain)
+            ShowMessage(WithSystemReason(failed, errno), "Error");
+        else if (error)
+            ShowMessage(WithSystemReason(failed, error.value()), "Error");
+        else
+            ShowMessage(failed + (name.empty() ? " (no name)" : " (not a plain file)"), "Error");
         return;
     }
     includes_.push_back({file, FolderPart(path)});

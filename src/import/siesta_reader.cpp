@@ -12,10 +12,12 @@
 #include "import/siesta_settings.h"
 #include "model/elements.h"
 #include "model/siesta_cell.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <cstdio>
@@ -81,7 +83,7 @@ bool OpenFile(const std::string& path)
     CloseImportFile();
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("File open failed: " + path, "Error");
+        ShowMessage(WithSystemReason("File open failed: " + path, errno), "Error");
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/listing_options.h"
@@ -25,6 +26,7 @@
 #include "symmetry/state.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -335,7 +337,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
 {
     import_file = std::fopen(path.c_str(), "rb");
     if (!import_file) {
-        ShowMessage("Eigenvector file open failed: " + path, "Message");
+        ShowMessage(WithSystemReason("Eigenvector file open failed: " + path, errno), "Message");
         return false;
     }
     ImportFileCloser closer;

@@ -5,8 +5,10 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +80,7 @@ void ReadElementsFile()
     const std::string path = ProgramFilePath(kElementsFile);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open ELEMENTS file " + path);
+        ShowError(WithSystemReason("Failed to open ELEMENTS file " + path, errno));
         return;
     }
     FileCloser closer(file);
@@ -113,7 +115,7 @@ bool LoadElementTable()
     const std::string path = ProgramFilePath(kElementsFile);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("Failed to open ELEMENTS file " + path);
+        ShowError(WithSystemReason("Failed to open ELEMENTS file " + path, errno));
         return false;
     }
     FileCloser closer(file);

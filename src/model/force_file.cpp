@@ -7,7 +7,9 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -503,7 +505,7 @@ bool WriteForceFileNamed(const std::string& path)
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     data_file_version = CurrentFileVersion();
@@ -563,7 +565,7 @@ bool ReadForceFileNamed(const std::string& path)
     badger_warning_shown = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     FileCloser closer(file);

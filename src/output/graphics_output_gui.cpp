@@ -763,7 +763,7 @@ bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& b
 {
     CloseOutputFile();
     if (!CreateOutputFile(path)) {
-        ShowMessage(created_message, "Error");
+        ShowMessage(std::string(created_message) + ": " + OutputOpenFailure(), "Error");
         return false;
     }
     bool written = WriteOutputBytes(bytes.data(), bytes.size());
@@ -927,11 +927,14 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
             ReportClipboard(PutBytesOnClipboard("image/x-emf", bytes));
             return true;
         }
-        // The picture's size in hundredths of a millimetre, as the Windows
-        // metafile picture carries it, goes in a placeable header.
+        // The picture's size goes in a placeable header, as in a placeable
+        // file: the box in the records' own units (the window they are drawn
+        // in, at the clipboard's resolution). A box in other units (the
+        // hundredths of a millimetre a Windows metafile picture carries)
+        // makes a reader scale the records, here to a third of the size.
         std::vector<unsigned char> placeable =
-            PlaceableHeader(static_cast<int>(settings.frame_across * 2540.0),
-                            static_cast<int>(settings.frame_down * 2540.0), 2540);
+            PlaceableHeader(static_cast<int>(dots_across_), static_cast<int>(dots_down_),
+                            static_cast<int>(std::lround(settings.dots_per_inch)));
         placeable.insert(placeable.end(), bytes.begin(), bytes.end());
         ReportClipboard(PutBytesOnClipboard("image/x-wmf", placeable));
         return true;
@@ -941,7 +944,7 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
     if (type_ == kPlaceableMetafile) {
         CloseOutputFile();
         if (!CreateOutputFile(path)) {
-            ShowMessage("Error in CreateFile", "Error");
+            ShowMessage("Error in CreateFile: " + OutputOpenFailure(), "Error");
             return false;
         }
         // The box in the records' own units (the window they are drawn in,

@@ -1,8 +1,10 @@
 #include "output/output_state.h"
 
 #include "platform/printer_port.h"
+#include "platform/system_reason.h"
 #include "view/structure_view.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +58,7 @@ namespace {
 // What output_file_handle is: the printer, or the file at output_path.
 PrinterPort output_printer;
 std::string output_path;
+std::string output_open_failure;
 
 // Every write goes to the system at once: a failure shows at the line that
 // failed, and a spooler sees the page as it is written.
@@ -66,8 +69,11 @@ void Unbuffered(FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
 bool OpenOutputPrinter(const std::string& port)
 {
     CloseOutputFile();
-    if (!output_printer.Open(port))
+    output_open_failure.clear();
+    if (!output_printer.Open(port)) {
+        output_open_failure = output_printer.Failure();
         return false;
+    }
     output_file_handle = output_printer.Stream();
     Unbuffered(output_file_handle);
     return true;
@@ -76,12 +82,16 @@ bool OpenOutputPrinter(const std::string& port)
 bool CreateOutputFile(const std::string& path)
 {
     CloseOutputFile();
+    output_open_failure.clear();
     std::remove(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        output_open_failure = WithSystemReason(path, errno);
         return false;
+    }
     output_file_handle = fdopen(fd, "wb");
     if (!output_file_handle) {
+        output_open_failure = WithSystemReason(path, errno);
         ::close(fd);
         std::remove(path.c_str());
         return false;
@@ -90,6 +100,8 @@ bool CreateOutputFile(const std::string& path)
     output_path = path;
     return true;
 }
+
+const std::string& OutputOpenFailure() { return output_open_failure; }
 
 int CloseOutputFile()
 {

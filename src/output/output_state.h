@@ -62,6 +62,10 @@ bool OpenOutputPrinter(const std::string& port);
 // Opens path anew (any file of that name is removed first) as
 // output_file_handle; false when it cannot be created.
 bool CreateOutputFile(const std::string& path);
+// Why the last OpenOutputPrinter or CreateOutputFile failed, for the
+// message after the program's own words: the path and the system's reason,
+// or what the printer lacks ("the print command 'lp' was not found ...").
+const std::string& OutputOpenFailure();
 // Closes output_file_handle, if open: 0 when everything reached the file or
 // the printer, otherwise the print spooler's exit status or -1.
 int CloseOutputFile();

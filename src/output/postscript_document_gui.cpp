@@ -59,27 +59,28 @@ void WriteDocumentComments(double x, double y, double w, double h)
     PsWriteLine(FormatString("%%%%Title: %-63s", CommentText(picture_title).c_str()));
 }
 
-// Opens the destination as output_file_handle; false (with the message
-// shown and output_error set) when there is none.
+// Opens the destination as output_file_handle; false with output_error set
+// when there is none: a cancelled chooser in silence, a failure with its
+// reason.
 bool OpenDestination()
 {
     if (PostScriptSettings.destination == 0) {
         if (OpenOutputPrinter(PostScriptSettings.port))
             return true;
         output_error = 1;
-        ShowMessage("Error in CreateFile", "Error");
+        ShowMessage("Error in CreateFile: " + OutputOpenFailure(), "Error");
         return false;
     }
     std::string path;
     if (!ChooseFile(kChooseWrite, "Write an EPS File", "eps", "EPS files", path) || path.empty()) {
+        // Cancel is the user's choice: nothing is written, nothing said.
         output_error = 1;
-        ShowMessage("Failed to open file", "Message");
         return false;
     }
     if (CreateOutputFile(path))
         return true;
     output_error = 1;
-    ShowMessage("Error in CreateFile", "Error");
+    ShowMessage("Error in CreateFile: " + OutputOpenFailure(), "Error");
     return false;
 }
 

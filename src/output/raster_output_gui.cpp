@@ -161,7 +161,8 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
     // 11.-12. The file, made only now.
     output_device = kOutputRaster;
     if (into_eps ? !output_file_handle : !CreateOutputFile(path)) {
-        ShowMessage(type == kRasterPng ? "Error in fopen" : "Error in CreateFile", "Error");
+        const std::string words = type == kRasterPng ? "Error in fopen" : "Error in CreateFile";
+        ShowMessage(into_eps ? words : words + ": " + OutputOpenFailure(), "Error");
         output_error = 1;
         BeepDefault();
         SetBusyState(0);

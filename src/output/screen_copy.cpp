@@ -105,7 +105,7 @@ int saveDIB(const PackedDib* dib, const std::string& path)
     }
     CloseOutputFile();
     if (!CreateOutputFile(path)) {
-        ShowMessage("Error in CreateFile", "Error");
+        ShowMessage("Error in CreateFile: " + OutputOpenFailure(), "Error");
         return 1;
     }
     if (dib->size() < kInfoHeaderSize)

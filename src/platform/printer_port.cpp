@@ -1,5 +1,7 @@
 #include "platform/printer_port.h"
 
+#include "platform/system_reason.h"
+
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -42,23 +44,30 @@ bool PrinterPort::Open(const std::string& port)
 {
     if (IsOpen())
         Abandon();
+    failure_.clear();
     const std::vector<std::string> arguments = SpoolerArguments(port);
     if (arguments.empty()) {
         // An existing device, never a new file.
         const int fd = ::open(port.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            failure_ = WithSystemReason(port, errno);
             return false;
+        }
         stream_ = fdopen(fd, "wb");
         if (!stream_) {
+            failure_ = WithSystemReason(port, errno);
             ::close(fd);
             return false;
         }
         return true;
     }
 
+    const std::string command = "the print command '" + arguments[0] + "'";
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        failure_ = WithSystemReason(command + " could not be started", errno);
         return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
@@ -73,10 +82,14 @@ bool PrinterPort::Open(const std::string& port)
     ::close(ends[0]);
     if (failed != 0) {
         ::close(ends[1]);
+        // A machine without a print system lacks the command altogether.
+        failure_ = failed == ENOENT ? command + " was not found (install the Debian package cups-client)"
+                                    : WithSystemReason(command + " could not be started", failed);
         return false;
     }
     stream_ = fdopen(ends[1], "wb");
     if (!stream_) {
+        failure_ = WithSystemReason(command + " could not be started", errno);
         ::close(ends[1]);
         ::kill(child, SIGTERM);
         ::waitpid(child, nullptr, 0);

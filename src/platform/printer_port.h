@@ -25,8 +25,13 @@ public:
 
     // Starts the spooler with its standard input on a pipe, or opens the
     // device file for writing (it must exist). False, with nothing open,
-    // when the spooler cannot be started or the file not opened.
+    // when the spooler cannot be started or the file not opened; Failure()
+    // then says why.
     bool Open(const std::string& port);
+    // Why the last Open failed, in words for the user: "the print command
+    // 'lp' was not found (install the Debian package cups-client)", or the
+    // device and the system's reason. Empty after an Open that worked.
+    const std::string& Failure() const { return failure_; }
     bool IsOpen() const { return stream_ != nullptr; }
     // The stream of the page (the pipe or the device file).
     FILE* Stream() const { return stream_; }
@@ -43,6 +48,7 @@ private:
 
     FILE* stream_ = nullptr;
     pid_t spooler_ = -1;
+    std::string failure_;
     // While the spooler's pipe is open, a spooler that ends early makes the
     // next write fail instead of ending the program.
     struct sigaction previous_pipe_action_ {};

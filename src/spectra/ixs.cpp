@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "run/generated_atoms.h"
 #include "run/result_files.h"
 #include "run/results.h"
@@ -14,6 +15,7 @@
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
+#include <cerrno>
 #include <lapacke.h>
 
 #include <algorithm>
@@ -173,7 +175,7 @@ bool ReadScatteringFactors()
     const std::string path = ProgramFilePath("SCATFAC.DAT");
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowMessage("Scattering factor file open failed: " + path, "Message");
+        ShowMessage(WithSystemReason("Scattering factor file open failed: " + path, errno), "Message");
         return false;
     }
     FileCloser closer(file);

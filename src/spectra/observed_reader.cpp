@@ -5,10 +5,12 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/observed_spectra.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -121,7 +123,7 @@ bool ReadObservedSpectrumFileWhole(int kind, int curve, const std::string& path,
     {
         FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
-            ShowError("File open failed: " + path);
+            ShowError(WithSystemReason("File open failed: " + path, errno));
             return false;
         }
         FileCloser closer(file);

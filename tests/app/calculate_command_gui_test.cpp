@@ -6,6 +6,7 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
+#include "base/utilities.h"
 #include "calc/calculation_driver.h"
 #include "calc/symmetry_pass.h"
 #include "document/data_file.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -440,6 +442,75 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
     }
     WaitUntilDrawn(spectra);
     SaveScreenshot(spectra, "spectra_window_after_refused_open");
+}
+
+// Calculate writes its results beside the data file. A data file whose
+// folder cannot take them (among the program's samples, where the program
+// writes nothing; or a folder that went away after the open) is named with
+// the way out before anything runs: no run, no file, and the results and
+// windows of the last run stay.
+TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
+{
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    wxFrame* const atoms = atoms_frame;
+    wxFrame* const spectra = spec_frame;
+    ASSERT_NE(atoms, nullptr);
+    ASSERT_NE(spectra, nullptr);
+    const std::vector<double> frequencies = mode_frequencies[0];
+    wxWindow* const output = main_frame->output_window;
+    calculation_test_stages.calculate_and_refine = CountingStage;
+
+    const std::string way_out =
+        "Save the model with Save As (File menu or Control window) into a folder of your own, then Calculate.";
+    const std::string program = dir_.File("program");
+    std::filesystem::create_directories(program + "/samples");
+    const std::string sample = program + "/samples/water.qnr";
+    std::filesystem::copy_file(sample_, sample);
+    std::filesystem::create_directories(dir_.File("gone"));
+    const std::string vanished = dir_.File("gone/water.qnr");
+    const struct {
+        const char* name;
+        std::string data_file;
+        std::string message;
+    } cases[] = {
+        {"a sample in the program's folder", sample,
+         "[Warning] A run writes its results beside the data file " + sample +
+             ", one of the program's samples: the program writes nothing into its own folder. " + way_out},
+        {"a sample named by another path", dir_.File("program/../program/samples/water.qnr"),
+         "[Warning] A run writes its results beside the data file " + dir_.File("program/../program/samples/water.qnr") +
+             ", one of the program's samples: the program writes nothing into its own folder. " + way_out},
+        {"a folder that went away", vanished,
+         "[Warning] A run writes its results beside the data file " + vanished + ", and its folder " +
+             dir_.File("gone") + " cannot be written (No such file or directory). " + way_out},
+    };
+    std::filesystem::remove_all(dir_.File("gone"));
+    program_folder = program;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.Clear();
+        runs = 0;
+        SetCurrentDocument(c.data_file);
+        Calculate();
+        EXPECT_EQ(recorder_.Shown(), (Lines{c.message}));
+        EXPECT_EQ(runs, 0);
+        std::string listing = c.data_file;
+        EXPECT_FALSE(wxFileName::Exists(ReplaceFileExtension(listing, ".qnd")));
+        EXPECT_EQ(results_valid, 1);
+        EXPECT_EQ(mode_frequencies[0], frequencies);
+        ASSERT_EQ(atoms_frame, atoms);
+        ASSERT_EQ(spec_frame, spectra);
+        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
+        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        EXPECT_EQ(main_frame->output_window, output);
+    }
+    // Saved into a folder of one's own, the model calculates.
+    recorder_.Clear();
+    SetCurrentDocument(sample_);
+    Calculate();
+    EXPECT_EQ(runs, 1) << recorder_.All();
 }
 
 // What escapes the run (here memory that runs out where the solver would

@@ -125,7 +125,7 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         EXPECT_FALSE(ReadModelFile(path));
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
         if (!c.bytes) {
-            EXPECT_TRUE(rec.Saw(c.message + path)) << rec.All();
+            EXPECT_TRUE(rec.Saw(c.message + path + " (No such file or directory)")) << rec.All();
         }
         EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
         ExpectUntouched();

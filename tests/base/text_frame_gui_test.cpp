@@ -305,7 +305,7 @@ TEST(TextPrintout, MissingFileIsReportedAndGivesOnePage)
     TextPrintout printout(path);
     std::string ps = PrintToPostScript(printout, dir.File("missing.ps"));
     ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "Printing - file open failed: " + path);
+    EXPECT_EQ(rec.entries[0].text, "Printing - file open failed: " + path + " (No such file or directory)");
     EXPECT_EQ(rec.entries[0].caption, "Error");
     EXPECT_EQ(printout.PageCount(), 1);
     EXPECT_EQ(CountOf(ps, "%%Page:"), 1);

@@ -457,7 +457,7 @@ TEST(WriteFileWhole, ReplacesTheFileAndReportsOneItCannotMake)
     // No file can be made in a folder that does not exist.
     EXPECT_FALSE(WriteFileWhole(dir.File("none/out.txt"), [](FILE*) {}, "no open", "no write"));
     ASSERT_EQ(rec.entries.size(), 1u);
-    EXPECT_EQ(rec.entries[0].text, "no open");
+    EXPECT_EQ(rec.entries[0].text, "no open (No such file or directory)");
     EXPECT_EQ(rec.entries[0].caption, "Error");
 }
 

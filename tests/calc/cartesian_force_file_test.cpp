@@ -144,7 +144,8 @@ TEST_F(CartesianFileReader, MissingFileOrOverlongPathIsNotRead)
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         // The file is named when there is one.
         EXPECT_EQ(recorder.entries[0].text,
-                  path.empty() ? std::string("Cartesian force file open failed") : "Cartesian force file open failed: " + path);
+                  path.empty() ? std::string("Cartesian force file open failed")
+                               : "Cartesian force file open failed: " + path + " (No such file or directory)");
         EXPECT_EQ(recorder.entries[0].caption, "Error");
     }
     // A path longer than any the system takes is refused before the open.

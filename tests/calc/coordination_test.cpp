@@ -434,7 +434,7 @@ TEST_F(RockSalt, AFileThatCannotBeCreatedIsReported)
 {
     SetRunFolderForTests(dir.File("no/such/folder"));
     EXPECT_FALSE(ListAtomCoordination(1));
-    EXPECT_EQ(recorder.All(), "[Error] File open failed: " + dir.File("no/such/folder") + "/BONDS.QND\n");
+    EXPECT_EQ(recorder.All(), "[Error] File open failed: " + dir.File("no/such/folder") + "/BONDS.QND (No such file or directory)\n");
 }
 
 TEST_F(RockSalt, TheCalculatedAtomsStayCartesian)

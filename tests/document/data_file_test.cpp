@@ -389,7 +389,8 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
     folder_.Write("keep.qnr", "old contents\n");
     std::filesystem::create_directory(path + ".tmp~");
     EXPECT_FALSE(WriteDataFile(path));
-    EXPECT_TRUE(recorder.Saw("File open failed")) << recorder.All();
+    // The system's reason follows the program's words.
+    EXPECT_TRUE(recorder.Saw("File open failed: " + path + " (Is a directory)")) << recorder.All();
     EXPECT_EQ(ReadWholeFile(path), "old contents\n");
 
     // The target is a folder: the complete new file cannot take its place.

@@ -156,7 +156,7 @@ TEST_F(ImportFrameTest, AFileThatCannotBeOpenedIsReported)
     script.File(dir.File("missing.txt"));
     EXPECT_FALSE(ImportStructureFile(0));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir.File("missing.txt"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir.File("missing.txt") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Message");
     EXPECT_TRUE(ModelPicture() == before);
 }

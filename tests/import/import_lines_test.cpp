@@ -87,7 +87,7 @@ TEST_F(ImportTest, TheImportFileOpensOnTheRecordUnit)
     import_file_name = dir.File("missing.txt");
     EXPECT_FALSE(OpenFortranImportFile(7));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir.File("missing.txt"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir.File("missing.txt") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
 }
 

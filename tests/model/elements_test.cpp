@@ -44,7 +44,7 @@ TEST_F(ElementsTest, WithoutTheFileTheBuiltInDefaultsStandAndTheFailureIsReporte
     ReadElementsFile();
 
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "Failed to open ELEMENTS file " + folder_.File("ELEMENTS.DAT"));
+    EXPECT_EQ(recorder.entries[0].text, "Failed to open ELEMENTS file " + folder_.File("ELEMENTS.DAT") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
     ASSERT_EQ(atom_type_count, 102);
     EXPECT_GE(atom_types.capacity(), 108);

@@ -417,10 +417,10 @@ TEST_F(ForceFileTest, MissingFileIsReportedWithoutQuestion)
 {
     EXPECT_FALSE(ReadForceFileNamed(folder_.File("none.frc")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + folder_.File("none.frc"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + folder_.File("none.frc") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
     EXPECT_FALSE(WriteForceFileNamed(folder_.File("no/such/folder/x.frc")));
-    EXPECT_TRUE(recorder.Saw("File open failed: " + folder_.File("no/such/folder/x.frc"))) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("File open failed: " + folder_.File("no/such/folder/x.frc") + " (No such file or directory)")) << recorder.All();
 }
 
 TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)

@@ -315,28 +315,38 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheMetafilesWhereThePictureIs)
     }
 }
 
-// LibreOffice draws a placeable or enhanced metafile file at the frame's
-// size: converted to PDF, the box of what its page marks (Ghostscript's
-// bbox device) is the test picture's black frame, 80 % of the picture's
-// size each way and a line wide, in points. Frames of 3 x 2 and 4 x 4
-// inches at the files' 2540 dots an inch.
+// LibreOffice draws a placeable or enhanced metafile, from a file or from
+// the clipboard, at the frame's size: converted to PDF, the box of what its
+// page marks (Ghostscript's bbox device) is the test picture's black frame,
+// 80 % of the picture's size each way and a line wide, in points. Frames
+// of 3 x 2 and 4 x 4 inches at the files' 2540 dots an inch and the
+// clipboard's screen resolution.
 TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
 {
     const struct {
         const char* name;
         int type;
         double across, down;
-    } cases[] = {{"size_placeable_3x2.wmf", 1, 3.0, 2.0},
-                 {"size_placeable_4x4.wmf", 1, 4.0, 4.0},
-                 {"size_enhanced_3x2.emf", 2, 3.0, 2.0}};
+        bool clipboard;
+    } cases[] = {{"size_placeable_3x2.wmf", 1, 3.0, 2.0, false},
+                 {"size_placeable_4x4.wmf", 1, 4.0, 4.0, false},
+                 {"size_enhanced_3x2.emf", 2, 3.0, 2.0, false},
+                 {"size_clipboard_standard_3x2.wmf", 0, 3.0, 2.0, true},
+                 {"size_clipboard_placeable_4x4.wmf", 1, 4.0, 4.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MetafileSettings.frame_across = c.across;
         MetafileSettings.frame_down = c.down;
         Settings s;
         s.type = c.type;
+        s.destination = c.clipboard ? 1 : 0;
         const std::string path = dir_.File(c.name);
-        ASSERT_TRUE(Write(s, path));
+        ASSERT_TRUE(Write(s, c.clipboard ? std::string() : path));
+        if (c.clipboard) {
+            // What another program pastes.
+            ASSERT_EQ(ReadClipboardTarget("image/x-wmf", path).status, 0);
+        }
+        const double dots_per_inch = c.clipboard ? 96.0 : 2540.0;
         // Each conversion with a profile of its own, so that tests may run
         // side by side.
         const std::string base = path.substr(0, path.rfind('.'));
@@ -348,9 +358,9 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
         double box[4];
         std::string messages;
         ASSERT_TRUE(MarkedBox(base + ".pdf", box, messages)) << messages;
-        const TestPictureLayout at(static_cast<int>(c.across * 2540), static_cast<int>(c.down * 2540));
-        const double across = (at.right - at.left + at.line_width) / 2540.0;
-        const double down = (at.bottom - at.top + at.line_width) / 2540.0;
+        const TestPictureLayout at(static_cast<int>(c.across * dots_per_inch), static_cast<int>(c.down * dots_per_inch));
+        const double across = (at.right - at.left + at.line_width) / dots_per_inch;
+        const double down = (at.bottom - at.top + at.line_width) / dots_per_inch;
         EXPECT_NEAR((box[2] - box[0]) / 72.0, across, 0.02 * across);
         EXPECT_NEAR((box[3] - box[1]) / 72.0, down, 0.02 * down);
     }
@@ -420,9 +430,9 @@ TEST_F(MetafileOutput, OkStoresTheChoicesAndTheFrameInInches)
 }
 
 // The clipboard carries the metafile under its MIME type: a standard or
-// placeable one as placeable with the picture's size in hundredths of a
-// millimetre, records at the screen's resolution; an enhanced one with
-// the screen as its reference device.
+// placeable one as placeable, its box in the records' units at the
+// screen's resolution (3 x 2 inches of 96 dots); an enhanced one with the
+// screen as its reference device.
 TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
 {
     Settings s;
@@ -438,9 +448,9 @@ TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
     const std::string b = ReadWholeFile(wmf);
     ASSERT_GT(b.size(), 40u);
     EXPECT_EQ(Little(b, 0, 4), 0x9AC6CDD7u);
-    EXPECT_EQ(Little(b, 10, 2), 7620u);
-    EXPECT_EQ(Little(b, 12, 2), 5080u);
-    EXPECT_EQ(Little(b, 14, 2), 2540u);
+    EXPECT_EQ(Little(b, 10, 2), 288u);
+    EXPECT_EQ(Little(b, 12, 2), 192u);
+    EXPECT_EQ(Little(b, 14, 2), 96u);
     EXPECT_EQ(FindWmfRecord(b, 22, 0x0103), std::string::npos) << "no mapping mode";
     const std::size_t extent = FindWmfRecord(b, 22, 0x020C);
     ASSERT_NE(extent, std::string::npos);

@@ -266,27 +266,27 @@ TEST_F(PostScriptDocument, DeviceFilePort)
     const std::string missing = dir_.File("no-such-device");
     WritePrinter(missing, 0, 0, 600, 600);
     EXPECT_FALSE(wxFileExists(missing));
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile: " + missing + " (No such file or directory)"}));
     EXPECT_EQ(output_error, 1);
 }
 
 TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
 {
-    // No file chosen.
+    // No file chosen: Cancel is the user's choice, and nothing is said.
     {
         ModalScript script(&recorder_);
         script.Answer(kChooser, wxID_CANCEL);
         PostScriptSettings.destination = 1;
         psout(0, 0, 600, 600, 0);
         EXPECT_EQ(output_error, 1);
-        EXPECT_EQ(recorder_.Shown(), (Lines{"[Message] Failed to open file"}));
+        EXPECT_EQ(recorder_.Shown(), Lines{});
     }
     // A file that cannot be created (not even by the superuser).
     recorder_.entries.clear();
     EXPECT_EQ(WriteFile("/proc/page.eps", 0, 0, 600, 600), "");
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
-    // No spooler at all.
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile: /proc/page.eps (No such file or directory)"}));
+    // No spooler at all: the missing command is named, with its package.
     recorder_.entries.clear();
     {
         const char* path = std::getenv("PATH");
@@ -295,7 +295,8 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
         WritePrinter("LPT1", 0, 0, 600, 600);
         setenv("PATH", saved.c_str(), 1);
         EXPECT_EQ(output_error, 1);
-        EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile"}));
+        EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile: the print command 'lp' was not found "
+                                            "(install the Debian package cups-client)"}));
     }
     // A spooler that refuses the page.
     recorder_.entries.clear();

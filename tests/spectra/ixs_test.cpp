@@ -189,7 +189,7 @@ TEST_F(IxsTest, TheFileIsReadRecordByRecordWithItsOrdinals)
     std::remove(dir.File("SCATFAC.DAT").c_str());
     EXPECT_FALSE(ReadScatteringFactors());
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "Scattering factor file open failed: " + dir.File("SCATFAC.DAT"));
+    EXPECT_EQ(recorder.entries[0].text, "Scattering factor file open failed: " + dir.File("SCATFAC.DAT") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Message");
 }
 

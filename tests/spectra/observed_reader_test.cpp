@@ -181,7 +181,7 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         {"NRVS abscissa far out", 2, "", "0 5\n1 6\n88872751 7\n",
          "Frequency 88872751 cm-1 out of range - reading aborted at line 3"},
         {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
-        {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed: " + dir_.File("missing.txt")},
+        {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed: " + dir_.File("missing.txt") + " (No such file or directory)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -493,7 +493,7 @@ TEST_F(SpectralTextTest, EveryTableLoadsInAnIndependentReader)
     // A table that cannot be written says so.
     EXPECT_FALSE(WriteSpectralText(dir_.File("no/such/folder/x.txt"), "x"));
     ASSERT_FALSE(rec_.entries.empty());
-    EXPECT_EQ(rec_.entries.back().text, "File open failed: " + dir_.File("no/such/folder/x.txt"));
+    EXPECT_EQ(rec_.entries.back().text, "File open failed: " + dir_.File("no/such/folder/x.txt") + " (No such file or directory)");
 }
 
 } // namespace

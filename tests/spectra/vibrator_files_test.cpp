@@ -254,7 +254,7 @@ TEST_F(VibratorFilesTest, EveryFaultOfTheEigenvectorFileHasItsMessage)
     }
     recorder.Clear();
     EXPECT_FALSE(ReadVibratorVectors(dir.File("none.vectors"), 2, 6, k, take));
-    EXPECT_EQ(recorder.All(), "[Message] Eigenvector file open failed: " + dir.File("none.vectors") + "\n");
+    EXPECT_EQ(recorder.All(), "[Message] Eigenvector file open failed: " + dir.File("none.vectors") + " (No such file or directory)" + "\n");
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ public:
     ~GtkPrinterDialogAnswer() override { Stop(); }
     bool answered() const { return answered_; }
     const std::string& printer() const { return printer_; }
+    // The file the chosen printer proposes when it is a file printer (its
+    // "output-uri"), as the dialog shows it when answered.
+    const std::string& proposed_file() const { return proposed_file_; }
 
     void Notify() override
     {
@@ -116,6 +119,7 @@ public:
             if (!printer)
                 continue;   // the printers are still being found
             printer_ = name_of(printer);
+            proposed_file_ = ProposedFile(w->data);
             constexpr int kResponseOk = -5, kResponseCancel = -6;
             respond(w->data, print_ ? kResponseOk : kResponseCancel);
             answered_ = true;
@@ -125,9 +129,92 @@ public:
     }
 
 private:
-    // The dialog's settings naming the printer (and its file) to pick.
+    static std::string ProposedFile(void* dialog)
+    {
+        static const auto get = GtkFunction<void* (*)(void*)>("gtk_print_unix_dialog_get_settings");
+        static const auto value = GtkFunction<const char* (*)(void*, const char*)>("gtk_print_settings_get");
+        static const auto unref = GtkFunction<void (*)(void*)>("g_object_unref");
+        if (!get || !value || !unref)
+            return {};
+        void* settings = get(dialog);
+        if (!settings)
+            return {};
+        const char* uri = value(settings, "output-uri");
+        std::string file = uri ? uri : "";
+        unref(settings);
+        return file;
+    }
+
+    struct TreeIter {
+        int stamp;
+        void* user_data;
+        void* user_data2;
+        void* user_data3;
+    };
+
+    // Clicks the printer's row in the dialog's list of printers, as a user
+    // picks it: the dialog keeps the settings it was given.
+    static bool Click(void* widget, const std::string& name)
+    {
+        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        static const auto tree_type = GtkFunction<unsigned long (*)()>("gtk_tree_view_get_type");
+        static const auto container_type = GtkFunction<unsigned long (*)()>("gtk_container_get_type");
+        static const auto children = GtkFunction<void* (*)(void*)>("gtk_container_get_children");
+        static const auto free_list = GtkFunction<void (*)(void*)>("g_list_free");
+        static const auto model_of = GtkFunction<void* (*)(void*)>("gtk_tree_view_get_model");
+        static const auto first = GtkFunction<int (*)(void*, TreeIter*)>("gtk_tree_model_get_iter_first");
+        static const auto next = GtkFunction<int (*)(void*, TreeIter*)>("gtk_tree_model_iter_next");
+        static const auto columns = GtkFunction<int (*)(void*)>("gtk_tree_model_get_n_columns");
+        static const auto column_type = GtkFunction<unsigned long (*)(void*, int)>("gtk_tree_model_get_column_type");
+        static const auto value_of = GtkFunction<void (*)(void*, TreeIter*, ...)>("gtk_tree_model_get");
+        static const auto g_free = GtkFunction<void (*)(void*)>("g_free");
+        static const auto selection_of = GtkFunction<void* (*)(void*)>("gtk_tree_view_get_selection");
+        static const auto select = GtkFunction<void (*)(void*, TreeIter*)>("gtk_tree_selection_select_iter");
+        if (!is_a || !tree_type || !container_type || !children || !free_list || !model_of || !first || !next ||
+            !columns || !column_type || !value_of || !g_free || !selection_of || !select)
+            return false;
+        constexpr unsigned long kStringType = 16 << 2;   // G_TYPE_STRING
+        if (is_a(widget, tree_type())) {
+            void* model = model_of(widget);
+            TreeIter row{};
+            for (bool more = model && first(model, &row); more; more = next(model, &row))
+                for (int c = 0; c < columns(model); ++c) {
+                    if (column_type(model, c) != kStringType)
+                        continue;
+                    char* text = nullptr;
+                    value_of(model, &row, c, &text, -1);
+                    const bool found = text && name == text;
+                    g_free(text);
+                    if (found) {
+                        select(selection_of(widget), &row);
+                        return true;
+                    }
+                }
+            return false;
+        }
+        if (!is_a(widget, container_type()))
+            return false;
+        struct List {
+            void* data;
+            List* next;
+            List* prev;
+        };
+        List* list = static_cast<List*>(children(widget));
+        bool clicked = false;
+        for (List* l = list; l && !clicked; l = l->next)
+            clicked = Click(l->data, name);
+        free_list(list);
+        return clicked;
+    }
+
+    // The dialog's settings naming the printer (and its file) to pick; with
+    // no file to name, the printer's row clicked.
     void Pick(void* dialog) const
     {
+        if (output_uri_.empty()) {
+            Click(dialog, pick_);
+            return;
+        }
         static const auto get = GtkFunction<void* (*)(void*)>("gtk_print_unix_dialog_get_settings");
         static const auto put = GtkFunction<void (*)(void*, void*)>("gtk_print_unix_dialog_set_settings");
         static const auto set = GtkFunction<void (*)(void*, const char*, const char*)>("gtk_print_settings_set");
@@ -149,6 +236,7 @@ private:
     std::string output_uri_;
     bool answered_ = false;
     std::string printer_;
+    std::string proposed_file_;
 };
 
 // A print of a window through the toolkit's own printer dialog, to its file

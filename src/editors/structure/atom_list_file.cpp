@@ -7,8 +7,10 @@
 #include "base/validators.h"
 #include "model/elements.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -99,7 +101,7 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     FileCloser closer(file);

@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
+#include "platform/system_reason.h"
 #include "symmetry/species.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ bool ReadObservedWavenumberFileWhole(const std::string& path, int config, int on
     if (only_species < 0 || only_species > kMaxSpecies) return false;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     std::vector<std::string> words;

@@ -3,8 +3,10 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "editors/structure/zmatrix.h"
+#include "platform/system_reason.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -68,7 +70,7 @@ bool ReadZmatrixFile(const std::string& path, int min_capacity)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError("File open failed: " + path);
+        ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
     FileCloser closer(file);

@@ -141,7 +141,7 @@ TEST_F(AtomListFile, FailuresLeaveTheInputAtomsAsTheyWere)
     EXPECT_FALSE(ReadAtomListFile(dir_.File("missing.inp"), "lab coo"));
     ExpectTwoAtoms();
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("missing.inp"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("missing.inp") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
 
     recorder.Clear();
@@ -193,7 +193,7 @@ TEST_F(AtomListFile, AFailedElementTableAsksForTheStandardDefaults)
         EXPECT_EQ(input_atoms[0].type, c.type);
         EXPECT_EQ(input_atoms[1].type, c.type);
         ASSERT_EQ(recorder.entries.size(), 2u) << recorder.All();
-        EXPECT_EQ(recorder.entries[0].text, "Failed to open ELEMENTS file " + dir_.File("ELEMENTS.DAT"));
+        EXPECT_EQ(recorder.entries[0].text, "Failed to open ELEMENTS file " + dir_.File("ELEMENTS.DAT") + " (No such file or directory)");
         EXPECT_EQ(recorder.entries[1].text, "Error in file ELEMENTS - standard defaults will be used");
         EXPECT_EQ(recorder.entries[1].caption, "");
         EXPECT_EQ(recorder.entries[1].style & (wxOK | wxCANCEL), wxOK | wxCANCEL);

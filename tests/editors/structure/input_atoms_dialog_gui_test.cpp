@@ -707,7 +707,7 @@ TEST_F(InputAtomsEditor, AFailedReadLeavesTheAtomsAndSaysSo)
         std::string path;
         std::string fields;
         std::string message;
-    } cases[] = {{dir_.File("missing.inp"), "lab coo", "File open failed: " + dir_.File("missing.inp")},
+    } cases[] = {{dir_.File("missing.inp"), "lab coo", "File open failed: " + dir_.File("missing.inp") + " (No such file or directory)"},
                  {no_fields, "", "No FIELDS line detected, either in the dialog or the file - reading aborted"}};
     for (const auto& c : cases) {
         rec_.Clear();

@@ -368,7 +368,7 @@ TEST_F(InputAtomsEdit, ReplaceWithoutAnElementTableStillReplaces)
     ReportRecorder rec;
     ASSERT_TRUE(PutZmatrixAtoms(true));
     ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "Failed to open ELEMENTS file " + empty.File("ELEMENTS.DAT"));
+    EXPECT_EQ(rec.entries[0].text, "Failed to open ELEMENTS file " + empty.File("ELEMENTS.DAT") + " (No such file or directory)");
     EXPECT_EQ(rec.entries[1].text, "Error in file ELEMENTS - standard defaults will be used");
     EXPECT_EQ(rec.entries[1].caption, "Error");
     EXPECT_EQ(input_atom_count, 3);

@@ -296,7 +296,7 @@ TEST_F(ObservedEditor, FailedReadKeepsTheGridAndEmptiedCellsCountAsZero)
         Type(d, 3, "abc");
         ClickButton(&d, wxID_OK);
     }));
-    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed: " + dir_.File("none.frq"),
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed: " + dir_.File("none.frq") + " (No such file or directory)",
                                                       "[Error] Conversion error: abc",
                                                       "[] Save new values"}));
     EXPECT_EQ(frq_file_path, dir_.File("none.frq"));

@@ -171,7 +171,7 @@ TEST_F(ObservedWavenumbers, FileThatCannotBeOpenedChangesNothing)
     const std::vector<Values> before = AllLists();
     EXPECT_FALSE(ReadObservedWavenumberFile(dir.File("missing/none.frq"), 0, 0));
     EXPECT_FALSE(WriteObservedWavenumberFile(dir.File("missing/none.frq"), 0));
-    const std::string failed = "[Error] File open failed: " + dir.File("missing/none.frq");
+    const std::string failed = "[Error] File open failed: " + dir.File("missing/none.frq") + " (No such file or directory)";
     EXPECT_EQ(rec.Shown(), (std::vector<std::string>{failed, failed}));
     EXPECT_FALSE(ReadObservedWavenumberFile("", 0, 0));
     EXPECT_EQ(rec.entries.size(), 2u);

@@ -194,7 +194,7 @@ TEST_F(ZmatrixFiles, AFileThatCannotBeOpenedChangesNothing)
     SetOrientation({1, 1, 1, 0, 1, 0, 1, 0, 0});
     EXPECT_FALSE(ReadZmatrixFile(dir_.File("missing.zmt")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("missing.zmt"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("missing.zmt") + " (No such file or directory)");
     EXPECT_EQ(recorder.entries[0].caption, "Error");
     EXPECT_EQ(zmatrix_row_count, 3);
     ExpectRow(2, Water()[2]);
@@ -203,7 +203,7 @@ TEST_F(ZmatrixFiles, AFileThatCannotBeOpenedChangesNothing)
     recorder.Clear();
     EXPECT_FALSE(WriteZmatrixFile(dir_.File("no/such/folder.zmt")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("no/such/folder.zmt"));
+    EXPECT_EQ(recorder.entries[0].text, "File open failed: " + dir_.File("no/such/folder.zmt") + " (No such file or directory)");
 }
 
 TEST_F(ZmatrixFiles, AFailedAllocationWhileReadingChangesNothing)
@@ -236,7 +236,7 @@ TEST_F(ZmatrixFiles, TheListingHoldsTheRowsAndTheConvertedAtoms)
 
     EXPECT_FALSE(WriteZmatrixListing(dir_.File("gone/ZMAT.PXD")));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "Error opening ZMAT.PXD file");
+    EXPECT_EQ(recorder.entries[0].text, "Error opening ZMAT.PXD file (No such file or directory)");
 }
 
 } // namespace
