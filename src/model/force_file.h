@@ -32,7 +32,7 @@ int ReadForceRecord(FILE* file, const std::string& line);
 bool WriteForceFileNamed(const std::string& path);
 
 // Reads the force file at path whole, then asks "Delete old forces?" (Yes
-// replaces the specifications by the file's, No appends them, Cancel keeps
+// replaces the force specifications by the file's, No appends them, Cancel keeps
 // the force field) and sizes the force-constant vector. A file that gives
 // no specification, or holds a record that cannot be read, is refused with
 // one message naming it and changes nothing. False when nothing was taken,
