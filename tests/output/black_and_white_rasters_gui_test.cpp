@@ -16,6 +16,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/saved_globals.h"
+#include "small_picture_sample.h"
 #include "view/calculated_sample.h"
 #include "view/structure_plot.h"
 
@@ -51,36 +52,14 @@ int Luminance(const wxImage& image, int x, int y)
     return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
 }
 
-class BlackAndWhiteRasters : public CalculatedSample, public ::testing::WithParamInterface<Case> {
+class BlackAndWhiteRasters : public SmallPictureSample, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
-        CalculatedSample::SetUp();
-        saved_.Keep(SpectraPlotParams, ir_curve, raman_curve, nrvs_curve, print_range, show_ped_curves, ixs_enabled,
-                    AtomPlotParams, RasterSettings, OutputSettings, graph_kind, output_device, output_monochrome,
-                    output_dots_per_inch);
-        SpectraPlotParams.font.point_size = 10;
-        SpectraPlotParams.font.face = "Times New Roman";
-        ir_curve = raman_curve = 1;
-        nrvs_curve = 0;
-        print_range = 1;
-        show_ped_curves = 0;
-        ixs_enabled = 0;
-        AtomPlotParams.label_mode = 1;
-        AtomPlotParams.show_title = 1;
-        AtomPlotParams.label_font.point_size = 10;
-        AtomPlotParams.label_font.face = "Times New Roman";
-        RasterSettings = RasterOutputSettings{};
-        OutputSettings = GeneralOutputSettings{};
+        SmallPictureSample::SetUp();
         RasterSettings.frame_across = 3.0;
         RasterSettings.frame_down = 2.0;
         RasterSettings.dots_per_inch = 96.0;
-    }
-    void TearDown() override
-    {
-        CloseOutputFile();
-        saved_.Restore();
-        CalculatedSample::TearDown();
     }
 
     // The picture (kind 0 the structure, 1 the spectra) written through the
@@ -107,7 +86,6 @@ protected:
         return image;
     }
 
-    SavedGlobals saved_;
 };
 
 bool Black(const wxImage& image, int x, int y) { return Luminance(image, x, y) < 128; }
@@ -196,38 +174,8 @@ struct RoadCase {
 };
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
-class BlackAndWhiteRoads : public CalculatedSample, public ::testing::WithParamInterface<RoadCase> {
+class BlackAndWhiteRoads : public SmallPictureSample, public ::testing::WithParamInterface<RoadCase> {
 protected:
-    void SetUp() override
-    {
-        CalculatedSample::SetUp();
-        saved_.Keep(SpectraPlotParams, ir_curve, raman_curve, nrvs_curve, print_range, show_ped_curves, ixs_enabled,
-                    ped_curve_fcon_counts, AtomPlotParams, PostScriptSettings, MetafileSettings, OutputSettings,
-                    graph_kind, output_device, output_monochrome, output_dots_per_inch);
-        SpectraPlotParams.font.point_size = 10;
-        SpectraPlotParams.font.face = "Times New Roman";
-        ir_curve = raman_curve = 1;
-        nrvs_curve = 0;
-        print_range = 1;
-        show_ped_curves = 0;
-        ixs_enabled = 0;
-        AtomPlotParams.label_mode = 1;
-        AtomPlotParams.show_title = 1;
-        AtomPlotParams.label_font.point_size = 10;
-        AtomPlotParams.label_font.face = "Times New Roman";
-        PostScriptSettings = PostScriptOutputSettings{};
-        MetafileSettings = MetafileOutputSettings{};
-        OutputSettings = GeneralOutputSettings{};
-        Cmetafile::fixed_screen_dpi = 96.0;
-    }
-    void TearDown() override
-    {
-        Cmetafile::fixed_screen_dpi = 0.0;
-        CloseOutputFile();
-        saved_.Restore();
-        CalculatedSample::TearDown();
-    }
-
     // The picture in black and white through the road, as its reader draws
     // it at 96 pixels an inch.
     wxImage Write(int kind, const std::string& name)
@@ -279,7 +227,6 @@ protected:
         return image;
     }
 
-    SavedGlobals saved_;
 };
 
 int Coloured(const wxImage& image)

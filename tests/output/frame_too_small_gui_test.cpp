@@ -6,6 +6,8 @@
 // file is asked for; nothing is written. The frame named is written
 // without a word and its reader takes it (Ghostscript for the EPS file,
 // Pillow for the rasters), and a frame a little smaller is refused again.
+#include <memory>
+
 #include "output/graphics_output_gui.h"
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
@@ -16,7 +18,9 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/print_backends.h"
+#include "support/x_clipboard.h"
 #include "support/saved_globals.h"
+#include "small_picture_sample.h"
 #include "view/calculated_sample.h"
 
 #include <gtest/gtest.h>
@@ -62,40 +66,8 @@ std::vector<Case> Cases()
     return cases;
 }
 
-class FrameTooSmall : public CalculatedSample, public ::testing::WithParamInterface<Case> {
+class FrameTooSmall : public SmallPictureSample, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        CalculatedSample::SetUp();
-        saved_.Keep(SpectraPlotParams, ir_curve, raman_curve, nrvs_curve, print_range, show_ped_curves, ixs_enabled,
-                    AtomPlotParams, PrintSettings, PostScriptSettings, RasterSettings, MetafileSettings,
-                    OutputSettings, graph_kind, output_device, output_monochrome, output_dots_per_inch, output_error);
-        SpectraPlotParams.font.point_size = 10;
-        SpectraPlotParams.font.face = "Times New Roman";
-        ir_curve = raman_curve = 1;
-        nrvs_curve = 0;
-        print_range = 1;
-        show_ped_curves = 0;
-        ixs_enabled = 0;
-        AtomPlotParams.label_mode = 1;
-        AtomPlotParams.show_title = 1;
-        AtomPlotParams.label_font.point_size = 10;
-        AtomPlotParams.label_font.face = "Times New Roman";
-        PrintSettings = PrintOutputSettings{};
-        PostScriptSettings = PostScriptOutputSettings{};
-        RasterSettings = RasterOutputSettings{};
-        MetafileSettings = MetafileOutputSettings{};
-        OutputSettings = GeneralOutputSettings{};
-        Cmetafile::fixed_screen_dpi = 96.0;
-    }
-    void TearDown() override
-    {
-        Cmetafile::fixed_screen_dpi = 0.0;
-        CloseOutputFile();
-        saved_.Restore();
-        CalculatedSample::TearDown();
-    }
-
     // Writes the picture (kind 0 the structure, 1 the spectra) in a frame
     // of across x down inches through the case's road; the dialogs seen.
     std::vector<std::string> Write(int kind, double across, double down, const std::string& path, bool file_expected)
@@ -164,7 +136,6 @@ protected:
         return script.Dialogs();
     }
 
-    SavedGlobals saved_;
 };
 
 // The smallest frame a message names, in inches; false when it names none.
@@ -181,6 +152,10 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
     ASSERT_NO_FATAL_FAILURE(Calculate(GetParam().sample));
     const RoadCase& r = GetParam().road;
     const bool file_road = r.road == Road::kEps || r.road == Road::kRaster || r.road == Road::kMetafile;
+    // The clipboard roads put the frame that holds the picture there.
+    std::unique_ptr<ClipboardTurn> turn;
+    if (r.road == Road::kClipboard)
+        turn = std::make_unique<ClipboardTurn>();
     for (int kind : {1, 0}) {
         const std::string picture = kind == 0 ? "structure" : "spectra";
         for (const double side : {1.0, 0.001}) {

@@ -323,6 +323,7 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheMetafilesWhereThePictureIs)
 // clipboard's screen resolution.
 TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
 {
+    const ClipboardTurn turn;
     const struct {
         const char* name;
         int type;
@@ -435,6 +436,7 @@ TEST_F(MetafileOutput, OkStoresTheChoicesAndTheFrameInInches)
 // screen as its reference device.
 TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
 {
+    const ClipboardTurn turn;
     Settings s;
     s.destination = 1;
     ASSERT_TRUE(Write(s, ""));

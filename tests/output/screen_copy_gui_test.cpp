@@ -240,6 +240,7 @@ TEST_F(ScreenCopy, FailuresShowTheirMessageAndLeaveNoFile)
 
 TEST_F(ScreenCopy, ClipboardCopyDecodesToTheKeptBitmap)
 {
+    const ClipboardTurn turn;
     wxBitmap kept = KeptBitmap(101, 50);
     CopyScreenToDib(nullptr, 1, &kept);
     EXPECT_EQ(recorder_.All(), "");

@@ -29,6 +29,7 @@
 #include "support/modal_script.h"
 #include "support/print_backends.h"
 #include "support/saved_globals.h"
+#include "small_picture_sample.h"
 #include "view/calculated_sample.h"
 #include "view/structure_picture.h"
 #include "view/structure_plot.h"
@@ -138,42 +139,8 @@ bool Ink(const wxImage& image, int x, int y, const unsigned char ground[3])
     return false;
 }
 
-class SmallPictures : public CalculatedSample, public ::testing::WithParamInterface<Case> {
+class SmallPictures : public SmallPictureSample, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        CalculatedSample::SetUp();
-        saved_.Keep(SpectraPlotParams, ir_curve, raman_curve, nrvs_curve, print_range, show_ped_curves, ixs_enabled,
-                    AtomPlotParams, PrintSettings, PostScriptSettings, RasterSettings, MetafileSettings,
-                    OutputSettings, graph_kind, plot_window_painted, output_device, output_monochrome,
-                    output_dots_per_inch);
-        SpectraPlotParams.font.point_size = 10;
-        SpectraPlotParams.font.face = "Times New Roman";
-        ir_curve = raman_curve = 1;
-        nrvs_curve = 0;
-        print_range = 1;
-        show_ped_curves = 0;
-        ixs_enabled = 0;
-        AtomPlotParams.label_mode = 1;
-        AtomPlotParams.show_title = 1;
-        AtomPlotParams.label_font.point_size = 10;
-        AtomPlotParams.label_font.face = "Times New Roman";
-        PrintSettings = PrintOutputSettings{};
-        PostScriptSettings = PostScriptOutputSettings{};
-        RasterSettings = RasterOutputSettings{};
-        MetafileSettings = MetafileOutputSettings{};
-        OutputSettings = GeneralOutputSettings{};
-        Cmetafile::fixed_screen_dpi = 96.0;
-    }
-    void TearDown() override
-    {
-        Cmetafile::fixed_screen_dpi = 0.0;
-        CloseOutputFile();
-        UseToolkitPrinting();
-        saved_.Restore();
-        CalculatedSample::TearDown();
-    }
-
     // The atoms as the last draw placed them (device 0), with their labels.
     static std::vector<DrawnAtom> DrawnAtoms()
     {
@@ -333,7 +300,6 @@ protected:
         }
     }
 
-    SavedGlobals saved_;
 };
 
 // The spectra: the box between the axis lines (the first and the last row

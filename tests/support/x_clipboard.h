@@ -10,6 +10,36 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+// The X server's clipboard is one for every test that shares the server:
+// a test that puts a picture there and reads it back holds its turn, so no
+// other test process takes the clipboard in between. (A lock file in the
+// build folder, which only the tests use.)
+class ClipboardTurn {
+public:
+    ClipboardTurn()
+    {
+        const std::string path = std::string(QUELTAN_BIN_DIR) + "/../x_clipboard.lock";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0) {
+            }
+    }
+    ~ClipboardTurn()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ClipboardTurn(const ClipboardTurn&) = delete;
+    ClipboardTurn& operator=(const ClipboardTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Runs xclip for the clipboard's target ("TARGETS" lists them) with its
 // output going to out_path; the tool's status and messages.
 inline ToolRun ReadClipboardTarget(const std::string& target, const std::string& out_path)

@@ -618,7 +618,8 @@ const StoredSize kStoredSizes[] = {
 
 // A stored size whose client area holds the control bar is kept exactly;
 // a lower one grows just as far as the bar needs and the work area allows,
-// moving up when it would reach past the work area's lower edge.
+// moving up when it would reach past the work area's lower edge; on a work
+// area too low for the whole bar, to half the area at least.
 TEST_P(AtomsWindowSize, OpensAtTheStoredSizeOrAsHighAsTheControlBarNeeds)
 {
     const StoredSize& c = GetParam();
@@ -627,7 +628,10 @@ TEST_P(AtomsWindowSize, OpensAtTheStoredSizeOrAsHighAsTheControlBarNeeds)
     ASSERT_NO_FATAL_FAILURE(Open(c.stored.x, c.stored.y, c.stored.width, c.stored.height));
     // The menu bar's height.
     const wxSize chrome = window_->GetSize() - window_->GetClientSize();
-    const int height = std::min(std::max(c.stored.height, need + chrome.y), c.area.height);
+    // A work area too low for the bar asks half its room at least: the bar scrolls.
+    const int room = c.area.height - chrome.y;
+    const int least = need <= room ? need : room / 2;
+    const int height = std::min(std::max(c.stored.height, least + chrome.y), c.area.height);
     const int top = std::min(c.stored.y, c.area.GetBottom() + 1 - height);
     const wxRect r = window_->GetRect();
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
