@@ -18,6 +18,7 @@
 #include "support/modal_script.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
+#include "support/saved_globals.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
 
@@ -63,11 +64,33 @@ void ScreenCopy()
     CopyScreenToDib(nullptr, 0, &kept);
 }
 
-class PictureChoosers : public ::testing::TestWithParam<PictureRoad> {
+// The data file lies in a folder of the user's own; the working folder is
+// elsewhere (the program's, as at start-up). The globals that say so are
+// put back after the test.
+template <class Param>
+class DataFileOfItsOwnFolder : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        saved_ = {data_folder, data_folder_string, current_file_path};
+        saved_.Keep(data_folder, data_folder_string, current_file_path);
+        std::filesystem::create_directories(folder_.File("mine"));
+        data_folder = data_folder_string = folder_.File("mine");
+        current_file_path = folder_.File("mine/water.qnr");
+    }
+    void TearDown() override { saved_.Restore(); }
+
+    TempDir folder_;
+    ReportRecorder recorder_;
+    SavedGlobals saved_;
+};
+
+class PictureChoosers : public DataFileOfItsOwnFolder<PictureRoad> {
+protected:
+    void SetUp() override
+    {
+        DataFileOfItsOwnFolder::SetUp();
+        saved_.Keep(PostScriptSettings, RasterSettings, MetafileSettings, output_error, raster_into_eps,
+                    output_device);
         PostScriptSettings = PostScriptOutputSettings{};
         RasterSettings = RasterOutputSettings{};
         MetafileSettings = MetafileOutputSettings{};
@@ -77,30 +100,14 @@ protected:
         raster_into_eps = 0;
         picture_stand_in = DrawTestPicture;
         Cmetafile::fixed_screen_dpi = 96.0;
-        // The data file lies in a folder of the user's own; the working
-        // folder is elsewhere (the program's, as at start-up).
-        std::filesystem::create_directories(folder_.File("mine"));
-        data_folder = data_folder_string = folder_.File("mine");
-        current_file_path = folder_.File("mine/water.qnr");
     }
     void TearDown() override
     {
         picture_stand_in = nullptr;
         Cmetafile::fixed_screen_dpi = 0.0;
         CloseOutputFile();
-        PostScriptSettings = PostScriptOutputSettings{};
-        RasterSettings = RasterOutputSettings{};
-        MetafileSettings = MetafileOutputSettings{};
-        output_error = 0;
-        output_device = kOutputScreen;
-        data_folder = saved_[0];
-        data_folder_string = saved_[1];
-        current_file_path = saved_[2];
+        DataFileOfItsOwnFolder::TearDown();
     }
-
-    TempDir folder_;
-    ReportRecorder recorder_;
-    std::vector<std::string> saved_;
 };
 
 } // namespace
@@ -157,27 +164,14 @@ void PrintListing(const std::string& folder)
     PumpEvents();
 }
 
-class FilePrinter : public ::testing::TestWithParam<PrintRoadCase> {
+class FilePrinter : public DataFileOfItsOwnFolder<PrintRoadCase> {
 protected:
     void SetUp() override
     {
-        saved_ = {data_folder, data_folder_string, current_file_path};
+        DataFileOfItsOwnFolder::SetUp();
         UseToolkitPrinting();
-        std::filesystem::create_directories(folder_.File("mine"));
-        data_folder = data_folder_string = folder_.File("mine");
-        current_file_path = folder_.File("mine/water.qnr");
         folder_.Write("mine/water.qnd", "listing\n");
     }
-    void TearDown() override
-    {
-        data_folder = saved_[0];
-        data_folder_string = saved_[1];
-        current_file_path = saved_[2];
-    }
-
-    TempDir folder_;
-    ReportRecorder recorder_;
-    std::vector<std::string> saved_;
 };
 
 } // namespace
