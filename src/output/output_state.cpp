@@ -1,6 +1,7 @@
 #include "output/output_state.h"
 
 #include "platform/printer_port.h"
+#include "base/utilities.h"
 #include "platform/system_reason.h"
 #include "view/structure_view.h"
 
@@ -59,6 +60,10 @@ namespace {
 PrinterPort output_printer;
 std::string output_path;
 std::string output_open_failure;
+// The destination is the print spooler (not a file or a device), and the
+// status of its last close.
+bool output_to_spooler = false;
+int spooler_status = 0;
 
 // Every write goes to the system at once: a failure shows at the line that
 // failed, and a spooler sees the page as it is written.
@@ -70,6 +75,7 @@ bool OpenOutputPrinter(const std::string& port)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_to_spooler = !SpoolerArguments(port).empty();
     if (!output_printer.Open(port)) {
         output_open_failure = output_printer.Failure();
         return false;
@@ -83,6 +89,7 @@ bool CreateOutputFile(const std::string& path)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_to_spooler = false;
     std::remove(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -111,8 +118,23 @@ int CloseOutputFile()
     output_file_handle = nullptr;
     output_path.clear();
     if (output_printer.IsOpen() && output_printer.Stream() == file)
-        return output_printer.Close();
+        return spooler_status = output_printer.Close();
     return std::fclose(file) == 0 ? 0 : -1;
+}
+
+std::string OutputFailure(const std::string& message)
+{
+    if (!output_to_spooler)
+        return message;
+    if (output_file_handle && output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
+        // A write failed: the spooler stopped reading.
+        spooler_status = output_printer.Abandon();
+        output_file_handle = nullptr;
+        output_path.clear();
+    }
+    const std::string text = FormatString("The print spooler did not take the page (status %d)", spooler_status);
+    const std::string& words = output_printer.SpoolerWords();
+    return words.empty() ? text : text + ":\n" + words;
 }
 
 long long output_write_limit = -1;

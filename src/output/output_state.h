@@ -69,6 +69,11 @@ const std::string& OutputOpenFailure();
 // Closes output_file_handle, if open: 0 when everything reached the file or
 // the printer, otherwise the print spooler's exit status or -1.
 int CloseOutputFile();
+// The message of a page that did not reach its destination: message itself
+// for a file or a device; for the print spooler, which then ends (or has
+// ended), "The print spooler did not take the page (status N)" with the
+// spooler's own words, which would otherwise reach a terminal at most.
+std::string OutputFailure(const std::string& message);
 // Writes bytes to output_file_handle; false when they did not all reach it.
 bool WriteOutputBytes(const void* data, std::size_t bytes);
 // Tests make WriteOutputBytes fail: writes that would take the file beyond

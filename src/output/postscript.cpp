@@ -35,7 +35,7 @@ void psopt()
         return;
     if (!output_file_handle || std::fwrite(line.data(), 1, line.size(), output_file_handle) != line.size()) {
         output_error = 1;
-        ShowMessage("WriteFile error - psopt", "Error");
+        ShowMessage(OutputFailure("WriteFile error - psopt"), "Error");
         return;
     }
     output_bytes_written = line.size();

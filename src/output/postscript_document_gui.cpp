@@ -97,10 +97,7 @@ void FinishDestination(bool keep_open)
     const int status = CloseOutputFile();
     if (status != 0) {
         output_error = 1;
-        if (PostScriptSettings.destination == 0)
-            ShowMessage(FormatString("The print spooler did not take the page (status %d)", status), "Error");
-        else
-            ShowMessage("WriteFile error - psopt", "Error");
+        ShowMessage(OutputFailure("WriteFile error - psopt"), "Error");
     }
 }
 
@@ -139,7 +136,7 @@ void psout(double frame_x, double frame_y, double frame_width, double frame_heig
         const char zeros[kEpsHeaderBytes] = {};
         if (std::fwrite(zeros, 1, kEpsHeaderBytes, output_file_handle) != kEpsHeaderBytes) {
             output_error = 1;
-            ShowMessage("WriteFile error - psout", "Error");
+            ShowMessage(OutputFailure("WriteFile error - psout"), "Error");
         }
     }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ bool PrinterPort::Open(const std::string& port)
     if (IsOpen())
         Abandon();
     failure_.clear();
+    words_.clear();
     const std::vector<std::string> arguments = SpoolerArguments(port);
     if (arguments.empty()) {
         // An existing device, never a new file.
@@ -68,9 +70,14 @@ bool PrinterPort::Open(const std::string& port)
         failure_ = WithSystemReason(command + " could not be started", errno);
         return false;
     }
+    // Without a file for its words the spooler still prints; they go to
+    // the program's own error output then.
+    words_fd_ = memfd_create("spooler-words", MFD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    if (words_fd_ >= 0)
+        posix_spawn_file_actions_adddup2(&actions, words_fd_, STDERR_FILENO);
     std::vector<char*> argv;
     std::vector<std::string> words = arguments;
     for (std::string& w : words)
@@ -82,6 +89,7 @@ bool PrinterPort::Open(const std::string& port)
     ::close(ends[0]);
     if (failed != 0) {
         ::close(ends[1]);
+        CloseWords();
         // A machine without a print system lacks the command altogether.
         failure_ = failed == ENOENT ? command + " was not found (install the Debian package cups-client)"
                                     : WithSystemReason(command + " could not be started", failed);
@@ -93,6 +101,7 @@ bool PrinterPort::Open(const std::string& port)
         ::close(ends[1]);
         ::kill(child, SIGTERM);
         ::waitpid(child, nullptr, 0);
+        CloseWords();
         return false;
     }
     spooler_ = child;
@@ -105,7 +114,27 @@ bool PrinterPort::Open(const std::string& port)
 
 int PrinterPort::Close() { return Finish(false); }
 
-void PrinterPort::Abandon() { Finish(true); }
+int PrinterPort::Abandon() { return Finish(true); }
+
+void PrinterPort::CloseWords()
+{
+    if (words_fd_ < 0)
+        return;
+    char buffer[4096];
+    words_.clear();
+    ssize_t got;
+    off_t at = 0;
+    // The first lines are the reason; a spooler that writes pages of it is
+    // cut.
+    while (words_.size() < 2000 && (got = ::pread(words_fd_, buffer, sizeof buffer, at)) > 0) {
+        words_.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    while (!words_.empty() && (words_.back() == '\n' || words_.back() == '\r' || words_.back() == ' '))
+        words_.pop_back();
+    ::close(words_fd_);
+    words_fd_ = -1;
+}
 
 int PrinterPort::Finish(bool abandon)
 {
@@ -124,6 +153,7 @@ int PrinterPort::Finish(bool abandon)
     } while (waited < 0 && errno == EINTR);
     spooler_ = -1;
     sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
+    CloseWords();
     if (waited < 0 || !WIFEXITED(status))
         return -1;
     if (WEXITSTATUS(status) != 0)

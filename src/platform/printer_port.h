@@ -40,14 +40,25 @@ public:
     // status, or -1 (the close failed or the spooler ended on a signal).
     int Close();
     // Stops the spooler before it has the end of the page, so that nothing
-    // is printed, and closes.
-    void Abandon();
+    // is printed, and closes; the spooler's exit status as Close gives it
+    // (a spooler that had already ended keeps its own status).
+    int Abandon();
+    // What the spooler wrote to its error output by the time it ended (its
+    // reason for refusing a page: "lp: Error - No default destination."),
+    // without the last line end; empty for a device file and while it runs.
+    const std::string& SpoolerWords() const { return words_; }
 
 private:
     int Finish(bool abandon);
+    // Reads the spooler's words and closes their file.
+    void CloseWords();
 
     FILE* stream_ = nullptr;
     pid_t spooler_ = -1;
+    // The spooler's error output: a file in memory, read when it has ended
+    // (a pipe could fill up while the page is being written).
+    int words_fd_ = -1;
+    std::string words_;
     std::string failure_;
     // While the spooler's pipe is open, a spooler that ends early makes the
     // next write fail instead of ending the program.

@@ -61,13 +61,16 @@ std::string WithoutComments(const std::string& page)
 }
 
 // A print spooler on the PATH that keeps its arguments and the page it
-// reads, and ends with status.
+// reads, says words on its error output, and ends with status; one that
+// refuses at once reads nothing of the page.
 class StandInSpooler {
 public:
-    explicit StandInSpooler(int status = 0)
+    explicit StandInSpooler(int status = 0, const std::string& words = "", bool refuses_at_once = false)
     {
+        const std::string say = words.empty() ? "" : "printf '%s\\n' '" + words + "' >&2\n";
+        const std::string read = refuses_at_once ? "exec 0<&-\n" : "cat > '" + dir_.File("page") + "'\n";
         const std::string script = "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > '" + dir_.File("arguments") +
-                                   "'\ncat > '" + dir_.File("page") + "'\nexit " + std::to_string(status) + "\n";
+                                   "'\n" + read + say + "exit " + std::to_string(status) + "\n";
         chmod(dir_.Write("lp", script).c_str(), 0755);
         const char* path = std::getenv("PATH");
         saved_path_ = path ? path : "";
@@ -312,6 +315,50 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
     EXPECT_EQ(output_error, 1);
     EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
     EXPECT_EQ(output_file_handle, nullptr);
+}
+
+// A spooler that refuses the page says why on its error output; the
+// message shows its words whether it refused after reading the page or
+// before (the next write then fails).
+TEST_F(PostScriptDocument, TheSpoolersOwnWordsAreShown)
+{
+    const std::string words = "lp: Error - No default destination.";
+    const Lines expected{"[Error] The print spooler did not take the page (status 1):\n" + words};
+    {
+        SCOPED_TRACE("after reading the page");
+        StandInSpooler spooler(1, words);
+        WritePrinter("LPT1", 0, 0, 600, 600);
+        EXPECT_EQ(output_error, 1);
+        EXPECT_EQ(recorder_.Shown(), expected);
+    }
+    recorder_.entries.clear();
+    {
+        SCOPED_TRACE("before reading it");
+        StandInSpooler spooler(1, words, true);
+        WritePrinter("LPT1", 0, 0, 600, 600);
+        EXPECT_EQ(output_error, 1);
+        EXPECT_EQ(recorder_.Shown(), expected);
+        EXPECT_EQ(output_file_handle, nullptr);
+    }
+    recorder_.entries.clear();
+    {
+        // A page longer than the pipe holds meets the ended spooler in a
+        // write, as a large spectrum does.
+        SCOPED_TRACE("a long page");
+        StandInSpooler spooler(1, words, true);
+        output_device = kOutputPostScript;
+        output_error = 0;
+        ASSERT_TRUE(OpenOutputPrinter("LPT1"));
+        for (int line = 0; line < 200000 && !output_error; ++line)
+            PsWriteLine("% a line of the page that the spooler never reads");
+        EXPECT_EQ(output_error, 1);
+        EXPECT_EQ(recorder_.Shown(), expected);
+        EXPECT_EQ(output_file_handle, nullptr);
+    }
+    // A file afterwards has no spooler's words.
+    recorder_.entries.clear();
+    WritePrinter("/dev/full", 0, 0, 600, 600);
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
 }
 
 TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
