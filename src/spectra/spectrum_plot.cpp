@@ -882,6 +882,18 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
         y += ls;
         texts.push_back({text, y, g, {}});
     }
+    // The lines stay inside the panel, above its base line and so clear of
+    // the axis and its numbers: a panel too low for them from y0 has them
+    // from its own top (a text's y is its top on a device context, its base
+    // line in PostScript).
+    const int below = p.device == 2 ? 0 : p.font_height;
+    const int above = p.device == 2 ? p.font_height : 0;
+    const int overflow = texts.back().y + below - (p.bottom - std::max(1, p.tick / 4));
+    const int room = texts.front().y - above - (p.bottom - Dots(p.panel_height));
+    const int lift = std::min(overflow, room);
+    if (lift > 0)
+        for (PlotText& text : texts)
+            text.y -= lift;
     return texts;
 }
 

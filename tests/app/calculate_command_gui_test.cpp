@@ -26,6 +26,7 @@
 #include "support/legacy_decks.h"
 #include "symmetry/species.h"
 
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -278,6 +279,55 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     PumpEvents();
     EXPECT_EQ(spec_frame, nullptr);
     EXPECT_EQ(spectra_windows(), 0);
+    std::copy(saved.begin(), saved.end(), window_geometry[2]);
+}
+
+// The energy distribution ticked in the spectra window is drawn by the
+// next Calculate, whatever was shown before: its legend lists the curves
+// (none says the lists changed), clear of the axis and its numbers.
+TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
+    result_window_makers.spectra = nullptr;
+    const std::vector<int> saved(&window_geometry[2][0], &window_geometry[2][0] + 5);
+    const int geometry[5] = {30, 40, 720, 500, 0};
+    std::copy(geometry, geometry + 5, window_geometry[2]);
+    spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Calculate();
+    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    wxCheckBox* ped = window->upper_panel->ped_check;
+    ped->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, UpperPanel::ID_PED);
+    tick.SetEventObject(ped);
+    tick.SetInt(1);
+    ped->GetEventHandler()->ProcessEvent(tick);
+    PumpEvents();
+    Calculate();
+    PumpEvents();
+    window = dynamic_cast<SpecFrame*>(spec_frame);
+    ASSERT_NE(window, nullptr) << recorder_.All();
+    const wxSize client = window->GetClientSize();
+    const SpectrumPlot plot = ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0);
+    std::vector<std::string> texts;
+    for (const PlotText& text : PedTexts(plot))
+        texts.push_back(text.text);
+    ASSERT_EQ(texts.size(), 5u) << "after one Calculate";
+    EXPECT_EQ(texts[0].rfind("Raw-Max=", 0), 0u) << texts[0];
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
+              (std::vector<std::string>{"(1)", "(2)", "(3)", "(4)"}));
+    // Every line of the legend lies inside the panel and above its base
+    // line (the lowest curve's zero), and so above the axis and its
+    // numbers.
+    const int panel_top = plot.bottom - static_cast<int>(std::lround(plot.panel_height));
+    for (const PlotText& text : PedTexts(plot)) {
+        EXPECT_GE(text.y, panel_top) << text.text << ": inside the panel";
+        EXPECT_LT(text.y + plot.font_height, plot.bottom) << text.text << ": above the base line";
+    }
+    window->Raise();
+    PumpEvents();
+    SaveScreenshot(window, "spectra_window_iron_complex_ped");
     std::copy(saved.begin(), saved.end(), window_geometry[2]);
 }
 

@@ -1,0 +1,58 @@
+// The smallest frame a refusal names holds the picture as the user types
+// it (in hundredths of an inch), for every kind of picture and device, at
+// the resolutions of screens, printers and metafiles.
+#include "output/picture_frame.h"
+#include "small_picture_sample.h"
+#include "support/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class PictureFrameTest : public SmallPictureSample {};
+
+// The frame a refusal names, in inches; false when it names none.
+bool NamedFrame(const std::string& message, double& across, double& down)
+{
+    const std::string lead = "the smallest frame that holds them is ";
+    const std::size_t at = message.find(lead);
+    return at != std::string::npos &&
+           std::sscanf(message.c_str() + at + lead.size(), "%lf x %lf in.", &across, &down) == 2;
+}
+
+TEST_F(PictureFrameTest, TheNamedSmallestFrameHoldsThePictureAsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("iron_tetrachloride.qnr"));
+    const struct {
+        double across, down;
+    } frames[] = {{0.3, 0.3}, {0.7, 0.5}, {1.1, 0.4}, {0.45, 1.3}, {1.0, 1.0}, {1.6, 0.9}};
+    int refused = 0;
+    for (int kind : {0, 1})
+        for (int device : {0, 2})
+            for (double dpi : {72.0, 96.0, 150.0, 300.0, 600.0, 2540.0})
+                for (const auto& f : frames) {
+                    const std::string what = std::string(kind == 0 ? "structure" : "spectra") + " on device " +
+                                             std::to_string(device) + " at " + std::to_string(dpi) + " dpi, " +
+                                             std::to_string(f.across) + " x " + std::to_string(f.down) + " in";
+                    rec_.Clear();
+                    if (FrameHoldsPicture(kind, device, f.across * dpi, f.down * dpi, dpi)) {
+                        EXPECT_EQ(rec_.All(), "") << what;
+                        continue;
+                    }
+                    ++refused;
+                    const std::vector<std::string> shown = rec_.Shown();
+                    ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
+                    double across = 0.0, down = 0.0;
+                    ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
+                    EXPECT_GE(across, f.across - 1e-9) << what;
+                    EXPECT_GE(down, f.down - 1e-9) << what;
+                    EXPECT_TRUE(PictureHolds(kind, device, across * dpi, down * dpi, dpi))
+                        << what << ": the frame named, " << across << " x " << down << " in, is refused";
+                }
+    EXPECT_GT(refused, 40) << "most of these frames are too small";
+}
+
+} // namespace
