@@ -456,6 +456,22 @@ TEST_F(SpectraSamples, NrvsBesideItsObservedCurve)
     ExpectComparable(plot, kNrvsPanel, kObservedNrvs);
 }
 
+// A small picture takes a smaller text, so that its header leaves the
+// panels half the height; a large one keeps the text of its font.
+TEST_F(SpectraSamples, ASmallPictureDrawsItsHeaderInASmallerText)
+{
+    CalculateWater();
+    raman_curve = 1;
+    SpectraPlotParams.print_title = 1;
+    SpectraPlotParams.print_species = 1;
+    const int nominal = 10 * 96 / 72;
+    SaveBitmapPicture(DrawSpectraPicture(288, 192), "spectra_water_3x2_inches");
+    EXPECT_LT(SpectraPlotParams.font.device_height, nominal) << "3 x 2 inches";
+    EXPECT_GE(SpectraPlotParams.font.device_height, 4 * 96 / 72) << "3 x 2 inches";
+    DrawSpectraPicture(kWidth, kHeight);
+    EXPECT_EQ(SpectraPlotParams.font.device_height, nominal) << kWidth << " x " << kHeight << " dots";
+}
+
 TEST_F(SpectraSamples, WaterEnergyDistribution)
 {
     CalculateWater();
