@@ -124,6 +124,7 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         ReportRecorder rec;
         EXPECT_FALSE(ReadModelFile(path));
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
+        EXPECT_TRUE(rec.Saw(path)) << "the refusal names the file\n" << rec.All();
         if (!c.bytes) {
             EXPECT_TRUE(rec.Saw(c.message + path + " (No such file or directory)")) << rec.All();
         }
