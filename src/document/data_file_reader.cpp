@@ -213,9 +213,9 @@ void Preset(LoadState& s)
 
 // The values that the file writes only beside other data (the scale factor
 // with its Cartesian force file, the SIESTA cell with its flag, the NRVS
-// orientations and names with their points, a spectrum's name with its
-// points): where that data did not come, the value read stands alone and
-// would not be saved, so the value of the presets is kept.
+// curves, orientations and names with their energies, a spectrum's name
+// with its points): where that data did not come, the value read stands
+// alone and would not be saved, so the value of the presets is kept.
 void DropValuesWithoutTheirData(const LoadState& s)
 {
     if (cartesian_force_file.empty()) cartesian_scale_factor = 1.0;
@@ -225,9 +225,14 @@ void DropValuesWithoutTheirData(const LoadState& s)
     }
     for (int kind : {0, 1, 3})
         if (observed_ordinate_counts[0][kind][0] <= 0) observed_file_names[0][kind][0] = s.name_preset[0][kind][0];
+    // NRVS curves are kept with the energies of their configuration: a
+    // curve whose points did not come has none.
     for (int c = 0; c < kSpectrumConfigs; ++c) {
         if (observed_abscissa_counts[c][kNrvs] > 0) continue;
-        for (int j = 0; j < kSpectrumCurves; ++j) observed_file_names[c][kNrvs][j] = s.name_preset[c][kNrvs][j];
+        for (int j = 0; j < kSpectrumCurves; ++j) {
+            observed_file_names[c][kNrvs][j] = s.name_preset[c][kNrvs][j];
+            observed_ordinate_counts[c][kNrvs][j] = 0;
+        }
     }
     if (observed_abscissa_counts[0][kNrvs] <= 0) {
         for (int j = 0; j < kSpectrumCurves; ++j) nrvs_orientations[0][j] = s.orientation_preset[j];

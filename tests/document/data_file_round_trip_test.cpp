@@ -331,6 +331,7 @@ std::vector<FixedPointCase> RecordsOutOfTheirPlace()
         {"nrvs_orientation_without_points", head + atom + "NRVD 1 2 1.5 30 40 1 0 0 name\n", false},
         {"spectrum_names_without_their_data", head + atom + "IRNM ir.txt\nRANM r.txt\nIXNM x.txt\nNRNM n.txt\nNRM1 m.txt\n",
          false},
+        {"nrvs_curve_without_its_points", head + atom + "NRVD 1 2 1.5 30 40 1 3 5 name\n", false},
         {"point_before_its_count", head + atom + "IROB 100 5\nIRNO 2\nIROB 100 1\nIROB 200 2\n", false},
         {"cell_angles_finer_than_the_file", head + "CELL 5 5 5 1.22173047 1.22173047 1.57079633\n", false},
     };
@@ -354,7 +355,7 @@ TEST_P(RecordOutOfPlace, ReachesAFixedPointWithTheSameModelOrIsRefused)
     FreeObservedData();
     FreeForceConstantSpecs();
     ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
-    EXPECT_EQ(ModelDifferences(saved, DumpModel()), std::vector<std::string>{});
+    EXPECT_EQ(ModelDifferences(saved, DumpModel()), std::vector<std::string>{}) << ReadWholeFile(Path("first.qnr"));
     ASSERT_TRUE(WriteDataFile(Path("second.qnr"))) << recorder.All();
     EXPECT_EQ(ReadWholeFile(Path("second.qnr")), ReadWholeFile(Path("first.qnr")));
 }
