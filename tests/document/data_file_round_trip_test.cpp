@@ -62,6 +62,15 @@ TEST_P(DataFileRoundTrip, TheSavedFileOpensAsTheSameModel)
         for (const auto& e : recorder.entries) count += e.caption == "Error";
         return count;
     };
+    if (GetParam().deck) {
+        // A deck holds no fonts: its model has those of the preferences,
+        // made usable as a data file's load makes them (here a size below 6
+        // points and no face).
+        AtomPlotParams.label_font.point_size = 3;
+        AtomPlotParams.label_font.face.clear();
+        SpectraPlotParams.font.point_size = 0;
+        starting_model_settings = TakeModelSettings();
+    }
     ClearModelForLoad();
     if (!(GetParam().deck ? ReadLegacyDataFile(GetParam().path) : ReadDataFile(GetParam().path))) {
         EXPECT_EQ(errors(), 1) << "a refused file is told with one reason\n" << recorder.All();
