@@ -143,6 +143,9 @@ TEST_F(SymmetryCommand, NewCancelledInTheChooserKeepsAnUnmodifiedModelAndEverySe
     script.On("Title/Axes", [](wxDialog& d) {
         SetFieldText(&d, 8121, "a title typed on the way");
         ClickButton(&d, wxID_OK);
+        // A step of the walk that changed the model marks it (as an editor
+        // whose OK changed something does).
+        data_modified = true;
     });
     script.Answer("Symmetry Option", wxID_CANCEL);
     Menu(ID_MAIN_NEW);
