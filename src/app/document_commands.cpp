@@ -30,7 +30,6 @@
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -339,28 +338,15 @@ bool NewKeepingModel(const std::function<bool()>& walk)
     std::optional<ModelBackup> backup;
     if (!CopyOpenModel(backup))
         return false;
-    // The document's state, and the settings New starts over that the
-    // data file does not hold.
+    // The document's state; the backup holds the model with every setting
+    // New starts over (ForEachModelSetting).
     const bool modified = data_modified;
     const bool untitled = document_untitled;
-    const int supercell[5] = {supercell_export_mode, supercell_added_a, supercell_added_b, supercell_added_c,
-                              supercell_force_file_valid};
-    const int siesta[4] = {siesta_no_translation[0], siesta_no_translation[1], siesta_no_translation[2],
-                           siesta_read_force_matrix};
     if (walk())
         return true;
     PutBackModel(backup);
     data_modified = modified;
     document_untitled = untitled;
-    if (backup) {
-        supercell_export_mode = supercell[0];
-        supercell_added_a = supercell[1];
-        supercell_added_b = supercell[2];
-        supercell_added_c = supercell[3];
-        supercell_force_file_valid = supercell[4];
-        std::copy(siesta, siesta + 3, siesta_no_translation);
-        siesta_read_force_matrix = siesta[3];
-    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "import/siesta_settings.h"
 #include "model/force_constant_vector.h"
 #include "model/force_file.h"
 #include "model/model_settings.h"
@@ -31,6 +32,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,7 +52,9 @@ const int kOldPointGroupChoice[33] = {0,  0,  1,  3,  2,  5,  4,  6,  7,  9,  34
 // What one load keeps besides the model.
 struct LoadState {
     FILE* file = nullptr;
+    std::string path;
     std::string line;
+    long line_offset = 0;   // where the line read last starts in the file
     bool version_seen = false;
     int prepared[kSpectrumConfigs][kSpectrumKinds] = {};   // points to allocate at the next point
     int nrvo_index[kSpectrumConfigs] = {};
@@ -61,6 +67,21 @@ struct LoadState {
     // The last "SYM1" record chose Cartesian symmetry (option 3) and no
     // "CFTT" block with its matrices has followed it yet.
     bool cartesian_block_pending = false;
+    // A "CFTT" block has been read: it replaces the symmetry texts, so no
+    // symmetry record may follow it.
+    bool block_read = false;
+    // The first symbol of the last "SSTR" record: kept under the option the
+    // file ends with, wherever the records stand.
+    bool schoenflies_read = false;
+    std::string schoenflies;
+    // The points of the older "NRVS" records (configuration, index): their
+    // energies are converted when the file ends on the older scale.
+    std::vector<std::pair<int, int>> old_nrvs_points;
+    // What the presets left of the values that the file keeps only beside
+    // other data, to put back where that data did not come.
+    double siesta_preset[2][9] = {};
+    NrvsOrientation orientation_preset[kSpectrumCurves];
+    std::string name_preset[kSpectrumConfigs][kSpectrumKinds][kSpectrumCurves];
 };
 
 // Reads the next line of the file without its control characters (a NUL,
@@ -74,10 +95,35 @@ bool ReadFileLine(std::string& line, FILE* file)
     return true;
 }
 
-// A record that cannot be read: "File read error: " and the start of the line.
-bool ReadError(const LoadState& s)
+// The number (1-based) of the line that starts at offset in the file at path.
+long LineNumberAt(const std::string& path, long offset)
 {
-    ShowError("File read error: " + s.line.substr(0, 20));
+    long number = 1;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return number;
+    FileCloser closer{file};
+    for (long at = 0; at < offset; ++at) {
+        const int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c == '\n') ++number;
+    }
+    return number;
+}
+
+// "line N of PATH" for the line read last.
+std::string WhereInFile(const LoadState& s)
+{
+    return "line " + std::to_string(LineNumberAt(s.path, s.line_offset)) + " of " + s.path;
+}
+
+// A record that cannot be read: "File read error: ", the start of the line,
+// where it stands and, when it is not the line's content, why.
+bool ReadError(const LoadState& s, const std::string& reason = std::string())
+{
+    std::string start = s.line.substr(0, 20);
+    TrimBlanks(start, false, true);
+    ShowError("File read error: " + (start.empty() ? std::string() : start + " - ") + WhereInFile(s) +
+              (reason.empty() ? std::string() : ": " + reason));
     return false;
 }
 
@@ -107,6 +153,17 @@ std::string TextAfter(const std::string& line, std::size_t from, std::size_t lim
 void CopyText(char* destination, std::size_t size, const std::string& text)
 {
     std::snprintf(destination, size, "%s", text.c_str());
+}
+
+// The writer gives an empty symbol as "*".
+std::string StarAsBlank(const std::string& text) { return text == "*" ? std::string() : text; }
+
+// A name of NRVS data as the writer keeps it: one word, blanks as "_".
+std::string NrvsDataName(std::string name)
+{
+    for (char& c : name)
+        if (c == ' ' || c == '\t') c = '_';
+    return name;
 }
 
 // One observed point of curve 0 of (config, kind): (re)allocates the curve
@@ -146,6 +203,42 @@ void Preset(LoadState& s)
     PresetModelForLoad();
     s.nrvs_energy_factor = cm_per_ev / 8040.0;
     s.version_seen = false;
+    std::memcpy(s.siesta_preset[0], &siesta_cell_vectors[0][0], sizeof s.siesta_preset[0]);
+    std::memcpy(s.siesta_preset[1], &siesta_cell_inverse[0][0], sizeof s.siesta_preset[1]);
+    for (int j = 0; j < kSpectrumCurves; ++j) s.orientation_preset[j] = nrvs_orientations[0][j];
+    for (int c = 0; c < kSpectrumConfigs; ++c)
+        for (int k = 0; k < kSpectrumKinds; ++k)
+            for (int j = 0; j < kSpectrumCurves; ++j) s.name_preset[c][k][j] = observed_file_names[c][k][j];
+}
+
+// The values that the file writes only beside other data (the scale factor
+// with its Cartesian force file, the SIESTA cell with its flag, the NRVS
+// curves, orientations and names with their energies, a spectrum's name
+// with its points): where that data did not come, the value read stands
+// alone and would not be saved, so the value of the presets is kept.
+void DropValuesWithoutTheirData(const LoadState& s)
+{
+    if (cartesian_force_file.empty()) cartesian_scale_factor = 1.0;
+    if (!siesta_fixed_orientation) {
+        std::memcpy(&siesta_cell_vectors[0][0], s.siesta_preset[0], sizeof s.siesta_preset[0]);
+        std::memcpy(&siesta_cell_inverse[0][0], s.siesta_preset[1], sizeof s.siesta_preset[1]);
+    }
+    for (int kind : {0, 1, 3})
+        if (observed_ordinate_counts[0][kind][0] <= 0) observed_file_names[0][kind][0] = s.name_preset[0][kind][0];
+    // NRVS curves are kept with the energies of their configuration: a
+    // curve whose points did not come has none.
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        if (observed_abscissa_counts[c][kNrvs] > 0) continue;
+        for (int j = 0; j < kSpectrumCurves; ++j) {
+            observed_file_names[c][kNrvs][j] = s.name_preset[c][kNrvs][j];
+            observed_ordinate_counts[c][kNrvs][j] = 0;
+        }
+    }
+    if (observed_abscissa_counts[0][kNrvs] <= 0) {
+        for (int j = 0; j < kSpectrumCurves; ++j) nrvs_orientations[0][j] = s.orientation_preset[j];
+        // "NRP2" (always saved) gives the average curve its scale.
+        nrvs_orientations[0][0].fixed_scale = nrvs_normalization_factor;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -182,10 +275,11 @@ bool ReadRecord(LoadState& s)
         const int got = ScanString(line, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
                                    &ub_fprime_model, &species, &observed, &group, &centring, &letter);
         if (!need(got, 2)) return false;
+        if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
         // The point group's symbols follow from this record, and the symmetry
         // records that come after it may replace them: after those it would
         // give another model than the same file in the order it is saved.
-        if (group < 0 || group > kPointGroupCount || centring > 9 || s.symmetry_read) return ReadError(s);
+        if (s.symmetry_read) return ReadError(s, "FLG2 must come before the symmetry records (SYM1, SSTR, CFTT)");
         point_group_number = group;
         lattice_centring = centring < 1 ? 1 : centring;
         if (got >= 9) CopyText(lattice_letter, sizeof lattice_letter, letter);
@@ -230,6 +324,12 @@ bool ReadRecord(LoadState& s)
         if (!need(ScanString(line, "%s %lf %lf", &kw, &saved_orientation_angles[0], &saved_orientation_angles[1]), 3))
             return false;
         UpdateOrientationFactors();
+    } else if ((key == "SYM1" || key == "SSTR" || key == "INTN" || key == "HALL" || key == "OPER") &&
+               s.block_read) {
+        // The block has replaced the texts of the symmetry: a text after it
+        // would stand beside the block's group, and be cleared by the block
+        // when the file is saved and read again.
+        return ReadError(s, "a symmetry record after the CFTT block");
     } else if (key == "SYM1") {
         int reserved = 0, choice = point_group_choice;
         const int got = ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d %d", &kw, &jsymop, &reserved,
@@ -252,8 +352,12 @@ bool ReadRecord(LoadState& s)
         std::string first, second, third;
         const int got = ScanString(line, "%s %s %s %s", &kw, &first, &second, &third);
         if (!need(got, 2)) return false;
-        if (jsymop == 2 || jsymop == 3) CopyText(point_group_schoenflies, sizeof point_group_schoenflies, first);
-        if (got >= 4) CopyText(space_group_number_text, sizeof space_group_number_text, third);
+        // The symbol is kept or not by the option the file ends with (the
+        // saved file writes "SYM1" before "SSTR"); "*" is how an empty text
+        // is written.
+        s.schoenflies_read = true;
+        s.schoenflies = StarAsBlank(first);
+        if (got >= 4) CopyText(space_group_number_text, sizeof space_group_number_text, StarAsBlank(third));
     } else if (key == "INTN") {
         CopyText(space_group_hm, sizeof space_group_hm, TextAfter(line, 4, 40, true));
     } else if (key == "HALL") {
@@ -389,8 +493,11 @@ bool ReadRecord(LoadState& s)
         const int kind = key == "IROB" ? 0 : key == "RAOB" ? 1 : 3;
         double x = 0.0, y = 0.0;
         if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        const int before = observed_ordinate_counts[0][kind][0];
         StorePoint(s, 0, kind, x, y, true);
-        if (y > observed_maxima[0][kind][0]) observed_maxima[0][kind][0] = y;
+        // Only a point kept counts for the maximum.
+        if (observed_ordinate_counts[0][kind][0] > before && y > observed_maxima[0][kind][0])
+            observed_maxima[0][kind][0] = y;
     } else if (key == "NRNO" || (key.compare(0, 3, "NRO") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRNO" ? 0 : Digit(line);
         int n = 0;
@@ -400,14 +507,17 @@ bool ReadRecord(LoadState& s)
     } else if (key == "NRNM" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRNM" ? 0 : Digit(line);
         if (c > 2) return ReadError(s);
-        observed_file_names[c][kNrvs][0] = TextAfter(line, 5, std::string::npos, false);
+        observed_file_names[c][kNrvs][0] = NrvsDataName(TextAfter(line, 5, std::string::npos, false));
     } else if (key == "NRVS" || (key.compare(0, 3, "NRS") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRVS" ? 0 : Digit(line);
         double x = 0.0, y = 0.0;
         if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
         if (c > 2) return ReadError(s);
-        if (nrvs_data_scaled == 0) x *= s.nrvs_energy_factor;
+        // The energies are converted at the end, by the scale the file
+        // declares wherever its "NRPR" record stands.
+        const int before = observed_ordinate_counts[c][kNrvs][0];
         StorePoint(s, c, kNrvs, x, y, false);
+        if (observed_ordinate_counts[c][kNrvs][0] > before) s.old_nrvs_points.emplace_back(c, before);
     } else if (key == "NRVD") {
         int c = 0, j = 0, refine = 0, curve_points = 0, points = 0;
         double fixed = 0.0, theta = 0.0, phi = 0.0;
@@ -426,7 +536,7 @@ bool ReadRecord(LoadState& s)
         o.theta = theta;
         o.phi = phi;
         o.refine = refine;
-        if (got >= 10) observed_file_names[c][kNrvs][j] = name;
+        if (got >= 10) observed_file_names[c][kNrvs][j] = NrvsDataName(name);
         if (curve_points > 0) {
             const bool first = !s.nrvs_allocated[c];
             const int size = (first ? observed_abscissa_counts[c][kNrvs] : curve_points) + 20;
@@ -456,15 +566,17 @@ bool ReadRecord(LoadState& s)
         // can take does: a model without its group would calculate no modes.
         // The reason is told once; the counts and symbols in use stay, so
         // that the model read back in their place is the one before.
+        const std::string where = WhereInFile(s);
         const std::string saved_name = symmetry_file_name;
         char saved_hm[sizeof point_group_hm];
         std::memcpy(saved_hm, point_group_hm, sizeof saved_hm);
         symmetry_file_name = TextAfter(line, 4, std::string::npos, true);
         const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
                   saved_species = species_count;
+        const std::string unreadable = "Error reading Cartesian symmetry matrices - " + where;
         bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
         if (!ok) {
-            ShowError("Error reading Cartesian symmetry matrices");
+            ShowError(unreadable);
         } else {
             // Counts from the file are checked by the body; only a product
             // that fits the species table is stored before it.
@@ -472,7 +584,11 @@ bool ReadRecord(LoadState& s)
             if (species_per_pass >= 1 && species_per_pass <= kMaxSpecies / passes)
                 species_count = passes * species_per_pass;
             point_group_hm[0] = '\0';
-            ok = ParseSymFileBody(s.file, "CFTT record", "Error reading Cartesian symmetry matrices");
+            const int per_pass = species_per_pass;
+            ok = ParseSymFileBody(s.file, "the CFTT record at " + where, unreadable);
+            // A block whose species stop early is a record not read whole
+            // (its message told so).
+            ok = ok && species_per_pass == per_pass;
         }
         if (!ok) {
             parsed_symop_count = saved_matrices;
@@ -486,6 +602,7 @@ bool ReadRecord(LoadState& s)
         symops_parsed = 1;
         s.option_read = true;
         s.symmetry_read = true;
+        s.block_read = true;
         s.cartesian_block_pending = false;
     } else if (key == "FCPM") {
         return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
@@ -538,7 +655,12 @@ bool ReadRecord(LoadState& s)
                                &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance),
                     5);
     } else {
-        ReadForceRecord(s.file, line);
+        // A force record whose sub-lines do not all come, or do not give
+        // their numbers, is not read whole: the file is refused. A failed
+        // allocation has told its own message.
+        const int rc = ReadForceRecord(s.file, line);
+        if (rc < 0) return ReadError(s);
+        if (rc > 0) return false;
     }
     return true;
 }
@@ -641,6 +763,11 @@ void ForEachModelSetting(const std::function<void(int&)>& on_int, const std::fun
     ints({&x.first_multiple, &x.last_multiple});
     ints({&MeanSquareParams.atom});
     doubles({&MeanSquareParams.temperature, &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance});
+    // The supercell and SIESTA export settings, which no record carries: a
+    // model starts them afresh.
+    ints({&supercell_export_mode, &supercell_added_a, &supercell_added_b, &supercell_added_c,
+          &supercell_force_file_valid});
+    ints({&siesta_no_translation[0], &siesta_no_translation[1], &siesta_no_translation[2], &siesta_read_force_matrix});
 }
 
 void SettingValues::Put() const
@@ -671,8 +798,19 @@ SettingValues TakeModelSettings()
 
 void PresetModelForLoad()
 {
-    // Settings first: the presets below are the same for every load.
+    // The symmetry of no model (no option, no group, no texts, no Cartesian
+    // block): a file without symmetry records takes nothing of the previous
+    // model's. Before the settings, which keep some words of "SYM1".
+    ResetSymmetryState();
+    symmetry_file_name.clear();
+    species_per_pass = 0;
+    std::memset(cartesian_ir_activity, 0, sizeof cartesian_ir_activity);
+    std::memset(cartesian_raman_activity, 0, sizeof cartesian_raman_activity);
+    // Settings next: the presets below are the same for every load.
     starting_model_settings.Put();
+    // A version record without its number reads as the oldest layout, as
+    // in the started program, whatever file was open before.
+    data_file_version = 0.0;
     badger_warning_shown = 0;
     cartesian_scale_factor = 1.0;
     cartesian_force_file.clear();
@@ -700,10 +838,16 @@ void PresetModelForLoad()
     isotope_config_count = 1;
     current_isotope_config = 0;
     isotope_arrays_allocated = 0;
+    // No species: their names and basis functions come from the file's
+    // group, never from the previous model's. The observed lists keep their
+    // room.
     for (SpeciesRecord& sp : species_table) {
-        sp.cumulative_modes = 0;
-        sp.mode_count = 0;
-        for (int& n : sp.fobs_count) n = 0;
+        SpeciesRecord fresh;
+        for (int c = 0; c < kIsotopeConfigurations; ++c) {
+            fresh.fobs[c].swap(sp.fobs[c]);
+            fresh.fobs_capacity[c] = sp.fobs_capacity[c];
+        }
+        sp = std::move(fresh);
     }
     ResetSubstitutedIsotopeConfigurations();
     SpectraPlotParams.ped_mode = 0;
@@ -751,6 +895,7 @@ bool ReadDataFile(const std::string& path)
     }
     FileCloser closer{file};
     s.file = file;
+    s.path = path;
 
     if (!ReadFileLine(s.line, file)) {
         s.line.clear();
@@ -759,13 +904,17 @@ bool ReadDataFile(const std::string& path)
     model_title = TextAfter(s.line, 0, kModelTitleLength, true);
 
     BeginForceRecordBlock();
-    while (ReadFileLine(s.line, file)) {
+    for (;;) {
+        s.line_offset = std::ftell(file);
+        if (!ReadFileLine(s.line, file)) break;
         // Records are read from their first characters; a path is kept whole.
         if (s.line.size() > kLongestLine + 1 && !IsPathRecord(s.line))
             s.line = s.line.substr(0, kLongestLine) + '\n';
         if (!ReadRecord(s)) return false;
     }
     if (std::ferror(file)) return ReadError(s);
+    if (s.schoenflies_read && (jsymop == 2 || jsymop == 3))
+        CopyText(point_group_schoenflies, sizeof point_group_schoenflies, s.schoenflies);
 
     // 1-4: settings that every load leaves the same way, whether or not
     // their records came (the model saved next holds the records).
@@ -777,6 +926,7 @@ bool ReadDataFile(const std::string& path)
         if (s.nrvo_index[c] > count) count = s.nrvo_index[c];
         if (count > observed_abscissa_capacities[c][kNrvs]) count = observed_abscissa_capacities[c][kNrvs];
     }
+    DropValuesWithoutTheirData(s);
     // The "NRVD" angles come after "ORIE": the factors follow the angles
     // read, in the main configuration and in its copies.
     current_isotope_config = 0;
@@ -793,7 +943,7 @@ bool ReadDataFile(const std::string& path)
         point_group_choice = ChoiceOfPointGroup(point_group_number);
     // 6: a file without version record is no data file.
     if (!s.version_seen) {
-        ShowError("Not a valid .QNR file");
+        ShowError("Not a valid .QNR file: " + path);
         return false;
     }
     // Option 3 without its matrices would be a group of no operations (no
@@ -801,11 +951,17 @@ bool ReadDataFile(const std::string& path)
     // refused, as a refused block refuses it.
     if (s.cartesian_block_pending) {
         ShowError("The SYM1 record chooses Cartesian symmetry (option 3), but no CFTT record with its matrices "
-                  "follows it");
+                  "follows it: " + path);
         return false;
     }
-    // 7: NRVS data on the old energy scale get their areas normalised.
-    if (nrvs_data_scaled == 0) RescaleOldNrvsAreas();
+    // 7: NRVS data on the old energy scale get their energies converted and
+    // their areas normalised.
+    if (nrvs_data_scaled == 0) {
+        for (const auto& [c, index] : s.old_nrvs_points)
+            if (index < static_cast<int>(observed_abscissae[c][kNrvs].size()))
+                observed_abscissae[c][kNrvs][index] *= s.nrvs_energy_factor;
+        RescaleOldNrvsAreas();
+    }
     // 8-11.
     current_isotope_config = 0;
     isotope_configs_defined = 1 + (isotope_substitution_count[1] > 0) + (isotope_substitution_count[2] > 0);

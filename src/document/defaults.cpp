@@ -6,6 +6,7 @@
 #include "document/data_file.h"
 #include "document/preferences.h"
 #include "import/import_formats.h"
+#include "import/siesta_settings.h"
 #include "model/elements.h"
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
@@ -18,6 +19,7 @@
 #include "run/listing_options.h"
 #include "run/result_files.h"
 #include "run/results.h"
+#include "run/run_settings.h"
 #include "spectra/nrvs_scaling.h"
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/crystal_system.h"
@@ -49,6 +51,11 @@ namespace {
 void SetCalculationDefaults()
 {
     siesta_fixed_orientation = 0;
+    // The SIESTA import and supercell export options as a new model has them.
+    ResetSiestaSettings();
+    supercell_export_mode = 0;
+    supercell_added_a = supercell_added_b = supercell_added_c = 1;
+    supercell_force_file_valid = 0;
     conversion_mode = 0;
     refine_scale_factor = 0;
     cartesian_scale_factor = 1.0;

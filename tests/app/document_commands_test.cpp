@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -124,6 +125,7 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         ReportRecorder rec;
         EXPECT_FALSE(ReadModelFile(path));
         EXPECT_TRUE(rec.Saw(c.message)) << rec.All();
+        EXPECT_TRUE(rec.Saw(path)) << "the refusal names the file\n" << rec.All();
         if (!c.bytes) {
             EXPECT_TRUE(rec.Saw(c.message + path + " (No such file or directory)")) << rec.All();
         }
@@ -135,6 +137,24 @@ TEST_F(DocumentRead, FailedReadsKeepTheModelAndTheDocument)
         EXPECT_TRUE(rec.Saw(c.message));
         ExpectUntouched();
     }
+}
+
+// Water cut right after its bond record, the atom line of the record
+// missing: the file is refused with one message naming it and the line, and
+// the model stays the user's.
+TEST_F(DocumentRead, AFileCutInsideARecordKeepsTheModel)
+{
+    const std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    const std::size_t bond = water.find("\nBOND 1 1 0 1 8.400000");
+    ASSERT_NE(bond, std::string::npos);
+    const std::size_t end = water.find('\n', bond + 1);
+    const std::string path = dir_.Write("cut.qnr", water.substr(0, end + 1));
+    const std::string line = std::to_string(std::count(water.begin(), water.begin() + bond + 1, '\n') + 1);
+    ReportRecorder rec;
+    EXPECT_FALSE(ReadModelFile(path));
+    EXPECT_EQ(rec.Shown(),
+              std::vector<std::string>{"[Error] File read error: BOND 1 1 0 1 8.40000 - line " + line + " of " + path});
+    ExpectUntouched();
 }
 
 TEST_F(DocumentRead, AGoodReadNamesTheDocument)

@@ -30,6 +30,7 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -337,6 +338,7 @@ TEST_F(OpenWithoutModel, AFailedReadLeavesNoModel)
     const std::size_t con1 = text.find("\nCON1 ");
     ASSERT_NE(con1, std::string::npos);
     text.replace(con1 + 1, 4 + 1 + 9, "CON1 77.000000");   // the infrared line width
+    const std::string line = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
     text += "ATFT 1 2\n";
     const std::string damaged = dir.Write("damaged.qnr", text);
     const struct {
@@ -352,7 +354,7 @@ TEST_F(OpenWithoutModel, AFailedReadLeavesNoModel)
         current_file_path = "before";
         ReportRecorder rec;
         EXPECT_FALSE(c.open());
-        EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] File read error: ATFT 1 2\n"});
+        EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] File read error: ATFT 1 2 - line " + line + " of " + damaged});
         EXPECT_EQ(current_file_path, "before");
         EXPECT_EQ(SpectraPlotParams.ir_line_width, 33.5);
         const SettingValues now = TakeModelSettings();

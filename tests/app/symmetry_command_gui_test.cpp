@@ -116,6 +116,59 @@ TEST_F(SymmetryCommand, NewCancelledInTheChooserLeavesEverythingAsItWas)
     }
 }
 
+// The same from a model without changes: the model stays unmodified, and
+// every setting of the model is as it was, the supercell and SIESTA export
+// settings (which New starts over and the data file does not keep) among
+// them.
+TEST_F(SymmetryCommand, NewCancelledInTheChooserKeepsAnUnmodifiedModelAndEverySetting)
+{
+    SavedGlobals kept;
+    kept.Keep(supercell_export_mode, supercell_added_a, supercell_added_b, supercell_added_c,
+              supercell_force_file_valid, siesta_no_translation, siesta_read_force_matrix, data_state);
+    data_state = 1;  // as Open leaves it
+    supercell_export_mode = 1;
+    supercell_added_a = 2;
+    supercell_added_b = 3;
+    supercell_added_c = 4;
+    supercell_force_file_valid = 1;
+    siesta_no_translation[0] = 0;
+    siesta_no_translation[1] = 0;
+    siesta_no_translation[2] = 0;
+    siesta_read_force_matrix = 0;
+    data_modified = false;
+    const SettingValues before = TakeModelSettings();
+    const std::string file_before = dir_.File("before.qnr");
+    ASSERT_TRUE(WriteDataFile(file_before)) << recorder_.All();
+    ModalScript script(&recorder_);
+    script.On("Title/Axes", [](wxDialog& d) {
+        SetFieldText(&d, 8121, "a title typed on the way");
+        ClickButton(&d, wxID_OK);
+        // A step of the walk that changed the model marks it (as an editor
+        // whose OK changed something does).
+        data_modified = true;
+    });
+    script.Answer("Symmetry Option", wxID_CANCEL);
+    Menu(ID_MAIN_NEW);
+    PumpEvents();
+    EXPECT_EQ(script.Trail(), (Lines{"Title/Axes", "Symmetry Option"}));
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(supercell_export_mode, 1);
+    EXPECT_EQ(supercell_added_a, 2);
+    EXPECT_EQ(supercell_added_b, 3);
+    EXPECT_EQ(supercell_added_c, 4);
+    EXPECT_EQ(supercell_force_file_valid, 1);
+    EXPECT_EQ(siesta_no_translation[0] + siesta_no_translation[1] + siesta_no_translation[2], 0);
+    EXPECT_EQ(siesta_read_force_matrix, 0);
+    std::size_t changed = 0;
+    for (const auto& [setting, value] : before.ints) changed += *setting != value;
+    for (const auto& [setting, value] : before.doubles) changed += *setting != value;
+    for (const auto& [setting, value] : before.texts) changed += *setting != value;
+    EXPECT_EQ(changed, 0u);
+    const std::string file_after = dir_.File("after.qnr");
+    ASSERT_TRUE(WriteDataFile(file_after)) << recorder_.All();
+    EXPECT_EQ(ReadWholeFile(file_after), ReadWholeFile(file_before));
+}
+
 namespace {
 
 // Rock salt with the cell angles 70, 90, 150, in which P 1 21/c 1 (b

@@ -5,9 +5,13 @@
 
 #include "base/physical_constants.h"
 #include "document/model_reset.h"
+#include "import/siesta_settings.h"
 #include "model/force_constant_vector.h"
+#include "run/run_settings.h"
+#include "support/saved_globals.h"
 #include "symmetry/symmetry_options.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,15 +41,30 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
         std::string text;
         std::string message;
     };
+    // The start of the line, then where it stands: its number and the file.
+    const std::string in = " of " + Path("in.qnr");
     const Case cases[] = {
-        {"empty file", "", "Error: File read error: "},
-        {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL\n"},
-        {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM\n"},
-        {"short LSQC", std::string(kHead) + "LSQC 1\n", "Error: File read error: LSQC 1\n"},
-        {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n", "Error: File read error: ORIE 12.5 abc def gh"},
-        {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n", "Error: File read error: ATFT 1 2 3 4 5\n"},
-        {"ISO short", std::string(kHead) + "ISO1 1 2 26 57.5 8 18 0 0 0\n", "Error: File read error: ISO1 1 2 26 57.5 8 1"},
-        {"NRP2 short", std::string(kHead) + "NRP2 1 3 1 0.02 0.002 2 10 \n", "Error: File read error: NRP2 1 3 1 0.02 0.00"},
+        {"empty file", "", "Error: File read error: line 1" + in},
+        {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL - line 3" + in},
+        {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM - line 3" + in},
+        {"short LSQC", std::string(kHead) + "\nLSQC 1\n", "Error: File read error: LSQC 1 - line 4" + in},
+        {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n",
+         "Error: File read error: ORIE 12.5 abc def gh - line 3" + in},
+        {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n",
+         "Error: File read error: ATFT 1 2 3 4 5 - line 3" + in},
+        {"font without its face", std::string(kHead) + "SPFT 10 0 40 0 0 0\n",
+         "Error: File read error: SPFT 10 0 40 0 0 0 - line 3" + in},
+        {"ISO short", std::string(kHead) + "ISO1 1 2 26 57.5 8 18 0 0 0\n",
+         "Error: File read error: ISO1 1 2 26 57.5 8 1 - line 3" + in},
+        {"NRP2 short", std::string(kHead) + "NRP2 1 3 1 0.02 0.002 2 10 \n",
+         "Error: File read error: NRP2 1 3 1 0.02 0.00 - line 3" + in},
+        {"FLG2 after SYM1", std::string(kHead) + "SYM1 2 0 0 25 8 0 0 4 0 0 1 0\nFLG2 2 0 0 4 3 12 1 P \n",
+         "Error: File read error: FLG2 2 0 0 4 3 12 1 - line 4" + in +
+             ": FLG2 must come before the symmetry records (SYM1, SSTR, CFTT)"},
+        {"BOND without its atom line", std::string(kHead) + "ATOM 1 O1 8 0 0 0\nBOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n",
+         "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in},
+        {"CFTT cut in its matrices", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 4 0 0 1 0\nCFTT c2.sym\n2 2\n1 0 0\n",
+         "Error: Error reading Cartesian symmetry matrices - line 4" + in},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Load(c.text)) << c.name;
@@ -60,7 +79,7 @@ TEST_F(DataFileReaderTest, FileWithoutVersionIsReadThenRefused)
 {
     EXPECT_FALSE(Load("Not a data file\nATOM 1 C1 6 0.5 0.25 0.0\nsome text\n"));
     ASSERT_EQ(Messages().size(), 1u) << recorder.All();
-    EXPECT_EQ(Messages()[0], "Error: Not a valid .QNR file");
+    EXPECT_EQ(Messages()[0], "Error: Not a valid .QNR file: " + Path("in.qnr"));
     EXPECT_EQ(input_atom_count, 1);   // what was read stays
     EXPECT_EQ(model_title, "Not a data file");
 }
@@ -198,7 +217,8 @@ TEST_F(DataFileReaderTest, OldNrvsDataAreConvertedAndNormalised)
     ASSERT_EQ(observed_ordinate_counts[0][2][0], 4);
     EXPECT_DOUBLE_EQ(observed_abscissae[0][2][3], 3.0 * factor);
     EXPECT_NEAR(Area(0), 3.0, 1e-12);
-    EXPECT_EQ(observed_file_names[0][2][0], "first file.dat");
+    // One word, as the saved file keeps it.
+    EXPECT_EQ(observed_file_names[0][2][0], "first_file.dat");
     EXPECT_EQ(isotope_config_count, 2);
     EXPECT_NEAR(Area(1), 3.1 * factor, 1e-12);   // inside 2.7 - 3.3: unchanged
     EXPECT_DOUBLE_EQ(observed_ordinates[1][2][0][1], 1.55);
@@ -277,8 +297,9 @@ TEST_F(DataFileReaderTest, TablesGrowForLongLists)
 }
 
 // A Cartesian symmetry block that is refused refuses the file, as a cell
-// no calculation can take does: one message naming the record and the
-// value, and the counts in use stay.
+// no calculation can take does: one message naming the record, where it
+// stands and the value, and the counts stay those before the block (the
+// presets of the load: the previous model's are not kept).
 TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
 {
     const std::string species = " 1 1 1 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\nA 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n";
@@ -288,19 +309,23 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
         std::string message;
     } cases[] = {
         {"absurd species count", "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n" + species,
-         "Error: Invalid number of species (1500000000) in CFTT record - at most 16 in all"},
+         "Error: Invalid number of species (1500000000) in the CFTT record at @ - at most 16 in all"},
         {"no species", "CFTT x.sym\n1 0\n1 0 0 0 1 0 0 0 1\n" + species,
-         "Error: Invalid number of species (0) in CFTT record - at least 1"},
+         "Error: Invalid number of species (0) in the CFTT record at @ - at least 1"},
         {"no matrices", "CFTT x.sym\n0 1\n" + species,
-         "Error: Invalid number of symmetry matrices (0) in CFTT record - from 1 to 192"},
+         "Error: Invalid number of symmetry matrices (0) in the CFTT record at @ - from 1 to 192"},
         {"500 matrices", "CFTT broken.sym\n500 2\n1 0 0\n",
-         "Error: Invalid number of symmetry matrices (500) in CFTT record - from 1 to 192"},
-        {"matrix cut short", "CFTT x.sym\n2 1\n1 0 0 0 1 0 0 0 1\n-1 0 0\n", "Error: Error reading Cartesian symmetry matrices"},
-        {"no counts", "CFTT x.sym\nATOM 1 Na1 11 0 0 0\n", "Error: Error reading Cartesian symmetry matrices"},
+         "Error: Invalid number of symmetry matrices (500) in the CFTT record at @ - from 1 to 192"},
+        {"matrix cut short", "CFTT x.sym\n2 1\n1 0 0 0 1 0 0 0 1\n-1 0 0\n",
+         "Error: Error reading Cartesian symmetry matrices - @"},
+        {"no counts", "CFTT x.sym\nATOM 1 Na1 11 0 0 0\n", "Error: Error reading Cartesian symmetry matrices - @"},
     };
     std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
     const std::size_t latt = text.find("\nLATT");
     ASSERT_NE(latt, std::string::npos);
+    // "@": where the block stands.
+    const std::string where = "line " + std::to_string(std::count(text.begin(), text.begin() + latt + 1, '\n') + 1) +
+                              " of " + Path("in.qnr");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         parsed_symop_count = 2;
@@ -310,9 +335,11 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
         bool read = true;
         EXPECT_NO_THROW(read = Load(damaged));
         EXPECT_FALSE(read);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(parsed_symop_count, 2);
-        EXPECT_EQ(species_per_pass, 1);
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, where);
+        EXPECT_EQ(Messages(), std::vector<std::string>{message});
+        EXPECT_EQ(parsed_symop_count, 0);
+        EXPECT_EQ(species_per_pass, 0);
     }
 }
 
@@ -320,7 +347,8 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
 // block after it: without one the model would have a group of no
 // operations (no atom generated) and a save it could not open again. The
 // file is refused with one message naming the records, as a refused block
-// refuses it; a block that a later SYM1 record leaves in use is kept.
+// refuses it. No symmetry record may follow the block, which replaces the
+// symmetry texts.
 TEST_F(DataFileReaderTest, CartesianSymmetryWithoutItsBlockRefusesTheFile)
 {
     const std::string block = "CFTT c2.sym\n2 2\n 1 0 0 0 1 0 0 0 1\n -1 0 0 0 -1 0 0 0 1\n 2 1 2 2 1 3\n"
@@ -336,26 +364,30 @@ TEST_F(DataFileReaderTest, CartesianSymmetryWithoutItsBlockRefusesTheFile)
         const char* name;
         std::string text;
         bool read;
+        std::string message;
     } cases[] = {
-        {"a whole model", water, false},
-        {"the option alone", "\nVERS\nSYM1 3\n", false},
-        {"the option again after the block", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block +
-                                                 "SYM1 3 0 0 0 0 0 0 57 0 0 0 0\n",
-         false},
-        {"the block after the option", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block, true},
-        {"the block, then a point group", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block +
-                                              "SYM1 2 0 0 0 0 0 0 4 0 0 1 0\n",
-         true},
+        {"a whole model", water, false, refusal},
+        {"the option alone", "\nVERS\nSYM1 3\n", false, refusal},
+        {"the option again after the block",
+         std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block + "SYM1 3 0 0 0 0 0 0 57 0 0 0 0\n", false,
+         "Error: File read error: SYM1 3 0 0 0 0 0 0 5 - line 16 of " + Path("in.qnr") +
+             ": a symmetry record after the CFTT block"},
+        {"the block after the option", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block, true, ""},
+        {"the block, then a point group",
+         std::string(kHead) + "SYM1 3 0 0 0 0 0 0 57 0 0 1 0\n" + block + "SYM1 2 0 0 0 0 0 0 4 0 0 1 0\n", false,
+         "Error: File read error: SYM1 2 0 0 0 0 0 0 4 - line 16 of " + Path("in.qnr") +
+             ": a symmetry record after the CFTT block"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        parsed_symop_count = 0;
         EXPECT_EQ(Load(c.text), c.read);
         if (c.read) {
             EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
             EXPECT_EQ(parsed_symop_count, 2);
         } else {
-            EXPECT_EQ(Messages(), std::vector<std::string>{refusal});
+            const std::string message =
+                c.message == refusal ? refusal + ": " + Path("in.qnr") : c.message;
+            EXPECT_EQ(Messages(), std::vector<std::string>{message});
         }
     }
 }
@@ -417,6 +449,27 @@ TEST_F(DataFileReaderTest, CrLfFileReadsLikeTheSavedOne)
             EXPECT_EQ(after.at(name), value) << name;
         }
     }
+}
+
+// A load starts the settings that no record carries as a new model has
+// them: the supercell and SIESTA export settings of the model open before
+// are not kept.
+TEST_F(DataFileReaderTest, ALoadStartsTheExportSettingsAfresh)
+{
+    SavedGlobals kept;
+    kept.Keep(supercell_export_mode, supercell_added_a, supercell_added_b, supercell_added_c,
+              supercell_force_file_valid, siesta_no_translation, siesta_read_force_matrix);
+    supercell_export_mode = 1;
+    supercell_added_a = supercell_added_b = supercell_added_c = 3;
+    supercell_force_file_valid = 1;
+    siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+    siesta_read_force_matrix = 0;
+    ASSERT_TRUE(Load(std::string(kHead) + "CELL 5 5 5\n")) << recorder.All();
+    EXPECT_EQ(supercell_export_mode, 0);
+    EXPECT_EQ(supercell_added_a + supercell_added_b + supercell_added_c, 3);
+    EXPECT_EQ(supercell_force_file_valid, 0);
+    EXPECT_EQ(siesta_no_translation[0] + siesta_no_translation[1] + siesta_no_translation[2], 3);
+    EXPECT_EQ(siesta_read_force_matrix, 1);
 }
 
 } // namespace

@@ -177,7 +177,8 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     EXPECT_NE(text.find(" my_nrvs_data.dat\n"), std::string::npos);
     ClearModelForLoad();
     ASSERT_TRUE(ReadDataFile(Path("t.qnr")));
-    EXPECT_STREQ(space_group_number_text, "*");
+    // "*" is how the file writes an empty text: it reads back empty.
+    EXPECT_STREQ(space_group_number_text, "");
     EXPECT_EQ(input_atoms[0].label, "X");
     EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");
     EXPECT_EQ(cartesian_force_file, "my forces/model 1.car");

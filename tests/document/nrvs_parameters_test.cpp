@@ -75,11 +75,13 @@ TEST_F(NrvsParametersTest, MainRowsAreCopiedAndTheirFactorsFollowTheAnglesRead)
 {
     // The angles come in "NRVD" records after "ORIE"; configuration 2's
     // own records are replaced by the main configuration's rows.
+    // (The file keeps orientations beside their points: two of them.)
     ASSERT_TRUE(Load("ORIE 0 0\n"
-                     "NRVD 1 1 1.5 0 0 1 0 0 avg.dos\n"
-                     "NRVD 1 2 2.0 60 30 0 0 0 x.dos\n"
-                     "NRVD 1 3 1.0 90 90 1 0 0 y.dos\n"
-                     "NRVD 1 4 1.0 10 90 0 0 0 z.dos\n"
+                     "NRVD 1 1 1.5 0 0 1 2 2 avg.dos\n"
+                     "NRVD 1 2 2.0 60 30 0 2 2 x.dos\n"
+                     "NRVD 1 3 1.0 90 90 1 2 2 y.dos\n"
+                     "NRVD 1 4 1.0 10 90 0 2 2 z.dos\n"
+                     "NRVO 1 10 1 1 1 1\nNRVO 1 20 2 2 2 2\n"
                      "NRVD 2 2 9.0 45 45 1 0 0 other.dos\n"))
         << recorder.All();
     for (int c = 1; c < 3; ++c)

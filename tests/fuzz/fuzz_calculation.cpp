@@ -13,8 +13,7 @@
 #include "symmetry/state.h"
 
 #include "fuzz_folder.h"
-
-#include <wx/init.h>
+#include "fuzz_program.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,15 +30,10 @@ public:
     }
 };
 
+// The run's scratch files go to the program's own temporary folder, its
+// output beside the model in another.
 struct Setup {
-    Setup()
-    {
-        InitConstants();
-        symop_capacity = kMaxSymops;
-        // The run's scratch and output files go to the temporary folder.
-        program_folder = folder.path();
-    }
-    wxInitializer wx;
+    FuzzProgram program;
     FuzzFolder folder{"queltan-fuzz-calc"};
 };
 
@@ -51,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = setup.folder.Write("model.qnr", data, size);
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
+    setup.program.Start();
     if (ReadModelFile(path)) {
         calc_type = 0;
         cartesian_force_mode = 0;

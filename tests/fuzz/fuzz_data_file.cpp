@@ -1,16 +1,19 @@
-// A data file, or a legacy input deck, opened, saved and opened again: what
-// the program saves it must open as the same model, so that the next save
-// writes the same bytes (the saved file is a fixed point). A saved file that
-// is refused stops the target, so do an opened model that cannot be saved
-// and a second save that differs from the first.
+// A data file, or a legacy input deck, opened by a program just started,
+// saved and opened again: what the program saves it must open as the same
+// model (every table and setting the file keeps, as precise as the file
+// keeps it), so that the next save writes the same bytes (the saved file is
+// a fixed point). A saved file that is refused stops the target, so do an
+// opened model that cannot be saved, a reopened model that differs from
+// the saved one, and a second save that differs from the first.
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "document/data_file.h"
 #include "document/legacy_deck.h"
 #include "document/model_reset.h"
-#include "symmetry/state.h"
+#include "support/model_dump.h"
 
 #include "fuzz_folder.h"
+#include "fuzz_program.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,11 +38,7 @@ public:
 };
 
 struct Setup {
-    Setup()
-    {
-        InitConstants();
-        symop_capacity = kMaxSymops;
-    }
+    FuzzProgram program;
     FuzzFolder folder{"queltan-fuzz-data"};
 };
 
@@ -66,12 +66,11 @@ std::string FirstDifference(const std::string& first, const std::string& second)
     return "first save: \"" + line(first) + "\", second save: \"" + line(second) + "\"";
 }
 
-// The program opens every file into an emptied model; the symmetry is
-// started over too, so that each file is read alone.
-void EmptyModel()
+// What Open frees before it reads a file (the rest is the reader's).
+void FreeForOpen()
 {
-    ClearModelForLoad();
-    ResetSymmetryState();
+    FreeObservedData();
+    FreeForceConstantSpecs();
 }
 
 } // namespace
@@ -85,22 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
     // The bytes as a data file, else as an input deck.
-    EmptyModel();
+    setup.program.Start();
     bool opened = ReadDataFile(input);
     if (!opened) {
-        EmptyModel();
+        setup.program.Start();
         opened = ReadLegacyDataFile(input);
     }
     if (opened) {
         if (!WriteDataFile(first)) Stop("the opened model is not saved", quiet.last);
-        EmptyModel();
+        // The model as saved (the save drops unused atom types), reopened
+        // over itself as Open does.
+        const auto saved = DumpModel();
+        FreeForOpen();
         quiet.last.clear();
         if (!ReadDataFile(first)) Stop("the saved file is refused", quiet.last);
+        const std::vector<std::string> differences = ModelDifferences(saved, DumpModel());
+        if (!differences.empty()) Stop("the saved file reopens as another model", differences.front());
         if (!WriteDataFile(second)) Stop("the reopened model is not saved", quiet.last);
         const std::string a = Bytes(first), b = Bytes(second);
-        if (a != b) Stop("the saved file reopens as another model", FirstDifference(a, b));
+        if (a != b) Stop("the second save differs from the first", FirstDifference(a, b));
     }
-    EmptyModel();
+    ClearModelForLoad();
     SetReporter(previous);
     setup.folder.Empty();
     return 0;
