@@ -685,6 +685,19 @@ std::vector<BadDeck> BadDecks()
         {"NegativeUreyBradleyModel", With(water, "11 Urey-Bradley model", {" -1"}), " -1"},
         {"ObservedSpeciesBeyondTheGroup", With(water, "27 observed B2", {"  5  3756.0"}), "  5  3756.0"},
         {"RealFieldTooShortForItsDecimals", With(water, "15 bond value", {"84"}), "84"},
+        // Text where a number must stand is no number, not a zero.
+        {"AtomTypeOfText", With(water, "8 atom H1", {"H1     xx     .00000 .75695-.58588"}),
+         "H1     xx     .00000 .75695-.58588"},
+        {"AtomCoordinateOfText", With(water, "8 atom H1", {"H1      2     .00000 .75695garbage"}),
+         "H1      2     .00000 .75695garbage"},
+        {"BondTypesOfText", With(water, "10 bond O-H", {"  1  1  O  H  0     0.5     1.2"}),
+         "  1  1  O  H  0     0.5     1.2"},
+        {"BondLimitOfText", With(water, "10 bond O-H", {"  1  1  1  2  0     0.5    long"}),
+         "  1  1  1  2  0     0.5    long"},
+        {"ForceConstantOfText", With(water, "15 bond value", {"   eight"}), "   eight"},
+        {"MassesOfText", With(water, "19 masses", {"  oxygen hydrogen"}), "  oxygen hydrogen"},
+        {"ObservedWavenumberOfText", With(water, "27 observed B2", {"  4  strong"}), "  4  strong"},
+        {"TextInPlaceOfTheCell", With(water, "5 cell", {"   a = 5"}), "   a = 5"},
     };
 }
 
