@@ -415,7 +415,8 @@ TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeepsEveryTable)
     }
 }
 
-TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
+// A force field of two bonds (forces 1 and 2), each with two pairs.
+void TwoBondsOfTwoPairs()
 {
     FreeForceConstantSpecs();
     for (double force : {1.0, 2.0}) {
@@ -423,6 +424,11 @@ TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
         SetTuples(b.pairs, {{1, 1}, {2, 2}});
         b.force = force;
     }
+}
+
+TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
+{
+    TwoBondsOfTwoPairs();
     recorder.Answer(wxYES);
     ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.905\nBOND 1 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n")));
     ASSERT_EQ(bond_spec_count, 1);
@@ -436,12 +442,7 @@ TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
 // where the old Badger rule is met, after two bonds were read) is told once, and the force field is the one before.
 TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
 {
-    FreeForceConstantSpecs();
-    for (double force : {1.0, 2.0}) {
-        BondSpec& b = AppendRecord(bond_specs);
-        SetTuples(b.pairs, {{1, 1}, {2, 2}});
-        b.force = force;
-    }
+    TwoBondsOfTwoPairs();
     CountForceConstants();
     ASSERT_EQ(fcon_count, 2);
     data_file_version = 0.904;
