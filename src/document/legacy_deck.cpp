@@ -11,6 +11,7 @@
 #include "engine/species_blocks.h"
 #include "import/fortran_unit.h"
 #include "model/force_constant_vector.h"
+#include "model/elements.h"
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
@@ -261,6 +262,10 @@ bool DeckReader::ReadAtomTypes()
     const int types = counts[0];
     charged_types_ = counts[1];
     if (types < 0 || types > kMaxTypes || charged_types_ < 0 || charged_types_ > types) return false;
+    // The deck gives masses and charges only: each type starts as the
+    // element default of its number, as in a program just started, never
+    // with the shade, colours or charge of the model open before.
+    RenewElementTypes();
     if (types > atom_types.capacity() && !GrowArray(atom_types, types, "atom types")) return false;
     for (int k = 0; k < types; ++k) {
         AtomType& t = atom_types[k];

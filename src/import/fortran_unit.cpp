@@ -204,6 +204,18 @@ std::string BlanksAsZeros(const std::string& text)
     return out;
 }
 
+// True when the field is blank or starts (after its blanks, and a sign)
+// with a digit, or a point and a digit: text that gives a number.
+bool StartsWithNumber(const std::string& field)
+{
+    const std::string text = BlanksAsZeros(NumberText(field));
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size()) return true;
+    const auto digit = [&](std::size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+    return digit(i) || (text[i] == '.' && (i + 1 == text.size() || digit(i + 1)));
+}
+
 long long ReadInteger(const std::string& field)
 {
     const std::string text = BlanksAsZeros(NumberText(field));
@@ -318,6 +330,15 @@ Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
     const std::size_t width = static_cast<std::size_t>(item.width) < left ? static_cast<std::size_t>(item.width) : left;
     field = u.record.substr(u.column, width);
     decimals = item.decimals;
+    if (!text && !StartsWithNumber(field)) {
+        // Letters where a number must stand: the field is of another kind.
+        u.status = kFortranWrongKind;
+        field.clear();
+        u.column += width;
+        ++u.item;
+        ConsumeSkips(u);
+        return Take::FailedZero;
+    }
     if (want == FortranKind::Real && field.find('.') == std::string::npos) {
         const std::string number = NumberText(field);
         bool blank = true;

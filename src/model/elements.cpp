@@ -57,9 +57,8 @@ const char kElementsFile[] = "ELEMENTS.DAT";
 // Coordinates closer than this in all three directions are the same place.
 constexpr double kDuplicateTolerance = 2e-7;
 
-}  // namespace
-
-void ReadElementsFile()
+// ReadElementsFile, telling of a file that cannot be read only when report.
+void BuildElementTypes(bool report)
 {
     if (atom_types.capacity() < kAtomTypeStartCapacity &&
         !GrowArray(atom_types, kAtomTypeStartCapacity, "atom types"))
@@ -80,7 +79,7 @@ void ReadElementsFile()
     const std::string path = ProgramFilePath(kElementsFile);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ShowError(WithSystemReason("Failed to open ELEMENTS file " + path, errno));
+        if (report) ShowError(WithSystemReason("Failed to open ELEMENTS file " + path, errno));
         return;
     }
     FileCloser closer(file);
@@ -94,7 +93,7 @@ void ReadElementsFile()
         if (read < 9) {
             char text[64];
             std::snprintf(text, sizeof text, "Error reading ELEMENTS, line %d", element);
-            ShowError(text);
+            if (report) ShowError(text);
             return;
         }
         // No default type to update for other atomic numbers.
@@ -109,6 +108,12 @@ void ReadElementsFile()
         type.charge = charge;
     }
 }
+
+}  // namespace
+
+void ReadElementsFile() { BuildElementTypes(true); }
+
+void RenewElementTypes() { BuildElementTypes(false); }
 
 bool LoadElementTable()
 {

@@ -26,6 +26,10 @@ extern const double builtin_element_charges[103];
 // masses and charges, then applies ELEMENTS.DAT; atom_type_count becomes 102.
 void ReadElementsFile();
 
+// ReadElementsFile without a word of a file that cannot be read (the
+// start-up has told of it): the default types as the program started.
+void RenewElementTypes();
+
 // Reads the element table from ELEMENTS.DAT; false after a reported failure.
 bool LoadElementTable();
 

@@ -44,7 +44,9 @@ Spec* NextRecord(GrowableTable<Spec>& table, int request, const char* name)
 
 // Reads n sub-lines into list: each a number (ignored) and the tuple's
 // values, then extra_count reals that the first sub-line gives to the record
-// (older layouts). 0 done, 1 allocation failure (reported), -1 unreadable.
+// (older layouts). 0 done, 1 allocation failure (reported), -1 unreadable:
+// a sub-line that does not give its number and every value of its tuple
+// leaves the record unread, never a tuple of zeros.
 template <class Tuple>
 int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
                std::vector<double*> extras = {})
@@ -66,7 +68,7 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
         targets.emplace_back(&number);
         for (int k = 0; k < kValues; ++k) targets.emplace_back(&tuple[static_cast<size_t>(k)]);
         for (double& v : values) targets.emplace_back(&v);
-        ScanStringTargets(sub, format, targets.data(), targets.size());
+        if (ScanStringTargets(sub, format, targets.data(), targets.size()) < 1 + kValues) return -1;
         list[i] = tuple;
         if (i == 0)
             for (size_t e = 0; e < extras.size(); ++e) *extras[e] = values[e];

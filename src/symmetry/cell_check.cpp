@@ -8,6 +8,7 @@
 #include "symmetry/state.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -60,6 +61,36 @@ std::string FixedVectorsProblem()
     return std::string();
 }
 
+// A value as the data file keeps it: written with six decimals ("%f"), as
+// the writer of the CELL record does, and read back.
+double AsSaved(double value)
+{
+    if (!std::isfinite(value)) return value;
+    return std::strtod(FormatString("%f", value).c_str(), nullptr);
+}
+
+// The problem of the cell exactly as given.
+std::string ExactCellProblem(const UnitCell& cell)
+{
+    const struct {
+        const char* name;
+        double value;
+    } edges[] = {{"a", cell.a}, {"b", cell.b}, {"c", cell.c}},
+      angles[] = {{"alpha", cell.alpha}, {"beta", cell.beta}, {"gamma", cell.gamma}};
+    for (const auto& e : edges) {
+        std::string problem = EdgeProblem(e.name, e.value);
+        if (!problem.empty()) return problem;
+    }
+    for (const auto& a : angles) {
+        std::string problem = AngleProblem(a.name, a.value);
+        if (!problem.empty()) return problem;
+    }
+    if (!(VolumeFactor(cell.alpha, cell.beta, cell.gamma) > kSmallestVolumeFactor))
+        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell",
+                            CellAngleDegrees(cell.alpha), CellAngleDegrees(cell.beta), CellAngleDegrees(cell.gamma));
+    return std::string();
+}
+
 }  // namespace
 
 double CellAngleDegrees(double radians)
@@ -81,22 +112,15 @@ UnitCell ModelCell() { return {cell_a, cell_b, cell_c, cell_alpha, cell_beta, ce
 
 std::string CellProblem(const UnitCell& cell)
 {
-    const struct {
-        const char* name;
-        double value;
-    } edges[] = {{"a", cell.a}, {"b", cell.b}, {"c", cell.c}},
-      angles[] = {{"alpha", cell.alpha}, {"beta", cell.beta}, {"gamma", cell.gamma}};
-    for (const auto& e : edges) {
-        std::string problem = EdgeProblem(e.name, e.value);
+    // The cell is used as it is and saved with six decimals: both must be a
+    // cell, or what opens would not open again (angles a hair from a flat
+    // cell round onto or past it).
+    const UnitCell saved{AsSaved(cell.a),     AsSaved(cell.b),    AsSaved(cell.c),
+                         AsSaved(cell.alpha), AsSaved(cell.beta), AsSaved(cell.gamma)};
+    for (const UnitCell& c : {cell, saved}) {
+        std::string problem = ExactCellProblem(c);
         if (!problem.empty()) return problem;
     }
-    for (const auto& a : angles) {
-        std::string problem = AngleProblem(a.name, a.value);
-        if (!problem.empty()) return problem;
-    }
-    if (!(VolumeFactor(cell.alpha, cell.beta, cell.gamma) > kSmallestVolumeFactor))
-        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell",
-                            CellAngleDegrees(cell.alpha), CellAngleDegrees(cell.beta), CellAngleDegrees(cell.gamma));
     if (siesta_fixed_orientation) return FixedVectorsProblem();
     return std::string();
 }

@@ -31,9 +31,11 @@ UnitCell ModelCell();
 
 // Empty when the cell can be calculated and kept: every edge finite, from
 // kShortestCellEdge to kLongestCellEdge, every angle finite and strictly between 0 and 180
-// degrees, the three angles together a real cell, and the vectors of a
-// fixed-orientation model finite and independent. Otherwise the reason,
-// naming the value ("Cell edge a = -4 is not a positive length").
+// degrees, the three angles together a real cell, all of this both for the
+// values as given and as the data file keeps them (six decimals, angles in
+// radians), and the vectors of a fixed-orientation model finite and
+// independent. Otherwise the reason, naming the value ("Cell edge a = -4 is
+// not a positive length").
 std::string CellProblem(const UnitCell& cell);
 
 // CellProblem of the model's cell.

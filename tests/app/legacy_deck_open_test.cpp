@@ -8,6 +8,8 @@
 #include "document/legacy_deck.h"
 #include "support/legacy_decks.h"
 
+#include <ostream>
+
 namespace {
 
 // The user's model is open while a deck is read: a failed read gives it back.
@@ -109,5 +111,49 @@ TEST_F(LegacyDeckOpen, DeckStartsFromTheDisplayDefaultsSavedOrRead)
     EXPECT_EQ(a.rim_width, 0.025);
     EXPECT_EQ(angle_force_units, 0);
 }
+
+// A deck carries part of a model: what it leaves out is what a started
+// program holds, never what the model open before it held (its atom types'
+// shades, colours and charges, its symmetry, its settings). Each deck of the
+// tests, opened after each sample, saves the bytes it saves opened alone.
+struct DeckCase {
+    const char* name;
+    Deck (*deck)();
+};
+void PrintTo(const DeckCase& c, std::ostream* out) { *out << c.name; }
+
+class DeckAfterEverySample : public LegacyDeckOpen, public ::testing::WithParamInterface<DeckCase> {
+protected:
+    // The deck opened through the command, as the data file it saves.
+    std::string OpenedAndSaved(const std::string& deck)
+    {
+        EXPECT_TRUE(ReadModelFile(deck)) << recorder.All();
+        EXPECT_TRUE(WriteDataFile(Path("saved.qnr"))) << recorder.All();
+        return ReadWholeFile(Path("saved.qnr"));
+    }
+};
+
+TEST_P(DeckAfterEverySample, SavesWhatItSavesOpenedAlone)
+{
+    const std::string deck = folder_.Write("deck.qnv", DeckText(GetParam().deck()));
+    const std::string alone = OpenedAndSaved(deck);
+    for (const char* sample : {"carbon_dioxide", "iron_tetrachloride", "methane", "rock_salt", "water"}) {
+        SCOPED_TRACE(sample);
+        StartProgram();
+        const std::string path =
+            folder_.Write(std::string(sample) + ".qnr", ReadWholeFile(SourcePath("data/samples/" + std::string(sample) + ".qnr")));
+        ASSERT_TRUE(ReadModelFile(path)) << recorder.All();
+        EXPECT_EQ(OpenedAndSaved(deck), alone);
+    }
+}
+
+const DeckCase kDeckCases[] = {
+    {"Water", &WaterDeck},
+    {"WaterSymmetryOnly", &SymmetryOnlyWaterDeck},
+    {"EveryRecordKind", &FullDeck},
+};
+
+INSTANTIATE_TEST_SUITE_P(Decks, DeckAfterEverySample, ::testing::ValuesIn(kDeckCases),
+                         [](const ::testing::TestParamInfo<DeckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

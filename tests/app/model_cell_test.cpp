@@ -176,6 +176,14 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         {"rhombohedral data file cell that closes no cell", "rhombic.qnr",
          WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 2.967060 2.967060 2.967060"),
          "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
+        // 70, 70 and 140 degrees less a hair: a cell as read, but saved with
+        // six decimals gamma exceeds alpha + beta. What opens must reopen.
+        {"data file angles a hair from flat", "hair.qnr",
+         WithLine(rock_salt, "CELL", "CELL 5 5 5 1.2217304 1.2217304 2.4434607"),
+         "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
+        {"deck angles a hair from flat", "hair.qnv",
+         DeckText(With(water, "5 cell", {"   5.00000   5.00000   5.00000  70.00000  70.00000 139.99999"})),
+         "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
         {"rhombohedral deck cell that closes no cell", "rhombic.qnv",
          DeckText(With(water, "5 cell", {"   5.64000   5.64000   5.64000 170.00000 170.00000 170.00000"})),
          "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
@@ -246,6 +254,12 @@ TEST_F(ModelCellImport, ARefusedImportCellLeavesTheOpenModel)
          "TITL salt\nCELL 0.71 5.64 5-5 5.64 90 90 90\nLATT 1\nSFAC NA CL\n"
          "NA1 1 0.0 0.0 0.0 11.0 0.05\nCL1 2 0.5 0.5 0.5 11.0 0.05\nEND\n",
          "Cell edge c = -5 is not a positive length"},
+        // Saved with six decimals, gamma would exceed alpha + beta.
+        {"CIF angles a hair from flat", 3,
+         "data_hair\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 70\n"
+         "_cell_angle_beta 70\n_cell_angle_gamma 139.99999\n"
+         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 0.2 0.3\n",
+         "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
         {"WIEN2k cell of 1e8 bohr", 21,
          "huge\n"
          "P   LATTICE,NONEQUIV.ATOMS:  1  1_P1\n"

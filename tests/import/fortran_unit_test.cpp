@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"NoDecimalsNoPoint", "(F8.0)", "      42", 42.0},
                       FieldCase{"LeadingPoint", "(F7.5)", "-.58588", -0.58588},
                       FieldCase{"BlankReal", "(F10.5)", "          ", 0.0},
-                      FieldCase{"GeneralField", "(G12.6)", "   0.001234 ", 0.001234}),
+                      FieldCase{"GeneralField", "(G12.6)", "   0.001234 ", 0.001234},
+                      FieldCase{"LoneSign", "(I3)", "  -", 0},
+                      FieldCase{"LonePoint", "(F5.2)", "  .  ", 0.0}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 TEST_F(FortranUnitTest, TwentySixIntegersOnAThirtyCharacterLine)
@@ -355,6 +357,40 @@ TEST_F(FortranUnitTest, NumberTargetOnTextFieldStoresZeroAndMovesOn)
     EXPECT_EQ(value, 12);
     // The status stays until the next FORMAT.
     EXPECT_EQ(FortranStatus(kUnit), kFortranWrongKind);
+}
+
+// A number field that starts with no number (letters, a lone sign and
+// letters) is of another kind, as in the formatted read it stands for: its
+// target gets 0, the status says so, and the fields after it are read.
+TEST_F(FortranUnitTest, NumberFieldOfTextIsOfAnotherKind)
+{
+    const struct {
+        const char* format;
+        const char* record;
+    } cases[] = {{"(i3,i3)", " ab 12"}, {"(i3,i3)", " -x 12"}, {"(f6.2,i3)", " text  12"}, {"(f6.2,i3)", "  .e   12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_EQ(FortranReadString(c.record, std::string(c.record).size(), c.format), 2);
+        if (c.format[1] == 'i') {
+            int value = 99;
+            EXPECT_EQ(FortranReread(kUnit, "%d", &value), 0);
+            EXPECT_EQ(value, 0);
+        } else {
+            double value = 99.0;
+            EXPECT_EQ(FortranReread(kUnit, "%lf", &value), 0);
+            EXPECT_EQ(value, 0.0);
+        }
+        EXPECT_EQ(FortranStatus(kUnit), kFortranWrongKind);
+        int next = 0;
+        EXPECT_EQ(FortranReread(kUnit, "%d", &next), 1);
+        EXPECT_EQ(next, 12);
+    }
+    // A number followed by letters is the number, as before.
+    ASSERT_EQ(FortranReadString(" 7b", 3, "(i3)"), 1);
+    int value = 0;
+    EXPECT_EQ(FortranReread(kUnit, "%d", &value), 1);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(FortranStatus(kUnit), kFortranOk);
 }
 
 TEST_F(FortranUnitTest, TextTargetOnNumberFieldIsLeftAlone)

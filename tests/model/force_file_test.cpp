@@ -340,50 +340,83 @@ TEST_F(ForceFileTest, BadgerWarningComesOncePerFile)
     EXPECT_EQ(recorder.Count("Badger's rule"), 2);
 }
 
-TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeeps)
+// The model of BuildModelWithEveryRecordKind with other values in every
+// table and flag, so that each record shows whose it is.
+void BuildOtherModelWithEveryRecordKind()
 {
-    const std::string file = "VERS 0.905\nBOND 1 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n"
-                             "INTM 1 1 0 0.25\n   5 6  \n";
+    BuildModelWithEveryRecordKind();
+    ub_fprime_model = 2;
+    ub_print_derived = 0;
+    saved_force_word = 3;
+    angle_force_units = 0;
+    bond_specs[bond_spec_count - 1].force = 1.5;
+    manual_bond_specs[manual_bond_spec_count - 1].force = 2.5;
+    angle_specs[angle_spec_count - 1].force = 3.5;
+    manual_angle_specs[manual_angle_spec_count - 1].force = 4.5;
+    tau_specs[tau_spec_count - 1].force = 5.5;
+    manual_tau_specs[manual_tau_spec_count - 1].force = 6.5;
+    psi_specs[psi_spec_count - 1].force = 7.5;
+    manual_psi_specs[manual_psi_spec_count - 1].force = 8.5;
+    ub_polyhedra[ub_polyhedron_count - 1].kappa = 9.5;
+    ub_bonds[ub_bond_count - 1].f = 10.5;
+    interaction_specs[interaction_spec_count - 1].force = 11.5;
+    manual_interaction_specs[manual_interaction_spec_count - 1].force = 12.5;
+}
+
+// The question after a file is read, whatever force field it meets: Yes
+// keeps the file's records alone, No puts them after the old ones, Cancel
+// keeps the old force field. Every one of the twelve tables is filled
+// before and given by the file, and each is compared as the writer keeps it.
+TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeepsEveryTable)
+{
+    // The file: one record of every kind.
+    FreeForceConstantSpecs();
+    BuildModelWithEveryRecordKind();
+    const std::string file_records = WriteNamed();
+    const std::string path = Write(file_records);
+    // The force field the file meets, and the two together.
+    FreeForceConstantSpecs();
+    BuildOtherModelWithEveryRecordKind();
+    const std::string old_records = WriteNamed();
+    FreeForceConstantSpecs();
+    BuildOtherModelWithEveryRecordKind();
+    BuildModelWithEveryRecordKind();
+    const std::string both = WriteNamed();
+    ASSERT_NE(old_records, file_records);
+
     struct Case {
         int answer;
         bool read;
-        int bonds;
-        double last_force;
-        int manual_interactions;
+        int records_per_table;
+        const std::string& written;
     };
-    const Case cases[] = {{wxYES, true, 1, 7.0, 1}, {wxNO, true, 3, 7.0, 1}, {wxCANCEL, false, 2, 2.0, 0}};
+    const Case cases[] = {{wxYES, true, 1, file_records}, {wxNO, true, 2, both}, {wxCANCEL, false, 1, old_records}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         FreeForceConstantSpecs();
-        for (double force : {1.0, 2.0}) {
-            BondSpec& b = AppendRecord(bond_specs);
-            SetTuples(b.pairs, {{1, 1}, {2, 2}});
-            b.force = force;
-        }
+        BuildOtherModelWithEveryRecordKind();
+        CountForceConstants();
         recorder.Clear();
         recorder.Answer(c.answer);
-        EXPECT_EQ(ReadForceFileNamed(Write(file)), c.read);
-        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_EQ(ReadForceFileNamed(path), c.read);
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         EXPECT_EQ(recorder.entries[0].text, "Delete old forces?");
         EXPECT_EQ(recorder.entries[0].caption, "");
         EXPECT_EQ(recorder.entries[0].style, wxYES_NO | wxCANCEL);
-        ASSERT_EQ(bond_spec_count, c.bonds);
-        EXPECT_EQ(bond_specs[c.bonds - 1].force, c.last_force);
-        EXPECT_EQ(manual_interaction_spec_count, c.manual_interactions);
+        for (int count : {bond_spec_count, manual_bond_spec_count, angle_spec_count, manual_angle_spec_count,
+                          tau_spec_count, manual_tau_spec_count, psi_spec_count, manual_psi_spec_count,
+                          ub_polyhedron_count, ub_bond_count, interaction_spec_count, manual_interaction_spec_count})
+            EXPECT_EQ(count, c.records_per_table);
+        EXPECT_EQ(WriteNamed(), c.written);
         if (c.read) {
-            // The record read into a reused place holds only what the file gave.
-            EXPECT_EQ(bond_specs[c.bonds - 1].pairs.count, 1);
-            EXPECT_EQ(bond_specs[c.bonds - 1].pairs[0], (AtomPair{6, 6}));
             EXPECT_EQ(fcon_vector_capacity, valence_fcon_count + 10);
             EXPECT_EQ(fcon_descriptor_capacity, fcon_count + 20);
-            EXPECT_EQ(fcon_count, c.bonds + 1);
         }
     }
 }
 
-// Something that escapes the read half way (here memory that runs out
-// where the old Badger rule is met, after two bonds were read) is told once, and the force field is the one before.
-TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
+// A force field of two bonds (forces 1 and 2), each with two pairs.
+void TwoBondsOfTwoPairs()
 {
     FreeForceConstantSpecs();
     for (double force : {1.0, 2.0}) {
@@ -391,6 +424,25 @@ TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
         SetTuples(b.pairs, {{1, 1}, {2, 2}});
         b.force = force;
     }
+}
+
+TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
+{
+    TwoBondsOfTwoPairs();
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ReadForceFileNamed(Write("VERS 0.905\nBOND 1 1 0 0 7.0 0.0 1.0 2.0 0\n    1 6 6 \n")));
+    ASSERT_EQ(bond_spec_count, 1);
+    EXPECT_EQ(bond_specs[0].force, 7.0);
+    ASSERT_EQ(bond_specs[0].pairs.count, 1);
+    EXPECT_EQ(bond_specs[0].pairs[0], (AtomPair{6, 6}));
+    EXPECT_EQ(fcon_count, 1);
+}
+
+// Something that escapes the read half way (here memory that runs out
+// where the old Badger rule is met, after two bonds were read) is told once, and the force field is the one before.
+TEST_F(ForceFileTest, WhatEscapesTheReadLeavesTheForceFieldAsItWas)
+{
+    TwoBondsOfTwoPairs();
     CountForceConstants();
     ASSERT_EQ(fcon_count, 2);
     data_file_version = 0.904;
@@ -504,6 +556,32 @@ const RefusedForceFile kRefusedForceFiles[] = {
      "Error reading force file @ at \"TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
     {"ManualInteractionPairsMissing", "VERS 0.905\nINTM 1 3 0 0.5\n   1 2  3 4\n",
      "Error reading force file @ at \"INTM 1 3 0 0.5\" - forces unchanged"},
+    // Sub-lines that do not give their numbers: text, or a tuple cut short.
+    {"BondPairLineOfText",
+     "VERS 0.905\nBOND 1 1 0 1 7.7 0.0 0.8 1.2 0\ngarbage instead of the atom pair\n"
+     "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n",
+     "Error reading force file @ at \"BOND 1 1 0 1 7.7 0.0 0.8 1.2 0\" - forces unchanged"},
+    {"BondPairCutShort", "VERS 0.905\nBOND 1 2 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    2 8 \n",
+     "Error reading force file @ at \"BOND 1 2 0 1 7.7 0.0 0.8 1.2 0\" - forces unchanged"},
+    {"ManualBondPairLineOfText", "VERS 0.905\nBNDM 1 1 0 0 4.5 0.0 0\nno pair here\n",
+     "Error reading force file @ at \"BNDM 1 1 0 0 4.5 0.0 0\" - forces unchanged"},
+    {"AngleTripleCutShort", "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1\n",
+     "Error reading force file @ at \"ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\" - forces unchanged"},
+    {"ManualAngleTripleLineOfText", "VERS 0.905\nANGM 1 1 0 0 0 0.5\n    one two three\n",
+     "Error reading force file @ at \"ANGM 1 1 0 0 0 0.5\" - forces unchanged"},
+    {"TauQuadLineOfText", "VERS 0.905\nTAUC 1 1 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n    1 1 6 x 1\n",
+     "Error reading force file @ at \"TAUC 1 1 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
+    {"ManualTauQuadCutShort", "VERS 0.905\nTAUM 1 1 0 0 0.1\n    1 1 2 3\n",
+     "Error reading force file @ at \"TAUM 1 1 0 0 0.1\" - forces unchanged"},
+    {"PsiQuadLineOfText", "VERS 0.905\nPSIC 1 1 0 0 0.1 1.0 1.0 1.0 -5.0 5.0 0\n    --\n",
+     "Error reading force file @ at \"PSIC 1 1 0 0 0.1 1.0 1.0 1.0 -5.0 5.0 0\" - forces unchanged"},
+    {"ManualPsiQuadLineOfText", "VERS 0.905\nPSIM 1 1 0 0 0.5 1\n\n",
+     "Error reading force file @ at \"PSIM 1 1 0 0 0.5 1\" - forces unchanged"},
+    {"InteractionEntryCutShort", "VERS 0.905\nINTC 1 1 0 1 0.5 0.0 180.0\n    1 0 1 1 8\n",
+     "Error reading force file @ at \"INTC 1 1 0 1 0.5 0.0 180.0\" - forces unchanged"},
+    // An older layout: the first sub-line also gives the record's limits.
+    {"OlderBondPairLineOfText", "VERS 0.903\nBOND 1 1 0 1 7.7 0.0\n    limits 0.8 1.2\n",
+     "Error reading force file @ at \"BOND 1 1 0 1 7.7 0.0\" - forces unchanged"},
     {"ManualInteractionNegativeCount", "VERS 0.905\nINTM 1 -1 0 0.5\n",
      "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},
 };

@@ -102,6 +102,11 @@ const CellCase kCellCases[] = {
     {"negative_gamma", {5, 5, 5, 90, 90, -90}, "Cell angle gamma = -90 is not between 0 and 180 degrees"},
     {"nan_alpha", {5, 5, 5, kNaN, 90, 90}, "Cell angle alpha = nan is not between 0 and 180 degrees"},
     {"flat_cell", {5, 5, 5, 60, 60, 120}, "Cell angles alpha = 60, beta = 60, gamma = 120 give no real cell"},
+    // A cell as given, but its angles saved with six decimals (1.221730 twice
+    // and 2.443461 radians) put gamma beyond alpha + beta.
+    {"angles_a_hair_from_flat_as_saved", {5, 5, 5, 70, 70, 139.99999},
+     "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
+    {"angles_further_from_flat", {5, 5, 5, 70, 70, 139.999}, ""},
     {"angles_beyond_360", {5, 5, 5, 100, 100, 170}, "Cell angles alpha = 100, beta = 100, gamma = 170 give no real cell"},
 };
 

@@ -60,40 +60,43 @@ std::size_t WordsNeeded(const std::vector<std::string>& fields)
     return needed;
 }
 
-// The number at the start of a word, as the standard conversions read it;
-// 0 when there is none.
-double CoordinateOf(const std::string& word)
+// The number at the start of a word, as the standard conversions read it
+// (a coordinate followed by its uncertainty in parentheses gives the
+// coordinate); false when the word starts with no number.
+bool CoordinateOf(const std::string& word, double& value) { return ReadDoubleText(word, value); }
+
+bool TypeOf(const std::string& word, int& type)
 {
-    double value = 0.0;
-    return ReadDoubleText(word, value) ? value : 0.0;
+    const char* start = word.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start) return false;
+    type = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return true;
 }
 
-int TypeOf(const std::string& word)
+// Applies the fields to the words (there are enough of them); type_read
+// tells whether a "typ" field gave the type. False when a word gives no
+// number where its field needs one: the line is no atom, never one at 0.
+bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::string>& words, InputAtom& atom,
+                 bool& type_read)
 {
-    const long value = std::strtol(word.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
-
-// Applies the fields to the words (there are enough of them); true when a
-// "typ" field gave the type.
-bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::string>& words, InputAtom& atom)
-{
-    bool type_read = false;
+    type_read = false;
     std::size_t w = 0;
     for (const std::string& field : fields) {
         if (BeginsWith(field, "lab")) {
-            atom.label = words[w].substr(0, kMaxAtomLabel);
+            atom.label = KeptAtomLabel(words[w]);
         } else if (BeginsWith(field, "coo")) {
-            atom.x = CoordinateOf(words[w]);
-            atom.y = CoordinateOf(words[w + 1]);
-            atom.z = CoordinateOf(words[w + 2]);
+            if (!CoordinateOf(words[w], atom.x) || !CoordinateOf(words[w + 1], atom.y) ||
+                !CoordinateOf(words[w + 2], atom.z))
+                return false;
         } else if (Lower(field) == "typ") {
-            atom.type = TypeOf(words[w]);
+            if (!TypeOf(words[w], atom.type)) return false;
             type_read = true;
         }
         w += WordsOfField(field);
     }
-    return type_read;
+    return true;
 }
 
 // The read itself (ReadAtomListFile).
@@ -115,6 +118,8 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
     bool types_read = false;
     int short_lines = 0;
     int first_short_line = 0;
+    int unread_lines = 0;
+    int first_unread_line = 0;
     int line_number = 0;
     for (std::string line; ReadTextLine(line, file, kLineLength);) {
         ++line_number;
@@ -140,8 +145,13 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
             return false;
         InputAtom& atom = atoms[atoms.count];
         atom = InputAtom{};
-        if (ApplyFields(fields, words, atom))
-            types_read = true;
+        bool type_read = false;
+        if (!ApplyFields(fields, words, atom, type_read)) {
+            if (unread_lines++ == 0)
+                first_unread_line = line_number;
+            continue;
+        }
+        types_read = types_read || type_read;
         ++atoms.count;
     }
     if (std::ferror(file)) {
@@ -151,6 +161,9 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
     if (short_lines > 0)
         ShowWarning(FormatString("Atom list: line %d has fewer words than its fields need - %d such line%s skipped",
                                  first_short_line, short_lines, short_lines == 1 ? "" : "s"));
+    if (unread_lines > 0)
+        ShowWarning(FormatString("Atom list: line %d gives no number where its fields need one - %d such line%s skipped",
+                                 first_unread_line, unread_lines, unread_lines == 1 ? "" : "s"));
 
     if (!types_read && atoms.count > 0) {
         if (LoadElementTable()) {

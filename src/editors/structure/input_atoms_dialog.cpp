@@ -80,7 +80,7 @@ public:
         const std::string text = Text();
         if (!value_ || HoldsBlank(text))
             return false;
-        *value_ = text.substr(0, kMaxAtomLabel);
+        *value_ = KeptAtomLabel(text);
         return true;
     }
 
@@ -276,7 +276,7 @@ void XAtoms::StoreSelectedRecord()
     if (selected_ < 0 || selected_ >= input_atom_count)
         return;
     InputAtom& atom = input_atoms[selected_];
-    atom.label = label_.substr(0, kMaxAtomLabel);
+    atom.label = KeptAtomLabel(label_);
     atom.type = type_;
     atom.x = x_;
     atom.y = y_;

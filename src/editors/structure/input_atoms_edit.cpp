@@ -150,7 +150,7 @@ bool PutZmatrixAtoms(bool replace)
         atom.y = z.position[1];
         atom.z = z.position[2];
         atom.type = z.atom_type;
-        atom.label = z.label.substr(0, kMaxAtomLabel);
+        atom.label = KeptAtomLabel(z.label);
         ValidateInputAtomType(first + i);
     }
     input_atom_count = first + n;

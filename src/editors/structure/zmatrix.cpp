@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "model/tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +237,7 @@ bool ConvertZmatrixToCartesian()
         const int row = i + 1;
         const ZMatrixRow& r = zmatrix_rows[i];
         ZMatrixAtom& atom = atoms[static_cast<size_t>(i)];
-        atom.label = r.label.substr(0, kZmatrixLabelLength);
+        atom.label = KeptAtomLabel(r.label);
         atom.atom_type = r.atom_type;
         const double d = r.bond_length;
         const double theta = r.bond_angle * radians_per_degree;

@@ -9,8 +9,6 @@
 
 #include <string>
 
-// Characters of a label that the builder keeps (the grid's limit).
-constexpr int kZmatrixLabelLength = 6;
 // Rows of the first allocation and of every enlargement.
 constexpr int zmatrix_default_capacity = 20;
 
@@ -18,7 +16,7 @@ constexpr int zmatrix_default_capacity = 20;
 // none (it bonds to atom 1), row 3 the bond and angle references, later rows
 // all three.
 struct ZMatrixRow {
-    std::string label;      // at most kZmatrixLabelLength characters
+    std::string label;      // as an atom label is kept (KeptAtomLabel)
     int atom_type;          // atomic number, 0 when none is given
     int angle_ref;
     int bond_ref;

@@ -10,6 +10,7 @@
 #include "document/defaults.h"
 #include "editors/structure/zmatrix.h"
 #include "editors/structure/zmatrix_files.h"
+#include "model/tables.h"
 #include "platform/run_folder.h"
 
 #include <wx/button.h>
@@ -256,7 +257,7 @@ bool Czmatrix::ReadCell(int grid_row, int column, bool needed, T& value)
 bool Czmatrix::ReadGridRow(int grid_row, ZMatrixRow& row)
 {
     const int number = first_visible_ + grid_row + 1;
-    row.label = FieldText(field_[kLabelColumn][grid_row]).substr(0, kZmatrixLabelLength);
+    row.label = KeptAtomLabel(FieldText(field_[kLabelColumn][grid_row]));
     // Left to right, so that the angle is known before the dihedral cells.
     return ReadCell(grid_row, kTypeColumn, false, row.atom_type) &&
            ReadCell(grid_row, kBondRefColumn, CellNeeded(number, kBondRefColumn, 0), row.bond_ref) &&

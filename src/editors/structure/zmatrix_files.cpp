@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "editors/structure/zmatrix.h"
+#include "model/tables.h"
 #include "platform/system_reason.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ constexpr std::size_t kLineLength = 256;
 // read back as its label, so it is written as "X".
 std::string WrittenLabel(const std::string& label)
 {
-    return label.empty() ? std::string("X") : label.substr(0, kZmatrixLabelLength);
+    const std::string kept = KeptAtomLabel(label);
+    return kept.empty() ? std::string("X") : kept;
 }
 
 // The row fields of both files; `type_gap` is the blanks before the type.
@@ -43,7 +45,7 @@ bool ParseRow(std::string text, ZMatrixRow& row)
     if (ScanString(text, "%s %d %f %d %f %d %f %d", &label, &row.bond_ref, &row.bond_length, &row.angle_ref,
                    &row.bond_angle, &row.dihedral_ref, &row.dihedral_angle, &row.atom_type) < 1)
         return false;
-    row.label = label.substr(0, kZmatrixLabelLength);
+    row.label = KeptAtomLabel(label);
     return true;
 }
 

@@ -83,7 +83,6 @@ TEST_F(AtomListFile, WordsAreReadAsTheFieldsSay)
         {"labels give calcium, carbon and the first element", "Ca1 0 0 0\nC1 0 0 0\nQq9 0 0 0\n", "lab coo",
          {"Ca1", "C1", "Qq9"}, {20, 6, 1}, {0, 0, 0}},
         {"uncertainty in parentheses", "O1 0.1234(5) 0 0\n", "lab coo", {"O1"}, {8}, {0.1234}},
-        {"not a number", "O1 abc 0 0\n", "lab coo", {"O1"}, {8}, {0.0}},
         {"label cut to six", "Fe12345678 1 2 3\n", "lab coo", {"Fe1234"}, {26}, {1.0}},
         {"type is not typ", "Fe1 8 2 0 0\n", "lab type coo", {"Fe1"}, {26}, {2.0}},
         {"names compared in any case", "7 N1 1.5 0 0\n", "TYP LABEL COORDINATES", {"N1"}, {7}, {1.5}},
@@ -119,6 +118,31 @@ TEST_F(AtomListFile, BlankLinesAreSkippedAndShortLinesReported)
     ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
     EXPECT_EQ(recorder.entries[0].text, "Atom list: line 5 has fewer words than its fields need - 2 such lines skipped");
     EXPECT_EQ(recorder.entries[0].caption, "Warning");
+}
+
+// A word that starts with no number where a coordinate or the type must
+// stand leaves its line unread, as a short line is: no atom at 0 in silence.
+TEST_F(AtomListFile, LinesThatGiveNoNumberAreSkippedAndReported)
+{
+    ASSERT_TRUE(Read("Label x y z\nO1 0.5 0 0\nO2 abc 0 0\nN1 7x 0.25 0\nC1 0 0 --\n"));
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_EQ(input_atoms[0].label, "O1");
+    EXPECT_EQ(input_atoms[0].x, 0.5);
+    EXPECT_EQ(input_atoms[1].label, "N1");   // a number at the start of a word is read
+    EXPECT_EQ(input_atoms[1].x, 7.0);
+    EXPECT_EQ(input_atoms[1].y, 0.25);
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text, "Atom list: line 1 gives no number where its fields need one - 3 such lines skipped");
+    EXPECT_EQ(recorder.entries[0].caption, "Warning");
+
+    // The type too; short lines are told apart.
+    recorder.Clear();
+    ASSERT_TRUE(Read("Fe1 26 0 0 0\nC1 C 0 0 0\nS1 16\n", "lab typ coo"));
+    ASSERT_EQ(input_atom_count, 1);
+    EXPECT_EQ(input_atoms[0].type, 26);
+    ASSERT_EQ(recorder.entries.size(), 2u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text, "Atom list: line 3 has fewer words than its fields need - 1 such line skipped");
+    EXPECT_EQ(recorder.entries[1].text, "Atom list: line 2 gives no number where its fields need one - 1 such line skipped");
 }
 
 TEST_F(AtomListFile, ASecondFileReplacesTheAtomsOfTheFirst)

@@ -453,6 +453,22 @@ TEST_F(InputAtomsEditor, EachKeystrokeRewritesTheRowAndLabelsAreOneWordOfSix)
     EXPECT_EQ(rec_.entries[0].caption, "Error");
 }
 
+// A typed label is kept as every file keeps one: control characters go,
+// and six characters count after them, not with them.
+TEST_F(InputAtomsEditor, ATypedLabelIsKeptAsTheFilesKeepIt)
+{
+    EXPECT_TRUE(RunEditor([&](XAtoms& d) {
+        SelectListItem(&d, XAtoms::ID_LIST, 1);
+        SetFieldText(&d, XAtoms::ID_LABEL, "\x7f" "Chlor12");
+        EXPECT_EQ(input_atoms[1].label, "Chlor1");
+        SetFieldText(&d, XAtoms::ID_LABEL, "O\x01H\x02" "1");
+        EXPECT_EQ(input_atoms[1].label, "OH1");
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(input_atoms[1].label, "OH1");
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
 TEST_F(InputAtomsEditor, OpeningAndOkKeepEveryValueToTheBit)
 {
     const ModelState before = ModelState::Now();
