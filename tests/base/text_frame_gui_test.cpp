@@ -151,10 +151,10 @@ TEST(TextFrame, ClosingChangedTextAsksWhetherToSave)
 // and notes whether the window was still on the screen when it was asked.
 class UserAtTheBox : public ReportRecorder {
 public:
-    UserAtTheBox(int button, bool* open) : button_(button), open_(open) {}
+    UserAtTheBox(int button, wxWindow* window) : button_(button), window_(window) {}
     int Report(const std::string& text, const std::string& caption, long style) override
     {
-        window_shown_at_question.push_back(open_ && *open_);
+        window_shown_at_question.push_back(window_->IsShown() && !window_->IsBeingDeleted());
         entries.push_back({text, caption, style, MessageBoxAnswer(button_, style)});
         return entries.back().answer;
     }
@@ -162,7 +162,7 @@ public:
 
 private:
     int button_;
-    bool* open_;
+    wxWindow* window_;
 };
 
 struct EditCase {
@@ -171,6 +171,8 @@ struct EditCase {
     bool text_stays;       // the window keeps the typed text unsaved
     bool saved;            // the typed text is in the file
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 const EditCase kEditCases[] = {
     {"Yes", wxID_YES, false, true},
@@ -207,7 +209,7 @@ TEST_P(TypedText, ReloadOverTypingAsksFirst)
     TextFrame* window = OpenTyped(path);
     dir_.Write("water.qnd", "new listing\n"); // the run's new listing
     {
-        UserAtTheBox user(c.button, &open_);
+        UserAtTheBox user(c.button, window);
         ShowTextWindow(window, open_, geometry_, path, nullptr, "Queltan Output");
         ASSERT_EQ(user.entries.size(), 1u) << user.All();
         EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
@@ -233,7 +235,7 @@ TEST_P(TypedText, ClosingAsksWhileTheWindowIsThere)
     const std::string path = dir_.Write("out.qnd", "old text\n");
     TextFrame* window = OpenTyped(path);
     {
-        UserAtTheBox user(c.button, &open_);
+        UserAtTheBox user(c.button, window);
         CloseAndFinish(window);
         ASSERT_EQ(user.entries.size(), 1u) << user.All();
         EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
