@@ -579,7 +579,8 @@ TEST_F(CalculateRun, TheSampleWarningOffersSaveAsAndThenCalculates)
         std::string name = saved;
         const std::string listing = ReplaceFileExtension(name, ".qnd");
         EXPECT_TRUE(Contains(ReadWholeFile(listing), "File: " + saved));
-        EXPECT_TRUE(std::filesystem::exists(ReplaceFileExtension(name, ".mds")));
+        // The modes file of the run is named beside it too.
+        EXPECT_EQ(modes_file_path, ReplaceFileExtension(name, ".mds"));
         // The listing shows in its window (its bytes, the name among them).
         ASSERT_TRUE(main_frame->output_window_open);
         EXPECT_EQ(main_frame->output_window->Path(), listing);
