@@ -49,30 +49,50 @@ std::string ResolvedPath(const std::string& path)
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-const char kWayOut[] = "Save the model with Save As (File menu or Control window) into a folder of your own, then "
-                       "Calculate.";
+const char kWayOut[] = "Save the model with Save As into a folder of your own now? The calculation runs after the "
+                       "save.";
+
+bool IsSamplesFolder(const std::string& folder)
+{
+    return !program_folder.empty() && ResolvedPath(folder) == ResolvedPath(program_folder + "/samples");
+}
+
+bool Writable(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+
+ResultFolder OfferSaveAs(const std::string& warning)
+{
+    const int answer = AskQuestion(warning + " " + kWayOut, "Warning", wxYES_NO | wxICON_WARNING);
+    return answer == wxYES ? ResultFolder::SaveFirst : ResultFolder::Refused;
+}
 
 }  // namespace
 
-bool CheckResultFolder()
+std::string last_saved_folder;
+
+ResultFolder CheckResultFolder()
 {
     if (current_file_path.empty())
-        return true;
+        return ResultFolder::Usable;
     std::string folder = FolderPart(current_file_path);
     if (folder.empty())
         folder = ".";
-    const std::string samples = program_folder + "/samples";
-    if (!program_folder.empty() && ResolvedPath(folder) == ResolvedPath(samples)) {
-        ShowWarning("A run writes its results beside the data file " + current_file_path +
-                    ", one of the program's samples: the program writes nothing into its own folder. " + kWayOut);
-        return false;
+    if (IsSamplesFolder(folder))
+        return OfferSaveAs("A run writes its results beside the data file " + current_file_path +
+                           ", one of the program's samples: the program writes nothing into its own folder.");
+    if (!Writable(folder)) {
+        const int error = errno;
+        return OfferSaveAs("A run writes its results beside the data file " + current_file_path +
+                           ", and its folder " + WithSystemReason(folder + " cannot be written", error) + ".");
     }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        ShowWarning("A run writes its results beside the data file " + current_file_path + ", and its folder " +
-                    WithSystemReason(folder + " cannot be written", errno) + ". " + kWayOut);
-        return false;
-    }
-    return true;
+    return ResultFolder::Usable;
+}
+
+std::string OwnDataFolder()
+{
+    if (!last_saved_folder.empty() && !IsSamplesFolder(last_saved_folder) && Writable(last_saved_folder))
+        return last_saved_folder;
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
 }
 
 const char* CartesianForceLabel(int mode)

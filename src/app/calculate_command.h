@@ -31,11 +31,21 @@ bool CheckLeastSquaresRun();
 
 // Before anything runs: the folder of the data file (current_file_path)
 // takes the run's result files (the listing, and the spectrum, motion and
-// modes files the settings ask for). False, after a warning that names the
-// file, the folder and the way out (Save As into a folder of one's own),
-// when the folder cannot be written or is the program's samples folder:
-// the program writes nothing into its own folder.
-bool CheckResultFolder();
+// modes files the settings ask for). When the folder cannot be written or
+// is the program's samples folder (the program writes nothing into its own
+// folder), a warning names the file and the folder and offers the way out,
+// Save As into a folder of one's own: SaveFirst when the user takes it
+// (Yes), Refused otherwise (No, Esc, the close box).
+enum class ResultFolder { Usable, SaveFirst, Refused };
+ResultFolder CheckResultFolder();
+
+// The folder of the data file the user last saved (Save or Save As) in this
+// run; empty before.
+extern std::string last_saved_folder;
+// Where the Save As that the result-folder warning offers starts: the
+// folder the user last saved in while it can be written and is not the
+// program's samples folder, else the home folder.
+std::string OwnDataFolder();
 
 // The settings that a run kind switches off for the time of one run, and
 // puts back afterwards.

@@ -5,6 +5,7 @@
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
 #include "base/exception_report.h"
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calc_progress_dialog.h"
@@ -32,14 +33,14 @@ std::function<bool(const std::string& path)> play_sound_file = [](const std::str
     if (!wxFileName::IsFileWritable(kSoundDevice))
         return false;
     wxLogNull quiet;
-    return wxSound::Play(wxString::From8BitData(path.c_str()), wxSOUND_ASYNC);
+    return wxSound::Play(FromPath(path), wxSOUND_ASYNC);
 };
 
 namespace {
 
 bool FileExists(const std::string& path)
 {
-    return !path.empty() && wxFileName::FileExists(wxString::From8BitData(path.c_str()));
+    return !path.empty() && wxFileName::FileExists(FromPath(path));
 }
 
 void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms)& maker, const char* title,
@@ -114,9 +115,15 @@ void RunCalculateCommand(MainFrame& frame)
     if (IsCalculationRunning())
         return;
     // Nothing runs, and the results and windows of the last run stay, while
-    // the results would have nowhere to go.
-    if (!CheckResultFolder())
-        return;
+    // the results would have nowhere to go; saved into a folder of the
+    // user's own, the model calculates there.
+    for (;;) {
+        const ResultFolder folder = CheckResultFolder();
+        if (folder == ResultFolder::Usable)
+            break;
+        if (folder == ResultFolder::Refused || !frame.SaveDataFileAs(OwnDataFolder()))
+            return;
+    }
     if (!refine_scale_factor && frame.control_panel)
         frame.control_panel->StoreSettings();
     if (!CheckLeastSquaresRun())

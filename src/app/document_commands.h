@@ -25,6 +25,11 @@ void RebuildMainWindow();
 // The Open dialog and the read; true when a file was chosen and read (the
 // current-file variables then name it).
 bool ChooseAndReadDataFile();
+// What Open does once ReadModelFile has read a file: the file goes to the
+// recent files, the model is present with the plain calculation chosen, and
+// the main window shows it. A file named on the command line takes the same
+// road.
+void ShowOpenedDataFile();
 // True while the main window holds a model with changes not yet saved.
 bool UnsavedChangesOpen();
 // The save question before a command replaces or closes the model, or the

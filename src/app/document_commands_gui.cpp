@@ -10,6 +10,7 @@
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
 #include "base/file_chooser.h"
+#include "base/file_names.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -107,7 +108,12 @@ void OpenDataFile()
         return;
     if (!ChooseAndReadDataFile())
         return;
-    file_history.AddFileToHistory(FromBytes(current_file_path));
+    ShowOpenedDataFile();
+}
+
+void ShowOpenedDataFile()
+{
+    file_history.AddFileToHistory(FromPath(current_file_path));
     data_state = 1;
     calc_type = 0;
     RebuildMainWindow();
@@ -120,7 +126,7 @@ void OpenRecentFile(int id)
     int i = id - ID_RECENT_FILE_FIRST;
     if (i < 0 || i >= static_cast<int>(file_history.GetCount()))
         return;
-    std::string path = ToBytes(file_history.GetHistoryFile(i));
+    std::string path = ToPath(file_history.GetHistoryFile(i));
     if (path.empty())
         return;
     if (!OpenDataFileByName(path))
@@ -142,7 +148,7 @@ void ImportFileOfFormat(int format_id)
     if (!ImportKeepingModel([format_id] { return ImportStructureFile(format_id); }))
         return;
     AdoptImportedModel(false);
-    file_history.AddFileToHistory(FromBytes(current_file_path));
+    file_history.AddFileToHistory(FromPath(current_file_path));
     data_state = 1;
     RebuildMainWindow();
 }
@@ -219,7 +225,7 @@ void NewDataSet()
 
 void RebuildMainWindow()
 {
-    wxString title = FromBytes(product_name + " [" + current_file_name + "]");
+    wxString title = FromBytes(product_name) + " [" + FromPath(current_file_name) + "]";
     if (main_frame) {
         CloseResultWindows();
         main_frame->SetTitle(title);
@@ -233,7 +239,7 @@ void RebuildMainWindow()
     // the start window stops at the main window, so it starts there).
     wxWindow* label = main_frame->FindWindow(ID_PANEL_FILE_NAME);
     if (label)
-        label->SetLabel(FromBytes(current_file_path));
+        label->SetLabel(FromPath(current_file_path));
     main_frame->FitControlPanel();
     main_frame->Show();
 }

@@ -6,6 +6,7 @@
 #include "app/main_frame.h"
 #include "app/main_panel.h"
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
@@ -165,7 +166,7 @@ void RunConversionCommand(wxWindow*)
         return;
     CloseResultWindows();
     if (show_output_window == 1 && main_frame && !listing_path.empty() &&
-        wxFileName::FileExists(wxString::From8BitData(listing_path.c_str())))
+        wxFileName::FileExists(FromPath(listing_path)))
         ShowListingWindow(*main_frame, listing_path);
     data_modified = true;
     if (sound_enabled)
@@ -257,7 +258,7 @@ void ExportPhononFiles(MainFrame& frame)
         export_services.write_siesta_fdf(1);
     CloseResultWindows();
     if (show_output_window == 1 && !listing_path.empty() &&
-        wxFileName::FileExists(wxString::From8BitData(listing_path.c_str())))
+        wxFileName::FileExists(FromPath(listing_path)))
         ShowListingWindow(frame, listing_path);
 }
 

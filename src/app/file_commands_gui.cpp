@@ -1,5 +1,6 @@
 // The main window's file, listing and settings-file commands.
 #include "app/app_gui_globals_gui.h"
+#include "app/calculate_command.h"
 #include "app/document_commands.h"
 #include "app/file_commands.h"
 #include "app/init_frame.h"
@@ -7,6 +8,7 @@
 #include "app/main_panel.h"
 #include "base/app_globals.h"
 #include "base/file_chooser.h"
+#include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/help_dialog.h"
 #include "base/program_identity.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-wxString MainTitle() { return FromBytes(product_name + " [" + current_file_name + "]"); }
+wxString MainTitle() { return FromBytes(product_name) + " [" + FromPath(current_file_name) + "]"; }
 
 // Asks through the confirmation dialog with the help page of the settings
 // files; true on OK.
@@ -47,20 +49,23 @@ bool MainFrame::SaveDataFile()
     if (!WriteDataFile(current_file_path))
         return false;   // the writer has reported; the model still counts as unsaved
     data_modified = false;
+    last_saved_folder = FolderPart(current_file_path);
     return true;
 }
 
-bool MainFrame::SaveDataFileAs()
+bool MainFrame::SaveDataFileAs() { return SaveDataFileAs(data_folder_string); }
+
+bool MainFrame::SaveDataFileAs(const std::string& start_folder)
 {
     if (control_panel)
         control_panel->StoreSettings();
-    wxString chosen = wxFileSelector("Save a " + FromBytes(product_name) + " Data File", FromBytes(data_folder_string),
-                                     FromBytes(current_file_name), "qnr",
+    wxString chosen = wxFileSelector("Save a " + FromBytes(product_name) + " Data File", FromPath(start_folder),
+                                     FromPath(current_file_name), "qnr",
                                      FromBytes(ChooserWildcard(kChooseWrite, "qnr", product_name + " data files")),
                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
     if (chosen.empty())
         return false;
-    std::string path = ToBytes(chosen);
+    std::string path = ToPath(chosen);
     if (!CheckPathLength(path, "Save a " + product_name + " Data File"))
         return false;
     // The document takes the new name only once it is written there.
@@ -68,10 +73,11 @@ bool MainFrame::SaveDataFileAs()
         return false;
     SetCurrentDocument(path);
     if (wxWindow* label = control_panel ? control_panel->FindWindow(ID_PANEL_FILE_NAME) : nullptr)
-        label->SetLabel(FromBytes(current_file_path));
+        label->SetLabel(FromPath(current_file_path));
     SetTitle(MainTitle());
     data_modified = false;
-    file_history.AddFileToHistory(FromBytes(current_file_path));
+    last_saved_folder = data_folder;
+    file_history.AddFileToHistory(FromPath(current_file_path));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
+#include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/program_identity.h"
 #include "base/report.h"
@@ -80,10 +81,10 @@ InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     // The picture beside the program; a missing or unreadable one leaves
     // the area empty.
     std::string picture = ProgramFilePath("DEFAULT.PNG");
-    if (wxFileName::FileExists(FromBytes(picture))) {
+    if (wxFileName::FileExists(FromPath(picture))) {
         wxLogNull quiet;
         wxImage image;
-        if (image.LoadFile(FromBytes(picture), wxBITMAP_TYPE_PNG) && image.IsOk())
+        if (image.LoadFile(FromPath(picture), wxBITMAP_TYPE_PNG) && image.IsOk())
             new wxStaticBitmap(this, wxID_ANY, wxBitmap(image), wxPoint(10, 180));
     }
     // GTK's buttons are taller than the places above allow for; the margin

@@ -125,6 +125,8 @@ public:
     // write); data_modified and the history change only after a good write.
     bool SaveDataFile();
     bool SaveDataFileAs();
+    // Save As with the chooser starting in start_folder.
+    bool SaveDataFileAs(const std::string& start_folder);
     void ListMeanSquares();
 
     void OnNew(wxCommandEvent& event);

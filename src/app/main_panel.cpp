@@ -3,6 +3,7 @@
 #include "app/calculate_command.h"
 #include "app/main_frame.h"
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/report.h"
 #include "engine/species_blocks.h"
 #include "run/calc_settings.h"
@@ -357,7 +358,7 @@ void RebuildWindows(MainFrame& frame, bool with_results)
     ReportBell();
     frame.ReplaceControlPanel(600);
     if (wxWindow* label = frame.FindWindow(ID_PANEL_FILE_NAME))
-        label->SetLabel(wxString::From8BitData(current_file_path.c_str()));
+        label->SetLabel(FromPath(current_file_path));
     if (atoms_frame) {
         atoms_frame->Destroy();
         atoms_frame = nullptr;

@@ -10,6 +10,7 @@
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
 #include "base/exception_report.h"
+#include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/message_box_gui.h"
 #include "base/program_identity.h"
@@ -178,24 +179,20 @@ void OpenCommandLineFile(const std::vector<std::string>& arguments)
     case CommandLineAction::None:
         return;
     case CommandLineAction::OpenDataFile:
-        current_file_name = FileNamePart(name);
-        if (OpenDataFileByName(name)) {
-            current_file_path = name;
-            file_history.AddFileToHistory(FromBytes(current_file_path));
-            data_state = 1;   // a model is present, as after File > Open
-            RebuildMainWindow();
-        }
+        // As File > Open: the document and its folder (where the choosers
+        // and the printer's file start), the recent files, the title.
+        if (ReadModelFile(name))
+            ShowOpenedDataFile();
         return;
-    case CommandLineAction::ShowListing: {
-        std::string title = product_name + " Text File: " + FileNamePart(name);
-        startup_text_frame = new TextFrame(text_window_geometry, &startup_text_frame_open, name, init_frame, wxID_ANY,
-                                           wxString::From8BitData(title.c_str(), title.size()));
+    case CommandLineAction::ShowListing:
+        startup_text_frame =
+            new TextFrame(text_window_geometry, &startup_text_frame_open, name, init_frame, wxID_ANY,
+                          FromBytes(product_name) + " Text File: " + FromPath(FileNamePart(name)));
         return;
-    }
     case CommandLineAction::Import:
         if (ImportKeepingModel([&name] { return ImportFileByExtension(CommandLineExtension(name), name); })) {
             AdoptImportedModel(true);
-            file_history.AddFileToHistory(FromBytes(current_file_path));
+            file_history.AddFileToHistory(FromPath(current_file_path));
             data_state = 1;
             RebuildMainWindow();
         }

@@ -1,5 +1,6 @@
 #include "base/app_globals.h"
 
+#include "base/file_names.h"
 #include "base/physical_constants.h"
 #include "base/program_identity.h"
 #include "base/utilities.h"
@@ -58,7 +59,7 @@ std::uint32_t grey_shade_colours[16] = {0xFFFFFF, 0xEEEEEE, 0xDDDDDD, 0xCCCCCC, 
 wxConfigBase* CreateConfiguration(const std::string& local_file)
 {
     return new wxFileConfig(wxString::From8BitData(GetProgramName().c_str()), wxString(),
-                            wxString::From8BitData(local_file.c_str(), local_file.size()), wxString(),
+                            FromPath(local_file), wxString(),
                             wxCONFIG_USE_LOCAL_FILE);
 }
 

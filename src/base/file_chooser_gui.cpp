@@ -1,6 +1,7 @@
 #include "base/file_chooser.h"
 
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "output/output_state.h"
@@ -32,19 +33,20 @@ bool ChooseFile(int mode, const std::string& title, const std::string& ext, cons
     if (mode == kChooseRead) {
         path.clear();
         EnterDataFolder();
-        wxFileDialog dialog(nullptr, FromBytes(title), FromBytes(data_folder), wxString(),
+        wxFileDialog dialog(nullptr, FromBytes(title), FromPath(data_folder), wxString(),
                             FromBytes(ChooserWildcard(kChooseRead, ext, description)), wxFD_OPEN);
         dialog.SetFilterIndex(0);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        answer = ToBytes(dialog.GetPath());
+        answer = ToPath(dialog.GetPath());
     } else {
-        wxString chosen = wxFileSelector(FromBytes(title), FromBytes(data_folder_string), FromBytes(proposed_name.empty() ? "untitled." + ext : proposed_name),
+        wxString chosen = wxFileSelector(FromBytes(title), FromPath(data_folder_string),
+                                         FromPath(proposed_name.empty() ? "untitled." + ext : proposed_name),
                                          FromBytes(ext), FromBytes(ChooserWildcard(kChooseWrite, ext, description)),
                                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT, nullptr);
         if (chosen.empty())
             return false;
-        answer = ToBytes(chosen);
+        answer = ToPath(chosen);
     }
     if (!CheckPathLength(answer, title))
         return false;

@@ -1,6 +1,7 @@
 #include "base/help_client.h"
 
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "platform/run_folder.h"
@@ -150,16 +151,14 @@ std::vector<std::string> wxHelpConnection::ViewerArguments() const
 {
     std::string program = viewer_;
     if (program.find('/') == std::string::npos) {
-        const wxString folder = wxGetCwd();
-        wxScopedCharBuffer cwd = folder.To8BitData();
-        program = std::string(cwd.data(), cwd.length()) + "/" + program;
+        program = ToPath(wxGetCwd()) + "/" + program;
     }
     return {program, service_, title_, book_};
 }
 
 bool wxHelpConnection::TryConnection()
 {
-    client_->MakeConnection("localhost", wxString::From8BitData(service_.c_str()), "HELP");
+    client_->MakeConnection("localhost", FromPath(service_), "HELP");
     return connected_;
 }
 
@@ -176,7 +175,7 @@ bool wxHelpConnection::Connect()
             std::vector<std::string> args = ViewerArguments();
             // A viewer that cannot be run is known now, not after the
             // retries.
-            if (!wxFileName::IsFileExecutable(wxString::From8BitData(args[0].c_str()))) {
+            if (!wxFileName::IsFileExecutable(FromPath(args[0]))) {
                 ReportViewerNotStarted(args[0]);
                 return false;
             }
@@ -253,7 +252,7 @@ bool wxHelpConnection::KillViewer()
 void ShowHelpPage(const std::string& page)
 {
     if (!program_folder.empty())
-        wxSetWorkingDirectory(wxString::From8BitData(program_folder.c_str()));
+        wxSetWorkingDirectory(FromPath(program_folder));
     if (help_client)
         help_client->ShowPage(page);
 }

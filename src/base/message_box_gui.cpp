@@ -1,5 +1,6 @@
 #include "base/message_box_gui.h"
 
+#include "base/file_names.h"
 #include "base/report.h"
 
 #include <wx/msgdlg.h>
@@ -55,8 +56,7 @@ public:
     {
         // The toolkit's own box: the platform's alert, read out by screen
         // readers, its text selectable.
-        wxMessageDialog box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
-                            wxString::From8BitData(caption.c_str()), style | wxCENTRE);
+        wxMessageDialog box(MessageBoxParent(), FromShownBytes(text), FromShownBytes(caption), style | wxCENTRE);
         return MessageBoxAnswer(box.ShowModal(), style);
     }
     void Bell() override { wxBell(); }
@@ -93,8 +93,7 @@ void ShowAboutMessage(const std::string& text, const std::string& caption)
         GetReporter()->Report(text, caption, style);
         return;
     }
-    CaptionedMessageBox box(MessageBoxParent(), wxString::From8BitData(text.c_str()),
-                            wxString::From8BitData(caption.c_str()), style | wxCENTRE);
+    CaptionedMessageBox box(MessageBoxParent(), FromShownBytes(text), FromShownBytes(caption), style | wxCENTRE);
     box.ShowModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
+#include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/print_report_gui.h"
 #include "base/program_identity.h"
@@ -97,7 +98,10 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
                     const wxString& title)
 {
     if (open && window) {
-        window->LoadFile(path);
+        // Typing in the window is asked about first; Cancel keeps the
+        // window as it is.
+        if (window->SettleEdits(true))
+            window->LoadFile(path);
         return;
     }
     window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
@@ -107,9 +111,8 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
 
 TextFrame::~TextFrame()
 {
-    if (text_ && text_->IsModified() &&
-        AskSaveChanges(path_, wxYES_NO | wxICON_QUESTION) == wxYES)
-        SaveText();
+    // Closed by its owner without a close event: the last chance to save.
+    SettleEdits(false);
     if (geometry_ && StoreNormalPlacement(this, placement_)) {
         for (int i = 0; i < 5; ++i)
             geometry_[i] = placement_[i];
@@ -185,7 +188,26 @@ void TextFrame::LoadFile(const std::string& path)
     text_->SetInsertionPoint(0);
 }
 
-bool TextFrame::SaveText()
+bool TextFrame::SettleEdits(bool can_cancel)
+{
+    if (!text_ || !text_->IsModified())
+        return true;
+    const long buttons = can_cancel ? wxYES_NO | wxCANCEL : wxYES_NO;
+    const int answer = AskSaveChanges(path_, buttons | wxICON_QUESTION);
+    if (answer == wxCANCEL)
+        return false;
+    if (answer == wxYES && SaveText())
+        return true;
+    // A save that failed has said why; where the window can stay, it stays.
+    if (answer == wxYES && can_cancel)
+        return false;
+    text_->DiscardEdits();
+    return true;
+}
+
+bool TextFrame::SaveText() { return SaveTextTo(path_); }
+
+bool TextFrame::SaveTextTo(const std::string& path)
 {
     wxString value = text_->GetValue();
     std::string bytes = TextBytes(value);
@@ -193,14 +215,14 @@ bool TextFrame::SaveText()
         bytes = value.utf8_string(); // characters beyond 8 bits: keep them as UTF-8
     // Written beside the file and then renamed, so a failed write leaves
     // the old file whole.
-    std::string temporary = path_ + ".saving";
+    std::string temporary = path + ".saving";
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << bytes;
     out.close();
-    if (!out || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         std::remove(temporary.c_str());
-        ShowError(WithSystemReason("Cannot write the file " + path_, error));
+        ShowError(WithSystemReason("Cannot write the file " + path, error));
         return false;
     }
     text_->DiscardEdits();
@@ -214,19 +236,22 @@ void TextFrame::OnSave(wxCommandEvent&) { SaveText(); }
 void TextFrame::OnSaveAs(wxCommandEvent&)
 {
     SaveFileRequest request{"Save a Text File",
-                            FromBytes(data_folder_string),
-                            wxFileName(FromBytes(path_)).GetName(),
+                            FromPath(data_folder_string),
+                            wxFileName(FromPath(path_)).GetName(),
                             "txt",
                             "Text files (*.txt)|*.txt;*.TXT",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT};
     wxString chosen = save_selector ? save_selector(request, this) : ToolkitSaveSelector(request, this);
     if (chosen.empty())
         return;
-    path_ = TextBytes(chosen);
-    SaveText();
+    const std::string path = ToPath(chosen);
+    // The window takes the new name only once the text is there.
+    if (!SaveTextTo(path))
+        return;
+    path_ = path;
     SetTitle("Text file [" + wxFileName(chosen).GetFullName() + "]");
     if (!data_folder.empty())
-        wxSetWorkingDirectory(FromBytes(data_folder));
+        wxSetWorkingDirectory(FromPath(data_folder));
 }
 
 void TextFrame::OnPrint(wxCommandEvent&)
@@ -258,8 +283,14 @@ void TextFrame::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(text_->CanCut
 void TextFrame::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(text_->CanCopy()); }
 void TextFrame::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(text_->CanPaste()); }
 
-void TextFrame::OnClose(wxCloseEvent&)
+void TextFrame::OnClose(wxCloseEvent& event)
 {
+    // Asked while the window is still there: Cancel, or a save that
+    // failed, keeps it open with the typing.
+    if (!SettleEdits(event.CanVeto())) {
+        event.Veto();
+        return;
+    }
     Hide();
     Destroy();
 }

@@ -37,8 +37,15 @@ public:
 
     // Loads another file into the window and makes it the window's path.
     void LoadFile(const std::string& path);
-    // Writes the text to the window's path; false when it cannot.
+    // Writes the text to the window's path; false when it cannot (the
+    // failure is reported).
     bool SaveText();
+    // The question before the window's typed text would be lost ("Save
+    // changes to file: <path>?", Yes, No and, with can_cancel, Cancel):
+    // true when the text may go (unchanged, saved, or No); false on Cancel
+    // or, with can_cancel, when Yes could not save. Without can_cancel a
+    // failed save loses the text.
+    bool SettleEdits(bool can_cancel);
 
     const std::string& Path() const { return path_; }
     wxTextCtrl* TextField() const { return text_; }
@@ -60,6 +67,7 @@ public:
 
 private:
     void BuildMenus();
+    bool SaveTextTo(const std::string& path);
 
     wxTextCtrl* text_ = nullptr;
     std::string path_;
@@ -69,7 +77,8 @@ private:
 };
 
 // Shows the file path in the text window that window and open keep: an
-// open window reloads it; otherwise a new window (parent, placement record
+// open window reloads it (typed text is asked about first: Cancel keeps the
+// window's text and path); otherwise a new window (parent, placement record
 // geometry, title) is made, kept in window and shown.
 void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::string& path, wxWindow* parent,
                     const wxString& title);

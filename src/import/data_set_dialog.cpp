@@ -1,5 +1,6 @@
 #include "import/data_set_dialog.h"
 
+#include "base/file_names.h"
 #include "base/utilities_gui.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
@@ -24,7 +25,7 @@ int Cciflst::Run(wxWindow* parent)
     if (!Create(parent, "Data Sets in Import File", "HIDD_CIF_LIST"))
         return 0;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, ID_DATA_SET_FILE, FromBytes("File: " + import_file_name)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, ID_DATA_SET_FILE, "File: " + FromPath(import_file_name)), 0, wxALL, 5);
     int prompt_width = 0;
     int prompt_height = 0;
     GetTextExtent("  Select data set, phase or crystalxxxx", &prompt_width, &prompt_height);

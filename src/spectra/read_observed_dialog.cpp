@@ -1,6 +1,7 @@
 #include "spectra/read_observed_dialog.h"
 
 #include "base/file_chooser.h"
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
@@ -159,7 +160,7 @@ void Creadobs::ShowSources()
         {ID_INFRARED_SOURCE, "   Infrared:  %-s"}, {ID_RAMAN_SOURCE, "   Raman:  %-s"}, {ID_NRVS_SOURCE, "   NRVS:  %-s"}};
     for (int kind = 0; kind < 3; ++kind)
         SetControlLabel(lines[kind].first,
-                        FromBytes(FormatString(lines[kind].second, observed_file_names[c][kind][0].c_str())));
+                        FromShownBytes(FormatString(lines[kind].second, observed_file_names[c][kind][0].c_str())));
 }
 
 void Creadobs::OnIsotopeConfiguration(wxSpinEvent&)

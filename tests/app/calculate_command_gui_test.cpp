@@ -5,9 +5,11 @@
 // run is in progress.
 #include "main_panel_fixture.h"
 
+#include "base/file_names.h"
 #include "base/text_frame.h"
 #include "base/utilities.h"
 #include "calc/calculation_driver.h"
+#include "calc/plain_calculation.h"
 #include "calc/symmetry_pass.h"
 #include "document/data_file.h"
 #include "document/defaults.h"
@@ -17,6 +19,7 @@
 #include "model/tables.h"
 #include "run/calc_progress.h"
 #include "run/calc_settings.h"
+#include "run/result_files.h"
 #include "run/results.h"
 #include "spectra/ixs.h"
 #include "spectra/settings/spectra_params.h"
@@ -24,6 +27,7 @@
 #include "spectra/window/spectra_frame.h"
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
+#include "support/scoped_variable.h"
 #include "symmetry/species.h"
 
 #include <wx/checkbox.h>
@@ -497,8 +501,8 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
 // Calculate writes its results beside the data file. A data file whose
 // folder cannot take them (among the program's samples, where the program
 // writes nothing; or a folder that went away after the open) is named with
-// the way out before anything runs: no run, no file, and the results and
-// windows of the last run stay.
+// the way out before anything runs; No leaves it there: no run, no file,
+// and the results and windows of the last run stay.
 TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
 {
     atoms_plot_enabled = spectra_plot_enabled = 1;
@@ -514,7 +518,7 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
     calculation_test_stages.calculate_and_refine = CountingStage;
 
     const std::string way_out =
-        "Save the model with Save As (File menu or Control window) into a folder of your own, then Calculate.";
+        "Save the model with Save As into a folder of your own now? The calculation runs after the save.";
     const std::string program = dir_.File("program");
     std::filesystem::create_directories(program + "/samples");
     const std::string sample = program + "/samples/water.qnr";
@@ -543,8 +547,10 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
         recorder_.Clear();
         runs = 0;
         SetCurrentDocument(c.data_file);
+        recorder_.Answer(wxNO);
         Calculate();
         EXPECT_EQ(recorder_.Shown(), (Lines{c.message}));
+        EXPECT_EQ(recorder_.entries.at(0).style & (wxYES_NO | wxCANCEL), wxYES_NO);
         EXPECT_EQ(runs, 0);
         std::string listing = c.data_file;
         EXPECT_FALSE(wxFileName::Exists(ReplaceFileExtension(listing, ".qnd")));
@@ -561,6 +567,88 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
     SetCurrentDocument(sample_);
     Calculate();
     EXPECT_EQ(runs, 1) << recorder_.All();
+}
+
+// A sample opened from the start window: the warning offers Save As at
+// once, in the user's own folder (the home folder, later the folder last
+// saved in), never among the samples. Saved there, the calculation runs and
+// its listing and modes file lie beside the new data file, in a folder
+// whose name is not ASCII. Cancel in the chooser ends it silently.
+TEST_F(CalculateRun, TheSampleWarningOffersSaveAsAndThenCalculates)
+{
+    calculation_test_stages.calculate_and_refine = CountingStage;
+    inner_stage = CalculateAndRefine;
+    saved_.Keep(write_modes_text, modes_file_named_after_data);
+    write_modes_text = 1;
+    Panel()->LoadSettings();
+    Panel()->TransferDataToWindow();
+    const std::string program = dir_.File("program");
+    std::filesystem::create_directories(program + "/samples");
+    const std::string sample = program + "/samples/water.qnr";
+    std::filesystem::copy_file(sample_, sample);
+    program_folder = program;
+    const std::string home = dir_.File("home");
+    std::filesystem::create_directories(home + "/\xe6\x95\xb0\xe6\x8d\xae"); // 数据
+    ScopedVariable home_variable("HOME", home);
+    const std::string saved = home + "/\xe6\x95\xb0\xe6\x8d\xae/saved.qnr";
+    saved_.Keep(last_saved_folder);
+    last_saved_folder.clear();
+
+    struct Step {
+        const char* name;
+        int answer;           // to the warning
+        std::string chosen;   // in the chooser; empty: Cancel
+    };
+    for (const Step& step : {Step{"No", wxNO, ""}, Step{"Yes, then Cancel", wxYES, ""}, Step{"Yes, saved", wxYES, saved}}) {
+        SCOPED_TRACE(step.name);
+        SetCurrentDocument(sample);
+        recorder_.Clear();
+        runs = 0;
+        recorder_.Answer(step.answer);
+        wxString start;
+        if (step.answer == wxYES) {
+            wxTEST_DIALOG(Calculate(), FileDialogAnswer(FromPath(step.chosen), [&](wxFileDialog* d) {
+                              start = d->GetDirectory();
+                          }, step.chosen.empty() ? wxID_CANCEL : wxID_OK));
+        } else {
+            Calculate();
+        }
+        ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+        EXPECT_EQ(recorder_.entries[0].caption, "Warning");
+        if (step.answer == wxYES) {
+            EXPECT_EQ(ToPath(start), home);
+        }
+        if (step.chosen.empty()) {
+            EXPECT_EQ(runs, 0);
+            EXPECT_EQ(current_file_path, sample);
+            continue;
+        }
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(current_file_path, saved);
+        EXPECT_EQ(ReadWholeFile(saved).substr(0, 5), ReadWholeFile(sample).substr(0, 5));
+        std::string name = saved;
+        const std::string listing = ReplaceFileExtension(name, ".qnd");
+        EXPECT_TRUE(Contains(ReadWholeFile(listing), "File: " + saved));
+        // The modes file of the run is named beside it too.
+        EXPECT_EQ(modes_file_path, ReplaceFileExtension(name, ".mds"));
+        // The listing shows in its window (its bytes, the name among them).
+        ASSERT_TRUE(main_frame->output_window_open);
+        EXPECT_EQ(main_frame->output_window->Path(), listing);
+        const std::string shown = Bytes(main_frame->output_window->TextField()->GetValue());
+        EXPECT_TRUE(Contains(shown, "File: " + saved)) << shown;
+        EXPECT_TRUE(Contains(shown, "3906.2")) << shown;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program + "/samples"),
+                            std::filesystem::directory_iterator()),
+              1) << "nothing is written among the samples";
+
+    // The next sample's Save As starts where the user saved last.
+    SetCurrentDocument(sample);
+    recorder_.Clear();
+    recorder_.Answer(wxYES);
+    wxString start;
+    wxTEST_DIALOG(Calculate(), FileDialogAnswer("", [&](wxFileDialog* d) { start = d->GetDirectory(); }, wxID_CANCEL));
+    EXPECT_EQ(ToPath(start), FolderPart(saved));
 }
 
 // What escapes the run (here memory that runs out where the solver would

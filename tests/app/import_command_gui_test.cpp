@@ -27,6 +27,7 @@
 #include <wx/frame.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,23 +220,50 @@ TEST_F(ImportRun, AnImportedFileBecomesTheDocument)
     EXPECT_EQ(import_list_choice, 0);
 }
 
-TEST_F(ImportRun, TheStartWindowImportsTheFormatChosenBesideItsButton)
+namespace {
+
+// Rock salt, written to name (below the test's folder), imported with the
+// start window's Import button and format position 3.
+void ImportSaltFromTheStartWindow(const TempDir& dir, const std::string& name)
 {
-    MadeUpReaderSlot slot(3);
-    const std::string file = dir_.Write("salt.cif", "CELL 5.64 5.64 5.64 90 90 90\nNUMBER 225\nATOM Na1 0 0 0\n"
-                                                    "ATOM Cl1 0.5 0.5 0.5\n");
+    const std::string file = dir.Write(name, "CELL 5.64 5.64 5.64 90 90 90\nNUMBER 225\nATOM Na1 0 0 0\n"
+                                              "ATOM Cl1 0.5 0.5 0.5\n");
     init_frame->panel->import_choice->SetSelection(3);
     ReportRecorder rec;
     rec.SetDefaultAnswer(wxOK);
-    {
-        ModalScript script(&rec);
-        script.On(kOptions, Press(wxID_OK));
-        script.Answer("Import CIF File", wxID_OK, GivePath(file));
-        ClickButton(init_frame, ID_START_IMPORT_BUTTON);
-        PumpEvents();
-    }
+    ModalScript script(&rec);
+    script.On(kOptions, Press(wxID_OK));
+    script.Answer("Import CIF File", wxID_OK, GivePath(file));
+    ClickButton(init_frame, ID_START_IMPORT_BUTTON);
+    PumpEvents();
+}
+
+} // namespace
+
+TEST_F(ImportRun, TheStartWindowImportsTheFormatChosenBesideItsButton)
+{
+    MadeUpReaderSlot slot(3);
+    ImportSaltFromTheStartWindow(dir_, "salt.cif");
     ASSERT_NE(main_frame, nullptr);
     EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [salt.qnr]");
+    EXPECT_EQ(space_group_number, 225);
+}
+
+// An import file in a folder whose name is not ASCII: the chooser gives
+// the system's name, and the document, its folder, the title and the recent
+// files name the data file beside it.
+TEST_F(ImportRun, AFileInAFolderBeyondAsciiImportsThroughTheChooser)
+{
+    MadeUpReaderSlot slot(3);
+    const std::string folder = dir_.File("\xe6\x95\xb0\xe6\x8d\xae");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ImportSaltFromTheStartWindow(dir_, "\xe6\x95\xb0\xe6\x8d\xae/M\xc3\xb6" "bel.cif");
+    ASSERT_NE(main_frame, nullptr);
+    const std::string document = folder + "/M\xc3\xb6" "bel.qnr";
+    EXPECT_EQ(current_file_path, document);
+    EXPECT_EQ(data_folder, folder);
+    EXPECT_EQ(main_frame->GetTitle(), wxString::FromUTF8("QUELTAN [M\xc3\xb6" "bel.qnr]"));
+    EXPECT_EQ(file_history.GetHistoryFile(0), wxString::FromUTF8(document));
     EXPECT_EQ(space_group_number, 225);
 }
 

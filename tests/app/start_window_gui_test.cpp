@@ -6,8 +6,11 @@
 #include "app/app_gui_globals_gui.h"
 #include "app/document_commands.h"
 #include "app/init_frame.h"
+#include "app/main_frame.h"
+#include "app/main_panel.h"
 #include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "import/import_formats.h"
 #include "model/tables.h"
 #include "support/file_dialog_answer.h"
@@ -228,6 +231,83 @@ TEST_F(ProgramRun, DataFilePathSplitAtABlankIsJoined)
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     Finish();
     EXPECT_NE(ConfigText().find("x.QnR"), std::string::npos);
+}
+
+// A data file named on the command line opens as File > Open opens it: the
+// document and its folder (where the choosers and the printer's file
+// start), the recent files, the title and the Control window's file name.
+// File names beyond ASCII (the system's UTF-8) go whole through both roads,
+// into the configuration and back through the recent-file list, and Save As
+// writes into such a folder.
+TEST_F(ProgramRun, CommandLineOpensAsFileOpenDoesWithNamesBeyondAscii)
+{
+    const std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    const struct {
+        const char* name;
+        bool command_line;
+        std::string folder;
+        std::string file;
+    } roads[] = {
+        {"command line, M\xc3\xb6" "bel", true, dir_.File("M\xc3\xb6" "bel"), "w\xc3\xa4sser.qnr"},
+        {"File > Open, M\xc3\xb6" "bel", false, dir_.File("M\xc3\xb6" "bel"), "w\xc3\xa4sser.qnr"},
+        {"command line, \xe6\x95\xb0\xe6\x8d\xae", true, dir_.File("\xe6\x95\xb0\xe6\x8d\xae"), "water.qnr"},
+        {"File > Open, \xe6\x95\xb0\xe6\x8d\xae", false, dir_.File("\xe6\x95\xb0\xe6\x8d\xae"), "water.qnr"},
+    };
+    const std::string elsewhere = dir_.File("elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        mkdir(road.folder.c_str(), 0755);
+        const std::string path = dir_.Write(road.folder.substr(dir_.path().size() + 1) + "/" + road.file, water);
+        // The last run left its folder elsewhere.
+        data_folder = data_folder_string = elsewhere;
+        ReportRecorder rec;
+        finished_ = false;
+        if (road.command_line) {
+            StartWith({path});
+        } else {
+            Start();
+            wxTEST_DIALOG(ClickButton(init_frame, ID_START_OPEN_BUTTON), FileDialogAnswer(FromPath(path)));
+            PumpEvents();
+        }
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        ASSERT_NE(main_frame, nullptr);
+        EXPECT_EQ(current_file_path, path);
+        EXPECT_EQ(current_file_name, road.file);
+        EXPECT_EQ(data_folder, road.folder);
+        EXPECT_EQ(data_folder_string, road.folder);
+        EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [" + wxString::FromUTF8(road.file) + "]");
+        wxWindow* label = main_frame->control_panel->FindWindow(ID_PANEL_FILE_NAME);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetLabel(), wxString::FromUTF8(path));
+        ASSERT_GE(file_history.GetCount(), 1u);
+        EXPECT_EQ(file_history.GetHistoryFile(0), wxString::FromUTF8(path));
+        EXPECT_EQ(data_state, 1);
+        EXPECT_FALSE(data_modified);
+        EXPECT_EQ(input_atom_count, 2);
+
+        // Save As into the folder.
+        const std::string saved = road.folder + "/saved " + road.file;
+        wxCommandEvent save_as(wxEVT_MENU, ID_MAIN_SAVE_AS);
+        save_as.SetEventObject(main_frame);
+        wxTEST_DIALOG(main_frame->GetEventHandler()->ProcessEvent(save_as), FileDialogAnswer(FromPath(saved), [&](wxFileDialog* d) {
+                          EXPECT_EQ(d->GetDirectory(), wxString::FromUTF8(road.folder));
+                          EXPECT_EQ(d->GetFilename(), wxString::FromUTF8(road.file));
+                      }));
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        EXPECT_EQ(ReadWholeFile(saved).substr(0, 12), water.substr(0, 12));
+        EXPECT_EQ(current_file_path, saved);
+
+        // The recent-file list opens the first file again.
+        ASSERT_GE(file_history.GetCount(), 2u);
+        EXPECT_EQ(file_history.GetHistoryFile(1), wxString::FromUTF8(path));
+        OpenRecentFile(ID_RECENT_FILE_FIRST + 1);
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        EXPECT_EQ(current_file_path, path);
+        data_modified = false;
+        Finish();
+        EXPECT_NE(ConfigText().find(path), std::string::npos) << ConfigText();
+    }
 }
 
 TEST_F(ProgramRun, RelativeNameMeansTheFolderTheProgramWasStartedIn)

@@ -102,3 +102,57 @@ TEST(FileChooser, ReadStartsInTheSamplesFolderTheFirstTime)
     data_folder.clear();
     data_folder_string.clear();
 }
+
+// Folders and files whose names are not ASCII (the system's UTF-8): the
+// chooser starts in the folder, proposes the name, and gives back the path
+// the system holds, for reading and for writing.
+struct ChooserFolderCase {
+    const char* name;
+    int mode;
+    std::string folder;
+    std::string file;
+};
+
+void PrintTo(const ChooserFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class ChooserFolders : public ::testing::TestWithParam<ChooserFolderCase> {};
+
+TEST_P(ChooserFolders, StartInTheFolderAndGiveBackTheSystemsName)
+{
+    const ChooserFolderCase& c = GetParam();
+    TempDir dir;
+    char start[4096];
+    ASSERT_TRUE(getcwd(start, sizeof start));
+    const std::string folder = dir.File(c.folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = dir.Write(c.folder + "/" + c.file, "FFLG\n");
+    const std::string saved_folder = data_folder, saved_string = data_folder_string;
+    data_folder = data_folder_string = folder;
+    std::string chosen_path;
+    wxString shown_folder, proposed;
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = ChooseFile(c.mode, "Read a Force File", "frc", "Force Files", chosen_path, c.file),
+                  FileDialogAnswer(wxString::FromUTF8(path), [&](wxFileDialog* d) {
+                      shown_folder = d->GetDirectory();
+                      proposed = d->GetFilename();
+                  }));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(chosen_path, path);
+    EXPECT_EQ(shown_folder, wxString::FromUTF8(folder));
+    if (c.mode == kChooseWrite) {
+        EXPECT_EQ(proposed, wxString::FromUTF8(c.file));
+    }
+    EXPECT_EQ(data_folder, folder);
+    ASSERT_EQ(chdir(start), 0);
+    data_folder = saved_folder;
+    data_folder_string = saved_string;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesBeyondAscii, ChooserFolders,
+    ::testing::Values(
+        ChooserFolderCase{"ReadUmlauts", kChooseRead, "M\xc3\xb6" "bel", "w\xc3\xa4sser.frc"},
+        ChooserFolderCase{"WriteUmlauts", kChooseWrite, "M\xc3\xb6" "bel", "w\xc3\xa4sser.frc"},
+        ChooserFolderCase{"ReadChinese", kChooseRead, "\xe6\x95\xb0\xe6\x8d\xae", "saved.frc"},
+        ChooserFolderCase{"WriteChinese", kChooseWrite, "\xe6\x95\xb0\xe6\x8d\xae", "\xe6\x95\xb0.frc"}),
+    [](const ::testing::TestParamInfo<ChooserFolderCase>& info) { return std::string(info.param.name); });

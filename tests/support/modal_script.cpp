@@ -120,7 +120,7 @@ DialogAction GivePath(const std::string& path)
     return [path](wxDialog& dialog) {
         auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
         ASSERT_NE(chooser, nullptr) << "not a file dialog";
-        SetFileDialogPath(chooser, wxString::From8BitData(path.c_str()));
+        SetFileDialogPath(chooser, wxString(path.c_str(), wxConvFile));   // a file name of the system
     };
 }
 

@@ -523,10 +523,6 @@ void Czmatrix::OnShowResults(wxCommandEvent&)
     const std::string path = RunFilePath(kZmatrixListingName);
     if (!WriteZmatrixListing(path))
         return;
-    if (zmatrix_listing_open && zmatrix_listing_window) {
-        zmatrix_listing_window->LoadFile(path);
-        return;
-    }
-    zmatrix_listing_window =
-        new TextFrame(listing_window_geometry, &zmatrix_listing_open, path, this, wxID_ANY, kZmatrixListingTitle);
+    ShowTextWindow(zmatrix_listing_window, zmatrix_listing_open, listing_window_geometry, path, this,
+                   kZmatrixListingTitle);
 }
