@@ -240,6 +240,9 @@ struct TypingCase {
     std::string expected = {};
     // The dialogs that OK leads to, in order.
     Path after_ok = {};
+    // The button the user clicks first (New of a record editor: the new
+    // record's field takes the typing), none when 0.
+    int clicked_first = 0;
 };
 
 class LayoutFixture;
@@ -675,6 +678,16 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
     ASSERT_TRUE(WaitFor([dialog] { return dialog->IsActive(); }, 10000, PumpEvents)) << "never active";
     WaitFor([dialog] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
             5000, PumpEvents);
+    wxUIActionSimulator user;
+    if (typing_->clicked_first) {
+        wxWindow* button = dialog->FindWindow(typing_->clicked_first);
+        ASSERT_NE(button, nullptr);
+        const wxRect r = button->GetScreenRect();
+        user.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        PumpEvents();
+        user.MouseClick();
+        WaitFor([button] { return wxWindow::FindFocus() && wxWindow::FindFocus() != button; }, 1000, PumpEvents);
+    }
     wxWindow* focus = wxWindow::FindFocus();
     ASSERT_NE(focus, nullptr);
     ASSERT_EQ(wxGetTopLevelParent(focus), dialog) << "the focus is in another window";
@@ -690,7 +703,6 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
 
     // The user types over what the field holds and presses Enter, on the
     // display as keys.
-    wxUIActionSimulator user;
     const std::string typed = typing_->typed;
     if (!typed.empty()) {
         user.Text(typed.c_str());
@@ -738,6 +750,9 @@ std::string Number(double value) { return FormatString("%g", value); }
 
 void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.dialog; }
 
+// New of the record editors.
+constexpr int kNewRecord = 8728;
+
 const TypingCase kTypingCases[] = {
     {"TitleAxes", "Title (80 chrs):", "Typed Title", [] { return std::string(model_title); }, "Typed Title"},
     {"AtomsWindowMode", "", ""},
@@ -766,6 +781,10 @@ const TypingCase kTypingCases[] = {
     // Before a calculation the table is empty: a file is all there is to type.
     {"Observed", "File:", "water.frq"},
     {"ObservedCalculated", "Observed", "1234.5"},
+    // New in the record editors: the new record is typed from its first field.
+    {"InputAtoms", "Label", "Q8", [] { return input_atoms[input_atom_count - 1].label; }, "Q8", {}, kNewRecord},
+    {"AtomTypes", "Type", "77", {}, {}, {}, kNewRecord},
+    {"Bonds", "Force", "2.5", [] { return Number(bond_specs[bond_specs.count - 1].force); }, "2.5", {}, kNewRecord},
     {"Bonds", "Force", "4.25", [] { return Number(bond_specs[0].force); }, "4.25"},
     {"Angles", "Force", "0.75", [] { return Number(angle_specs[0].force); }, "0.75"},
     {"TauAngles", "Force", "0.125"},
@@ -825,7 +844,10 @@ TEST_P(DialogKeys, TheFocusStartsOnTheFieldTypedFirstAndEnterIsOk)
     }
 }
 
-std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info) { return info.param.dialog; }
+std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info)
+{
+    return std::string(info.param.dialog) + (info.param.clicked_first ? "AfterClick" : "");
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kTypingCases), TypingCaseName);
 
