@@ -84,6 +84,8 @@ bool Cbasic::Run(wxWindow* parent)
     BindCheckBox(ID_HIDDEN_OPTION1, &basic_hidden_option1_);
     BindCheckBox(ID_HIDDEN_OPTION2, &basic_hidden_option2_);
     Bind(wxEVT_BUTTON, &Cbasic::OnBrowseSound, this, ID_BROWSE);
+    // The first field of the parameters' column, not the list font's size.
+    SetFirstField(FindWindow(ID_DISPLACEMENT_SCALE));
 
     if (RunModal() != wxID_OK)
         return false;

@@ -292,24 +292,41 @@ void Validialog::OnInitDialog(wxInitDialogEvent&)
     TransferDataToWindow();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     FitControlsToContent(this);
+    // After the fill (a field focused before it would show its new text
+    // unselected, the caret at its start) and after the controls may have
+    // moved into a scrolled panel.
+    PlaceFirstFocus();
+}
+
+void Validialog::PlaceFirstFocus()
+{
+    auto usable = [this](wxWindow* w) {
+        return w && wxGetTopLevelParent(w) == this && w->IsShownOnScreen() && w->IsEnabled();
+    };
+    wxWindow* focus = first_field_;
+    if (!usable(focus))
+        focus = focus_placed_;
+    if (!usable(focus))
+        focus = FirstField(this);
+    // Else OK, so that Enter is OK (the toolkit would give the focus to the
+    // first control made, often Help).
+    if (!usable(focus))
+        focus = FindWindow(wxID_OK);
+    if (usable(focus))
+        FocusAndSelect(focus);
 }
 
 int Validialog::RunModal()
 {
-    auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton);
-    if (ok)
+    if (auto* ok = wxDynamicCast(FindWindow(wxID_OK), wxButton))
         ok->SetDefault();
-    // The focus starts on the first field, else on OK, so that Enter is OK
-    // (the toolkit would give it to the first control made, often Help). A
-    // dialog that placed the focus itself keeps it.
-    wxWindow* focus = FindFocus();
-    if (!focus || wxGetTopLevelParent(focus) != this) {
-        if (wxWindow* field = FirstField(this))
-            field->SetFocus();
-        else if (ok)
-            ok->SetFocus();
-    }
-    return ShowModal();
+    // A dialog that placed the focus before the run keeps it.
+    focus_placed_ = FindFocus();
+    if (focus_placed_ && wxGetTopLevelParent(focus_placed_) != this)
+        focus_placed_ = nullptr;
+    const int end = ShowModal();
+    focus_placed_ = nullptr;
+    return end;
 }
 
 void Validialog::OnHelp(wxCommandEvent&) { ShowHelpPage(help_page_); }
@@ -408,6 +425,15 @@ Valipanel::Valipanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 // ---------------------------------------------------------------------------
 // Layout helpers
 // ---------------------------------------------------------------------------
+
+void FocusAndSelect(wxWindow* field)
+{
+    if (!field)
+        return;
+    field->SetFocus();
+    if (auto* entry = dynamic_cast<wxTextEntry*>(field); entry && entry->IsEditable())
+        entry->SelectAll();
+}
 
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, int id, const wxString& label)
 {

@@ -98,10 +98,15 @@ public:
     static void InjectCreateFailure(bool fail = true) { create_failure_injected_ = fail; }
 
     // Runs modally with the OK button (if any) as the default button, Enter
-    // pressing it, and the focus on the first text field (else on OK) unless
-    // the dialog placed it; returns the id that ended the run (wxID_OK,
-    // wxID_CANCEL).
+    // pressing it; returns the id that ended the run (wxID_OK, wxID_CANCEL).
+    // Once the values are in the fields the focus goes to the field named
+    // by SetFirstField, else to the one the dialog focused before the run,
+    // else to the first text field made, else to OK; a text there is
+    // selected, so that what the user types replaces it.
     int RunModal();
+    // Names the field the user types first (none when null): the one the
+    // user comes to the dialog for, which need not be the first one made.
+    void SetFirstField(wxWindow* field) { first_field_ = field; }
 
     // Shows the dialog's help page (the Help button, id 18435).
     void OnHelp(wxCommandEvent& event);
@@ -129,7 +134,12 @@ public:
     const wxString& LabelText() const { return label_text_; }
 
 private:
+    // Puts the focus where RunModal says, as the dialog shows.
+    void PlaceFirstFocus();
+
     static inline bool create_failure_injected_ = false;
+    wxWindow* first_field_ = nullptr;
+    wxWindow* focus_placed_ = nullptr;
     std::string help_page_;
     int label_width_ = 0;
     wxString label_text_;
@@ -149,6 +159,10 @@ public:
 // toolkit's transfer stops at the first).
 void ForEachFieldValidator(wxWindow* window, const std::vector<wxWindow*>& fields,
                            const std::function<void(wxValidator&)>& act);
+
+// Gives field the focus and, when it takes text, selects its text, as the
+// user's typing then replaces it (the program's fields hold one value each).
+void FocusAndSelect(wxWindow* field);
 
 // Layout helpers for building dialogs.
 

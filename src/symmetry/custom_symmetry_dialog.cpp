@@ -82,6 +82,8 @@ bool Csymcu::Run(wxWindow* parent)
     ready_ = true;
     symmetry_list_line = 0;
     FillOperatorList();
+    // The user comes to write the operations: the one selected.
+    SetFirstField(FindWindow(ID_CUSTOM_EDIT));
     if (RunModal() != wxID_OK)
         return false;
 

@@ -50,6 +50,9 @@ bool Csymsp::Run(wxWindow* parent)
     Bind(wxEVT_RADIOBUTTON, &Csymsp::OnSymbolKind, this, ID_SPACE_HM_KIND, ID_SPACE_NUMBER_KIND);
     Bind(wxEVT_LISTBOX_DCLICK, &Csymsp::OnSelect, this, ID_SPACE_LIST);
     ReadHallList();
+    // The user types the symbol of the kind chosen.
+    const int typed_first[] = {ID_SPACE_HM, ID_SPACE_HALL, ID_SPACE_NUMBER};
+    SetFirstField(FindWindow(typed_first[symbol_kind_]));
     if (RunModal() != wxID_OK)
         return false;
     Apply();

@@ -6,12 +6,19 @@
 // sizes the layouts give); a screenshot of each is kept in
 // build/screenshots/layout_<case>.png. The same cases run on a large screen
 // (app_gui_tests) and on a 1024 x 600 one under a window manager
-// (app_small_screen_gui_tests).
+// (app_small_screen_gui_tests). The keys of every dialog are pressed under a
+// window manager on that small screen and on a large one
+// (app_large_screen_keys_gui_tests).
 #include "main_panel_fixture.h"
 
 #include "base/control_layout_gui.h"
+#include "base/utilities.h"
 #include "calc/calculation_driver.h"
+#include "model/force_specs.h"
+#include "model/model_settings.h"
+#include "model/tables.h"
 #include "run/calc_settings.h"
+#include "symmetry/crystal_system.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
 #include "support/modal_script.h"
@@ -26,12 +33,15 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,17 +226,36 @@ void ScrollEveryScrolledPart(wxWindow* window)
     }
 }
 
-class WindowLayout;
+using Path = std::vector<std::pair<std::string, DialogAction>>;
+
+// Per dialog of the layout table, the field a user comes to type in, named
+// as the dialog shows it, what they type there, and what OK stores then.
+struct TypingCase {
+    const char* dialog;  // the case of kDialogCases that opens it
+    const char* field;   // "": a dialog without text to type; OK has the focus
+    const char* typed;
+    // The value stored, read back after OK ({}: OK is caught, and the field
+    // read as shown).
+    std::function<std::string()> stored = {};
+    std::string expected = {};
+    // The dialogs that OK leads to, in order.
+    Path after_ok = {};
+    // The button the user clicks first (New of a record editor: the new
+    // record's field takes the typing), none when 0.
+    int clicked_first = 0;
+};
+
+class LayoutFixture;
 
 struct LayoutCase {
     const char* name;
     // Opens the window or dialog and calls fixture.Examine on it.
-    std::function<void(WindowLayout&)> visit;
+    std::function<void(LayoutFixture&)> visit;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+[[maybe_unused]] void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowLayout : public OpenSample, public ::testing::WithParamInterface<LayoutCase> {
+class LayoutFixture : public OpenSample {
 protected:
     void SetUp() override
     {
@@ -269,7 +298,7 @@ public:
             ExamineKeys(window);
             return;
         }
-        const std::string name = GetParam().name;
+        const std::string name = name_;
         WaitUntilDrawn(window);
         const wxRect area = work_area_of(window);
         EXPECT_TRUE(area.Contains(window->GetScreenRect()))
@@ -289,10 +318,8 @@ public:
             SaveScreenshot(window, "layout_" + name);
     }
 
-    // The keys of a dialog as it opens, under a window manager: the focus
-    // starts on the first field (the first text field Tab comes to: the
-    // order of the controls), or on OK in a dialog without one, never on
-    // Help; Enter presses OK. What OK does is kept from the model: its press is caught.
+    // The keys of a dialog as it opens, under a window manager, as the
+    // typing case typing_ says.
     void ExamineKeys(wxWindow* window);
 
     // The dialog titled title, reached through the command id and the
@@ -308,6 +335,8 @@ public:
             if (then)
                 then(d);
         });
+        for (const auto& [step, act] : after_ok_)
+            script.On(step, act);
         Menu(id);
         PumpEvents();
     }
@@ -361,6 +390,8 @@ public:
         ASSERT_NO_FATAL_FAILURE(CalculateCrystal());
         ModalScript script(&recorder_);
         script.On(title, [this](wxDialog& d) { Examine(&d); });
+        for (const auto& [step, act] : after_ok_)
+            script.On(step, act);
         if (button) {
             ClickButton(atoms_frame, id);
         } else {
@@ -371,9 +402,13 @@ public:
         PumpEvents();
     }
 
+    std::string name_;  // the case's
     bool examined_ = false;
     bool calculated_ = false;
     bool keyboard_ = false;
+    const TypingCase* typing_ = nullptr;
+    // The dialogs that OK of the examined dialog leads to, in order.
+    std::vector<std::pair<std::string, DialogAction>> after_ok_;
     using OpenSample::recorder_;
 
 private:
@@ -391,8 +426,6 @@ private:
     int saved_geometry_[sizeof window_geometry / sizeof window_geometry[0]][5] = {};
 };
 
-using Path = std::vector<std::pair<std::string, DialogAction>>;
-
 // What a case does before its command: nothing, tick the NRVS box, or
 // answer Yes to the question of an empty list.
 enum class Before { Nothing, NrvsOn, AnswerYes, Calculate };
@@ -402,9 +435,9 @@ enum class Before { Nothing, NrvsOn, AnswerYes, Calculate };
 LayoutCase Dialog(const char* name, int id, const std::string& title, Path path = {}, Before before = Before::Nothing,
                   DialogAction then = {})
 {
-    return {name, [=](WindowLayout& f) {
+    return {name, [=](LayoutFixture& f) {
                 if (before == Before::NrvsOn) {
-                    ASSERT_NO_FATAL_FAILURE(WindowLayout::SwitchNrvsOn());
+                    ASSERT_NO_FATAL_FAILURE(LayoutFixture::SwitchNrvsOn());
                 }
                 if (before == Before::AnswerYes)
                     f.recorder_.SetDefaultAnswer(wxYES);
@@ -418,7 +451,7 @@ LayoutCase Dialog(const char* name, int id, const std::string& title, Path path 
 // A case of a dialog of the atoms window.
 LayoutCase AtomsWindowDialog(const char* name, int id, bool button, const std::string& title)
 {
-    return {name, [=](WindowLayout& f) { f.ExamineAtomsWindowDialog(id, button, title); }};
+    return {name, [=](LayoutFixture& f) { f.ExamineAtomsWindowDialog(id, button, title); }};
 }
 
 // The water sample's symmetry is a point group: its dialog comes first,
@@ -434,12 +467,13 @@ DialogAction ChooseSymmetryOption(int item)
     };
 }
 
+#ifndef QUELTAN_DIALOG_KEYS_ONLY
 // The Control window in least-squares mode mode (3 needs the NRVS switch).
 LayoutCase ControlWindowInMode(const char* name, int mode)
 {
-    return {name, [=](WindowLayout& f) {
+    return {name, [=](LayoutFixture& f) {
                 if (mode == 3) {
-                    ASSERT_NO_FATAL_FAILURE(WindowLayout::SwitchNrvsOn());
+                    ASSERT_NO_FATAL_FAILURE(LayoutFixture::SwitchNrvsOn());
                 }
                 // Opened anew at the size a fresh configuration gives it.
                 main_frame->SetSize(500, 400);
@@ -452,7 +486,7 @@ LayoutCase ControlWindowInMode(const char* name, int mode)
 
 const LayoutCase kWindowCases[] = {
     {"StartWindow",
-     [](WindowLayout& f) {
+     [](LayoutFixture& f) {
          main_frame->Close(true);
          PumpEvents();
          ASSERT_NE(init_frame, nullptr);
@@ -464,17 +498,18 @@ const LayoutCase kWindowCases[] = {
     ControlWindowInMode("ControlWindowStepByStep", 2),
     ControlWindowInMode("ControlWindowNrvsIntensity", 3),
     {"AtomsWindow",
-     [](WindowLayout& f) {
+     [](LayoutFixture& f) {
          ASSERT_NO_FATAL_FAILURE(f.CalculateCrystal());
          f.Examine(atoms_frame);
      }},
     {"SpectraWindow",
-     [](WindowLayout& f) {
+     [](LayoutFixture& f) {
          ASSERT_NO_FATAL_FAILURE(f.CalculateCrystal());
          ASSERT_NE(spec_frame, nullptr);
          f.Examine(spec_frame);
      }},
 };
+#endif
 
 const LayoutCase kDialogCases[] = {
     // The atoms window's dialogs.
@@ -505,6 +540,7 @@ const LayoutCase kDialogCases[] = {
     Dialog("Isotopes", ID_ISOTOPES, "Isotopes - Multiple Spectra"),
     Dialog("Species", ID_SPECIES, "Species Data"),
     Dialog("Observed", ID_OBSERVED, "Observed Wavenumbers"),
+    Dialog("ObservedCalculated", ID_OBSERVED, "Observed Wavenumbers", {}, Before::Calculate),
     // Forces.
     Dialog("Bonds", ID_BONDS, "Bond Specifications"),
     Dialog("Angles", ID_ANGLES, "Angle Specifications"),
@@ -536,8 +572,12 @@ const LayoutCase kDialogCases[] = {
     Dialog("ImportChooser", ID_MAIN_IMPORT, "Import a File"),
 };
 
+#ifndef QUELTAN_DIALOG_KEYS_ONLY
+class WindowLayout : public LayoutFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
 TEST_P(WindowLayout, EveryControlLiesInsideItsParentAsItOpens)
 {
+    name_ = GetParam().name;
     GetParam().visit(*this);
     EXPECT_TRUE(examined_) << "the window never opened\n" << recorder_.All();
 }
@@ -552,22 +592,7 @@ std::vector<LayoutCase> EveryWindowAndDialog()
 std::string CaseName(const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(EveryWindowAndDialog()), CaseName);
-
-// The editable text fields below window, shown and enabled, in the order
-// Tab visits them.
-std::vector<wxWindow*> TextFields(wxWindow* window)
-{
-    std::vector<wxWindow*> fields;
-    for (wxWindow* child : window->GetChildren()) {
-        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
-            continue;
-        if (auto* entry = dynamic_cast<wxTextEntry*>(child); entry && entry->IsEditable())
-            fields.push_back(child);
-        const std::vector<wxWindow*> below = TextFields(child);
-        fields.insert(fields.end(), below.begin(), below.end());
-    }
-    return fields;
-}
+#endif
 
 // Catches the buttons pressed in a dialog before the dialog acts on them.
 class ButtonCatcher : public wxEvtHandler {
@@ -576,58 +601,255 @@ public:
     std::vector<int> pressed;
 };
 
-void WindowLayout::ExamineKeys(wxWindow* window)
+// The names a user gives a text field by what the dialog shows beside it:
+// the label on its left on the same line, and the heading above its column
+// (the nearest of each; texts, check boxes, static boxes).
+Lines FieldNames(wxWindow* field)
 {
+    const wxRect f = field->GetScreenRect();
+    wxWindow* left = nullptr;
+    wxWindow* above = nullptr;
+    int left_gap = 0;
+    int above_gap = 0;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        for (wxWindow* w : parent->GetChildren()) {
+            if (w->IsTopLevel() || !w->IsShown())
+                continue;
+            walk(w);
+            if (!wxDynamicCast(w, wxStaticText) && !wxDynamicCast(w, wxCheckBox) && !wxDynamicCast(w, wxRadioButton))
+                continue;
+            if (wxControl::RemoveMnemonics(w->GetLabel()).Trim().Trim(false).empty())
+                continue;
+            const wxRect r = w->GetScreenRect();
+            const int middle = r.y + r.height / 2;
+            if (r.GetRight() <= f.x && middle >= f.y && middle <= f.GetBottom() &&
+                (!left || f.x - r.GetRight() < left_gap)) {
+                left = w;
+                left_gap = f.x - r.GetRight();
+            }
+            const bool over_column = r.x < f.GetRight() && r.GetRight() > f.x;
+            if (r.GetBottom() <= f.y && over_column && (!above || f.y - r.GetBottom() < above_gap)) {
+                above = w;
+                above_gap = f.y - r.GetBottom();
+            }
+        }
+    };
+    walk(wxGetTopLevelParent(field));
+    Lines names;
+    for (wxWindow* w : {left, above})
+        if (w)
+            names.push_back(wxControl::RemoveMnemonics(w->GetLabel()).Trim().Trim(false).utf8_string());
+    // A field framed by a static box alone is known by the box.
+    for (wxWindow* up = field->GetParent(); up && !up->IsTopLevel(); up = up->GetParent())
+        if (auto* box = wxDynamicCast(up, wxStaticBox))
+            names.push_back(box->GetLabelText().utf8_string());
+    return names;
+}
+
+// The names of the field that has the focus: a text field's, or in a table
+// the heading of the cell's column.
+Lines FocusNames(wxWindow* focus)
+{
+    if (dynamic_cast<wxTextEntry*>(focus))
+        return FieldNames(focus);
+    for (wxWindow* w = focus; w && !w->IsTopLevel(); w = w->GetParent())
+        if (auto* grid = wxDynamicCast(w, wxGrid))
+            return {grid->GetColLabelValue(grid->GetGridCursorCol()).utf8_string()};
+    return {};
+}
+
+std::string Named(wxWindow* w) { return Describe(w) + " named " + ::testing::PrintToString(FocusNames(w)); }
+
+// The table that holds w, if any.
+wxGrid* TableOf(wxWindow* w)
+{
+    for (; w && !w->IsTopLevel(); w = w->GetParent())
+        if (auto* grid = wxDynamicCast(w, wxGrid))
+            return grid;
+    return nullptr;
+}
+
+void LayoutFixture::ExamineKeys(wxWindow* window)
+{
+    ASSERT_NE(typing_, nullptr);
     auto* dialog = dynamic_cast<wxDialog*>(window);
-    ASSERT_NE(dialog, nullptr) << GetParam().name << " is no dialog";
+    ASSERT_NE(dialog, nullptr) << name_ << " is no dialog";
     examined_ = true;
     ASSERT_TRUE(WaitFor([dialog] { return dialog->IsActive(); }, 10000, PumpEvents)) << "never active";
     WaitFor([dialog] { return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == dialog; },
             5000, PumpEvents);
+    wxUIActionSimulator user;
+    if (typing_->clicked_first) {
+        wxWindow* button = dialog->FindWindow(typing_->clicked_first);
+        ASSERT_NE(button, nullptr);
+        const wxRect r = button->GetScreenRect();
+        user.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        PumpEvents();
+        user.MouseClick();
+        WaitFor([button] { return wxWindow::FindFocus() && wxWindow::FindFocus() != button; }, 1000, PumpEvents);
+    }
     wxWindow* focus = wxWindow::FindFocus();
     ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(wxGetTopLevelParent(focus), dialog) << "the focus is in another window";
 
-    const std::vector<wxWindow*> fields = TextFields(dialog);
-    wxWindow* first = fields.empty() ? nullptr : fields.front();
-    if (first) {
-        EXPECT_EQ(focus, first) << "the focus is on " << Describe(focus) << ", the first field is "
-                                << Describe(first);
+    const std::string field = typing_->field;
+    if (field.empty()) {
+        EXPECT_EQ(focus->GetId(), wxID_OK) << "the focus is on " << Named(focus);
     } else {
-        EXPECT_EQ(focus->GetId(), wxID_OK) << "the focus is on " << Describe(focus);
+        const Lines names = FocusNames(focus);
+        EXPECT_NE(std::find(names.begin(), names.end(), field), names.end())
+            << "the focus is on " << Named(focus) << ", not on the field \"" << field << "\"";
     }
 
+    // The user types over what the field holds and presses Enter, on the
+    // display as keys.
+    const std::string typed = typing_->typed;
+    if (!typed.empty()) {
+        user.Text(typed.c_str());
+        PumpEvents();
+    }
+    // In a table Enter ends the cell's typing, as in any table; the cell
+    // holds what was typed.
+    if (wxGrid* table = TableOf(focus)) {
+        const int row = table->GetGridCursorRow();
+        const int column = table->GetGridCursorCol();
+        user.Char(WXK_RETURN);
+        PumpEvents();
+        EXPECT_EQ(table->GetCellValue(row, column).utf8_string(), typed) << "typed into " << Named(focus);
+        return;
+    }
+    const bool stores = static_cast<bool>(typing_->stored);
     ButtonCatcher catcher;
-    dialog->PushEventHandler(&catcher);
-    const std::string press = "xdotool key --clearmodifiers Return";
-    EXPECT_EQ(std::system(press.c_str()), 0) << press;
+    // Where OK would leave the test's reach (print, ask for a file) its
+    // press is caught, and the field is read as the user sees it.
+    if (!stores)
+        dialog->PushEventHandler(&catcher);
+    auto* entry = dynamic_cast<wxTextEntry*>(focus);
+    const std::string shown = entry ? entry->GetValue().utf8_string() : std::string();
+    user.Char(WXK_RETURN);
     // A dialog without OK (the Z-matrix builder ends by its commands) has
     // no default button: Enter presses none.
     const bool has_ok = dialog->FindWindow(wxID_OK) != nullptr;
+    if (stores) {
+        EXPECT_TRUE(WaitFor([dialog] { return !dialog->IsModal(); }, 5000, PumpEvents))
+            << "Enter did not end the dialog; the focus on " << Named(focus);
+        return;
+    }
     WaitFor([&catcher] { return !catcher.pressed.empty(); }, has_ok ? 5000 : 1000, PumpEvents);
     dialog->PopEventHandler();
     EXPECT_EQ(catcher.pressed, has_ok ? std::vector<int>{wxID_OK} : std::vector<int>{})
-        << "Enter with the focus on " << Describe(focus);
+        << "Enter with the focus on " << Named(focus);
+    if (!typed.empty() && entry) {
+        EXPECT_EQ(shown, typed) << "typed into " << Named(focus);
+    }
 }
 
 #ifdef QUELTAN_LAYOUT_UNDER_WINDOW_MANAGER
 
-// The keys of every dialog, pressed on the display as a user presses them.
-class DialogKeys : public WindowLayout {
+std::string Number(double value) { return FormatString("%g", value); }
+
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.dialog; }
+
+// New of the record editors.
+constexpr int kNewRecord = 8728;
+
+const TypingCase kTypingCases[] = {
+    {"TitleAxes", "Title (80 chrs):", "Typed Title", [] { return std::string(model_title); }, "Typed Title"},
+    {"AtomsWindowMode", "", ""},
+    {"AtomsWindowParams", "Scale to fraction of window:", "0.75"},
+    {"AtomsWindowPrint", "Size:", "12"},
+    {"AtomsWindowRaster", "Across", "640"},
+    {"AtomsWindowMetafile", "Across", "640"},
+    {"AtomsWindowPostScript", "Size:", "12"},
+    {"RotateOnCartesianAxis", "Angle (deg.):", "30"},
+    {"RotateOnStructureVector", "Structure vector components (integers)", "2"},
+    {"AlignFaceOrVector", "Indices of face (hkl)", "2"},
+    {"CurrentOrientation", "", ""},
+    {"ContinuousRotation", "Increment (degrees):", "7.5"},
+    {"SaveGraphicsWindow", "", ""},
+    {"PointGroup", "Read .sym file :", "groups.sym"},
+    {"SymmetryOption", "", ""},
+    {"SpaceGroup", "H-M Symbol:", "P 1"},
+    {"CustomSymmetry", "Edit selected operation", "-X,-Y,Z;"},
+    {"Rotations", "x-axis:", "12.5", [] { return Number(pre_rotation_angles[0]); }, "12.5"},
+    {"InputAtoms", "Label", "Q7", [] { return input_atoms[0].label; }, "Q7"},
+    {"Coordination", "Distance limit , central-ligand (A):", "2.5"},
+    {"ZMatrix", "Label", "Q7"},
+    {"AtomTypes", "Type", "77"},
+    {"Isotopes", "Type", "9", [] { return Number(isotope_types[1][0]); }, "9"},
+    {"Species", "", ""},
+    // Before a calculation the table is empty: a file is all there is to type.
+    {"Observed", "File:", "water.frq"},
+    {"ObservedCalculated", "Observed", "1234.5"},
+    // New in the record editors: the new record is typed from its first field.
+    {"InputAtoms", "Label", "Q8", [] { return input_atoms[input_atom_count - 1].label; }, "Q8", {}, kNewRecord},
+    {"AtomTypes", "Type", "77", {}, {}, {}, kNewRecord},
+    {"Bonds", "Force", "2.5", [] { return Number(bond_specs[bond_specs.count - 1].force); }, "2.5", {}, kNewRecord},
+    {"Bonds", "Force", "4.25", [] { return Number(bond_specs[0].force); }, "4.25"},
+    {"Angles", "Force", "0.75", [] { return Number(angle_specs[0].force); }, "0.75"},
+    {"TauAngles", "Force", "0.125"},
+    {"PsiAngles", "Force", "0.125"},
+    {"ManualBonds", "Force", "0.125"},
+    {"ManualAngles", "Force", "0.125"},
+    {"ManualTauAngles", "Force", "0.125"},
+    {"ManualPsiAngles", "Force", "0.125"},
+    {"UreyBradley", "", ""},
+    {"AutomaticInteractions", "Force", "0.125"},
+    {"ManualInteractions", "Force", "0.125"},
+    {"ForceList", "Force", "5.5"},
+    {"CartesianForces", "File:", "forces.txt"},
+    {"ExportSiesta", "a-axis:", "2"},
+    {"BasicParameters", "Scale atomic displacements by factor:", "0.25", [] { return Number(displacement_scale); }, "0.25"},
+    {"Listing", "", ""},
+    {"AtomPlotParameters", "Scale to fraction of window:", "0.75"},
+    {"SpectraParameters", "Minimum transmission, infrared:", "0.5"},
+    {"NrvsParameters", "Active atom type number:", "8"},
+    {"IxsParameters", "Zone:", "2"},
+    {"ReadObservedSpectra", "Data in column:", "2"},
+    {"MeanSquares", "Temperature (K):", "300"},
+    {"ImportChooser", "", ""},
+};
+
+const LayoutCase& OpeningCase(const std::string& name)
+{
+    for (const LayoutCase& c : kDialogCases)
+        if (name == c.name)
+            return c;
+    ADD_FAILURE() << "no dialog case " << name;
+    return kDialogCases[0];
+}
+
+// The keys of every dialog, pressed on the display as a user presses them:
+// the focus starts on the field the user types first, its text selected, so
+// that what they type replaces it; in a dialog without text to type on OK,
+// never on Help; Enter is OK.
+class DialogKeys : public LayoutFixture, public ::testing::WithParamInterface<TypingCase> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(WindowLayout::SetUp());
+        ASSERT_NO_FATAL_FAILURE(LayoutFixture::SetUp());
         keyboard_ = true;
+        typing_ = &GetParam();
+        name_ = GetParam().dialog;
+        after_ok_ = GetParam().after_ok;
     }
 };
 
-TEST_P(DialogKeys, TheFocusStartsOnTheFirstFieldAndEnterIsOk)
+TEST_P(DialogKeys, TheFocusStartsOnTheFieldTypedFirstAndEnterIsOk)
 {
-    GetParam().visit(*this);
+    OpeningCase(name_).visit(*this);
     EXPECT_TRUE(examined_) << "the dialog never opened\n" << recorder_.All();
+    if (GetParam().stored) {
+        EXPECT_EQ(GetParam().stored(), GetParam().expected) << recorder_.All();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kDialogCases), CaseName);
+std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info)
+{
+    return std::string(info.param.dialog) + (info.param.clicked_first ? "AfterClick" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kTypingCases), TypingCaseName);
 
 #endif
 

@@ -39,6 +39,7 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
     Bind(wxEVT_BUTTON, &RecordStepperDialog::OnNext, this, ID_NEXT);
     UpdateTitle();
     fields_ready_ = true;
+    SetFirstField(FindWindow(records_->FirstTextFieldId()));
     if (RunModal() == wxID_OK) {
         records_->Store(selected_);
         return true;
@@ -94,6 +95,9 @@ void RecordStepperDialog::OnNext(wxCommandEvent&)
         new_record_ = true;
     }
     ShowRecord();
+    // A new record is typed from its first field.
+    if (new_record_)
+        FocusAndSelect(FindWindow(records_->FirstTextFieldId()));
 }
 
 wxWindow* RecordStepperDialog::CreateTitleLine(int width)

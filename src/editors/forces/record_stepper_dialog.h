@@ -41,6 +41,8 @@ public:
     virtual bool Differs(int index) = 0;
     // Binds the controls of the fields to the edit copy.
     virtual void Bind(Validialog& dialog) = 0;
+    // The id of the first field that takes typed text (0 for none).
+    virtual int FirstTextFieldId() const = 0;
 };
 
 template <class Record>
@@ -81,6 +83,13 @@ public:
     void Load(int index) override { LoadStepRecord(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
     void Store(int index) override { StoreStepRecord(kind_, edit_, ticks_.get(), (*kind_.table)[index]); }
     bool Differs(int index) override { return StepRecordDiffers(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
+    int FirstTextFieldId() const override
+    {
+        for (const StepField<Record>& f : kind_.fields)
+            if (f.type == StepType::Integer || f.type == StepType::Real || f.type == StepType::ExactReal)
+                return f.id;
+        return 0;
+    }
     void Bind(Validialog& dialog) override
     {
         for (std::size_t i = 0; i < kind_.fields.size(); ++i) {

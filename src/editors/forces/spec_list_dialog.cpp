@@ -51,6 +51,16 @@ wxWindow* CreateFieldControl(wxWindow* parent, const FieldLook& look, bool own_c
 
 wxString Number(int n) { return Text(FormatString("%3d", n)); }
 
+// The first of fields that takes typed text, in window (the force constant
+// of a specification, the first atom type of a tuple).
+wxWindow* FirstTextField(wxWindow* window, const std::vector<FieldLook>& fields)
+{
+    for (const FieldLook& look : fields)
+        if (look.type == FieldType::Real || look.type == FieldType::Integer)
+            return window->FindWindow(look.id);
+    return nullptr;
+}
+
 } // namespace
 
 SpecListDialog::SpecListDialog(std::unique_ptr<SpecListTable> table) : table_(std::move(table))
@@ -110,6 +120,7 @@ bool SpecListDialog::Run(wxWindow* parent)
     tuple_box_ = wxDynamicCast(FindWindow(ID_TUPLE_BOX), wxStaticBox);
     FillRecordList();
     fields_ready_ = true;
+    SetFirstField(FirstTextField(this, look.fields));
 
     const bool ok = RunModal() == wxID_OK;
     fields_ready_ = false;
@@ -406,8 +417,10 @@ void SpecListDialog::OnNewSpec(wxCommandEvent&)
     if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
-    if (AddSpec())
-        ShowRecords();
+    if (!AddSpec())
+        return;
+    ShowRecords();
+    FocusAndSelect(FirstTextField(this, table_->Look().fields));
 }
 
 void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
@@ -436,6 +449,8 @@ void SpecListDialog::OnNewTuple(wxCommandEvent&)
     selected_entry_ = table_->TupleCount(selected_) - 1;
     ShowSelectedEntry();
     ShowRecords();
+    if (!table_->Look().tuple_fields.empty())
+        FocusAndSelect(FindWindow(table_->Look().tuple_fields.front().id));
 }
 
 void SpecListDialog::OnDeleteTuple(wxCommandEvent&)

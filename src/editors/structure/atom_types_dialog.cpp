@@ -85,6 +85,8 @@ bool XTypes::Run(wxWindow* parent)
     for (int id : {ID_TYPE_NUMBER, ID_MASS, ID_CHARGE, ID_USE_CHARGE, ID_RADIUS, ID_RED, ID_GREEN, ID_BLUE, ID_SHADE})
         record_fields.push_back(FindWindow(id));
     SetRecordFields(std::move(record_fields));
+    // The user comes for the types: the type of the one shown.
+    SetFirstField(FindWindow(ID_TYPE_NUMBER));
 
     Bind(wxEVT_BUTTON, &XTypes::OnNew, this, ID_NEW);
     Bind(wxEVT_BUTTON, &XTypes::OnDelete, this, ID_DELETE);
@@ -290,6 +292,7 @@ void XTypes::OnNew(wxCommandEvent&)
         return;
     ShowRecords();
     ShowSwatch();
+    FocusAndSelect(FindWindow(ID_TYPE_NUMBER));
 }
 
 void XTypes::OnDelete(wxCommandEvent&)

@@ -151,6 +151,8 @@ bool XAtoms::Run(wxWindow* parent)
     for (int id : {ID_LABEL, ID_TYPE, ID_X, ID_Y, ID_Z})
         record_fields.push_back(FindWindow(id));
     SetRecordFields(std::move(record_fields));
+    // The user comes for the atoms: the label of the one shown.
+    SetFirstField(FindWindow(ID_LABEL));
 
     Bind(wxEVT_BUTTON, &XAtoms::OnZMatrix, this, ID_ZMATRIX);
     Bind(wxEVT_BUTTON, &XAtoms::OnNew, this, ID_NEW);
@@ -327,8 +329,10 @@ void XAtoms::OnNew(wxCommandEvent&)
     if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
-    if (AddAtom())
-        ShowRecords();
+    if (!AddAtom())
+        return;
+    ShowRecords();
+    FocusAndSelect(FindWindow(ID_LABEL));
 }
 
 void XAtoms::OnDelete(wxCommandEvent&)

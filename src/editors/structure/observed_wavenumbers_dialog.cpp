@@ -181,6 +181,11 @@ bool Cfobs2::Run(int species_index, wxWindow* parent)
     grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &Cfobs2::OnCellClick, this);
     grid_->Bind(wxEVT_KEY_DOWN, &Cfobs2::OnGridKey, this);
     FillGrid();
+    // The user comes to type observed wavenumbers: the first one.
+    if (grid_->GetNumberRows() > 0) {
+        grid_->SetGridCursor(0, kObservedColumn);
+        SetFirstField(grid_->GetGridWindow());
+    }
 
     if (RunModal() != wxID_OK)
         return false;

@@ -94,6 +94,8 @@ bool Czmatrix::Run(wxWindow* parent)
             BindDouble(ID_ORIENTATION_FIRST + 3 * k + c, &orientation_[k][c], false);
     FillGrid();
     UpdateRowControls();
+    // The user comes for the rows: the label of the first.
+    SetFirstField(field_[kLabelColumn][0]);
     return RunModal() == wxID_OK;
 }
 
