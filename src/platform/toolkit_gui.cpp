@@ -45,7 +45,7 @@ namespace {
 void (*display_loss)() = nullptr;
 XIOErrorHandler toolkit_display_handler = nullptr;
 
-extern "C" int OnDisplayLost(Display* display)
+int OnDisplayLost(Display* display)
 {
     if (display_loss) display_loss();
     if (toolkit_display_handler) return toolkit_display_handler(display);
