@@ -230,13 +230,6 @@ int CheckResultFolderHelper()
 }
 const bool check_registered = RegisterTestHelper("result-folder-check", CheckResultFolderHelper);
 
-std::string SelfPath()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 struct FolderAccess {
     const char* name;
     mode_t mode;   // of the data file's folder, which is the user's own
@@ -254,7 +247,7 @@ class ResultFolderAccess : public ::testing::TestWithParam<FolderAccess> {};
 TEST_P(ResultFolderAccess, IsCheckedAsTheUserMeetsIt)
 {
     const FolderAccess& f = GetParam();
-    UnprivilegedRun user(SelfPath());
+    UnprivilegedRun user(TestProgramPath());
     const std::string folder = user.OwnFolder("models");
     const std::string data_file = folder + "/water.qnr";
     std::filesystem::copy_file(SourcePath("data/samples/water.qnr"), data_file);

@@ -44,13 +44,6 @@ int ReportFolderHelper()
 }
 const bool report_registered = RegisterTestHelper("run-folder-report", ReportFolderHelper);
 
-std::string SelfPath()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 // The value of "key=" in a helper's output.
 std::string Value(const std::string& output, const std::string& key)
 {
@@ -70,7 +63,7 @@ std::string RunProgram(const std::string& output_path)
 {
     ScopedVariable helper("QUELTAN_TEST_HELPER", "run-folder-report");
     ChildProcessRequest request;
-    request.arguments = {SelfPath()};
+    request.arguments = {TestProgramPath()};
     request.output_path = output_path;
     EXPECT_TRUE(Succeeded(RunChildProcess(request, {})));
     return ReadWholeFile(output_path);
@@ -199,8 +192,8 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
                                                              {"XDG_RUNTIME_DIR", runtime},
                                                              {"RUN_FOLDER_HOLD", dir.File("release")}};
     // Two runs at once; one of them is killed.
-    SpawnedProcess running({SelfPath()}, environment, dir.File("running.txt"));
-    SpawnedProcess killed({SelfPath()}, environment, dir.File("killed.txt"));
+    SpawnedProcess running({TestProgramPath()}, environment, dir.File("running.txt"));
+    SpawnedProcess killed({TestProgramPath()}, environment, dir.File("killed.txt"));
     ASSERT_TRUE(WaitFor(
         [&] {
             return ReadWholeFile(dir.File("running.txt")).find("failure=") != std::string::npos &&
@@ -278,7 +271,7 @@ TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
     std::map<std::string, std::string> environment = {{"QUELTAN_TEST_HELPER", "run-folder-report"},
                                                       {"XDG_RUNTIME_DIR", runtime},
                                                       {"RUN_FOLDER_HOLD", dir.File("release")}};
-    SpawnedProcess outside({SelfPath()}, environment, dir.File("outside.txt"));
+    SpawnedProcess outside({TestProgramPath()}, environment, dir.File("outside.txt"));
     ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(dir.File("outside.txt")).find("failure=") != std::string::npos; },
                         10000));
     const std::string outside_folder = Value(ReadWholeFile(dir.File("outside.txt")), "folder");
@@ -288,7 +281,7 @@ TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
     // namespace of its own for it.
     std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
     if (geteuid() != 0) command.push_back("--map-root-user");
-    command.push_back(SelfPath());
+    command.push_back(TestProgramPath());
     environment["RUN_FOLDER_HOLD"] = "";
     SpawnedProcess inside(command, environment, dir.File("inside.txt"));
     ASSERT_TRUE(inside.WaitForEnd(20000));
@@ -314,7 +307,7 @@ TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
 // root) cannot tell whose a process is, only that it runs.
 TEST(RunFolder, AStartLeavesTheFoldersOfOtherUsersAndOfTheirRunningProcesses)
 {
-    UnprivilegedRun user(SelfPath());
+    UnprivilegedRun user(TestProgramPath());
     TempDir dir;
     const pid_t ended = EndedProcess();
     const std::string here_boot = ThisBoot(), here_namespace = ThisPidNamespace();
