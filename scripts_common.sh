@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # What building and running the program need (run.sh).
-QUELTAN_PACKAGES="build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libpng-dev zlib1g-dev \
+QUELTAN_PACKAGES="build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-dev libpng-dev zlib1g-dev \
 libopenblas-dev liblapacke-dev fonts-liberation2"
 
 # What the tests add (test.sh, fuzz.sh): GoogleTest and Google Benchmark,

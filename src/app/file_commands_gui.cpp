@@ -117,10 +117,7 @@ void MainFrame::OnExit(wxCommandEvent&)
     } else if (AskQuestion("Are you sure you want to quit " + product_name + "? ", "", wxYES_NO) != wxYES) {
         return;
     }
-    if (init_frame)
-        init_frame->Quit();
-    else
-        Destroy();
+    QuitProgram();
 }
 
 // ---------------------------------------------------------------------------

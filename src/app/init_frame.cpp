@@ -171,11 +171,19 @@ void InitFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
 void InitFrame::OnExit(wxCommandEvent&)
 {
     if (AskSaveChangesBeforeModelCloses())
-        Quit();
+        QuitProgram();
 }
 
 // A forced close, which asks nothing more.
 void InitFrame::Quit() { Close(true); }
+
+void QuitProgram()
+{
+    if (init_frame)
+        init_frame->Quit();
+    else if (main_frame)
+        main_frame->Destroy();
+}
 
 void InitFrame::OnParameterMenu(wxCommandEvent& event) { DispatchParameterMenu(event.GetId() - ID_PARAMETER_MENU_FIRST); }
 

@@ -63,6 +63,10 @@ public:
     void OnImportListed(wxCommandEvent& event);
 };
 
+// File > Exit once its questions are answered, and the end the system asks
+// for: every window closes without asking more and the program ends.
+void QuitProgram();
+
 // Handlers and menu builders shared with the main window (those of every
 // frame are in base/shared_menus_gui.h).
 void OnOpenRecentFile(wxCommandEvent& event);

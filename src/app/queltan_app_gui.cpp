@@ -225,15 +225,11 @@ void InstallProgramMessageBoxes()
 
 bool MyApp::OnInit()
 {
-    // Asked to end by the system, the program closes as a forced quit does:
-    // unsaved changes cannot be asked about and are lost.
+    // Asked to end by the system, the program quits as File > Exit does
+    // once its questions are answered: unsaved changes cannot be asked
+    // about and are lost.
     RemoveRunFolderWhenDisplayIsLost();
-    end_requests_ = WatchForEndRequests([] {
-        if (init_frame)
-            init_frame->Quit();
-        else if (main_frame)
-            main_frame->Destroy();
-    });
+    end_requests_ = WatchForEndRequests(QuitProgram);
     InstallProgramMessageBoxes();
     InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;

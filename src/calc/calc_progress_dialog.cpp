@@ -2,6 +2,7 @@
 
 #include "base/utilities.h"
 #include "calc/calculation_driver.h"
+#include "platform/end_request.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -130,6 +131,10 @@ bool RunCalculationWithProgress(wxWindow* parent, std::string& listing_path)
     bool ok = false;
     {
         wxWindowDisabler others(window);
+        // Asked to end meanwhile, the program stops the run as the user's
+        // abort at a halt poll does, and ends once the run has returned:
+        // the windows and arrays it works with stay until then.
+        RunningWork run([] { calculation_halted = true; });
         ok = RunCalculation(listing_path);
     }
     progress_window = nullptr;

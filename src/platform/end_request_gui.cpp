@@ -1,16 +1,17 @@
 #include "platform/end_request.h"
 
 #include "platform/run_folder.h"
+#include "platform/toolkit.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <vector>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -21,66 +22,13 @@ extern "C" void NoteEndRequest(int signal_number) { requested_signal = signal_nu
 
 const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The toolkit's windows, reached through the toolkit library the program
-// runs with (its functions are looked up, so no toolkit headers are
-// needed). A list node of the toolkit's list type.
-struct ToolkitList {
-    void* data;
-    ToolkitList* next;
-    ToolkitList* prev;
-};
+// How long anything but running work may keep a signalled program.
+constexpr std::chrono::seconds kLongestWait(5);
 
-struct Toolkit {
-    ToolkitList* (*list_toplevels)() = nullptr;
-    void (*free_list)(ToolkitList*) = nullptr;
-    int (*is_modal)(void*) = nullptr;
-    int (*is_visible)(void*) = nullptr;
-    void* (*transient_for)(void*) = nullptr;
-    void (*close)(void*) = nullptr;
-    bool usable = false;
-};
-
-template <typename F> void Look(F& f, const char* name) { f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
-
-const Toolkit& TheToolkit()
+std::vector<const RunningWork*>& Works()
 {
-    static const Toolkit toolkit = [] {
-        Toolkit t;
-        Look(t.list_toplevels, "gtk_window_list_toplevels");
-        Look(t.free_list, "g_list_free");
-        Look(t.is_modal, "gtk_window_get_modal");
-        Look(t.is_visible, "gtk_widget_get_visible");
-        Look(t.transient_for, "gtk_window_get_transient_for");
-        Look(t.close, "gtk_window_close");
-        t.usable = t.list_toplevels && t.free_list && t.is_modal && t.is_visible && t.transient_for && t.close;
-        return t;
-    }();
-    return toolkit;
-}
-
-// Closes the innermost shown modal window (one that no other shown modal
-// window stands over) as its close box would; false when none is shown.
-// The toolkit's own boxes and choosers are among them, which the program's
-// window list does not hold.
-bool CloseInnermostModalWindow()
-{
-    const Toolkit& gtk = TheToolkit();
-    if (!gtk.usable) return false;
-    ToolkitList* all = gtk.list_toplevels();
-    std::vector<void*> modal;
-    for (ToolkitList* w = all; w; w = w->next)
-        if (gtk.is_visible(w->data) && gtk.is_modal(w->data)) modal.push_back(w->data);
-    gtk.free_list(all);
-    for (void* window : modal) {
-        bool innermost = true;
-        for (void* other : modal)
-            if (other != window && gtk.transient_for(other) == window) innermost = false;
-        if (innermost) {
-            gtk.close(window);
-            return true;
-        }
-    }
-    return false;
+    static std::vector<const RunningWork*> works;
+    return works;
 }
 
 [[noreturn]] void EndAtOnce(int signal_number)
@@ -93,13 +41,12 @@ bool CloseInnermostModalWindow()
 
 class EndRequestWatch : public wxTimer {
 public:
-    explicit EndRequestWatch(std::function<void()> close_program) : close_program_(std::move(close_program))
+    explicit EndRequestWatch(std::function<void()> quit_program) : quit_program_(std::move(quit_program))
     {
         for (int s : kEndSignals) {
             struct sigaction before {};
             sigaction(s, nullptr, &before);
-            // A signal the program was started to ignore (nohup, a
-            // background job of a script) stays ignored.
+            // Started to ignore it, the program goes on ignoring it.
             if (before.sa_handler == SIG_IGN) continue;
             struct sigaction action {};
             action.sa_handler = NoteEndRequest;
@@ -127,53 +74,58 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (!asked_) {
             asked_ = true;
-            asked_at_ = now;
+            last_look_ = now;
         }
-        // A window that will not close, or one that keeps coming back,
-        // must not keep a program that was asked to end.
-        if (now - asked_at_ > std::chrono::seconds(5)) EndAtOnce(signal_number);
-        if (CloseInnermostModalWindow()) return;
+        // Work that was halted and has not returned yet is on its way to
+        // the end; anything else that keeps the program (a window that
+        // will not close, or one that keeps coming back) must not keep it
+        // long.
+        if (!waiting_for_work_) kept_ += now - last_look_;
+        last_look_ = now;
+        if (kept_ > kLongestWait) EndAtOnce(signal_number);
+
+        // The copy: a halt may end its work at once.
+        const std::vector<const RunningWork*> works = Works();
+        for (const RunningWork* work : works) work->Halt();
+        const bool closed = CloseInnermostModalWindow();
+        waiting_for_work_ = !closed && !Works().empty();
+        if (closed || !Works().empty()) return;
+        // The program quits from its main loop only, never from inside a
+        // handler that yields to events or runs a loop of its own.
         const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (!loop || !loop->IsMain()) return;
+        if (!loop || !loop->IsMain() || loop->IsYielding()) return;
         closing_ = true;
         Stop();
-        close_program_();
+        quit_program_();
         if (wxTheApp) wxTheApp->ExitMainLoop();
     }
 
 private:
-    std::function<void()> close_program_;
+    std::function<void()> quit_program_;
     bool asked_ = false;
     bool closing_ = false;
-    std::chrono::steady_clock::time_point asked_at_;
+    bool waiting_for_work_ = false;
+    std::chrono::steady_clock::time_point last_look_;
+    std::chrono::steady_clock::duration kept_{0};
 };
 
-using DisplayErrorHandler = int (*)(void*);
-DisplayErrorHandler toolkit_display_handler = nullptr;
-
-extern "C" int OnDisplayLost(void* display)
-{
-    RemoveRunFolder();
-    if (toolkit_display_handler) return toolkit_display_handler(display);
-    _exit(1);
-}
+void RemoveRunFolderOnDisplayLoss() { RemoveRunFolder(); }
 
 } // namespace
 
-std::unique_ptr<wxTimer> WatchForEndRequests(std::function<void()> close_program)
+std::unique_ptr<wxTimer> WatchForEndRequests(std::function<void()> quit_program)
 {
-    return std::make_unique<EndRequestWatch>(std::move(close_program));
+    return std::make_unique<EndRequestWatch>(std::move(quit_program));
 }
 
 int EndRequestSignal() { return requested_signal; }
 
-void RemoveRunFolderWhenDisplayIsLost()
+RunningWork::RunningWork(std::function<void()> halt) : halt_(std::move(halt)) { Works().push_back(this); }
+
+RunningWork::~RunningWork()
 {
-    // The display library's handler is what the toolkit installed when it
-    // opened the display: it tells the user and ends the process.
-    DisplayErrorHandler (*set_handler)(DisplayErrorHandler) = nullptr;
-    Look(set_handler, "XSetIOErrorHandler");
-    if (!set_handler) return;   // no X display
-    const DisplayErrorHandler before = set_handler(OnDisplayLost);
-    if (before != OnDisplayLost) toolkit_display_handler = before;
+    std::vector<const RunningWork*>& works = Works();
+    works.erase(std::remove(works.begin(), works.end(), this), works.end());
 }
+
+void RemoveRunFolderWhenDisplayIsLost() { CallWhenDisplayIsLost(RemoveRunFolderOnDisplayLoss); }

@@ -47,34 +47,87 @@ const char kProcessFile[] = "pid";
 const char kFolderPrefix[] = "queltan-";
 const std::size_t kFolderNameLength = sizeof kFolderPrefix - 1 + 6;   // mkdtemp's XXXXXX
 
-// The process id that the folder name inside parent records; 0 when it
-// records none that can be read (a run of another kind, or one that is
-// being made this moment and has not written it yet). Neither the folder
-// nor the file is reached through a symbolic link.
-pid_t RecordedProcess(int parent, const char* name)
+// The first line of a small file, without its end; empty when it cannot
+// be read.
+std::string FirstLine(const char* path)
 {
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::string();
+    char text[128] = {};
+    const ssize_t n = read(file, text, sizeof text - 1);
+    close(file);
+    if (n <= 0) return std::string();
+    const std::string line(text, static_cast<std::size_t>(n));
+    return line.substr(0, line.find('\n'));
+}
+
+// Where a process id means a process: the boot of the machine (two
+// machines sharing a folder over the network, or one machine after a
+// restart, differ in it) and the process namespace (a container or sandbox
+// on the same machine numbers its processes apart). Each part is empty
+// when the system does not tell it.
+struct ProcessPlace {
+    std::string boot;
+    std::string pid_namespace;
+};
+
+const ProcessPlace& ThisPlace()
+{
+    static const ProcessPlace place = [] {
+        ProcessPlace p;
+        p.boot = FirstLine("/proc/sys/kernel/random/boot_id");
+        struct stat info {};
+        if (stat("/proc/self/ns/pid", &info) == 0) p.pid_namespace = std::to_string(info.st_ino);
+        return p;
+    }();
+    return place;
+}
+
+// The record of a run: its process id and where that id means it, one
+// line each ("1234", the boot id, the namespace's number).
+std::string RunRecord(pid_t pid, const ProcessPlace& place)
+{
+    return std::to_string(pid) + "\n" + place.boot + "\n" + place.pid_namespace + "\n";
+}
+
+// The process id that the folder name inside parent records, when the
+// record names this machine's boot and this process namespace; 0 when it
+// does not, or records nothing that can be read (a run of another kind,
+// one that is being made this moment and has not written it yet, or one of
+// an older version, which recorded the process id alone and could be of
+// another machine). Neither the folder nor the file is reached through a
+// symbolic link.
+pid_t RecordedProcessHere(int parent, const char* name)
+{
+    const ProcessPlace& here = ThisPlace();
+    if (here.boot.empty() || here.pid_namespace.empty()) return 0;
     const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return 0;
     const int file = openat(folder, kProcessFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     close(folder);
     if (file < 0) return 0;
-    char text[24] = {};
+    char text[128] = {};
     const ssize_t n = read(file, text, sizeof text - 1);
     close(file);
-    if (n < 2 || text[n - 1] != '\n') return 0;
+    if (n < 2) return 0;
+    const std::string record(text, static_cast<std::size_t>(n));
+    const std::size_t end = record.find('\n');
+    if (end == 0 || end == std::string::npos || end > 9) return 0;
     long pid = 0;
-    for (ssize_t i = 0; i + 1 < n; ++i) {
-        if (text[i] < '0' || text[i] > '9' || pid > 100000000) return 0;
-        pid = pid * 10 + (text[i] - '0');
+    for (std::size_t i = 0; i < end; ++i) {
+        if (record[i] < '0' || record[i] > '9') return 0;
+        pid = pid * 10 + (record[i] - '0');
     }
+    if (record != RunRecord(static_cast<pid_t>(pid), here)) return 0;
     return static_cast<pid_t>(pid);
 }
 
 // Removes from parent the run folders of the user's programs that are gone
 // (ended by SIGKILL or a crash, which leave their folder behind). Only
-// real folders of the user's own with mode 0700 whose recorded process no
-// longer exists are removed; a symbolic link is never followed, and a
-// folder whose process cannot be told is left alone.
+// real folders of the user's own with mode 0700 whose recorded process, of
+// this machine's boot and this process namespace, no longer exists are
+// removed; a symbolic link is never followed, and a folder whose process
+// cannot be told is left alone.
 void RemoveFoldersOfEndedRuns(const std::string& parent)
 {
     DIR* listing = opendir(parent.c_str());
@@ -88,7 +141,7 @@ void RemoveFoldersOfEndedRuns(const std::string& parent)
         struct stat info {};
         if (fstatat(parent_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 07777) != 0700) continue;
-        const pid_t pid = RecordedProcess(parent_fd, name.c_str());
+        const pid_t pid = RecordedProcessHere(parent_fd, name.c_str());
         if (pid <= 0 || pid == getpid()) continue;
         // EPERM: the process exists (another user's now): it stays.
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;
@@ -102,14 +155,14 @@ void RemoveFoldersOfEndedRuns(const std::string& parent)
     }
 }
 
-// Writes the process id into the new folder, for the start of a later run
-// to tell whether this one is still there.
+// Writes the run's record into the new folder, for the start of a later
+// run to tell whether this one is still there.
 void RecordProcess(const std::string& folder)
 {
     const std::string path = folder + "/" + kProcessFile;
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) return;
-    const std::string text = std::to_string(getpid()) + "\n";
+    const std::string text = RunRecord(getpid(), ThisPlace());
     if (write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         // A folder without a readable record is only never removed by
         // another start; this run removes it at its end all the same.

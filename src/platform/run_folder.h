@@ -7,12 +7,15 @@
 //
 // The folder is made on first use, mode 0700, by mkdtemp inside
 // XDG_RUNTIME_DIR when that is set and is the user's own private folder,
-// else inside TMPDIR, else /tmp. It records the process id of its run (the
-// file "pid"). It is removed, with everything in it, when the process that
-// made it ends; a child made by fork that asks for it gets a folder of its
-// own. A run that could not remove it (ended by SIGKILL, a crash) leaves it
-// to the next start, which removes the folders of the user's runs that are
-// gone.
+// else inside TMPDIR, else /tmp. It records the process id of its run with
+// the machine's boot id and the process namespace (the file "pid"). It is
+// removed, with everything in it, when the process that made it ends; a
+// child made by fork that asks for it gets a folder of its own. A run that
+// could not remove it (ended by SIGKILL, a crash) leaves it to the next
+// start, which removes the folders of the user's runs that are gone: only
+// of runs recorded on the same boot and in the same process namespace (a
+// folder shared by machines over the network, or by a container, holds
+// the folders of runs this start cannot see).
 #pragma once
 
 #include <string>

@@ -12,10 +12,20 @@
 #include "model/tables.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "base/app_globals.h"
+#include "support/other_user.h"
 #include "support/recorder.h"
+#include "support/test_helpers.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,5 +215,68 @@ TEST(CartesianLabel, ThreeTexts)
     EXPECT_STREQ(CartesianForceLabel(2), "Cartesian forces, no bonds");
     EXPECT_STREQ(CartesianForceLabel(7), "Cartesian forces, no bonds");
 }
+
+// A program of its own that checks the folder of the data file that
+// QUELTAN_DATA_FILE names, as Calculate does before a run: tells whether
+// the run may start and what the user was shown.
+int CheckResultFolderHelper()
+{
+    ReportRecorder shown;
+    current_file_path = std::getenv("QUELTAN_DATA_FILE");
+    program_folder = std::getenv("QUELTAN_PROGRAM_FOLDER");
+    const bool ok = CheckResultFolder();
+    std::cout << "ok=" << ok << "\n" << shown.All() << std::flush;
+    return 0;
+}
+const bool check_registered = RegisterTestHelper("result-folder-check", CheckResultFolderHelper);
+
+struct FolderAccess {
+    const char* name;
+    mode_t mode;   // of the data file's folder, which is the user's own
+    const char* reason;   // why it cannot take the results; null: it can
+};
+void PrintTo(const FolderAccess& f, std::ostream* out) { *out << f.name; }
+
+class ResultFolderAccess : public ::testing::TestWithParam<FolderAccess> {};
+
+// The folder of the data file takes the run's results only when the user
+// may write into it and enter it; otherwise Calculate names the folder and
+// the way out before anything runs. The user is not root (nobody, when the
+// test runs as root, whom no permission stops), and the data file a copy
+// in a folder of its own.
+TEST_P(ResultFolderAccess, IsCheckedAsTheUserMeetsIt)
+{
+    const FolderAccess& f = GetParam();
+    UnprivilegedRun user(TestProgramPath());
+    const std::string folder = user.OwnFolder("models");
+    const std::string data_file = folder + "/water.qnr";
+    std::filesystem::copy_file(SourcePath("data/samples/water.qnr"), data_file);
+    user.GiveToUser(data_file);
+    ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
+    int status = 0;
+    const std::string output = user.Run({}, {{"QUELTAN_TEST_HELPER", "result-folder-check"},
+                                             {"QUELTAN_DATA_FILE", data_file},
+                                             {"QUELTAN_PROGRAM_FOLDER", user.OwnFolder("program")},
+                                             {"HOME", user.OwnFolder("home")},
+                                             {"TMPDIR", user.OwnFolder("tmp")},
+                                             {"XDG_RUNTIME_DIR", ""}},
+                                        status);
+    chmod(folder.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    if (!f.reason) {
+        EXPECT_EQ(output, "ok=1\n");
+        return;
+    }
+    EXPECT_EQ(output, "ok=0\n[Warning] A run writes its results beside the data file " + data_file +
+                          ", and its folder " + folder + " cannot be written (" + f.reason +
+                          "). Save the model with Save As (File menu or Control window) into a folder of your own, "
+                          "then Calculate.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Permissions, ResultFolderAccess,
+                         ::testing::Values(FolderAccess{"Writable", 0700, nullptr},
+                                           FolderAccess{"ReadOnly", 0500, "Permission denied"},
+                                           FolderAccess{"WritableButNotEnterable", 0600, "Permission denied"}),
+                         [](const ::testing::TestParamInfo<FolderAccess>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,8 +2,11 @@
 // SIGTERM or SIGHUP (a logout, a `kill`), a SIGINT, or the loss of its
 // display. Each time the program itself is started as a user starts it, on
 // a private X server of the test's own, with a home and a runtime folder of
-// the test's own: it ends, in order, and takes its run folder with it. The
-// help viewer it started ends with it even when it is killed.
+// the test's own: it ends, in order, and takes its run folder with it, also
+// in the middle of a calculation or a continuous rotation. A signal it was
+// started to ignore stays ignored; a window that will not close keeps it
+// only a few seconds. The help viewer it started ends with it even when it
+// is killed.
 #include "support/spawned_process.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
@@ -11,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,20 +75,23 @@ protected:
             if (ProcessExists(viewer)) kill(viewer, SIGKILL);
     }
 
-    // Starts the program with arguments after its path; waits until its
-    // run folder is made and the window titled window_title is shown.
+    // Starts the program with arguments after its path (through launcher,
+    // when there is one, with the environment changed by environment_);
+    // waits until its run folder is made and the window titled
+    // window_title (a pattern) is shown.
     void StartProgram(const std::vector<std::string>& arguments = {},
-                      const std::string& window_title = "QUELTAN Startup Window")
+                      const std::string& window_title = "QUELTAN Startup Window",
+                      const std::vector<std::string>& launcher = {})
     {
-        std::vector<std::string> command = {ProgramDir() + "/queltan"};
+        std::vector<std::string> command = launcher;
+        command.push_back(ProgramDir() + "/queltan");
         command.insert(command.end(), arguments.begin(), arguments.end());
-        program_ = std::make_unique<SpawnedProcess>(
-            command,
-            std::map<std::string, std::string>{{"DISPLAY", server_.Display()},
-                                               {"HOME", home_.path()},
-                                               {"XDG_RUNTIME_DIR", runtime_},
-                                               {"NO_AT_BRIDGE", "1"}},
-            home_.File("output.txt"));
+        std::map<std::string, std::string> environment = {{"DISPLAY", server_.Display()},
+                                                          {"HOME", home_.path()},
+                                                          {"XDG_RUNTIME_DIR", runtime_},
+                                                          {"NO_AT_BRIDGE", "1"}};
+        for (const auto& [name, value] : environment_) environment[name] = value;
+        program_ = std::make_unique<SpawnedProcess>(command, environment, home_.File("output.txt"));
         ASSERT_TRUE(program_->Started());
         ASSERT_TRUE(WaitFor([&] { return !Shown(window_title).empty() || program_->WaitForEnd(0); }, 20000))
             << "no window \"" << window_title << "\"";
@@ -97,8 +107,41 @@ protected:
         return OutputOn(server_.Display(), "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
     }
 
+    // Waits until a window titled title is shown and types keys into it.
+    void TypeInto(const std::string& title, const std::string& keys)
+    {
+        ASSERT_TRUE(WaitFor([&] { return !Shown(title).empty() || program_->WaitForEnd(0); }, 60000))
+            << "no window \"" << title << "\"";
+        ASSERT_FALSE(program_->Ended()) << program_->HowItEnded() << ": " << ReadWholeFile(home_.File("output.txt"));
+        const std::string window = Shown(title);
+        OutputOn(server_.Display(),
+                 "xdotool windowfocus --sync " + window.substr(0, window.find('\n')) + " key " + keys + " 2>/dev/null");
+    }
+
+    // A copy of sample, in a folder of the test's own; its path.
+    std::string OwnCopy(const std::string& sample, const std::string& name)
+    {
+        std::filesystem::create_directories(home_.File("models"));
+        const std::string path = home_.File("models/" + name);
+        std::filesystem::copy_file(SourcePath("data/samples/" + sample), path);
+        return path;
+    }
+
+    // The program ended through its normal exit, as the signal asked: the
+    // exit status tells the signal (a program killed by it would be
+    // reported as ended by the signal), the preferences are stored and the
+    // run folder is gone.
+    void ExpectEndedInOrderBy(int signal_number)
+    {
+        EXPECT_TRUE(WIFEXITED(program_->Status()) && WEXITSTATUS(program_->Status()) == 128 + signal_number)
+            << program_->HowItEnded() << ": " << ReadWholeFile(home_.File("output.txt"));
+        EXPECT_FALSE(Exists(run_folder_)) << run_folder_;
+        EXPECT_TRUE(Exists(home_.File(".QUELTAN"))) << "the preferences were not stored";
+    }
+
     PrivateXServer server_;
     TempDir home_;
+    std::map<std::string, std::string> environment_;
     const std::string runtime_ = home_.File("runtime");
     std::unique_ptr<SpawnedProcess> program_;
     std::string run_folder_;
@@ -116,9 +159,7 @@ void PrintTo(const EndSignal& e, std::ostream* out) { *out << e.name; }
 
 class ProgramEndBySignal : public ProgramEnd, public ::testing::WithParamInterface<EndSignal> {};
 
-// The program ends through its normal exit: the exit status tells the
-// signal (a program killed by it would be reported as ended by the signal),
-// the preferences are stored and the run folder is gone.
+// The program ends through its normal exit.
 TEST_P(ProgramEndBySignal, EndsInOrderAndRemovesItsRunFolder)
 {
     const EndSignal& e = GetParam();
@@ -130,10 +171,7 @@ TEST_P(ProgramEndBySignal, EndsInOrderAndRemovesItsRunFolder)
     ASSERT_TRUE(Exists(run_folder_));
     program_->Signal(e.signal_number);
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(program_->Status()) && WEXITSTATUS(program_->Status()) == 128 + e.signal_number)
-        << program_->HowItEnded();
-    EXPECT_FALSE(Exists(run_folder_)) << run_folder_;
-    EXPECT_TRUE(Exists(home_.File(".QUELTAN"))) << "the preferences were not stored";
+    ExpectEndedInOrderBy(e.signal_number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
@@ -143,6 +181,149 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
                                            EndSignal{"TerminateWithAnErrorBoxOpen", SIGTERM, true},
                                            EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true}),
                          [](const ::testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
+
+// Rock salt as a cell of 2 x 2 x 2 conventional cells without symmetry (P1,
+// 64 atoms, 189 modes of one species) into path: its calculation takes
+// seconds. The sample's other records stay.
+void WriteLargeCell(const std::string& path)
+{
+    constexpr int kCells = 2;
+    constexpr double kEdge = 5.6402;
+    std::istringstream sample(ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
+    std::ofstream out(path);
+    bool species_written = false;
+    for (std::string line; std::getline(sample, line);) {
+        const std::string key = line.substr(0, 4);
+        if (key == "FLG2") {
+            out << "FLG2 2 0 0 1 1 1 1 P\n";   // point group C1, a primitive lattice
+        } else if (key == "SYM1") {
+            out << "SYM1 1 0 0 1 1 0 0 1 2 0 1 0\n";
+        } else if (key == "SSTR") {
+            out << "SSTR C1 1 1\n";
+        } else if (key == "INTN") {
+            out << "INTN P_1\n";
+        } else if (key == "HALL") {
+            out << "HALL P 1\n";
+        } else if (key == "OPER") {
+            if (line.rfind("OPER X,Y,Z;", 0) == 0) out << line << "\n";
+        } else if (key == "CELL") {
+            out << "CELL " << kEdge * kCells << " " << kEdge * kCells << " " << kEdge * kCells
+                << " 1.570796 1.570796 1.570796\n";
+        } else if (key == "SPFL") {
+            if (!species_written) out << line << "\n";
+            species_written = true;
+        } else if (key == "ATOM") {
+            if (line.rfind("ATOM 1 ", 0) != 0) continue;
+            // Sodium on the face-centred sites, chlorine half an edge along a.
+            const double sites[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+            int n = 0;
+            char text[96];
+            for (int i = 0; i < kCells; ++i)
+                for (int j = 0; j < kCells; ++j)
+                    for (int k = 0; k < kCells; ++k)
+                        for (const auto& s : sites)
+                            for (const bool chlorine : {false, true}) {
+                                ++n;
+                                std::snprintf(text, sizeof text, "ATOM %d %s%d %d %f %f %f\n", n,
+                                              chlorine ? "Cl" : "Na", n, chlorine ? 17 : 11,
+                                              std::fmod((i + s[0] + (chlorine ? 0.5 : 0.0)) / kCells, 1.0),
+                                              (j + s[1]) / kCells, (k + s[2]) / kCells);
+                                out << text;
+                            }
+        } else {
+            out << line << "\n";
+        }
+    }
+}
+
+// A signal in the middle of a calculation that takes seconds: the run
+// stops as the user's abort stops it and returns, and the program ends
+// in order.
+TEST_F(ProgramEnd, ASignalDuringACalculationStopsItAndEndsInOrder)
+{
+    std::filesystem::create_directories(home_.File("models"));
+    const std::string model = home_.File("models/rock_salt_cell.qnr");
+    WriteLargeCell(model);
+    const std::string main_window = "QUELTAN \\[rock_salt_cell\\.qnr\\]";
+    ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
+    // Calculate has the focus of the Control window.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("Progress Window").empty() || program_->WaitForEnd(0); }, 60000))
+        << "no progress window";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(120000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+    // The run stopped before it listed a mode.
+    EXPECT_EQ(ReadWholeFile(home_.File("models/rock_salt_cell.qnd")).find("####"), std::string::npos)
+        << "the calculation ran to its end before the signal came";
+}
+
+// A signal while the atoms window turns the model (Rotate > Continuous
+// Rotation): the rotation stops as Yes to its question stops it, and the
+// program ends in order.
+TEST_F(ProgramEnd, ASignalDuringAContinuousRotationStopsItAndEndsInOrder)
+{
+    const std::string model = OwnCopy("water.qnr", "water.qnr");
+    const std::string main_window = "QUELTAN \\[water\\.qnr\\]";
+    ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Queltan Atoms Window", "alt+r"));
+    // The menu's own window (the toolkit names it after the program).
+    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no Rotate menu";
+    OutputOn(server_.Display(), "xdotool key o 2>/dev/null");
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Continuous Rotation", "Return"));
+    // Its OK starts the rotation at once.
+    ASSERT_TRUE(WaitFor([&] { return Shown("Continuous Rotation").empty(); }, 20000));
+    ASSERT_FALSE(program_->WaitForEnd(0)) << program_->HowItEnded();
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+}
+
+// Started to ignore SIGHUP (nohup, for a run that outlives the session),
+// the program goes on ignoring it, and still ends in order by SIGTERM.
+TEST_F(ProgramEnd, ASignalItWasStartedToIgnoreStaysIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, "QUELTAN Startup Window", {"/usr/bin/nohup"}));
+    // The signals the process ignores and those it handles, as the system
+    // keeps them.
+    const auto mask = [&](const std::string& field) {
+        std::ifstream status("/proc/" + std::to_string(program_->pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+        return 0ull;
+    };
+    const auto bit = [](int signal_number) { return 1ull << (signal_number - 1); };
+    EXPECT_NE(mask("SigIgn") & bit(SIGHUP), 0u) << "SIGHUP is no longer ignored";
+    EXPECT_NE(mask("SigCgt") & bit(SIGTERM), 0u) << "SIGTERM is not watched";
+    // The system drops an ignored signal: the program goes on until the
+    // next one.
+    program_->Signal(SIGHUP);
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+}
+
+// A modal window that does not close when asked (here every window of the
+// toolkit: a stand-in of its close call, preloaded, does nothing) keeps
+// the signalled program only a few seconds: it ends by the signal itself,
+// its run folder removed first.
+TEST_F(ProgramEnd, AWindowThatWillNotCloseKeepsTheProgramOnlyAFewSeconds)
+{
+    environment_["LD_PRELOAD"] = ProgramDir() + "/libwindows_stay_open.so";
+    // A sanitized program wants its runtime first; the stand-in only
+    // replaces one call.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    // A file named on the command line that is not there: its error box is
+    // open when the signal comes.
+    ASSERT_NO_FATAL_FAILURE(StartProgram({home_.File("not-there.qnr")}, "Error"));
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(30000)) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(program_->Status()) && WTERMSIG(program_->Status()) == SIGTERM)
+        << program_->HowItEnded();
+    EXPECT_FALSE(Exists(run_folder_)) << run_folder_;
+}
 
 // The display goes away under the program (its X server ends): the
 // toolkit ends the program at once, and the run folder goes first.

@@ -46,13 +46,6 @@ int HangHelper()
 }
 const bool hang_registered = RegisterTestHelper("child-hang", HangHelper);
 
-std::string SelfPath()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 TEST(ChildProcess, RunsInItsFolderWithItsInputAndOutputFiles)
 {
     TempDir dir;
@@ -74,7 +67,7 @@ TEST(ChildProcess, RunsInItsFolderWithItsInputAndOutputFiles)
         SCOPED_TRACE(c.exit_code);
         ScopedVariable code("CHILD_EXIT", c.exit_code);
         ChildProcessRequest request;
-        request.arguments = {SelfPath()};
+        request.arguments = {TestProgramPath()};
         request.working_folder = work;
         request.input_path = input;
         request.output_path = work + "/out.txt";
@@ -103,7 +96,7 @@ TEST(ChildProcess, AProgramThatIsNotThereOrCannotBeFedDoesNotStart)
     EXPECT_EQ(r.outcome, ChildProcessResult::Outcome::StartFailed);
     EXPECT_FALSE(Succeeded(r));
 
-    request.arguments = {SelfPath()};
+    request.arguments = {TestProgramPath()};
     request.input_path = dir.File("missing.txt");
     r = RunChildProcess(request, {});
     EXPECT_EQ(r.outcome, ChildProcessResult::Outcome::StartFailed);
@@ -115,7 +108,7 @@ TEST(ChildProcess, ThePollEndsAProgramThatDoesNotEnd)
     TempDir dir;
     ScopedVariable helper("QUELTAN_TEST_HELPER", "child-hang");
     ChildProcessRequest request;
-    request.arguments = {SelfPath()};
+    request.arguments = {TestProgramPath()};
     request.output_path = dir.File("out.txt");
     int polls = 0;
     const ChildProcessResult r = RunChildProcess(request, [&] {

@@ -5,6 +5,7 @@
 #include "platform/run_folder.h"
 
 #include "platform/child_process.h"
+#include "support/other_user.h"
 #include "support/scoped_variable.h"
 #include "support/spawned_process.h"
 #include "support/test_helpers.h"
@@ -43,13 +44,6 @@ int ReportFolderHelper()
 }
 const bool report_registered = RegisterTestHelper("run-folder-report", ReportFolderHelper);
 
-std::string SelfPath()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 // The value of "key=" in a helper's output.
 std::string Value(const std::string& output, const std::string& key)
 {
@@ -69,7 +63,7 @@ std::string RunProgram(const std::string& output_path)
 {
     ScopedVariable helper("QUELTAN_TEST_HELPER", "run-folder-report");
     ChildProcessRequest request;
-    request.arguments = {SelfPath()};
+    request.arguments = {TestProgramPath()};
     request.output_path = output_path;
     EXPECT_TRUE(Succeeded(RunChildProcess(request, {})));
     return ReadWholeFile(output_path);
@@ -128,16 +122,63 @@ pid_t EndedProcess()
     return child;
 }
 
+// The first line of a file of the system.
+std::string SystemLine(const std::string& path)
+{
+    const std::string text = ReadWholeFile(path);
+    return text.substr(0, text.find('\n'));
+}
+
+// Where this test's process ids mean its processes: the machine's boot and
+// the process namespace (its number, the inode of /proc/self/ns/pid).
+std::string ThisBoot() { return SystemLine("/proc/sys/kernel/random/boot_id"); }
+std::string ThisPidNamespace()
+{
+    struct stat info {};
+    return stat("/proc/self/ns/pid", &info) == 0 ? std::to_string(info.st_ino) : std::string();
+}
+
+// A run's record: its process id, the boot id and the namespace, a line each.
+std::string Record(pid_t pid, const std::string& boot, const std::string& pid_namespace)
+{
+    return std::to_string(pid) + "\n" + boot + "\n" + pid_namespace + "\n";
+}
+
 // What a run folder left in the runtime folder looks like, made by hand: a
 // folder of the user's own, mode 0700, that records the process id of a
-// run. Each case changes one thing.
+// run, the boot and the process namespace. Each case changes one thing.
 struct LeftFolder {
     const char* name;         // in the runtime folder (the length of a run's)
-    const char* recorded;     // the content of its "pid" file; "ended": an ended process's id; null: none
+    // The content of its "pid" file: "ended" the record of an ended process
+    // here; "ended-..." the same changed as named; "self" this test's
+    // record; anything else as it stands; null: none.
+    const char* recorded;
     mode_t mode;
     bool link;                // a symbolic link to such a folder elsewhere
     bool removed;
 };
+
+// The content of a left folder's "pid" file.
+std::string RecordText(const std::string& kind, pid_t ended)
+{
+    const std::string boot = ThisBoot(), pid_namespace = ThisPidNamespace();
+    if (kind == "ended") return Record(ended, boot, pid_namespace);
+    if (kind == "ended-without-newline") {
+        const std::string r = Record(ended, boot, pid_namespace);
+        return r.substr(0, r.size() - 1);
+    }
+    // An older version recorded the process id alone: its machine and
+    // namespace cannot be told.
+    if (kind == "ended-id-only") return std::to_string(ended) + "\n";
+    // A run of another machine sharing the folder (or of this one before a
+    // restart): another boot id.
+    if (kind == "ended-other-boot") return Record(ended, "00000000-1111-2222-3333-444444444444", pid_namespace);
+    // A run in a container or sandbox of this machine.
+    if (kind == "ended-other-namespace") return Record(ended, boot, "4026530000");
+    if (kind == "ended-more-lines") return Record(ended, boot, pid_namespace) + "more\n";
+    if (kind == "self") return Record(getpid(), boot, pid_namespace);
+    return kind;
+}
 
 // A start removes the folders of the user's runs that are gone (killed,
 // so they could not remove them) and nothing else: a running program's
@@ -151,8 +192,8 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
                                                              {"XDG_RUNTIME_DIR", runtime},
                                                              {"RUN_FOLDER_HOLD", dir.File("release")}};
     // Two runs at once; one of them is killed.
-    SpawnedProcess running({SelfPath()}, environment, dir.File("running.txt"));
-    SpawnedProcess killed({SelfPath()}, environment, dir.File("killed.txt"));
+    SpawnedProcess running({TestProgramPath()}, environment, dir.File("running.txt"));
+    SpawnedProcess killed({TestProgramPath()}, environment, dir.File("killed.txt"));
     ASSERT_TRUE(WaitFor(
         [&] {
             return ReadWholeFile(dir.File("running.txt")).find("failure=") != std::string::npos &&
@@ -162,15 +203,24 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
     const std::string running_folder = Value(ReadWholeFile(dir.File("running.txt")), "folder");
     const std::string killed_folder = Value(ReadWholeFile(dir.File("killed.txt")), "folder");
     EXPECT_EQ(Value(ReadWholeFile(dir.File("killed.txt")), "pid"), std::to_string(killed.pid()));
+    // Each run records its process id, the machine's boot and its process
+    // namespace.
+    EXPECT_EQ(ReadWholeFile(running_folder + "/pid"), Record(running.pid(), ThisBoot(), ThisPidNamespace()));
     killed.Signal(SIGKILL);
     ASSERT_TRUE(killed.WaitForEnd(10000));
     ASSERT_TRUE(Exists(killed_folder)) << "a killed run leaves its folder";
 
+    ASSERT_FALSE(ThisBoot().empty());
+    ASSERT_FALSE(ThisPidNamespace().empty());
     const LeftFolder left[] = {
         {"queltan-ended1", "ended", 0700, false, true},
         {"queltan-nopid1", nullptr, 0700, false, false},
         {"queltan-badpid", "12x\n", 0700, false, false},
         {"queltan-nonewl", "ended-without-newline", 0700, false, false},
+        {"queltan-idonly", "ended-id-only", 0700, false, false},
+        {"queltan-otboot", "ended-other-boot", 0700, false, false},
+        {"queltan-othrns", "ended-other-namespace", 0700, false, false},
+        {"queltan-morels", "ended-more-lines", 0700, false, false},
         {"queltan-shared", "ended", 0755, false, false},
         {"queltan-linked", "ended", 0700, true, false},
         {"queltan-itself", "self", 0700, false, false},
@@ -181,14 +231,7 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
         std::ofstream(folder + "/work") << "work";
-        if (f.recorded) {
-            const std::string r = f.recorded;
-            std::ofstream(folder + "/pid")
-                << (r == "ended" ? std::to_string(ended) + "\n"
-                    : r == "ended-without-newline" ? std::to_string(ended)
-                    : r == "self" ? std::to_string(getpid()) + "\n"
-                                  : r);
-        }
+        if (f.recorded) std::ofstream(folder + "/pid") << RecordText(f.recorded, ended);
         if (f.link) {
             ASSERT_EQ(symlink(folder.c_str(), (runtime + "/" + f.name).c_str()), 0);
         }
@@ -214,6 +257,104 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
     std::ofstream(dir.File("release")) << "go";
     EXPECT_TRUE(running.WaitForEnd(10000));
     EXPECT_FALSE(Exists(running_folder));
+}
+
+// A run started in a process namespace of its own (a container, a
+// sandbox) with the same runtime folder cannot see the runs outside it:
+// their process ids name no process, or another one, inside. Its start
+// leaves their folders alone.
+TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
+{
+    TempDir dir;
+    const std::string runtime = dir.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    std::map<std::string, std::string> environment = {{"QUELTAN_TEST_HELPER", "run-folder-report"},
+                                                      {"XDG_RUNTIME_DIR", runtime},
+                                                      {"RUN_FOLDER_HOLD", dir.File("release")}};
+    SpawnedProcess outside({TestProgramPath()}, environment, dir.File("outside.txt"));
+    ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(dir.File("outside.txt")).find("failure=") != std::string::npos; },
+                        10000));
+    const std::string outside_folder = Value(ReadWholeFile(dir.File("outside.txt")), "folder");
+    ASSERT_TRUE(Exists(outside_folder));
+
+    // unshare makes the namespace; a user that is not root needs a user
+    // namespace of its own for it.
+    std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
+    if (geteuid() != 0) command.push_back("--map-root-user");
+    command.push_back(TestProgramPath());
+    environment["RUN_FOLDER_HOLD"] = "";
+    SpawnedProcess inside(command, environment, dir.File("inside.txt"));
+    ASSERT_TRUE(inside.WaitForEnd(20000));
+    const std::string output = ReadWholeFile(dir.File("inside.txt"));
+    EXPECT_TRUE(WIFEXITED(inside.Status()) && WEXITSTATUS(inside.Status()) == 0) << inside.HowItEnded() << ": " << output;
+    // The first process of its namespace.
+    EXPECT_EQ(Value(output, "pid"), "1") << output;
+    EXPECT_EQ(ParentOf(Value(output, "folder")), runtime) << output;
+    EXPECT_EQ(Value(output, "written"), "1") << output;
+
+    EXPECT_TRUE(Exists(outside_folder) && Exists(outside_folder + "/untitled.mds"))
+        << "the start inside the namespace removed the folder of a run outside it";
+    std::ofstream(dir.File("release")) << "go";
+    EXPECT_TRUE(outside.WaitForEnd(10000));
+    EXPECT_FALSE(Exists(outside_folder));
+}
+
+// Another user's runs: a start leaves their folders alone, also where a
+// recorded process no longer runs, and a folder whose recorded process
+// runs as another user stays (the system only says it cannot be
+// signalled). Root, whom no permission stops, removes none of another
+// user's folders; a user who is not root (nobody, when the test runs as
+// root) cannot tell whose a process is, only that it runs.
+TEST(RunFolder, AStartLeavesTheFoldersOfOtherUsersAndOfTheirRunningProcesses)
+{
+    UnprivilegedRun user(TestProgramPath());
+    TempDir dir;
+    const pid_t ended = EndedProcess();
+    const std::string here_boot = ThisBoot(), here_namespace = ThisPidNamespace();
+    const auto left = [&](const std::string& runtime, const std::string& name, pid_t pid) {
+        const std::string folder = runtime + "/" + name;
+        EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::ofstream(folder + "/pid") << Record(pid, here_boot, here_namespace);
+        return folder;
+    };
+
+    if (user.AsRoot()) {
+        // The start as root: nobody's folder of an ended run.
+        const std::string runtime = dir.File("runtime");
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        const std::string of_nobody = left(runtime, "queltan-nobody", ended);
+        user.GiveToUser(of_nobody);
+        user.GiveToUser(of_nobody + "/pid");
+        const std::string own = left(runtime, "queltan-ownend", ended);
+        ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime);
+        const std::string output = RunProgram(dir.File("as-root.txt"));
+        EXPECT_EQ(ParentOf(Value(output, "folder")), runtime) << output;
+        EXPECT_TRUE(Exists(of_nobody + "/pid")) << "root removed another user's run folder";
+        EXPECT_FALSE(Exists(own)) << "root's own folder of an ended run is still there";
+    }
+
+    // The start as a user who is not root: the user's folder that records
+    // a process running as another user (root's, this test's when it runs
+    // as root), beside one of an ended run.
+    const pid_t of_another_user = user.AsRoot() ? getpid() : 1;
+    struct stat process {};
+    ASSERT_EQ(stat(("/proc/" + std::to_string(of_another_user)).c_str(), &process), 0);
+    ASSERT_NE(process.st_uid, user.AsRoot() ? 65534u : getuid()) << "process " << of_another_user << " is the user's";
+    const std::string runtime = user.OwnFolder("runtime");
+    const std::string running = left(runtime, "queltan-runnin", of_another_user);
+    const std::string gone = left(runtime, "queltan-gone01", ended);
+    for (const std::string& path : {running, running + "/pid", gone, gone + "/pid"}) user.GiveToUser(path);
+    int status = 0;
+    const std::string output = user.Run({}, {{"QUELTAN_TEST_HELPER", "run-folder-report"},
+                                             {"XDG_RUNTIME_DIR", runtime},
+                                             {"HOME", user.OwnFolder("home")},
+                                             {"TMPDIR", user.OwnFolder("tmp")}},
+                                        status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(ParentOf(Value(output, "folder")), runtime) << output;
+    EXPECT_EQ(Value(output, "written"), "1") << output;
+    EXPECT_TRUE(Exists(running + "/pid")) << "the folder of a running process of another user was removed";
+    EXPECT_FALSE(Exists(gone)) << "the user's folder of an ended run is still there";
 }
 
 struct Place {

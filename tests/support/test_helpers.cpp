@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +15,13 @@ std::map<std::string, int (*)()>& Helpers()
 }
 
 }  // namespace
+
+std::string TestProgramPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
 
 bool RegisterTestHelper(const char* name, int (*helper)())
 {

@@ -6,6 +6,12 @@
 // A helper is no test: neither the test list nor ctest sees it.
 #pragma once
 
+#include <string>
+
+// The path of the running test program, which a test starts again as a
+// helper.
+std::string TestProgramPath();
+
 // Registers helper under name (at static initialisation); returns true.
 bool RegisterTestHelper(const char* name, int (*helper)());
 

@@ -12,6 +12,7 @@
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "platform/end_request.h"
 #include "platform/window_placement.h"
 #include "spectra/device_drawing_gui.h"
 #include "view/atom_picking.h"
@@ -148,9 +149,8 @@ bool AtFrame::Destroy()
     // The continuous rotation runs in a handler of this window: it ends
     // first, and its end destroys the window.
     if (rotation_loop_) {
-        rotation_abort_requested = 1;
         destroy_after_rotation_ = true;
-        rotation_timer_.StartOnce(1);
+        HaltRotation();
         return true;
     }
     StorePlacement();
@@ -466,11 +466,16 @@ void AtFrame::RunContinuousRotation()
     PushEventHandler(new MyEvtHandler(this));
 
     // Frames come from a timer: between them the program waits for events
-    // and keeps no processor busy.
+    // and keeps no processor busy. Asked to end meanwhile, the program
+    // stops the rotation as Yes to the stop question does and ends once it
+    // has returned.
     wxGUIEventLoop loop;
     rotation_loop_ = &loop;
     rotation_timer_.StartOnce(1);
-    loop.Run();
+    {
+        RunningWork rotation([this] { HaltRotation(); });
+        loop.Run();
+    }
     rotation_loop_ = nullptr;
     rotation_timer_.Stop();
 
@@ -494,8 +499,14 @@ void AtFrame::EndContinuousRotation(std::function<void()> then)
             then();
         return;
     }
-    rotation_abort_requested = 1;
     after_rotation_ = std::move(then);
+    HaltRotation();
+}
+
+void AtFrame::HaltRotation()
+{
+    // The next frame's timer ends the loop.
+    rotation_abort_requested = 1;
     rotation_timer_.StartOnce(1);
 }
 

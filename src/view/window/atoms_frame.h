@@ -140,6 +140,9 @@ private:
     // One frame of the continuous rotation, or its end once asked to stop.
     void OnRotationFrame(wxTimerEvent& event);
     void NextRotationFrame();
+    // Asks the running continuous rotation to end, as Yes to the question
+    // of a click does.
+    void HaltRotation();
 
     DBLPanel* bar_ = nullptr;
     std::unique_ptr<wxBitmap> back_buffer_;

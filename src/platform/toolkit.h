@@ -1,0 +1,24 @@
+// What the program asks of the toolkit (GTK) and of the X display itself,
+// where wxWidgets has no call for it. Everything that reaches past
+// wxWidgets is here, compiled against the toolkit's own headers.
+#pragma once
+
+#include <string>
+
+class wxPrintData;
+
+// Closes the innermost shown modal window (one that no other shown modal
+// window stands over) as its close box would; false when none is shown.
+// The toolkit's own boxes and choosers are among them, which the
+// program's window list does not hold.
+bool CloseInnermostModalWindow();
+
+// Makes the print dialog's "Print to File" propose folder. Nothing when
+// folder is empty or the print data are not the toolkit's.
+void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
+
+// Calls on_loss when the connection to the X display is lost, before the
+// handler the toolkit installed (which tells the user and ends the
+// process). Called once the toolkit has opened its display; nothing when
+// the display is not an X display.
+void CallWhenDisplayIsLost(void (*on_loss)());

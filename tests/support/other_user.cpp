@@ -1,0 +1,73 @@
+#include "support/other_user.h"
+
+#include "support/spawned_process.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+}  // namespace
+
+UnprivilegedRun::UnprivilegedRun(const std::string& program) : as_root_(geteuid() == 0), program_(program)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "queltan-user-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    if (!as_root_) return;
+    // The test's own folders (a build folder under /root, say) may be
+    // closed to nobody: the copy sits where nobody may run it.
+    chmod(folder_.c_str(), 0755);
+    program_ = folder_ + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, program_);
+    chmod(program_.c_str(), 0755);
+}
+
+UnprivilegedRun::~UnprivilegedRun()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> UnprivilegedRun::Command(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> command;
+    if (as_root_)
+        command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNoGroup),
+                   "--clear-groups", "--"};
+    command.push_back(program_);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+void UnprivilegedRun::GiveToUser(const std::string& path) const
+{
+    if (as_root_ && lchown(path.c_str(), kNobody, kNoGroup) != 0) ADD_FAILURE() << "cannot give " << path << " to nobody";
+}
+
+std::string UnprivilegedRun::OwnFolder(const std::string& name) const
+{
+    const std::string path = folder_ + "/" + name;
+    if (mkdir(path.c_str(), 0700) != 0) ADD_FAILURE() << "cannot make " << path;
+    GiveToUser(path);
+    return path;
+}
+
+std::string UnprivilegedRun::Run(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment, int& exit_status) const
+{
+    const std::string output = folder_ + "/output.txt";
+    SpawnedProcess process(Command(arguments), environment, output);
+    exit_status = -1;
+    if (process.Started() && process.WaitForEnd(60000)) exit_status = process.Status();
+    const std::string text = ReadWholeFile(output);
+    std::remove(output.c_str());
+    return text;
+}
