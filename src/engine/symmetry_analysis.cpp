@@ -82,6 +82,15 @@ int FirstOperatorOffTheCell() {
 
 }  // namespace
 
+std::string SymmetryUnfitMessage(const std::string& detail) {
+    return "Symmetry coordinates do not fit the structure (" + detail +
+           ") - check the symmetry and the pre-calculation rotations";
+}
+
+std::string OperatorOffTheAxesDetail(int op) {
+    return FormatString("symmetry operator %d does not map each of the axes x, y and z onto one axis", op);
+}
+
 void CloseSymmetryScratchFile()
 {
     if (symmetry_scratch_file) std::fclose(symmetry_scratch_file);
@@ -94,18 +103,26 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     // Cartesian coordinates when the species are symmetry species of the
     // structure.
     long found = 0;
+    bool skipped = false;
     int unfit_operator = 0;
     std::string unfit_species;
     const int off_operator = cartesian ? FirstOperatorOffTheCell() : 0;
+    int off_axes_operator = 0;
+    if (BuiltByMonomials(hexagonal_point_group))
+        for (int op = 0; op < std::min(symop_count, kMaxSymops) && !off_axes_operator; ++op)
+            if (!MapsEachAxisOntoOneAxis(cartesian_symop_matrices[op])) off_axes_operator = op + 1;
     for (bool& whole : whole_species_block) whole = false;
     for (;;) {
-        if (off_operator) break;
+        if (off_operator || off_axes_operator) break;
         for (int k = 1; k <= species_per_pass; ++k) {
             current_species = parity_pass * species_per_pass + k;
             species_loop_index = k;
             if (current_species < 1 || current_species > kMaxSpecies) break;
             SpeciesRecord& species = species_table[current_species];
-            if (species.skip) continue;
+            if (species.skip) {
+                skipped = true;
+                continue;
+            }
             current_species_row = species.table_row;
             current_species_degeneracy = species.degeneracy;
             current_species_name = species.name;
@@ -154,22 +171,29 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
         parity_pass = 1;
     }
 
-    if (found <= cartesian_coordinate_count && !unfit_operator && !off_operator) return true;
+    // The species share out the vibrations of the structure: all of them
+    // when none is passed over.
+    const int vibrations = off_operator || off_axes_operator ? 0 : cartesian_coordinate_count - RigidMotionCount();
+    const bool counts_fit = found <= cartesian_coordinate_count && (skipped || found == vibrations);
+    if (counts_fit && !unfit_operator && !off_operator && !off_axes_operator) return true;
     char detail[160];
     if (off_operator) {
         std::snprintf(detail, sizeof detail, "symmetry operator %d of the symmetry file does not fit the cell axes",
                       off_operator);
+    } else if (off_axes_operator) {
+        std::snprintf(detail, sizeof detail, "%s", OperatorOffTheAxesDetail(off_axes_operator).c_str());
     } else if (found > cartesian_coordinate_count) {
         std::snprintf(detail, sizeof detail, "%ld found for %d Cartesian coordinates", found,
                       cartesian_coordinate_count);
+    } else if (!unfit_operator) {
+        std::snprintf(detail, sizeof detail, "%ld found for %d vibrations", found, vibrations);
     } else {
         TrimBlanks(unfit_species, true, true);
         std::snprintf(detail, sizeof detail,
                       "symmetry operator %d does not map the functions of species %.12s onto each other",
                       unfit_operator, unfit_species.c_str());
     }
-    const std::string text = std::string("Symmetry coordinates do not fit the structure (") + detail +
-                             ") - check the symmetry and the pre-calculation rotations";
+    const std::string text = SymmetryUnfitMessage(detail);
     if (settings.listing.file) std::fprintf(settings.listing.file, "\n ** %s\n", text.c_str());
     ShowError(text);
     return false;

@@ -90,35 +90,43 @@ TEST_F(SymmetryFrameTest, TurnsThatKeepTheAxesCalculateAsBefore)
     }
 }
 
-// 17 degrees about x tilts the C2 axis and both mirror planes: the species
-// would get 11 coordinates out of 9 Cartesian ones. 1 degree about x leaves
-// the count within 9, but the C2 operator no longer maps z onto -z. The
-// operators of a symmetry file do not turn with the cell at all: turned,
-// the cell no longer has them.
+// 17 degrees about x tilts the C2 axis and both mirror planes, and 1 degree
+// about x leaves the C2 operator mapping z onto a mix of y and z: the
+// species functions are carried over axis by axis, and the run is refused
+// before it starts, writing nothing. The operators of a symmetry file do
+// not turn with the cell at all: turned, the cell no longer has them, which
+// the run finds out once it has the atoms.
 TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
 {
     struct Case {
         Turn turn;
         const char* detail;
+        bool before_the_run;
     };
     const Case cases[] = {
-        {{{17, 0, 0}, "17 about x", false}, "11 found for 9 Cartesian coordinates"},
+        {{{17, 0, 0}, "17 about x", false},
+         "symmetry operator 2 does not map each of the axes x, y and z onto one axis", true},
         {{{1, 0, 0}, "1 about x", false},
-         "symmetry operator 2 does not map the functions of species A1 onto each other"},
+         "symmetry operator 2 does not map each of the axes x, y and z onto one axis", true},
         {{{17, 0, 0}, "symmetry file, 17 about x", true},
-         "symmetry operator 2 of the symmetry file does not fit the cell axes"},
+         "symmetry operator 2 of the symmetry file does not fit the cell axes", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn.what);
         std::string listing;
         EXPECT_FALSE(CalculateWater(c.turn.angles, listing, c.turn.from_file));
-        EXPECT_EQ(results_valid, 0);
+        if (!c.before_the_run) {
+            EXPECT_EQ(results_valid, 0);
+        }
         const std::string text = std::string("Symmetry coordinates do not fit the structure (") + c.detail +
                                  ") - check the symmetry and the pre-calculation rotations";
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         EXPECT_EQ(recorder.entries[0].text, text);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
-        EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
+        if (c.before_the_run)
+            EXPECT_TRUE(listing.empty()) << listing;
+        else
+            EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
         // No modes were calculated from those coordinates.
         EXPECT_EQ(listing.find("####"), std::string::npos);
     }
