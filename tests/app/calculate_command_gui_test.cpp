@@ -513,6 +513,42 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
     EXPECT_EQ(runs, 1) << recorder_.All();
 }
 
+// A pre-calculation rotation that turns the mirror planes of water off the
+// axes is refused before the run starts: one message, and the results, the
+// files and the windows of the last run stay as they were.
+TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
+{
+    atoms_plot_enabled = spectra_plot_enabled = 1;
+    Panel()->TransferDataToWindow();
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    wxFrame* const atoms = atoms_frame;
+    wxFrame* const spectra = spec_frame;
+    ASSERT_NE(atoms, nullptr);
+    ASSERT_NE(spectra, nullptr);
+    const std::vector<double> frequencies = mode_frequencies[0];
+    std::string listing_path = sample_;
+    listing_path = ReplaceFileExtension(listing_path, ".qnd");
+    const std::string listing = ReadWholeFile(listing_path);
+    ASSERT_FALSE(listing.empty());
+    const double angles[3] = {pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]};
+
+    pre_rotation_angles[0] = 1.0;
+    recorder_.Clear();
+    Calculate();
+    for (int k = 0; k < 3; ++k) pre_rotation_angles[k] = angles[k];
+    EXPECT_EQ(recorder_.All(),
+              "[Error] Symmetry coordinates do not fit the structure (symmetry operator 2 does not map each of the "
+              "axes x, y and z onto one axis) - check the symmetry and the pre-calculation rotations\n");
+    EXPECT_EQ(results_valid, 1);
+    EXPECT_EQ(mode_frequencies[0], frequencies);
+    EXPECT_EQ(ReadWholeFile(listing_path), listing);
+    ASSERT_EQ(atoms_frame, atoms);
+    ASSERT_EQ(spec_frame, spectra);
+    EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
+    EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+}
+
 // What escapes the run (here memory that runs out where the solver would
 // start) ends Calculate with one message: the model stays, no result
 // window opens, the progress window goes, and the next Calculate runs.

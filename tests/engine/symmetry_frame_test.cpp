@@ -36,10 +36,11 @@ protected:
     // Reads the water sample, in its own C2v or (from_file) in C2v read from
     // a symmetry file, turns it by the angles (degrees, about x, y and z)
     // and calculates it; returns whether the run succeeded and the listing.
-    bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false)
+    bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false,
+                        const std::string& file_block = kC2vFileBlock)
     {
         std::string text = hand::ReadText(SourcePath("data/samples/water.qnr"));
-        if (from_file) text.insert(text.find("CELL"), kC2vFileBlock);
+        if (from_file) text.insert(text.find("CELL"), file_block);
         const std::string path = dir.Write("water.qnr", text);
         ClearModelForLoad();
         recorder.Clear();
@@ -130,6 +131,25 @@ TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
         // No modes were calculated from those coordinates.
         EXPECT_EQ(listing.find("####"), std::string::npos);
     }
+}
+
+// A symmetry file whose species B1 leaves out its rigid rotation Ry: the
+// rotation would be listed as a mode of water, which has three. The species
+// must share out exactly the vibrations of the structure.
+TEST_F(SymmetryFrameTest, SpeciesThatKeepARigidMotionStopTheRun)
+{
+    std::string block = kC2vFileBlock;
+    const std::string b1 = " B1 1 1 1\n 1 0 0 0 1 0\n";
+    block.replace(block.find(b1), b1.size(), " B1 1 1 1\n 1 0 0 0 0 0\n");
+    const double unturned[3] = {0, 0, 0};
+    std::string listing;
+    EXPECT_FALSE(CalculateWater(unturned, listing, true, block));
+    const std::string text = "Symmetry coordinates do not fit the structure (4 found for 3 vibrations) - check the "
+                             "symmetry and the pre-calculation rotations";
+    EXPECT_EQ(recorder.All(), "[Error] " + text + "\n");
+    EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("####"), std::string::npos);
+    EXPECT_EQ(results_valid, 0);
 }
 
 }  // namespace
