@@ -24,6 +24,7 @@
 #include "spectra/window/spectra_frame.h"
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
+#include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 
 #include <wx/dcclient.h>
