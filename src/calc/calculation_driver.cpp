@@ -298,7 +298,8 @@ bool OperatorsFitTheAxes()
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) m[r][c] = planned[op][static_cast<size_t>(r)][static_cast<size_t>(c)];
         if (MapsEachAxisOntoOneAxis(m)) continue;
-        ShowError(SymmetryUnfitMessage(OperatorOffTheAxesDetail(static_cast<int>(op) + 1)));
+        ShowError(SymmetryUnfitMessage(FormatString(
+            "symmetry operator %d does not map each of the axes x, y and z onto one axis", static_cast<int>(op) + 1)));
         return false;
     }
     return true;

@@ -87,10 +87,6 @@ std::string SymmetryUnfitMessage(const std::string& detail) {
            ") - check the symmetry and the pre-calculation rotations";
 }
 
-std::string OperatorOffTheAxesDetail(int op) {
-    return FormatString("symmetry operator %d does not map each of the axes x, y and z onto one axis", op);
-}
-
 void CloseSymmetryScratchFile()
 {
     if (symmetry_scratch_file) std::fclose(symmetry_scratch_file);
@@ -107,13 +103,9 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     int unfit_operator = 0;
     std::string unfit_species;
     const int off_operator = cartesian ? FirstOperatorOffTheCell() : 0;
-    int off_axes_operator = 0;
-    if (BuiltByMonomials(hexagonal_point_group))
-        for (int op = 0; op < std::min(symop_count, kMaxSymops) && !off_axes_operator; ++op)
-            if (!MapsEachAxisOntoOneAxis(cartesian_symop_matrices[op])) off_axes_operator = op + 1;
     for (bool& whole : whole_species_block) whole = false;
     for (;;) {
-        if (off_operator || off_axes_operator) break;
+        if (off_operator) break;
         for (int k = 1; k <= species_per_pass; ++k) {
             current_species = parity_pass * species_per_pass + k;
             species_loop_index = k;
@@ -173,15 +165,13 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
 
     // The species share out the vibrations of the structure: all of them
     // when none is passed over.
-    const int vibrations = off_operator || off_axes_operator ? 0 : cartesian_coordinate_count - RigidMotionCount();
+    const int vibrations = off_operator ? 0 : cartesian_coordinate_count - RigidMotionCount();
     const bool counts_fit = found <= cartesian_coordinate_count && (skipped || found == vibrations);
-    if (counts_fit && !unfit_operator && !off_operator && !off_axes_operator) return true;
+    if (counts_fit && !unfit_operator && !off_operator) return true;
     char detail[160];
     if (off_operator) {
         std::snprintf(detail, sizeof detail, "symmetry operator %d of the symmetry file does not fit the cell axes",
                       off_operator);
-    } else if (off_axes_operator) {
-        std::snprintf(detail, sizeof detail, "%s", OperatorOffTheAxesDetail(off_axes_operator).c_str());
     } else if (found > cartesian_coordinate_count) {
         std::snprintf(detail, sizeof detail, "%ld found for %d Cartesian coordinates", found,
                       cartesian_coordinate_count);

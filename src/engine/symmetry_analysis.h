@@ -36,19 +36,17 @@ extern char species_short_labels[kMaxSpecies + 1][5];
 // species_parity_suffix set, the atoms and operator matrices ready.
 // False, after an error message (also in the listing), when the symmetry
 // coordinates do not fit the structure: more or fewer of them than the
-// structure has vibrations, an operator that does not map each axis onto
-// one axis where the species functions are carried over axis by axis, an
-// operator that is not a symmetry of the x, y, z frame the species are
-// defined in, or an operator of a symmetry file that the turned cell does
-// not have. The scratch file is then of no use.
+// structure has vibrations, an operator that is not a symmetry of the x, y,
+// z frame the species are defined in, or an operator of a symmetry file that
+// the turned cell does not have. The scratch file is then of no use. (An
+// operator that does not map each axis onto one axis, where the species
+// functions are carried over axis by axis, the driver refuses before the
+// run.)
 bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
 
 // The message of a run whose symmetry coordinates do not fit the structure,
 // with what does not fit.
 std::string SymmetryUnfitMessage(const std::string& detail);
-// What does not fit when operator op (1-based) does not map each axis onto
-// one axis.
-std::string OperatorOffTheAxesDetail(int op);
 
 // The symmetry-only listing line of a species with n coordinates.
 std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,
