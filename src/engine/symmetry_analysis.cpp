@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "run/generated_atoms.h"
+#include "run/run_settings.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
@@ -166,7 +167,10 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     // The species share out the vibrations of the structure: all of them
     // when none is passed over.
     const int vibrations = off_operator ? 0 : cartesian_coordinate_count - RigidMotionCount();
-    const bool counts_fit = found <= cartesian_coordinate_count && (skipped || found == vibrations);
+    // The supercell of the force-file export is not made of the images the
+    // coordinates are projected from: its count is not checked.
+    const bool counts_fit =
+        found <= cartesian_coordinate_count && (skipped || supercell_export_mode || found == vibrations);
     if (counts_fit && !unfit_operator && !off_operator) return true;
     char detail[160];
     if (off_operator) {
