@@ -138,6 +138,27 @@ protected:
         Button(ID_PANEL_CALCULATE);
         PumpEvents();
     }
+    // Calculates with the atoms and spectra windows switched on; the two
+    // windows the run opened.
+    void CalculateWithResultWindows(wxFrame*& atoms, wxFrame*& spectra)
+    {
+        atoms_plot_enabled = spectra_plot_enabled = 1;
+        Panel()->TransferDataToWindow();
+        Calculate();
+        ASSERT_EQ(results_valid, 1) << recorder_.All();
+        atoms = atoms_frame;
+        spectra = spec_frame;
+        ASSERT_NE(atoms, nullptr);
+        ASSERT_NE(spectra, nullptr);
+    }
+    // The windows of the last run are the ones open, shown and alive.
+    static void ExpectWindowsKept(wxFrame* atoms, wxFrame* spectra)
+    {
+        ASSERT_EQ(atoms_frame, atoms);
+        ASSERT_EQ(spec_frame, spectra);
+        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
+        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+    }
 
     CalculationTestStages saved_stages_;
     std::function<bool(const std::string&)> saved_sound_;
@@ -388,14 +409,9 @@ TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
 // letter of no lattice says only what refused it).
 TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
 {
-    atoms_plot_enabled = spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
-    Calculate();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    wxFrame* const atoms = atoms_frame;
-    wxFrame* const spectra = spec_frame;
-    ASSERT_NE(atoms, nullptr);
-    ASSERT_NE(spectra, nullptr);
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
     const int modes = mode_counts[0];
     ASSERT_GT(modes, 0);
     const std::vector<double> frequencies = mode_frequencies[0];
@@ -426,10 +442,7 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
         wxTEST_DIALOG(Menu(ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(c.file)));
         PumpEvents();
         EXPECT_EQ(recorder_.All(), "[Error] " + std::string(c.message) + "\n");
-        ASSERT_EQ(atoms_frame, atoms);
-        ASSERT_EQ(spec_frame, spectra);
-        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
-        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_counts[0], modes);
         EXPECT_EQ(mode_frequencies[0], frequencies);
@@ -452,14 +465,9 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
 // windows of the last run stay.
 TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
 {
-    atoms_plot_enabled = spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
-    Calculate();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    wxFrame* const atoms = atoms_frame;
-    wxFrame* const spectra = spec_frame;
-    ASSERT_NE(atoms, nullptr);
-    ASSERT_NE(spectra, nullptr);
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
     const std::vector<double> frequencies = mode_frequencies[0];
     wxWindow* const output = main_frame->output_window;
     calculation_test_stages.calculate_and_refine = CountingStage;
@@ -501,10 +509,7 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
         EXPECT_FALSE(wxFileName::Exists(ReplaceFileExtension(listing, ".qnd")));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_frequencies[0], frequencies);
-        ASSERT_EQ(atoms_frame, atoms);
-        ASSERT_EQ(spec_frame, spectra);
-        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
-        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
         EXPECT_EQ(main_frame->output_window, output);
     }
     // Saved into a folder of one's own, the model calculates.
@@ -519,14 +524,9 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
 // files and the windows of the last run stay as they were.
 TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
 {
-    atoms_plot_enabled = spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
-    Calculate();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    wxFrame* const atoms = atoms_frame;
-    wxFrame* const spectra = spec_frame;
-    ASSERT_NE(atoms, nullptr);
-    ASSERT_NE(spectra, nullptr);
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
     const std::vector<double> frequencies = mode_frequencies[0];
     std::string listing_path = sample_;
     listing_path = ReplaceFileExtension(listing_path, ".qnd");
@@ -544,10 +544,7 @@ TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
     EXPECT_EQ(results_valid, 1);
     EXPECT_EQ(mode_frequencies[0], frequencies);
     EXPECT_EQ(ReadWholeFile(listing_path), listing);
-    ASSERT_EQ(atoms_frame, atoms);
-    ASSERT_EQ(spec_frame, spectra);
-    EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
-    EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+    ExpectWindowsKept(atoms, spectra);
 }
 
 // What escapes the run (here memory that runs out where the solver would
