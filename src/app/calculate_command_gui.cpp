@@ -131,12 +131,16 @@ void RunCalculateCommand(MainFrame& frame)
     const RunKindSettings saved = PrepareRunKind();
 
     std::string listing_path;
-    // A run that failed leaves results_valid 0 and no results to show.
+    // A run that failed once started leaves results_valid 0 and no results to
+    // show; one refused before it started leaves the last results.
     const bool ok = RunCalculationWithProgress(&frame, listing_path);
 
     if (frame.control_panel)
         frame.control_panel->ShowRefinedSettings();
-    CloseResultWindows();
+    // A run refused before it started leaves the last results valid, and
+    // their windows open.
+    if (ok || !results_valid)
+        CloseResultWindows();
     if (ok && results_valid) {
         // IXS intensities belong to the modes they were computed from; with
         // the IXS spectrum switched on, those of the new modes are drawn.

@@ -33,10 +33,13 @@
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 CalculationTestStages calculation_test_stages;
 int trigonal_hexagonal_group = 0;
@@ -143,8 +146,7 @@ bool RunStages(double lattice[3][3])
         std::fprintf(list, " Use lattice vectors: %4d%4d%4d\n\n", no_translation_a, no_translation_b, no_translation_c);
     }
 
-    trigonal_hexagonal_group =
-        ((point_group_number >= 5 && point_group_number <= 27) || jsymop == 3) && point_group_number % 2 == 1 ? 1 : 0;
+    trigonal_hexagonal_group = TrigonalHexagonalGroup();
     hexagonal_point_group = trigonal_hexagonal_group;
     std::snprintf(species_short_labels[0], sizeof species_short_labels[0], "%.4s", point_group_schoenflies);
 
@@ -279,6 +281,30 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
     return ok;
 }
 
+// Whether the operators suit the way the species functions are carried
+// over: where that goes axis by axis, each operator must map each axis onto
+// one axis. A pre-calculation rotation that turns the symmetry elements off
+// the axes, even by a fraction of a thousandth of a degree, leaves small
+// elements that would make modes of species the structure does not have.
+// Told before the run frees or writes anything, so that the results of the
+// last run stay.
+bool OperatorsFitTheAxes()
+{
+    if (!BuiltByMonomials(TrigonalHexagonalGroup())) return true;
+    std::vector<std::array<std::array<double, 3>, 3>> planned;
+    if (!PlannedCartesianOperators(planned)) return true;
+    for (size_t op = 0; op < planned.size(); ++op) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m[r][c] = planned[op][static_cast<size_t>(r)][static_cast<size_t>(c)];
+        if (MapsEachAxisOntoOneAxis(m)) continue;
+        ShowError(SymmetryUnfitMessage(FormatString(
+            "symmetry operator %d does not map each of the axes x, y and z onto one axis", static_cast<int>(op) + 1)));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsCalculationRunning() { return calculation_running; }
@@ -339,6 +365,10 @@ bool RunCalculation(std::string& listing_path)
     if (calculation_running) return false;
     RunningGuard running;
 
+    std::string path = current_file_path;
+    listing_path = ReplaceFileExtension(path, ".qnd");
+    if (!OperatorsFitTheAxes()) return false;
+
     SetBusyState(1);
     calculation_halted = false;
     if (!conversion_mode) {
@@ -350,8 +380,6 @@ bool RunCalculation(std::string& listing_path)
     isolated_molecule = no_translation_a && no_translation_b && no_translation_c ? 1 : 0;
     results_valid = 0;
     modes_file_named_after_data = write_modes_text ? 1 : 0;
-    std::string path = current_file_path;
-    listing_path = ReplaceFileExtension(path, ".qnd");
 
     // Whatever escapes a stage (a table that cannot grow, a file the run
     // reads) ends the run as a failure, told like any other: the files are
@@ -376,7 +404,13 @@ bool RunCalculation(std::string& listing_path)
     }
     // A run that stopped or failed leaves nothing half made behind for the
     // result windows: its arrays and its modes file go.
-    if (!ok) FreeCalculationResults();
+    if (!ok) {
+        // Its modes file holds nothing of use: it goes too, not left empty
+        // beside the data file.
+        const bool modes_written = modes_file_open != 0;
+        FreeCalculationResults();
+        if (modes_written) std::remove(modes_file_path.c_str());
+    }
     SetBusyState(0);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "run/generated_atoms.h"
+#include "run/run_settings.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
@@ -82,6 +83,11 @@ int FirstOperatorOffTheCell() {
 
 }  // namespace
 
+std::string SymmetryUnfitMessage(const std::string& detail) {
+    return "Symmetry coordinates do not fit the structure (" + detail +
+           ") - check the symmetry and the pre-calculation rotations";
+}
+
 void CloseSymmetryScratchFile()
 {
     if (symmetry_scratch_file) std::fclose(symmetry_scratch_file);
@@ -94,6 +100,7 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     // Cartesian coordinates when the species are symmetry species of the
     // structure.
     long found = 0;
+    bool skipped = false;
     int unfit_operator = 0;
     std::string unfit_species;
     const int off_operator = cartesian ? FirstOperatorOffTheCell() : 0;
@@ -105,7 +112,10 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
             species_loop_index = k;
             if (current_species < 1 || current_species > kMaxSpecies) break;
             SpeciesRecord& species = species_table[current_species];
-            if (species.skip) continue;
+            if (species.skip) {
+                skipped = true;
+                continue;
+            }
             current_species_row = species.table_row;
             current_species_degeneracy = species.degeneracy;
             current_species_name = species.name;
@@ -154,7 +164,14 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
         parity_pass = 1;
     }
 
-    if (found <= cartesian_coordinate_count && !unfit_operator && !off_operator) return true;
+    // The species share out the vibrations of the structure: all of them
+    // when none is passed over.
+    const int vibrations = off_operator ? 0 : cartesian_coordinate_count - RigidMotionCount();
+    // The supercell of the force-file export is not made of the images the
+    // coordinates are projected from: its count is not checked.
+    const bool counts_fit =
+        found <= cartesian_coordinate_count && (skipped || supercell_export_mode || found == vibrations);
+    if (counts_fit && !unfit_operator && !off_operator) return true;
     char detail[160];
     if (off_operator) {
         std::snprintf(detail, sizeof detail, "symmetry operator %d of the symmetry file does not fit the cell axes",
@@ -162,14 +179,15 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
     } else if (found > cartesian_coordinate_count) {
         std::snprintf(detail, sizeof detail, "%ld found for %d Cartesian coordinates", found,
                       cartesian_coordinate_count);
+    } else if (!unfit_operator) {
+        std::snprintf(detail, sizeof detail, "%ld found for %d vibrations", found, vibrations);
     } else {
         TrimBlanks(unfit_species, true, true);
         std::snprintf(detail, sizeof detail,
                       "symmetry operator %d does not map the functions of species %.12s onto each other",
                       unfit_operator, unfit_species.c_str());
     }
-    const std::string text = std::string("Symmetry coordinates do not fit the structure (") + detail +
-                             ") - check the symmetry and the pre-calculation rotations";
+    const std::string text = SymmetryUnfitMessage(detail);
     if (settings.listing.file) std::fprintf(settings.listing.file, "\n ** %s\n", text.c_str());
     ShowError(text);
     return false;

@@ -35,11 +35,18 @@ extern char species_short_labels[kMaxSpecies + 1][5];
 // Runs the pass over both parity passes. Preconditions: parity_pass 0 and
 // species_parity_suffix set, the atoms and operator matrices ready.
 // False, after an error message (also in the listing), when the symmetry
-// coordinates do not fit the structure: more of them than Cartesian
-// coordinates, an operator that is not a symmetry of the x, y, z frame the
-// species are defined in, or an operator of a symmetry file that the turned
-// cell does not have. The scratch file is then of no use.
+// coordinates do not fit the structure: more or fewer of them than the
+// structure has vibrations, an operator that is not a symmetry of the x, y,
+// z frame the species are defined in, or an operator of a symmetry file that
+// the turned cell does not have. The scratch file is then of no use. (An
+// operator that does not map each axis onto one axis, where the species
+// functions are carried over axis by axis, the driver refuses before the
+// run.)
 bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings);
+
+// The message of a run whose symmetry coordinates do not fit the structure,
+// with what does not fit.
+std::string SymmetryUnfitMessage(const std::string& detail);
 
 // The symmetry-only listing line of a species with n coordinates.
 std::string SymmetryOnlyLine(const std::string& name, int n, int degeneracy, const std::string& raman,

@@ -325,6 +325,40 @@ void StructureRotations(int rotations[3]) {
     }
 }
 
+int TrigonalHexagonalGroup() {
+    return ((point_group_number >= 5 && point_group_number <= 27) || jsymop == 3) && point_group_number % 2 == 1
+               ? 1
+               : 0;
+}
+
+bool BuiltByMonomials(int trigonal_hexagonal) { return jsymop != 3 && !trigonal_hexagonal; }
+
+bool MapsEachAxisOntoOneAxis(const double m[3][3]) {
+    for (int i = 0; i < 3; ++i) {
+        int in_row = 0, in_column = 0;
+        for (int j = 0; j < 3; ++j) {
+            in_row += std::fabs(m[i][j]) >= 1e-5 ? 1 : 0;
+            in_column += std::fabs(m[j][i]) >= 1e-5 ? 1 : 0;
+        }
+        if (in_row != 1 || in_column != 1) return false;
+    }
+    return true;
+}
+
+int RigidMotionCount() {
+    const int atoms = std::max(0, primary_atom_count);
+    const int dim = 3 * atoms;
+    if (dim == 0) return 0;
+    int rigid[6] = {1, 1, 1, 0, 0, 0};
+    StructureRotations(rigid + 3);
+    std::vector<double> block(static_cast<size_t>(6) * dim, 0.0), work(static_cast<size_t>(dim));
+    int rows = RigidRows(rigid, atoms, block.data());
+    // A motion that vanishes (a rotation about the line of a linear
+    // molecule) or repeats others drops out.
+    if (rows > 0) OrthonormalizeCoordinates(work.data(), block.data(), dim, rows, 0);
+    return rows;
+}
+
 // ---------------------------------------------------------------------------
 // BuildSymmetryCoordinates
 // ---------------------------------------------------------------------------

@@ -58,6 +58,24 @@ extern bool species_block_whole;
 // three-dimensional crystal about none.
 void StructureRotations(int rotations[3]);
 
+// 1 for the trigonal and hexagonal groups (odd numbers 5-27) and for
+// Cartesian symmetry, from the model's point group: what the driver puts
+// in hexagonal_point_group.
+int TrigonalHexagonalGroup();
+// Whether the species functions are carried over by the monomial method,
+// which takes each axis onto the one axis its operator maps it to (not for
+// a symmetry file, nor for the trigonal and hexagonal groups, whose
+// operators mix x and y).
+bool BuiltByMonomials(int trigonal_hexagonal);
+// Whether a Cartesian operator matrix maps each axis onto one axis: one
+// element per row and per column that the generation has not cleared
+// (1e-5 and above).
+bool MapsEachAxisOntoOneAxis(const double m[3][3]);
+// The number of independent rigid motions of the primary atoms: the three
+// translations and the rotations of StructureRotations (fewer for atoms on
+// a line or a single atom).
+int RigidMotionCount();
+
 // Builds the block of the species current_species.
 void BuildSymmetryCoordinates(const SymmetryListing& listing = SymmetryListing());
 

@@ -13,9 +13,11 @@
 #include "spectra/settings/spectra_params.h"
 #include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
+#include "symmetry/spacegroup_kit.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -457,6 +459,46 @@ int PrimaryAtomImage(int op, int atom)
     for (int r = 0; r < primary_atom_count; ++r)
         if (SameSite(genat[r].fractional, x, translated)) return r;
     return -1;
+}
+
+bool PlannedCartesianOperators(std::vector<std::array<std::array<double, 3>, 3>>& matrices)
+{
+    matrices.clear();
+    Mat l;
+    if (siesta_fixed_orientation) {
+        Copy(siesta_cell_vectors, l);
+    } else {
+        // The cell as the generation takes it: a zero value stands for its default.
+        const double a = cell_a != 0.0 ? cell_a : 1.0, b = cell_b != 0.0 ? cell_b : 1.0, c = cell_c != 0.0 ? cell_c : 1.0;
+        const double right = 90.0 * deg_to_rad;
+        CellLatticeMatrix(a, b, c, cell_alpha != 0.0 ? cell_alpha : right, cell_beta != 0.0 ? cell_beta : right,
+                          cell_gamma != 0.0 ? cell_gamma : right, l);
+        for (const auto& row : l)
+            for (double v : row)
+                if (!std::isfinite(v)) return false;
+        if (AnyRotation()) RotateLattice(l);
+    }
+    Mat l_inverse;
+    if (!Invert(l, l_inverse)) return false;
+    const int count = std::min(symop_text_count, kMaxSymops);
+    for (int i = 0; i < count; ++i) {
+        char text[kSymopTextWidth];
+        std::memcpy(text, symop_text[i].text, sizeof text);
+        text[kSymopTextWidth - 1] = '\0';
+        for (char& ch : text)
+            if (ch == ';') ch = ' ';
+        SeitzMx op;
+        if (ParseSymXYZ(text, &op, 12) != 0) continue;
+        Mat r, out;
+        for (int row = 0; row < 3; ++row)
+            for (int k = 0; k < 3; ++k) r[k][row] = op.r[3 * row + k];
+        Conjugate(l_inverse, r, l, out);
+        std::array<std::array<double, 3>, 3> m;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) m[row][col] = out[row][col];
+        matrices.push_back(m);
+    }
+    return true;
 }
 
 bool AllocGeneratedAtomBuffer()

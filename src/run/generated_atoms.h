@@ -9,6 +9,9 @@
 // Cartesian vectors of a, b and c.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "base/growable_table.h"
 
 #include <cstdio>
@@ -76,6 +79,14 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* listing_out = nullpt
 // primary atom atom (0-based), whole lattice translations aside, as the
 // generation finds images; -1 when it carries it onto none.
 int PrimaryAtomImage(int op, int atom);
+
+// The Cartesian matrices that a run of the model as it stands would give the
+// operator texts (in text order, without inverted copies) on the axes of
+// the turned cell, as the generation makes them: elements below 1e-5
+// cleared. Read before the run touches anything; a text that does not parse
+// is passed over (the run tells of it). False when the cell gives no
+// lattice.
+bool PlannedCartesianOperators(std::vector<std::array<std::array<double, 3>, 3>>& matrices);
 
 // Expands the primary atoms into the supercell of the supercell export.
 bool AllocGeneratedAtomBuffer();

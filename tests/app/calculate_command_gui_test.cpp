@@ -28,6 +28,7 @@
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
 #include "support/scoped_variable.h"
+#include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
 
 #include <wx/checkbox.h>
@@ -141,6 +142,27 @@ protected:
     {
         Button(ID_PANEL_CALCULATE);
         PumpEvents();
+    }
+    // Calculates with the atoms and spectra windows switched on; the two
+    // windows the run opened.
+    void CalculateWithResultWindows(wxFrame*& atoms, wxFrame*& spectra)
+    {
+        atoms_plot_enabled = spectra_plot_enabled = 1;
+        Panel()->TransferDataToWindow();
+        Calculate();
+        ASSERT_EQ(results_valid, 1) << recorder_.All();
+        atoms = atoms_frame;
+        spectra = spec_frame;
+        ASSERT_NE(atoms, nullptr);
+        ASSERT_NE(spectra, nullptr);
+    }
+    // The windows of the last run are the ones open, shown and alive.
+    static void ExpectWindowsKept(wxFrame* atoms, wxFrame* spectra)
+    {
+        ASSERT_EQ(atoms_frame, atoms);
+        ASSERT_EQ(spec_frame, spectra);
+        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
+        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
     }
 
     CalculationTestStages saved_stages_;
@@ -441,14 +463,9 @@ TEST_F(CalculateRun, AFailedRunShowsNoResultWindows)
 // letter of no lattice says only what refused it).
 TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
 {
-    atoms_plot_enabled = spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
-    Calculate();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    wxFrame* const atoms = atoms_frame;
-    wxFrame* const spectra = spec_frame;
-    ASSERT_NE(atoms, nullptr);
-    ASSERT_NE(spectra, nullptr);
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
     const int modes = mode_counts[0];
     ASSERT_GT(modes, 0);
     const std::vector<double> frequencies = mode_frequencies[0];
@@ -479,10 +496,7 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
         wxTEST_DIALOG(Menu(ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(c.file)));
         PumpEvents();
         EXPECT_EQ(recorder_.All(), "[Error] " + std::string(c.message) + "\n");
-        ASSERT_EQ(atoms_frame, atoms);
-        ASSERT_EQ(spec_frame, spectra);
-        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
-        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_counts[0], modes);
         EXPECT_EQ(mode_frequencies[0], frequencies);
@@ -505,14 +519,9 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
 // and the results and windows of the last run stay.
 TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
 {
-    atoms_plot_enabled = spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
-    Calculate();
-    ASSERT_EQ(results_valid, 1) << recorder_.All();
-    wxFrame* const atoms = atoms_frame;
-    wxFrame* const spectra = spec_frame;
-    ASSERT_NE(atoms, nullptr);
-    ASSERT_NE(spectra, nullptr);
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
     const std::vector<double> frequencies = mode_frequencies[0];
     wxWindow* const output = main_frame->output_window;
     calculation_test_stages.calculate_and_refine = CountingStage;
@@ -556,10 +565,7 @@ TEST_F(CalculateRun, AFolderThatCannotTakeTheResultsIsNamedBeforeAnythingRuns)
         EXPECT_FALSE(wxFileName::Exists(ReplaceFileExtension(listing, ".qnd")));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_frequencies[0], frequencies);
-        ASSERT_EQ(atoms_frame, atoms);
-        ASSERT_EQ(spec_frame, spectra);
-        EXPECT_TRUE(atoms->IsShown() && !atoms->IsBeingDeleted());
-        EXPECT_TRUE(spectra->IsShown() && !spectra->IsBeingDeleted());
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
         EXPECT_EQ(main_frame->output_window, output);
     }
     // Saved into a folder of one's own, the model calculates.
@@ -649,6 +655,34 @@ TEST_F(CalculateRun, TheSampleWarningOffersSaveAsAndThenCalculates)
     wxString start;
     wxTEST_DIALOG(Calculate(), FileDialogAnswer("", [&](wxFileDialog* d) { start = d->GetDirectory(); }, wxID_CANCEL));
     EXPECT_EQ(ToPath(start), FolderPart(saved));
+}
+
+// A pre-calculation rotation that turns the mirror planes of water off the
+// axes is refused before the run starts: one message, and the results, the
+// files and the windows of the last run stay as they were.
+TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
+{
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
+    const std::vector<double> frequencies = mode_frequencies[0];
+    std::string listing_path = sample_;
+    listing_path = ReplaceFileExtension(listing_path, ".qnd");
+    const std::string listing = ReadWholeFile(listing_path);
+    ASSERT_FALSE(listing.empty());
+    const double angles[3] = {pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]};
+
+    pre_rotation_angles[0] = 1.0;
+    recorder_.Clear();
+    Calculate();
+    for (int k = 0; k < 3; ++k) pre_rotation_angles[k] = angles[k];
+    EXPECT_EQ(recorder_.All(),
+              "[Error] Symmetry coordinates do not fit the structure (symmetry operator 2 does not map each of the "
+              "axes x, y and z onto one axis) - check the symmetry and the pre-calculation rotations\n");
+    EXPECT_EQ(results_valid, 1);
+    EXPECT_EQ(mode_frequencies[0], frequencies);
+    EXPECT_EQ(ReadWholeFile(listing_path), listing);
+    ExpectWindowsKept(atoms, spectra);
 }
 
 // What escapes the run (here memory that runs out where the solver would

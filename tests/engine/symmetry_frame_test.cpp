@@ -36,10 +36,11 @@ protected:
     // Reads the water sample, in its own C2v or (from_file) in C2v read from
     // a symmetry file, turns it by the angles (degrees, about x, y and z)
     // and calculates it; returns whether the run succeeded and the listing.
-    bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false)
+    bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false,
+                        const std::string& file_block = kC2vFileBlock)
     {
         std::string text = hand::ReadText(SourcePath("data/samples/water.qnr"));
-        if (from_file) text.insert(text.find("CELL"), kC2vFileBlock);
+        if (from_file) text.insert(text.find("CELL"), file_block);
         const std::string path = dir.Write("water.qnr", text);
         ClearModelForLoad();
         recorder.Clear();
@@ -90,38 +91,65 @@ TEST_F(SymmetryFrameTest, TurnsThatKeepTheAxesCalculateAsBefore)
     }
 }
 
-// 17 degrees about x tilts the C2 axis and both mirror planes: the species
-// would get 11 coordinates out of 9 Cartesian ones. 1 degree about x leaves
-// the count within 9, but the C2 operator no longer maps z onto -z. The
-// operators of a symmetry file do not turn with the cell at all: turned,
-// the cell no longer has them.
+// 17 degrees about x tilts the C2 axis and both mirror planes, and 1 degree
+// about x leaves the C2 operator mapping z onto a mix of y and z: the
+// species functions are carried over axis by axis, and the run is refused
+// before it starts, writing nothing. The operators of a symmetry file do
+// not turn with the cell at all: turned, the cell no longer has them, which
+// the run finds out once it has the atoms.
 TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
 {
     struct Case {
         Turn turn;
         const char* detail;
+        bool before_the_run;
     };
     const Case cases[] = {
-        {{{17, 0, 0}, "17 about x", false}, "11 found for 9 Cartesian coordinates"},
+        {{{17, 0, 0}, "17 about x", false},
+         "symmetry operator 2 does not map each of the axes x, y and z onto one axis", true},
         {{{1, 0, 0}, "1 about x", false},
-         "symmetry operator 2 does not map the functions of species A1 onto each other"},
+         "symmetry operator 2 does not map each of the axes x, y and z onto one axis", true},
         {{{17, 0, 0}, "symmetry file, 17 about x", true},
-         "symmetry operator 2 of the symmetry file does not fit the cell axes"},
+         "symmetry operator 2 of the symmetry file does not fit the cell axes", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn.what);
         std::string listing;
         EXPECT_FALSE(CalculateWater(c.turn.angles, listing, c.turn.from_file));
-        EXPECT_EQ(results_valid, 0);
+        if (!c.before_the_run) {
+            EXPECT_EQ(results_valid, 0);
+        }
         const std::string text = std::string("Symmetry coordinates do not fit the structure (") + c.detail +
                                  ") - check the symmetry and the pre-calculation rotations";
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         EXPECT_EQ(recorder.entries[0].text, text);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
-        EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
+        if (c.before_the_run)
+            EXPECT_TRUE(listing.empty()) << listing;
+        else
+            EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
         // No modes were calculated from those coordinates.
         EXPECT_EQ(listing.find("####"), std::string::npos);
     }
+}
+
+// A symmetry file whose species B1 leaves out its rigid rotation Ry: the
+// rotation would be listed as a mode of water, which has three. The species
+// must share out exactly the vibrations of the structure.
+TEST_F(SymmetryFrameTest, SpeciesThatKeepARigidMotionStopTheRun)
+{
+    std::string block = kC2vFileBlock;
+    const std::string b1 = " B1 1 1 1\n 1 0 0 0 1 0\n";
+    block.replace(block.find(b1), b1.size(), " B1 1 1 1\n 1 0 0 0 0 0\n");
+    const double unturned[3] = {0, 0, 0};
+    std::string listing;
+    EXPECT_FALSE(CalculateWater(unturned, listing, true, block));
+    const std::string text = "Symmetry coordinates do not fit the structure (4 found for 3 vibrations) - check the "
+                             "symmetry and the pre-calculation rotations";
+    EXPECT_EQ(recorder.All(), "[Error] " + text + "\n");
+    EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("####"), std::string::npos);
+    EXPECT_EQ(results_valid, 0);
 }
 
 }  // namespace
