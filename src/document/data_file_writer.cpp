@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 void BlankToStar(std::string& destination, const std::string& text)
@@ -103,7 +104,8 @@ void WriteNrvsData(FILE* f)
         const int points = observed_abscissa_counts[c][kNrvs];
         if (points <= 0) continue;
         for (int j = 0; j < kSpectrumCurves; ++j) {
-            std::string& name = observed_file_names[c][kNrvs][j];
+            // One word in the record: its blanks become underscores.
+            std::string name = observed_file_names[c][kNrvs][j];
             for (char& ch : name)
                 if (ch == ' ') ch = '_';
             const NrvsOrientation& o = nrvs_orientations[c][j];
@@ -195,7 +197,6 @@ void WriteRecords(FILE* f)
                 std::fprintf(f, "OBS%d %d %f %d \n", c, k, sp.fobs[c][i].observed, sp.fobs[c][i].refine);
         }
     std::fprintf(f, "LSQC %d %f %f \n", lsq_negative_increment, lsq_increment, lsq_freq_end_criterion);
-    nrvs_data_scaled = 1;
     std::fprintf(f, "NRPR %d %d %f %f %f %d %d\n", NrvsParameters.line_shape, nrvs_data_flag, NrvsParameters.width,
                  saved_nrvs_value, NrvsParameters.gaussian_fraction, NrvsParameters.active_atom_type, 1);
     std::fprintf(f, "NRP2 %d %d %d %f %f %f %f %f %f\n", NrvsParameters.normalization, saved_nrvs_word,
@@ -266,6 +267,8 @@ bool WriteDataFile(const std::string& path)
     }
     PurgeUnusedAtomTypes();
     WriteRecords(f);
+    // The file holds its NRVS areas scaled (NRPR).
+    nrvs_data_scaled = 1;
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = ok && fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
@@ -276,4 +279,18 @@ bool WriteDataFile(const std::string& path)
         return false;
     }
     return true;
+}
+
+std::string DataFileImage()
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    FILE* f = open_memstream(&buffer, &size);
+    if (!f)
+        return std::string();
+    WriteRecords(f);
+    std::fclose(f);
+    std::string image(buffer, size);
+    std::free(buffer);
+    return image;
 }
