@@ -13,7 +13,8 @@
 bool WriteDataFile(const std::string& path);
 
 // The records WriteDataFile would write for the model as it stands, as one
-// text, with nothing written or changed: two images differ exactly when
+// text, nothing written (the names of NRVS files lose their blanks, as in
+// a save): two images differ exactly when
 // the model changed in what its file keeps. Empty when no room was found.
 std::string DataFileImage();
 

@@ -104,8 +104,7 @@ void WriteNrvsData(FILE* f)
         const int points = observed_abscissa_counts[c][kNrvs];
         if (points <= 0) continue;
         for (int j = 0; j < kSpectrumCurves; ++j) {
-            // One word in the record: its blanks become underscores.
-            std::string name = observed_file_names[c][kNrvs][j];
+            std::string& name = observed_file_names[c][kNrvs][j];
             for (char& ch : name)
                 if (ch == ' ') ch = '_';
             const NrvsOrientation& o = nrvs_orientations[c][j];
