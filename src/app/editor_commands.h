@@ -73,7 +73,8 @@ extern ExportServices export_services;
 // ---- the commands (GUI) --------------------------------------------------------
 // Runs a command of the table with main_window as the parent where the
 // table says so: the question of an empty force table (No stops
-// the command), the editor, then the rebuild of the vector and the flags.
+// the command), the editor, then the rebuild of the vector and, when the
+// editor changed what a save would write, the flags.
 // Returns the EditorAfter flags that are left to the window (label, raise,
 // spectra redraw), or -1 when the command stopped before its editor (or the
 // program has no such editor yet).

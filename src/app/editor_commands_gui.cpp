@@ -14,6 +14,7 @@
 #include "calc/cartesian_force_dialog.h"
 #include "calc/isotope_dialog.h"
 #include "calc/listing_options_dialog.h"
+#include "document/data_file.h"
 #include "document/defaults.h"
 #include "editors/forces/overall_force_list_dialog.h"
 #include "editors/manual/manual_editors_dialog.h"
@@ -282,16 +283,21 @@ int RunTableCommand(const EditorCommand& command, wxWindow* main_window)
     if (command.empty_count && *command.empty_count < 1 &&
         AskQuestion(command.empty_question, "", wxYES_NO) != wxYES)
         return -1;
+    // Only a dialog that changed the model marks it: one left by Cancel, Esc
+    // or its close box, or by OK on what it showed, leaves what a save
+    // would write as it was.
+    const std::string before = DataFileImage();
     // An editor the program does not have yet: the command ends at its call.
     if (!RunEditor(command.editor, command.with_parent ? main_window : nullptr))
         return -1;
+    const bool changed = DataFileImage() != before;
     // The editors restore their tables on Cancel; the vector is rebuilt
     // either way.
     if (command.after & kRebuildVector)
         BuildForceConstantVector();
-    if (command.after & kMarkModified)
+    if (changed && (command.after & kMarkModified))
         data_modified = true;
-    if (command.after & kSupercellStale)
+    if (changed && (command.after & kSupercellStale))
         supercell_force_file_valid = 0;
     return static_cast<int>(command.after & (kCartesianLabel | kRaiseCoordination | kRedrawSpectra));
 }

@@ -100,24 +100,38 @@ std::string BelowOneMessage(const std::string& text, const std::string& field)
     return InvalidTextMessage(text) + ": " + field + " takes a number of 1 or more";
 }
 
-std::string LowerLimitMessage(int value, int minimum)
+namespace {
+
+// The limit message, then what the named field takes.
+template <class T>
+std::string LimitMessage(const char* format, T value, T limit, const std::string& field, const char* side)
 {
-    return Format("Value of %d is lower than limit of %d", value, minimum);
+    std::string message = Format(format, value, limit);
+    if (!field.empty())
+        message += ": " + field + " takes a number of " + FormatFieldValue(limit) + side;
+    return message;
 }
 
-std::string HigherLimitMessage(int value, int maximum)
+} // namespace
+
+std::string LowerLimitMessage(int value, int minimum, const std::string& field)
 {
-    return Format("Value of %d is higher than limit of %d", value, maximum);
+    return LimitMessage("Value of %d is lower than limit of %d", value, minimum, field, " or more");
 }
 
-std::string LowerLimitMessage(double value, double minimum)
+std::string HigherLimitMessage(int value, int maximum, const std::string& field)
 {
-    return Format("Value of %g is lower than limit of %g", value, minimum);
+    return LimitMessage("Value of %d is higher than limit of %d", value, maximum, field, " or less");
 }
 
-std::string HigherLimitMessage(double value, double maximum)
+std::string LowerLimitMessage(double value, double minimum, const std::string& field)
 {
-    return Format("Value of %g is higher than limit of %g", value, maximum);
+    return LimitMessage("Value of %g is lower than limit of %g", value, minimum, field, " or more");
+}
+
+std::string HigherLimitMessage(double value, double maximum, const std::string& field)
+{
+    return LimitMessage("Value of %g is higher than limit of %g", value, maximum, field, " or less");
 }
 
 std::string FormatFieldValue(int value)

@@ -34,11 +34,13 @@ std::string InvalidFieldMessage(const std::string& text, const std::string& fiel
 std::string BelowOneMessage(const std::string& text, const std::string& field);
 
 // "Value of %d is lower than limit of %d" and its "higher" twin; the float
-// and double forms use "%g".
-std::string LowerLimitMessage(int value, int minimum);
-std::string HigherLimitMessage(int value, int maximum);
-std::string LowerLimitMessage(double value, double minimum);
-std::string HigherLimitMessage(double value, double maximum);
+// and double forms use "%g". With the field's name, what the field takes
+// follows, as in the other messages: "Value of 9 is higher than limit of 8:
+// Coordination number takes a number of 8 or less".
+std::string LowerLimitMessage(int value, int minimum, const std::string& field = std::string());
+std::string HigherLimitMessage(int value, int maximum, const std::string& field = std::string());
+std::string LowerLimitMessage(double value, double minimum, const std::string& field = std::string());
+std::string HigherLimitMessage(double value, double maximum, const std::string& field = std::string());
 
 // The text a field shows for a value: "%d" and "%g".
 std::string FormatFieldValue(int value);

@@ -152,11 +152,11 @@ bool NumberFieldValidator<T>::Validate(wxWindow*)
         if ((last_read_ < minimum_ || last_read_ > maximum_) && GetWindow())
             GetWindow()->SetFocus();
         if (last_read_ < minimum_) {
-            AskQuestion(LowerLimitMessage(Widen(last_read_), Widen(minimum_)), caption, wxOK | wxCENTRE);
+            AskQuestion(LowerLimitMessage(Widen(last_read_), Widen(minimum_), FieldName(GetWindow())), caption, wxOK | wxCENTRE);
             return false;
         }
         if (last_read_ > maximum_) {
-            AskQuestion(HigherLimitMessage(Widen(last_read_), Widen(maximum_)), caption, wxOK | wxCENTRE);
+            AskQuestion(HigherLimitMessage(Widen(last_read_), Widen(maximum_), FieldName(GetWindow())), caption, wxOK | wxCENTRE);
             return false;
         }
     }

@@ -12,6 +12,12 @@
 // false after a reported failure; the old file is then untouched.
 bool WriteDataFile(const std::string& path);
 
+// The records WriteDataFile would write for the model as it stands, as one
+// text, nothing written (the names of NRVS files lose their blanks, as in
+// a save): two images differ exactly when
+// the model changed in what its file keeps. Empty when no room was found.
+std::string DataFileImage();
+
 // Reads the data file at path into the model. The read starts from the
 // presets of every load (PresetModelForLoad); the caller has freed the
 // observed data and the force-constant records (FreeObservedData,

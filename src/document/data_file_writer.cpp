@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 void BlankToStar(std::string& destination, const std::string& text)
@@ -195,7 +196,6 @@ void WriteRecords(FILE* f)
                 std::fprintf(f, "OBS%d %d %f %d \n", c, k, sp.fobs[c][i].observed, sp.fobs[c][i].refine);
         }
     std::fprintf(f, "LSQC %d %f %f \n", lsq_negative_increment, lsq_increment, lsq_freq_end_criterion);
-    nrvs_data_scaled = 1;
     std::fprintf(f, "NRPR %d %d %f %f %f %d %d\n", NrvsParameters.line_shape, nrvs_data_flag, NrvsParameters.width,
                  saved_nrvs_value, NrvsParameters.gaussian_fraction, NrvsParameters.active_atom_type, 1);
     std::fprintf(f, "NRP2 %d %d %d %f %f %f %f %f %f\n", NrvsParameters.normalization, saved_nrvs_word,
@@ -266,6 +266,8 @@ bool WriteDataFile(const std::string& path)
     }
     PurgeUnusedAtomTypes();
     WriteRecords(f);
+    // The file holds its NRVS areas scaled (NRPR).
+    nrvs_data_scaled = 1;
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = ok && fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
@@ -276,4 +278,18 @@ bool WriteDataFile(const std::string& path)
         return false;
     }
     return true;
+}
+
+std::string DataFileImage()
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    FILE* f = open_memstream(&buffer, &size);
+    if (!f)
+        return std::string();
+    WriteRecords(f);
+    std::fclose(f);
+    std::string image(buffer, size);
+    std::free(buffer);
+    return image;
 }

@@ -11,6 +11,7 @@
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "base/validators.h"
+#include "base/validators_gui.h"
 #include "output/output_hooks.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
@@ -459,7 +460,7 @@ bool Craster::Validate()
             continue;
         if (value > largest) {
             field->SetFocus();
-            AskQuestion(HigherLimitMessage(value, largest), kNumberFieldCaption, wxOK | wxCENTRE);
+            AskQuestion(HigherLimitMessage(value, largest, FieldName(field)), kNumberFieldCaption, wxOK | wxCENTRE);
             return false;
         }
     }

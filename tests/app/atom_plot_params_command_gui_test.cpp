@@ -47,7 +47,8 @@ TEST_F(AtomPlotParametersCommands, MenuButtonAndStartWindowOpenTheDialog)
     for (int result : {wxID_CANCEL, wxID_OK}) {
         data_modified = false;
         EXPECT_EQ(Open([this] { ClickButton(Panel(), 8890); }, result), main_frame) << "Control window button";
-        EXPECT_TRUE(data_modified) << "after " << result;
+        // The dialog changed nothing: the model stays unmarked.
+        EXPECT_FALSE(data_modified) << "after " << result;
     }
     data_modified = false;
     EXPECT_EQ(Open([] { Send(init_frame, 24569); }, wxID_CANCEL), nullptr) << "start window";

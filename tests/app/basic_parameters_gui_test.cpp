@@ -115,9 +115,9 @@ TEST_F(BasicParameters, OkStoresTheFieldsWithinTheirLimits)
     EXPECT_TRUE(refused_five) << recorder_.All();
     EXPECT_TRUE(refused_nineteen) << recorder_.All();
     ASSERT_GE(recorder_.entries.size(), 2u);
-    EXPECT_EQ(recorder_.entries[0].text, "Value of 5 is lower than limit of 6");
+    EXPECT_EQ(recorder_.entries[0].text, "Value of 5 is lower than limit of 6: Point size for dialog lists takes a number of 6 or more");
     EXPECT_EQ(recorder_.entries[0].caption, "Error retrieving integer from input box");
-    EXPECT_EQ(recorder_.entries[1].text, "Value of 19 is higher than limit of 18");
+    EXPECT_EQ(recorder_.entries[1].text, "Value of 19 is higher than limit of 18: Point size for dialog lists takes a number of 18 or less");
     EXPECT_EQ(list_font_point_size, 18);
     EXPECT_EQ(list_font.GetPointSize(), 18);
     EXPECT_EQ(displacement_scale, 2.5);

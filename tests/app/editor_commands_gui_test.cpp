@@ -8,6 +8,7 @@
 
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
+#include "model/model_settings.h"
 #include "model/tables.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
@@ -72,8 +73,10 @@ TEST_F(EditorCommands, EveryEmptyForceTableAsksBeforeItsEditor)
     };
     FreeForceConstantSpecs();
     BuildForceConstantVector();
+    const std::string title = model_title;
     for (const auto& c : commands) {
-        InstallEditor(c.editor);
+        // The editor changes the model: the command marks it.
+        InstallEditor(c.editor, [] { model_title += "+"; });
         data_modified = false;
         supercell_force_file_valid = 1;
 
@@ -101,6 +104,7 @@ TEST_F(EditorCommands, EveryEmptyForceTableAsksBeforeItsEditor)
         EXPECT_TRUE(data_modified) << c.question;
         EXPECT_EQ(supercell_force_file_valid, 0) << c.question;
     }
+    model_title = title;
 }
 
 TEST_F(EditorCommands, ForcesPresentOpenTheEditorAtOnceAndTheVectorFollowsIt)
@@ -145,7 +149,7 @@ TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
     }
 
     // Yes: one new specification; Cancel empties the table again, and the
-    // vector is rebuilt and the model marked all the same.
+    // vector is rebuilt all the same, the model left unmarked.
     {
         ModalScript script(&recorder_);
         wxWindow* parent = nullptr;
@@ -166,8 +170,8 @@ TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
         EXPECT_EQ(parent, main_frame);
         EXPECT_EQ(bond_spec_count, 0);
         EXPECT_EQ(fcon_count, 0);
-        EXPECT_TRUE(data_modified);
-        EXPECT_EQ(supercell_force_file_valid, 0);
+        EXPECT_FALSE(data_modified);
+        EXPECT_EQ(supercell_force_file_valid, 1);
     }
 
     // Angles with OK: the new specification is numbered in the vector.
@@ -202,7 +206,8 @@ TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
          &manual_interaction_spec_count, {8956, 8957}},
     };
     for (const auto& c : commands) {
-        // Cancel: the table empty again, the vector rebuilt all the same.
+        // Cancel: the table empty again, the vector rebuilt all the same,
+        // the model unmarked.
         {
             ModalScript script(&recorder_);
             wxWindow* parent = nullptr;
@@ -221,7 +226,7 @@ TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
             EXPECT_EQ(parent, main_frame) << c.title;
             EXPECT_EQ(*c.count, 0) << c.title;
             EXPECT_EQ(fcon_count, before) << c.title;
-            EXPECT_TRUE(data_modified) << c.title;
+            EXPECT_FALSE(data_modified) << c.title;
         }
         // OK: the new specification is in the vector.
         {
@@ -273,7 +278,9 @@ TEST_F(EditorCommands, UreyBradleyOpensItsDataDialogAndTheVectorNumbersWhatItLis
     EXPECT_EQ(fcon_descriptors[f].name, "U-B Bond f     8   1   0   0");
     EXPECT_EQ(ForceConstantValue(f), 0.4);
     EXPECT_EQ(ub_bond_fcon_count, 1);
-    EXPECT_TRUE(data_modified);
+    // The force records of a save keep Urey-Bradley terms only with a
+    // polyhedron: a bond alone leaves what a save writes as it was.
+    EXPECT_FALSE(data_modified);
 }
 
 TEST_F(EditorCommands, ABondTickedForLeastSquaresIsRefined)
@@ -322,8 +329,10 @@ TEST_F(EditorCommands, MenuItemsRunWithoutParentButtonsWithTheMainWindow)
         {ID_MODE_SETTINGS, Editor::ModeSettings, true, true},
         {ID_READ_OBSERVED_SPECTRA, Editor::ReadObservedSpectra, true, false},
     };
+    const std::string title = model_title;
     for (const auto& c : commands) {
-        InstallEditor(c.editor);
+        // The dialog changes the model: the commands that mark it do.
+        InstallEditor(c.editor, [] { model_title += "+"; });
         data_modified = false;
         if (c.id > 10000)
             Menu(c.id);
@@ -333,6 +342,7 @@ TEST_F(EditorCommands, MenuItemsRunWithoutParentButtonsWithTheMainWindow)
         EXPECT_EQ(Call(c.editor).parent, c.main_parent ? static_cast<wxWindow*>(main_frame) : nullptr) << c.id;
         EXPECT_EQ(data_modified, c.modifies) << c.id;
     }
+    model_title = title;
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 
@@ -394,7 +404,8 @@ TEST_F(EditorCommands, GuardsOfRotationsAndNrvsParameters)
     supercell_force_file_valid = 1;
     Menu(ID_ROTATIONS);
     EXPECT_EQ(Call(Editor::Rotations).runs, 1);
-    EXPECT_EQ(supercell_force_file_valid, 0);
+    // The editor changed nothing: the supercell file stays valid.
+    EXPECT_EQ(supercell_force_file_valid, 1);
 
     // NRVS Parameters with NRVS off: the Control window is stored first.
     InstallEditor(Editor::NrvsParameters, [] { nrvs_low_frequency = 123.0; });

@@ -14,7 +14,7 @@ namespace {
 
 using InputAtomsCommand = OpenSample;
 
-TEST_F(InputAtomsCommand, InputAtomsEditsTheModelAndMarksItEitherWay)
+TEST_F(InputAtomsCommand, InputAtomsEditsTheModelAndMarksItOnlyWhenChanged)
 {
     wxWindow* parent = nullptr;
     Lines rows;
@@ -45,7 +45,7 @@ TEST_F(InputAtomsCommand, InputAtomsEditsTheModelAndMarksItEitherWay)
         Menu(ID_INPUT_ATOMS);
     }
     EXPECT_EQ(input_atoms[0].label, "Ow");
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 

@@ -119,8 +119,9 @@ TEST_F(ManualForceCommands, EachCommandAsksThenRunsItsEditorAndTheVectorFollows)
             EXPECT_EQ(parent, main_frame);
             EXPECT_EQ(Groups(c.kind), 0);
             EXPECT_EQ(fcon_count, 0);
-            EXPECT_TRUE(data_modified);
-            EXPECT_EQ(supercell_force_file_valid, 0);
+            // Cancel changed nothing: the model stays unmarked.
+            EXPECT_FALSE(data_modified);
+            EXPECT_EQ(supercell_force_file_valid, 1);
         }
     }
     // Yes and OK, kind after kind: each new group is numbered in the vector

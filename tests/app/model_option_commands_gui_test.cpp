@@ -101,13 +101,13 @@ TEST_F(ModelOptionCommands, MainAndControlWindowCommandsOpenTheDialogs)
 {
     data_modified = false;
     ExpectOpenedByCommand<XTypes>([] { Menu(ID_ATOM_TYPES); }, "Atom Types", main_frame, "Input > Atom Types");
-    EXPECT_TRUE(data_modified) << "whatever the editor returned";
+    EXPECT_FALSE(data_modified) << "a cancelled dialog changed nothing";
     data_modified = false;
     ExpectOpenedByCommand<Cisotope>([] { Menu(ID_ISOTOPES); }, kIsotopes, main_frame, "Input > Isotopes");
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
     data_modified = false;
     ExpectOpenedByCommand<Cisotope>([this] { Button(ID_PANEL_ISOTOPES); }, kIsotopes, main_frame, "Isotopes button");
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
     ExpectOpenedByCommand<Clisting>([] { Menu(ID_LISTING_SETTINGS); }, kListings, nullptr, "Settings > Listing");
     ExpectOpenedByCommand<Clisting>([this] { Button(ID_PANEL_LISTINGS); }, kListings, main_frame, "Listings button");
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();

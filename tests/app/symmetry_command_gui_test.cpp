@@ -36,7 +36,7 @@ TEST_F(SymmetryCommand, InputSymmetryShowsTheDialogOfThePointGroupOption)
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(c2v_selected);
     EXPECT_EQ(jsymop, 2);
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
 }
 
 TEST_F(SymmetryCommand, NewStartsTheSymmetryStepAtTheChooser)

@@ -108,6 +108,13 @@ TEST(FieldReaders, MessagesNameValueAndLimit)
     EXPECT_EQ(LowerLimitMessage(5.0, 6.0), "Value of 5 is lower than limit of 6");
     EXPECT_EQ(HigherLimitMessage(18.5, 18.0), "Value of 18.5 is higher than limit of 18");
     EXPECT_EQ(LowerLimitMessage(-1e-7, 0.0), "Value of -1e-07 is lower than limit of 0");
+    // A named field says what it takes, as the other refusals do.
+    EXPECT_EQ(HigherLimitMessage(9, 8, "Coordination number"),
+              "Value of 9 is higher than limit of 8: Coordination number takes a number of 8 or less");
+    EXPECT_EQ(LowerLimitMessage(0, 1, "Coordination number"),
+              "Value of 0 is lower than limit of 1: Coordination number takes a number of 1 or more");
+    EXPECT_EQ(HigherLimitMessage(1000.5, 1000.0, "a"), "Value of 1000.5 is higher than limit of 1000: a takes a number of 1000 or less");
+    EXPECT_EQ(LowerLimitMessage(0.05, 0.1, "Beta"), "Value of 0.05 is lower than limit of 0.1: Beta takes a number of 0.1 or more");
     EXPECT_STREQ(kIntFieldCaption, "Error retrieving integer from input box");
     EXPECT_STREQ(kNumberFieldCaption, "Error retrieving number from input box");
 }

@@ -186,15 +186,15 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
     const Case cases[] = {
         {kCountField, "12.0", "'12.0' is invalid: Count takes a whole number", "Error retrieving integer from input box"},
         {kCountField, "+5", "'+5' is invalid: Count takes a whole number", "Error retrieving integer from input box"},
-        {kCountField, "0", "Value of 0 is lower than limit of 1", "Error retrieving integer from input box"},
+        {kCountField, "0", "Value of 0 is lower than limit of 1: Count takes a number of 1 or more", "Error retrieving integer from input box"},
         {kScaleField, "abc", "'abc' is invalid: Scale takes one number", "Error retrieving number from input box"},
         // A decimal comma: the number before it is not what was meant.
         {kScaleField, "4,5", "'4,5' is invalid: Scale takes one number", "Error retrieving number from input box"},
         {kRatioField, "2.5abc", "'2.5abc' is invalid: Ratio takes one number", "Error retrieving number from input box"},
-        {kRatioField, "4.5", "Value of 4.5 is higher than limit of 4", "Error retrieving number from input box"},
+        {kRatioField, "4.5", "Value of 4.5 is higher than limit of 4: Ratio takes a number of 4 or less", "Error retrieving number from input box"},
         // Inside the static box.
-        {kBoxedField, "5", "Value of 5 is lower than limit of 6", "Error retrieving integer from input box"},
-        {kBoxedField, "19", "Value of 19 is higher than limit of 18", "Error retrieving integer from input box"},
+        {kBoxedField, "5", "Value of 5 is lower than limit of 6: Boxed (6-18) takes a number of 6 or more", "Error retrieving integer from input box"},
+        {kBoxedField, "19", "Value of 19 is higher than limit of 18: Boxed (6-18) takes a number of 18 or less", "Error retrieving integer from input box"},
         {kBoxedField, "x", "'x' is invalid: Boxed (6-18) takes a whole number", "Error retrieving integer from input box"},
     };
     for (const Case& c : cases) {

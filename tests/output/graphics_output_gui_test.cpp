@@ -478,9 +478,9 @@ TEST_F(OutputCommands, RasterDialogRefusesFramesOfNoSize)
     EXPECT_TRUE(script.Done());
     const Lines shown = recorder_.Shown();
     ASSERT_EQ(shown.size(), 10u) << recorder_.All();
-    EXPECT_EQ(shown[0], "[Error retrieving number from input box] Value of 0 is lower than limit of 0.001");
-    EXPECT_EQ(shown[1], "[Error retrieving number from input box] Value of -1 is lower than limit of 0.001");
-    EXPECT_EQ(shown[9], "[Error retrieving number from input box] Value of 1000 is higher than limit of 333.333");
+    EXPECT_EQ(shown[0], "[Error retrieving number from input box] Value of 0 is lower than limit of 0.001: Across takes a number of 0.001 or more");
+    EXPECT_EQ(shown[1], "[Error retrieving number from input box] Value of -1 is lower than limit of 0.001: Across takes a number of 0.001 or more");
+    EXPECT_EQ(shown[9], "[Error retrieving number from input box] Value of 1000 is higher than limit of 333.333: Across takes a number of 333.333 or less");
     EXPECT_FALSE(wxFileExists(path));
 }
 

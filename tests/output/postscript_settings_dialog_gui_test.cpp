@@ -151,8 +151,8 @@ TEST_F(PostScriptSettingsDialogs, TransferTableRefusesValuesAboveOneAndKeepsItsO
     }));
     EXPECT_FALSE(RunSettings());
     EXPECT_EQ(script.Trail(),
-              (Lines{kSettings, kTransfer, "[Error retrieving number from input box] Value of 1.5 is higher than limit of 1",
-                     "[Error retrieving number from input box] Value of -0.1 is lower than limit of 0"}));
+              (Lines{kSettings, kTransfer, "[Error retrieving number from input box] Value of 1.5 is higher than limit of 1: Nominal white value - transmitted value takes a number of 1 or less",
+                     "[Error retrieving number from input box] Value of -0.1 is lower than limit of 0: Nominal white value - transmitted value takes a number of 0 or more"}));
     EXPECT_EQ(PostScriptSettings.transfer[5], 0.8) << "OK in the table holds through Cancel in the settings";
     EXPECT_EQ(PostScriptSettings.transfer[10], 0.95);
     EXPECT_EQ(PostScriptSettings.transfer[3], 0.25);

@@ -142,7 +142,7 @@ TEST_F(IxsDialogTest, CalculateStoresWithoutTheFractionCheckAndCancelStoresNothi
         });
         EXPECT_EQ(RunIxsParametersDialog(nullptr), 0);
     }
-    EXPECT_EQ(recorder.All(), "[Error retrieving number from input box] Value of 1.5 is higher than limit of 1\n");
+    EXPECT_EQ(recorder.All(), "[Error retrieving number from input box] Value of 1.5 is higher than limit of 1: Gaussian in Voigt (0-1); takes a number of 1 or less\n");
     EXPECT_EQ(IxsParameters.temperature, before.temperature);
     EXPECT_EQ(IxsParameters.gaussian_fraction, before.gaussian_fraction);
     EXPECT_EQ(supercell_added_a, 0);

@@ -149,10 +149,10 @@ TEST_F(AtomPlotParametersDialog, OkRefusesValuesOutsideTheirLimitsAndStaysOpen)
         const char* text;
         const char* message;
     } cases[] = {
-        {C::ID_FRACTION, "1.5", "Value of 1.5 is higher than limit of 1"},
-        {C::ID_FRACTION, "-0.1", "Value of -0.1 is lower than limit of 0"},
-        {C::ID_CELL_RED, "256", "Value of 256 is higher than limit of 255"},
-        {C::ID_VECTOR_BLUE, "-1", "Value of -1 is lower than limit of 0"},
+        {C::ID_FRACTION, "1.5", "Value of 1.5 is higher than limit of 1: Scale to fraction of window takes a number of 1 or less"},
+        {C::ID_FRACTION, "-0.1", "Value of -0.1 is lower than limit of 0: Scale to fraction of window takes a number of 0 or more"},
+        {C::ID_CELL_RED, "256", "Value of 256 is higher than limit of 255: Color (RGB) takes a number of 255 or less"},
+        {C::ID_VECTOR_BLUE, "-1", "Value of -1 is lower than limit of 0: Color (RGB) takes a number of 0 or more"},
         {C::ID_RADIUS, "x", "'x' is invalid: Atom radius (A) takes one number"},
     };
     for (const Case& c : cases) {

@@ -37,6 +37,12 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
     records_->Bind(*this);
     Bind(wxEVT_BUTTON, &RecordStepperDialog::OnLast, this, ID_LAST);
     Bind(wxEVT_BUTTON, &RecordStepperDialog::OnNext, this, ID_NEXT);
+    // The fields are stored when the record is left: a change of any of
+    // them marks the record touched.
+    Bind(wxEVT_TEXT, &RecordStepperDialog::OnFieldTouched, this);
+    Bind(wxEVT_CHECKBOX, &RecordStepperDialog::OnFieldTouched, this);
+    Bind(wxEVT_RADIOBOX, &RecordStepperDialog::OnFieldTouched, this);
+    touched_ = false;
     UpdateTitle();
     fields_ready_ = true;
     SetFirstField(FindWindow(records_->FirstTextFieldId()));
@@ -50,12 +56,29 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
     return false;
 }
 
+void RecordStepperDialog::OnFieldTouched(wxCommandEvent& event)
+{
+    event.Skip();
+    if (fields_ready_)
+        touched_ = true;
+}
+
+bool RecordStepperDialog::MayLeave()
+{
+    // What the user did not touch is left as it came (a record read from a
+    // file), whatever OK would say of it.
+    return !touched_ || CanLeaveRecord();
+}
+
 void RecordStepperDialog::OnLast(wxCommandEvent&)
 {
-    if (selected_ == 0 || !CanLeaveRecord())
+    if (selected_ == 0 || !MayLeave())
         return;
     if (IsChanged() || new_record_) {
-        if (AskToStore(records_->Texts().last_question))
+        const int answer = AskToStore(records_->Texts().last_question);
+        if (answer == wxCANCEL)
+            return;
+        if (answer == wxYES)
             records_->Store(selected_);
         else if (new_record_)
             records_->Remove(selected_);
@@ -69,16 +92,27 @@ void RecordStepperDialog::OnLast(wxCommandEvent&)
 
 void RecordStepperDialog::OnNext(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!MayLeave())
         return;
-    if (selected_ + 1 >= records_->Count()) {
+    const bool appended = selected_ + 1 >= records_->Count();
+    if (appended) {
         if (!records_->Append())
             return;
         ++add_count_;
     }
     int next = selected_ + 1;
     if (IsChanged() || new_record_) {
-        if (AskToStore(records_->Texts().next_question)) {
+        const int answer = AskToStore(records_->Texts().next_question);
+        if (answer == wxCANCEL) {
+            // The record stays with what was typed; the record appended
+            // for the step goes again.
+            if (appended) {
+                records_->Remove(records_->Count() - 1);
+                --add_count_;
+            }
+            return;
+        }
+        if (answer == wxYES) {
             records_->Store(selected_);
         } else if (new_record_) {
             // Declined while still new: it goes, and the record appended
@@ -129,15 +163,16 @@ bool RecordStepperDialog::IsChanged()
     return records_->Differs(selected_);
 }
 
-bool RecordStepperDialog::AskToStore(const std::string& question)
+int RecordStepperDialog::AskToStore(const std::string& question)
 {
-    return AskQuestion(question, "", wxYES_NO) == wxYES;
+    return AskQuestion(question, "", wxYES_NO | wxCANCEL);
 }
 
 void RecordStepperDialog::ShowRecord()
 {
     ShowSelectedRecord();
     ShowRecords();
+    touched_ = false;
 }
 
 void RecordStepperDialog::UpdateTitle()

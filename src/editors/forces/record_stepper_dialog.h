@@ -3,10 +3,13 @@
 // "Last" (8152) and "Next" (8153) to step through the table; "Next" on the
 // last record appends a new one and reads "New" there. OK stores the record
 // shown; stepping away from a changed or new record asks whether to store
-// it, once its fields pass OK's checks (a text that does not read, or a
-// number outside a field's limits, stops the step with OK's message). A new record the user declines,
-// or leaves by Cancel, is taken out of the table again; records stored on
-// the way stay.
+// it (Yes, No, or Cancel, which stays on the record as typed), once its
+// fields pass OK's checks (a text that does not read, or a number outside
+// a field's limits, stops the step with OK's message; a record the user has
+// not touched is not checked). A new record starts from the kind's
+// defaults, each limited field brought within its limits. A new record the
+// user declines, or leaves by Cancel, is taken out of the table again;
+// records stored on the way stay.
 //
 // A kind of record gives its declaration (record_stepper_kind.h) and its
 // layout (CreateControls); nothing of the stepping is written per kind.
@@ -16,6 +19,7 @@
 #include "base/report.h"
 #include "editors/forces/record_stepper_kind.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -79,7 +83,15 @@ public:
         kind_.table->RemoveAt(index);
     }
     int& Selection() override { return *kind_.selection; }
-    void Defaults(int index) override { kind_.defaults((*kind_.table)[index]); }
+    void Defaults(int index) override
+    {
+        Record& record = (*kind_.table)[index];
+        kind_.defaults(record);
+        // A new record is one its own limits take.
+        for (const StepField<Record>& f : kind_.fields)
+            if (f.check_range)
+                f.word(record) = std::clamp(f.word(record), f.minimum, f.maximum);
+    }
     void Load(int index) override { LoadStepRecord(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
     void Store(int index) override { StoreStepRecord(kind_, edit_, ticks_.get(), (*kind_.table)[index]); }
     bool Differs(int index) override { return StepRecordDiffers(kind_, (*kind_.table)[index], edit_, ticks_.get()); }
@@ -131,6 +143,8 @@ public:
 
     void OnLast(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
+    // A field changed: the record shown counts as touched.
+    void OnFieldTouched(wxCommandEvent& event);
 
 protected:
     // The kind's controls and sizers (fit: the sizer fits the dialog).
@@ -148,10 +162,14 @@ protected:
     void FillRecordList() override;
 
 private:
+    // The record shown may be left: untouched since it was shown, or its
+    // fields pass OK's checks (CanLeaveRecord).
+    bool MayLeave();
     // The fields read into the edit copy, which differs from the record.
     bool IsChanged();
-    // A question of the kind's, Yes/No, empty caption.
-    bool AskToStore(const std::string& question);
+    // A question of the kind's, Yes/No/Cancel, empty caption: the answer
+    // (wxYES, wxNO, wxCANCEL: stay on the record as it stands).
+    int AskToStore(const std::string& question);
     // The record shown in the fields, the title line and the Next label.
     void ShowRecord();
     void UpdateTitle();
@@ -161,4 +179,6 @@ private:
     int add_count_ = 0;
     // The record shown was filled with defaults and not yet answered for.
     bool new_record_ = false;
+    // The user changed a field since the record was shown.
+    bool touched_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "base/app_globals.h"
 #include "base/growable_table.h"
+#include "base/message_box_gui.h"
 #include "base/utilities_gui.h"
 #include "base/validators_gui.h"
 #include "editors/forces/urey_bradley_records.h"
@@ -264,7 +265,7 @@ TEST_F(UreyBradleyEditors, TheExponentIsRefusedWhenSteppingAndOnOk)
         });
         RunData();
     }
-    const std::string refused = "[Error retrieving integer from input box] Value of 15 is higher than limit of 12";
+    const std::string refused = "[Error retrieving integer from input box] Value of 15 is higher than limit of 12: Exponent n takes a number of 12 or less";
     EXPECT_EQ(rec_.Shown(), (Lines{refused, "[] " + kSaveBond, refused}));
     EXPECT_EQ(ub_bonds[1].distance_exponent, 4);
     EXPECT_EQ(ub_bonds[1].distance_d0, 0.5);
@@ -829,13 +830,13 @@ std::vector<StepRoadCase> StepRoadCases()
         {"BondUnreadable", kBondEditor, Cub::ID_BOND_LIST, kUbForceId, "4,5",
          "'4,5' is invalid: Force constant f (md-A) takes one number"},
         {"BondExponentAbove", kBondEditor, Cub::ID_BOND_LIST, kUbExponentId, "13",
-         "Value of 13 is higher than limit of 12"},
+         "Value of 13 is higher than limit of 12: Exponent n takes a number of 12 or less"},
         {"PolyhedronUnreadable", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbKappaId, "4,5",
          "'4,5' is invalid: Kappa takes one number"},
         {"PolyhedronCoordinationBelow", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbCoordinationId, "-4",
-         "Value of -4 is lower than limit of 1"},
+         "Value of -4 is lower than limit of 1: Coordination number takes a number of 1 or more"},
         {"PolyhedronCoordinationAbove", kPolyEditor, Cub::ID_POLYHEDRON_LIST, kUbCoordinationId, "9",
-         "Value of 9 is higher than limit of 8"},
+         "Value of 9 is higher than limit of 8: Coordination number takes a number of 8 or less"},
     };
     const StepRoad roads[] = {{"Last", kLast, 2}, {"Next", kNext, 2}, {"New", kNext, 3}, {"Ok", wxID_OK, 2}};
     std::vector<StepRoadCase> cases;
@@ -952,5 +953,252 @@ TEST_F(UreyBradleyEditors, HelpPagesAndPictures)
     for (const std::string& shot : shots)
         EXPECT_FALSE(shot.empty());
 }
+
+// ---- new and untouched records, and the save question -------------------------------
+
+// One record editor with a field a user types into, a value for it that
+// its limits take, and the polyhedron's or bond's table.
+struct RecordEditor {
+    const char* name;
+    std::string title;
+    int add_button;
+    int revise_button;
+    int limited_field;        // a field with limits
+    std::string first_value;  // what a new record shows in it
+    int typed_field;
+    std::string typed;
+    std::string last_question;
+    std::string next_question;
+};
+
+const RecordEditor kRecordEditors[] = {
+    {"Polyhedron", kPolyEditor, Cub::ID_ADD_POLYHEDRON, Cub::ID_REVISE_POLYHEDRON, kUbCoordinationId, "1",
+     kUbKappaId, "2.5", "Save changes to Urey-Bradley polyhedron ?",
+     "Save changes to current Urey-Bradley polyhedron ?"},
+    {"Bond", kBondEditor, Cub::ID_ADD_BOND, Cub::ID_REVISE_BOND, kUbExponentId, "9", kUbForceId, "2.5", kSaveBond,
+     kSaveBond},
+};
+
+void PrintTo(const RecordEditor& e, std::ostream* os) { *os << e.name; }
+
+int RecordCount(const RecordEditor& e) { return e.title == kPolyEditor ? ub_polyhedron_count : ub_bond_count; }
+
+class EveryRecordEditor : public UreyBradleyEditors, public ::testing::WithParamInterface<RecordEditor> {};
+
+// Add, fill record 1, New, Yes: record 2 starts from values its limits
+// take, and Last or Next leave it at once (Last asks about it, No drops it,
+// as Delete would).
+TEST_P(EveryRecordEditor, ANewRecordPassesItsOwnLimitsAndCanBeLeft)
+{
+    const RecordEditor& e = GetParam();
+    rec_.Answer(wxYES);
+    rec_.Answer(wxNO);
+    ModalScript script(&rec_);
+    script.On(kData, PressThenOk(e.add_button));
+    script.On(e.title, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, e.limited_field), e.first_value);
+        SetFieldText(&d, e.limited_field, "4");
+        SetFieldText(&d, e.typed_field, e.typed);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(RecordCount(e), 2);
+        EXPECT_EQ(Text(d, e.limited_field), e.first_value);
+        ClickButton(&d, kLast);
+        EXPECT_EQ(RecordCount(e), 1);
+        EXPECT_EQ(Text(d, e.limited_field), "4");
+        // New again (record 1 as stored asks nothing), and OK takes the
+        // new record as it came.
+        ClickButton(&d, kNext);
+        ClickButton(&d, wxID_OK);
+        EXPECT_FALSE(d.IsModal());
+    });
+    RunData();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + e.next_question, "[] " + e.last_question})) << rec_.All();
+    EXPECT_EQ(RecordCount(e), 2);
+}
+
+// A record the user has not touched is left as it came, whatever its
+// limits say of what a file put there; once touched, it is checked.
+TEST_P(EveryRecordEditor, AnUntouchedRecordIsLeftWithoutItsLimits)
+{
+    const RecordEditor& e = GetParam();
+    if (e.title == kPolyEditor) {
+        AddPolyhedron(8, 0, 1.4);
+        AddPolyhedron(6, 9, 1.5);
+    } else {
+        AddBond(1, 1, 0.5).distance_exponent = 15;
+        AddBond(2, 2, 0.6).distance_exponent = 0;
+    }
+    ModalScript script(&rec_);
+    script.On(kData, PressThenOk(e.revise_button));
+    script.On(e.title, [&](wxDialog& d) {
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine).substr(0, 6), "Revise");
+        EXPECT_EQ(Text(d, kTitleLine).back(), '2');
+        ClickButton(&d, kLast);
+        EXPECT_EQ(Text(d, kTitleLine).back(), '1');
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        SetFieldText(&d, e.typed_field, e.typed);
+        ClickButton(&d, kNext);
+        EXPECT_EQ(Text(d, kTitleLine).back(), '1');
+        ClickButton(&d, wxID_CANCEL);
+    });
+    RunData();
+    ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
+    EXPECT_EQ(rec_.entries[0].text.substr(0, 9), "Value of ");
+    EXPECT_EQ(RecordCount(e), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EveryRecordEditor, ::testing::ValuesIn(kRecordEditors),
+                         [](const ::testing::TestParamInfo<RecordEditor>& info) { return info.param.name; });
+
+// How the user answers the save question: a button, or Esc or the close
+// box, which the message boxes answer as their machinery does.
+enum class BoxWay { Yes, No, Cancel, Esc, CloseBox };
+
+// The toolkit's ids of the ways out of a box.
+int BoxId(BoxWay answer)
+{
+    switch (answer) {
+    case BoxWay::Yes: return wxID_YES;
+    case BoxWay::No: return wxID_NO;
+    case BoxWay::Cancel:
+    case BoxWay::Esc: return wxID_CANCEL;
+    case BoxWay::CloseBox: break;
+    }
+    return wxID_NONE;
+}
+
+// Answers every question as the message box does for the way out given.
+class BoxAnswers : public ReportRecorder {
+public:
+    explicit BoxAnswers(BoxWay answer) : answer_(answer) {}
+    int Report(const std::string& text, const std::string& caption, long style) override
+    {
+        if (style & (wxYES_NO | wxCANCEL))
+            ReportRecorder::Answer(MessageBoxAnswer(BoxId(answer_), style));
+        return ReportRecorder::Report(text, caption, style);
+    }
+
+private:
+    BoxWay answer_;
+};
+
+struct SaveQuestionCase {
+    RecordEditor editor;
+    const char* road_name;
+    int road;          // kLast, kNext (on record 1 of 2) or New (kNext on a new record)
+    bool new_record;
+    const char* answer_name;
+    BoxWay answer;
+};
+
+void PrintTo(const SaveQuestionCase& c, std::ostream* os)
+{
+    *os << c.editor.name << c.road_name << c.answer_name;
+}
+
+class SaveQuestion : public UreyBradleyEditors, public ::testing::WithParamInterface<SaveQuestionCase> {};
+
+// Yes stores the record typed and steps; No steps without it (a new one
+// goes); Cancel, Esc and the close box stay on the record with the typing
+// kept, and store nothing.
+TEST_P(SaveQuestion, CancelEscAndTheCloseBoxKeepTheTyping)
+{
+    const SaveQuestionCase& c = GetParam();
+    const RecordEditor& e = c.editor;
+    const bool poly = e.title == kPolyEditor;
+    for (int i = 0; i < 2; ++i) {
+        if (poly)
+            AddPolyhedron(8, 4, 1.4);
+        else
+            AddBond(1, 1, 0.5);
+    }
+    const double kept = poly ? ub_polyhedra[0].kappa : ub_bonds[0].f;
+    BoxAnswers answers(c.answer);
+    std::string title_before, title_after, typed_after;
+    int count_after = 0;
+    {
+        ModalScript script(&answers);
+        if (c.new_record) {
+            script.On(kData, PressThenOk(e.add_button));
+        } else {
+            script.On(kData, [&](wxDialog& d) {
+                DoubleClickRow(d, poly ? Cub::ID_POLYHEDRON_LIST : Cub::ID_BOND_LIST, c.road == kLast ? 1 : 0);
+                ClickButton(&d, wxID_OK);
+            });
+        }
+        script.On(e.title, [&](wxDialog& d) {
+            title_before = Text(d, kTitleLine);
+            SetFieldText(&d, e.typed_field, "");
+            TypeText(&d, e.typed_field, e.typed);
+            ClickButton(&d, c.road);
+            title_after = Text(d, kTitleLine);
+            typed_after = Text(d, e.typed_field);
+            count_after = RecordCount(e);
+            ClickButton(&d, wxID_CANCEL);
+        });
+        RunData();
+    }
+    const std::string question = c.road == kLast ? e.last_question : e.next_question;
+    ASSERT_EQ(answers.entries.size(), 1u) << answers.All();
+    EXPECT_EQ(answers.entries[0].text, question);
+    EXPECT_EQ(answers.entries[0].style, wxYES_NO | wxCANCEL);
+    const int shown = c.new_record ? 2 : c.road == kLast ? 1 : 0;   // 0-based record typed into
+    const auto value = [&](int i) { return poly ? ub_polyhedra[i].kappa : ub_bonds[i].f; };
+    switch (c.answer) {
+    case BoxWay::Yes:
+        // The next record shows (a declined new one gives its number to
+        // the record after it).
+        EXPECT_NE(title_after, title_before);
+        EXPECT_NE(typed_after, e.typed);
+        EXPECT_EQ(value(shown), 2.5);
+        break;
+    case BoxWay::No:
+        EXPECT_NE(typed_after, e.typed);
+        if (!c.new_record) {
+            EXPECT_NE(title_after, title_before);
+            EXPECT_EQ(value(shown), kept);
+        }
+        break;
+    default:
+        EXPECT_EQ(title_after, title_before);
+        EXPECT_EQ(typed_after, e.typed);
+        // Nothing appended for the step, nothing stored.
+        EXPECT_EQ(count_after, c.new_record ? 3 : 2);
+        if (!c.new_record) {
+            EXPECT_EQ(value(shown), kept);
+        }
+        break;
+    }
+}
+
+std::vector<SaveQuestionCase> SaveQuestionCases()
+{
+    const struct {
+        const char* name;
+        int id;
+        bool new_record;
+    } roads[] = {{"Last", kLast, false}, {"Next", kNext, false}, {"New", kNext, true}};
+    const struct {
+        const char* name;
+        BoxWay answer;
+    } answers[] = {{"Yes", BoxWay::Yes},
+                   {"No", BoxWay::No},
+                   {"Cancel", BoxWay::Cancel},
+                   {"Esc", BoxWay::Esc},
+                   {"CloseBox", BoxWay::CloseBox}};
+    std::vector<SaveQuestionCase> cases;
+    for (const RecordEditor& e : kRecordEditors)
+        for (const auto& r : roads)
+            for (const auto& a : answers)
+                cases.push_back({e, r.name, r.id, r.new_record, a.name, a.answer});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::ValuesIn(SaveQuestionCases()),
+                         [](const ::testing::TestParamInfo<SaveQuestionCase>& info) {
+                             return std::string(info.param.editor.name) + info.param.road_name +
+                                    info.param.answer_name;
+                         });
 
 } // namespace

@@ -460,7 +460,7 @@ TEST_F(AtomTypesEditor, AColourAboveTheLimitIsStoredAtOnceAndRefusedAtOk)
     EXPECT_TRUE(ok);
     EXPECT_EQ(atom_types[0].red, 255);
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "Value of 300 is higher than limit of 255");
+    EXPECT_EQ(rec_.entries[0].text, "Value of 300 is higher than limit of 255: Color (RGB, 0-255) takes a number of 255 or less");
     EXPECT_EQ(rec_.entries[0].caption, "Error retrieving integer from input box");
 }
 
@@ -495,7 +495,7 @@ TEST_P(LeavingTheType, StopsAtWhatOkRefuses)
     const Road& road = GetParam();
     const RefusedText cases[] = {
         {"Unreadable", XTypes::ID_MASS, "4,5", "'4,5' is invalid: Mass takes one number"},
-        {"AboveTheLimit", XTypes::ID_RED, "300", "Value of 300 is higher than limit of 255"},
+        {"AboveTheLimit", XTypes::ID_RED, "300", "Value of 300 is higher than limit of 255: Color (RGB, 0-255) takes a number of 255 or less"},
     };
     FiveTypes();
     const std::vector<std::string> before = TableBytes();

@@ -188,7 +188,7 @@ TEST_F(CoordinationDialog, LimitOfTwelveRefusedFactorOfTwelveTakenAndTheListingS
     PumpEvents();
     EXPECT_TRUE(stayed_open);
     ASSERT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
-    EXPECT_EQ(recorder_.entries[0].text, "Value of 12 is higher than limit of 10");
+    EXPECT_EQ(recorder_.entries[0].text, "Value of 12 is higher than limit of 10: Distance limit , central-ligand (A) takes a number of 10 or less");
     EXPECT_EQ(recorder_.entries[0].caption, "Error retrieving number from input box");
     EXPECT_EQ(CoordinationParams.central_ligand_limit, 2.0);
     EXPECT_EQ(CoordinationParams.radii_factor, 12.0);
@@ -336,7 +336,7 @@ TEST_F(MeanSquareDialog, FourFieldsStoredOnOkOnlyAndNoTemperatureBelowZero)
     EXPECT_EQ(shown[3], "3");
     EXPECT_TRUE(refused_stayed_open);
     EXPECT_EQ(recorder_.All(), "[Error retrieving number from input box] Value "
-                               "of -5 is lower than limit of 0\n");
+                               "of -5 is lower than limit of 0: Temperature (K) takes a number of 0 or more\n");
     EXPECT_EQ(MeanSquareParams.temperature, 300.0);
     EXPECT_EQ(MeanSquareParams.max_distance, 4.5);
     EXPECT_EQ(MeanSquareParams.min_frequency, 20.0);

@@ -132,15 +132,15 @@ TEST_F(TitleAxes, CellFieldsRefuseValuesBeyondTheirLimits)
         const char* text;
         const char* refusal;   // null: accepted
     } cases[] = {
-        {kAlpha, "181", "Value of 181 is higher than limit of 180"},
-        {kGamma, "181", "Value of 181 is higher than limit of 180"},
-        {kBeta, "0.05", "Value of 0.05 is lower than limit of 0.1"},
+        {kAlpha, "181", "Value of 181 is higher than limit of 180: alpha takes a number of 180 or less"},
+        {kGamma, "181", "Value of 181 is higher than limit of 180: gamma takes a number of 180 or less"},
+        {kBeta, "0.05", "Value of 0.05 is lower than limit of 0.1: beta takes a number of 0.1 or more"},
         {kAlpha, "0.1", nullptr},
         {kGamma, "179.9", nullptr},
         {kA, "1000", nullptr},
-        {kA, "1000.5", "Value of 1000.5 is higher than limit of 1000"},
+        {kA, "1000.5", "Value of 1000.5 is higher than limit of 1000: a takes a number of 1000 or less"},
         {kC, "0.1", nullptr},
-        {kB, "0.09", "Value of 0.09 is lower than limit of 0.1"},
+        {kB, "0.09", "Value of 0.09 is lower than limit of 0.1: b takes a number of 0.1 or more"},
         {kB, "six", "'six' is invalid: b takes one number"},
     };
     for (const auto& c : cases) {

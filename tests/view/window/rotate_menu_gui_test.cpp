@@ -161,7 +161,7 @@ TEST_F(RotateMenu, CartesianAxesRefusesDoneOutOfRangeAndCancelAppliesNothing)
         SelectRadioItem(&d, kRotationAxisBox, 2);
         ClickButton(&d, wxID_CANCEL);
     });
-    EXPECT_EQ(rec_.All(), "[Error retrieving number from input box] Value of 400 is higher than limit of 360\n");
+    EXPECT_EQ(rec_.All(), "[Error retrieving number from input box] Value of 400 is higher than limit of 360: Angle (deg.) takes a number of 360 or less\n");
     EXPECT_EQ(Coordinates(), standard) << "Cancel applies nothing";
     EXPECT_TRUE(IsIdentity(work_rotation)) << "what Cancel dropped stays dropped";
     EXPECT_EQ(rotation_angle, 400.0) << "the angle of the last press";

@@ -1,0 +1,211 @@
+// The editor commands of the main window on the water sample, from the
+// user's side: a dialog left by Cancel, Esc or its close box leaves the
+// model as it was and unmarked, so that Exit asks no "Save changes"; a
+// dialog that changed the model marks it.
+#include "main_panel_fixture.h"
+
+#include "document/data_file.h"
+#include "model/force_specs.h"
+#include "model/tables.h"
+#include "run/run_settings.h"
+#include "support/wait_for.h"
+
+#include <wx/checkbox.h>
+#include <wx/uiaction.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The ways a user leaves a dialog without OK.
+enum class WayOut { Cancel, Esc, CloseBox };
+
+const char* Name(WayOut way)
+{
+    switch (way) {
+    case WayOut::Cancel: return "Cancel";
+    case WayOut::Esc: return "Esc";
+    case WayOut::CloseBox: return "CloseBox";
+    }
+    return "";
+}
+
+// Leaves the dialog as way says, and checks that it was that which ended
+// it (the script would cancel a dialog left open).
+DialogAction LeaveBy(WayOut way)
+{
+    return [way](wxDialog& d) {
+        switch (way) {
+        case WayOut::Cancel: ClickButton(&d, wxID_CANCEL); break;
+        case WayOut::Esc: {
+            // The key as the keyboard gives it, to the dialog with the focus.
+            d.Raise();
+            d.SetFocus();
+            PumpEvents();
+            wxUIActionSimulator keyboard;
+            keyboard.Char(WXK_ESCAPE);
+            WaitFor([&d] { return !d.IsModal(); }, 5000, PumpEvents);
+            break;
+        }
+        case WayOut::CloseBox: d.Close(); break;
+        }
+        EXPECT_FALSE(d.IsModal());
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+    };
+}
+
+// A command as the user gives it, and the dialog it opens.
+struct EditorCommandCase {
+    const char* name;
+    int id;
+    bool button;                 // a Control-window button, else a menu item
+    const char* title;           // the dialog left
+    bool asks_to_add = false;    // "There are no ... - do you want to add some? " first
+    bool needs_results = false;  // opens only after a calculation
+};
+
+const EditorCommandCase kCommands[] = {
+    {"Bonds", ID_BONDS, false, "Bond Specifications"},
+    {"Angles", ID_ANGLES, false, "Angle Specifications"},
+    {"TauAngles", ID_TAU_ANGLES, false, "Tau Angle Specifications", true},
+    {"PsiAngles", ID_PSI_ANGLES, false, "Psi Angle Specifications", true},
+    {"ManualBonds", ID_MANUAL_BONDS, false, "Manual Bond Specifications", true},
+    {"ManualAngles", ID_MANUAL_ANGLES, false, "Manual Angle Specifications", true},
+    {"ManualTauAngles", ID_MANUAL_TAU_ANGLES, false, "Manual Tau (Dihedral) Angle Specifications", true},
+    {"ManualPsiAngles", ID_MANUAL_PSI_ANGLES, false, "Manual Psi Angle Specifications", true},
+    {"UreyBradley", ID_UREY_BRADLEY, false, "Urey-Bradley Data", true},
+    {"AutomaticInteractions", ID_AUTOMATIC_INTERACTIONS, false, "Automatic Interaction Specifications", true},
+    {"ManualInteractions", ID_MANUAL_INTERACTIONS, false, "Manual Interaction Specifications", true},
+    {"CartesianForces", ID_CARTESIAN_FORCES, false, "Cartesian Atomic Forces from File"},
+    {"CartesianSettings", ID_PANEL_CARTESIAN, true, "Cartesian Atomic Forces from File"},
+    {"ForceList", ID_PANEL_FORCE_LIST, true, "Overall Forces List"},
+    {"TitleAxes", ID_TITLE_AXES, false, "Title/Axes"},
+    {"Symmetry", ID_SYMMETRY, false, "Symmetry - Point Group from Table"},
+    {"Rotations", ID_ROTATIONS, false, "Pre-Calculation Rotations"},
+    {"InputAtoms", ID_INPUT_ATOMS, false, "Input Atoms"},
+    {"AtomTypes", ID_ATOM_TYPES, false, "Atom Types"},
+    {"Isotopes", ID_ISOTOPES, false, "Isotopes - Multiple Spectra"},
+    {"IsotopesButton", ID_PANEL_ISOTOPES, true, "Isotopes - Multiple Spectra"},
+    {"Species", ID_SPECIES, false, "Species Data", false, true},
+    {"Observed", ID_OBSERVED, false, "Observed Wavenumbers", false, true},
+    {"ModeSettings", ID_MODE_SETTINGS, false, "Select Mode for Atoms Display", false, true},
+    {"AtomPlotButton", ID_PANEL_ATOM_PLOT, true, "Atom Plot Parameters"},
+    {"SpectraPlotButton", ID_PANEL_SPECTRA_PLOT, true, "Spectra Plotting Parameters"},
+};
+
+struct LeaveCase {
+    EditorCommandCase command;
+    WayOut way;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.command.name << Name(c.way); }
+
+class EditorCommandLeft : public OpenSample, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    // What a save of the model writes now.
+    std::string Saved(const std::string& name)
+    {
+        const double version = data_file_version;
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(WriteDataFile(path)) << recorder_.All();
+        data_file_version = version;
+        return ReadWholeFile(path);
+    }
+
+    void Give(const EditorCommandCase& c)
+    {
+        if (c.button)
+            Button(c.id);
+        else
+            Menu(c.id);
+    }
+};
+
+TEST_P(EditorCommandLeft, LeavesTheModelAsItWasAndUnmarked)
+{
+    const EditorCommandCase& c = GetParam().command;
+    if (c.asks_to_add)
+        FreeForceConstantSpecs();
+    if (c.needs_results) {
+        play_sound_file = [](const std::string&) { return true; };
+        Button(ID_PANEL_CALCULATE);
+        PumpEvents();
+        ASSERT_EQ(results_valid, 1) << recorder_.All();
+    }
+    const std::string before = Saved("before.qnr");
+    data_modified = false;
+    supercell_force_file_valid = 1;
+    recorder_.Clear();
+    if (c.asks_to_add)
+        recorder_.Answer(wxYES);
+    {
+        ModalScript script(&recorder_);
+        script.On(c.title, LeaveBy(GetParam().way));
+        Give(c);
+        EXPECT_EQ(script.Dialogs(), (Lines{c.title})) << recorder_.All();
+    }
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(supercell_force_file_valid, 1);
+    EXPECT_EQ(Saved("after.qnr"), before);
+}
+
+std::vector<LeaveCase> LeaveCases()
+{
+    std::vector<LeaveCase> cases;
+    for (const EditorCommandCase& c : kCommands)
+        for (WayOut way : {WayOut::Cancel, WayOut::Esc, WayOut::CloseBox})
+            cases.push_back({c, way});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, EditorCommandLeft, ::testing::ValuesIn(LeaveCases()),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return std::string(info.param.command.name) + Name(info.param.way);
+                         });
+
+using EditorCommandOk = OpenSample;
+
+// OK marks the model only when the dialog changed it.
+TEST_F(EditorCommandOk, MarksTheModelOnlyForAChange)
+{
+    const struct {
+        const char* name;
+        int id;
+        const char* title;
+        DialogAction act;
+        bool marks;
+    } cases[] = {
+        {"TitleAxesUnchanged", ID_TITLE_AXES, "Title/Axes", Press(wxID_OK), false},
+        {"TitleAxesRetitled", ID_TITLE_AXES, "Title/Axes",
+         [](wxDialog& d) {
+             SetFieldText(&d, 8121, "Typed Title");
+             ClickButton(&d, wxID_OK);
+         },
+         true},
+        {"BondsUnchanged", ID_BONDS, "Bond Specifications", Press(wxID_OK), false},
+        {"BondsTicked", ID_BONDS, "Bond Specifications",
+         [](wxDialog& d) {
+             auto* refined = wxDynamicCast(d.FindWindow(8747), wxCheckBox);
+             ASSERT_NE(refined, nullptr);
+             TickBox(&d, 8747, !refined->GetValue());
+             ClickButton(&d, wxID_OK);
+         },
+         true},
+        {"IsotopesUnchanged", ID_ISOTOPES, "Isotopes - Multiple Spectra", Press(wxID_OK), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_modified = false;
+        supercell_force_file_valid = 1;
+        ModalScript script(&recorder_);
+        script.On(c.title, c.act);
+        Menu(c.id);
+        EXPECT_EQ(data_modified, c.marks);
+        EXPECT_EQ(supercell_force_file_valid, c.marks ? 0 : 1);
+    }
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+} // namespace
