@@ -6,6 +6,7 @@
 
 #include <wx/fileconf.h>
 
+#include <algorithm>
 #include <cmath>
 
 std::string program_folder;
@@ -62,12 +63,18 @@ wxConfigBase* CreateConfiguration(const std::string& local_file)
                             wxCONFIG_USE_LOCAL_FILE);
 }
 
+const WindowGeometry kFreshWindowGeometry = {30, 30, 500, 400, 0};
+
+bool IsFreshWindowGeometry(const int* geometry)
+{
+    return std::equal(geometry, geometry + 5, kFreshWindowGeometry);
+}
+
 WindowRect ClampWindowGeometry(const int* geometry, int default_width, int default_height)
 {
-    auto place = [](int v) { return v < 0 ? 0 : (v > 1000 ? 20 : v); };
     WindowRect r;
-    r.x = place(geometry[0]);
-    r.y = place(geometry[1]);
+    r.x = geometry[0];
+    r.y = geometry[1];
     r.width = (geometry[2] < 100 || geometry[2] > 4000) ? default_width : geometry[2];
     r.height = (geometry[3] < 100 || geometry[3] > 4000) ? default_height : geometry[3];
     return r;

@@ -47,6 +47,12 @@ extern WindowGeometry mean_square_window_geometry;
 // window, 4 kept only in the preferences.
 extern int window_geometry[5][5];
 
+// The record a fresh configuration gives every window (30, 30, 500, 400,
+// not maximised): a window at it opens where the program chooses, one at
+// any other record where it was left.
+extern const WindowGeometry kFreshWindowGeometry;
+bool IsFreshWindowGeometry(const int* geometry);
+
 struct WindowRect {
     int x = 0;
     int y = 0;
@@ -55,9 +61,11 @@ struct WindowRect {
 };
 
 // The corrected rectangle of a geometry record (the record is not changed):
-// x or y below 0 becomes 0, above 1000 becomes 20; a width below 100 or above
-// 4000 becomes default_width, a height below 100 or above 4000 default_height
-// (400 and 300 for the frames, 500 and 400 for text windows).
+// a width below 100 or above 4000 becomes default_width, a height below 100
+// or above 4000 default_height (400 and 300 for the frames, 500 and 400 for
+// text windows). The place is kept as it was stored: only the display knows
+// whether a window there would be on the screen, and the window keeps
+// itself there (GrowAndKeepInWorkArea).
 WindowRect ClampWindowGeometry(const int* geometry, int default_width = 400, int default_height = 300);
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,8 @@ public:
 
 private:
     void BuildMenus();
+    // The window's place and size into the caller's record.
+    void StorePlacement();
 
     wxTextCtrl* text_ = nullptr;
     std::string path_;
