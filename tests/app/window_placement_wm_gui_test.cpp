@@ -290,6 +290,107 @@ INSTANTIATE_TEST_SUITE_P(Ways, ManagedMaximisedWindow, ::testing::Bool(),
                              return std::string(info.param ? "ByTheTitleBar" : "ByTheProgram");
                          });
 
+// The atoms and spectra windows, left at their places (maximised or not),
+// through rounds of opening another model (which closes them) and
+// Calculate (which opens them again from their records): at each round
+// they come back at the place and size they had, restored, and their
+// records hold that size, not the maximised one, whether the windows went
+// with the model or with the program.
+class ManagedWindowRounds : public ManagedWindowPlacement, public ::testing::WithParamInterface<bool> {
+protected:
+    // Another model, as File > Open gives it, with every result window on.
+    void OpenAnotherModel(const char* sample)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample(sample));
+        atoms_plot_enabled = 1;
+        spectra_plot_enabled = 1;
+        show_output_window = 1;
+        Panel()->LoadSettings();
+        Panel()->TransferDataToWindow();
+    }
+    // The frames of the atoms and spectra windows on the display.
+    std::vector<wxRect> ResultFrames()
+    {
+        std::vector<wxRect> frames;
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            frames.push_back(FrameOnTheDisplay(FramedWindow(window)).outer);
+        return frames;
+    }
+    void MaximiseResultWindows(bool maximise)
+    {
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            window->Maximize(maximise);
+        ASSERT_TRUE(WaitFor([&] { return atoms_frame->IsMaximized() == maximise && spec_frame->IsMaximized() == maximise; },
+                            5000, PumpEvents));
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            ASSERT_FALSE(FramedWindow(window).empty());
+        // The manager's frame of a maximised window changes after the state.
+        WaitFor([] { return false; }, 300, PumpEvents);
+    }
+    // The stored sizes of the atoms and spectra windows and their states.
+    static std::vector<int> StoredSizes()
+    {
+        return {window_geometry[0][2], window_geometry[0][3], window_geometry[0][4],
+                window_geometry[2][2], window_geometry[2][3], window_geometry[2][4]};
+    }
+};
+
+TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
+{
+    const bool maximised = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    // Another model, whose spectra window is wider (its strip): the sizes
+    // its windows store as they go with the next model are the ones each
+    // round must keep, and so the places they open at.
+    ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    const std::vector<int> normal = StoredSizes();
+    ASSERT_EQ(normal[2] + normal[5], 0);
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const std::vector<wxRect> first = ResultFrames();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        if (maximised) {
+            ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+        std::vector<int> replaced = normal;
+        replaced[2] = replaced[5] = maximised ? 1 : 0;
+        EXPECT_EQ(StoredSizes(), replaced);
+        for (int calculate = 0; calculate < 2; ++calculate) {
+            ASSERT_NO_FATAL_FAILURE(Calculate());
+            if (maximised) {
+                EXPECT_TRUE(atoms_frame->IsMaximized());
+                EXPECT_TRUE(spec_frame->IsMaximized());
+                ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
+            }
+            const std::vector<wxRect> now = ResultFrames();
+            EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
+            EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
+            if (maximised && calculate == 0) {
+                ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+            }
+        }
+    }
+    // Quitting with the windows maximised stores their restored sizes too.
+    if (maximised) {
+        ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    std::vector<int> quit = normal;
+    quit[2] = quit[5] = maximised ? 1 : 0;
+    EXPECT_EQ(StoredSizes(), quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Maximised" : "AsPlaced");
+                         });
+
 // The program itself, started as a user starts it under the display of the
 // test, with home as its home folder and arguments after its path. One
 // still running at the end of the test is killed.
