@@ -293,9 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, ManagedMaximisedWindow, ::testing::Bool(),
 // The atoms and spectra windows, left at their places (maximised or not),
 // through rounds of opening another model (which closes them) and
 // Calculate (which opens them again from their records): at each round
-// they come back at the place and size they had, restored, and their
-// records hold that size, not the maximised one, whether the windows went
-// with the model or with the program.
+// they come back at the place and size they had (a maximised one, once
+// restored, at the size), and their records hold that size, not the
+// maximised one, whether the windows went with the model or with the
+// program.
 class ManagedWindowRounds : public ManagedWindowPlacement, public ::testing::WithParamInterface<bool> {
 protected:
     // Another model, as File > Open gives it, with every result window on.
@@ -368,9 +369,14 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
                 EXPECT_TRUE(spec_frame->IsMaximized());
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
             }
+            // Where the manager puts a window it restores is its own
+            // choice; the size is the program's.
+            const auto kept = [maximised](const wxRect& r) {
+                return maximised ? std::vector<int>{r.width, r.height} : Numbers(r);
+            };
             const std::vector<wxRect> now = ResultFrames();
-            EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
-            EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
+            EXPECT_EQ(kept(now[0]), kept(first[0])) << "atoms window, Calculate " << calculate + 1;
+            EXPECT_EQ(kept(now[1]), kept(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
             }
@@ -554,6 +560,38 @@ INSTANTIATE_TEST_SUITE_P(Roads, ManagedProgramLeaving,
                                            LeavingRoad{"ControlCloseBoxThenQuit", Road::ControlCloseBoxThenQuit},
                                            LeavingRoad{"EveryCloseBox", Road::EveryCloseBox}),
                          [](const ::testing::TestParamInfo<LeavingRoad>& info) { return std::string(info.param.name); });
+
+// The start window, moved by the user into the far corner of the screen
+// (beyond 1000 on a large screen) and left by its Quit: the next start
+// opens it there.
+TEST(ManagedProgramStartWindow, ComesBackInTheFarCornerOfTheScreen)
+{
+    WindowManagerRun window_manager;
+    ASSERT_TRUE(WindowManagerRun::Running());
+    TempDir home;
+    wxRect left_at;
+    {
+        RunningProgram program(home.path(), "");
+        const std::string start = program.Window(kStartWindowTitle);
+        ASSERT_FALSE(start.empty()) << program.Errors();
+        const wxRect screen = wxGetClientDisplayRect();
+        const wxRect frame = FrameOnTheDisplay(start).outer;
+        Output("xdotool windowmove --sync " + start + " " +
+               std::to_string(std::max(0, screen.GetRight() + 1 - frame.width - 7)) + " " +
+               std::to_string(std::max(0, screen.GetBottom() + 1 - frame.height - 9)) + " 2>/dev/null");
+        RunningProgram::Settle();
+        left_at = FrameOnTheDisplay(start).outer;
+        ASSERT_NE(left_at.GetPosition(), frame.GetPosition()) << "the window did not move";
+        PressKeys(start, "ctrl+x");
+        ASSERT_TRUE(program.Ended(20000)) << "the program did not end";
+    }
+    RunningProgram again(home.path(), "");
+    const std::string start = again.Window(kStartWindowTitle);
+    ASSERT_FALSE(start.empty()) << again.Errors();
+    EXPECT_EQ(Numbers(FrameOnTheDisplay(start).outer), Numbers(left_at));
+    again.Signal("TERM");
+    EXPECT_TRUE(again.Ended(20000));
+}
 
 #ifndef QUELTAN_PLACEMENT_SCREEN_ONLY
 
