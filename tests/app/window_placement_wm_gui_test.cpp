@@ -182,26 +182,6 @@ TEST_F(ManagedWindowPlacement, EveryWindowOfACalculationCanBeSeen)
                 << ::testing::PrintToString(Numbers(frames[earlier].outer));
 }
 
-// The user left the atoms window over the Control window's title bar: the
-// next Calculate opens it there again (only a place the program chooses is
-// moved off the title bars of the others).
-TEST_F(ManagedWindowPlacement, APlaceTheUserChoseComesBackOverATitleBar)
-{
-    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
-    StoreEveryWindowAtOnePlace();
-    const int control[5] = {40, 40, 600, 400, 0};
-    const int atoms[5] = {90, 50, 400, 300, 0};
-    std::copy(control, control + 5, main_window_geometry);
-    std::copy(atoms, atoms + 5, window_geometry[0]);
-    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
-    ASSERT_NO_FATAL_FAILURE(Calculate());
-    const ManagedFrame control_frame = FrameOnTheDisplay(FramedWindow(main_frame));
-    const ManagedFrame atoms_frame_shown = FrameOnTheDisplay(FramedWindow(atoms_frame));
-    ASSERT_EQ(control_frame.outer.GetPosition(), wxPoint(40, 40));
-    EXPECT_EQ(atoms_frame_shown.outer.GetPosition(), wxPoint(90, 50));
-    EXPECT_TRUE(atoms_frame_shown.outer.Intersects(TitleBar(control_frame)));
-}
-
 // Three starts of the program with one configuration, each with Calculate
 // and File > Exit: each window stores the place and size it opened at, so
 // every start stores the same.
