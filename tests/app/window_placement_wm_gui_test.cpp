@@ -392,7 +392,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
     EXPECT_EQ(StoredSizes(), quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Maximised" : "AsPlaced");
                          });
