@@ -96,7 +96,9 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "QUELTAN Text File: run1.qnd");
     PumpEvents();
     EXPECT_TRUE(open);
-    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 20));
+    // A place below the screen comes just inside it.
+    const wxRect area = wxGetClientDisplayRect();
+    EXPECT_EQ(frame->GetPosition(), wxPoint(area.x, area.GetBottom() + 1 - 400));
     EXPECT_EQ(frame->GetSize(), wxSize(500, 400));
     EXPECT_EQ(frame->GetTitle(), "QUELTAN Text File: run1.qnd");
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
@@ -116,7 +118,7 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
     EXPECT_TRUE(rec.entries.empty()) << "unchanged text asks nothing: " << rec.All();
-    const int expected[5] = {0, 20, 500, 400, 0};
+    const int expected[5] = {area.x, area.GetBottom() + 1 - 400, 500, 400, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(geometry[i], expected[i]) << "field " << i;
 }
