@@ -51,13 +51,6 @@ wxSize WindowManagerFrameExtent(wxTopLevelWindow* window);
 // whether or not the toolkit knows the frame's size yet.
 void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored);
 
-// Maximises window, about to be shown from a record of a maximised window,
-// once it is shown: a window the toolkit maps maximised never learns its
-// normal size, and its restore would keep the maximised one. Until it is
-// restored it has no normal rectangle: its record stays as it was.
-void MaximiseWhenShown(wxTopLevelWindow* window);
-
-// Records the window's rectangle as its normal one when it is shown and
-// neither maximised nor iconised (what the event handlers do; also for
-// tests).
+// Records rect as the window's normal rectangle when it is neither
+// maximised nor iconised (what the event handlers do; also for tests).
 void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised);

@@ -1,6 +1,5 @@
 #include "platform/window_placement.h"
 
-#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -14,31 +13,19 @@
 
 namespace {
 
-// A normal rectangle as it was noted, with the size of the window
-// without the window manager's frame then (the frame of a maximised window
-// may have other edges, and the toolkit learns of them late).
-struct Noted {
-    NormalPlacement rect;
-    wxSize inner;
-};
-
-// The last normal rectangles, the newest last. GTK may report the size of
-// a maximised window before it reports the maximised state, or after it,
-// and the size again once the window manager has changed its frame: the
-// maximise event drops the rectangles that fill the screen's work area,
-// and keeps the last two as they were then; while the window still has the
-// first of them it is the maximised one, and the one before is normal. A
-// normal rectangle noted later ends that.
+// The last normal rectangle and the one before it. GTK may report the
+// size of a maximised window before it reports the maximised state, or
+// after it: the maximise event keeps both rectangles as they were then,
+// and while the window still has the first of them it is the maximised
+// one, and the one before is normal. A normal rectangle noted later ends
+// that.
 struct Tracked {
-    std::vector<Noted> noted;
+    NormalPlacement current;
+    NormalPlacement previous;
     bool maximising = false;
     NormalPlacement at_maximise;
-    Noted before_maximise;
-
-    const Noted& Current() const { return noted.back(); }
-    const Noted& Previous() const { return noted.size() > 1 ? noted[noted.size() - 2] : noted.back(); }
+    NormalPlacement before_maximise;
 };
-constexpr std::size_t kNotedKept = 16;
 
 std::map<wxTopLevelWindow*, Tracked>& Placements()
 {
@@ -68,34 +55,25 @@ NormalPlacement FromRect(const wxRect& r)
     return p;
 }
 
-// Whether r takes the whole work area, as a maximised window does.
-bool FillsArea(const NormalPlacement& r, const wxRect& area)
-{
-    return r.right - r.left >= area.width - 40 && r.bottom - r.top >= area.height - 80;
-}
-
 bool IsNormal(wxTopLevelWindow* w) { return !w->IsMaximized() && !w->IsIconized() && !w->IsFullScreen(); }
 
 } // namespace
 
 void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
 {
-    // A window not shown has the toolkit's guess of its menu bar and frame:
-    // its size without them is known once it is shown. A window that opens
-    // maximised and is never restored keeps its record as it was.
-    if (maximised_or_iconised || !window->IsShown())
+    if (maximised_or_iconised)
         return;
-    const Noted now{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
-    Tracked& tracked = Placements()[window];
-    // The same rectangle with another frame round it (the manager's frame
-    // of a maximised window, before the toolkit hears of the state) is the
-    // one noted.
-    if (!tracked.noted.empty() && Same(tracked.Current().rect, now.rect))
-        return;
-    tracked.noted.push_back(now);
-    if (tracked.noted.size() > kNotedKept)
-        tracked.noted.erase(tracked.noted.begin());
-    tracked.maximising = false;
+    NormalPlacement now = FromRect(window->GetRect());
+    auto it = Placements().find(window);
+    if (it == Placements().end()) {
+        Tracked tracked;
+        tracked.current = tracked.previous = now;
+        Placements()[window] = tracked;
+    } else if (!Same(it->second.current, now)) {
+        it->second.previous = it->second.current;
+        it->second.current = now;
+        it->second.maximising = false;
+    }
 }
 
 void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
@@ -114,14 +92,9 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
     window->Bind(wxEVT_MAXIMIZE, [window](wxMaximizeEvent& e) {
         auto it = Placements().find(window);
         if (it != Placements().end()) {
-            Tracked& tracked = it->second;
-            // Sizes of the maximised window taken for normal ones.
-            const wxRect area = wxDisplay(window).GetClientArea();
-            while (tracked.noted.size() > 1 && FillsArea(tracked.Current().rect, area))
-                tracked.noted.pop_back();
-            tracked.maximising = true;
-            tracked.at_maximise = tracked.Current().rect;
-            tracked.before_maximise = tracked.Previous();
+            it->second.maximising = true;
+            it->second.at_maximise = it->second.current;
+            it->second.before_maximise = it->second.previous;
         }
         e.Skip();
     });
@@ -143,47 +116,23 @@ void StoreEveryWindowPlacement()
         store();
 }
 
-namespace {
-
-// The normal rectangle of window and its size without the manager's frame
-// then; false when there is none.
-bool NormalPlacementNoted(wxTopLevelWindow* window, Noted& noted)
+bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
 {
     if (!window)
         return false;
     auto it = Placements().find(window);
-    if (it != Placements().end() && !it->second.noted.empty()) {
+    if (it != Placements().end()) {
         const Tracked& tracked = it->second;
         // The rectangle noted before the maximised state, which the window
         // still has, was the maximised one.
-        noted = tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect())) ? tracked.before_maximise
-                                                                                           : tracked.Current();
+        placement = tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect()))
+                        ? tracked.before_maximise
+                        : tracked.current;
         return true;
     }
     if (!IsNormal(window))
         return false;
-    noted = Noted{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
-    return true;
-}
-
-} // namespace
-
-void MaximiseWhenShown(wxTopLevelWindow* window)
-{
-    window->CallAfter([window] {
-        // What it noted as it was framed is the toolkit's first guess of
-        // its place; until it is restored its record stays as it was.
-        Placements().erase(window);
-        window->Maximize(true);
-    });
-}
-
-bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
-{
-    Noted noted;
-    if (!NormalPlacementNoted(window, noted))
-        return false;
-    placement = noted.rect;
+    placement = FromRect(window->GetRect());
     return true;
 }
 
@@ -213,16 +162,16 @@ bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
     // events told (the last of a restore may come with the maximised size).
     if (window && Placements().count(window) && IsNormal(window))
         NoteWindowPlacement(window, false);
-    Noted noted;
-    if (!NormalPlacementNoted(window, noted))
+    NormalPlacement placement;
+    if (!GetNormalPlacement(window, placement))
         return false;
-    // The size without the window manager's frame as it was then: a
-    // window is given its stored size before it is framed, and the frame
-    // comes round it.
-    geometry[0] = noted.rect.left;
-    geometry[1] = noted.rect.top;
-    geometry[2] = noted.inner.x;
-    geometry[3] = noted.inner.y;
+    // The size without the window manager's frame: a window is given its
+    // stored size before it is framed, and the frame comes round it.
+    const wxSize frame = WindowManagerFrameExtent(window);
+    geometry[0] = placement.left;
+    geometry[1] = placement.top;
+    geometry[2] = placement.right - placement.left - frame.x;
+    geometry[3] = placement.bottom - placement.top - frame.y;
     geometry[4] = 0;
     return true;
 }

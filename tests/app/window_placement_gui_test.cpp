@@ -27,9 +27,8 @@ const wxRect kArea(0, 30, 1024, 700);
 
 std::vector<int> Numbers(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// The stored places and sizes that the correction of the stored records
-// lets through (it keeps every place: whether it is on the screen is the
-// display's to say).
+// The stored places and sizes the clamp of the stored records lets
+// through.
 const struct {
     const char* name;
     int geometry[5];
@@ -37,8 +36,6 @@ const struct {
     {"a place at the right edge", {1000, 30, 1000, 600, 0}},
     {"a size larger than the screen", {30, 30, 1600, 1200, 0}},
     {"a place above the area", {100, 0, 500, 400, 0}},
-    {"a place beyond the area", {2000, 1500, 500, 400, 0}},
-    {"a place left of the area", {-300, 100, 500, 400, 0}},
 };
 
 // The right and lowest edges of the shown children of window, in its

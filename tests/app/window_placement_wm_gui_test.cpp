@@ -561,38 +561,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, ManagedProgramLeaving,
                                            LeavingRoad{"EveryCloseBox", Road::EveryCloseBox}),
                          [](const ::testing::TestParamInfo<LeavingRoad>& info) { return std::string(info.param.name); });
 
-// The start window, moved by the user into the far corner of the screen
-// (beyond 1000 on a large screen) and left by its Quit: the next start
-// opens it there.
-TEST(ManagedProgramStartWindow, ComesBackInTheFarCornerOfTheScreen)
-{
-    WindowManagerRun window_manager;
-    ASSERT_TRUE(WindowManagerRun::Running());
-    TempDir home;
-    wxRect left_at;
-    {
-        RunningProgram program(home.path(), "");
-        const std::string start = program.Window(kStartWindowTitle);
-        ASSERT_FALSE(start.empty()) << program.Errors();
-        const wxRect screen = wxGetClientDisplayRect();
-        const wxRect frame = FrameOnTheDisplay(start).outer;
-        Output("xdotool windowmove --sync " + start + " " +
-               std::to_string(std::max(0, screen.GetRight() + 1 - frame.width - 7)) + " " +
-               std::to_string(std::max(0, screen.GetBottom() + 1 - frame.height - 9)) + " 2>/dev/null");
-        RunningProgram::Settle();
-        left_at = FrameOnTheDisplay(start).outer;
-        ASSERT_NE(left_at.GetPosition(), frame.GetPosition()) << "the window did not move";
-        PressKeys(start, "ctrl+x");
-        ASSERT_TRUE(program.Ended(20000)) << "the program did not end";
-    }
-    RunningProgram again(home.path(), "");
-    const std::string start = again.Window(kStartWindowTitle);
-    ASSERT_FALSE(start.empty()) << again.Errors();
-    EXPECT_EQ(Numbers(FrameOnTheDisplay(start).outer), Numbers(left_at));
-    again.Signal("TERM");
-    EXPECT_TRUE(again.Ended(20000));
-}
-
 #ifndef QUELTAN_PLACEMENT_SCREEN_ONLY
 
 // The configuration file's line key (of the stored preferences) becomes

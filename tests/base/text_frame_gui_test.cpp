@@ -1,4 +1,6 @@
 #include "base/app_globals.h"
+#include "base/file_names.h"
+#include "base/message_box_gui.h"
 #include "base/text_frame.h"
 #include "base/text_printout.h"
 #include "base/text_printout_pages.h"
@@ -15,6 +17,7 @@
 #include <wx/print.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -96,9 +99,7 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "QUELTAN Text File: run1.qnd");
     PumpEvents();
     EXPECT_TRUE(open);
-    // A place below the screen comes just inside it.
-    const wxRect area = wxGetClientDisplayRect();
-    EXPECT_EQ(frame->GetPosition(), wxPoint(area.x, area.GetBottom() + 1 - 400));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 20));
     EXPECT_EQ(frame->GetSize(), wxSize(500, 400));
     EXPECT_EQ(frame->GetTitle(), "QUELTAN Text File: run1.qnd");
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
@@ -118,7 +119,7 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
     EXPECT_TRUE(rec.entries.empty()) << "unchanged text asks nothing: " << rec.All();
-    const int expected[5] = {area.x, area.GetBottom() + 1 - 400, 500, 400, 0};
+    const int expected[5] = {0, 20, 500, 400, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(geometry[i], expected[i]) << "field " << i;
 }
@@ -143,6 +144,168 @@ TEST(TextFrame, ClosingChangedTextAsksWhetherToSave)
         EXPECT_EQ(rec.entries[0].caption, "Save changes to file:");
         EXPECT_EQ(ReadWholeFile(path), answer == wxYES ? "old text\nadded\n" : "old text\n");
     }
+}
+
+// The user at the save question: answers with the button of a message box
+// (Esc and the close box give wxID_CANCEL) as the program's boxes read it,
+// and notes whether the window was still on the screen when it was asked.
+class UserAtTheBox : public ReportRecorder {
+public:
+    UserAtTheBox(int button, wxWindow* window) : button_(button), window_(window) {}
+    int Report(const std::string& text, const std::string& caption, long style) override
+    {
+        window_shown_at_question.push_back(window_->IsShown() && !window_->IsBeingDeleted());
+        entries.push_back({text, caption, style, MessageBoxAnswer(button_, style)});
+        return entries.back().answer;
+    }
+    std::vector<bool> window_shown_at_question;
+
+private:
+    int button_;
+    wxWindow* window_;
+};
+
+struct EditCase {
+    const char* name;
+    int button;            // the button the user ends the question with
+    bool text_stays;       // the window keeps the typed text unsaved
+    bool saved;            // the typed text is in the file
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+const EditCase kEditCases[] = {
+    {"Yes", wxID_YES, false, true},
+    {"No", wxID_NO, false, false},
+    {"CancelOrEsc", wxID_CANCEL, true, false},
+};
+
+class TypedText : public ::testing::TestWithParam<EditCase> {
+protected:
+    // A window on a listing, with text typed into it.
+    TextFrame* OpenTyped(const std::string& path)
+    {
+        auto* frame = new TextFrame(geometry_, &open_, path, nullptr, wxID_ANY, "Queltan Output");
+        PumpEvents();
+        frame->TextField()->SetInsertionPointEnd();
+        frame->TextField()->WriteText("typed\n");
+        frame->TextField()->MarkDirty(); // as typing does
+        return frame;
+    }
+    TextSettings settings_;
+    TempDir dir_;
+    int geometry_[5] = {10, 10, 600, 300, 0};
+    bool open_ = false;
+};
+
+// A run writes the listing again while the window holds typing: the window
+// asks (Yes, No, Cancel) before it reloads. Yes saves the typing and shows
+// it; No shows the new listing; Cancel keeps the window's text, which the
+// user may still save.
+TEST_P(TypedText, ReloadOverTypingAsksFirst)
+{
+    const EditCase& c = GetParam();
+    const std::string path = dir_.Write("water.qnd", "old listing\n");
+    TextFrame* window = OpenTyped(path);
+    dir_.Write("water.qnd", "new listing\n"); // the run's new listing
+    {
+        UserAtTheBox user(c.button, window);
+        ShowTextWindow(window, open_, geometry_, path, nullptr, "Queltan Output");
+        ASSERT_EQ(user.entries.size(), 1u) << user.All();
+        EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_TRUE(user.entries[0].style & wxCANCEL);
+        EXPECT_EQ(user.window_shown_at_question, std::vector<bool>{true});
+    }
+    ASSERT_TRUE(open_);
+    const std::string shown = window->TextField()->GetValue().ToStdString();
+    EXPECT_EQ(ReadWholeFile(path), c.saved ? "old listing\ntyped\n" : "new listing\n");
+    EXPECT_EQ(shown, c.text_stays || c.saved ? "old listing\ntyped\n" : "new listing\n");
+    EXPECT_EQ(window->TextField()->IsModified(), c.text_stays);
+    EXPECT_EQ(window->Path(), path);
+    window->TextField()->DiscardEdits();
+    CloseAndFinish(window);
+}
+
+// Closing a window with typing asks while the window is still there: Yes
+// saves and closes, No closes, Cancel (Esc, the close box of the question)
+// keeps the window with the typing.
+TEST_P(TypedText, ClosingAsksWhileTheWindowIsThere)
+{
+    const EditCase& c = GetParam();
+    const std::string path = dir_.Write("out.qnd", "old text\n");
+    TextFrame* window = OpenTyped(path);
+    {
+        UserAtTheBox user(c.button, window);
+        CloseAndFinish(window);
+        ASSERT_EQ(user.entries.size(), 1u) << user.All();
+        EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_EQ(user.entries[0].caption, "Save changes to file:");
+        EXPECT_EQ(user.window_shown_at_question, std::vector<bool>{true});
+    }
+    EXPECT_EQ(ReadWholeFile(path), c.saved ? "old text\ntyped\n" : "old text\n");
+    EXPECT_EQ(open_, c.text_stays);
+    if (!open_)
+        return;
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->TextField()->GetValue(), "old text\ntyped\n");
+    EXPECT_TRUE(window->TextField()->IsModified());
+    window->TextField()->DiscardEdits();
+    CloseAndFinish(window);
+    EXPECT_FALSE(open_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TypedText, ::testing::ValuesIn(kEditCases),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// A Save As that cannot write says so and changes nothing: the window keeps
+// its path, title and typing. A save at closing that fails keeps the window
+// open; No then closes it.
+TEST(TextFrame, AFailedSaveChangesNeitherPathNorTitleAndKeepsTheWindow)
+{
+    TextSettings settings;
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("run"));
+    const std::string path = dir.Write("run/out.qnd", "listing\n");
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPointEnd();
+    frame->TextField()->WriteText("note\n");
+    frame->TextField()->MarkDirty();
+
+    const std::string unwritable = dir.File("no such folder/copy.txt");
+    SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return FromPath(unwritable); });
+    {
+        ReportRecorder rec;
+        wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
+        frame->ProcessWindowEvent(save_as);
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] Cannot write the file " + unwritable +
+                                                          " (No such file or directory)"}));
+    }
+    EXPECT_EQ(frame->Path(), path);
+    EXPECT_EQ(frame->GetTitle(), "Queltan Output");
+    EXPECT_TRUE(frame->TextField()->IsModified());
+
+    // The window's own folder goes: Yes at closing cannot save.
+    std::filesystem::remove_all(dir.File("run"));
+    {
+        ReportRecorder rec;
+        rec.Answer(wxYES);
+        CloseAndFinish(frame);
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{
+                                   "[Save changes to file:] Save changes to file: " + path + "?",
+                                   "[Error] Cannot write the file " + path + " (No such file or directory)"}));
+    }
+    ASSERT_TRUE(open) << "the window stays with the typing";
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(frame->TextField()->IsModified());
+    {
+        ReportRecorder rec;
+        rec.Answer(wxNO);
+        CloseAndFinish(frame);
+        EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+    }
+    EXPECT_FALSE(open);
 }
 
 // Print goes through the toolkit's own printer dialog: its file printer

@@ -195,7 +195,7 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
 
     TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[2][4] != 0)
-        MaximiseWhenShown(this);
+        Maximize(true);
     spectra_redraw = 1;
 }
 

@@ -92,7 +92,7 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     MinimumClientSizeInWorkArea(this, least);
     TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[0][4] != 0)
-        MaximiseWhenShown(this);
+        Maximize(true);
 
     Bind(wxEVT_MENU, &AtFrame::OnCloseMenu, this, ID_CLOSE);
     Bind(wxEVT_MENU, &AtFrame::OnPrint, this, ID_PRINT);
