@@ -52,7 +52,7 @@ void OpenResultWindow(MainFrame& frame, const decltype(ResultWindowMakers::atoms
     if (!window)
         return;
     pointer = window;
-    PlaceInSight(window);
+    PlaceStoredWindowInSight(window, window_geometry[geometry_row]);
     window->Show();
     window->Raise();
 }

@@ -233,7 +233,7 @@ void RebuildMainWindow()
     } else {
         WindowRect r = ClampWindowGeometry(main_window_geometry);
         main_frame = new MainFrame(init_frame, title, wxPoint(r.x, r.y), wxSize(r.width, r.height));
-        PlaceInSight(main_frame);
+        PlaceStoredWindowInSight(main_frame, main_window_geometry);
     }
     // The file-name field of the Control window (the toolkit's search from
     // the start window stops at the main window, so it starts there).

@@ -147,7 +147,7 @@ InitFrame::InitFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     Bind(wxEVT_BUTTON, &InitFrame::OnOpen, this, ID_START_OPEN_BUTTON);
     Bind(wxEVT_BUTTON, &InitFrame::OnImportListed, this, ID_START_IMPORT_BUTTON);
 
-    TrackNormalPlacement(this);
+    TrackNormalPlacement(this, [this] { StoreNormalPlacement(this, start_window_geometry); });
 }
 
 void InitFrame::OnShow(wxShowEvent& event)
@@ -211,7 +211,8 @@ void InitFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    StoreNormalPlacement(this, start_window_geometry);
+    // The program ends: every window open stores its place and size now.
+    StoreEveryWindowPlacement();
     OnStartWindowClosing();
     file_history.RemoveMenu(recent_menu);
     Destroy();

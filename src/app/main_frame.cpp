@@ -175,7 +175,7 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 
-    TrackNormalPlacement(this);
+    TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (init_frame)
         init_frame->Hide();
 }
@@ -375,7 +375,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    StoreNormalPlacement(this, main_window_geometry);
+    StorePlacement();
     if (recent_files_menu) {
         file_history.RemoveMenu(recent_files_menu);
         recent_files_menu = nullptr;
@@ -389,6 +389,14 @@ void MainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     Destroy();
+}
+
+void MainFrame::StorePlacement()
+{
+    if (placement_stored_)
+        return;
+    placement_stored_ = true;
+    StoreNormalPlacement(this, main_window_geometry);
 }
 
 // ---- Window menu ----

@@ -207,6 +207,11 @@ public:
 
 private:
     void BuildMenus();
+    // Stores the window's place and size into main_window_geometry, once:
+    // its close does, and the program's end (File > Exit, the start
+    // window's Quit, a request of the system to end) while it is open.
+    void StorePlacement();
+    bool placement_stored_ = false;
 };
 
 // The one main window (null when there is none) and the spectra window, a

@@ -7,6 +7,7 @@
 
 #include <wx/fileconf.h>
 
+#include <algorithm>
 #include <cmath>
 
 std::string program_folder;
@@ -61,6 +62,13 @@ wxConfigBase* CreateConfiguration(const std::string& local_file)
     return new wxFileConfig(wxString::From8BitData(GetProgramName().c_str()), wxString(),
                             FromPath(local_file), wxString(),
                             wxCONFIG_USE_LOCAL_FILE);
+}
+
+const WindowGeometry kFreshWindowGeometry = {30, 30, 500, 400, 0};
+
+bool IsFreshWindowGeometry(const int* geometry)
+{
+    return std::equal(geometry, geometry + 5, kFreshWindowGeometry);
 }
 
 WindowRect ClampWindowGeometry(const int* geometry, int default_width, int default_height)

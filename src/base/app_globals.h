@@ -47,6 +47,12 @@ extern WindowGeometry mean_square_window_geometry;
 // window, 4 kept only in the preferences.
 extern int window_geometry[5][5];
 
+// The record a fresh configuration gives every window (30, 30, 500, 400,
+// not maximised): a window at it opens where the program chooses, one at
+// any other record where it was left.
+extern const WindowGeometry kFreshWindowGeometry;
+bool IsFreshWindowGeometry(const int* geometry);
+
 struct WindowRect {
     int x = 0;
     int y = 0;

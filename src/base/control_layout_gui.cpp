@@ -1,5 +1,7 @@
 #include "base/control_layout_gui.h"
 
+#include "base/app_globals.h"
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -395,6 +397,12 @@ void PlaceInSight(wxWindow* window)
             }
         }
     }
+}
+
+void PlaceStoredWindowInSight(wxWindow* window, const int* geometry)
+{
+    if (IsFreshWindowGeometry(geometry))
+        PlaceInSight(window);
 }
 
 wxSize MinimumClientSizeInWorkArea(wxWindow* window, const wxSize& need)

@@ -65,6 +65,12 @@ wxWindow* ContentParent(wxWindow* window);
 // raises the window as it shows it.
 void PlaceInSight(wxWindow* window);
 
+// The top-level window about to open from its stored record geometry: at a
+// place the program chooses (a fresh record) it is placed in sight of the
+// others' title bars (PlaceInSight); a place the user left it at comes
+// back as it was, over a title bar too, where the user put it.
+void PlaceStoredWindowInSight(wxWindow* window, const int* geometry);
+
 // The smallest client size of the top-level window becomes need, as far as
 // the work area of its display holds it, so that the user cannot make it
 // too small for its controls. Returns that size.

@@ -73,10 +73,11 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     ApplyStoredPlacement(this, wxRect(r.x, r.y, r.width, r.height));
     BuildMenus();
     // A stored place or size beyond the screen's work area comes inside it,
-    // and the window goes where it hides none of the program's others.
+    // and at a place the program chooses the window goes where it hides
+    // none of the program's others.
     GrowAndKeepInWorkArea(this, wxSize(0, 0));
-    PlaceInSight(this);
-    TrackNormalPlacement(this);
+    PlaceStoredWindowInSight(this, geometry);
+    TrackNormalPlacement(this, [this] { StorePlacement(); });
 
     path_ = path;
 
@@ -113,12 +114,17 @@ TextFrame::~TextFrame()
 {
     // Closed by its owner without a close event: the last chance to save.
     SettleEdits(false);
+    StorePlacement();
+    if (open_flag_)
+        *open_flag_ = false;
+}
+
+void TextFrame::StorePlacement()
+{
     if (geometry_ && StoreNormalPlacement(this, placement_)) {
         for (int i = 0; i < 5; ++i)
             geometry_[i] = placement_[i];
     }
-    if (open_flag_)
-        *open_flag_ = false;
 }
 
 void TextFrame::BuildMenus()

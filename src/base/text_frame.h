@@ -68,6 +68,8 @@ public:
 private:
     void BuildMenus();
     bool SaveTextTo(const std::string& path);
+    // The window's place and size into the caller's record.
+    void StorePlacement();
 
     wxTextCtrl* text_ = nullptr;
     std::string path_;

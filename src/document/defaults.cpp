@@ -266,7 +266,7 @@ void InitDefaults()
     FreeCalculationResults();
 
     // 9. Window geometry.
-    const int geometry[5] = {30, 30, 500, 400, 0};
+    const int* geometry = kFreshWindowGeometry;
     for (int i = 0; i < 5; ++i) {
         main_window_geometry[i] = geometry[i];
         start_window_geometry[i] = geometry[i];

@@ -6,6 +6,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <functional>
+
 class wxTopLevelWindow;
 
 struct NormalPlacement {
@@ -15,8 +17,15 @@ struct NormalPlacement {
     int bottom = 0;
 };
 
-// Starts keeping the normal rectangle of window (until it is destroyed).
-void TrackNormalPlacement(wxTopLevelWindow* window);
+// Starts keeping the normal rectangle of window (until it is destroyed);
+// store, when given, stores it into the window's record (see
+// StoreEveryWindowPlacement).
+void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store = {});
+
+// Every tracked window that lives stores its place and size now (its
+// store): the program's end, before the preferences are written, whichever
+// way it ends (the windows themselves may be deleted only after that).
+void StoreEveryWindowPlacement();
 
 // The normal rectangle of window; false when the window is not tracked
 // and its current rectangle is not a normal one.

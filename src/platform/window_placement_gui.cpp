@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,13 @@ std::map<wxTopLevelWindow*, Tracked>& Placements()
 {
     static std::map<wxTopLevelWindow*, Tracked> placements;
     return placements;
+}
+
+// What each tracked window stores at the program's end.
+std::map<wxTopLevelWindow*, std::function<void()>>& Stores()
+{
+    static std::map<wxTopLevelWindow*, std::function<void()>> stores;
+    return stores;
 }
 
 bool Same(const NormalPlacement& a, const NormalPlacement& b)
@@ -68,11 +76,13 @@ void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
     }
 }
 
-void TrackNormalPlacement(wxTopLevelWindow* window)
+void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
 {
     if (!window)
         return;
     NoteWindowPlacement(window, !IsNormal(window));
+    if (store)
+        Stores()[window] = std::move(store);
     auto note = [window](wxEvent& event) {
         NoteWindowPlacement(window, !IsNormal(window));
         event.Skip();
@@ -89,10 +99,21 @@ void TrackNormalPlacement(wxTopLevelWindow* window)
         e.Skip();
     });
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == window)
+        if (e.GetEventObject() == window) {
             Placements().erase(window);
+            Stores().erase(window);
+        }
         e.Skip();
     });
+}
+
+void StoreEveryWindowPlacement()
+{
+    std::vector<std::function<void()>> stores;
+    for (const auto& [window, store] : Stores())
+        stores.push_back(store);
+    for (const auto& store : stores)
+        store();
 }
 
 bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)

@@ -41,6 +41,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -304,6 +305,24 @@ public:
         EXPECT_TRUE(area.Contains(window->GetScreenRect()))
             << name << " at " << ::testing::PrintToString(Numbers(window->GetScreenRect())) << " on "
             << ::testing::PrintToString(Numbers(area));
+#ifdef QUELTAN_LAYOUT_UNDER_WINDOW_MANAGER
+        // And where the user sees it: its frame, title bar and edges, as
+        // the window manager put it.
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
+            const std::string title = top->GetTitle().utf8_string();
+            std::vector<std::string> ids;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return (ids = ViewableWindowsTitled(title)).size() == 1 &&
+                           FrameOnTheDisplay(ids[0]).title_height > 0;
+                },
+                10000, PumpEvents))
+                << name << ": no one framed window \"" << title << "\"";
+            const wxRect frame = FrameOnTheDisplay(ids[0]).outer;
+            EXPECT_TRUE(area.Contains(frame)) << name << " framed at " << ::testing::PrintToString(Numbers(frame))
+                                              << " on " << ::testing::PrintToString(Numbers(area));
+        }
+#endif
         EXPECT_EQ(ControlsCutOff(window), Lines{}) << name << " at " << window->GetClientSize().x << " x "
                                                    << window->GetClientSize().y;
         EXPECT_EQ(ControlsOverlapping(window), Lines{}) << name;

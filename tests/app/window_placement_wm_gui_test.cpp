@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,43 +43,6 @@ std::string Output(const std::string& command)
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
-}
-
-// The window manager's frame round the X window id, as the X server and
-// the manager tell it: its rectangle, title bar and edges included, and the
-// height of the part above the window (the title bar).
-struct ManagedFrame {
-    wxRect outer;
-    int title_height = 0;
-};
-
-ManagedFrame FrameOnTheDisplay(const std::string& id)
-{
-    const std::string info = Output("xwininfo -id " + id + " 2>/dev/null");
-    auto number = [&info](const char* field) {
-        const std::size_t p = info.find(field);
-        return p == std::string::npos ? 0 : std::atoi(info.c_str() + p + std::string(field).size());
-    };
-    const wxRect client(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                        number("Height:"));
-    // left, right, top, bottom
-    int extents[4] = {0, 0, 0, 0};
-    const std::string line = Output("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null");
-    if (line.find('=') != std::string::npos)
-        std::sscanf(line.c_str() + line.find('=') + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2],
-                    &extents[3]);
-    ManagedFrame frame;
-    frame.outer = wxRect(client.x - extents[0], client.y - extents[2], client.width + extents[0] + extents[1],
-                         client.height + extents[2] + extents[3]);
-    frame.title_height = extents[2];
-    return frame;
-}
-
-// The part of a frame by which the user knows the window and takes hold of
-// it: its whole title bar, with the title and the buttons at its ends.
-wxRect TitleBar(const ManagedFrame& frame)
-{
-    return wxRect(frame.outer.x, frame.outer.y, frame.outer.width, frame.title_height);
 }
 
 class ManagedWindowPlacement : public OpenSample {
@@ -325,6 +289,277 @@ INSTANTIATE_TEST_SUITE_P(Ways, ManagedMaximisedWindow, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "ByTheTitleBar" : "ByTheProgram");
                          });
+
+// The atoms and spectra windows, left at their places (maximised or not),
+// through rounds of opening another model (which closes them) and
+// Calculate (which opens them again from their records): at each round
+// they come back at the place and size they had (a maximised one, once
+// restored, at the size), and their records hold that size, not the
+// maximised one, whether the windows went with the model or with the
+// program.
+class ManagedWindowRounds : public ManagedWindowPlacement, public ::testing::WithParamInterface<bool> {
+protected:
+    // Another model, as File > Open gives it, with every result window on.
+    void OpenAnotherModel(const char* sample)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample(sample));
+        atoms_plot_enabled = 1;
+        spectra_plot_enabled = 1;
+        show_output_window = 1;
+        Panel()->LoadSettings();
+        Panel()->TransferDataToWindow();
+    }
+    // The frames of the atoms and spectra windows on the display.
+    std::vector<wxRect> ResultFrames()
+    {
+        std::vector<wxRect> frames;
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            frames.push_back(FrameOnTheDisplay(FramedWindow(window)).outer);
+        return frames;
+    }
+    void MaximiseResultWindows(bool maximise)
+    {
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            window->Maximize(maximise);
+        ASSERT_TRUE(WaitFor([&] { return atoms_frame->IsMaximized() == maximise && spec_frame->IsMaximized() == maximise; },
+                            5000, PumpEvents));
+        for (wxFrame* window : {atoms_frame, spec_frame})
+            ASSERT_FALSE(FramedWindow(window).empty());
+        // The manager's frame of a maximised window changes after the state.
+        WaitFor([] { return false; }, 300, PumpEvents);
+    }
+    // The stored sizes of the atoms and spectra windows and their states.
+    static std::vector<int> StoredSizes()
+    {
+        return {window_geometry[0][2], window_geometry[0][3], window_geometry[0][4],
+                window_geometry[2][2], window_geometry[2][3], window_geometry[2][4]};
+    }
+};
+
+TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
+{
+    const bool maximised = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    // Another model, whose spectra window is wider (its strip): the sizes
+    // its windows store as they go with the next model are the ones each
+    // round must keep, and so the places they open at.
+    ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    const std::vector<int> normal = StoredSizes();
+    ASSERT_EQ(normal[2] + normal[5], 0);
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const std::vector<wxRect> first = ResultFrames();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        if (maximised) {
+            ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+        std::vector<int> replaced = normal;
+        replaced[2] = replaced[5] = maximised ? 1 : 0;
+        EXPECT_EQ(StoredSizes(), replaced);
+        for (int calculate = 0; calculate < 2; ++calculate) {
+            ASSERT_NO_FATAL_FAILURE(Calculate());
+            if (maximised) {
+                EXPECT_TRUE(atoms_frame->IsMaximized());
+                EXPECT_TRUE(spec_frame->IsMaximized());
+                ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
+            }
+            // Where the manager puts a window it restores is its own
+            // choice; the size is the program's.
+            const auto kept = [maximised](const wxRect& r) {
+                return maximised ? std::vector<int>{r.width, r.height} : Numbers(r);
+            };
+            const std::vector<wxRect> now = ResultFrames();
+            EXPECT_EQ(kept(now[0]), kept(first[0])) << "atoms window, Calculate " << calculate + 1;
+            EXPECT_EQ(kept(now[1]), kept(first[1])) << "spectra window, Calculate " << calculate + 1;
+            if (maximised && calculate == 0) {
+                ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+            }
+        }
+    }
+    // Quitting with the windows maximised stores their restored sizes too.
+    if (maximised) {
+        ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    std::vector<int> quit = normal;
+    quit[2] = quit[5] = maximised ? 1 : 0;
+    EXPECT_EQ(StoredSizes(), quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Maximised" : "AsPlaced");
+                         });
+
+// The program itself, started as a user starts it under the display of the
+// test, with home as its home folder and arguments after its path. One
+// still running at the end of the test is killed.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& home, const std::string& arguments)
+        : errors_(home + "/errors.txt")
+    {
+        pid_ = Output("HOME=" + home + " " + ProgramDir() + "/queltan " + arguments + " >/dev/null 2>" + errors_ +
+                      " & echo $!");
+    }
+    ~RunningProgram()
+    {
+        if (!Ended(0))
+            Output("kill -KILL " + pid_);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The X window titled title, once the window manager has framed it and
+    // the program has settled; empty when none came.
+    std::string Window(const std::string& title) const
+    {
+        std::vector<std::string> ids;
+        if (!WaitFor([&] { return (ids = ViewableWindowsTitled(title)).size() == 1; }, 20000, PumpEvents))
+            return "";
+        const std::string id = ids.front();
+        WaitFor([&id] { return FrameOnTheDisplay(id).title_height > 0; }, 5000, PumpEvents);
+        Settle();
+        return id;
+    }
+    // Whether the program has ended, waiting up to ms for it.
+    bool Ended(int ms) const
+    {
+        return WaitFor([this] { return Output("kill -0 " + pid_ + " 2>/dev/null && echo alive") != "alive"; }, ms,
+                       PumpEvents);
+    }
+    void Signal(const std::string& name) const { Output("kill -" + name + " " + pid_); }
+    std::string Errors() const { return ReadWholeFile(errors_); }
+    // Time for the program to hear of what the display did.
+    static void Settle() { WaitFor([] { return false; }, 500, PumpEvents); }
+
+private:
+    std::string pid_;
+    std::string errors_;
+};
+
+// The window the display has active now.
+std::string ActiveWindow() { return Output("xdotool getactivewindow 2>/dev/null"); }
+
+// The user presses keys in the window id.
+void PressKeys(const std::string& id, const std::string& keys)
+{
+    Output("xdotool windowactivate --sync " + id + " key --clearmodifiers " + keys + " 2>/dev/null");
+}
+
+// The user closes the window id by its close box (the window manager's
+// Alt+F4 does what the box does).
+void CloseByTheCloseBox(const std::string& id) { PressKeys(id, "alt+F4"); }
+
+// The ways out of the program with a model open in the Control window.
+enum class Road { FileExit, Terminate, ControlCloseBoxThenQuit, EveryCloseBox };
+
+struct LeavingRoad {
+    const char* name;
+    Road road;
+};
+void PrintTo(const LeavingRoad& r, std::ostream* out) { *out << r.name; }
+
+const char* const kControlWindowTitle = "QUELTAN [water.qnr]";
+const char* const kStartWindowTitle = "QUELTAN Startup Window";
+
+// The user leaves the program, its Control window id on the display, by
+// road.
+void Leave(const RunningProgram& program, const std::string& control, Road road)
+{
+    switch (road) {
+    case Road::FileExit:
+        // File > Exit, by the menu's keys; "Are you sure...?" Yes.
+        PressKeys(control, "alt+f");
+        ASSERT_TRUE(WaitFor([] { return !ViewablePopups().empty(); }, 5000, PumpEvents)) << "no menu";
+        Output("xdotool key --clearmodifiers x 2>/dev/null");
+        // "Are you sure you want to quit QUELTAN?" comes over it, active:
+        // Return, its default button, Yes.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string active = ActiveWindow();
+                if (!active.empty() && active != control)
+                    Output("xdotool key --clearmodifiers Return 2>/dev/null");
+                return program.Ended(700);
+            },
+            20000, PumpEvents))
+            << "the program did not end";
+        break;
+    case Road::Terminate:
+        program.Signal("TERM");
+        break;
+    case Road::ControlCloseBoxThenQuit:
+    case Road::EveryCloseBox: {
+        CloseByTheCloseBox(control);
+        const std::string start = program.Window(kStartWindowTitle);
+        ASSERT_FALSE(start.empty()) << "the start window did not come back";
+        if (road == Road::EveryCloseBox)
+            CloseByTheCloseBox(start);
+        else
+            PressKeys(start, "ctrl+x");   // its Quit
+        break;
+    }
+    }
+    ASSERT_TRUE(program.Ended(20000)) << "the program did not end";
+}
+
+class ManagedProgramLeaving : public ::testing::TestWithParam<LeavingRoad> {
+protected:
+    WindowManagerRun window_manager_;
+};
+
+// A model opened from the command line, its Control window moved by the
+// user into the far corner of the screen (beyond 1000 on a large screen):
+// whichever way the user leaves, the next start opens the Control window
+// where it was left, at the size it had, and stores that again.
+TEST_P(ManagedProgramLeaving, TheControlWindowComesBackWhereItWasLeft)
+{
+    ASSERT_TRUE(WindowManagerRun::Running());
+    TempDir home;
+    const std::string model = home.path() + "/water.qnr";
+    {
+        std::ofstream out(model, std::ios::binary);
+        out << ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    }
+    wxRect left_at;
+    {
+        RunningProgram program(home.path(), model);
+        const std::string control = program.Window(kControlWindowTitle);
+        ASSERT_FALSE(control.empty()) << program.Errors();
+        const wxRect screen = wxGetClientDisplayRect();
+        const wxRect frame = FrameOnTheDisplay(control).outer;
+        // Odd places, a few dots in from the right and lower edges: not
+        // where a start would put it by itself.
+        const int x = std::max(0, screen.GetRight() + 1 - frame.width - 7);
+        const int y = std::max(0, screen.GetBottom() + 1 - frame.height - 9);
+        Output("xdotool windowmove --sync " + control + " " + std::to_string(x) + " " + std::to_string(y) +
+               " 2>/dev/null");
+        RunningProgram::Settle();
+        left_at = FrameOnTheDisplay(control).outer;
+        ASSERT_NE(left_at.GetPosition(), frame.GetPosition()) << "the window did not move";
+        ASSERT_TRUE(screen.Contains(left_at)) << ::testing::PrintToString(Numbers(left_at));
+        ASSERT_NO_FATAL_FAILURE(Leave(program, control, GetParam().road));
+    }
+    RunningProgram again(home.path(), model);
+    const std::string control = again.Window(kControlWindowTitle);
+    ASSERT_FALSE(control.empty()) << again.Errors();
+    EXPECT_EQ(Numbers(FrameOnTheDisplay(control).outer), Numbers(left_at));
+    again.Signal("TERM");
+    EXPECT_TRUE(again.Ended(20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ManagedProgramLeaving,
+                         ::testing::Values(LeavingRoad{"FileExit", Road::FileExit},
+                                           LeavingRoad{"SignalToEnd", Road::Terminate},
+                                           LeavingRoad{"ControlCloseBoxThenQuit", Road::ControlCloseBoxThenQuit},
+                                           LeavingRoad{"EveryCloseBox", Road::EveryCloseBox}),
+                         [](const ::testing::TestParamInfo<LeavingRoad>& info) { return std::string(info.param.name); });
 
 #ifndef QUELTAN_PLACEMENT_SCREEN_ONLY
 

@@ -116,6 +116,35 @@ std::vector<std::string> ViewableWindowsTitled(const std::string& title)
     return ids;
 }
 
+ManagedFrame FrameOnTheDisplay(const std::string& id)
+{
+    std::string info;
+    Capture("xwininfo -id " + id + " 2>/dev/null", info);
+    auto number = [&info](const char* field) {
+        const std::size_t p = info.find(field);
+        return p == std::string::npos ? 0 : std::atoi(info.c_str() + p + std::string(field).size());
+    };
+    const wxRect client(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                        number("Height:"));
+    // left, right, top, bottom
+    int extents[4] = {0, 0, 0, 0};
+    std::string line;
+    Capture("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null", line);
+    if (line.find('=') != std::string::npos)
+        std::sscanf(line.c_str() + line.find('=') + 1, "%d, %d, %d, %d", &extents[0], &extents[1], &extents[2],
+                    &extents[3]);
+    ManagedFrame frame;
+    frame.outer = wxRect(client.x - extents[0], client.y - extents[2], client.width + extents[0] + extents[1],
+                         client.height + extents[2] + extents[3]);
+    frame.title_height = extents[2];
+    return frame;
+}
+
+wxRect TitleBar(const ManagedFrame& frame)
+{
+    return wxRect(frame.outer.x, frame.outer.y, frame.outer.width, frame.title_height);
+}
+
 std::vector<wxRect> ViewablePopups()
 {
     std::string tree;

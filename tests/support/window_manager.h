@@ -34,6 +34,20 @@ private:
 // toolkit believes.
 std::vector<std::string> ViewableWindowsTitled(const std::string& title);
 
+// The window manager's frame round the X window id, as the X server and
+// the manager tell it (its _NET_FRAME_EXTENTS): its rectangle, title bar
+// and edges included, and the height of the part above the window (the
+// title bar). A window not (yet) framed has a title height of 0.
+struct ManagedFrame {
+    wxRect outer;
+    int title_height = 0;
+};
+ManagedFrame FrameOnTheDisplay(const std::string& id);
+
+// The part of a frame by which the user knows the window and takes hold of
+// it: its whole title bar, with the title and the buttons at its ends.
+wxRect TitleBar(const ManagedFrame& frame);
+
 // The screen rectangles of the popups on the display (lists and menus: the
 // mapped windows that no window manager manages), as the X server knows
 // them.

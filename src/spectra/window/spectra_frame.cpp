@@ -193,7 +193,7 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
     Bind(wxEVT_MENU, &SpecFrame::OnHelpTopics, this, ID_HELP_TOPICS);
     Bind(wxEVT_MENU, &ShowAboutBox, ID_ABOUT);
 
-    TrackNormalPlacement(this);
+    TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[2][4] != 0)
         Maximize(true);
     spectra_redraw = 1;

@@ -91,7 +91,7 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
         least.y = room / 2;
     GrowAndKeepInWorkArea(this, wxSize(0, least.y));
     MinimumClientSizeInWorkArea(this, least);
-    TrackNormalPlacement(this);
+    TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[0][4] != 0)
         Maximize(true);
 
