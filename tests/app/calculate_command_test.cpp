@@ -222,9 +222,10 @@ TEST(CartesianLabel, ThreeTexts)
 int CheckResultFolderHelper()
 {
     ReportRecorder shown;
+    shown.Answer(wxNO);
     current_file_path = std::getenv("QUELTAN_DATA_FILE");
     program_folder = std::getenv("QUELTAN_PROGRAM_FOLDER");
-    const bool ok = CheckResultFolder();
+    const bool ok = CheckResultFolder() == ResultFolder::Usable;
     std::cout << "ok=" << ok << "\n" << shown.All() << std::flush;
     return 0;
 }
@@ -269,8 +270,8 @@ TEST_P(ResultFolderAccess, IsCheckedAsTheUserMeetsIt)
     }
     EXPECT_EQ(output, "ok=0\n[Warning] A run writes its results beside the data file " + data_file +
                           ", and its folder " + folder + " cannot be written (" + f.reason +
-                          "). Save the model with Save As (File menu or Control window) into a folder of your own, "
-                          "then Calculate.\n");
+                          "). Save the model with Save As into a folder of your own now? The calculation runs "
+                          "after the save.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Permissions, ResultFolderAccess,

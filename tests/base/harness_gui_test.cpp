@@ -192,3 +192,22 @@ TEST(ModalScript, AnUnexpectedDialogOrAStepNeverReachedFailsTheTest)
         },
         "The dialog \"Never\" never opened");
 }
+
+// A dialog that opens again after each Cancel (a command that ignores
+// the answer) ends the test program at once with a word, instead of
+// looping until the time-out.
+TEST(ModalScriptDeathTest, ADialogThatKeepsComingBackEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ModalScript script;
+            wxString value;
+            for (int round = 0; round < 1000; ++round) {
+                ScriptedDialog again(nullptr, "Input Atoms", &value);
+                again.ShowModal();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "unexpected dialogs kept opening \\(the last \"Input Atoms\"\\)");
+}

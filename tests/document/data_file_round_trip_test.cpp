@@ -149,16 +149,15 @@ std::vector<ModelFile> MinimalFiles()
     };
 }
 
-// Every sample first, then every data file of the tests and the small
-// files. The table takes input decks as well (ModelFile::deck); they join
-// it when the deck reader starts the atom types' colours afresh too.
-std::vector<AfterSampleCase> FilesAfterEachSample(bool decks = false)
+// Every sample first, then every data file and input deck of the tests and
+// the small files.
+std::vector<AfterSampleCase> FilesAfterEachSample()
 {
     std::vector<ModelFile> files;
     for (const DataFileCase& c : DataFilesOfTheTests())
-        if (decks || !c.deck) files.push_back({c.name, c.path, "", c.deck});
+        files.push_back({c.name, c.path, "", c.deck});
     for (const ModelFile& f : MinimalFiles()) files.push_back(f);
-    if (decks) files.push_back({"water_deck", "", DeckText(WaterDeck()), true});
+    files.push_back({"water_deck", "", DeckText(WaterDeck()), true});
     std::vector<AfterSampleCase> cases;
     for (const DataFileCase& sample : DataFilesOfTheTests()) {
         if (sample.name.rfind("sample_", 0) != 0) continue;

@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 ModalScript::ModalScript(const ReportRecorder* recorder) : recorder_(recorder) { Register(); }
@@ -87,6 +89,14 @@ int ModalScript::Enter(wxDialog* dialog)
         ADD_FAILURE() << "Unexpected dialog \"" << title << "\""
                       << (steps_.empty() ? std::string() : ", expected \"" + steps_.front().title + "\"")
                       << "\nTrail:\n" << ::testing::PrintToString(Trail());
+        // A dialog that comes back after its Cancel would hold the test in
+        // a loop until the time-out: the program stops at once instead.
+        if (++unexpected_ >= kMostUnexpectedDialogs) {
+            std::fprintf(stderr, "Stopped: unexpected dialogs kept opening (the last \"%s\") - the test program ends\n",
+                         title.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
         return wxID_CANCEL;
     }
     Step step = std::move(steps_.front());

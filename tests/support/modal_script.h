@@ -81,6 +81,9 @@ private:
     const ReportRecorder* recorder_;
     std::deque<Step> steps_;
     std::vector<Seen> seen_;
+    // Unexpected dialogs so far; at the most the test program ends.
+    int unexpected_ = 0;
+    static constexpr int kMostUnexpectedDialogs = 5;
 };
 
 // ---- actions and controls, as a user works them ----------------------------
