@@ -11,7 +11,6 @@
 #include "support/wait_for.h"
 
 #include <wx/checkbox.h>
-#include <wx/uiaction.h>
 
 #include <ostream>
 #include <string>
@@ -40,12 +39,13 @@ DialogAction LeaveBy(WayOut way)
         switch (way) {
         case WayOut::Cancel: ClickButton(&d, wxID_CANCEL); break;
         case WayOut::Esc: {
-            // The key as the keyboard gives it, to the dialog with the focus.
-            d.Raise();
-            d.SetFocus();
-            PumpEvents();
-            wxUIActionSimulator keyboard;
-            keyboard.Char(WXK_ESCAPE);
+            // Esc as the dialog takes it from the keyboard (its key hook),
+            // not through the display's keyboard, which the tests beside
+            // this one share.
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(&d);
+            d.GetEventHandler()->ProcessEvent(key);
             WaitFor([&d] { return !d.IsModal(); }, 5000, PumpEvents);
             break;
         }

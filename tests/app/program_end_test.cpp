@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
                                            EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true}),
                          [](const ::testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
 
-// Rock salt as a cell of 2 x 2 x 2 conventional cells without symmetry (P1,
-// 64 atoms, 189 modes of one species) into path: its calculation takes
+// Rock salt as a cell of 3 x 3 x 3 conventional cells without symmetry (P1,
+// 216 atoms, 645 modes of one species) into path: its calculation takes
 // seconds. The sample's other records stay.
 void WriteLargeCell(const std::string& path)
 {
-    constexpr int kCells = 2;
+    constexpr int kCells = 3;
     constexpr double kEdge = 5.6402;
     std::istringstream sample(ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
     std::ofstream out(path);

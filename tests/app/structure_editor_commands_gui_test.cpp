@@ -90,7 +90,9 @@ protected:
     ScopedRunFolder run_;
 };
 
-TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
+// OK marks the model (and its supercell force file stale); Cancel leaves
+// both as they were.
+TEST_F(StructureCommands, TitleAxesMarksTheModelOnlyOnOk)
 {
     for (int end : {wxID_OK, wxID_CANCEL}) {
         SCOPED_TRACE(end == wxID_OK ? "OK" : "Cancel");
@@ -109,8 +111,8 @@ TEST_F(StructureCommands, TitleAxesMarksTheModelWhateverTheDialogReturned)
         }
         EXPECT_EQ(parent, main_frame);
         EXPECT_EQ(model_title, end == wxID_OK ? "Water, edited" : before);
-        EXPECT_TRUE(data_modified);
-        EXPECT_EQ(supercell_force_file_valid, 0);
+        EXPECT_EQ(data_modified, end == wxID_OK);
+        EXPECT_EQ(supercell_force_file_valid, end == wxID_OK ? 0 : 1);
     }
     // The cell of the sample: 1 A at right angles, a molecule.
     EXPECT_EQ(crystal_system, 8);
@@ -172,7 +174,7 @@ TEST_F(StructureCommands, EveryCellTitleAxesTakesIsSavedAndOpensAgain)
     }
 }
 
-TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
+TEST_F(StructureCommands, RotationsMarkTheModelOnlyOnOk)
 {
     for (int end : {wxID_CANCEL, wxID_OK}) {
         SCOPED_TRACE(end == wxID_OK ? "OK" : "Cancel");
@@ -187,8 +189,8 @@ TEST_F(StructureCommands, RotationsMarkTheModelWhateverTheDialogReturned)
             Menu(ID_ROTATIONS);
         }
         EXPECT_EQ(pre_rotation_angles[2], end == wxID_OK ? 180.0 : 0.0);
-        EXPECT_TRUE(data_modified);
-        EXPECT_EQ(supercell_force_file_valid, 0);
+        EXPECT_EQ(data_modified, end == wxID_OK);
+        EXPECT_EQ(supercell_force_file_valid, end == wxID_OK ? 0 : 1);
     }
 
     // In the fixed-orientation mode the command only says why not.
@@ -276,7 +278,7 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
         EXPECT_TRUE(Contains(without, nu)) << nu << "\n" << without;
     EXPECT_EQ(ScratchBlocks(ReadWholeFile(run_.File("QLTSCR")), coordinates), (std::vector<int>{2, 0, 0}));
 
-    // Cancel changes nothing but still marks the model.
+    // Cancel changes nothing and leaves the model unmarked.
     data_modified = false;
     {
         ModalScript script(&recorder_);
@@ -287,7 +289,7 @@ TEST_F(StructureCommands, ASpeciesSwitchedOffIsNotSolved)
         Menu(ID_SPECIES);
     }
     EXPECT_EQ(species_table[4].skip, 1);
-    EXPECT_TRUE(data_modified);
+    EXPECT_FALSE(data_modified);
 }
 
 TEST_F(StructureCommands, NewStartsWithTheTitleAndAxes)
