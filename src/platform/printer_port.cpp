@@ -140,8 +140,27 @@ int PrinterPort::Finish(bool abandon)
 {
     if (!stream_)
         return -1;
-    if (abandon && spooler_ > 0)
+    if (abandon && spooler_ > 0) {
+        // A spooler that stopped reading (a write failed on its pipe) ends
+        // by itself with its own status; one still reading is stopped
+        // before it sees the end of the page. The pipe stays open till then.
+        int status = 0;
+        for (int wait = 0; wait < 40; ++wait) {
+            const pid_t ended = ::waitpid(spooler_, &status, WNOHANG);
+            if (ended == spooler_) {
+                std::fclose(stream_);
+                stream_ = nullptr;
+                spooler_ = -1;
+                sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
+                CloseWords();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (ended < 0 && errno != EINTR)
+                break;
+            ::usleep(50000);
+        }
         ::kill(spooler_, SIGTERM);
+    }
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (spooler_ <= 0)
