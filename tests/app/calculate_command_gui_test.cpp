@@ -156,6 +156,17 @@ protected:
         ASSERT_NE(atoms, nullptr);
         ASSERT_NE(spectra, nullptr);
     }
+    // The next run opens the program's own spectra window, 720 x 500 at
+    // 30, 40 (its stored place is put back when the test ends).
+    void UseTheProgramsSpectraWindow()
+    {
+        result_window_makers.spectra = nullptr;
+        saved_.Keep(window_geometry[2]);
+        const int geometry[5] = {30, 40, 720, 500, 0};
+        std::copy(geometry, geometry + 5, window_geometry[2]);
+        spectra_plot_enabled = 1;
+        Panel()->TransferDataToWindow();
+    }
     // The windows of the last run are the ones open, shown and alive.
     static void ExpectWindowsKept(wxFrame* atoms, wxFrame* spectra)
     {
@@ -273,12 +284,7 @@ TEST_F(CalculateRun, ListingInTheShippedCourierIsFixedPitch)
 // was, replaced by the next run, and forgotten once closed.
 TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
 {
-    result_window_makers.spectra = nullptr;
-    const std::vector<int> saved(&window_geometry[2][0], &window_geometry[2][0] + 5);
-    const int geometry[5] = {30, 40, 720, 500, 0};
-    std::copy(geometry, geometry + 5, window_geometry[2]);
-    spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
+    UseTheProgramsSpectraWindow();
     const auto spectra_windows = [] {
         int n = 0;
         for (wxWindow* child : main_frame->GetChildren())
@@ -305,7 +311,6 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
     PumpEvents();
     EXPECT_EQ(spec_frame, nullptr);
     EXPECT_EQ(spectra_windows(), 0);
-    std::copy(saved.begin(), saved.end(), window_geometry[2]);
 }
 
 // The energy distribution ticked in the spectra window is drawn by the
@@ -314,12 +319,7 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
 TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
 {
     ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
-    result_window_makers.spectra = nullptr;
-    const std::vector<int> saved(&window_geometry[2][0], &window_geometry[2][0] + 5);
-    const int geometry[5] = {30, 40, 720, 500, 0};
-    std::copy(geometry, geometry + 5, window_geometry[2]);
-    spectra_plot_enabled = 1;
-    Panel()->TransferDataToWindow();
+    UseTheProgramsSpectraWindow();
     Calculate();
     auto* window = dynamic_cast<SpecFrame*>(spec_frame);
     ASSERT_NE(window, nullptr) << recorder_.All();
@@ -354,7 +354,6 @@ TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
     window->Raise();
     PumpEvents();
     SaveScreenshot(window, "spectra_window_iron_complex_ped");
-    std::copy(saved.begin(), saved.end(), window_geometry[2]);
 }
 
 // With the IXS spectrum switched on, the spectra window draws the IXS
