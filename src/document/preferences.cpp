@@ -5,6 +5,7 @@
 #include "document/preferences.h"
 
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "document/data_file.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <wx/confbase.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -33,11 +35,13 @@ struct Field {
     enum Kind { Int, Double, Text } kind;
     void* ptr;
     std::size_t limit;   // Text: longest value taken from a file or group
+    bool path = false;   // Text: a file name, held in a group as the system's name
 };
 
 Field I(int& v) { return {Field::Int, &v, 0}; }
 Field D(double& v) { return {Field::Double, &v, 0}; }
 Field T(std::string& v, std::size_t limit) { return {Field::Text, &v, limit}; }
+Field P(std::string& v, std::size_t limit) { return {Field::Text, &v, limit, true}; }
 
 enum Where { kBoth, kGroupOnly, kFileOnly };
 
@@ -73,7 +77,7 @@ constexpr int kKeywordRecord = 7;
 std::vector<Record> ScrptrRecords()
 {
     return {
-        {1, nullptr, "%-s", {T(data_folder, kMaxPathLength)}, -1, true},
+        {1, nullptr, "%-s", {P(data_folder, kMaxPathLength)}, -1, true},
         {2, "int1", "%d %d %d %d %d %d %d %d %d %d ",
          {I(CoordinationParams.do_angles), I(CoordinationParams.which_atoms), I(CoordinationParams.use_radii),
           I(PrintSettings.use_frame), I(PrintSettings.spare_flag), I(PrintSettings.colour),
@@ -96,7 +100,7 @@ std::vector<Record> ScrptrRecords()
         {9, "flt3", "%f %f %f ",
          {D(AtomPlotParams.window_fraction), D(initial_rotation_angle), D(default_max_bond_length)}},
         {10, "int3", "%d %d ", {I(sound_enabled), I(mode_sort_order)}},
-        {11, nullptr, "%s ", {T(sound_file, kMaxPathLength)}, -1, true},
+        {11, nullptr, "%s ", {P(sound_file, kMaxPathLength)}, -1, true},
         {12, "font", "%d %d %d %d %d %d ", FontInts(spare_font_settings), 2},
         {13, nullptr, "%s", {T(spare_font_settings.face, kPlotFontFaceLength)}, -1, true},
         {14, nullptr, " %d %d %d %d",
@@ -330,6 +334,32 @@ bool ReadKey(const std::string& key, std::string& value)
     return true;
 }
 
+// A file name in a group is the system's name, so that the configuration
+// file shows it as the file system does.
+bool WritePathKey(const std::string& key, const std::string& path)
+{
+    return config && config->Write(wxString::From8BitData(key.c_str()), FromPath(path));
+}
+
+bool ReadPathKey(const std::string& key, std::string& path)
+{
+    wxString text;
+    if (!config || !config->Read(wxString::From8BitData(key.c_str()), &text)) return false;
+    // Earlier runs wrote each byte of the name as a character of its own:
+    // such a value whose bytes are UTF-8 is that name.
+    const wxScopedCharBuffer bytes = text.To8BitData();
+    const std::string eight_bit = bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+    const bool beyond_ascii =
+        std::any_of(eight_bit.begin(), eight_bit.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!text.empty() && !eight_bit.empty() && beyond_ascii &&
+        !wxString::FromUTF8(eight_bit.c_str(), eight_bit.size()).empty()) {
+        path = eight_bit;
+        return true;
+    }
+    path = ToPath(text);
+    return true;
+}
+
 std::string LineKey(const char* group, int number)
 {
     char key[48];
@@ -346,13 +376,16 @@ std::string KeywordKey(int n)
 
 bool WriteGroupRecord(const char* group, const Record& r)
 {
-    return WriteKey(LineKey(group, r.number), FormatFields(r.format, r.fields, static_cast<int>(r.fields.size())));
+    const std::string value = FormatFields(r.format, r.fields, static_cast<int>(r.fields.size()));
+    if (r.whole_line && r.fields[0].path) return WritePathKey(LineKey(group, r.number), value);
+    return WriteKey(LineKey(group, r.number), value);
 }
 
 void ReadGroupRecord(const char* group, const Record& r)
 {
     std::string value;
-    if (!ReadKey(LineKey(group, r.number), value)) return;
+    const bool path = r.whole_line && r.fields[0].path;
+    if (!(path ? ReadPathKey(LineKey(group, r.number), value) : ReadKey(LineKey(group, r.number), value))) return;
     if (r.whole_line) {
         StoreText(r.fields[0], value, r.fields[0].limit);
         return;

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -528,3 +529,66 @@ TEST_F(PreferencesTest, ScrptrTagOtherThanInt1IsAccepted)
 }
 
 } // namespace
+
+namespace {
+
+struct FolderName {
+    const char* name;     // the case's name
+    const char* folder;   // a folder named beyond ASCII, UTF-8 as the system holds it
+};
+void PrintTo(const FolderName& c, std::ostream* os) { *os << c.name; }
+
+class PreferencePaths : public PreferencesTest, public ::testing::WithParamInterface<FolderName> {};
+
+} // namespace
+
+// The data folder and the sound file are file names: the configuration
+// shows them as the file system names them, and both the group and the
+// SCRPTR file give back the same bytes. A group value that an earlier run
+// wrote byte for byte (one character for each byte) still reads as the
+// name it was.
+TEST_P(PreferencePaths, FileNamesAreTheSystemsNamesInTheGroupAndTheFile)
+{
+    const std::string folder = std::string("/home/u/") + GetParam().folder;
+    const std::string sound = folder + "/tada.wav";
+    data_folder = data_folder_string = folder;
+    sound_file = sound;
+    ASSERT_TRUE(WriteScrptrConfig());
+    wxString shown;
+    ASSERT_TRUE(config->Read("scrptr/line01", &shown));
+    EXPECT_EQ(shown, wxString::FromUTF8(folder.c_str()));
+    ASSERT_TRUE(config->Read("scrptr/line11", &shown));
+    EXPECT_EQ(shown, wxString::FromUTF8((sound + " ").c_str()));
+    config->Flush();
+    const std::string stored = ReadWholeFile(folder_.File("config.ini"));
+    EXPECT_NE(stored.find("line01=" + folder + "\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("line11=" + sound + " \n"), std::string::npos) << stored;
+
+    data_folder = data_folder_string = sound_file = "elsewhere";
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_EQ(data_folder, folder);
+    EXPECT_EQ(data_folder_string, folder);
+    EXPECT_EQ(sound_file, sound);
+
+    config->Write("scrptr/line01", wxString::From8BitData(folder.c_str()));
+    config->Write("scrptr/line11", wxString::From8BitData(sound.c_str()));
+    data_folder = data_folder_string = sound_file = "elsewhere";
+    ASSERT_TRUE(ReadScrptrConfig());
+    EXPECT_EQ(data_folder, folder);
+    EXPECT_EQ(sound_file, sound);
+
+    WriteScrptrFile();
+    const std::string text = ReadWholeFile(folder_.File("SCRPTR"));
+    EXPECT_EQ(text.rfind(folder + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n" + sound + " \n"), std::string::npos) << text;
+    data_folder = data_folder_string = sound_file = "elsewhere";
+    ReadScrptrFile();
+    EXPECT_EQ(data_folder, folder);
+    EXPECT_EQ(sound_file, sound);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PreferencePaths,
+                         ::testing::Values(FolderName{"Latin", "M\xC3\xB6" "bel"},
+                                           FolderName{"Chinese", "\xE6\x95\xB0\xE6\x8D\xAE"}),
+                         [](const ::testing::TestParamInfo<FolderName>& info) { return std::string(info.param.name); });
