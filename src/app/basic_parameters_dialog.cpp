@@ -77,7 +77,7 @@ bool Cbasic::Run(wxWindow* parent)
     BindDouble(ID_ROTATION_ANGLE, &initial_rotation_angle_, false, -kNoLimit, kNoLimit);
     BindDouble(ID_MAX_BOND_LENGTH, &default_max_bond_length_, false, -kNoLimit, kNoLimit);
     BindCheckBox(ID_SOUND_ON, &sound_enabled_);
-    BindText(ID_SOUND_FILE, &sound_file_);
+    BindPath(ID_SOUND_FILE, &sound_file_);
     BindRadioBox(ID_MODE_ORDER, &mode_sort_order_);
     // No control carries these: the values pass through.
     BindInt(ID_ENERGY_PER_CELL, &energy_per_cell_);

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/control_layout_gui.h"
+#include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/report.h"
 #include "base/utilities_gui.h"
@@ -25,17 +26,19 @@
 namespace {
 
 // The toolkit's text validator, bound to a wxString or to a std::string
-// (held as 8-bit text), whose refusals go through the reporter.
+// (held as 8-bit text, or a path's bytes), whose refusals go through the
+// reporter.
 class TextFieldValidator : public wxTextValidator {
 public:
     TextFieldValidator(long style, wxString* value) : wxTextValidator(style, value), wx_value_(value) {}
-    TextFieldValidator(long style, std::string* value)
-        : wxTextValidator(style, nullptr), std_value_(value)
+    TextFieldValidator(long style, std::string* value, bool path = false)
+        : wxTextValidator(style, nullptr), std_value_(value), path_(path)
     {
         m_stringValue = &buffer_;
     }
     TextFieldValidator(const TextFieldValidator& other)
-        : wxTextValidator(other), wx_value_(other.wx_value_), std_value_(other.std_value_), buffer_(other.buffer_)
+        : wxTextValidator(other), wx_value_(other.wx_value_), std_value_(other.std_value_), path_(other.path_),
+          buffer_(other.buffer_)
     {
         m_stringValue = std_value_ ? &buffer_ : wx_value_;
     }
@@ -57,14 +60,16 @@ public:
     bool TransferToWindow() override
     {
         if (std_value_)
-            buffer_ = wxString::From8BitData(std_value_->data(), std_value_->size());
+            buffer_ = path_ ? FromPath(*std_value_) : wxString::From8BitData(std_value_->data(), std_value_->size());
         return wxTextValidator::TransferToWindow();
     }
     bool TransferFromWindow() override
     {
         if (!wxTextValidator::TransferFromWindow())
             return false;
-        if (std_value_) {
+        if (std_value_ && path_) {
+            *std_value_ = ToPath(buffer_);
+        } else if (std_value_) {
             wxScopedCharBuffer bytes = buffer_.To8BitData();
             std_value_->assign(bytes.data(), bytes.length());
         }
@@ -74,6 +79,7 @@ public:
 private:
     wxString* wx_value_ = nullptr;
     std::string* std_value_ = nullptr;
+    bool path_ = false;
     wxString buffer_;
 };
 
@@ -145,6 +151,13 @@ void ValidatedBindings<Window>::BindText(int id, std::string* value)
 {
     if (wxWindow* w = this->FindWindow(id))
         w->SetValidator(TextFieldValidator(ascii_text_only_ ? wxFILTER_ASCII : wxFILTER_NONE, value));
+}
+
+template <class Window>
+void ValidatedBindings<Window>::BindPath(int id, std::string* value)
+{
+    if (wxWindow* w = this->FindWindow(id))
+        w->SetValidator(TextFieldValidator(wxFILTER_NONE, value, true));
 }
 
 template <class Window>

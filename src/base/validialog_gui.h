@@ -61,6 +61,9 @@ public:
     // 7-bit ASCII).
     void BindText(int id, wxString* value);
     void BindText(int id, std::string* value);
+    // Text field <-> a file name: the field shows the system's name of the
+    // path's bytes, and what is typed is kept as the system names it.
+    void BindPath(int id, std::string* value);
     // Text field <-> number, refused when not a number or, with
     // check_range, outside [minimum, maximum].
     void BindDouble(int id, double* value, bool check_range = false, double minimum = 0, double maximum = 0);

@@ -27,7 +27,10 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -163,6 +166,49 @@ TEST_F(BasicParameters, CancelStoresNothingButWhatBrowseStored)
     EXPECT_EQ(shown, wxString::FromUTF8(chosen));
     EXPECT_EQ(sound_file, chosen);
 }
+
+struct SoundFolder {
+    const char* name;     // the case's name
+    const char* folder;   // named beyond ASCII, UTF-8 as the system holds it
+};
+void PrintTo(const SoundFolder& c, std::ostream* os) { *os << c.name; }
+
+class SoundFileNames : public BasicParameters, public ::testing::WithParamInterface<SoundFolder> {};
+
+// The sound file's name is the system's: the field shows a stored path, a
+// chosen one and a typed one as the file system names them, and OK keeps
+// the bytes of the name shown.
+TEST_P(SoundFileNames, TheFieldShowsAndKeepsTheSystemsName)
+{
+    const std::string folder = GetParam().folder;
+    std::filesystem::create_directories(dir_.File(folder));
+    const std::string stored = dir_.Write(folder + "/stored.wav", "RIFF");
+    const std::string chosen = dir_.Write(folder + "/chosen.wav", "RIFF");
+    const std::string typed = dir_.File(folder + "/typed.wav");
+    sound_file = stored;
+    wxString at_opening, after_browse;
+    EXPECT_TRUE(RunDriven([&](Cbasic& d) {
+        at_opening = Field(&d, 8767)->GetValue();
+        wxTEST_DIALOG(ClickButton(&d, 8137), SoundFileAnswer(wxString::FromUTF8(chosen)));
+        after_browse = Field(&d, 8767)->GetValue();
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(at_opening, wxString::FromUTF8(stored));
+    EXPECT_EQ(after_browse, wxString::FromUTF8(chosen));
+    EXPECT_EQ(sound_file, chosen);
+
+    EXPECT_TRUE(RunDriven([&](Cbasic& d) {
+        Field(&d, 8767)->SetValue(wxString::FromUTF8(typed));
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(sound_file, typed);
+    EXPECT_EQ(recorder_.All(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SoundFileNames,
+                         ::testing::Values(SoundFolder{"Latin", "M\xC3\xB6" "bel"},
+                                           SoundFolder{"Chinese", "\xE6\x95\xB0\xE6\x8D\xAE"}),
+                         [](const ::testing::TestParamInfo<SoundFolder>& info) { return std::string(info.param.name); });
 
 TEST(FontLabel, ShowsFaceAndSizeWithoutSign)
 {
