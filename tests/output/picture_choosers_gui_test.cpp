@@ -6,6 +6,7 @@
 #include "output/graphics_output_gui.h"
 
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/text_frame.h"
 #include "document/defaults.h"
 #include "output/graphics_printout.h"
@@ -25,12 +26,14 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
+#include <wx/filesys.h>
 #include <wx/menu.h>
 
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -73,11 +76,13 @@ protected:
     void SetUp() override
     {
         saved_.Keep(data_folder, data_folder_string, current_file_path);
-        std::filesystem::create_directories(folder_.File("mine"));
-        data_folder = data_folder_string = folder_.File("mine");
-        current_file_path = folder_.File("mine/water.qnr");
+        std::filesystem::create_directories(folder_.File(OwnFolder()));
+        data_folder = data_folder_string = folder_.File(OwnFolder());
+        current_file_path = folder_.File(OwnFolder() + "/water.qnr");
     }
     void TearDown() override { saved_.Restore(); }
+    // The name of the data file's folder.
+    virtual std::string OwnFolder() const { return "mine"; }
 
     TempDir folder_;
     ReportRecorder recorder_;
@@ -164,40 +169,58 @@ void PrintListing(const std::string& folder)
     PumpEvents();
 }
 
-class FilePrinter : public DataFileOfItsOwnFolder<PrintRoadCase> {
+// The data file's folder: a plain name, and names beyond ASCII (UTF-8, as
+// the system holds them).
+struct FolderCase {
+    const char* name;
+    const char* folder;
+};
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class FilePrinter : public DataFileOfItsOwnFolder<std::tuple<PrintRoadCase, FolderCase>> {
 protected:
     void SetUp() override
     {
         DataFileOfItsOwnFolder::SetUp();
         UseToolkitPrinting();
-        folder_.Write("mine/water.qnd", "listing\n");
+        folder_.Write(OwnFolder() + "/water.qnd", "listing\n");
     }
+    std::string OwnFolder() const override { return std::get<1>(GetParam()).folder; }
 };
 
 } // namespace
 
 // Without a folder of its own the file printer proposes the user's
-// documents folder or the working folder, the program's.
-TEST_P(FilePrinter, ProposesAFileInTheDataFilesFolder)
+// documents folder or the working folder, the program's. The file is
+// written where it was proposed, whatever the folder's name, and nothing is
+// said.
+TEST_P(FilePrinter, ProposesAFileInTheDataFilesFolderAndWritesItThere)
 {
-    const PrintRoadCase& road = GetParam();
+    const PrintRoadCase& road = std::get<0>(GetParam());
+    const std::string folder = folder_.File(OwnFolder());
     ModalScript script(&recorder_);
     if (road.options)
         script.On(road.options, Press(wxID_OK));
     script.On("Print");   // GTK's dialog, answered below
-    GtkPrinterDialogAnswer answer(false, "Print to File");
-    road.print(folder_.File("mine"));
+    GtkPrinterDialogAnswer answer(true, "Print to File");
+    road.print(folder);
     EXPECT_TRUE(script.Done());
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(answer.printer(), "Print to File");
     const std::string proposed = answer.proposed_file();
-    EXPECT_EQ(proposed.substr(0, proposed.rfind('/') + 1), "file://" + folder_.File("mine") + "/") << proposed;
+    const std::string proposed_path = ToPath(wxFileSystem::URLToFileName(wxString::FromUTF8(proposed)).GetFullPath());
+    EXPECT_EQ(proposed_path.substr(0, proposed_path.rfind('/') + 1), folder + "/") << proposed;
+    EXPECT_EQ(ReadWholeFile(proposed_path).rfind("%PDF", 0), 0u) << proposed_path;
     EXPECT_EQ(recorder_.Shown(), Lines{});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPrint, FilePrinter,
-                         ::testing::Values(PrintRoadCase{"Picture", "Print Structure Image", PrintPicture},
-                                           PrintRoadCase{"Listing", nullptr, PrintListing}),
-                         [](const ::testing::TestParamInfo<PrintRoadCase>& info) {
-                             return std::string(info.param.name);
+                         ::testing::Combine(::testing::Values(PrintRoadCase{"Picture", "Print Structure Image",
+                                                                            PrintPicture},
+                                                              PrintRoadCase{"Listing", nullptr, PrintListing}),
+                                            ::testing::Values(FolderCase{"Plain", "mine"},
+                                                              FolderCase{"Latin", "M\xC3\xB6" "bel"},
+                                                              FolderCase{"Chinese", "\xE6\x95\xB0\xE6\x8D\xAE"})),
+                         [](const ::testing::TestParamInfo<std::tuple<PrintRoadCase, FolderCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
