@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -385,5 +386,69 @@ TEST(HelpClient, WithoutServerStartsViewerThenAsksAfterFiveRetries)
         if (pid > 0)
             kill(static_cast<pid_t>(pid), SIGTERM);
 }
+
+// The viewer of a program whose folder is named beyond ASCII, started in
+// the C locale and in C.UTF-8: its program, socket and book reach it as
+// the bytes the system names them by (an argument vector, no shell).
+struct ViewerFolder {
+    const char* name;
+    const char* locale;
+    const char* folder;   // UTF-8, as the system holds it
+};
+void PrintTo(const ViewerFolder& v, std::ostream* os) { *os << v.name; }
+
+class HelpViewerFolders : public ::testing::TestWithParam<ViewerFolder> {
+protected:
+    void SetUp() override
+    {
+        const char* before = std::setlocale(LC_ALL, nullptr);
+        saved_locale_ = before ? before : "C";
+        saved_cwd_ = wxGetCwd();
+        ASSERT_NE(std::setlocale(LC_ALL, GetParam().locale), nullptr) << GetParam().locale;
+    }
+    void TearDown() override
+    {
+        wxSetWorkingDirectory(saved_cwd_);
+        std::setlocale(LC_ALL, saved_locale_.c_str());
+    }
+
+    std::string saved_locale_;
+    wxString saved_cwd_;
+};
+
+TEST_P(HelpViewerFolders, TheViewerGetsThePathsIntact)
+{
+    TempDir dir;
+    const std::string folder = dir.File(GetParam().folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string args_file = dir.File("args");
+    // A viewer that only notes its own name and arguments and runs on.
+    const std::string viewer = folder + "/helpview";
+    dir.Write(std::string(GetParam().folder) + "/helpview",
+              "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + args_file + "\nexec sleep 30\n");
+    chmod(viewer.c_str(), 0755);
+    // The program names its viewer and book relative to its own folder, the
+    // working folder when help is asked for.
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const std::string service = folder + "/help";
+    ReportRecorder rec;
+    rec.Answer(wxNO);
+    wxHelpConnection client("helpview", service, "QUELTAN Help", folder + "/html/Queltan.hhp");
+    client.SetRetryInterval(20);
+    EXPECT_FALSE(client.Connect());
+    EXPECT_GT(client.ViewerProcessId(), 0);
+    WaitFor([&] { return !ReadWholeFile(args_file).empty(); }, 2000);
+    EXPECT_EQ(ReadWholeFile(args_file), viewer + "\n" + service + "\nQUELTAN_Help\n" + folder + "/html/Queltan.hhp\n");
+    if (client.ViewerProcessId() > 0)
+        kill(static_cast<pid_t>(client.ViewerProcessId()), SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HelpViewerFolders,
+    ::testing::Values(ViewerFolder{"LatinInC", "C", "M\xC3\xB6" "bel"},
+                      ViewerFolder{"ChineseInC", "C", "\xE6\x95\xB0\xE6\x8D\xAE"},
+                      ViewerFolder{"LatinInCUtf8", "C.UTF-8", "M\xC3\xB6" "bel"},
+                      ViewerFolder{"ChineseInCUtf8", "C.UTF-8", "\xE6\x95\xB0\xE6\x8D\xAE"}),
+    [](const ::testing::TestParamInfo<ViewerFolder>& info) { return std::string(info.param.name); });
 
 } // namespace
