@@ -5,9 +5,13 @@
 #include "main_panel_fixture.h"
 
 #include "document/data_file.h"
+#include "document/model_reset.h"
+#include "editors/forces/urey_bradley_dialog.h"
+#include "editors/forces/urey_bradley_records.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
 #include "run/run_settings.h"
+#include "support/model_dump.h"
 #include "support/wait_for.h"
 
 #include <wx/checkbox.h>
@@ -206,6 +210,44 @@ TEST_F(EditorCommandOk, MarksTheModelOnlyForAChange)
         EXPECT_EQ(supercell_force_file_valid, c.marks ? 0 : 1);
     }
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+// A ligand-ligand bond is given before any polyhedron: OK marks the model,
+// and the saved file opens again as the same model, the bond in it.
+TEST_F(EditorCommandOk, AUreyBradleyBondWithoutPolyhedraIsSavedAndOpensAgain)
+{
+    FreeForceConstantSpecs();
+    ASSERT_EQ(ub_polyhedron_count, 0);
+    data_modified = false;
+    recorder_.Answer(wxYES);
+    {
+        ModalScript script(&recorder_);
+        script.On("Urey-Bradley Data", [](wxDialog& d) {
+            ClickButton(&d, Cub::ID_ADD_BOND);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On("Urey-Bradley Ligand-Ligand Bond Specifications", [](wxDialog& d) {
+            SetFieldText(&d, kUbType1Id, "2");
+            SetFieldText(&d, kUbType2Id, "3");
+            SetFieldText(&d, kUbMaximumId, "2.75");
+            SetFieldText(&d, kUbForceId, "0.125");
+            ClickButton(&d, wxID_OK);
+        });
+        Menu(ID_UREY_BRADLEY);
+    }
+    ASSERT_EQ(ub_bond_count, 1) << recorder_.All();
+    EXPECT_TRUE(data_modified);
+    const std::string path = dir_.File("bond_only.qnr");
+    ASSERT_TRUE(WriteDataFile(path)) << recorder_.All();
+    const auto saved = DumpModel();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(path)) << recorder_.All();
+    EXPECT_EQ(ModelDifferences(saved, DumpModel()), std::vector<std::string>{}) << ReadWholeFile(path);
+    ASSERT_EQ(ub_bond_count, 1);
+    EXPECT_EQ(ub_bonds[0].type1, 2);
+    EXPECT_EQ(ub_bonds[0].type2, 3);
+    EXPECT_EQ(ub_bonds[0].d_max, 2.75);
+    EXPECT_EQ(ub_bonds[0].f, 0.125);
 }
 
 } // namespace
