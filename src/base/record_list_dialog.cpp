@@ -15,6 +15,15 @@ void RecordListDialog::ForEachField(const Transfer& transfer)
     ForEachFieldValidator(this, record_fields_, transfer);
 }
 
+RecordListDialog::RecordListDialog() { Bind(wxEVT_BUTTON, &RecordListDialog::OnOkPressed, this, wxID_OK); }
+
+void RecordListDialog::OnOkPressed(wxCommandEvent& event)
+{
+    event.Skip();
+    if (fields_ready_ && untouched_new_)
+        DropNewRecord(nullptr);
+}
+
 void RecordListDialog::OnRecordFieldChanged(wxCommandEvent& event)
 {
     event.Skip();
@@ -27,12 +36,16 @@ void RecordListDialog::OnRecordSelected(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || !record_list_)
         return;
-    if (!CanLeaveRecord())
+    int row = record_list_->GetSelection();
+    // The new record's own row: it stays as it came.
+    if (untouched_new_ && row == selected_)
+        return;
+    if (!LeaveRecord(&row))
         return;
     Rewriting rewriting(*this);
     ReadFields();
     StoreEditedRecord();
-    selected_ = record_list_->GetSelection();
+    selected_ = row;
     selected_entry_ = 0;
     ShowSelected();
     ShowRecords();
@@ -43,6 +56,7 @@ void RecordListDialog::OnEntryFieldChanged(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || EntryCount() <= 0)
         return;
+    untouched_new_ = false;
     ReadFields();
     StoreSelectedEntry();
     EntryStored();
@@ -67,10 +81,32 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
 
 bool RecordListDialog::CanLeaveRecord() { return CanLeaveFields(record_fields_); }
 
-bool RecordListDialog::CanDiscardRecord(int record)
+bool RecordListDialog::LeaveRecord(int* row)
+{
+    if (!untouched_new_ || selected_ < 0 || selected_ >= RecordCount())
+        return CanLeaveRecord();
+    DropNewRecord(row);
+    return true;
+}
+
+void RecordListDialog::DropNewRecord(int* row)
+{
+    Rewriting rewriting(*this);
+    const int dropped = selected_;
+    RemoveSelectedRecord();
+    untouched_new_ = false;
+    if (row && *row > dropped)
+        --*row;
+    selected_ = row ? *row : dropped - 1;
+    selected_entry_ = 0;
+    ShowSelected();
+    ShowRecords();
+}
+
+bool RecordListDialog::CanDiscardRecord(int& record)
 {
     if (record != selected_ || record < 0 || record >= RecordCount())
-        return CanLeaveRecord();
+        return LeaveRecord(&record);
     return true;
 }
 
@@ -124,6 +160,7 @@ void RecordListDialog::ShowSelected()
     ShowSelectedRecord();
     ShowSelectedEntry();
     record_edited_ = false;
+    untouched_new_ = false;
 }
 
 void RecordListDialog::StoreFields()
@@ -131,6 +168,7 @@ void RecordListDialog::StoreFields()
     ReadFields();
     StoreSelectedRecord();
     record_edited_ = true;
+    untouched_new_ = false;
     RecordStored();
 }
 

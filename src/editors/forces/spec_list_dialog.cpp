@@ -85,7 +85,8 @@ bool SpecListDialog::Run(wxWindow* parent)
     fields_ready_ = false;
     BeginRun();
     table_->TakeCopy();
-    if (table_->Count() == 0 && !table_->AddSpec())
+    const bool started_empty = table_->Count() == 0;
+    if (started_empty && !table_->AddSpec())
         return false;
     if (!Create(parent, Text(look.title), look.help_key)) {
         table_->RestoreCopy();
@@ -94,6 +95,8 @@ bool SpecListDialog::Run(wxWindow* parent)
     selected_ = open_spec_;
     selected_entry_ = open_tuple_;
     ShowSelected();
+    if (started_empty)
+        MarkNewRecord();
     CreateControls();
     BindFields();
     BindExtras();
@@ -343,6 +346,8 @@ void SpecListDialog::StoreSelectedRecord()
         table_->Store(values_, selected_);
 }
 
+void SpecListDialog::RemoveSelectedRecord() { table_->RemoveSpec(selected_); }
+
 void SpecListDialog::ShowSelectedEntry() { table_->LoadTuple(selected_, selected_entry_, tuple_values_); }
 
 void SpecListDialog::StoreSelectedEntry() { table_->StoreTuple(tuple_values_, selected_, selected_entry_); }
@@ -414,11 +419,12 @@ void SpecListDialog::EntryStored()
 
 void SpecListDialog::OnNewSpec(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!AddSpec())
         return;
+    MarkNewRecord();
     ShowRecords();
     FocusAndSelect(FirstTextField(this, table_->Look().fields));
 }
@@ -446,6 +452,7 @@ void SpecListDialog::OnNewTuple(wxCommandEvent&)
     Rewriting rewriting(*this);
     if (!table_->AddTuple(selected_))
         return;
+    RecordTouched();
     selected_entry_ = table_->TupleCount(selected_) - 1;
     ShowSelectedEntry();
     ShowRecords();
@@ -461,6 +468,7 @@ void SpecListDialog::OnDeleteTuple(wxCommandEvent&)
     Rewriting rewriting(*this);
     if (!table_->DeleteTuple(table_->Count() > 0 ? selected_ : -1, row))
         return;
+    RecordTouched();
     selected_entry_ = std::min(row, table_->TupleCount(selected_) - 1);
     ShowSelected();
     ShowRecords();
@@ -472,7 +480,9 @@ void SpecListDialog::OnMoveDown(wxCommandEvent&) { MoveSelected(1); }
 
 void SpecListDialog::MoveSelected(int step)
 {
-    if (!CanLeaveRecord())
+    // A new record moves as it came, and stays new.
+    const bool still_new = UntouchedNewRecord();
+    if (!still_new && !CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     StoreEditedRecord();
@@ -481,5 +491,7 @@ void SpecListDialog::MoveSelected(int step)
         return;
     selected_ += step;
     ShowSelected();
+    if (still_new)
+        MarkNewRecord();
     ShowRecords();
 }

@@ -73,6 +73,7 @@ protected:
     int RecordCount() const override { return table_->Count(); }
     void ShowSelectedRecord() override;
     void StoreSelectedRecord() override;
+    void RemoveSelectedRecord() override;
     void FillRecordList() override;
     int EntryCount() const override { return table_->TupleCount(selected_); }
     void ShowSelectedEntry() override;

@@ -383,6 +383,8 @@ public:
     // Asks the kind's delete question (empty caption, OK/Cancel) and on OK
     // removes spec; with an empty table only the bell. True when removed.
     virtual bool DeleteSpec(int spec) = 0;
+    // Removes spec (a specification of the table) without a question.
+    virtual void RemoveSpec(int spec) = 0;
     // The last tuple is refused ("Can't delete last specification", the
     // kind's caption); a tuple that is no row of the list (tuple < 0) gets
     // the bell; otherwise asks "Do you want to delete specification no. %d ?"
@@ -474,8 +476,14 @@ public:
         }
         if (!AskDeleteSpec(look_, spec + 1))
             return false;
-        Table().RemoveAt(spec);
+        RemoveSpec(spec);
         return true;
+    }
+
+    void RemoveSpec(int spec) override
+    {
+        if (Has(spec))
+            Table().RemoveAt(spec);
     }
 
     bool DeleteTuple(int spec, int tuple) override

@@ -404,6 +404,7 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     Drive(k, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
         NumberNewTuple(k, d);
+        SetFieldText(&d, kForce, "2");
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(k.count(), 4);
@@ -1185,9 +1186,13 @@ TEST_F(AngleEditor, NumbersAreTheVectorsCountingManualBonds)
     Drive(AngleCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d), (Lines{"  1    4   1.0000  in plane       0    0    0      1   Y"}));
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  4");
+        // Given a force, the first angle stays when New makes the second.
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, SpecListDialog::ID_NEW);
+        ASSERT_EQ(Specs(d).size(), 2u);
         EXPECT_EQ(Specs(d)[1].substr(0, 8), "  2    5");
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  5");
+        SetFieldText(&d, kForce, "2");
         ClickButton(&d, wxID_OK);
     });
     BuildForceConstantVector();
@@ -1247,8 +1252,11 @@ TEST_F(AngleEditor, ANewSpecificationInALeftSlotIsInPlane)
         SelectListItem(&d, SpecListDialog::ID_LIST, 1);
         rec_.Answer(wxOK);
         ClickButton(&d, SpecListDialog::ID_DELETE);
-        ClickButton(&d, SpecListDialog::ID_NEW);
-        ClickButton(&d, SpecListDialog::ID_NEW);
+        // Each new angle is kept once given a force.
+        for (int i = 0; i < 2; ++i) {
+            ClickButton(&d, SpecListDialog::ID_NEW);
+            SetFieldText(&d, kForce, "1");
+        }
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(angle_spec_count, 3);
@@ -1305,6 +1313,8 @@ TEST_F(TauPsiEditor, NumbersAreTheVectorsCountingManualSpecifications)
     Drive(TauCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d), (Lines{"  1    7   1.0000       0    0    0    0       1   Y"}));
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  7");
+        // The angle made for the empty table is kept once given a force.
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, wxID_OK);
     });
     for (int i = 0; i < 2; ++i)
@@ -1312,6 +1322,7 @@ TEST_F(TauPsiEditor, NumbersAreTheVectorsCountingManualSpecifications)
     Drive(PsiCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d)[0].substr(0, 8), "  1   10");
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 10");
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, wxID_OK);
     });
     BuildForceConstantVector();
