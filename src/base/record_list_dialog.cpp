@@ -20,7 +20,10 @@ RecordListDialog::RecordListDialog() { Bind(wxEVT_BUTTON, &RecordListDialog::OnO
 void RecordListDialog::OnOkPressed(wxCommandEvent& event)
 {
     event.Skip();
-    if (fields_ready_ && untouched_new_)
+    if (!fields_ready_)
+        return;
+    LeaveEntry();
+    if (untouched_new_)
         DropNewRecord(nullptr);
 }
 
@@ -57,6 +60,7 @@ void RecordListDialog::OnEntryFieldChanged(wxCommandEvent& event)
     if (!fields_ready_ || EntryCount() <= 0)
         return;
     untouched_new_ = false;
+    untouched_new_entry_ = false;
     ReadFields();
     StoreSelectedEntry();
     EntryStored();
@@ -67,12 +71,18 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || !entry_list_ || EntryCount() <= 0)
         return;
+    int row = entry_list_->GetSelection();
+    // The new entry's own row: it stays as it came.
+    if (untouched_new_entry_ && row == selected_entry_)
+        return;
+    // A new entry is the last one: the rows above it stay where they are.
+    LeaveEntry();
     if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     ReadFields();
     StoreSelectedEntry();
-    selected_entry_ = entry_list_->GetSelection();
+    selected_entry_ = row;
     if (selected_entry_ < 0 || selected_entry_ >= EntryCount())
         selected_entry_ = 0;
     ShowSelectedEntry();
@@ -81,8 +91,21 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
 
 bool RecordListDialog::CanLeaveRecord() { return CanLeaveFields(record_fields_); }
 
+void RecordListDialog::LeaveEntry()
+{
+    if (!untouched_new_entry_ || selected_entry_ < 0 || selected_entry_ >= EntryCount())
+        return;
+    Rewriting rewriting(*this);
+    RemoveSelectedEntry();
+    untouched_new_entry_ = false;
+    selected_entry_ = std::max(0, selected_entry_ - 1);
+    ShowSelectedEntry();
+    ShowRecords();
+}
+
 bool RecordListDialog::LeaveRecord(int* row)
 {
+    LeaveEntry();
     if (!untouched_new_ || selected_ < 0 || selected_ >= RecordCount())
         return CanLeaveRecord();
     DropNewRecord(row);
@@ -112,8 +135,11 @@ bool RecordListDialog::CanDiscardRecord(int& record)
 
 bool RecordListDialog::CanDiscardEntry(int entry)
 {
-    if (entry != selected_entry_ || entry < 0 || entry >= EntryCount() || RecordCount() == 0)
+    if (entry != selected_entry_ || entry < 0 || entry >= EntryCount() || RecordCount() == 0) {
+        // A new entry is the last one: the entry asked for stays in place.
+        LeaveEntry();
         return CanLeaveRecord();
+    }
     std::vector<wxWindow*> kept;
     for (wxWindow* field : record_fields_)
         if (std::find(entry_fields_.begin(), entry_fields_.end(), field) == entry_fields_.end())
@@ -161,6 +187,7 @@ void RecordListDialog::ShowSelected()
     ShowSelectedEntry();
     record_edited_ = false;
     untouched_new_ = false;
+    untouched_new_entry_ = false;
 }
 
 void RecordListDialog::StoreFields()

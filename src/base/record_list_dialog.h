@@ -31,11 +31,12 @@
 // instead: what goes is not checked, so that a new record OK would refuse
 // can be taken out again.
 //
-// A record made by New (or made for an empty table as the editor opens)
-// counts as new until the user touches it (types, ticks, chooses, adds or
+// A record made by New counts as new until the user touches it (types, ticks, chooses, adds or
 // deletes one of its entries). Leaving a new record (another row, OK, New
 // again, a command on the table) drops it as Delete would, without a
 // question and whatever its limits say; Cancel puts the table back anyway.
+// The same holds one level down for an entry made by New: left untouched
+// (another entry, New, another record, OK), it goes again.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -93,6 +94,8 @@ protected:
     // copies; stores them back into it.
     virtual void ShowSelectedEntry() {}
     virtual void StoreSelectedEntry() {}
+    // Takes the selected entry out of its record, asking nothing.
+    virtual void RemoveSelectedEntry() {}
     // After the selected record's (entry's) fields were stored: rewrite what
     // that changed. By default the whole list; an editor with long tables
     // rewrites the row in place.
@@ -131,6 +134,13 @@ protected:
     // (an entry added or deleted): it is no longer new.
     void RecordTouched() { untouched_new_ = false; }
     bool UntouchedNewRecord() const { return untouched_new_; }
+    // The entry shown was just made by New: new until the user types in it.
+    // Call after ShowSelectedEntry.
+    void MarkNewEntry() { untouched_new_entry_ = true; }
+    // The way out of the entry shown within its record: a new entry is
+    // dropped (the one before it is shown).
+    // LeaveRecord and OK take this way first.
+    void LeaveEntry();
     // Delete of the record (entry) shown discards it: its own fields are not
     // checked, since nothing of them is kept; the record's fields still are
     // when only one of its entries goes. Deleting another record (entry)
@@ -197,6 +207,8 @@ private:
     bool record_edited_ = false;
     // The record shown was made new and the user has not touched it.
     bool untouched_new_ = false;
+    // The same for the entry shown.
+    bool untouched_new_entry_ = false;
     std::vector<wxWindow*> record_fields_;
     std::vector<wxWindow*> entry_fields_;
 };

@@ -85,8 +85,7 @@ bool SpecListDialog::Run(wxWindow* parent)
     fields_ready_ = false;
     BeginRun();
     table_->TakeCopy();
-    const bool started_empty = table_->Count() == 0;
-    if (started_empty && !table_->AddSpec())
+    if (table_->Count() == 0 && !table_->AddSpec())
         return false;
     if (!Create(parent, Text(look.title), look.help_key)) {
         table_->RestoreCopy();
@@ -95,8 +94,6 @@ bool SpecListDialog::Run(wxWindow* parent)
     selected_ = open_spec_;
     selected_entry_ = open_tuple_;
     ShowSelected();
-    if (started_empty)
-        MarkNewRecord();
     CreateControls();
     BindFields();
     BindExtras();
@@ -352,6 +349,8 @@ void SpecListDialog::ShowSelectedEntry() { table_->LoadTuple(selected_, selected
 
 void SpecListDialog::StoreSelectedEntry() { table_->StoreTuple(tuple_values_, selected_, selected_entry_); }
 
+void SpecListDialog::RemoveSelectedEntry() { table_->RemoveTuple(selected_, selected_entry_); }
+
 void SpecListDialog::FillRecordList()
 {
     const int count = table_->Count();
@@ -447,7 +446,10 @@ void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
 
 void SpecListDialog::OnNewTuple(wxCommandEvent&)
 {
-    if (table_->Count() == 0 || !CanLeaveRecord())
+    if (table_->Count() == 0)
+        return;
+    LeaveEntry();
+    if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!table_->AddTuple(selected_))
@@ -455,6 +457,7 @@ void SpecListDialog::OnNewTuple(wxCommandEvent&)
     RecordTouched();
     selected_entry_ = table_->TupleCount(selected_) - 1;
     ShowSelectedEntry();
+    MarkNewEntry();
     ShowRecords();
     if (!table_->Look().tuple_fields.empty())
         FocusAndSelect(FindWindow(table_->Look().tuple_fields.front().id));
@@ -480,6 +483,7 @@ void SpecListDialog::OnMoveDown(wxCommandEvent&) { MoveSelected(1); }
 
 void SpecListDialog::MoveSelected(int step)
 {
+    LeaveEntry();
     // A new record moves as it came, and stays new.
     const bool still_new = UntouchedNewRecord();
     if (!still_new && !CanLeaveRecord())

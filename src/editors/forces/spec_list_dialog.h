@@ -78,6 +78,7 @@ protected:
     int EntryCount() const override { return table_->TupleCount(selected_); }
     void ShowSelectedEntry() override;
     void StoreSelectedEntry() override;
+    void RemoveSelectedEntry() override;
     void RecordStored() override;
     void EntryStored() override;
 

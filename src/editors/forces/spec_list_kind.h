@@ -390,6 +390,8 @@ public:
     // the bell; otherwise asks "Do you want to delete specification no. %d ?"
     // and on OK removes it. True when removed.
     virtual bool DeleteTuple(int spec, int tuple) = 0;
+    // Removes the tuple (one of spec's) without a question.
+    virtual void RemoveTuple(int spec, int tuple) = 0;
     // Swaps spec with spec + step, whole (tuples included); false when that
     // is outside the table.
     virtual bool MoveSpec(int spec, int step) = 0;
@@ -492,11 +494,16 @@ public:
             ReportBell();
             return false;
         }
-        Record& r = Table()[spec];
-        if (!AskDeleteTuple(look_, tuple, kind_.tuples->Count(r)))
+        if (!AskDeleteTuple(look_, tuple, kind_.tuples->Count(Table()[spec])))
             return false;
-        kind_.tuples->Remove(r, tuple);
+        RemoveTuple(spec, tuple);
         return true;
+    }
+
+    void RemoveTuple(int spec, int tuple) override
+    {
+        if (HasTuple(spec, tuple))
+            kind_.tuples->Remove(Table()[spec], tuple);
     }
 
     bool MoveSpec(int spec, int step) override

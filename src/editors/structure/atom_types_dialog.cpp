@@ -57,8 +57,7 @@ bool XTypes::Run(wxWindow* parent)
     snapshot_.Take(atom_types);
     isotopes_ = IsotopeConfigurations::Now();
     modified_ = data_modified;
-    const bool started_empty = atom_type_count == 0;
-    if (started_empty && !AddType())
+    if (atom_type_count == 0 && !AddType())
         return false;
     range_low_ = range_high_ = 0;
     fields_ready_ = false;
@@ -68,8 +67,6 @@ bool XTypes::Run(wxWindow* parent)
     }
     selected_ = 0;
     ShowSelected();
-    if (started_empty)
-        MarkNewRecord();
     CreateControls();
 
     BindInt(ID_TYPE_NUMBER, &type_number_, false, -kIntLimit, kIntLimit);

@@ -123,8 +123,7 @@ bool XAtoms::Run(wxWindow* parent)
     fields_ready_ = false;
     snapshot_.Take(input_atoms);
     cell_.Take();
-    const bool started_empty = input_atom_count <= 0;
-    if (started_empty && !AddAtom())
+    if (input_atom_count <= 0 && !AddAtom())
         return false;
     range_from_ = range_to_ = 0;
     axis_ = 2;
@@ -135,8 +134,6 @@ bool XAtoms::Run(wxWindow* parent)
     }
     selected_ = 0;
     ShowSelected();
-    if (started_empty)
-        MarkNewRecord();
     CreateControls();
 
     BindInt(ID_RANGE_FROM, &range_from_);

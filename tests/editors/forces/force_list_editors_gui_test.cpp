@@ -200,10 +200,18 @@ struct KindCase {
 
 // Ones into the fields of numbers that count from 1, so that OK takes a new
 // tuple.
+// The user gives the new tuple its numbers (1 where they count from 1, the
+// first type as it came otherwise), so that it stays.
 void NumberNewTuple(const KindCase& k, wxDialog& d)
 {
     for (int id : k.counting_ids)
         SetFieldText(&d, id, "1");
+    if (k.counting_ids.empty()) {
+        auto* editor = dynamic_cast<SpecListDialog*>(&d);
+        ASSERT_NE(editor, nullptr);
+        const int first = editor->Table().Look().tuple_fields.front().id;
+        SetFieldText(&d, first, ControlText(&d, first));
+    }
 }
 
 void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
@@ -561,8 +569,10 @@ TEST_P(EveryListEditor, NothingIsAddedWhenMemoryCannotBeHad)
             EXPECT_EQ(k.count(), 1);
             EXPECT_EQ(Specs(d).size(), 1u);
             // A full tuple block that cannot grow.
-            while (k.tuple_count(0) < k.tuple_capacity(0))
+            while (k.tuple_count(0) < k.tuple_capacity(0)) {
                 ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+                NumberNewTuple(k, d);
+            }
             const int full = k.tuple_count(0);
             InjectGrowArrayFailure(0);
             ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
@@ -1367,8 +1377,11 @@ TEST_F(TauPsiEditor, OneOnlyAndLeastSquaresShowInThePsiRow)
         SetFieldText(&d, 8754, "14");
         SetFieldText(&d, 8944, "8");
         SetFieldText(&d, 8945, "8");
-        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
-        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        // Two tuples more, each given its first type (0, as it came).
+        for (int i = 0; i < 2; ++i) {
+            ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+            SetFieldText(&d, 8753, "0");
+        }
         EXPECT_EQ(Specs(d)[1], "  2   12   0.3500       6   14    8    8        N     3   Y");
         TickBox(&d, kOneOnlyBoxId, true);
         TickBox(&d, 8747, false);

@@ -456,6 +456,43 @@ TEST_P(EveryManualEditor, ANewGroupGoesWhenLeftUntouchedAndIsCheckedOnceTyped)
     }
 }
 
+// One level down the same: an entry made by New and left untouched
+// (another entry, New again, OK) goes again without a word; once typed in,
+// its atoms 0 are refused by name and the editor stays on it.
+TEST_P(EveryManualEditor, ANewEntryGoesWhenLeftUntouchedAndIsCheckedOnceTyped)
+{
+    const ManualCase& c = GetParam();
+    AddGroup(c.kind, 0.5);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        const Lines entries = Entries(d);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ASSERT_EQ(Entries(d).size(), entries.size() + 1);
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        EXPECT_EQ(Entries(d), entries);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 0);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(Entries(d).size(), entries.size() + 1);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(AllBytes(), before);
+
+    EXPECT_FALSE(Drive(c, [&](wxDialog& d) {
+        const Lines entries = Entries(d);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, c.atom_ids[0], "3");
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        EXPECT_EQ(Entries(d).size(), entries.size() + 1);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), static_cast<int>(entries.size()));
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " + c.atom_names[1] +
+                                   " takes a number of 1 or more"}));
+    EXPECT_EQ(AllBytes(), before);
+}
+
 // New makes a group (an entry) of atoms 0, which OK refuses; its Delete
 // takes it out again after the question, with no other message, and every
 // table is as before New, without typing atoms first or cancelling the
