@@ -15,6 +15,18 @@ void RecordListDialog::ForEachField(const Transfer& transfer)
     ForEachFieldValidator(this, record_fields_, transfer);
 }
 
+RecordListDialog::RecordListDialog() { Bind(wxEVT_BUTTON, &RecordListDialog::OnOkPressed, this, wxID_OK); }
+
+void RecordListDialog::OnOkPressed(wxCommandEvent& event)
+{
+    event.Skip();
+    if (!fields_ready_)
+        return;
+    LeaveEntry();
+    if (untouched_new_)
+        DropNewRecord(nullptr);
+}
+
 void RecordListDialog::OnRecordFieldChanged(wxCommandEvent& event)
 {
     event.Skip();
@@ -27,12 +39,16 @@ void RecordListDialog::OnRecordSelected(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || !record_list_)
         return;
-    if (!CanLeaveRecord())
+    int row = record_list_->GetSelection();
+    // The new record's own row: it stays as it came.
+    if (untouched_new_ && row == selected_)
+        return;
+    if (!LeaveRecord(&row))
         return;
     Rewriting rewriting(*this);
     ReadFields();
     StoreEditedRecord();
-    selected_ = record_list_->GetSelection();
+    selected_ = row;
     selected_entry_ = 0;
     ShowSelected();
     ShowRecords();
@@ -43,6 +59,8 @@ void RecordListDialog::OnEntryFieldChanged(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || EntryCount() <= 0)
         return;
+    untouched_new_ = false;
+    untouched_new_entry_ = false;
     ReadFields();
     StoreSelectedEntry();
     EntryStored();
@@ -53,12 +71,18 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
     event.Skip();
     if (!fields_ready_ || !entry_list_ || EntryCount() <= 0)
         return;
+    int row = entry_list_->GetSelection();
+    // The new entry's own row: it stays as it came.
+    if (untouched_new_entry_ && row == selected_entry_)
+        return;
+    // A new entry is the last one: the rows above it stay where they are.
+    LeaveEntry();
     if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     ReadFields();
     StoreSelectedEntry();
-    selected_entry_ = entry_list_->GetSelection();
+    selected_entry_ = row;
     if (selected_entry_ < 0 || selected_entry_ >= EntryCount())
         selected_entry_ = 0;
     ShowSelectedEntry();
@@ -67,17 +91,55 @@ void RecordListDialog::OnEntrySelected(wxCommandEvent& event)
 
 bool RecordListDialog::CanLeaveRecord() { return CanLeaveFields(record_fields_); }
 
-bool RecordListDialog::CanDiscardRecord(int record)
+void RecordListDialog::LeaveEntry()
+{
+    if (!untouched_new_entry_ || selected_entry_ < 0 || selected_entry_ >= EntryCount())
+        return;
+    Rewriting rewriting(*this);
+    RemoveSelectedEntry();
+    untouched_new_entry_ = false;
+    selected_entry_ = std::max(0, selected_entry_ - 1);
+    ShowSelectedEntry();
+    ShowRecords();
+}
+
+bool RecordListDialog::LeaveRecord(int* row)
+{
+    LeaveEntry();
+    if (!untouched_new_ || selected_ < 0 || selected_ >= RecordCount())
+        return CanLeaveRecord();
+    DropNewRecord(row);
+    return true;
+}
+
+void RecordListDialog::DropNewRecord(int* row)
+{
+    Rewriting rewriting(*this);
+    const int dropped = selected_;
+    RemoveSelectedRecord();
+    untouched_new_ = false;
+    if (row && *row > dropped)
+        --*row;
+    selected_ = row ? *row : dropped - 1;
+    selected_entry_ = 0;
+    ShowSelected();
+    ShowRecords();
+}
+
+bool RecordListDialog::CanDiscardRecord(int& record)
 {
     if (record != selected_ || record < 0 || record >= RecordCount())
-        return CanLeaveRecord();
+        return LeaveRecord(&record);
     return true;
 }
 
 bool RecordListDialog::CanDiscardEntry(int entry)
 {
-    if (entry != selected_entry_ || entry < 0 || entry >= EntryCount() || RecordCount() == 0)
+    if (entry != selected_entry_ || entry < 0 || entry >= EntryCount() || RecordCount() == 0) {
+        // A new entry is the last one: the entry asked for stays in place.
+        LeaveEntry();
         return CanLeaveRecord();
+    }
     std::vector<wxWindow*> kept;
     for (wxWindow* field : record_fields_)
         if (std::find(entry_fields_.begin(), entry_fields_.end(), field) == entry_fields_.end())
@@ -124,6 +186,8 @@ void RecordListDialog::ShowSelected()
     ShowSelectedRecord();
     ShowSelectedEntry();
     record_edited_ = false;
+    untouched_new_ = false;
+    untouched_new_entry_ = false;
 }
 
 void RecordListDialog::StoreFields()
@@ -131,6 +195,7 @@ void RecordListDialog::StoreFields()
     ReadFields();
     StoreSelectedRecord();
     record_edited_ = true;
+    untouched_new_ = false;
     RecordStored();
 }
 

@@ -30,6 +30,13 @@
 // the record or entry shown asks CanDiscardRecord (CanDiscardEntry)
 // instead: what goes is not checked, so that a new record OK would refuse
 // can be taken out again.
+//
+// A record made by New counts as new until the user touches it (types, ticks, chooses, adds or
+// deletes one of its entries). Leaving a new record (another row, OK, New
+// again, a command on the table) drops it as Delete would, without a
+// question and whatever its limits say; Cancel puts the table back anyway.
+// The same holds one level down for an entry made by New: left untouched
+// (another entry, New, another record, OK), it goes again.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -43,6 +50,8 @@ class wxListBox;
 
 class RecordListDialog : public Validialog {
 public:
+    RecordListDialog();
+
     // A field of the selected record changed (text typed, box ticked, item
     // chosen): read the fields, store the selected record, rewrite its row.
     void OnRecordFieldChanged(wxCommandEvent& event);
@@ -74,6 +83,8 @@ protected:
     // Copies the edit copies into the selected record; nothing while the
     // table is empty.
     virtual void StoreSelectedRecord() = 0;
+    // Takes the selected record out of the table, asking nothing.
+    virtual void RemoveSelectedRecord() = 0;
     // Rewrites the lists (FillRows) and the labels that go with them.
     virtual void FillRecordList() = 0;
 
@@ -83,6 +94,8 @@ protected:
     // copies; stores them back into it.
     virtual void ShowSelectedEntry() {}
     virtual void StoreSelectedEntry() {}
+    // Takes the selected entry out of its record, asking nothing.
+    virtual void RemoveSelectedEntry() {}
     // After the selected record's (entry's) fields were stored: rewrite what
     // that changed. By default the whole list; an editor with long tables
     // rewrites the row in place.
@@ -108,11 +121,32 @@ protected:
     // field and the lists' selections are back on the record and entry
     // shown.
     bool CanLeaveRecord();
+    // The way out of the record shown to another one, or to a command that
+    // shows the table again: a new record is dropped (the lists and fields
+    // then show the record before it, or row, which follows the records
+    // moved up); any other is checked by CanLeaveRecord. True when the user
+    // may go on.
+    bool LeaveRecord(int* row = nullptr);
+    // The record shown was just made: new until the user touches it. Call
+    // after ShowSelected has shown it.
+    void MarkNewRecord() { untouched_new_ = true; }
+    // The user changed the record shown in a way its fields do not tell
+    // (an entry added or deleted): it is no longer new.
+    void RecordTouched() { untouched_new_ = false; }
+    bool UntouchedNewRecord() const { return untouched_new_; }
+    // The entry shown was just made by New: new until the user types in it.
+    // Call after ShowSelectedEntry.
+    void MarkNewEntry() { untouched_new_entry_ = true; }
+    // The way out of the entry shown within its record: a new entry is
+    // dropped (the one before it is shown).
+    // LeaveRecord and OK take this way first.
+    void LeaveEntry();
     // Delete of the record (entry) shown discards it: its own fields are not
     // checked, since nothing of them is kept; the record's fields still are
     // when only one of its entries goes. Deleting another record (entry)
-    // than the one shown leaves it, as CanLeaveRecord.
-    bool CanDiscardRecord(int record);
+    // than the one shown leaves it, as LeaveRecord (record follows the
+    // records moved up).
+    bool CanDiscardRecord(int& record);
     bool CanDiscardEntry(int entry);
     // Reads the setting fields given (not the record's: range limits, an
     // angle) into their variables, as OK would; false, after the field's own
@@ -162,9 +196,19 @@ private:
     void ForEachField(const Transfer& transfer);
     // CanLeaveRecord over these fields (every bound control when empty).
     bool CanLeaveFields(const std::vector<wxWindow*>& fields);
+    // OK leaves the record shown: a new one goes first, then OK checks the
+    // others as ever.
+    void OnOkPressed(wxCommandEvent& event);
+    // Drops the new record shown and shows row (adjusted), or the record
+    // before the dropped one.
+    void DropNewRecord(int* row);
 
     // The user changed the selected record since it was shown.
     bool record_edited_ = false;
+    // The record shown was made new and the user has not touched it.
+    bool untouched_new_ = false;
+    // The same for the entry shown.
+    bool untouched_new_entry_ = false;
     std::vector<wxWindow*> record_fields_;
     std::vector<wxWindow*> entry_fields_;
 };

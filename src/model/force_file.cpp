@@ -464,20 +464,20 @@ void WriteForceRecords(FILE* file)
                      s.one_only);
         WriteTuples(file, s.quads, i + 1, false);
     }
-    if (ub_polyhedron_count > 0) {
-        for (int i = 0; i < ub_polyhedron_count; ++i) {
-            const UbPolyhedron& s = ub_polyhedra[i];
-            std::fprintf(file, "UBTY %d %d %d %d %d %f ", i + 1, s.centre_type, s.coordination_number,
-                         s.ligand_type_count, s.kappa_lsq_fixed, s.kappa);
-            for (int t : s.ligand_types) std::fprintf(file, "%d ", t);
-            std::fprintf(file, "%f \n", s.max_distance);
-        }
-        for (int i = 0; i < ub_bond_count; ++i) {
-            const UbBond& s = ub_bonds[i];
-            std::fprintf(file, "UBBO %d %d %d %d %d %f %f %f %f\n", i + 1, s.type1, s.type2, s.f_lsq_fixed,
-                         s.fprime_lsq_fixed, s.d_max, s.d_min, s.f, s.fprime);
-            std::fprintf(file, "UBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
-        }
+    for (int i = 0; i < ub_polyhedron_count; ++i) {
+        const UbPolyhedron& s = ub_polyhedra[i];
+        std::fprintf(file, "UBTY %d %d %d %d %d %f ", i + 1, s.centre_type, s.coordination_number,
+                     s.ligand_type_count, s.kappa_lsq_fixed, s.kappa);
+        for (int t : s.ligand_types) std::fprintf(file, "%d ", t);
+        std::fprintf(file, "%f \n", s.max_distance);
+    }
+    // The ligand-ligand bonds after all polyhedra, also when there is none:
+    // the user may give the bonds first, and every reader takes them alone.
+    for (int i = 0; i < ub_bond_count; ++i) {
+        const UbBond& s = ub_bonds[i];
+        std::fprintf(file, "UBBO %d %d %d %d %d %f %f %f %f\n", i + 1, s.type1, s.type2, s.f_lsq_fixed,
+                     s.fprime_lsq_fixed, s.d_max, s.d_min, s.f, s.fprime);
+        std::fprintf(file, "UBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
     }
     for (int i = 0; i < interaction_spec_count; ++i) {
         const InteractionSpec& s = interaction_specs[i];

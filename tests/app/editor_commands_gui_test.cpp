@@ -278,9 +278,8 @@ TEST_F(EditorCommands, UreyBradleyOpensItsDataDialogAndTheVectorNumbersWhatItLis
     EXPECT_EQ(fcon_descriptors[f].name, "U-B Bond f     8   1   0   0");
     EXPECT_EQ(ForceConstantValue(f), 0.4);
     EXPECT_EQ(ub_bond_fcon_count, 1);
-    // The force records of a save keep Urey-Bradley terms only with a
-    // polyhedron: a bond alone leaves what a save writes as it was.
-    EXPECT_FALSE(data_modified);
+    // A bond alone is saved with the model too: the model is marked.
+    EXPECT_TRUE(data_modified);
 }
 
 TEST_F(EditorCommands, ABondTickedForLeastSquaresIsRefined)

@@ -180,7 +180,7 @@ TEST_F(ForceFileTest, WriterLayoutNumbersSubLinesAndBreaksPairLines)
     SetTuples(angle.triples, {{14, 8, 8}, {8, 14, 14}});
     AppendRecord(angle_specs);
     SetTuples(angle_specs[1].triples, {{1, 2, 3}});
-    UbBond& ub = AppendRecord(ub_bonds);   // no polyhedra: not written
+    UbBond& ub = AppendRecord(ub_bonds);   // no polyhedra: written all the same
     ub.f = 1.0;
     ManualInteractionSpec& ten = AppendRecord(manual_interaction_specs);
     ten.pair_count = 10;
@@ -209,6 +209,8 @@ TEST_F(ForceFileTest, WriterLayoutNumbersSubLinesAndBreaksPairLines)
         "    1 8 14 14 \n"
         "ANGL 2 1 0 0 0 0.000000 0.000000 0.000000 0.000000 0.000000\n"
         "    2 1 2 3 \n"
+        "UBBO 1 0 0 0 0 0.000000 0.000000 1.000000 0.000000\n"
+        "UBDG 1 0 0 0.000000\n"
         "INTM 1 10 0 0.500000\n"
         "   0 0  1 1  2 2  3 3  4 4  5 5  6 6  7 7  8 8  9 9  \n"
         "   \n";

@@ -155,6 +155,8 @@ void RecordStepperDialog::ShowSelectedRecord() { records_->Load(selected_); }
 
 void RecordStepperDialog::StoreSelectedRecord() { records_->Store(selected_); }
 
+void RecordStepperDialog::RemoveSelectedRecord() { records_->Remove(selected_); }
+
 void RecordStepperDialog::FillRecordList() { UpdateTitle(); }
 
 bool RecordStepperDialog::IsChanged()

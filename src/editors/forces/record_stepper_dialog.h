@@ -159,6 +159,7 @@ protected:
     int RecordCount() const override;
     void ShowSelectedRecord() override;
     void StoreSelectedRecord() override;
+    void RemoveSelectedRecord() override;
     void FillRecordList() override;
 
 private:

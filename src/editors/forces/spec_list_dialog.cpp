@@ -343,9 +343,13 @@ void SpecListDialog::StoreSelectedRecord()
         table_->Store(values_, selected_);
 }
 
+void SpecListDialog::RemoveSelectedRecord() { table_->RemoveSpec(selected_); }
+
 void SpecListDialog::ShowSelectedEntry() { table_->LoadTuple(selected_, selected_entry_, tuple_values_); }
 
 void SpecListDialog::StoreSelectedEntry() { table_->StoreTuple(tuple_values_, selected_, selected_entry_); }
+
+void SpecListDialog::RemoveSelectedEntry() { table_->RemoveTuple(selected_, selected_entry_); }
 
 void SpecListDialog::FillRecordList()
 {
@@ -414,11 +418,12 @@ void SpecListDialog::EntryStored()
 
 void SpecListDialog::OnNewSpec(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!AddSpec())
         return;
+    MarkNewRecord();
     ShowRecords();
     FocusAndSelect(FirstTextField(this, table_->Look().fields));
 }
@@ -441,13 +446,18 @@ void SpecListDialog::OnDeleteSpec(wxCommandEvent&)
 
 void SpecListDialog::OnNewTuple(wxCommandEvent&)
 {
-    if (table_->Count() == 0 || !CanLeaveRecord())
+    if (table_->Count() == 0)
+        return;
+    LeaveEntry();
+    if (!CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!table_->AddTuple(selected_))
         return;
+    RecordTouched();
     selected_entry_ = table_->TupleCount(selected_) - 1;
     ShowSelectedEntry();
+    MarkNewEntry();
     ShowRecords();
     if (!table_->Look().tuple_fields.empty())
         FocusAndSelect(FindWindow(table_->Look().tuple_fields.front().id));
@@ -461,6 +471,7 @@ void SpecListDialog::OnDeleteTuple(wxCommandEvent&)
     Rewriting rewriting(*this);
     if (!table_->DeleteTuple(table_->Count() > 0 ? selected_ : -1, row))
         return;
+    RecordTouched();
     selected_entry_ = std::min(row, table_->TupleCount(selected_) - 1);
     ShowSelected();
     ShowRecords();
@@ -472,7 +483,10 @@ void SpecListDialog::OnMoveDown(wxCommandEvent&) { MoveSelected(1); }
 
 void SpecListDialog::MoveSelected(int step)
 {
-    if (!CanLeaveRecord())
+    LeaveEntry();
+    // A new record moves as it came, and stays new.
+    const bool still_new = UntouchedNewRecord();
+    if (!still_new && !CanLeaveRecord())
         return;
     Rewriting rewriting(*this);
     StoreEditedRecord();
@@ -481,5 +495,7 @@ void SpecListDialog::MoveSelected(int step)
         return;
     selected_ += step;
     ShowSelected();
+    if (still_new)
+        MarkNewRecord();
     ShowRecords();
 }

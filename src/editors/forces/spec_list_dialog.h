@@ -73,10 +73,12 @@ protected:
     int RecordCount() const override { return table_->Count(); }
     void ShowSelectedRecord() override;
     void StoreSelectedRecord() override;
+    void RemoveSelectedRecord() override;
     void FillRecordList() override;
     int EntryCount() const override { return table_->TupleCount(selected_); }
     void ShowSelectedEntry() override;
     void StoreSelectedEntry() override;
+    void RemoveSelectedEntry() override;
     void RecordStored() override;
     void EntryStored() override;
 

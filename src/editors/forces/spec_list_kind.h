@@ -383,11 +383,15 @@ public:
     // Asks the kind's delete question (empty caption, OK/Cancel) and on OK
     // removes spec; with an empty table only the bell. True when removed.
     virtual bool DeleteSpec(int spec) = 0;
+    // Removes spec (a specification of the table) without a question.
+    virtual void RemoveSpec(int spec) = 0;
     // The last tuple is refused ("Can't delete last specification", the
     // kind's caption); a tuple that is no row of the list (tuple < 0) gets
     // the bell; otherwise asks "Do you want to delete specification no. %d ?"
     // and on OK removes it. True when removed.
     virtual bool DeleteTuple(int spec, int tuple) = 0;
+    // Removes the tuple (one of spec's) without a question.
+    virtual void RemoveTuple(int spec, int tuple) = 0;
     // Swaps spec with spec + step, whole (tuples included); false when that
     // is outside the table.
     virtual bool MoveSpec(int spec, int step) = 0;
@@ -474,8 +478,14 @@ public:
         }
         if (!AskDeleteSpec(look_, spec + 1))
             return false;
-        Table().RemoveAt(spec);
+        RemoveSpec(spec);
         return true;
+    }
+
+    void RemoveSpec(int spec) override
+    {
+        if (Has(spec))
+            Table().RemoveAt(spec);
     }
 
     bool DeleteTuple(int spec, int tuple) override
@@ -484,11 +494,16 @@ public:
             ReportBell();
             return false;
         }
-        Record& r = Table()[spec];
-        if (!AskDeleteTuple(look_, tuple, kind_.tuples->Count(r)))
+        if (!AskDeleteTuple(look_, tuple, kind_.tuples->Count(Table()[spec])))
             return false;
-        kind_.tuples->Remove(r, tuple);
+        RemoveTuple(spec, tuple);
         return true;
+    }
+
+    void RemoveTuple(int spec, int tuple) override
+    {
+        if (HasTuple(spec, tuple))
+            kind_.tuples->Remove(Table()[spec], tuple);
     }
 
     bool MoveSpec(int spec, int step) override

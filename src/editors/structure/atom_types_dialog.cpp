@@ -248,6 +248,12 @@ void XTypes::StoreSelectedRecord()
     type.use_charge = use_charge_ ? 1 : 0;
 }
 
+void XTypes::RemoveSelectedRecord()
+{
+    if (selected_ >= 0 && selected_ < atom_type_count)
+        atom_types.RemoveAt(selected_);
+}
+
 void XTypes::FillRecordList()
 {
     std::vector<std::string> rows;
@@ -288,8 +294,9 @@ void XTypes::ShowSwatch()
 
 void XTypes::OnNew(wxCommandEvent&)
 {
-    if (!CanLeaveRecord() || !AddType())
+    if (!LeaveRecord() || !AddType())
         return;
+    MarkNewRecord();
     ShowRecords();
     ShowSwatch();
     FocusAndSelect(FindWindow(ID_TYPE_NUMBER));
@@ -297,7 +304,7 @@ void XTypes::OnNew(wxCommandEvent&)
 
 void XTypes::OnDelete(wxCommandEvent&)
 {
-    const int row = record_list_ ? record_list_->GetSelection() : -1;
+    int row = record_list_ ? record_list_->GetSelection() : -1;
     if (!CanDiscardRecord(row) || !DeleteAtomType(row))
         return;
     selected_ = atom_type_count > 0 ? atom_type_count - 1 : 0;
@@ -308,7 +315,7 @@ void XTypes::OnDelete(wxCommandEvent&)
 
 void XTypes::OnDeleteRange(wxCommandEvent&)
 {
-    if (!CanLeaveRecord() || !ReadSettings({ID_RANGE_LOW, ID_RANGE_HIGH}))
+    if (!LeaveRecord() || !ReadSettings({ID_RANGE_LOW, ID_RANGE_HIGH}))
         return;
     if (DeleteAtomTypeRange(range_low_, range_high_) == RangeDeletion::NotAsked)
         return;
@@ -319,7 +326,7 @@ void XTypes::OnDeleteRange(wxCommandEvent&)
 
 void XTypes::OnClear(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     if (AskQuestion("Do you want to remove all the current atom types?", "", wxYES_NO) == wxYES)
         atom_type_count = 0;
@@ -330,7 +337,7 @@ void XTypes::OnClear(wxCommandEvent&)
 
 void XTypes::OnDefaults(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     if (AskQuestion("Do you want to remove all the current atom types and revert to standard atomic numbers, "
                     "weights and charges?",

@@ -57,6 +57,7 @@ protected:
     int RecordCount() const override { return atom_type_count; }
     void ShowSelectedRecord() override;
     void StoreSelectedRecord() override;
+    void RemoveSelectedRecord() override;
     void FillRecordList() override;
 
 private:

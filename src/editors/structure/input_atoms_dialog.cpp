@@ -285,6 +285,12 @@ void XAtoms::StoreSelectedRecord()
     atom.z = z_;
 }
 
+void XAtoms::RemoveSelectedRecord()
+{
+    if (selected_ >= 0 && selected_ < input_atom_count)
+        input_atoms.RemoveAt(selected_);
+}
+
 void XAtoms::FillRecordList()
 {
     const int count = input_atom_count;
@@ -326,18 +332,19 @@ void XAtoms::ShowChangedTable()
 
 void XAtoms::OnNew(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     Rewriting rewriting(*this);
     if (!AddAtom())
         return;
+    MarkNewRecord();
     ShowRecords();
     FocusAndSelect(FindWindow(ID_LABEL));
 }
 
 void XAtoms::OnDelete(wxCommandEvent&)
 {
-    const int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
+    int row = record_list_ ? record_list_->GetSelection() : wxNOT_FOUND;
     if (!CanDiscardRecord(row))
         return;
     Rewriting rewriting(*this);
@@ -348,7 +355,7 @@ void XAtoms::OnDelete(wxCommandEvent&)
 
 void XAtoms::OnDeleteRange(wxCommandEvent&)
 {
-    if (!CanLeaveRecord() || !ReadSettings({ID_RANGE_FROM, ID_RANGE_TO}))
+    if (!LeaveRecord() || !ReadSettings({ID_RANGE_FROM, ID_RANGE_TO}))
         return;
     Rewriting rewriting(*this);
     if (DeleteTableRange(input_atoms, range_from_, range_to_, "atoms") == RangeDeletion::NotAsked)
@@ -358,7 +365,7 @@ void XAtoms::OnDeleteRange(wxCommandEvent&)
 
 void XAtoms::OnRotateAtoms(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     const bool turned = RotateInputAtomsAsked([this](int& axis, double& degrees) {
         if (!ReadSettings({ID_AXIS, ID_ANGLE}))
@@ -386,7 +393,7 @@ void XAtoms::OnCoordination(wxCommandEvent&)
 
 void XAtoms::OnReadFile(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     {
         Catfile dialog;
@@ -398,7 +405,7 @@ void XAtoms::OnReadFile(wxCommandEvent&)
 
 void XAtoms::OnZMatrix(wxCommandEvent&)
 {
-    if (!CanLeaveRecord())
+    if (!LeaveRecord())
         return;
     {
         Czzmatrix dialog;

@@ -61,6 +61,7 @@ protected:
     int RecordCount() const override { return input_atom_count; }
     void ShowSelectedRecord() override;
     void StoreSelectedRecord() override;
+    void RemoveSelectedRecord() override;
     void FillRecordList() override;
     void RecordStored() override;
 

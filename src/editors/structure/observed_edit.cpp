@@ -69,7 +69,7 @@ void ObservedSpeciesEdit::Load(int species_index)
     }
 }
 
-bool ObservedSpeciesEdit::Store()
+ObservedSpeciesEdit::Stored ObservedSpeciesEdit::Store()
 {
     SpeciesRecord& species = Species();
     const int c = Config();
@@ -87,7 +87,9 @@ bool ObservedSpeciesEdit::Store()
             const ObservedWavenumber shown =
                 r < static_cast<int>(work_.size()) ? work_[static_cast<size_t>(r)] : ObservedWavenumber{};
             if (std::fabs(shown.observed - stored.observed) > 0.001 || shown.refine != stored.refine) {
-                if (AskQuestion("Save new values", "", wxYES_NO) != wxYES) return false;
+                const int answer = AskQuestion("Save new values", "", wxYES_NO | wxCANCEL);
+                if (answer == wxCANCEL) return Stored::Cancelled;
+                if (answer != wxYES) return Stored::No;
                 break;
             }
         }
@@ -95,7 +97,7 @@ bool ObservedSpeciesEdit::Store()
     const int n = std::max({observed_count_, species.mode_count, grid_rows_});
     if (n >= held && !GrowObservedList(species, c, n + 4)) {
         ShowError("New allocation for fobs(pmode) failed");
-        return false;
+        return Stored::No;
     }
     if (static_cast<int>(work_.size()) < n) work_.resize(static_cast<size_t>(n));
     // The calculated values and mode links belong to the calculation.
@@ -106,7 +108,7 @@ bool ObservedSpeciesEdit::Store()
     species.fobs_count[c] = observed_count_;
     species.mode_count = grid_rows_;
     CountObservedWavenumbers();
-    return true;
+    return Stored::Yes;
 }
 
 std::string ObservedSpeciesEdit::Title() const

@@ -21,12 +21,15 @@ public:
     // shown are the stored ones).
     void Load(int species_index);
 
+    enum class Stored { Yes, No, Cancelled };
     // Puts the work copy back into the stored list: after "Save new values"
-    // (Yes/No) when the values of the species' modes differ from the stored
-    // ones. The trailing empty values beyond the modes leave the count.
-    // False when nothing was stored (No, or "New allocation for fobs(pmode)
-    // failed"). observed_frequency_count becomes the sum of the counts.
-    bool Store();
+    // (Yes/No/Cancel) when the values of the species' modes differ from the
+    // stored ones. The trailing empty values beyond the modes leave the
+    // count. No when nothing was stored (No, or "New allocation for
+    // fobs(pmode) failed"); Cancelled (Cancel, Esc, the close box): nothing
+    // stored, and the caller stays on the species with the typing kept.
+    // observed_frequency_count becomes the sum of the counts.
+    Stored Store();
 
     // "Species no. 2 - A1   - 12 modes", with " - degeneracy 3" for a
     // degenerate species.

@@ -187,11 +187,20 @@ bool Cfobs2::Run(int species_index, wxWindow* parent)
         SetFirstField(grid_->GetGridWindow());
     }
 
-    if (RunModal() != wxID_OK)
-        return false;
+    // OK stores the species shown before the dialog closes, so that Cancel
+    // of its question can keep the dialog and the typing.
+    Bind(wxEVT_BUTTON, &Cfobs2::OnOk, this, wxID_OK);
+    return RunModal() == wxID_OK;
+}
+
+void Cfobs2::OnOk(wxCommandEvent&)
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
     ReadGrid();
-    edit_.Store();
-    return true;
+    if (edit_.Store() == ObservedSpeciesEdit::Stored::Cancelled)
+        return;
+    EndModal(wxID_OK);
 }
 
 void Cfobs2::FillGrid()
@@ -242,7 +251,8 @@ void Cfobs2::ReadGrid()
 void Cfobs2::StoreAndLoad(int species_index)
 {
     ReadGrid();
-    edit_.Store();
+    if (edit_.Store() == ObservedSpeciesEdit::Stored::Cancelled)
+        return;
     edit_.Load(species_index);
     FillGrid();
     Refresh();
@@ -262,7 +272,13 @@ void Cfobs2::OnIsotopeConfiguration(wxSpinEvent&)
 {
     TransferDataFromWindow();
     ReadGrid();
-    edit_.Store();
+    if (edit_.Store() == ObservedSpeciesEdit::Stored::Cancelled) {
+        // The configuration shown stays, and the control says so.
+        isotope_config_ = current_isotope_config + 1;
+        if (auto* spin = wxDynamicCast(FindWindow(kConfiguration), wxSpinCtrl))
+            spin->SetValue(isotope_config_);
+        return;
+    }
     current_isotope_config = std::max(std::min(isotope_config_, kIsotopeConfigurations), 1) - 1;
     edit_.Load(edit_.SpeciesIndex());
     FillGrid();

@@ -3,7 +3,8 @@
 // and Lstsq columns, with row commands, the species and configuration
 // steps and the observed-wavenumber files (observed_file.h). The shown
 // species is stored when the user leaves it, changes the configuration or
-// presses OK; Cancel drops only its unstored edits.
+// presses OK (Cancel of the question stays where the user is, the typing
+// kept); Cancel drops only its unstored edits.
 #pragma once
 
 #include "base/validialog_gui.h"
@@ -31,7 +32,10 @@ private:
     // The grid into the work copy: a cell the user did not change keeps the
     // value it shows, an emptied one counts as 0.
     void ReadGrid();
+    // Stores the species shown, then shows species_index; nothing of it
+    // when the user cancels the question.
     void StoreAndLoad(int species_index);
+    void OnOk(wxCommandEvent& event);
     // The first whole row selected, else -1 after the message.
     int GetSelectedRow();
     void ShowRow(int row);

@@ -200,10 +200,18 @@ struct KindCase {
 
 // Ones into the fields of numbers that count from 1, so that OK takes a new
 // tuple.
+// The user gives the new tuple its numbers (1 where they count from 1, the
+// first type as it came otherwise), so that it stays.
 void NumberNewTuple(const KindCase& k, wxDialog& d)
 {
     for (int id : k.counting_ids)
         SetFieldText(&d, id, "1");
+    if (k.counting_ids.empty()) {
+        auto* editor = dynamic_cast<SpecListDialog*>(&d);
+        ASSERT_NE(editor, nullptr);
+        const int first = editor->Table().Look().tuple_fields.front().id;
+        SetFieldText(&d, first, ControlText(&d, first));
+    }
 }
 
 void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }
@@ -404,6 +412,7 @@ TEST_P(EveryListEditor, CancelPutsBackTheTableExactly)
     Drive(k, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
         NumberNewTuple(k, d);
+        SetFieldText(&d, kForce, "2");
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(k.count(), 4);
@@ -560,8 +569,10 @@ TEST_P(EveryListEditor, NothingIsAddedWhenMemoryCannotBeHad)
             EXPECT_EQ(k.count(), 1);
             EXPECT_EQ(Specs(d).size(), 1u);
             // A full tuple block that cannot grow.
-            while (k.tuple_count(0) < k.tuple_capacity(0))
+            while (k.tuple_count(0) < k.tuple_capacity(0)) {
                 ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+                NumberNewTuple(k, d);
+            }
             const int full = k.tuple_count(0);
             InjectGrowArrayFailure(0);
             ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
@@ -1185,9 +1196,13 @@ TEST_F(AngleEditor, NumbersAreTheVectorsCountingManualBonds)
     Drive(AngleCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d), (Lines{"  1    4   1.0000  in plane       0    0    0      1   Y"}));
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  4");
+        // Given a force, the first angle stays when New makes the second.
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, SpecListDialog::ID_NEW);
+        ASSERT_EQ(Specs(d).size(), 2u);
         EXPECT_EQ(Specs(d)[1].substr(0, 8), "  2    5");
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  5");
+        SetFieldText(&d, kForce, "2");
         ClickButton(&d, wxID_OK);
     });
     BuildForceConstantVector();
@@ -1247,8 +1262,11 @@ TEST_F(AngleEditor, ANewSpecificationInALeftSlotIsInPlane)
         SelectListItem(&d, SpecListDialog::ID_LIST, 1);
         rec_.Answer(wxOK);
         ClickButton(&d, SpecListDialog::ID_DELETE);
-        ClickButton(&d, SpecListDialog::ID_NEW);
-        ClickButton(&d, SpecListDialog::ID_NEW);
+        // Each new angle is kept once given a force.
+        for (int i = 0; i < 2; ++i) {
+            ClickButton(&d, SpecListDialog::ID_NEW);
+            SetFieldText(&d, kForce, "1");
+        }
         ClickButton(&d, wxID_OK);
     });
     ASSERT_EQ(angle_spec_count, 3);
@@ -1305,6 +1323,8 @@ TEST_F(TauPsiEditor, NumbersAreTheVectorsCountingManualSpecifications)
     Drive(TauCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d), (Lines{"  1    7   1.0000       0    0    0    0       1   Y"}));
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), "  7");
+        // The angle made for the empty table is kept once given a force.
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, wxID_OK);
     });
     for (int i = 0; i < 2; ++i)
@@ -1312,6 +1332,7 @@ TEST_F(TauPsiEditor, NumbersAreTheVectorsCountingManualSpecifications)
     Drive(PsiCase(), [&](wxDialog& d) {
         EXPECT_EQ(Specs(d)[0].substr(0, 8), "  1   10");
         EXPECT_EQ(Text(d, SpecListDialog::ID_FCON), " 10");
+        SetFieldText(&d, kForce, "1");
         ClickButton(&d, wxID_OK);
     });
     BuildForceConstantVector();
@@ -1356,8 +1377,11 @@ TEST_F(TauPsiEditor, OneOnlyAndLeastSquaresShowInThePsiRow)
         SetFieldText(&d, 8754, "14");
         SetFieldText(&d, 8944, "8");
         SetFieldText(&d, 8945, "8");
-        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
-        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        // Two tuples more, each given its first type (0, as it came).
+        for (int i = 0; i < 2; ++i) {
+            ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+            SetFieldText(&d, 8753, "0");
+        }
         EXPECT_EQ(Specs(d)[1], "  2   12   0.3500       6   14    8    8        N     3   Y");
         TickBox(&d, kOneOnlyBoxId, true);
         TickBox(&d, 8747, false);

@@ -5,7 +5,6 @@
 
 #include "base/app_globals.h"
 #include "base/growable_table.h"
-#include "base/message_box_gui.h"
 #include "base/utilities_gui.h"
 #include "base/validators_gui.h"
 #include "editors/forces/urey_bradley_records.h"
@@ -13,6 +12,7 @@
 #include "model/force_file.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "support/box_answers.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -24,6 +24,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/textentry.h>
 
 #include <cmath>
 #include <cstring>
@@ -969,14 +970,15 @@ struct RecordEditor {
     std::string typed;
     std::string last_question;
     std::string next_question;
+    int first_field;          // the first field a record is typed in
 };
 
 const RecordEditor kRecordEditors[] = {
     {"Polyhedron", kPolyEditor, Cub::ID_ADD_POLYHEDRON, Cub::ID_REVISE_POLYHEDRON, kUbCoordinationId, "1",
      kUbKappaId, "2.5", "Save changes to Urey-Bradley polyhedron ?",
-     "Save changes to current Urey-Bradley polyhedron ?"},
+     "Save changes to current Urey-Bradley polyhedron ?", kUbCentreTypeId},
     {"Bond", kBondEditor, Cub::ID_ADD_BOND, Cub::ID_REVISE_BOND, kUbExponentId, "9", kUbForceId, "2.5", kSaveBond,
-     kSaveBond},
+     kSaveBond, kUbType1Id},
 };
 
 void PrintTo(const RecordEditor& e, std::ostream* os) { *os << e.name; }
@@ -1016,6 +1018,52 @@ TEST_P(EveryRecordEditor, ANewRecordPassesItsOwnLimitsAndCanBeLeft)
     EXPECT_EQ(RecordCount(e), 2);
 }
 
+// New (Next on the last record) shows the new record with the focus in its
+// first field and the text there selected: what the user types replaces it,
+// and Enter (the default button) stores it.
+TEST_P(EveryRecordEditor, NewTakesTheTypingIntoTheFirstFieldOfTheNewRecord)
+{
+    const RecordEditor& e = GetParam();
+    const bool poly = e.title == kPolyEditor;
+    if (poly)
+        AddPolyhedron(8, 4, 1.4);
+    else
+        AddBond(1, 1, 0.5);
+    std::string focused, shown;
+    ModalScript script(&rec_);
+    script.On(kData, [&](wxDialog& d) {
+        DoubleClickRow(d, poly ? Cub::ID_POLYHEDRON_LIST : Cub::ID_BOND_LIST, 0);
+        ClickButton(&d, wxID_OK);
+    });
+    script.On(e.title, [&](wxDialog& d) {
+        // The user clicks New: the button takes the focus first.
+        wxWindow* next = d.FindWindow(kNext);
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(Text(d, kNext), "New");
+        next->SetFocus();
+        ClickButton(&d, kNext);
+        ASSERT_EQ(RecordCount(e), 2);
+        wxWindow* focus = wxWindow::FindFocus();
+        ASSERT_NE(focus, nullptr);
+        focused = std::to_string(focus->GetId());
+        auto* entry = dynamic_cast<wxTextEntry*>(focus);
+        ASSERT_NE(entry, nullptr) << "the focus is on " << focused;
+        // A key replaces the selection, or goes in at the caret.
+        entry->WriteText("7");
+        shown = entry->GetValue().utf8_string();
+        wxWindow* enter = d.GetDefaultItem();
+        ASSERT_NE(enter, nullptr);
+        ClickButton(&d, enter->GetId());
+        EXPECT_FALSE(d.IsModal());
+    });
+    RunData();
+    EXPECT_EQ(focused, std::to_string(e.first_field));
+    EXPECT_EQ(shown, "7");
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    ASSERT_EQ(RecordCount(e), 2);
+    EXPECT_EQ(poly ? ub_polyhedra[1].centre_type : ub_bonds[1].type1, 7);
+}
+
 // A record the user has not touched is left as it came, whatever its
 // limits say of what a file put there; once touched, it is checked.
 TEST_P(EveryRecordEditor, AnUntouchedRecordIsLeftWithoutItsLimits)
@@ -1050,38 +1098,6 @@ TEST_P(EveryRecordEditor, AnUntouchedRecordIsLeftWithoutItsLimits)
 
 INSTANTIATE_TEST_SUITE_P(Editors, EveryRecordEditor, ::testing::ValuesIn(kRecordEditors),
                          [](const ::testing::TestParamInfo<RecordEditor>& info) { return info.param.name; });
-
-// How the user answers the save question: a button, or Esc or the close
-// box, which the message boxes answer as their machinery does.
-enum class BoxWay { Yes, No, Cancel, Esc, CloseBox };
-
-// The toolkit's ids of the ways out of a box.
-int BoxId(BoxWay answer)
-{
-    switch (answer) {
-    case BoxWay::Yes: return wxID_YES;
-    case BoxWay::No: return wxID_NO;
-    case BoxWay::Cancel:
-    case BoxWay::Esc: return wxID_CANCEL;
-    case BoxWay::CloseBox: break;
-    }
-    return wxID_NONE;
-}
-
-// Answers every question as the message box does for the way out given.
-class BoxAnswers : public ReportRecorder {
-public:
-    explicit BoxAnswers(BoxWay answer) : answer_(answer) {}
-    int Report(const std::string& text, const std::string& caption, long style) override
-    {
-        if (style & (wxYES_NO | wxCANCEL))
-            ReportRecorder::Answer(MessageBoxAnswer(BoxId(answer_), style));
-        return ReportRecorder::Report(text, caption, style);
-    }
-
-private:
-    BoxWay answer_;
-};
 
 struct SaveQuestionCase {
     RecordEditor editor;

@@ -391,11 +391,13 @@ TEST_P(EveryManualEditor, OkRefusesAnAtomNumberBelowOneNamingTheField)
             EXPECT_EQ(tuple[a], 5);
         }
     }
-    // A new group's entry of atoms 0 is refused too.
+    // A new group's entry of atoms 0 is refused too, once the group has
+    // its force.
     rec_.Clear();
     bool stayed = false;
     Drive(c, [&](wxDialog& d) {
         ClickButton(&d, SpecListDialog::ID_NEW);
+        SetFieldText(&d, kForce, "0.25");
         ClickButton(&d, wxID_OK);
         stayed = d.IsModal();
         ClickButton(&d, wxID_CANCEL);
@@ -406,37 +408,89 @@ TEST_P(EveryManualEditor, OkRefusesAnAtomNumberBelowOneNamingTheField)
     EXPECT_EQ(Count(c.kind), 1);
 }
 
-// A new group's entry of atoms 0 is refused by New as by OK: the group
-// cannot be left, nor the table saved, with atoms OK would refuse. Once
-// numbered, New opens the next one.
-TEST_P(EveryManualEditor, ANewGroupIsLeftOnlyWithItsAtomsNumbered)
+// A new group the user has not touched goes again when left: New again
+// makes one in its place, and OK leaves the table as it was, without a
+// word. Once given its force it is checked as any group: New refuses its
+// atoms 0, naming the field, and stays on it; numbered, it stays, and New
+// opens the next one.
+TEST_P(EveryManualEditor, ANewGroupGoesWhenLeftUntouchedAndIsCheckedOnceTyped)
 {
     const ManualCase& c = GetParam();
+    AddGroup(c.kind, 0.5);
+    const std::vector<std::string> before = AllBytes();
     EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
-        ASSERT_EQ(Count(c.kind), 1);
         ClickButton(&d, SpecListDialog::ID_NEW);
-        EXPECT_EQ(Count(c.kind), 1);
-        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 0);
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Groups(d).size(), 2u);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(AllBytes(), before);
+
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        SetFieldText(&d, kForce, "1.5");
+        ClickButton(&d, SpecListDialog::ID_NEW);
+        EXPECT_EQ(Groups(d).size(), 2u);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
         EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " +
                                        c.atom_names[0] + " takes a number of 1 or more"}));
         for (std::size_t a = 0; a < c.atom_ids.size(); ++a)
             SetFieldText(&d, c.atom_ids[a], std::to_string(a + 1));
         ClickButton(&d, SpecListDialog::ID_NEW);
-        EXPECT_EQ(Count(c.kind), 2);
-        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 1);
+        EXPECT_EQ(Groups(d).size(), 3u);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_LIST), 2);
         for (std::size_t a = 0; a < c.atom_ids.size(); ++a)
             SetFieldText(&d, c.atom_ids[a], std::to_string(a + 2));
         ClickButton(&d, wxID_OK);
     }));
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    ASSERT_EQ(Count(c.kind), 2);
-    for (int g = 0; g < 2; ++g) {
+    ASSERT_EQ(Count(c.kind), 3);
+    for (int g = 1; g < 3; ++g) {
         std::vector<int> tuple;
         MakeManualTable(c.kind)->LoadTuple(g, 0, tuple);
         ASSERT_EQ(tuple.size(), c.atom_ids.size());
         for (std::size_t a = 0; a < tuple.size(); ++a)
-            EXPECT_EQ(tuple[a], static_cast<int>(a) + 1 + g) << "group " << g + 1 << " atom " << a + 1;
+            EXPECT_EQ(tuple[a], static_cast<int>(a) + g) << "group " << g + 1 << " atom " << a + 1;
     }
+}
+
+// One level down the same: an entry made by New and left untouched
+// (another entry, New again, OK) goes again without a word; once typed in,
+// its atoms 0 are refused by name and the editor stays on it.
+TEST_P(EveryManualEditor, ANewEntryGoesWhenLeftUntouchedAndIsCheckedOnceTyped)
+{
+    const ManualCase& c = GetParam();
+    AddGroup(c.kind, 0.5);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        const Lines entries = Entries(d);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ASSERT_EQ(Entries(d).size(), entries.size() + 1);
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        EXPECT_EQ(Entries(d), entries);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), 0);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        EXPECT_EQ(Entries(d).size(), entries.size() + 1);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+    EXPECT_EQ(AllBytes(), before);
+
+    EXPECT_FALSE(Drive(c, [&](wxDialog& d) {
+        const Lines entries = Entries(d);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        SetFieldText(&d, c.atom_ids[0], "3");
+        SelectListItem(&d, SpecListDialog::ID_TUPLE_LIST, 0);
+        EXPECT_EQ(Entries(d).size(), entries.size() + 1);
+        EXPECT_EQ(ControlSelection(&d, SpecListDialog::ID_TUPLE_LIST), static_cast<int>(entries.size()));
+        ClickButton(&d, wxID_CANCEL);
+    }));
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " + c.atom_names[1] +
+                                   " takes a number of 1 or more"}));
+    EXPECT_EQ(AllBytes(), before);
 }
 
 // New makes a group (an entry) of atoms 0, which OK refuses; its Delete

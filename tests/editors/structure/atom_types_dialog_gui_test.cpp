@@ -237,6 +237,8 @@ TEST_F(AtomTypesEditor, CancelPutsBackTheTableAfterEveryKindOfEditAndOkKeepsTheE
     const bool cancelled = RunDriven([&](XTypes& d) {
         ClickButton(&d, XTypes::ID_NEW);
         after_new = atom_type_count;
+        // Given a mass, the new type stays when the user goes on.
+        Type(&d, XTypes::ID_MASS, "3");
         SelectRow(&d, 1);
         rec_.Answer(wxOK);
         ClickButton(&d, XTypes::ID_DELETE);
@@ -279,6 +281,8 @@ TEST_F(AtomTypesEditor, CancelPutsBackTheTableAfterEveryKindOfEditAndOkKeepsTheE
         Type(&d, XTypes::ID_TYPE_NUMBER, "27");
         Choose(&d, XTypes::ID_SHADE, 15);
         ClickButton(&d, XTypes::ID_NEW);
+        // The mass it came with, typed: the new type is kept.
+        Type(&d, XTypes::ID_MASS, "1");
         ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(kept);
@@ -318,6 +322,7 @@ TEST_F(AtomTypesEditor, DeleteSelectsTheLastTypeAndOnlyBeepsWithoutATypeOrARow)
     int bells_empty = -1;
     std::string type_shown;
     double mass_of_new = 0;
+    int count_of_new = 0;
     RunDriven([&](XTypes& d) {
         // No row selected: nothing is deleted.
         List(&d)->SetSelection(wxNOT_FOUND);
@@ -341,6 +346,8 @@ TEST_F(AtomTypesEditor, DeleteSelectsTheLastTypeAndOnlyBeepsWithoutATypeOrARow)
         Type(&d, XTypes::ID_MASS, "44");
         ClickButton(&d, XTypes::ID_NEW);
         mass_of_new = atom_types[0].mass;
+        count_of_new = atom_type_count;
+        // Untouched, it goes again with OK.
         ClickButton(&d, wxID_OK);
     });
     EXPECT_EQ(bells_without_row, 1);
@@ -349,8 +356,9 @@ TEST_F(AtomTypesEditor, DeleteSelectsTheLastTypeAndOnlyBeepsWithoutATypeOrARow)
     EXPECT_EQ(list_selection, 3);
     EXPECT_EQ(type_shown, "6");
     EXPECT_EQ(bells_empty, 2);
-    EXPECT_EQ(atom_type_count, 1);
+    EXPECT_EQ(count_of_new, 1);
     EXPECT_EQ(mass_of_new, 1.0);
+    EXPECT_EQ(atom_type_count, 0);
     ASSERT_EQ(rec_.entries.size(), 2u) << rec_.All();
     EXPECT_EQ(rec_.entries[0].text, "Do you want to delete atom no. 3 ?");
     EXPECT_EQ(rec_.entries[1].text, "Do you want to remove all the current atom types?");

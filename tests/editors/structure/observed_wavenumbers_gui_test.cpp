@@ -14,6 +14,7 @@
 #include "run/calc_settings.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
+#include "support/box_answers.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "observed_lists.h"
@@ -27,7 +28,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,6 +195,95 @@ TEST_F(ObservedEditor, LeavingAChangedSpeciesAsksBeforeStoring)
     }
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{3657.1, 1}, {1594.7, 1}, {800.0, 0}, {0.0, 0}, {1234.5, 0}}));
 }
+
+// The roads that store the species shown, asking first when it changed.
+enum class StoreRoad { NextSpecies, LastSpecies, Configuration, Ok };
+
+struct SaveValuesCase {
+    const char* road_name;
+    StoreRoad road;
+    BoxWay answer;
+};
+
+void PrintTo(const SaveValuesCase& c, std::ostream* os) { *os << c.road_name << BoxWayName(c.answer); }
+
+class SaveNewValues : public ObservedEditor, public ::testing::WithParamInterface<SaveValuesCase> {};
+
+// Yes stores the typed value and goes on, No goes on without it; Cancel,
+// Esc and the close box of the question stay on the species (and the
+// configuration, and the dialog) with the typing kept, and store nothing.
+TEST_P(SaveNewValues, CancelEscAndTheCloseBoxStayWithTheTyping)
+{
+    const SaveValuesCase& c = GetParam();
+    SetObservedList(2, 0, {{3657.1, 1}, {1594.7, 1}, {800.0, 0}});
+    observed_frequency_count = 3;
+    const std::string heading = "Species no. 2 - S2 - 5 modes";
+    BoxAnswers answers(c.answer);
+    std::string heading_after, typed_after;
+    bool open_after = false;
+    int spin_after = 0, config_after = -1;
+    bool ok = false;
+    {
+        ModalScript script(&answers);
+        script.On(kTitle, As<Cfobs2>([&](Cfobs2& d) {
+            ASSERT_EQ(ControlText(&d, kHeading), heading);
+            Type(d, 4, "1234.5");
+            switch (c.road) {
+            case StoreRoad::NextSpecies: ClickButton(&d, kNextSpecies); break;
+            case StoreRoad::LastSpecies: ClickButton(&d, kLastSpecies); break;
+            case StoreRoad::Configuration: SetConfiguration(d, 2); break;
+            case StoreRoad::Ok: ClickButton(&d, wxID_OK); break;
+            }
+            open_after = d.IsModal();
+            heading_after = ControlText(&d, kHeading);
+            typed_after = d.Grid()->GetCellValue(4, 1).utf8_string();
+            spin_after = wxDynamicCast(d.FindWindow(kConfiguration), wxSpinCtrl)->GetValue();
+            config_after = current_isotope_config;
+            if (open_after)
+                ClickButton(&d, wxID_CANCEL);
+        }));
+        ok = RunCfobs2(1, nullptr);
+    }
+    ASSERT_EQ(answers.entries.size(), 1u) << answers.All();
+    EXPECT_EQ(answers.entries[0].text, "Save new values");
+    EXPECT_EQ(answers.entries[0].style, wxYES_NO | wxCANCEL);
+    const int count = species_table[2].fobs_count[0];
+    if (c.answer == BoxWay::Yes || c.answer == BoxWay::No) {
+        EXPECT_EQ(count, c.answer == BoxWay::Yes ? 5 : 3);
+        EXPECT_EQ(ok, c.road == StoreRoad::Ok);
+        if (c.road != StoreRoad::Ok) {
+            EXPECT_TRUE(open_after);
+            EXPECT_NE(heading_after + std::to_string(config_after), heading + "0");
+        }
+        return;
+    }
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(heading_after, heading);
+    EXPECT_EQ(typed_after, "1234.5");
+    EXPECT_EQ(spin_after, 1);
+    EXPECT_EQ(config_after, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(observed_frequency_count, 3);
+}
+
+std::vector<SaveValuesCase> SaveValuesCases()
+{
+    const std::pair<const char*, StoreRoad> roads[] = {{"NextSpecies", StoreRoad::NextSpecies},
+                                                       {"LastSpecies", StoreRoad::LastSpecies},
+                                                       {"Configuration", StoreRoad::Configuration},
+                                                       {"Ok", StoreRoad::Ok}};
+    std::vector<SaveValuesCase> cases;
+    for (const auto& [name, road] : roads)
+        for (BoxWay answer : {BoxWay::Yes, BoxWay::No, BoxWay::Cancel, BoxWay::Esc, BoxWay::CloseBox})
+            cases.push_back({name, road, answer});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveNewValues, ::testing::ValuesIn(SaveValuesCases()),
+                         [](const ::testing::TestParamInfo<SaveValuesCase>& info) {
+                             return std::string(info.param.road_name) + BoxWayName(info.param.answer);
+                         });
 
 TEST_F(ObservedEditor, RowCommandsNeedAWholeRowAndDeleteKeepsTheCount)
 {

@@ -268,16 +268,25 @@ TEST_F(ObservedWavenumbers, ValueTypedBelowTheCountIsStoredAfterTheQuestion)
     SetObservedList(1, 0, {{3657.1, 1}, {1594.7, 1}, {800.0, 0}});
     SetObservedList(2, 0, {{20.0, 1}});
     observed_frequency_count = 4;
-    for (int answer : {wxNO, wxYES}) {
-        SCOPED_TRACE(answer == wxYES ? "Yes" : "No");
+    using Stored = ObservedSpeciesEdit::Stored;
+    const struct {
+        int answer;
+        Stored stored;
+    } answers[] = {{wxCANCEL, Stored::Cancelled}, {wxNO, Stored::No}, {wxYES, Stored::Yes}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
         rec.Clear();
-        rec.Answer(answer);
+        rec.Answer(a.answer);
         ObservedSpeciesEdit edit;
         edit.Load(0);
         edit.SetRow(4, 1234.5, 1);
         EXPECT_EQ(edit.ObservedCount(), 5);
-        EXPECT_EQ(edit.Store(), answer == wxYES);
-        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[] Save new values"}));
+        EXPECT_EQ(edit.Store(), a.stored);
+        ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
+        EXPECT_EQ(rec.entries[0].text, "Save new values");
+        EXPECT_EQ(rec.entries[0].style, wxYES_NO | wxCANCEL);
+        if (a.stored != Stored::Yes)
+            EXPECT_EQ(species_table[1].fobs_count[0], 3);
     }
     EXPECT_EQ(CountedObservedValues(1, 0), (Values{{3657.1, 1}, {1594.7, 1}, {800.0, 0}, {0.0, 0}, {1234.5, 1}}));
     EXPECT_EQ(observed_frequency_count, 6);
@@ -288,7 +297,7 @@ TEST_F(ObservedWavenumbers, UnchangedSpeciesIsStoredWithoutQuestionAndBitIdentic
     SetObservedList(1, 0, {{1234.56789, 1}, {0.0004, 0}});
     ObservedSpeciesEdit edit;
     edit.Load(0);
-    EXPECT_TRUE(edit.Store());
+    EXPECT_EQ(edit.Store(), ObservedSpeciesEdit::Stored::Yes);
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
     EXPECT_EQ(species_table[1].fobs[0][0].observed, 1234.56789);
     // The empty value at the end stays counted inside the modes.
@@ -319,7 +328,7 @@ TEST_F(ObservedWavenumbers, RowCommandsMoveValuesAndFlagsNotTheCount)
     EXPECT_EQ(edit.Insert(4, true), 5);
     edit.SetAllFlags(0);
     rec.Answer(wxYES);
-    ASSERT_TRUE(edit.Store());
+    ASSERT_EQ(edit.Store(), ObservedSpeciesEdit::Stored::Yes);
     EXPECT_EQ(CountedObservedValues(1, 0), (Values{{0.0, 0}, {300.0, 0}, {500.0, 0}, {200.0, 0}, {100.0, 0}}));
 }
 
@@ -351,7 +360,7 @@ TEST_F(ObservedWavenumbers, ListsLongerThanAnyBufferLoadInsertAndStore)
     EXPECT_EQ(edit.Row(39).refine, 0);
     edit.Insert(2, true);
     rec.Answer(wxYES);
-    ASSERT_TRUE(edit.Store());
+    ASSERT_EQ(edit.Store(), ObservedSpeciesEdit::Stored::Yes);
     const Values stored = CountedObservedValues(1, 1);
     // As with any list, the last counted value moves beyond the count.
     ASSERT_EQ(stored.size(), 40u);
@@ -377,7 +386,7 @@ TEST_F(ObservedWavenumbers, RecordsTheListDoesNotHoldReadAsEmpty)
     edit.Load(0);
     EXPECT_EQ(edit.Row(4).observed, 0.0);
     EXPECT_EQ(edit.Row(4).refine, 0);
-    EXPECT_TRUE(edit.Store());   // nothing differs
+    EXPECT_EQ(edit.Store(), ObservedSpeciesEdit::Stored::Yes);   // nothing differs
     EXPECT_GE(s.fobs_capacity[0], 5);
     EXPECT_EQ(CountedObservedValues(1, 0), (Values{{100.0, 1}, {200.0, 1}}));
 }
@@ -391,7 +400,7 @@ TEST_F(ObservedWavenumbers, NoRoomStopsTheStepThatNeededIt)
     rec.Answer(wxYES);
     edit.SetRow(0, 150.0, 1);
     InjectGrowArrayFailure(0);
-    EXPECT_FALSE(edit.Store());
+    EXPECT_EQ(edit.Store(), ObservedSpeciesEdit::Stored::No);
     EXPECT_TRUE(rec.Saw("New allocation for fobs(pmode) failed"));
     EXPECT_EQ(CountedObservedValues(1, 0), (Values{{100.0, 1}}));
     EXPECT_EQ(species_table[1].fobs_capacity[0], 5);
