@@ -285,8 +285,9 @@ TEST_F(ObservedWavenumbers, ValueTypedBelowTheCountIsStoredAfterTheQuestion)
         ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
         EXPECT_EQ(rec.entries[0].text, "Save new values");
         EXPECT_EQ(rec.entries[0].style, wxYES_NO | wxCANCEL);
-        if (a.stored != Stored::Yes)
+        if (a.stored != Stored::Yes) {
             EXPECT_EQ(species_table[1].fobs_count[0], 3);
+        }
     }
     EXPECT_EQ(CountedObservedValues(1, 0), (Values{{3657.1, 1}, {1594.7, 1}, {800.0, 0}, {0.0, 0}, {1234.5, 1}}));
     EXPECT_EQ(observed_frequency_count, 6);
