@@ -4,8 +4,9 @@
 // that within the program's zero calculates as unturned, with every species
 // holding the modes that the character table gives it; a larger turn is
 // refused with a message, and never lists a mode the molecule does not have.
-// The trigonal and hexagonal groups are worked in their own frame, where a
-// slight turn calculates as before.
+// The trigonal and hexagonal groups are worked with their threefold or
+// sixfold axis on z: a turn that tilts it beyond the program's zero is
+// refused alike, while one that keeps it there calculates as before.
 #include "calculation_stages_fixture.h"
 #include "secular_test_support.h"
 
@@ -83,6 +84,29 @@ const Molecule& Ammonia()
     return m;
 }
 
+// Phosphorus pentafluoride (P-F 1.577 A axial, 1.534 A equatorial) in
+// D3h, its threefold axis along z and an equatorial fluorine on the x axis.
+const Molecule& PhosphorusPentafluoride()
+{
+    static const Molecule m{
+        "pf5",
+        "data/samples/methane.qnr",
+        {{"ATOM 1 C1     6 0.000000 0.000000 0.000000",
+          "ATOM 1 P1     15 0.000000 0.000000 0.000000\nATOM 2 F1     9 0.000000 0.000000 1.577000"},
+         {"ATOM 2 H1     1 0.627580 0.627580 0.627580", "ATOM 3 F2     9 1.534000 0.000000 0.000000"},
+         {"BOND 1 1 0 1 5.000000 1.800000 0.800000 1.300000 0\n    1 6 1 ",
+          "BOND 1 1 0 1 5.000000 1.800000 1.400000 1.700000 0\n    1 15 9 "},
+         {"ANGL 1 1 0 2 0 0.460000 1.300000 1.300000 100.000000 120.000000\n    1 6 1 1 ",
+          "ANGL 1 1 0 2 0 0.450000 1.700000 1.700000 80.000000 125.000000\n    1 15 9 9 "},
+         {"ATTY 1 1 1 0 255 255 255 1.008000 0.100000 0.310000 1",
+          "ATTY 1 1 1 0 255 255 255 18.998000 -0.100000 0.640000 9"},
+         {"ATTY 2 1 1 7 144 144 144 12.011000 -0.400000 0.760000 6",
+          "ATTY 2 1 1 7 144 144 144 30.974000 0.500000 1.070000 15"}},
+        21,
+        {{"A1'", 2}, {"A2\"", 2}, {"E'", 3}, {"E\"", 1}}};
+    return m;
+}
+
 struct Result {
     bool ok = false;
     std::string message;
@@ -140,7 +164,9 @@ protected:
     SavedGlobals kept_;
 };
 
-enum class Outcome { Calculates, CalculatesOrIsRefused };
+// A run refused before it starts keeps the results of the last run; one
+// refused once started keeps its listing.
+enum class Outcome { Calculates, CalculatesOrIsRefusedBeforeItStarts, CalculatesOrIsRefused };
 
 struct TurnCase {
     std::string name;
@@ -170,16 +196,20 @@ TEST_P(TurnedMolecules, CalculateAsUnturnedOrAreRefused)
         ASSERT_EQ(static_cast<int>(found->second.size()), s.second) << s.first;
     }
 
+    const std::string listing = hand::ReadText(dir.File(std::string(molecule.name) + ".qnd"));
     const Result turned = Calculate(dir, recorder, molecule, c.angles);
     if (!turned.ok) {
-        EXPECT_EQ(c.outcome, Outcome::CalculatesOrIsRefused) << turned.message;
+        EXPECT_NE(c.outcome, Outcome::Calculates) << turned.message;
         const std::string start = "[Error] Symmetry coordinates do not fit the structure (";
         EXPECT_EQ(turned.message.compare(0, start.size(), start), 0) << turned.message;
         const std::string end = ") - check the symmetry and the pre-calculation rotations\n";
         ASSERT_GE(turned.message.size(), end.size());
         EXPECT_EQ(turned.message.substr(turned.message.size() - end.size()), end);
-        // Refused before it started: the results of the unturned run stay.
-        EXPECT_EQ(results_valid, 1);
+        EXPECT_EQ(hand::ReadText(dir.File(std::string(molecule.name) + ".qnd")), listing);
+        if (c.outcome == Outcome::CalculatesOrIsRefusedBeforeItStarts) {
+            EXPECT_NE(turned.message.find("(symmetry operator "), std::string::npos) << turned.message;
+            EXPECT_EQ(results_valid, 1);
+        }
         return;
     }
     EXPECT_TRUE(turned.message.empty()) << turned.message;
@@ -199,12 +229,22 @@ std::vector<TurnCase> TurnCases()
     struct Named {
         const char* name;
         const Molecule& (*molecule)();
-        bool axis_bound;   // worked on the x, y, z axes: refused beyond the program's zero
+        // The largest turn about x that must calculate: beyond the
+        // program's zero (1e-5 degrees) the elements that a turn gives the
+        // operators are refused, save where the group's axes are kept: the
+        // threefold axis of ammonia stays within the zero of the z axis up
+        // to a turn of 3e-4 degrees.
+        double calculates_about_x;
+        // Trigonal or hexagonal: a turn about z keeps the main axis, and the
+        // operators are told apart from the turned ones only in the x-y
+        // plane, by the count of the coordinates once the run has started.
+        bool main_axis_on_z;
     };
-    const Named molecules[] = {{"Methane", Methane, true},
-                               {"IronComplex", IronComplex, true},
-                               {"SulphurHexafluoride", SulphurHexafluoride, true},
-                               {"Ammonia", Ammonia, false}};
+    const Named molecules[] = {{"Methane", Methane, 1e-5, false},
+                               {"IronComplex", IronComplex, 1e-5, false},
+                               {"SulphurHexafluoride", SulphurHexafluoride, 1e-5, false},
+                               {"Ammonia", Ammonia, 3e-4, true},
+                               {"PhosphorusPentafluoride", PhosphorusPentafluoride, 1e-5, true}};
     struct Size {
         const char* name;
         double degrees;
@@ -215,11 +255,12 @@ std::vector<TurnCase> TurnCases()
     for (const Named& m : molecules)
         for (int axis = 0; axis < 4; ++axis)
             for (const Size& size : sizes) {
+                const bool calculates =
+                    size.degrees <= 1e-5 || (axis == 0 && size.degrees <= m.calculates_about_x);
+                const Outcome otherwise = m.main_axis_on_z && axis == 2 ? Outcome::CalculatesOrIsRefused
+                                                                        : Outcome::CalculatesOrIsRefusedBeforeItStarts;
                 TurnCase c{std::string(m.name) + "About" + axes[axis] + "By" + size.name, m.molecule, {0, 0, 0},
-                           // The smallest turn stays within the zero of every group; the
-                           // trigonal and hexagonal groups take all of these.
-                           m.axis_bound && size.degrees > 1e-5 ? Outcome::CalculatesOrIsRefused
-                                                               : Outcome::Calculates};
+                           calculates ? Outcome::Calculates : otherwise};
                 for (int k = 0; k < 3; ++k)
                     c.angles[k] = axis == 3 ? size.degrees * (k + 1) / 2.0 : (axis == k ? size.degrees : 0.0);
                 cases.push_back(c);
