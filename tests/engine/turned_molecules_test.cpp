@@ -107,6 +107,29 @@ const Molecule& PhosphorusPentafluoride()
     return m;
 }
 
+// A sulphur atom with a fluorine on its sixfold axis and six below it
+// (S-F 1.6 and 1.58 A) in C6v, one of the six on the x axis.
+const Molecule& HexagonalPyramid()
+{
+    static const Molecule m{
+        "hexagonal_pyramid",
+        "data/samples/methane.qnr",
+        {{"ATOM 1 C1     6 0.000000 0.000000 0.000000",
+          "ATOM 1 S1     16 0.000000 0.000000 0.000000\nATOM 2 F1     9 0.000000 0.000000 1.600000"},
+         {"ATOM 2 H1     1 0.627580 0.627580 0.627580", "ATOM 3 F2     9 1.500000 0.000000 -0.500000"},
+         {"BOND 1 1 0 1 5.000000 1.800000 0.800000 1.300000 0\n    1 6 1 ",
+          "BOND 1 1 0 1 5.000000 1.800000 1.400000 1.700000 0\n    1 16 9 "},
+         {"ANGL 1 1 0 2 0 0.460000 1.300000 1.300000 100.000000 120.000000\n    1 6 1 1 ",
+          "ANGL 1 1 0 2 0 0.450000 1.700000 1.700000 50.000000 150.000000\n    1 16 9 9 "},
+         {"ATTY 1 1 1 0 255 255 255 1.008000 0.100000 0.310000 1",
+          "ATTY 1 1 1 0 255 255 255 18.998000 -0.100000 0.640000 9"},
+         {"ATTY 2 1 1 7 144 144 144 12.011000 -0.400000 0.760000 6",
+          "ATTY 2 1 1 7 144 144 144 32.060000 0.600000 1.050000 16"}},
+        15,
+        {{"A1", 3}, {"B1", 1}, {"B2", 2}, {"E1", 3}, {"E2", 3}}};
+    return m;
+}
+
 struct Result {
     bool ok = false;
     std::string message;
@@ -244,7 +267,8 @@ std::vector<TurnCase> TurnCases()
                                {"IronComplex", IronComplex, 1e-5, false},
                                {"SulphurHexafluoride", SulphurHexafluoride, 1e-5, false},
                                {"Ammonia", Ammonia, 3e-4, true},
-                               {"PhosphorusPentafluoride", PhosphorusPentafluoride, 1e-5, true}};
+                               {"PhosphorusPentafluoride", PhosphorusPentafluoride, 1e-5, true},
+                               {"HexagonalPyramid", HexagonalPyramid, 1e-5, true}};
     struct Size {
         const char* name;
         double degrees;
