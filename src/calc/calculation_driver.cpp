@@ -318,30 +318,29 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
     return ok;
 }
 
-// Whether the operators suit the axes in which the species functions are
-// carried over: each operator must map each axis onto one axis, or, for the
-// trigonal and hexagonal groups, the z axis onto itself and the x-y plane
-// onto itself. A pre-calculation rotation that turns the symmetry elements
-// off these axes, even by a fraction of a thousandth of a degree, leaves
-// small elements, some cleared and their partners kept, that would make
-// modes of species the structure does not have. Told before the run frees
-// or writes anything, so that the results of the last run stay.
+// Whether the operators suit the way the species functions are carried
+// over: where that goes axis by axis, each operator must map each axis onto
+// one axis. A pre-calculation rotation that turns the symmetry elements off
+// the axes, even by a fraction of a thousandth of a degree, leaves small
+// elements that would make modes of species the structure does not have.
+// Told before the run frees or writes anything, so that the results of the
+// last run stay. The trigonal and hexagonal groups carry their functions
+// over whole: a turn whose cleared elements leave their operators short of
+// a group harms some structures and not others with the very same
+// operators, and is told by the count of the coordinates once the run has
+// the atoms.
 bool OperatorsFitTheAxes()
 {
-    // The functions of a symmetry file are carried over whole.
-    if (jsymop == 3) return true;
-    const bool hexagonal = !BuiltByMonomials(TrigonalHexagonalGroup());
+    if (!BuiltByMonomials(TrigonalHexagonalGroup())) return true;
     std::vector<std::array<std::array<double, 3>, 3>> planned;
     if (!PlannedCartesianOperators(planned)) return true;
     for (size_t op = 0; op < planned.size(); ++op) {
         double m[3][3];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) m[r][c] = planned[op][static_cast<size_t>(r)][static_cast<size_t>(c)];
-        if (hexagonal ? KeepsTheZAxisAndTheXYPlane(m) : MapsEachAxisOntoOneAxis(m)) continue;
-        const char* what = hexagonal ? "the z axis and the x-y plane each onto itself"
-                                     : "each of the axes x, y and z onto one axis";
-        ShowError(SymmetryUnfitMessage(
-            FormatString("symmetry operator %d does not map %s", static_cast<int>(op) + 1, what)));
+        if (MapsEachAxisOntoOneAxis(m)) continue;
+        ShowError(SymmetryUnfitMessage(FormatString(
+            "symmetry operator %d does not map each of the axes x, y and z onto one axis", static_cast<int>(op) + 1)));
         return false;
     }
     return true;

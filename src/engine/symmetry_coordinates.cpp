@@ -345,12 +345,6 @@ bool MapsEachAxisOntoOneAxis(const double m[3][3]) {
     return true;
 }
 
-bool KeepsTheZAxisAndTheXYPlane(const double m[3][3]) {
-    for (int i = 0; i < 2; ++i)
-        if (std::fabs(m[i][2]) >= 1e-5 || std::fabs(m[2][i]) >= 1e-5) return false;
-    return std::fabs(m[2][2]) >= 1e-5;
-}
-
 int RigidMotionCount() {
     const int atoms = std::max(0, primary_atom_count);
     const int dim = 3 * atoms;

@@ -71,11 +71,6 @@ bool BuiltByMonomials(int trigonal_hexagonal);
 // element per row and per column that the generation has not cleared
 // (1e-5 and above).
 bool MapsEachAxisOntoOneAxis(const double m[3][3]);
-// Whether a Cartesian operator matrix maps the z axis onto itself and the
-// x-y plane onto itself, the axes in which the species functions of the
-// trigonal and hexagonal groups are carried over: no element coupling z
-// with x or y that the generation has not cleared.
-bool KeepsTheZAxisAndTheXYPlane(const double m[3][3]);
 // The number of independent rigid motions of the primary atoms: the three
 // translations and the rotations of StructureRotations (fewer for atoms on
 // a line or a single atom).
