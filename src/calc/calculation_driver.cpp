@@ -66,6 +66,43 @@ bool RunStage(bool (*test_stage)(), bool (*stage)()) { return test_stage ? test_
 // The paths of the text files a run has open.
 std::string spectrum_plot_path, modes_text_path;
 
+// The result files of a run are written under a name of their own beside
+// their places, and put there unless the run was refused (a run that fails
+// otherwise lists how far it came): a refused run leaves the last run's
+// listing and files as they were.
+std::vector<std::string> pending_result_files;
+
+std::string PendingPath(const std::string& path) { return path + ".tmp~"; }
+
+FILE* OpenPending(const std::string& path, bool for_update)
+{
+    const std::string pending = PendingPath(path);
+    FILE* file = for_update ? OpenWriteBehindForUpdate(pending) : OpenWriteBehind(pending);
+    if (file) pending_result_files.push_back(path);
+    return file;
+}
+
+// Puts the run's files in their places, or, for a refused run, takes them
+// away; the modes file of a run that did not go through holds nothing of
+// use and goes too. False, told, when a file cannot be put in its place.
+bool PlacePendingResultFiles(bool through, bool refused)
+{
+    bool placed = true;
+    for (const std::string& path : pending_result_files) {
+        const std::string pending = PendingPath(path);
+        const bool keep = path == modes_file_path ? through : !refused;
+        if (!keep) {
+            std::remove(pending.c_str());
+        } else if (std::rename(pending.c_str(), path.c_str()) != 0) {
+            ShowError(WithSystemReason("File write failed: " + path, errno));
+            std::remove(pending.c_str());
+            placed = false;
+        }
+    }
+    pending_result_files.clear();
+    return placed;
+}
+
 // Closes a text file of the run; the writing behind the run ends here, and
 // a write that failed (a full disk) is reported. False then.
 bool CloseTextFile(FILE*& file, const std::string& path)
@@ -80,7 +117,7 @@ bool CloseTextFile(FILE*& file, const std::string& path)
 // structure they run to hundreds of megabytes).
 FILE* OpenOrReport(const std::string& path, const char* failure)
 {
-    FILE* file = OpenWriteBehind(path);
+    FILE* file = OpenPending(path, false);
     if (!file) ShowMessage(WithSystemReason(std::string(failure) + ": " + path, errno), "Error");
     return file;
 }
@@ -261,7 +298,7 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : RunFilePath("untitled.mds");
         if (!modes_file) {
             // A record for every mode: written behind the calculation too.
-            modes_file = OpenWriteBehindForUpdate(modes_file_path);
+            modes_file = OpenPending(modes_file_path, true);
         }
         if (modes_file) modes_file_open = 1;
         else ShowMessage(WithSystemReason("File for displacements (.mds) - open failed: " + modes_file_path, errno),
@@ -287,7 +324,11 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
 // the axes, even by a fraction of a thousandth of a degree, leaves small
 // elements that would make modes of species the structure does not have.
 // Told before the run frees or writes anything, so that the results of the
-// last run stay.
+// last run stay. The trigonal and hexagonal groups carry their functions
+// over whole: a turn whose cleared elements leave their operators short of
+// a group harms some structures and not others with the very same
+// operators, and is told by the count of the coordinates once the run has
+// the atoms.
 bool OperatorsFitTheAxes()
 {
     if (!BuiltByMonomials(TrigonalHexagonalGroup())) return true;
@@ -371,6 +412,7 @@ bool RunCalculation(std::string& listing_path)
 
     SetBusyState(1);
     calculation_halted = false;
+    calculation_refused = false;
     if (!conversion_mode) {
         progress_line1[0] = '\0';
         progress_line2[0] = '\0';
@@ -400,17 +442,15 @@ bool RunCalculation(std::string& listing_path)
             ShowMessage("File for displacements (.mds) - write failed: " + modes_file_path, "Error");
             ok = false;
         }
-        if (ok) results_valid = 1;
     }
+    // The modes file stays open for the result windows: it is put in its
+    // place open. A failed run leaves no modes file of its own beside the
+    // data file.
+    ok = PlacePendingResultFiles(ok, calculation_refused) && ok;
+    if (ok && !mode_record_positions.empty()) results_valid = 1;
     // A run that stopped or failed leaves nothing half made behind for the
-    // result windows: its arrays and its modes file go.
-    if (!ok) {
-        // Its modes file holds nothing of use: it goes too, not left empty
-        // beside the data file.
-        const bool modes_written = modes_file_open != 0;
-        FreeCalculationResults();
-        if (modes_written) std::remove(modes_file_path.c_str());
-    }
+    // result windows: its arrays go.
+    if (!ok) FreeCalculationResults();
     SetBusyState(0);
     return ok;
 }

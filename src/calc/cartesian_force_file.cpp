@@ -127,6 +127,7 @@ bool RefineCartesianScale()
     // that are not zero.
     if (freq_observation_count < 1 || !(freq_ratio_sum > 0.0)) {
         ShowMessage("No observed wavenumber matches a calculated one - cannot derive the scale factor", "Warning");
+        calculation_refused = true;
         return false;
     }
     ListDeviations("Start");

@@ -162,6 +162,7 @@ bool SetNrvsPointWeight()
     const int n = std::min(observed_abscissa_counts[config][kNrvsKind], static_cast<int>(x.size()));
     if (n < 1) {
         ShowMessage("No observed frequencies for average or orientations", "Message");
+        calculation_refused = true;
         return false;
     }
     int j = n - 1;
@@ -171,6 +172,7 @@ bool SetNrvsPointWeight()
         ShowMessage("The observed NRVS frequencies give no spacing to weigh the intensity deviations with - "
                     "cannot do least-squares",
                     "Warning");
+        calculation_refused = true;
         return false;
     }
     nrvs_point_weight = weight;

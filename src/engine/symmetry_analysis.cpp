@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "base/utilities.h"
+#include "run/calc_progress.h"
 #include "run/generated_atoms.h"
 #include "run/run_settings.h"
 #include "symmetry/state.h"
@@ -187,8 +188,9 @@ bool RunSymmetryAnalysis(const SymmetryAnalysisSettings& settings) {
                       "symmetry operator %d does not map the functions of species %.12s onto each other",
                       unfit_operator, unfit_species.c_str());
     }
-    const std::string text = SymmetryUnfitMessage(detail);
-    if (settings.listing.file) std::fprintf(settings.listing.file, "\n ** %s\n", text.c_str());
-    ShowError(text);
+    // The refused run keeps the listing of the last run: the message alone
+    // tells why.
+    ShowError(SymmetryUnfitMessage(detail));
+    calculation_refused = true;
     return false;
 }

@@ -11,6 +11,7 @@ char progress_line2[kProgressLineWidth];
 char progress_line3[kProgressLineWidth];
 CalculationProgress* progress_window = nullptr;
 bool calculation_halted = false;
+bool calculation_refused = false;
 
 namespace {
 constexpr int kEscapeKey = 27;

@@ -58,3 +58,9 @@ bool CheckCalculationHalt();
 // clears it).
 extern bool calculation_halted;
 
+// Set by a stage that refuses the run for what the model gives it (its
+// symmetry, its observed data), once the message is told, until the next
+// run starts (the driver clears it). The refused run leaves the listing and
+// the result files of the last run as they were.
+extern bool calculation_refused;
+

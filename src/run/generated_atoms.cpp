@@ -149,6 +149,17 @@ void RotateLattice(Mat m)
     }
 }
 
+// The Cartesian axes of the hexagonal frame of a trigonal or hexagonal
+// group on an orthogonal cell of edges a, b, c, turned by the
+// pre-calculation rotations: h turned, and h0 unturned.
+void HexagonalFrame(double a, double b, double c, Mat h0, Mat h)
+{
+    const Mat frame = {{0.8660254 * a, -0.5 * a, 0.0}, {0.0, b, 0.0}, {0.0, 0.0, c}};
+    Copy(frame, h0);
+    Copy(frame, h);
+    RotateLattice(h);
+}
+
 bool AnyRotation()
 {
     return pre_rotation_angles[0] != 0.0 || pre_rotation_angles[1] != 0.0 || pre_rotation_angles[2] != 0.0;
@@ -259,9 +270,8 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
         }
 
         if (hexagonal_axes) {
-            const Mat h0 = {{0.8660254 * cell_a, -0.5 * cell_a, 0.0}, {0.0, cell_b, 0.0}, {0.0, 0.0, cell_c}};
-            Copy(h0, h);
-            RotateLattice(h);
+            Mat h0;
+            HexagonalFrame(cell_a, cell_b, cell_c, h0, h);
             Invert(h0, h0_inverse);
             for (int s = 0; s < symop_count && s < kMaxSymops; ++s)
                 Conjugate(h0_inverse, symop_rotation[s].m, h0, hexagonal_symop_matrices[s]);
@@ -471,12 +481,18 @@ bool PlannedCartesianOperators(std::vector<std::array<std::array<double, 3>, 3>>
         // The cell as the generation takes it: a zero value stands for its default.
         const double a = cell_a != 0.0 ? cell_a : 1.0, b = cell_b != 0.0 ? cell_b : 1.0, c = cell_c != 0.0 ? cell_c : 1.0;
         const double right = 90.0 * deg_to_rad;
-        CellLatticeMatrix(a, b, c, cell_alpha != 0.0 ? cell_alpha : right, cell_beta != 0.0 ? cell_beta : right,
-                          cell_gamma != 0.0 ? cell_gamma : right, l);
+        if (CheckTrigonalAxes(false)) {
+            // The generation works such a group in its hexagonal frame.
+            Mat h0;
+            HexagonalFrame(a, b, c, h0, l);
+        } else {
+            CellLatticeMatrix(a, b, c, cell_alpha != 0.0 ? cell_alpha : right, cell_beta != 0.0 ? cell_beta : right,
+                              cell_gamma != 0.0 ? cell_gamma : right, l);
+            if (AnyRotation()) RotateLattice(l);
+        }
         for (const auto& row : l)
             for (double v : row)
                 if (!std::isfinite(v)) return false;
-        if (AnyRotation()) RotateLattice(l);
     }
     Mat l_inverse;
     if (!Invert(l, l_inverse)) return false;

@@ -82,7 +82,8 @@ int PrimaryAtomImage(int op, int atom);
 
 // The Cartesian matrices that a run of the model as it stands would give the
 // operator texts (in text order, without inverted copies) on the axes of
-// the turned cell, as the generation makes them: elements below 1e-5
+// the turned cell (the hexagonal frame of a trigonal or hexagonal group on
+// an orthogonal cell), as the generation makes them: elements below 1e-5
 // cleared. Read before the run touches anything; a text that does not parse
 // is passed over (the run tells of it). False when the cell gives no
 // lattice.

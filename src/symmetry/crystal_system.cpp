@@ -126,13 +126,13 @@ void SuggestSettingRotation() {
     }
 }
 
-int CheckTrigonalAxes() {
+int CheckTrigonalAxes(bool tell) {
     if (jsymop == 3) return 0;
     if (!Near(cell_gamma, 90.0 * DegToRad())) return 0;
     const int g = point_group_number;
     if (g < 5 || g > 27 || g % 2 == 0) return 0;
     if (no_translation_a == 0 || no_translation_b == 0) {
-        ShowError("Error: cannot have trig/hex symmetry with x and/or y translation and non-hexagonal axes");
+        if (tell) ShowError("Error: cannot have trig/hex symmetry with x and/or y translation and non-hexagonal axes");
         return 0;
     }
     return 1;

@@ -20,5 +20,6 @@ void SuggestSettingRotation();
 
 // 1 when a trigonal or hexagonal point group is used on an orthogonal cell
 // (gamma 90 degrees) of a structure periodic neither along x nor along y;
-// otherwise 0 (with an error for one periodic along x or y).
-int CheckTrigonalAxes();
+// otherwise 0 (with an error for one periodic along x or y, unless tell is
+// false).
+int CheckTrigonalAxes(bool tell = true);

@@ -426,10 +426,10 @@ TEST_F(DriverTest, AnExceptionInAStageFailsTheRunAndIsTold)
     }
 }
 
-// A result file that cannot be written to the end (here a full device in
-// its place) fails the run and says which file; the written-behind files
-// fail when they are closed or read back, after the writing has gone on
-// behind the run.
+// A result file that cannot be written to the end (here a full device
+// where the run writes it, beside its place) fails the run and says which
+// file; the written-behind files fail when they are closed or read back,
+// after the writing has gone on behind the run.
 TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
 {
     struct Case {
@@ -444,7 +444,7 @@ TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        const std::string full = dir.File(std::string("model") + c.extension);
+        const std::string full = dir.File(std::string("model") + c.extension + ".tmp~");
         std::remove(full.c_str());
         ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
         write_modes_text = write_spectrum_plot = 1;

@@ -392,7 +392,8 @@ TEST_F(WaterFromFile, WithoutMatchedObservationsNoFactorIsDerived)
     ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(truth_.a1_stretch, truth_.a1_bend, truth_.b2, 0)));
     ScaleRunOn(WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21));
     cartesian_scale_factor = 1.0;
-    Run(false);
+    const std::string last = WriteLastListing();
+    EXPECT_EQ(Run(false), last);
     EXPECT_TRUE(recorder.Saw("No observed wavenumber matches a calculated one - cannot derive the scale factor"))
         << recorder.All();
     EXPECT_EQ(cartesian_scale_factor, 1.0);

@@ -491,7 +491,9 @@ protected:
 TEST_F(NrvsSteppingTest, WithoutObservedFrequenciesNothingIsDone)
 {
     IronOxide(1.3);
+    const std::string last = WriteLastListing();
     const std::string listing = Run(false);
+    EXPECT_EQ(listing, last);
     ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
     EXPECT_EQ(recorder.entries[0].text, "No observed frequencies for average or orientations");
     EXPECT_EQ(recorder.entries[0].caption, "Message");
@@ -514,7 +516,8 @@ TEST_P(NrvsSpacingTest, NoSpacingStopsBeforeTheFit)
 {
     IronOxide(1.3);
     Observe(GetParam().x, [](double) { return 0.001; });
-    const std::string listing = Run(false);
+    const std::string last = WriteLastListing();
+    EXPECT_EQ(Run(false), last);
     ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
     EXPECT_EQ(recorder.entries[0].text.find("The observed NRVS frequencies give no spacing"), 0u) << recorder.All();
     EXPECT_EQ(recorder.entries[0].caption, "Warning");

@@ -10,6 +10,9 @@
 #include "document/data_file.h"
 #include "document/model_reset.h"
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 // C2v as a symmetry file stored in the model: the four operators, the
@@ -24,6 +27,15 @@ const char* const kC2vFileBlock =
     " A2 1 1 1\n 0 0 0 0 0 1\n 1 1 0\n 1.0\n"
     " B1 1 1 1\n 1 0 0 0 1 0\n 1 0 0\n 1.0\n"
     " B2 1 1 1\n 0 1 0 1 0 0\n 0 1 0\n 1.0\n";
+
+// The same with species B1 leaving out its rigid rotation Ry.
+std::string WithoutRotationY()
+{
+    std::string block = kC2vFileBlock;
+    const std::string b1 = " B1 1 1 1\n 1 0 0 0 1 0\n";
+    block.replace(block.find(b1), b1.size(), " B1 1 1 1\n 1 0 0 0 0 0\n");
+    return block;
+}
 
 class SymmetryFrameTest : public CalcTest {
 protected:
@@ -46,6 +58,7 @@ protected:
         recorder.Clear();
         EXPECT_TRUE(ReadDataFile(path)) << recorder.All();
         for (int axis = 0; axis < 3; ++axis) pre_rotation_angles[axis] = angles[axis];
+        if (every_file_) write_modes_text = write_spectrum_plot = 1;
         current_file_path = path;
         program_folder = dir.path();
         std::string listing_path;
@@ -53,6 +66,9 @@ protected:
         listing = hand::ReadText(listing_path);
         return ok;
     }
+    // The runs write the motion file and the spectrum plot, and the modes
+    // file beside the data file.
+    bool every_file_ = false;
 };
 
 struct Turn {
@@ -96,7 +112,8 @@ TEST_F(SymmetryFrameTest, TurnsThatKeepTheAxesCalculateAsBefore)
 // species functions are carried over axis by axis, and the run is refused
 // before it starts, writing nothing. The operators of a symmetry file do
 // not turn with the cell at all: turned, the cell no longer has them, which
-// the run finds out once it has the atoms.
+// the run finds out once it has the atoms; refused then, it writes nothing
+// either.
 TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
 {
     struct Case {
@@ -124,12 +141,9 @@ TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         EXPECT_EQ(recorder.entries[0].text, text);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
-        if (c.before_the_run)
-            EXPECT_TRUE(listing.empty()) << listing;
-        else
-            EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
-        // No modes were calculated from those coordinates.
-        EXPECT_EQ(listing.find("####"), std::string::npos);
+        // Before or after it started, the refused run leaves no listing of
+        // its own, and no modes.
+        EXPECT_TRUE(listing.empty()) << listing;
     }
 }
 
@@ -138,18 +152,50 @@ TEST_F(SymmetryFrameTest, TurnsAwayFromTheAxesStopTheRunWithAMessage)
 // must share out exactly the vibrations of the structure.
 TEST_F(SymmetryFrameTest, SpeciesThatKeepARigidMotionStopTheRun)
 {
-    std::string block = kC2vFileBlock;
-    const std::string b1 = " B1 1 1 1\n 1 0 0 0 1 0\n";
-    block.replace(block.find(b1), b1.size(), " B1 1 1 1\n 1 0 0 0 0 0\n");
     const double unturned[3] = {0, 0, 0};
     std::string listing;
-    EXPECT_FALSE(CalculateWater(unturned, listing, true, block));
+    EXPECT_FALSE(CalculateWater(unturned, listing, true, WithoutRotationY()));
     const std::string text = "Symmetry coordinates do not fit the structure (4 found for 3 vibrations) - check the "
                              "symmetry and the pre-calculation rotations";
     EXPECT_EQ(recorder.All(), "[Error] " + text + "\n");
-    EXPECT_NE(listing.find("\n ** " + text + "\n"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("####"), std::string::npos);
+    EXPECT_TRUE(listing.empty()) << listing;
     EXPECT_EQ(results_valid, 0);
+}
+
+// Refused once it has started (for the species above), a run leaves the
+// listing, the modes file, the motion file and the spectrum plot of the
+// last run as they were, and no file of its own beside them.
+TEST_F(SymmetryFrameTest, ARunRefusedOnceStartedLeavesTheFilesOfTheLastRun)
+{
+    every_file_ = true;
+    const double unturned[3] = {0, 0, 0};
+    std::string listing;
+    ASSERT_TRUE(CalculateWater(unturned, listing)) << recorder.All();
+    const auto folder = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files[entry.path().filename().string()] = hand::ReadText(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> before = folder();
+    for (const char* name : {"water.qnd", "water.mds", "water.mot", "water.spc"}) {
+        ASSERT_EQ(before.count(name), 1u) << name;
+        EXPECT_FALSE(before.at(name).empty()) << name;
+    }
+
+    EXPECT_FALSE(CalculateWater(unturned, listing, true, WithoutRotationY()));
+    EXPECT_EQ(recorder.All(), "[Error] Symmetry coordinates do not fit the structure (4 found for 3 vibrations) - "
+                              "check the symmetry and the pre-calculation rotations\n");
+    FreeCalculationResults();
+    // The data file was written anew with its symmetry file: the same
+    // folder otherwise, byte for byte.
+    std::map<std::string, std::string> after = folder();
+    after.erase("water.qnr");
+    std::map<std::string, std::string> expected = before;
+    expected.erase("water.qnr");
+    expected.erase("QLTSCR");
+    after.erase("QLTSCR");
+    EXPECT_EQ(after, expected);
 }
 
 }  // namespace

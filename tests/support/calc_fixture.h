@@ -5,6 +5,7 @@
 
 #include "base/app_globals.h"
 #include "base/program_identity.h"
+#include "base/utilities.h"
 #include "calc/calculation_driver.h"
 #include "calc/plain_calculation.h"
 #include "calc/symmetry_pass.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +127,21 @@ protected:
     }
 
     static bool NoLocation() { return true; }
+    // Puts a listing of a last run beside the data file, as a run refused
+    // once started must leave it; returns its bytes.
+    static std::string WriteLastListing()
+    {
+        std::string path = current_file_path;
+        path = ReplaceFileExtension(path, ".qnd");
+        const std::string bytes = "Listing of the last run\n";
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr) << path;
+        if (file) {
+            std::fputs(bytes.c_str(), file);
+            std::fclose(file);
+        }
+        return bytes;
+    }
     static void SetCell(double a, double b, double c, double alpha, double beta, double gamma)
     {
         cell_a = a;
