@@ -328,11 +328,13 @@ protected:
         // The manager's frame of a maximised window changes after the state.
         WaitFor([] { return false; }, 300, PumpEvents);
     }
-    // The stored sizes of the atoms and spectra windows and their states.
+    // The stored places and sizes of the atoms and spectra windows and
+    // their states.
     static std::vector<int> StoredSizes()
     {
-        return {window_geometry[0][2], window_geometry[0][3], window_geometry[0][4],
-                window_geometry[2][2], window_geometry[2][3], window_geometry[2][4]};
+        std::vector<int> records(window_geometry[0], window_geometry[0] + 5);
+        records.insert(records.end(), window_geometry[2], window_geometry[2] + 5);
+        return records;
     }
 };
 
@@ -350,7 +352,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
     ASSERT_NO_FATAL_FAILURE(Calculate());
     ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
     const std::vector<int> normal = StoredSizes();
-    ASSERT_EQ(normal[2] + normal[5], 0);
+    ASSERT_EQ(normal[4] + normal[9], 0);
     ASSERT_NO_FATAL_FAILURE(Calculate());
     const std::vector<wxRect> first = ResultFrames();
     for (int round = 0; round < 3; ++round) {
@@ -360,7 +362,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
         }
         ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
         std::vector<int> replaced = normal;
-        replaced[2] = replaced[5] = maximised ? 1 : 0;
+        replaced[4] = replaced[9] = maximised ? 1 : 0;
         EXPECT_EQ(StoredSizes(), replaced);
         for (int calculate = 0; calculate < 2; ++calculate) {
             ASSERT_NO_FATAL_FAILURE(Calculate());
@@ -369,14 +371,9 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
                 EXPECT_TRUE(spec_frame->IsMaximized());
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
             }
-            // Where the manager puts a window it restores is its own
-            // choice; the size is the program's.
-            const auto kept = [maximised](const wxRect& r) {
-                return maximised ? std::vector<int>{r.width, r.height} : Numbers(r);
-            };
             const std::vector<wxRect> now = ResultFrames();
-            EXPECT_EQ(kept(now[0]), kept(first[0])) << "atoms window, Calculate " << calculate + 1;
-            EXPECT_EQ(kept(now[1]), kept(first[1])) << "spectra window, Calculate " << calculate + 1;
+            EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
+            EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
             }
@@ -388,11 +385,11 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
     }
     ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
     std::vector<int> quit = normal;
-    quit[2] = quit[5] = maximised ? 1 : 0;
+    quit[4] = quit[9] = maximised ? 1 : 0;
     EXPECT_EQ(StoredSizes(), quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Maximised" : "AsPlaced");
                          });
