@@ -9,6 +9,7 @@
 #include "app/init_frame.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "platform/window_placement.h"
 #include "run/calc_settings.h"
 #include "spectra/window/spectra_frame.h"
 #include "support/saved_globals.h"
@@ -180,6 +181,56 @@ TEST_F(ManagedWindowPlacement, EveryWindowOfACalculationCanBeSeen)
                 << windows[later].name << " at " << ::testing::PrintToString(Numbers(frames[later].outer))
                 << " over " << windows[earlier].name << " at "
                 << ::testing::PrintToString(Numbers(frames[earlier].outer));
+}
+
+// The user moves the atoms window over the Control window's title bar and
+// leaves the program: at the next start Calculate opens the atoms window
+// there again, over the title bar (only a place the program chooses is
+// moved off the title bars of the others). The window manager frames it
+// round the place the program gives: the frame may lie its own edges
+// away from where it was left.
+TEST_F(ManagedWindowPlacement, APlaceTheUserChoseComesBackOverATitleBar)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const ManagedFrame control = FrameOnTheDisplay(FramedWindow(main_frame));
+    const std::string atoms = FramedWindow(atoms_frame);
+    ASSERT_FALSE(atoms.empty());
+    // Over the middle of the Control window's title bar, as the user drags
+    // it there.
+    const wxPoint over(control.outer.x + control.outer.width / 3, control.outer.y + control.title_height / 2);
+    Output("xdotool windowmove --sync " + atoms + " " + std::to_string(over.x) + " " + std::to_string(over.y) +
+           " 2>/dev/null");
+    // Until the program knows where the manager put it, and it stays.
+    wxRect left_at;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const wxRect shown = FrameOnTheDisplay(atoms).outer;
+            const bool settled = shown == left_at && atoms_frame->GetRect() == shown;
+            left_at = shown;
+            WaitFor([] { return false; }, 200, PumpEvents);
+            return settled;
+        },
+        10000, PumpEvents));
+    ASSERT_TRUE(left_at.Intersects(TitleBar(control))) << ::testing::PrintToString(Numbers(left_at));
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const ManagedFrame control_again = FrameOnTheDisplay(FramedWindow(main_frame));
+    const ManagedFrame atoms_again = FrameOnTheDisplay(FramedWindow(atoms_frame));
+    ASSERT_EQ(Numbers(control_again.outer), Numbers(control.outer)) << "the Control window moved";
+    SaveWholeScreen("placement_over_a_title_bar");
+    EXPECT_TRUE(atoms_again.outer.Intersects(TitleBar(control_again)))
+        << ::testing::PrintToString(Numbers(atoms_again.outer));
+    const wxPoint off = atoms_again.outer.GetPosition() - left_at.GetPosition();
+    EXPECT_LE(std::abs(off.x), atoms_again.outer.width - atoms_frame->GetClientSize().x)
+        << ::testing::PrintToString(Numbers(atoms_again.outer)) << " left at "
+        << ::testing::PrintToString(Numbers(left_at));
+    EXPECT_LE(std::abs(off.y), atoms_again.title_height)
+        << ::testing::PrintToString(Numbers(atoms_again.outer)) << " left at "
+        << ::testing::PrintToString(Numbers(left_at));
 }
 
 // Three starts of the program with one configuration, each with Calculate
@@ -379,14 +430,18 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
             }
         }
     }
-    // Quitting with the windows maximised stores their restored sizes too.
+    // Quitting with the windows maximised stores their restored sizes too:
+    // by what every way out of the program stores (File > Exit, a signal),
+    // and by the Control window's close.
     if (maximised) {
         ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
     }
-    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
     std::vector<int> quit = normal;
     quit[4] = quit[9] = maximised ? 1 : 0;
-    EXPECT_EQ(StoredSizes(), quit);
+    StoreEveryWindowPlacement();
+    EXPECT_EQ(StoredSizes(), quit) << "stored at the program's end";
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    EXPECT_EQ(StoredSizes(), quit) << "stored as the Control window closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
