@@ -41,6 +41,7 @@ struct Tracked {
     NormalPlacement at_maximise;
     bool seen_maximised = false;
     bool opens_maximised = false;
+    bool shown_once = false;
     std::unique_ptr<wxTimer> settle;
 };
 
@@ -74,10 +75,12 @@ NormalPlacement FromRect(const wxRect& r)
 
 bool IsNormal(wxTopLevelWindow* w) { return !w->IsMaximized() && !w->IsIconized() && !w->IsFullScreen(); }
 
-// Whether the window's rectangle now may be noted as its normal one.
+// Whether the window's rectangle now may be noted as its normal one: not
+// before it is first shown (until then it has the toolkit's guess of its
+// menu bar and frame); hidden as it closes, it has its own still.
 bool MayNote(wxTopLevelWindow* window, const Tracked& tracked)
 {
-    if (!window->IsShown() || !IsNormal(window) || tracked.opens_maximised)
+    if (!(window->IsShown() || tracked.shown_once) || !IsNormal(window) || tracked.opens_maximised)
         return false;
     return !(tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect())));
 }
@@ -110,6 +113,7 @@ void WindowMoved(wxTopLevelWindow* window)
     if (it == Placements().end())
         return;
     Tracked& tracked = it->second;
+    tracked.shown_once = tracked.shown_once || window->IsShown();
     if (!IsNormal(window)) {
         tracked.seen_maximised = tracked.seen_maximised || window->IsMaximized();
         if (tracked.settle)
@@ -142,6 +146,7 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
     if (!window)
         return;
     Tracked& tracked = Placements()[window];
+    tracked.shown_once = tracked.shown_once || window->IsShown();
     if (!tracked.known && window->IsShown() && IsNormal(window))
         NoteNow(window, tracked);
     if (store)
