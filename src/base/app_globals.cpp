@@ -73,10 +73,9 @@ bool IsFreshWindowGeometry(const int* geometry)
 
 WindowRect ClampWindowGeometry(const int* geometry, int default_width, int default_height)
 {
-    auto place = [](int v) { return v < 0 ? 0 : (v > 1000 ? 20 : v); };
     WindowRect r;
-    r.x = place(geometry[0]);
-    r.y = place(geometry[1]);
+    r.x = geometry[0];
+    r.y = geometry[1];
     r.width = (geometry[2] < 100 || geometry[2] > 4000) ? default_width : geometry[2];
     r.height = (geometry[3] < 100 || geometry[3] > 4000) ? default_height : geometry[3];
     return r;

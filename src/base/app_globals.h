@@ -61,9 +61,12 @@ struct WindowRect {
 };
 
 // The corrected rectangle of a geometry record (the record is not changed):
-// x or y below 0 becomes 0, above 1000 becomes 20; a width below 100 or above
-// 4000 becomes default_width, a height below 100 or above 4000 default_height
-// (400 and 300 for the frames, 500 and 400 for text windows).
+// a width below 100 or above 4000 becomes default_width, a height below 100
+// or above 4000 default_height (400 and 300 for the frames, 500 and 400 for
+// text windows). The place is kept as it was stored, beyond 1000 too (the
+// right or lower part of a large screen): only the display knows whether a
+// window there would be on the screen, and the window pulls itself just
+// inside the work area where it would not be (GrowAndKeepInWorkArea).
 WindowRect ClampWindowGeometry(const int* geometry, int default_width = 400, int default_height = 300);
 
 // ---------------------------------------------------------------------------

@@ -51,6 +51,18 @@ wxSize WindowManagerFrameExtent(wxTopLevelWindow* window);
 // whether or not the toolkit knows the frame's size yet.
 void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored);
 
-// Records rect as the window's normal rectangle when it is neither
-// maximised nor iconised (what the event handlers do; also for tests).
+// Opens window, about to be shown from a record of a maximised window
+// (stored, as StoreNormalPlacement stored it), maximised: until the user
+// restores it, its normal rectangle is the record's, so that the record
+// stays as it was however often the window is replaced or the program
+// ends while it is maximised.
+void OpenMaximised(wxTopLevelWindow* window, const wxRect& stored);
+
+// Whether the window is maximised, or opens so (OpenMaximised): what its
+// record's maximised flag stores.
+bool StoredMaximised(wxTopLevelWindow* window);
+
+// Records the window's rectangle now as its normal one when it is shown
+// and neither maximised nor iconised (the event handlers do so once the
+// window has kept a rectangle a moment; also for tests).
 void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised);

@@ -3,28 +3,46 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <map>
 #include <vector>
 
 namespace {
 
-// The last normal rectangle and the one before it. GTK may report the
-// size of a maximised window before it reports the maximised state, or
-// after it: the maximise event keeps both rectangles as they were then,
-// and while the window still has the first of them it is the maximised
-// one, and the one before is normal. A normal rectangle noted later ends
-// that.
+// A normal rectangle as it was noted, with the size of the window without
+// the window manager's frame then (the frame of a maximised window has
+// other edges, and the toolkit learns of them late).
+struct Noted {
+    NormalPlacement rect;
+    wxSize inner;
+};
+
+// How long a shown window keeps a rectangle before it is taken as its
+// normal one: GTK may report the size of a maximised window before the
+// maximised state, and a restored one with the maximised size first.
+constexpr int kSettleMs = 150;
+
+// The last normal rectangle of a window. Only a shown window that is
+// neither maximised, iconised nor full-screen, and has kept its rectangle
+// a moment, notes one; the maximise event drops a note pending then, and
+// while the window still has the rectangle it had at the maximise that
+// rectangle is the maximised one. A window opened from a maximised record
+// keeps that record as its normal one until it is restored.
 struct Tracked {
-    NormalPlacement current;
-    NormalPlacement previous;
+    bool known = false;
+    Noted normal;
     bool maximising = false;
     NormalPlacement at_maximise;
-    NormalPlacement before_maximise;
+    bool seen_maximised = false;
+    bool opens_maximised = false;
+    bool shown_once = false;
+    std::unique_ptr<wxTimer> settle;
 };
 
 std::map<wxTopLevelWindow*, Tracked>& Placements()
@@ -57,44 +75,98 @@ NormalPlacement FromRect(const wxRect& r)
 
 bool IsNormal(wxTopLevelWindow* w) { return !w->IsMaximized() && !w->IsIconized() && !w->IsFullScreen(); }
 
+// Whether the window's rectangle now may be noted as its normal one: not
+// before it is first shown (until then it has the toolkit's guess of its
+// menu bar and frame); hidden as it closes, it has its own still.
+bool MayNote(wxTopLevelWindow* window, const Tracked& tracked)
+{
+    if (!(window->IsShown() || tracked.shown_once) || !IsNormal(window) || tracked.opens_maximised)
+        return false;
+    return !(tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect())));
+}
+
+void NoteNow(wxTopLevelWindow* window, Tracked& tracked)
+{
+    tracked.normal = Noted{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
+    tracked.known = true;
+    tracked.maximising = false;
+}
+
+class SettleTimer : public wxTimer {
+public:
+    explicit SettleTimer(wxTopLevelWindow* window) : window_(window) {}
+    void Notify() override
+    {
+        auto it = Placements().find(window_);
+        if (it != Placements().end() && MayNote(window_, it->second))
+            NoteNow(window_, it->second);
+    }
+
+private:
+    wxTopLevelWindow* window_;
+};
+
+// A move or size of the window: noted once it has settled.
+void WindowMoved(wxTopLevelWindow* window)
+{
+    auto it = Placements().find(window);
+    if (it == Placements().end())
+        return;
+    Tracked& tracked = it->second;
+    tracked.shown_once = tracked.shown_once || window->IsShown();
+    if (!IsNormal(window)) {
+        tracked.seen_maximised = tracked.seen_maximised || window->IsMaximized();
+        if (tracked.settle)
+            tracked.settle->Stop();
+        return;
+    }
+    // Restored from the maximised state it opened in: its own rectangles
+    // from now on.
+    if (tracked.opens_maximised && tracked.seen_maximised && window->IsShown())
+        tracked.opens_maximised = false;
+    if (!tracked.settle)
+        tracked.settle = std::make_unique<SettleTimer>(window);
+    tracked.settle->StartOnce(kSettleMs);
+}
+
 } // namespace
 
 void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
 {
-    if (maximised_or_iconised)
+    if (maximised_or_iconised || !window->IsShown())
         return;
-    NormalPlacement now = FromRect(window->GetRect());
-    auto it = Placements().find(window);
-    if (it == Placements().end()) {
-        Tracked tracked;
-        tracked.current = tracked.previous = now;
-        Placements()[window] = tracked;
-    } else if (!Same(it->second.current, now)) {
-        it->second.previous = it->second.current;
-        it->second.current = now;
-        it->second.maximising = false;
-    }
+    Tracked& tracked = Placements()[window];
+    if (tracked.settle)
+        tracked.settle->Stop();
+    NoteNow(window, tracked);
 }
 
 void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
 {
     if (!window)
         return;
-    NoteWindowPlacement(window, !IsNormal(window));
+    Tracked& tracked = Placements()[window];
+    tracked.shown_once = tracked.shown_once || window->IsShown();
+    if (!tracked.known && window->IsShown() && IsNormal(window))
+        NoteNow(window, tracked);
     if (store)
         Stores()[window] = std::move(store);
-    auto note = [window](wxEvent& event) {
-        NoteWindowPlacement(window, !IsNormal(window));
+    auto moved = [window](wxEvent& event) {
+        WindowMoved(window);
         event.Skip();
     };
-    window->Bind(wxEVT_SIZE, [note](wxSizeEvent& e) { note(e); });
-    window->Bind(wxEVT_MOVE, [note](wxMoveEvent& e) { note(e); });
+    window->Bind(wxEVT_SIZE, [moved](wxSizeEvent& e) { moved(e); });
+    window->Bind(wxEVT_MOVE, [moved](wxMoveEvent& e) { moved(e); });
+    window->Bind(wxEVT_SHOW, [moved](wxShowEvent& e) { moved(e); });
     window->Bind(wxEVT_MAXIMIZE, [window](wxMaximizeEvent& e) {
         auto it = Placements().find(window);
         if (it != Placements().end()) {
-            it->second.maximising = true;
-            it->second.at_maximise = it->second.current;
-            it->second.before_maximise = it->second.previous;
+            Tracked& tracked = it->second;
+            if (tracked.settle)
+                tracked.settle->Stop();
+            tracked.maximising = true;
+            tracked.seen_maximised = true;
+            tracked.at_maximise = FromRect(window->GetRect());
         }
         e.Skip();
     });
@@ -107,6 +179,18 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
     });
 }
 
+void OpenMaximised(wxTopLevelWindow* window, const wxRect& stored)
+{
+    Tracked& tracked = Placements()[window];
+    if (tracked.settle)
+        tracked.settle->Stop();
+    tracked.normal = Noted{FromRect(stored), stored.GetSize()};
+    tracked.known = true;
+    tracked.opens_maximised = true;
+    tracked.seen_maximised = false;
+    window->Maximize(true);
+}
+
 void StoreEveryWindowPlacement()
 {
     std::vector<std::function<void()>> stores;
@@ -116,24 +200,42 @@ void StoreEveryWindowPlacement()
         store();
 }
 
-bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
+namespace {
+
+// The normal rectangle of window and its size without the manager's frame
+// then; false when there is none.
+bool NormalPlacementNoted(wxTopLevelWindow* window, Noted& noted)
 {
     if (!window)
         return false;
     auto it = Placements().find(window);
-    if (it != Placements().end()) {
-        const Tracked& tracked = it->second;
-        // The rectangle noted before the maximised state, which the window
-        // still has, was the maximised one.
-        placement = tracked.maximising && Same(tracked.at_maximise, FromRect(window->GetRect()))
-                        ? tracked.before_maximise
-                        : tracked.current;
+    if (it != Placements().end() && it->second.known) {
+        noted = it->second.normal;
         return true;
     }
-    if (!IsNormal(window))
+    if (!window->IsShown() || !IsNormal(window))
         return false;
-    placement = FromRect(window->GetRect());
+    noted = Noted{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
     return true;
+}
+
+} // namespace
+
+bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement)
+{
+    Noted noted;
+    if (!NormalPlacementNoted(window, noted))
+        return false;
+    placement = noted.rect;
+    return true;
+}
+
+bool StoredMaximised(wxTopLevelWindow* window)
+{
+    if (window->IsMaximized())
+        return true;
+    auto it = Placements().find(window);
+    return it != Placements().end() && it->second.opens_maximised;
 }
 
 wxSize WindowManagerFrameExtent(wxTopLevelWindow* window)
@@ -158,20 +260,26 @@ void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored)
 
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
 {
-    // A normal window's rectangle now is its normal one, whatever its last
-    // events told (the last of a restore may come with the maximised size).
-    if (window && Placements().count(window) && IsNormal(window))
-        NoteWindowPlacement(window, false);
-    NormalPlacement placement;
-    if (!GetNormalPlacement(window, placement))
+    // A shown normal window's rectangle now is its normal one, whatever
+    // has settled yet.
+    if (window) {
+        auto it = Placements().find(window);
+        if (it != Placements().end() && MayNote(window, it->second)) {
+            if (it->second.settle)
+                it->second.settle->Stop();
+            NoteNow(window, it->second);
+        }
+    }
+    Noted noted;
+    if (!NormalPlacementNoted(window, noted))
         return false;
-    // The size without the window manager's frame: a window is given its
-    // stored size before it is framed, and the frame comes round it.
-    const wxSize frame = WindowManagerFrameExtent(window);
-    geometry[0] = placement.left;
-    geometry[1] = placement.top;
-    geometry[2] = placement.right - placement.left - frame.x;
-    geometry[3] = placement.bottom - placement.top - frame.y;
+    // The size without the window manager's frame as it was then: a
+    // window is given its stored size before it is framed, and the frame
+    // comes round it.
+    geometry[0] = noted.rect.left;
+    geometry[1] = noted.rect.top;
+    geometry[2] = noted.inner.x;
+    geometry[3] = noted.inner.y;
     geometry[4] = 0;
     return true;
 }

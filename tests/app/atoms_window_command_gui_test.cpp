@@ -10,6 +10,7 @@
 #include "run/calc_settings.h"
 #include "run/results.h"
 #include "support/modal_script.h"
+#include "support/scoped_work_area.h"
 #include "support/wait_for.h"
 #include "view/atoms_window.h"
 #include "view/window/atoms_frame.h"
@@ -81,6 +82,10 @@ protected:
 
 TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
 {
+    // On a 1600 x 1100 screen, stored left of it and far below it: it opens
+    // pulled just inside.
+    const wxRect screen(0, 0, 1600, 1100);
+    ScopedWorkArea area(screen);
     // The Control and output windows out of the way: over their title
     // bars the atoms window would open elsewhere.
     main_frame->Move(700, 300);
@@ -95,7 +100,7 @@ TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
     EXPECT_EQ(windows[0], atoms_frame);
     EXPECT_EQ(atoms_frame->GetTitle(), "Queltan Atoms Window");
     EXPECT_TRUE(atoms_frame->IsShown());
-    EXPECT_EQ(atoms_frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(atoms_frame->GetPosition(), wxPoint(0, screen.GetBottom() + 1 - atoms_frame->GetSize().y));
     // The corrected default size, grown until the whole control bar shows.
     EXPECT_EQ(atoms_frame->GetSize().x, 400);
     EXPECT_GE(atoms_frame->GetSize().y, 300);
@@ -138,6 +143,54 @@ TEST_F(AtomsWindowCommands, CalculateOpensOneWindowAtItsCorrectedPlace)
     EXPECT_EQ(atoms_frame, nullptr);
     EXPECT_EQ(std::vector<int>(window_geometry[0], window_geometry[0] + 5), (std::vector<int>{70, 80, 610, 750, 0}));
 }
+
+// The atoms window left by the user at a place of a screen (its record
+// holds it) opens there again at the next Calculate, in the far part of a
+// large screen too; where the screen is now smaller and the place is off
+// it, the window opens just inside the screen, at the edges it would have
+// run over.
+namespace {
+
+struct LeftPlace {
+    const char* name;
+    wxRect screen;
+    wxRect left_at;     // a size that holds the whole control bar
+    wxPoint opens_at;   // -1: at the screen's right or lower edge
+};
+void PrintTo(const LeftPlace& p, std::ostream* out) { *out << p.name; }
+
+class AtomsWindowLeft : public AtomsWindowCommands, public ::testing::WithParamInterface<LeftPlace> {};
+
+} // namespace
+
+TEST_P(AtomsWindowLeft, OpensWhereItWasLeftWhileThatIsOnTheScreen)
+{
+    const LeftPlace& p = GetParam();
+    ScopedWorkArea area(p.screen);
+    main_frame->Move(0, 0);
+    const int geometry[5] = {p.left_at.x, p.left_at.y, p.left_at.width, p.left_at.height, 0};
+    std::copy(geometry, geometry + 5, window_geometry[0]);
+    Calculate();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_NE(atoms_frame, nullptr);
+    const wxRect r = atoms_frame->GetRect();
+    ASSERT_EQ(r.GetSize(), p.left_at.GetSize()) << "a size that holds the control bar stands as stored";
+    const wxPoint expected(p.opens_at.x < 0 ? p.screen.GetRight() + 1 - r.width : p.opens_at.x,
+                           p.opens_at.y < 0 ? p.screen.GetBottom() + 1 - r.height : p.opens_at.y);
+    EXPECT_EQ(r.GetPosition(), expected);
+    EXPECT_TRUE(p.screen.Contains(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AtomsWindowLeft,
+    ::testing::Values(
+        LeftPlace{"FarCornerOfALargeScreen", wxRect(0, 0, 1600, 1100), wxRect(1050, 390, 520, 700), {1050, 390}},
+        LeftPlace{"PartlyBelowALargeScreen", wxRect(0, 0, 1600, 1100), wxRect(1050, 740, 500, 700), {1050, -1}},
+        LeftPlace{"FarCornerOnASmallScreen", wxRect(0, 0, 1024, 600), wxRect(1050, 740, 500, 340), {-1, -1}},
+        LeftPlace{"PartlyOffASmallScreen", wxRect(0, 0, 1024, 600), wxRect(700, 100, 500, 340), {-1, 100}},
+        LeftPlace{"WhollyOnASmallScreen", wxRect(0, 0, 1024, 600), wxRect(500, 250, 500, 340), {500, 250}},
+        LeftPlace{"LeftOfAndAboveTheScreen", wxRect(0, 0, 1024, 600), wxRect(-200, -50, 500, 340), {0, 0}}),
+    [](const ::testing::TestParamInfo<LeftPlace>& info) { return std::string(info.param.name); });
 
 TEST_F(AtomsWindowCommands, AFailedRunOpensNone)
 {

@@ -210,11 +210,12 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(main_frame->output_window->GetTitle(), "Queltan Output");
     EXPECT_EQ(progress_window, nullptr);
 
-    // The result windows, at the corrected geometry.
+    // The result windows, at the stored place with the size corrected (the
+    // window itself keeps to the screen).
     ASSERT_NE(atoms_frame, nullptr);
     EXPECT_EQ(atoms_made.title, "Queltan Atoms Window");
-    EXPECT_EQ(atoms_made.rect.x, 0);
-    EXPECT_EQ(atoms_made.rect.y, 20);
+    EXPECT_EQ(atoms_made.rect.x, -5);
+    EXPECT_EQ(atoms_made.rect.y, 2000);
     EXPECT_EQ(atoms_made.rect.width, 400);
     EXPECT_EQ(atoms_made.rect.height, 300);
     ASSERT_NE(spec_frame, nullptr);   // the sample switches the spectra window on

@@ -17,6 +17,7 @@
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/scoped_variable.h"
+#include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -169,9 +170,12 @@ TEST_F(ProgramRun, StartWindowTitleChoiceAndPicture)
 
 TEST_F(ProgramRun, StoredGeometryIsCorrectedBeforeUse)
 {
+    // Stored left of a 1600 x 1100 screen and below it: pulled just inside.
+    const wxRect screen(0, 0, 1600, 1100);
+    ScopedWorkArea area(screen);
     dir_.Write("queltan.conf", "[scrptr]\nbeginningscrptr=present\nline15=-5 2000 50 5000 0\n");
     Start();
-    EXPECT_EQ(init_frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(init_frame->GetPosition(), wxPoint(0, screen.GetBottom() + 1 - init_frame->GetSize().y));
     // At least the default size, grown to hold the start window.
     EXPECT_GE(init_frame->GetSize().x, 400);
     EXPECT_GE(init_frame->GetSize().y, 300);

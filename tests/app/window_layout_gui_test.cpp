@@ -404,19 +404,23 @@ public:
 
     // The dialog titled title that the atoms window's command id (a menu
     // item or a button of its control bar) opens.
-    void ExamineAtomsWindowDialog(int id, bool button, const std::string& title)
+    // The dialog titled title that the command id of the atoms window (or
+    // of the spectra window), its button or its menu item, opens.
+    void ExamineResultWindowDialog(bool spectra, int id, bool button, const std::string& title)
     {
         ASSERT_NO_FATAL_FAILURE(CalculateCrystal());
+        wxFrame* window = spectra ? spec_frame : atoms_frame;
+        ASSERT_NE(window, nullptr);
         ModalScript script(&recorder_);
         script.On(title, [this](wxDialog& d) { Examine(&d); });
         for (const auto& [step, act] : after_ok_)
             script.On(step, act);
         if (button) {
-            ClickButton(atoms_frame, id);
+            ClickButton(window, id);
         } else {
             wxCommandEvent event(wxEVT_MENU, id);
-            event.SetEventObject(atoms_frame);
-            atoms_frame->GetEventHandler()->ProcessEvent(event);
+            event.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(event);
         }
         PumpEvents();
     }
@@ -470,7 +474,13 @@ LayoutCase Dialog(const char* name, int id, const std::string& title, Path path 
 // A case of a dialog of the atoms window.
 LayoutCase AtomsWindowDialog(const char* name, int id, bool button, const std::string& title)
 {
-    return {name, [=](LayoutFixture& f) { f.ExamineAtomsWindowDialog(id, button, title); }};
+    return {name, [=](LayoutFixture& f) { f.ExamineResultWindowDialog(false, id, button, title); }};
+}
+
+// A case of a dialog of the spectra window's menus.
+LayoutCase SpectraWindowDialog(const char* name, int id, const std::string& title)
+{
+    return {name, [=](LayoutFixture& f) { f.ExamineResultWindowDialog(true, id, false, title); }};
 }
 
 // The water sample's symmetry is a point group: its dialog comes first,
@@ -543,6 +553,9 @@ const LayoutCase kDialogCases[] = {
     AtomsWindowDialog("AlignFaceOrVector", AtFrame::ID_ALIGN, false, "Align Face or Vector"),
     AtomsWindowDialog("CurrentOrientation", AtFrame::ID_CURRENT_ORIENTATION, false, "Current Orientation"),
     AtomsWindowDialog("ContinuousRotation", AtFrame::ID_CONTINUOUS_ROTATION, false, "Continuous Rotation"),
+    // The spectra window's Settings > Spectra Parameters..., over the spectra
+    // window (the main window's item has the same number).
+    SpectraWindowDialog("SpectraWindowParameters", ID_SPECTRA_PARAMETERS, "Spectra Plotting Parameters"),
     AtomsWindowDialog("SaveGraphicsWindow", AtFrame::ID_SAVE_SCREEN, false, "Save Graphics Window"),
     // Input.
     Dialog("TitleAxes", ID_TITLE_AXES, "Title/Axes"),

@@ -27,8 +27,9 @@ const wxRect kArea(0, 30, 1024, 700);
 
 std::vector<int> Numbers(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// The stored places and sizes the clamp of the stored records lets
-// through.
+// The stored places and sizes that the correction of the stored records
+// lets through (it keeps every place: whether it is on the screen is the
+// display's to say).
 const struct {
     const char* name;
     int geometry[5];
@@ -36,6 +37,8 @@ const struct {
     {"a place at the right edge", {1000, 30, 1000, 600, 0}},
     {"a size larger than the screen", {30, 30, 1600, 1200, 0}},
     {"a place above the area", {100, 0, 500, 400, 0}},
+    {"a place beyond the area", {2000, 1500, 500, 400, 0}},
+    {"a place left of the area", {-300, 100, 500, 400, 0}},
 };
 
 // The right and lowest edges of the shown children of window, in its
@@ -113,6 +116,25 @@ TEST_F(WindowPlacement, EveryWindowOpensInsideTheWorkArea)
                 << w.name << " at " << ::testing::PrintToString(Numbers(w.window->GetRect()));
         }
     }
+}
+
+// On a 1600 x 1100 screen the output window left at 1050, 740 comes back
+// there (not over the windows at the screen's left).
+TEST_F(WindowPlacement, TheOutputWindowComesBackInTheFarCornerOfALargeScreen)
+{
+    ScopedWorkArea area(wxRect(0, 0, 1600, 1100));
+    const int geometry[5] = {30, 30, 500, 400, 0};
+    ASSERT_NO_FATAL_FAILURE(OpenEveryWindowAt(geometry));
+    ASSERT_NE(main_frame->output_window, nullptr);
+    main_frame->output_window->Close(true);
+    PumpEvents();
+    const int left_at[5] = {1050, 740, 500, 300, 0};
+    std::copy(left_at, left_at + 5, window_geometry[1]);
+    Button(ID_PANEL_CALCULATE);
+    PumpEvents();
+    ASSERT_EQ(results_valid, 1) << recorder_.All();
+    ASSERT_NE(main_frame->output_window, nullptr);
+    EXPECT_EQ(main_frame->output_window->GetPosition(), wxPoint(1050, 740));
 }
 
 // The user makes the atoms and spectra windows as small as they go: the

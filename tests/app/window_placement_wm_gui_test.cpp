@@ -9,6 +9,7 @@
 #include "app/init_frame.h"
 #include "base/text_frame.h"
 #include "calc/calculation_driver.h"
+#include "platform/window_placement.h"
 #include "run/calc_settings.h"
 #include "spectra/window/spectra_frame.h"
 #include "support/saved_globals.h"
@@ -182,6 +183,56 @@ TEST_F(ManagedWindowPlacement, EveryWindowOfACalculationCanBeSeen)
                 << ::testing::PrintToString(Numbers(frames[earlier].outer));
 }
 
+// The user moves the atoms window over the Control window's title bar and
+// leaves the program: at the next start Calculate opens the atoms window
+// there again, over the title bar (only a place the program chooses is
+// moved off the title bars of the others). The window manager frames it
+// round the place the program gives: the frame may lie its own edges
+// away from where it was left.
+TEST_F(ManagedWindowPlacement, APlaceTheUserChoseComesBackOverATitleBar)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const ManagedFrame control = FrameOnTheDisplay(FramedWindow(main_frame));
+    const std::string atoms = FramedWindow(atoms_frame);
+    ASSERT_FALSE(atoms.empty());
+    // Over the middle of the Control window's title bar, as the user drags
+    // it there.
+    const wxPoint over(control.outer.x + control.outer.width / 3, control.outer.y + control.title_height / 2);
+    Output("xdotool windowmove --sync " + atoms + " " + std::to_string(over.x) + " " + std::to_string(over.y) +
+           " 2>/dev/null");
+    // Until the program knows where the manager put it, and it stays.
+    wxRect left_at;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const wxRect shown = FrameOnTheDisplay(atoms).outer;
+            const bool settled = shown == left_at && atoms_frame->GetRect() == shown;
+            left_at = shown;
+            WaitFor([] { return false; }, 200, PumpEvents);
+            return settled;
+        },
+        10000, PumpEvents));
+    ASSERT_TRUE(left_at.Intersects(TitleBar(control))) << ::testing::PrintToString(Numbers(left_at));
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const ManagedFrame control_again = FrameOnTheDisplay(FramedWindow(main_frame));
+    const ManagedFrame atoms_again = FrameOnTheDisplay(FramedWindow(atoms_frame));
+    ASSERT_EQ(Numbers(control_again.outer), Numbers(control.outer)) << "the Control window moved";
+    SaveWholeScreen("placement_over_a_title_bar");
+    EXPECT_TRUE(atoms_again.outer.Intersects(TitleBar(control_again)))
+        << ::testing::PrintToString(Numbers(atoms_again.outer));
+    const wxPoint off = atoms_again.outer.GetPosition() - left_at.GetPosition();
+    EXPECT_LE(std::abs(off.x), atoms_again.outer.width - atoms_frame->GetClientSize().x)
+        << ::testing::PrintToString(Numbers(atoms_again.outer)) << " left at "
+        << ::testing::PrintToString(Numbers(left_at));
+    EXPECT_LE(std::abs(off.y), atoms_again.title_height)
+        << ::testing::PrintToString(Numbers(atoms_again.outer)) << " left at "
+        << ::testing::PrintToString(Numbers(left_at));
+}
+
 // Three starts of the program with one configuration, each with Calculate
 // and File > Exit: each window stores the place and size it opened at, so
 // every start stores the same.
@@ -328,11 +379,13 @@ protected:
         // The manager's frame of a maximised window changes after the state.
         WaitFor([] { return false; }, 300, PumpEvents);
     }
-    // The stored sizes of the atoms and spectra windows and their states.
+    // The stored places and sizes of the atoms and spectra windows and
+    // their states.
     static std::vector<int> StoredSizes()
     {
-        return {window_geometry[0][2], window_geometry[0][3], window_geometry[0][4],
-                window_geometry[2][2], window_geometry[2][3], window_geometry[2][4]};
+        std::vector<int> records(window_geometry[0], window_geometry[0] + 5);
+        records.insert(records.end(), window_geometry[2], window_geometry[2] + 5);
+        return records;
     }
 };
 
@@ -350,7 +403,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
     ASSERT_NO_FATAL_FAILURE(Calculate());
     ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
     const std::vector<int> normal = StoredSizes();
-    ASSERT_EQ(normal[2] + normal[5], 0);
+    ASSERT_EQ(normal[4] + normal[9], 0);
     ASSERT_NO_FATAL_FAILURE(Calculate());
     const std::vector<wxRect> first = ResultFrames();
     for (int round = 0; round < 3; ++round) {
@@ -360,7 +413,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
         }
         ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
         std::vector<int> replaced = normal;
-        replaced[2] = replaced[5] = maximised ? 1 : 0;
+        replaced[4] = replaced[9] = maximised ? 1 : 0;
         EXPECT_EQ(StoredSizes(), replaced);
         for (int calculate = 0; calculate < 2; ++calculate) {
             ASSERT_NO_FATAL_FAILURE(Calculate());
@@ -369,30 +422,29 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
                 EXPECT_TRUE(spec_frame->IsMaximized());
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
             }
-            // Where the manager puts a window it restores is its own
-            // choice; the size is the program's.
-            const auto kept = [maximised](const wxRect& r) {
-                return maximised ? std::vector<int>{r.width, r.height} : Numbers(r);
-            };
             const std::vector<wxRect> now = ResultFrames();
-            EXPECT_EQ(kept(now[0]), kept(first[0])) << "atoms window, Calculate " << calculate + 1;
-            EXPECT_EQ(kept(now[1]), kept(first[1])) << "spectra window, Calculate " << calculate + 1;
+            EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
+            EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
             }
         }
     }
-    // Quitting with the windows maximised stores their restored sizes too.
+    // Quitting with the windows maximised stores their restored sizes too:
+    // by what every way out of the program stores (File > Exit, a signal),
+    // and by the Control window's close.
     if (maximised) {
         ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
     }
-    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
     std::vector<int> quit = normal;
-    quit[2] = quit[5] = maximised ? 1 : 0;
-    EXPECT_EQ(StoredSizes(), quit);
+    quit[4] = quit[9] = maximised ? 1 : 0;
+    StoreEveryWindowPlacement();
+    EXPECT_EQ(StoredSizes(), quit) << "stored at the program's end";
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    EXPECT_EQ(StoredSizes(), quit) << "stored as the Control window closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Maximised" : "AsPlaced");
                          });

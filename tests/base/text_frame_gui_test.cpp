@@ -9,6 +9,7 @@
 #include "support/gui_harness.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
+#include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -94,12 +95,14 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     ReportRecorder rec;
     TempDir dir;
     std::string path = dir.Write("run1.qnd", "QUELTAN listing\r\nsecond line\n");
+    // Stored left of a 1600 x 1100 screen and below it: pulled just inside.
+    ScopedWorkArea area(wxRect(0, 0, 1600, 1100));
     int geometry[5] = {-5, 2000, 50, 5000, 7};
     bool open = false;
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "QUELTAN Text File: run1.qnd");
     PumpEvents();
     EXPECT_TRUE(open);
-    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 20));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 700));
     EXPECT_EQ(frame->GetSize(), wxSize(500, 400));
     EXPECT_EQ(frame->GetTitle(), "QUELTAN Text File: run1.qnd");
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
@@ -119,7 +122,7 @@ TEST(TextFrame, OpensAtClampedPlacementAndGivesItBackAtClose)
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
     EXPECT_TRUE(rec.entries.empty()) << "unchanged text asks nothing: " << rec.All();
-    const int expected[5] = {0, 20, 500, 400, 0};
+    const int expected[5] = {0, 700, 500, 400, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(geometry[i], expected[i]) << "field " << i;
 }

@@ -496,15 +496,19 @@ TEST(NormalizePlotFont, SizesAndFaces)
     }
 }
 
+// The size is corrected value by value; the place stays as it was stored,
+// beyond 1000 too (a large screen's right or lower part): whether it is on
+// the screen is the display's to say.
 TEST(AppGlobals, WindowGeometryIsCorrectedValueByValue)
 {
     struct Case {
         int g[5];
         WindowRect r;
     } cases[] = {
-        {{-5, 2000, 50, 5000, 0}, {0, 20, 400, 300}},
+        {{-5, 2000, 50, 5000, 0}, {-5, 2000, 400, 300}},
         {{0, 1000, 100, 4000, 0}, {0, 1000, 100, 4000}},
-        {{1001, -1, 4001, 99, 0}, {20, 0, 400, 300}},
+        {{1001, -1, 4001, 99, 0}, {1001, -1, 400, 300}},
+        {{1050, 740, 500, 300, 0}, {1050, 740, 500, 300}},
         {{30, 30, 500, 400, 0}, {30, 30, 500, 400}},
     };
     for (const Case& c : cases) {

@@ -195,7 +195,7 @@ SpecFrame::SpecFrame(wxWindow* parent, const wxString& title, const wxPoint& pos
 
     TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[2][4] != 0)
-        Maximize(true);
+        OpenMaximised(this, wxRect(GetPosition(), size));
     spectra_redraw = 1;
 }
 
@@ -214,7 +214,7 @@ void SpecFrame::StorePlacement()
     placement_stored_ = true;
     int* row = window_geometry[2];
     if (StoreNormalPlacement(this, row))
-        row[4] = IsMaximized() ? 1 : 0;
+        row[4] = StoredMaximised(this) ? 1 : 0;
 }
 
 void SpecFrame::BuildMenus()

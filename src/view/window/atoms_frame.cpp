@@ -93,7 +93,7 @@ AtFrame::AtFrame(wxWindow* parent, const wxString& title, const wxPoint& positio
     MinimumClientSizeInWorkArea(this, least);
     TrackNormalPlacement(this, [this] { StorePlacement(); });
     if (window_geometry[0][4] != 0)
-        Maximize(true);
+        OpenMaximised(this, wxRect(GetPosition(), size));
 
     Bind(wxEVT_MENU, &AtFrame::OnCloseMenu, this, ID_CLOSE);
     Bind(wxEVT_MENU, &AtFrame::OnPrint, this, ID_PRINT);
@@ -168,7 +168,7 @@ void AtFrame::StorePlacement()
     int placement[5];
     if (!StoreNormalPlacement(this, placement))
         return;
-    placement[4] = IsMaximized() ? 1 : 0;
+    placement[4] = StoredMaximised(this) ? 1 : 0;
     for (int i = 0; i < 5; ++i)
         window_geometry[0][i] = placement[i];
 }
