@@ -33,7 +33,7 @@ bool Ccartforce::Run(wxWindow* parent, std::function<void()> calculate)
     if (!Create(parent, "Cartesian Atomic Forces from File", "HIDD_CARTFORCE"))
         return false;
     CreateControls();
-    BindText(ID_FILE, &file_);
+    BindPath(ID_FILE, &file_);
     BindDouble(ID_FACTOR, &factor_);
     BindRadioBox(ID_CHOICE, &mode_);
     Bind(wxEVT_BUTTON, &Ccartforce::OnBrowse, this, ID_BROWSE);

@@ -1,5 +1,6 @@
 #include "output/postscript_settings_dialog.h"
 
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
@@ -65,7 +66,7 @@ bool Cpsset::Run(wxWindow* parent)
         return false;
     CreateControls();
     BindDouble(ID_DPI, &dots_per_unit_);
-    BindText(ID_PORT, &port_);
+    BindPath(ID_PORT, &port_);
     BindRadioBox(ID_TRANSFER, &custom_transfer_);
     BindDouble(ID_SIZE_ACROSS, &page_width_);
     BindDouble(ID_SIZE_DOWN, &page_height_);
@@ -100,7 +101,7 @@ bool Cpsset::Validate()
     auto* field = wxDynamicCast(FindWindow(ID_PORT), wxTextCtrl);
     if (!field)
         return true;
-    std::string port = ToBytes(field->GetValue());
+    std::string port = ToPath(field->GetValue());
     TrimBlanks(port, true, true);
     if (port.empty() || HoldsBlank(port)) {
         ShowMessage("'" + port + "' is not a printer port: the port is one word without blanks", "Error");

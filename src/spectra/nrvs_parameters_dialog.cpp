@@ -1,8 +1,8 @@
 #include "spectra/nrvs_parameters_dialog.h"
 
+#include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "base/utilities_gui.h"
 #include "model/observed_spectra.h"
 #include "output/output_settings.h"
 #include "run/calc_settings.h"
@@ -162,11 +162,11 @@ void Cnrvs::LoadFields()
 void Cnrvs::RefreshObservedGrid()
 {
     for (int c = 0; c < kSpectrumConfigs; ++c) {
-        SetControlLabel(ID_AVERAGE_SOURCE + c, FromBytes(SourceText(c, 0)));
+        SetControlLabel(ID_AVERAGE_SOURCE + c, FromPath(SourceText(c, 0)));
         SetControlLabel(ID_AVERAGE_COUNT + c, FormatString("%4d", observed_ordinate_counts[c][kNrvs][0]));
     }
     for (int o = 0; o < kSpectrumCurves; ++o) {
-        SetControlLabel(ID_ORIENTATION_SOURCE + o, FromBytes(SourceText(0, o)));
+        SetControlLabel(ID_ORIENTATION_SOURCE + o, FromPath(SourceText(0, o)));
         SetControlLabel(ID_ORIENTATION_COUNT + o, FormatString("%4d", observed_ordinate_counts[0][kNrvs][o]));
     }
 }

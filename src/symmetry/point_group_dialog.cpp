@@ -43,7 +43,7 @@ bool Csympt::Run(wxWindow* parent)
     if (!Create(parent, "Symmetry - Point Group from Table", "HIDD_INPUT1_SYMPOINTS"))
         return false;
     CreateControls(this, true);
-    BindText(ID_POINT_FILE, &file_text_);
+    BindPath(ID_POINT_FILE, &file_text_);
     ShowChoice();
     Bind(wxEVT_BUTTON, &Csympt::OnChangeOption, this, ID_POINT_CHANGE_OPTION);
     Bind(wxEVT_BUTTON, &Csympt::OnBrowse, this, ID_POINT_BROWSE);

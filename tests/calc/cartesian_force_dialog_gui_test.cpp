@@ -5,6 +5,7 @@
 
 #include "base/app_globals.h"
 #include "calc/cartesian_force_dialog.h"
+#include "support/foreign_folders.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 
@@ -163,6 +164,32 @@ TEST_F(CartesianForceDialog, BrowseTakesTheFileAtOnceEvenWhenCancelled)
     RunCartesianForceDialog(nullptr, {});
     EXPECT_EQ(cartesian_force_file, chosen);
 }
+
+class CartesianForceFileNames : public CartesianForceDialog, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// The file's name is the system's: the field shows the stored name as the
+// file system names it, and OK keeps the bytes of a name typed there.
+TEST_P(CartesianForceFileNames, TheFieldShowsTheStoredNameAndOkKeepsATypedOne)
+{
+    const std::string folder = MakeFolder(dir.path(), GetParam().folder);
+    cartesian_force_file = folder + "/stored.car";
+    const std::string typed = folder + "/typed.car";
+    std::string shown;
+    ModalScript script(&recorder);
+    script.On(kTitle, [&](wxDialog& d) {
+        shown = ShownFileName(&d, Ccartforce::ID_FILE);
+        TypeFileName(&d, Ccartforce::ID_FILE, typed);
+        ClickButton(&d, wxID_OK);
+    });
+    RunCartesianForceDialog(nullptr, {});
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown, folder + "/stored.car");
+    EXPECT_EQ(cartesian_force_file, typed);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CartesianForceFileNames, ::testing::ValuesIn(kForeignFolders),
+                         ForeignFolderCaseName);
 
 // The water sample with its matrix divided by 1.21 in a file, and the
 // observed wavenumbers of the closed form.

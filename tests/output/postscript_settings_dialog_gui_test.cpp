@@ -4,6 +4,7 @@
 
 #include "output/output_settings.h"
 #include "output/postscript.h"
+#include "support/foreign_folders.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -123,6 +124,30 @@ TEST_F(PostScriptSettingsDialogs, ThePortIsOneWordOfAnyLength)
                      "[Error] '' is not a printer port: the port is one word without blanks",
                      "[Error] '' is not a printer port: the port is one word without blanks"}));
 }
+
+class PrinterPortNames : public PostScriptSettingsDialogs, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// A port that is a device is a file name of the system: the field shows
+// the stored one as the file system names it, and OK keeps the bytes of
+// one typed there.
+TEST_P(PrinterPortNames, TheFieldShowsTheStoredDeviceAndOkKeepsATypedOne)
+{
+    const std::string folder = std::string("/dev/") + GetParam().folder;
+    PostScriptSettings.port = folder + "/lp0";
+    std::string shown;
+    ModalScript script(&recorder_);
+    script.On(kSettings, [&](wxDialog& d) {
+        shown = ShownFileName(&d, Cpsset::ID_PORT);
+        TypeFileName(&d, Cpsset::ID_PORT, folder + "/lp1");
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_TRUE(RunSettings());
+    EXPECT_EQ(shown, folder + "/lp0");
+    EXPECT_EQ(PostScriptSettings.port, folder + "/lp1");
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrinterPortNames, ::testing::ValuesIn(kForeignFolders), ForeignFolderCaseName);
 
 TEST_F(PostScriptSettingsDialogs, TransferTableRefusesValuesAboveOneAndKeepsItsOkThroughACancel)
 {

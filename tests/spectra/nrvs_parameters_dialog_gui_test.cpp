@@ -10,6 +10,7 @@
 #include "output/output_settings.h"
 #include "run/calc_settings.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/foreign_folders.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -232,5 +233,31 @@ TEST_F(NrvsParametersDialog, PictureShowsTheLineShapeTheOrientationAndTheCurvesR
     EXPECT_FALSE(Run());
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
+
+class NrvsSourceNames : public NrvsParametersDialog, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// The curves' files are named as the file system names them.
+TEST_P(NrvsSourceNames, TheCurvesShowTheirFilesNames)
+{
+    const std::string average = std::string(GetParam().folder) + ".dos";
+    const std::string oriented = std::string(GetParam().folder) + "/z.dos";
+    PutCurve(0, 0, 12);
+    PutCurve(0, 2, 12);
+    observed_file_names[0][kNrvs][0] = average;
+    observed_file_names[0][kNrvs][2] = oriented;
+    std::string shown_average, shown_oriented;
+    ModalScript script(&rec_);
+    script.On(kTitle, [&](wxDialog& d) {
+        shown_average = ShownFileName(&d, Cnrvs::ID_AVERAGE_SOURCE);
+        shown_oriented = ShownFileName(&d, Cnrvs::ID_ORIENTATION_SOURCE + 2);
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(shown_average, average);
+    EXPECT_EQ(shown_oriented, oriented);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NrvsSourceNames, ::testing::ValuesIn(kForeignFolders), ForeignFolderCaseName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // groups read from SYM/, a .sym file read by its path, and Browse.
 #include "symmetry_fixture.h"
 
+#include "support/foreign_folders.h"
 #include "symmetry/point_group_dialog.h"
 #include "symmetry/species.h"
 #include "symmetry_snapshot.h"
@@ -279,6 +280,38 @@ TEST_F(PointGroupDialog, BrowseReadsTheChosenFileByItsPathAtOnce)
     EXPECT_FALSE(Run());
     EXPECT_EQ(point_group_choice, 4);
 }
+
+class SymFileNames : public PointGroupDialog, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// The file's name is the system's: the field shows the stored name as the
+// file system names it, and OK on the file button reads the file of a name
+// typed there.
+TEST_P(SymFileNames, TheFieldShowsTheStoredNameAndOkReadsATypedOne)
+{
+    TempDir dir;
+    const std::string folder = MakeFolder(dir.path(), GetParam().folder);
+    symmetry_file_name = folder + "/stored.sym";
+    const std::string typed =
+        dir.Write(std::string(GetParam().folder) + "/typed.sym", ReadWholeFile(ProgramDir() + "/SYM/C5v.sym"));
+    point_group_schoenflies[0] = '\0';
+    species_per_pass = 0;
+    std::string shown;
+    ModalScript script(&rec_);
+    script.On(kTitle, [&](wxDialog& d) {
+        shown = ShownFileName(&d, ID_POINT_FILE);
+        TypeFileName(&d, ID_POINT_FILE, typed);
+        ClickRadioButton(&d, ID_POINT_FIRST_BUTTON + kReadSymFileChoice);
+        ClickButton(&d, wxID_OK);
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(shown, folder + "/stored.sym");
+    EXPECT_EQ(symmetry_file_name, typed);
+    EXPECT_STREQ(point_group_schoenflies, "C5v");
+    EXPECT_GT(species_per_pass, 0);
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SymFileNames, ::testing::ValuesIn(kForeignFolders), ForeignFolderCaseName);
 
 // A crystallographic group whose representative space group would close
 // no cell is refused: the group in use stays whole, with its option and

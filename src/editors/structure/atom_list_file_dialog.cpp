@@ -27,7 +27,7 @@ bool Catfile::Run(wxWindow* parent)
     file_name_ = atom_file_name;
     fields_ = atom_file_fields;
     CreateControls();
-    BindText(ID_FILE_NAME, &file_name_);
+    BindPath(ID_FILE_NAME, &file_name_);
     BindText(ID_FIELDS, &fields_);
     Bind(wxEVT_BUTTON, &Catfile::OnRead, this, ID_READ);
     Bind(wxEVT_BUTTON, &Catfile::OnBrowse, this, ID_BROWSE);

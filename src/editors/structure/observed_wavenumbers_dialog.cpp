@@ -159,7 +159,7 @@ bool Cfobs2::Run(int species_index, wxWindow* parent)
     top->Add(right);
     SetSizerAndFit(top);
 
-    BindText(kFileName, &file_name_);
+    BindPath(kFileName, &file_name_);
     BindRadioBox(kContaining, &read_scope_);
     BindSpinCtrl(kConfiguration, &isotope_config_);
     Bind(wxEVT_BUTTON, &Cfobs2::LastSpecies, this, kLastSpecies);

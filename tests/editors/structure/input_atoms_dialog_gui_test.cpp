@@ -16,6 +16,7 @@
 #include "editors/structure/coordination_dialog.h"
 #include "editors/structure/zmatrix.h"
 #include "model/elements.h"
+#include "support/foreign_folders.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
@@ -714,6 +715,34 @@ TEST_F(InputAtomsEditor, TheAtomListDialogStoresItsTextsOnlyWhenItReads)
     EXPECT_EQ(input_atoms[0].type, 17);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
+
+class AtomListFileNames : public InputAtomsEditor, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// The file's name is the system's: the field shows the stored name as the
+// file system names it, and "Read Named File..." reads the file of a name
+// typed there.
+TEST_P(AtomListFileNames, TheFieldShowsTheStoredNameAndReadsATypedOne)
+{
+    const std::string folder = MakeFolder(dir_.path(), GetParam().folder);
+    atom_file_name = folder + "/stored.inp";
+    const std::string typed =
+        dir_.Write(std::string(GetParam().folder) + "/typed.inp", "fields lab coo\nCl1 0.5 0.25 0.125\n");
+    std::string shown;
+    ModalScript script(&rec_);
+    script.On(kListTitle, [&](wxDialog& d) {
+        shown = ShownFileName(&d, Catfile::ID_FILE_NAME);
+        TypeFileName(&d, Catfile::ID_FILE_NAME, typed);
+        ClickButton(&d, Catfile::ID_READ);
+    });
+    Catfile dialog;
+    EXPECT_TRUE(dialog.Run(nullptr));
+    EXPECT_EQ(shown, folder + "/stored.inp");
+    EXPECT_EQ(atom_file_name, typed);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Cl1"}));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AtomListFileNames, ::testing::ValuesIn(kForeignFolders), ForeignFolderCaseName);
 
 TEST_F(InputAtomsEditor, AFailedReadLeavesTheAtomsAndSaysSo)
 {

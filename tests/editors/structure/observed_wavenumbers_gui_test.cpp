@@ -15,6 +15,7 @@
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "support/box_answers.h"
+#include "support/foreign_folders.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "observed_lists.h"
@@ -446,6 +447,31 @@ TEST_F(ObservedEditor, FilesAreWrittenAndReadForAllOrOneSpecies)
     EXPECT_EQ(observed_frequency_count, 3);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
+
+class ObservedFileNames : public ObservedEditor, public ::testing::WithParamInterface<ForeignFolder> {};
+
+// The file's name is the system's: the field shows the stored name as the
+// file system names it, and a name typed there reads that file.
+TEST_P(ObservedFileNames, TheFieldShowsTheStoredNameAndReadsATypedOne)
+{
+    const std::string folder = MakeFolder(dir_.path(), GetParam().folder);
+    frq_file_path = folder + "/stored.frq";
+    const std::string typed = dir_.Write(std::string(GetParam().folder) + "/typed.frq", "2 222.0 0\n3 333.0 1\n");
+    std::string shown;
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        shown = ShownFileName(&d, kFileName);
+        TypeFileName(&d, kFileName, typed);
+        ClickButton(&d, kRead);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(shown, folder + "/stored.frq");
+    EXPECT_EQ(frq_file_path, typed);
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{222.0, 0}}));
+    EXPECT_EQ(CountedObservedValues(3, 0), (Values{{333.0, 1}}));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ObservedFileNames, ::testing::ValuesIn(kForeignFolders), ForeignFolderCaseName);
 
 TEST_F(ObservedEditor, SpeciesDialogOpensTheEditorAtItsSpecies)
 {
