@@ -35,13 +35,14 @@ const char* const kTolerated[] = {
 };
 
 // Printed by the late callbacks of a file chooser that a test answered
-// unshown (see NoteFileChooserAnsweredUnshown).
+// unshown (see NoteFileChooserAnsweredUnshown): whichever of its tree
+// view's functions the callbacks reach (a loaded machine reaches more of
+// them), the assertion names the tree view, its column or its selection,
+// already gone.
 const char* const kAfterUnshownChooser[] = {
-    "gtk_tree_view_get_selection: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
-    "gtk_tree_view_get_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
-    "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
-    "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
+    "assertion 'GTK_IS_TREE_VIEW (tree_view)' failed",
+    "assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed",
+    "assertion 'GTK_IS_TREE_SELECTION (selection)' failed",
 };
 
 bool chooser_answered_unshown = false;
