@@ -37,6 +37,10 @@ constexpr int kSettleMs = 150;
 struct Tracked {
     bool known = false;
     Noted normal;
+    // The normal rectangle before the last one noted: a loaded machine may
+    // let the maximised size settle before the maximise event comes.
+    bool earlier_known = false;
+    Noted earlier;
     bool maximising = false;
     NormalPlacement at_maximise;
     bool seen_maximised = false;
@@ -87,7 +91,12 @@ bool MayNote(wxTopLevelWindow* window, const Tracked& tracked)
 
 void NoteNow(wxTopLevelWindow* window, Tracked& tracked)
 {
-    tracked.normal = Noted{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
+    const NormalPlacement now = FromRect(window->GetRect());
+    if (tracked.known && !Same(tracked.normal.rect, now)) {
+        tracked.earlier = tracked.normal;
+        tracked.earlier_known = true;
+    }
+    tracked.normal = Noted{now, window->GetSize() - WindowManagerFrameExtent(window)};
     tracked.known = true;
     tracked.maximising = false;
 }
@@ -167,6 +176,12 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
             tracked.maximising = true;
             tracked.seen_maximised = true;
             tracked.at_maximise = FromRect(window->GetRect());
+            // The maximised rectangle taken as a normal one before the
+            // event came: the one before it is the normal one.
+            if (tracked.known && tracked.earlier_known && Same(tracked.normal.rect, tracked.at_maximise)) {
+                tracked.normal = tracked.earlier;
+                tracked.earlier_known = false;
+            }
         }
         e.Skip();
     });
@@ -186,6 +201,7 @@ void OpenMaximised(wxTopLevelWindow* window, const wxRect& stored)
         tracked.settle->Stop();
     tracked.normal = Noted{FromRect(stored), stored.GetSize()};
     tracked.known = true;
+    tracked.earlier_known = false;
     tracked.opens_maximised = true;
     tracked.seen_maximised = false;
     window->Maximize(true);

@@ -83,6 +83,15 @@ TEST(WindowPlacement, KeepsTheLastNormalRectangle)
     // A normal rectangle after that ends the maximised state.
     frame->SetSize(wxRect(80, 90, 330, 250));
     EXPECT_TRUE(SettlesAt(frame, {80, 90, 410, 340})) << ::testing::PrintToString(Normal(frame));
+
+    // On a loaded machine the maximised size may settle before the
+    // maximise event comes: the event gives back the rectangle before it.
+    frame->SetSize(wxRect(0, 0, 1000, 800));
+    EXPECT_TRUE(SettlesAt(frame, {0, 0, 1000, 800})) << ::testing::PrintToString(Normal(frame));
+    Maximised(frame);
+    EXPECT_EQ(Normal(frame), (std::vector<int>{80, 90, 410, 340}));
+    ASSERT_TRUE(StoreNormalPlacement(frame, stored));
+    EXPECT_EQ(std::vector<int>(stored, stored + 4), (std::vector<int>{80, 90, 330, 250}));
     frame->Destroy();
     PumpEvents();
 }
