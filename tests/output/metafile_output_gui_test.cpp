@@ -446,7 +446,10 @@ TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
     EXPECT_EQ(ReadClipboardTarget("TARGETS", targets).status, 0);
     EXPECT_NE(ReadWholeFile(targets).find("image/x-wmf"), std::string::npos) << ReadWholeFile(targets);
     const std::string wmf = dir_.File("clipboard.wmf");
-    EXPECT_EQ(ReadClipboardTarget("image/x-wmf", wmf).status, 0);
+    {
+        const ToolRun read = ReadClipboardTarget("image/x-wmf", wmf);
+        EXPECT_EQ(read.status, 0) << read.output;
+    }
     const std::string b = ReadWholeFile(wmf);
     ASSERT_GT(b.size(), 40u);
     EXPECT_EQ(Little(b, 0, 4), 0x9AC6CDD7u);
@@ -464,7 +467,10 @@ TEST_F(MetafileOutput, ClipboardCarriesTheMetafileUnderItsMimeType)
     s.type = 2;
     ASSERT_TRUE(Write(s, ""));
     const std::string emf = dir_.File("clipboard.emf");
-    EXPECT_EQ(ReadClipboardTarget("image/x-emf", emf).status, 0);
+    {
+        const ToolRun read = ReadClipboardTarget("image/x-emf", emf);
+        EXPECT_EQ(read.status, 0) << read.output;
+    }
     const std::string e = ReadWholeFile(emf);
     ASSERT_GT(e.size(), 108u);
     EXPECT_EQ(e.substr(40, 4), " EMF");
