@@ -117,6 +117,29 @@ bool CountingStage()
     return inner_stage ? inner_stage() : RunSymmetryFrame();
 }
 
+// The user ticks PED in the spectra window.
+void TickEnergyDistribution(SpecFrame* window)
+{
+    wxCheckBox* ped = window->upper_panel->ped_check;
+    ped->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, UpperPanel::ID_PED);
+    tick.SetEventObject(ped);
+    tick.SetInt(1);
+    ped->GetEventHandler()->ProcessEvent(tick);
+    PumpEvents();
+}
+
+// The texts of the energy-distribution panel of the picture the spectra
+// window draws at its size.
+std::vector<std::string> EnergyDistributionTexts(SpecFrame* window)
+{
+    const wxSize client = window->GetClientSize();
+    std::vector<std::string> texts;
+    for (const PlotText& text : PedTexts(ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0)))
+        texts.push_back(text.text);
+    return texts;
+}
+
 class CalculateRun : public OpenSample {
 protected:
     void SetUp() override
@@ -166,6 +189,21 @@ protected:
         std::copy(geometry, geometry + 5, window_geometry[2]);
         spectra_plot_enabled = 1;
         Panel()->TransferDataToWindow();
+    }
+    // The iron complex calculated, PED ticked in its spectra window, and
+    // calculated again: the spectra window of the second run.
+    void CalculateWithTheEnergyDistribution(SpecFrame*& window)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
+        UseTheProgramsSpectraWindow();
+        Calculate();
+        window = dynamic_cast<SpecFrame*>(spec_frame);
+        ASSERT_NE(window, nullptr) << recorder_.All();
+        TickEnergyDistribution(window);
+        Calculate();
+        PumpEvents();
+        window = dynamic_cast<SpecFrame*>(spec_frame);
+        ASSERT_NE(window, nullptr) << recorder_.All();
     }
     // The windows of the last run are the ones open, shown and alive.
     static void ExpectWindowsKept(wxFrame* atoms, wxFrame* spectra)
@@ -317,41 +355,10 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
 // The energy distribution ticked in the spectra window is drawn by the
 // next Calculate, whatever was shown before: its legend lists the curves
 // (none says the lists changed), clear of the axis and its numbers.
-// The user ticks PED in the spectra window.
-void TickEnergyDistribution(SpecFrame* window)
-{
-    wxCheckBox* ped = window->upper_panel->ped_check;
-    ped->SetValue(true);
-    wxCommandEvent tick(wxEVT_CHECKBOX, UpperPanel::ID_PED);
-    tick.SetEventObject(ped);
-    tick.SetInt(1);
-    ped->GetEventHandler()->ProcessEvent(tick);
-    PumpEvents();
-}
-
-// The texts of the energy-distribution panel of the picture the spectra
-// window draws at its size.
-std::vector<std::string> EnergyDistributionTexts(SpecFrame* window)
-{
-    const wxSize client = window->GetClientSize();
-    std::vector<std::string> texts;
-    for (const PlotText& text : PedTexts(ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0)))
-        texts.push_back(text.text);
-    return texts;
-}
-
 TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
-    UseTheProgramsSpectraWindow();
-    Calculate();
-    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
-    TickEnergyDistribution(window);
-    Calculate();
-    PumpEvents();
-    window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
+    SpecFrame* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithTheEnergyDistribution(window));
     const wxSize client = window->GetClientSize();
     const SpectrumPlot plot = ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0);
     const std::vector<std::string> texts = EnergyDistributionTexts(window);
@@ -412,15 +419,8 @@ protected:
 
 TEST_P(EnergyDistributionAfterAFailedCommand, StaysDrawnWithoutAnotherCalculate)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
-    UseTheProgramsSpectraWindow();
-    Calculate();
-    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
-    TickEnergyDistribution(window);
-    Calculate();
-    window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
+    SpecFrame* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithTheEnergyDistribution(window));
     const std::vector<std::string> legend = EnergyDistributionTexts(window);
     ASSERT_EQ(legend.size(), 5u) << "after one Calculate";
     const std::vector<double> frequencies = mode_frequencies[0];
