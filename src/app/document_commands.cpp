@@ -144,8 +144,11 @@ struct ModelBackup::Values {
     // record carries (the IXS wavelength and series), those the file holds
     // only beside other data (the NRVS orientations) and those it rounds.
     SettingValues settings = TakeModelSettings();
-    // What the reader sets for every load besides.
+    // What the reader sets for every load besides. The energy-distribution
+    // flag among them: the kept results hold the energies of the lists as
+    // they are, so the put-back model needs no new Calculate for them.
     int ixs_enabled = ::ixs_enabled;
+    int ped_fcons_changed = ::ped_fcons_changed;
     double data_file_version = ::data_file_version;
     int last_picked[3] = {last_picked_atom, second_last_picked_atom, third_last_picked_atom};
     int data_state = ::data_state;
@@ -200,6 +203,7 @@ void ModelBackup::Restore(bool keep_results)
     CountForceConstants();
     BuildForceConstantVector();
     ixs_enabled = values_->ixs_enabled;
+    ped_fcons_changed = values_->ped_fcons_changed;
     data_file_version = values_->data_file_version;
     last_picked_atom = values_->last_picked[0];
     second_last_picked_atom = values_->last_picked[1];

@@ -117,6 +117,29 @@ bool CountingStage()
     return inner_stage ? inner_stage() : RunSymmetryFrame();
 }
 
+// The user ticks PED in the spectra window.
+void TickEnergyDistribution(SpecFrame* window)
+{
+    wxCheckBox* ped = window->upper_panel->ped_check;
+    ped->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, UpperPanel::ID_PED);
+    tick.SetEventObject(ped);
+    tick.SetInt(1);
+    ped->GetEventHandler()->ProcessEvent(tick);
+    PumpEvents();
+}
+
+// The texts of the energy-distribution panel of the picture the spectra
+// window draws at its size.
+std::vector<std::string> EnergyDistributionTexts(SpecFrame* window)
+{
+    const wxSize client = window->GetClientSize();
+    std::vector<std::string> texts;
+    for (const PlotText& text : PedTexts(ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0)))
+        texts.push_back(text.text);
+    return texts;
+}
+
 class CalculateRun : public OpenSample {
 protected:
     void SetUp() override
@@ -166,6 +189,21 @@ protected:
         std::copy(geometry, geometry + 5, window_geometry[2]);
         spectra_plot_enabled = 1;
         Panel()->TransferDataToWindow();
+    }
+    // The iron complex calculated, PED ticked in its spectra window, and
+    // calculated again: the spectra window of the second run.
+    void CalculateWithTheEnergyDistribution(SpecFrame*& window)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
+        UseTheProgramsSpectraWindow();
+        Calculate();
+        window = dynamic_cast<SpecFrame*>(spec_frame);
+        ASSERT_NE(window, nullptr) << recorder_.All();
+        TickEnergyDistribution(window);
+        Calculate();
+        PumpEvents();
+        window = dynamic_cast<SpecFrame*>(spec_frame);
+        ASSERT_NE(window, nullptr) << recorder_.All();
     }
     // The windows of the last run are the ones open, shown and alive.
     static void ExpectWindowsKept(wxFrame* atoms, wxFrame* spectra)
@@ -319,27 +357,11 @@ TEST_F(CalculateRun, TheSpectraWindowOfTheProgram)
 // (none says the lists changed), clear of the axis and its numbers.
 TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenShippedSample("iron_tetrachloride.qnr"));
-    UseTheProgramsSpectraWindow();
-    Calculate();
-    auto* window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
-    wxCheckBox* ped = window->upper_panel->ped_check;
-    ped->SetValue(true);
-    wxCommandEvent tick(wxEVT_CHECKBOX, UpperPanel::ID_PED);
-    tick.SetEventObject(ped);
-    tick.SetInt(1);
-    ped->GetEventHandler()->ProcessEvent(tick);
-    PumpEvents();
-    Calculate();
-    PumpEvents();
-    window = dynamic_cast<SpecFrame*>(spec_frame);
-    ASSERT_NE(window, nullptr) << recorder_.All();
+    SpecFrame* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithTheEnergyDistribution(window));
     const wxSize client = window->GetClientSize();
     const SpectrumPlot plot = ComputeSpectrumPlot(0, client.x, client.y, 96.0, 0);
-    std::vector<std::string> texts;
-    for (const PlotText& text : PedTexts(plot))
-        texts.push_back(text.text);
+    const std::vector<std::string> texts = EnergyDistributionTexts(window);
     ASSERT_EQ(texts.size(), 5u) << "after one Calculate";
     EXPECT_EQ(texts[0].rfind("Raw-Max=", 0), 0u) << texts[0];
     EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
@@ -356,6 +378,74 @@ TEST_F(CalculateRun, TheEnergyDistributionTickedIsDrawnByTheNextCalculate)
     PumpEvents();
     SaveScreenshot(window, "spectra_window_iron_complex_ped");
 }
+
+// A command that fails after the model was replaced (an Open refused by
+// its reader, a New left in its symmetry chooser) puts the model back with
+// the results and windows of the last run: the energy distribution of that
+// run stays drawn at the next redraw, with no call for another Calculate.
+enum class KeptModelRoad { RefusedOpen, NewCancelledInTheSymmetryChooser };
+
+std::string RoadName(KeptModelRoad road)
+{
+    return road == KeptModelRoad::RefusedOpen ? "RefusedOpen" : "NewCancelledInTheSymmetryChooser";
+}
+
+[[maybe_unused]] void PrintTo(KeptModelRoad road, std::ostream* out) { *out << RoadName(road); }
+
+class EnergyDistributionAfterAFailedCommand : public CalculateRun,
+                                              public ::testing::WithParamInterface<KeptModelRoad> {
+protected:
+    // Gives the command and lets it fail; the model and results stay.
+    void FailCommand()
+    {
+        if (GetParam() == KeptModelRoad::RefusedOpen) {
+            const std::string path = dir_.Write("not_a_model.qnr", "not a data file\n");
+            recorder_.Answer(wxNO);  // the changes of the run are not saved
+            wxTEST_DIALOG(Menu(ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(path)));
+            ASSERT_EQ(recorder_.entries.size(), 2u) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[1].caption, "Error") << recorder_.All();
+            return;
+        }
+        recorder_.Answer(wxNO);
+        ModalScript script(&recorder_);
+        script.On("Title/Axes", [](wxDialog& d) { ClickButton(&d, wxID_OK); });
+        script.On("Symmetry Option", [](wxDialog& d) { ClickButton(&d, wxID_CANCEL); });
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        ASSERT_FALSE(script.Trail().empty()) << recorder_.All();
+        EXPECT_EQ(script.Trail().back(), "Symmetry Option") << recorder_.All();
+    }
+};
+
+TEST_P(EnergyDistributionAfterAFailedCommand, StaysDrawnWithoutAnotherCalculate)
+{
+    SpecFrame* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithTheEnergyDistribution(window));
+    const std::vector<std::string> legend = EnergyDistributionTexts(window);
+    ASSERT_EQ(legend.size(), 5u) << "after one Calculate";
+    const std::vector<double> frequencies = mode_frequencies[0];
+    recorder_.Clear();
+
+    ASSERT_NO_FATAL_FAILURE(FailCommand());
+    PumpEvents();
+    ASSERT_EQ(spec_frame, window) << "the spectra window of the last run is kept\n" << recorder_.All();
+    ASSERT_EQ(results_valid, 1);
+    ASSERT_EQ(mode_frequencies[0], frequencies);
+    // The user makes the window larger: it plots anew.
+    window->SetSize(window->GetSize() + wxSize(40, 30));
+    WaitUntilDrawn(window);
+    EXPECT_EQ(show_ped_curves, 1);
+    EXPECT_EQ(ped_fcons_changed, 0);
+    const std::vector<std::string> texts = EnergyDistributionTexts(window);
+    ASSERT_EQ(texts.size(), legend.size()) << (texts.empty() ? std::string() : texts[0]);
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
+              std::vector<std::string>(legend.begin() + 1, legend.end()));
+    SaveScreenshot(window, "spectra_window_ped_after_" + RoadName(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EnergyDistributionAfterAFailedCommand,
+                         ::testing::Values(KeptModelRoad::RefusedOpen, KeptModelRoad::NewCancelledInTheSymmetryChooser),
+                         [](const ::testing::TestParamInfo<KeptModelRoad>& info) { return RoadName(info.param); });
 
 // With the IXS spectrum switched on, the spectra window draws the IXS
 // intensities of the modes just calculated, under a legend line of their

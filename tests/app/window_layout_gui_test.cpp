@@ -21,6 +21,8 @@
 #include "symmetry/crystal_system.h"
 #include "run/results.h"
 #include "spectra/settings/spectra_params.h"
+#include "spectra/spectra_parameters_dialog.h"
+#include "spectra/window/spectra_frame.h"
 #include "support/modal_script.h"
 #include "support/wait_for.h"
 #include "support/window_manager.h"
@@ -477,11 +479,34 @@ LayoutCase AtomsWindowDialog(const char* name, int id, bool button, const std::s
     return {name, [=](LayoutFixture& f) { f.ExamineResultWindowDialog(false, id, button, title); }};
 }
 
-// A case of a dialog of the spectra window's menus.
-LayoutCase SpectraWindowDialog(const char* name, int id, const std::string& title)
+// A case of a dialog of the spectra window's menus (or, with button, of
+// its control strip).
+LayoutCase SpectraWindowDialog(const char* name, int id, const std::string& title, bool button = false)
 {
-    return {name, [=](LayoutFixture& f) { f.ExamineResultWindowDialog(true, id, false, title); }};
+    return {name, [=](LayoutFixture& f) { f.ExamineResultWindowDialog(true, id, button, title); }};
 }
+
+// A case of a dialog of the start window's Settings menu (its item id),
+// over the start window alone, as before any model is open.
+LayoutCase StartWindowDialog(const char* name, int id, const std::string& title)
+{
+    return {name, [=](LayoutFixture& f) {
+                main_frame->Close(true);
+                PumpEvents();
+                ASSERT_NE(init_frame, nullptr);
+                ASSERT_TRUE(init_frame->IsShown());
+                WaitUntilDrawn(init_frame);
+                ModalScript script(&f.recorder_);
+                script.On(title, [&f](wxDialog& d) { f.Examine(&d); });
+                wxCommandEvent event(wxEVT_MENU, id);
+                event.SetEventObject(init_frame);
+                init_frame->GetEventHandler()->ProcessEvent(event);
+                PumpEvents();
+            }};
+}
+
+// The start window's Settings > Spectra Parameters... item.
+constexpr int kStartSpectraParametersItem = 24570;
 
 // The water sample's symmetry is a point group: its dialog comes first,
 // and its button leads to the Symmetry Option dialog.
@@ -556,6 +581,19 @@ const LayoutCase kDialogCases[] = {
     // The spectra window's Settings > Spectra Parameters..., over the spectra
     // window (the main window's item has the same number).
     SpectraWindowDialog("SpectraWindowParameters", ID_SPECTRA_PARAMETERS, "Spectra Plotting Parameters"),
+    // The same dialog by the other roads to it: the spectra window's
+    // Parameters button, the Control window's, the start window's menu;
+    // and the tallest dialog over it, NRVS Parameters.
+    SpectraWindowDialog("SpectraStripParameters", UpperPanel::ID_PARAMETERS, "Spectra Plotting Parameters", true),
+    Dialog("ControlWindowSpectraParameters", ID_PANEL_SPECTRA_PLOT, "Spectra Plotting Parameters"),
+    StartWindowDialog("StartWindowSpectraParameters", kStartSpectraParametersItem, "Spectra Plotting Parameters"),
+    Dialog("NrvsOverSpectraParameters", ID_SPECTRA_PARAMETERS, "NRVS Parameters",
+           {{"Spectra Plotting Parameters", Press(Cspecvars::ID_NRVS_PARAMETERS)}}, Before::NrvsOn),
+    // The spectra window's File menu (its items' ids).
+    SpectraWindowDialog("SpectraWindowRaster", 18784, "Raster (Bitmap) File - Spectra Window"),
+    SpectraWindowDialog("SpectraWindowMetafile", 18785, "Windows Metafile - Spectra Window"),
+    SpectraWindowDialog("SpectraWindowPostScript", 18782, "Direct PostScript Output - Spectra Window"),
+    SpectraWindowDialog("SpectraWindowTextFile", 18786, "Text File with Spectral Data"),
     AtomsWindowDialog("SaveGraphicsWindow", AtFrame::ID_SAVE_SCREEN, false, "Save Graphics Window"),
     // Input.
     Dialog("TitleAxes", ID_TITLE_AXES, "Title/Axes"),
