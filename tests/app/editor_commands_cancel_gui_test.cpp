@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,153 @@ TEST_P(OpeningRecordInTheNewWalk, UntouchedRecordsLeaveTheWalksTablesEmpty)
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, OpeningRecordInTheNewWalk,
                          ::testing::Values(WayOut::Ok, WayOut::Esc, WayOut::CloseBox),
                          [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(Name(info.param)); });
+
+// The Urey-Bradley record editors, opened by Add of "Urey-Bradley Data":
+// a record made new (by Add, or by New on the last record) and left
+// untouched by OK goes again without a word, as in the list editors.
+struct StepperEditor {
+    const char* name;
+    int add;
+    const char* title;
+    std::vector<std::pair<int, const char*>> record;  // what the user types into record 1
+    const char* next_question;
+    int field;
+    const char* field_name;
+    int* count;
+};
+
+const StepperEditor kStepperEditors[] = {
+    {"Polyhedron", Cub::ID_ADD_POLYHEDRON, "Urey-Bradley Polyhedron Specifications",
+     {{kUbCentreTypeId, "8"}, {kUbCoordinationId, "4"}, {kUbKappaId, "0.25"}},
+     "Save changes to current Urey-Bradley polyhedron ?", kUbKappaId, "Kappa", &ub_polyhedron_count},
+    {"Bond", Cub::ID_ADD_BOND, "Urey-Bradley Ligand-Ligand Bond Specifications",
+     {{kUbType1Id, "2"}, {kUbType2Id, "3"}, {kUbForceId, "0.125"}},
+     "Save changes to current Urey-Bradley ligand-ligand bond ?", kUbForceId, "Force constant f (md-A)",
+     &ub_bond_count},
+};
+
+// Add then OK at once; or record 1 typed, New, Yes to storing it, then OK
+// on record 2.
+enum class StepperRoad { AddThenOk, NewThenOk };
+
+struct StepperCase {
+    StepperEditor editor;
+    StepperRoad road;
+};
+
+void PrintTo(const StepperCase& c, std::ostream* os)
+{
+    *os << c.editor.name << (c.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
+}
+
+class StepperNewRecord : public SavedSample, public ::testing::WithParamInterface<StepperCase> {
+protected:
+    void SetUp() override
+    {
+        SavedSample::SetUp();
+        FreeForceConstantSpecs();
+        BuildForceConstantVector();
+    }
+
+    // Forces > Urey-Bradley on the empty tables, Yes, Add; in the record
+    // editor, record 1 typed (when type_first) and then step; OK of the
+    // data dialog.
+    void Run(const StepperEditor& e, bool type_first, const DialogAction& step)
+    {
+        recorder_.Answer(wxYES);
+        ModalScript script(&recorder_);
+        script.On("Urey-Bradley Data", [&e](wxDialog& d) {
+            ClickButton(&d, e.add);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On(e.title, [&](wxDialog& d) {
+            if (type_first)
+                for (const auto& [id, text] : e.record)
+                    SetFieldText(&d, id, text);
+            step(d);
+        });
+        Menu(ID_UREY_BRADLEY);
+        EXPECT_TRUE(script.Done());
+    }
+
+    // New on record 1, Yes to storing it: record 2, new, is shown.
+    static void NewRecord(const StepperEditor& e, wxDialog& d)
+    {
+        ClickButton(&d, RecordStepperDialog::ID_NEXT);
+        EXPECT_EQ(*e.count, 2);
+    }
+};
+
+TEST_P(StepperNewRecord, UntouchedGoesOnOkWithoutAWord)
+{
+    const StepperEditor& e = GetParam().editor;
+    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
+    // What a save writes with record 1 given and no record 2 (else with
+    // no record at all).
+    if (via_new) {
+        Run(e, true, Press(wxID_OK));
+        ASSERT_EQ(*e.count, 1) << recorder_.All();
+    }
+    const std::string expected = Saved("expected.qnr");
+    FreeForceConstantSpecs();
+    BuildForceConstantVector();
+    const std::string before = Saved("before.qnr");
+    recorder_.Clear();
+    data_modified = false;
+    if (via_new)
+        recorder_.Answer(wxYES);  // store record 1
+    Run(e, via_new, [&](wxDialog& d) {
+        if (via_new)
+            NewRecord(e, d);
+        ClickButton(&d, wxID_OK);
+        EXPECT_FALSE(d.IsModal());
+    });
+    Lines questions{"[] There are no Urey-Bradley forces present - do you want to add some? "};
+    if (via_new)
+        questions.push_back(std::string("[] ") + e.next_question);
+    EXPECT_EQ(recorder_.Shown(), questions);
+    EXPECT_EQ(*e.count, via_new ? 1 : 0);
+    EXPECT_EQ(data_modified, via_new);
+    EXPECT_EQ(Saved("after.qnr"), via_new ? expected : before);
+}
+
+// Once typed in, the new record is checked as any other: OK names the field
+// and stays on it.
+TEST_P(StepperNewRecord, TouchedIsCheckedOnOk)
+{
+    const StepperEditor& e = GetParam().editor;
+    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
+    if (via_new)
+        recorder_.Answer(wxYES);  // store record 1
+    Run(e, via_new, [&](wxDialog& d) {
+        if (via_new)
+            NewRecord(e, d);
+        SetFieldText(&d, e.field, "abc");
+        ClickButton(&d, wxID_OK);
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(ControlText(&d, e.field), "abc");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    const Lines shown = recorder_.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("'abc' is invalid: " + std::string(e.field_name) + " "), std::string::npos)
+        << recorder_.All();
+}
+
+std::vector<StepperCase> StepperCases()
+{
+    std::vector<StepperCase> cases;
+    for (const StepperEditor& e : kStepperEditors)
+        for (StepperRoad road : {StepperRoad::AddThenOk, StepperRoad::NewThenOk})
+            cases.push_back({e, road});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRecordEditors, StepperNewRecord, ::testing::ValuesIn(StepperCases()),
+                         [](const ::testing::TestParamInfo<StepperCase>& info) {
+                             return std::string(info.param.editor.name) +
+                                    (info.param.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
+                         });
 
 // A ligand-ligand bond is given before any polyhedron: OK marks the model,
 // and the saved file opens again as the same model, the bond in it.
