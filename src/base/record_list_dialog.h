@@ -33,9 +33,10 @@
 //
 // A record made by New, or the one an editor makes for an empty table as
 // it opens, counts as new until the user touches it (types, ticks,
-// chooses, adds or deletes one of its entries). Leaving a new record (another row, OK, New
-// again, a command on the table) drops it as Delete would, without a
-// question and whatever its limits say; Cancel puts the table back anyway.
+// chooses, adds or deletes one of its entries). Leaving a new record
+// (another row, OK, New again, a command on the table) drops it as Delete
+// would, without a question and whatever its limits say; Cancel puts the
+// table back anyway.
 // The same holds one level down for an entry made by New: left untouched
 // (another entry, New, another record, OK), it goes again.
 #pragma once

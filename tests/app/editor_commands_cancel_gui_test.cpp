@@ -319,7 +319,6 @@ protected:
         recorder_.Clear();
         return before;
     }
-
 };
 
 // New, then away from the new record untouched: no word, the record gone,
