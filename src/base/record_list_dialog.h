@@ -31,10 +31,12 @@
 // instead: what goes is not checked, so that a new record OK would refuse
 // can be taken out again.
 //
-// A record made by New counts as new until the user touches it (types, ticks, chooses, adds or
-// deletes one of its entries). Leaving a new record (another row, OK, New
-// again, a command on the table) drops it as Delete would, without a
-// question and whatever its limits say; Cancel puts the table back anyway.
+// A record made by New, or the one an editor makes for an empty table as
+// it opens, counts as new until the user touches it (types, ticks,
+// chooses, adds or deletes one of its entries). Leaving a new record
+// (another row, OK, New again, a command on the table) drops it as Delete
+// would, without a question and whatever its limits say; Cancel puts the
+// table back anyway.
 // The same holds one level down for an entry made by New: left untouched
 // (another entry, New, another record, OK), it goes again.
 #pragma once
@@ -130,6 +132,15 @@ protected:
     // The record shown was just made: new until the user touches it. Call
     // after ShowSelected has shown it.
     void MarkNewRecord() { untouched_new_ = true; }
+    // As the editor opens: ShowSelected, and the record the editor made for
+    // an empty table counts as new, so that leaving it untouched leaves the
+    // table empty as it came.
+    void ShowOpeningRecord(bool made_for_empty_table)
+    {
+        ShowSelected();
+        if (made_for_empty_table)
+            MarkNewRecord();
+    }
     // The user changed the record shown in a way its fields do not tell
     // (an entry added or deleted): it is no longer new.
     void RecordTouched() { untouched_new_ = false; }

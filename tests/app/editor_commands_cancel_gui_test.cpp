@@ -18,13 +18,14 @@
 #include <wx/checkbox.h>
 
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The ways a user leaves a dialog without OK.
-enum class WayOut { Cancel, Esc, CloseBox };
+// The ways a user leaves a dialog: without OK, or by OK.
+enum class WayOut { Cancel, Esc, CloseBox, Ok };
 
 const char* Name(WayOut way)
 {
@@ -32,6 +33,7 @@ const char* Name(WayOut way)
     case WayOut::Cancel: return "Cancel";
     case WayOut::Esc: return "Esc";
     case WayOut::CloseBox: return "CloseBox";
+    case WayOut::Ok: return "Ok";
     }
     return "";
 }
@@ -55,9 +57,10 @@ DialogAction LeaveBy(WayOut way)
             break;
         }
         case WayOut::CloseBox: d.Close(); break;
+        case WayOut::Ok: ClickButton(&d, wxID_OK); break;
         }
         EXPECT_FALSE(d.IsModal());
-        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
+        EXPECT_EQ(d.GetReturnCode(), way == WayOut::Ok ? wxID_OK : wxID_CANCEL);
     };
 }
 
@@ -260,6 +263,26 @@ const NewRecordEditor kNewRecordEditors[] = {
     {"AtomTypes", ID_ATOM_TYPES, "Atom Types", 8733, "Mass", [] { AddAtomType(8, 15.995, -0.5, 0); }},
 };
 
+// The records of the table a list editor's command edits.
+int TableCount(int id)
+{
+    switch (id) {
+    case ID_BONDS: return bond_spec_count;
+    case ID_ANGLES: return angle_spec_count;
+    case ID_TAU_ANGLES: return tau_spec_count;
+    case ID_PSI_ANGLES: return psi_spec_count;
+    case ID_MANUAL_BONDS: return manual_bond_spec_count;
+    case ID_MANUAL_ANGLES: return manual_angle_spec_count;
+    case ID_MANUAL_TAU_ANGLES: return manual_tau_spec_count;
+    case ID_MANUAL_PSI_ANGLES: return manual_psi_spec_count;
+    case ID_AUTOMATIC_INTERACTIONS: return interaction_spec_count;
+    case ID_MANUAL_INTERACTIONS: return manual_interaction_spec_count;
+    case ID_INPUT_ATOMS: return input_atom_count;
+    case ID_ATOM_TYPES: return atom_type_count;
+    default: return -1;
+    }
+}
+
 // The ways out of a record: another row, OK, Esc, New.
 enum class Leave { OtherRow, Ok, Esc, New };
 
@@ -295,22 +318,6 @@ protected:
         data_modified = false;
         recorder_.Clear();
         return before;
-    }
-
-    static int TableCount(int id)
-    {
-        switch (id) {
-        case ID_TAU_ANGLES: return tau_spec_count;
-        case ID_PSI_ANGLES: return psi_spec_count;
-        case ID_MANUAL_BONDS: return manual_bond_spec_count;
-        case ID_MANUAL_ANGLES: return manual_angle_spec_count;
-        case ID_MANUAL_TAU_ANGLES: return manual_tau_spec_count;
-        case ID_MANUAL_PSI_ANGLES: return manual_psi_spec_count;
-        case ID_AUTOMATIC_INTERACTIONS: return interaction_spec_count;
-        case ID_MANUAL_INTERACTIONS: return manual_interaction_spec_count;
-        case ID_ATOM_TYPES: return atom_type_count;
-        default: return 1;
-        }
     }
 };
 
@@ -396,6 +403,345 @@ std::vector<NewRecordCase> NewRecordCases()
 INSTANTIATE_TEST_SUITE_P(EveryListEditor, NewRecordLeft, ::testing::ValuesIn(NewRecordCases()),
                          [](const ::testing::TestParamInfo<NewRecordCase>& info) {
                              return std::string(info.param.editor.name) + Name(info.param.way);
+                         });
+
+// The record a list editor makes as it opens on an empty table, after
+// "There are no ... - do you want to add some? " Yes (the atoms and types
+// ask nothing): left untouched it goes again without a word, whichever way
+// the user leaves, and the table stays empty as it was.
+struct OpeningRecordCase {
+    NewRecordEditor editor;
+    WayOut way;
+};
+
+void PrintTo(const OpeningRecordCase& c, std::ostream* os) { *os << c.editor.name << Name(c.way); }
+void PrintTo(WayOut way, std::ostream* os) { *os << Name(way); }
+
+class OpeningRecord : public SavedSample, public ::testing::WithParamInterface<OpeningRecordCase> {
+protected:
+    // The editor's table emptied; the model as saved then and unmarked; Yes
+    // to the command's question.
+    std::string EmptyTable(const NewRecordEditor& e)
+    {
+        // A save asks about types no atom uses: without atoms, no types.
+        if (e.id == ID_INPUT_ATOMS) {
+            input_atoms.Free();
+            atom_types.Free();
+        } else if (e.id == ID_ATOM_TYPES)
+            atom_types.Free();
+        else
+            FreeForceConstantSpecs();
+        BuildForceConstantVector();
+        EXPECT_EQ(TableCount(e.id), 0);
+        const std::string before = Saved("before.qnr");
+        data_modified = false;
+        recorder_.Clear();
+        if (Asks(e))
+            recorder_.Answer(wxYES);
+        return before;
+    }
+    static bool Asks(const NewRecordEditor& e) { return e.id != ID_INPUT_ATOMS && e.id != ID_ATOM_TYPES; }
+    // What the user saw: the command's question and nothing else.
+    void ExpectOnlyTheQuestion(const NewRecordEditor& e)
+    {
+        const Lines shown = recorder_.Shown();
+        ASSERT_EQ(shown.size(), Asks(e) ? 1u : 0u) << recorder_.All();
+        if (Asks(e)) {
+            EXPECT_EQ(shown[0].rfind("[] There are no ", 0), 0u) << shown[0];
+        }
+    }
+};
+
+TEST_P(OpeningRecord, UntouchedGoesWithoutAWordAndTheTableStaysEmpty)
+{
+    const NewRecordEditor& e = GetParam().editor;
+    const WayOut way = GetParam().way;
+    const std::string before = EmptyTable(e);
+    {
+        ModalScript script(&recorder_);
+        script.On(e.title, [&](wxDialog& d) {
+            ASSERT_EQ(ListRows(&d, kList).size(), 1u);
+            LeaveBy(way)(d);
+        });
+        Menu(e.id);
+        EXPECT_EQ(script.Dialogs(), (Lines{e.title}));
+    }
+    ExpectOnlyTheQuestion(e);
+    EXPECT_EQ(TableCount(e.id), 0);
+    EXPECT_FALSE(data_modified);
+    EXPECT_EQ(Saved("after.qnr"), before);
+}
+
+// Once typed in, the record is checked as any other: OK names the field
+// and stays on it, the typing kept.
+using OpeningRecordTouched = OpeningRecord;
+
+TEST_P(OpeningRecordTouched, IsCheckedOnOk)
+{
+    const NewRecordEditor& e = GetParam().editor;
+    EmptyTable(e);
+    {
+        ModalScript script(&recorder_);
+        script.On(e.title, [&](wxDialog& d) {
+            SetFieldText(&d, e.field, "abc");
+            ClickButton(&d, wxID_OK);
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(ListRows(&d, kList).size(), 1u);
+            EXPECT_EQ(ControlText(&d, e.field), "abc");
+            ClickButton(&d, wxID_CANCEL);
+        });
+        Menu(e.id);
+    }
+    const Lines shown = recorder_.Shown();
+    ASSERT_EQ(shown.size(), Asks(e) ? 2u : 1u) << recorder_.All();
+    EXPECT_NE(shown.back().find("'abc' is invalid: " + std::string(e.field_name) + " "), std::string::npos)
+        << shown.back();
+    EXPECT_EQ(TableCount(e.id), 0);
+}
+
+std::vector<OpeningRecordCase> OpeningRecordCases(std::vector<WayOut> ways)
+{
+    std::vector<OpeningRecordCase> cases;
+    for (const NewRecordEditor& e : kNewRecordEditors)
+        for (WayOut way : ways)
+            cases.push_back({e, way});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListEditor, OpeningRecord,
+                         ::testing::ValuesIn(OpeningRecordCases({WayOut::Ok, WayOut::Esc, WayOut::CloseBox})),
+                         [](const ::testing::TestParamInfo<OpeningRecordCase>& info) {
+                             return std::string(info.param.editor.name) + Name(info.param.way);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(EveryListEditor, OpeningRecordTouched, ::testing::ValuesIn(OpeningRecordCases({WayOut::Ok})),
+                         [](const ::testing::TestParamInfo<OpeningRecordCase>& info) {
+                             return std::string(info.param.editor.name);
+                         });
+
+// File > New, stepping through the force dialogs with Yes to every "add
+// some?": each editor left untouched (OK, Esc or its close box) leaves its
+// table empty without a word, and the walk goes on to the next question.
+// The atom and type editors, confirmed untouched on empty tables, leave no
+// atom or type either. What a save writes is what the same walk writes with
+// No to every question.
+class OpeningRecordInTheNewWalk : public SavedSample, public ::testing::WithParamInterface<WayOut> {
+protected:
+    // The walk, the force editors left as leave says (none shown when
+    // add is false); returns the trail of dialogs and questions.
+    Lines Walk(bool add, const DialogAction& leave)
+    {
+        recorder_.Clear();
+        recorder_.Answer(wxNO);  // keep no symmetry
+        if (bond_spec_count > 0)
+            recorder_.Answer(wxOK);  // delete the sample's forces
+        recorder_.Answer(wxYES);     // step through the force dialogs
+        for (int i = 0; i < 7; ++i)
+            recorder_.Answer(add ? wxYES : wxNO);
+        data_modified = false;
+        ModalScript script(&recorder_);
+        script.Answer("Title/Axes", wxID_CANCEL);
+        script.On("Symmetry Option", ChooseNoSymmetry);
+        script.On("Input Atoms", Press(wxID_OK));
+        script.On("Atom Types", Press(wxID_OK));
+        if (add)
+            for (const char* title : kForceDialogs)
+                script.On(title, leave);
+        Menu(ID_MAIN_NEW);
+        PumpEvents();
+        EXPECT_TRUE(script.Done());
+        return script.Trail();
+    }
+
+    static constexpr const char* kForceDialogs[] = {
+        "Bond Specifications", "Angle Specifications", "Tau Angle Specifications", "Psi Angle Specifications",
+        "Urey-Bradley Data", "Automatic Interaction Specifications", "Manual Interaction Specifications"};
+};
+
+TEST_P(OpeningRecordInTheNewWalk, UntouchedRecordsLeaveTheWalksTablesEmpty)
+{
+    atom_types.Free();
+    const Lines trail = Walk(true, LeaveBy(GetParam()));
+    EXPECT_EQ(trail, (Lines{"Title/Axes",
+                            "Symmetry Option",
+                            "[] Current option is to use no symmetry - do you want to change ?",
+                            "Input Atoms",
+                            "Atom Types",
+                            "[] Do you want to delete existing forces?",
+                            "[] Do you want to step through the force dialogs?",
+                            "[] There are no bonds present - do you want to add some? ",
+                            "Bond Specifications",
+                            "[] There are no angles present - do you want to add some? ",
+                            "Angle Specifications",
+                            "[] There are no Tau angles present - do you want to add some? ",
+                            "Tau Angle Specifications",
+                            "[] There are no Psi angles present - do you want to add some? ",
+                            "Psi Angle Specifications",
+                            "[] There are no Urey-Bradley forces present - do you want to add some? ",
+                            "Urey-Bradley Data",
+                            "[] There are no automatic interactions present - do you want to add some? ",
+                            "Automatic Interaction Specifications",
+                            "[] There are no manual interactions present - do you want to add some? ",
+                            "Manual Interaction Specifications"}));
+    EXPECT_EQ(input_atom_count, 0);
+    EXPECT_EQ(atom_type_count, 0);
+    for (int count : {bond_spec_count, angle_spec_count, tau_spec_count, psi_spec_count, ub_polyhedron_count,
+                      ub_bond_count, interaction_spec_count, manual_interaction_spec_count, fcon_count})
+        EXPECT_EQ(count, 0);
+    const std::string walked = Saved("walked.qnr");
+    Walk(false, {});
+    EXPECT_EQ(Saved("declined.qnr"), walked);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, OpeningRecordInTheNewWalk,
+                         ::testing::Values(WayOut::Ok, WayOut::Esc, WayOut::CloseBox),
+                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(Name(info.param)); });
+
+// The Urey-Bradley record editors, opened by Add of "Urey-Bradley Data":
+// a record made new (by Add, or by New on the last record) and left
+// untouched by OK goes again without a word, as in the list editors.
+struct StepperEditor {
+    const char* name;
+    int add;
+    const char* title;
+    std::vector<std::pair<int, const char*>> record;  // what the user types into record 1
+    const char* next_question;
+    int field;
+    const char* field_name;
+    int* count;
+};
+
+const StepperEditor kStepperEditors[] = {
+    {"Polyhedron", Cub::ID_ADD_POLYHEDRON, "Urey-Bradley Polyhedron Specifications",
+     {{kUbCentreTypeId, "8"}, {kUbCoordinationId, "4"}, {kUbKappaId, "0.25"}},
+     "Save changes to current Urey-Bradley polyhedron ?", kUbKappaId, "Kappa", &ub_polyhedron_count},
+    {"Bond", Cub::ID_ADD_BOND, "Urey-Bradley Ligand-Ligand Bond Specifications",
+     {{kUbType1Id, "2"}, {kUbType2Id, "3"}, {kUbForceId, "0.125"}},
+     "Save changes to current Urey-Bradley ligand-ligand bond ?", kUbForceId, "Force constant f (md-A)",
+     &ub_bond_count},
+};
+
+// Add then OK at once; or record 1 typed, New, Yes to storing it, then OK
+// on record 2.
+enum class StepperRoad { AddThenOk, NewThenOk };
+
+struct StepperCase {
+    StepperEditor editor;
+    StepperRoad road;
+};
+
+void PrintTo(const StepperCase& c, std::ostream* os)
+{
+    *os << c.editor.name << (c.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
+}
+
+class StepperNewRecord : public SavedSample, public ::testing::WithParamInterface<StepperCase> {
+protected:
+    void SetUp() override
+    {
+        SavedSample::SetUp();
+        FreeForceConstantSpecs();
+        BuildForceConstantVector();
+    }
+
+    // Forces > Urey-Bradley on the empty tables, Yes, Add; in the record
+    // editor, record 1 typed (when type_first) and then step; OK of the
+    // data dialog.
+    void Run(const StepperEditor& e, bool type_first, const DialogAction& step)
+    {
+        recorder_.Answer(wxYES);
+        ModalScript script(&recorder_);
+        script.On("Urey-Bradley Data", [&e](wxDialog& d) {
+            ClickButton(&d, e.add);
+            ClickButton(&d, wxID_OK);
+        });
+        script.On(e.title, [&](wxDialog& d) {
+            if (type_first)
+                for (const auto& [id, text] : e.record)
+                    SetFieldText(&d, id, text);
+            step(d);
+        });
+        Menu(ID_UREY_BRADLEY);
+        EXPECT_TRUE(script.Done());
+    }
+
+    // New on record 1, Yes to storing it: record 2, new, is shown.
+    static void NewRecord(const StepperEditor& e, wxDialog& d)
+    {
+        ClickButton(&d, RecordStepperDialog::ID_NEXT);
+        EXPECT_EQ(*e.count, 2);
+    }
+};
+
+TEST_P(StepperNewRecord, UntouchedGoesOnOkWithoutAWord)
+{
+    const StepperEditor& e = GetParam().editor;
+    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
+    // What a save writes with record 1 given and no record 2 (else with
+    // no record at all).
+    if (via_new) {
+        Run(e, true, Press(wxID_OK));
+        ASSERT_EQ(*e.count, 1) << recorder_.All();
+    }
+    const std::string expected = Saved("expected.qnr");
+    FreeForceConstantSpecs();
+    BuildForceConstantVector();
+    const std::string before = Saved("before.qnr");
+    recorder_.Clear();
+    data_modified = false;
+    if (via_new)
+        recorder_.Answer(wxYES);  // store record 1
+    Run(e, via_new, [&](wxDialog& d) {
+        if (via_new)
+            NewRecord(e, d);
+        ClickButton(&d, wxID_OK);
+        EXPECT_FALSE(d.IsModal());
+    });
+    Lines questions{"[] There are no Urey-Bradley forces present - do you want to add some? "};
+    if (via_new)
+        questions.push_back(std::string("[] ") + e.next_question);
+    EXPECT_EQ(recorder_.Shown(), questions);
+    EXPECT_EQ(*e.count, via_new ? 1 : 0);
+    EXPECT_EQ(data_modified, via_new);
+    EXPECT_EQ(Saved("after.qnr"), via_new ? expected : before);
+}
+
+// Once typed in, the new record is checked as any other: OK names the field
+// and stays on it.
+TEST_P(StepperNewRecord, TouchedIsCheckedOnOk)
+{
+    const StepperEditor& e = GetParam().editor;
+    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
+    if (via_new)
+        recorder_.Answer(wxYES);  // store record 1
+    Run(e, via_new, [&](wxDialog& d) {
+        if (via_new)
+            NewRecord(e, d);
+        SetFieldText(&d, e.field, "abc");
+        ClickButton(&d, wxID_OK);
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(ControlText(&d, e.field), "abc");
+        ClickButton(&d, wxID_CANCEL);
+    });
+    const Lines shown = recorder_.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("'abc' is invalid: " + std::string(e.field_name) + " "), std::string::npos)
+        << recorder_.All();
+}
+
+std::vector<StepperCase> StepperCases()
+{
+    std::vector<StepperCase> cases;
+    for (const StepperEditor& e : kStepperEditors)
+        for (StepperRoad road : {StepperRoad::AddThenOk, StepperRoad::NewThenOk})
+            cases.push_back({e, road});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRecordEditors, StepperNewRecord, ::testing::ValuesIn(StepperCases()),
+                         [](const ::testing::TestParamInfo<StepperCase>& info) {
+                             return std::string(info.param.editor.name) +
+                                    (info.param.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
                          });
 
 // A ligand-ligand bond is given before any polyhedron: OK marks the model,

@@ -174,10 +174,14 @@ TEST_F(EditorCommands, BondsAndAnglesOpenTheirEditors)
         EXPECT_EQ(supercell_force_file_valid, 1);
     }
 
-    // Angles with OK: the new specification is numbered in the vector.
+    // Angles with a force typed and OK: the new specification is numbered
+    // in the vector.
     {
         ModalScript script(&recorder_);
-        script.On("Angle Specifications", Press(wxID_OK));
+        script.On("Angle Specifications", [](wxDialog& d) {
+            SetFieldText(&d, 8749, "0.5");
+            ClickButton(&d, wxID_OK);
+        });
         recorder_.Answer(wxYES);
         Menu(ID_ANGLES);
         EXPECT_EQ(script.Dialogs(), (Lines{"Angle Specifications"}));
@@ -228,10 +232,11 @@ TEST_F(EditorCommands, TauPsiAndInteractionsOpenTheirEditors)
             EXPECT_EQ(fcon_count, before) << c.title;
             EXPECT_FALSE(data_modified) << c.title;
         }
-        // OK: the new specification is in the vector.
+        // A force typed and OK: the new specification is in the vector.
         {
             ModalScript script(&recorder_);
             script.On(c.title, [&c](wxDialog& d) {
+                SetFieldText(&d, 8749, "0.5");
                 for (int id : c.counting_ids)
                     SetFieldText(&d, id, "1");
                 ClickButton(&d, wxID_OK);

@@ -72,10 +72,10 @@ TEST_F(InputAtomsCommand, NewShowsTheEditorAgainUntilItIsConfirmed)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(parent, init_frame);
-    // The new model starts with the one atom the editor offers.
+    // The editor offers one atom; confirmed untouched, it goes again, and
+    // the new model starts with no atoms.
     EXPECT_EQ(rows, (Lines{"   1  C         6   0.00000  0.00000  0.00000"}));
-    ASSERT_EQ(input_atom_count, 1);
-    EXPECT_EQ(input_atoms[0].label, "C");
+    EXPECT_EQ(input_atom_count, 0);
     ASSERT_NE(main_frame, nullptr);
     EXPECT_EQ(main_frame->GetTitle(), "QUELTAN [dummy.qnr]");
 }

@@ -345,8 +345,10 @@ TEST_F(StructureCommands, NewStepsThroughTheBondAndAngleEditors)
             ClickButton(&d, wxID_OK);
         });
         script.On("Angle Specifications", [&](wxDialog& d) {
-            // The angle is numbered after the new bond.
+            // The angle is numbered after the new bond; given a force, it
+            // stays.
             EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    2   1.0000  in plane       0    0    0      1   Y"}));
+            SetFieldText(&d, 8749, "0.5");
             ClickButton(&d, wxID_OK);
         });
         Menu(ID_MAIN_NEW);
@@ -396,11 +398,13 @@ TEST_F(StructureCommands, NewStepsThroughTheTauPsiAndInteractionEditors)
         script.On("Psi Angle Specifications", [&](wxDialog& d) {
             parents.push_back(d.GetParent());
             EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    2   1.0000       0    0    0    0        N     1   Y"}));
+            SetFieldText(&d, 8749, "0.5");
             ClickButton(&d, wxID_OK);
         });
         script.On("Automatic Interaction Specifications", [&](wxDialog& d) {
             parents.push_back(d.GetParent());
             EXPECT_EQ(ListRows(&d, 8725), (Lines{"  1    3   1.0000    0      0    0     0    0       1   Y"}));
+            SetFieldText(&d, 8749, "0.5");
             ClickButton(&d, wxID_OK);
         });
         script.On("Manual Interaction Specifications", [&](wxDialog& d) {

@@ -44,10 +44,15 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
     Bind(wxEVT_RADIOBOX, &RecordStepperDialog::OnFieldTouched, this);
     touched_ = false;
     UpdateTitle();
+    if (new_record_)
+        MarkNewRecord();
     fields_ready_ = true;
     SetFirstField(FindWindow(records_->FirstTextFieldId()));
     if (RunModal() == wxID_OK) {
-        records_->Store(selected_);
+        // OK took an untouched new record out again (RecordListDialog): the
+        // record shown is the one before it, if any.
+        if (selected_ < records_->Count())
+            records_->Store(selected_);
         return true;
     }
     // A record the user never stored goes again.
@@ -59,8 +64,10 @@ bool RecordStepperDialog::Run(int number, int add_mode, wxWindow* parent)
 void RecordStepperDialog::OnFieldTouched(wxCommandEvent& event)
 {
     event.Skip();
-    if (fields_ready_)
+    if (fields_ready_) {
         touched_ = true;
+        RecordTouched();
+    }
 }
 
 bool RecordStepperDialog::MayLeave()
@@ -151,11 +158,22 @@ wxSizer* RecordStepperDialog::CreateStepButtons(int orientation)
 
 int RecordStepperDialog::RecordCount() const { return records_->Count(); }
 
-void RecordStepperDialog::ShowSelectedRecord() { records_->Load(selected_); }
+void RecordStepperDialog::ShowSelectedRecord()
+{
+    // A new record dropped as the only one leaves nothing to show.
+    if (selected_ >= records_->Count())
+        return;
+    records_->Load(selected_);
+    records_->Selection() = selected_;
+}
 
 void RecordStepperDialog::StoreSelectedRecord() { records_->Store(selected_); }
 
-void RecordStepperDialog::RemoveSelectedRecord() { records_->Remove(selected_); }
+void RecordStepperDialog::RemoveSelectedRecord()
+{
+    records_->Remove(selected_);
+    new_record_ = false;
+}
 
 void RecordStepperDialog::FillRecordList() { UpdateTitle(); }
 
@@ -172,9 +190,11 @@ int RecordStepperDialog::AskToStore(const std::string& question)
 
 void RecordStepperDialog::ShowRecord()
 {
-    ShowSelectedRecord();
+    ShowSelected();
     ShowRecords();
     touched_ = false;
+    if (new_record_)
+        MarkNewRecord();
 }
 
 void RecordStepperDialog::UpdateTitle()

@@ -8,7 +8,8 @@
 // a field's limits, stops the step with OK's message; a record the user has
 // not touched is not checked). A new record starts from the kind's
 // defaults, each limited field brought within its limits. A new record the
-// user declines, or leaves by Cancel, is taken out of the table again;
+// user declines, leaves by Cancel, or leaves untouched by OK (as the list
+// editors drop one, RecordListDialog) is taken out of the table again;
 // records stored on the way stay.
 //
 // A kind of record gives its declaration (record_stepper_kind.h) and its

@@ -85,7 +85,8 @@ bool SpecListDialog::Run(wxWindow* parent)
     fields_ready_ = false;
     BeginRun();
     table_->TakeCopy();
-    if (table_->Count() == 0 && !table_->AddSpec())
+    const bool opened_empty = table_->Count() == 0;
+    if (opened_empty && !table_->AddSpec())
         return false;
     if (!Create(parent, Text(look.title), look.help_key)) {
         table_->RestoreCopy();
@@ -93,7 +94,7 @@ bool SpecListDialog::Run(wxWindow* parent)
     }
     selected_ = open_spec_;
     selected_entry_ = open_tuple_;
-    ShowSelected();
+    ShowOpeningRecord(opened_empty);
     CreateControls();
     BindFields();
     BindExtras();

@@ -57,7 +57,8 @@ bool XTypes::Run(wxWindow* parent)
     snapshot_.Take(atom_types);
     isotopes_ = IsotopeConfigurations::Now();
     modified_ = data_modified;
-    if (atom_type_count == 0 && !AddType())
+    const bool opened_empty = atom_type_count == 0;
+    if (opened_empty && !AddType())
         return false;
     range_low_ = range_high_ = 0;
     fields_ready_ = false;
@@ -66,7 +67,7 @@ bool XTypes::Run(wxWindow* parent)
         return false;
     }
     selected_ = 0;
-    ShowSelected();
+    ShowOpeningRecord(opened_empty);
     CreateControls();
 
     BindInt(ID_TYPE_NUMBER, &type_number_, false, -kIntLimit, kIntLimit);

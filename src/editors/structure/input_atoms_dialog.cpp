@@ -123,7 +123,8 @@ bool XAtoms::Run(wxWindow* parent)
     fields_ready_ = false;
     snapshot_.Take(input_atoms);
     cell_.Take();
-    if (input_atom_count <= 0 && !AddAtom())
+    const bool opened_empty = input_atom_count <= 0;
+    if (opened_empty && !AddAtom())
         return false;
     range_from_ = range_to_ = 0;
     axis_ = 2;
@@ -133,7 +134,7 @@ bool XAtoms::Run(wxWindow* parent)
         return false;
     }
     selected_ = 0;
-    ShowSelected();
+    ShowOpeningRecord(opened_empty);
     CreateControls();
 
     BindInt(ID_RANGE_FROM, &range_from_);

@@ -1007,15 +1007,16 @@ TEST_P(EveryRecordEditor, ANewRecordPassesItsOwnLimitsAndCanBeLeft)
         ClickButton(&d, kLast);
         EXPECT_EQ(RecordCount(e), 1);
         EXPECT_EQ(Text(d, e.limited_field), "4");
-        // New again (record 1 as stored asks nothing), and OK takes the
-        // new record as it came.
+        // New again (record 1 as stored asks nothing), and OK on the new
+        // record as it came: it goes again, record 1 stays.
         ClickButton(&d, kNext);
+        EXPECT_EQ(RecordCount(e), 2);
         ClickButton(&d, wxID_OK);
         EXPECT_FALSE(d.IsModal());
     });
     RunData();
     EXPECT_EQ(rec_.Shown(), (Lines{"[] " + e.next_question, "[] " + e.last_question})) << rec_.All();
-    EXPECT_EQ(RecordCount(e), 2);
+    EXPECT_EQ(RecordCount(e), 1);
 }
 
 // New (Next on the last record) shows the new record with the focus in its
