@@ -18,6 +18,7 @@
 #include "spectra/ixs_run_gui.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/window/spectra_frame.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -132,15 +133,20 @@ void RunCalculateCommand(MainFrame& frame)
 
     std::string listing_path;
     // A run that failed once started leaves results_valid 0 and no results to
-    // show; one refused before it started leaves the last results.
+    // show; one refused, before it started or once started, leaves the last
+    // results.
     const bool ok = RunCalculationWithProgress(&frame, listing_path);
 
     if (frame.control_panel)
         frame.control_panel->ShowRefinedSettings();
-    // A run refused before it started leaves the last results valid, and
-    // their windows open.
+    // A refused run leaves the last results valid, and their windows open:
+    // drawn again from the results put back.
     if (ok || !results_valid)
         CloseResultWindows();
+    else {
+        ReplotAtomsWindow();
+        RedrawSpectraWindow();
+    }
     if (ok && results_valid) {
         // IXS intensities belong to the modes they were computed from; with
         // the IXS spectrum switched on, those of the new modes are drawn.

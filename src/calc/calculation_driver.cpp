@@ -5,6 +5,7 @@
 #include "base/busy_state.h"
 #include "base/exception_report.h"
 #include "base/report.h"
+#include "base/set_aside.h"
 #include "base/utilities.h"
 #include "calc/listing_echo.h"
 #include "calc/plain_calculation.h"
@@ -47,12 +48,6 @@ int trigonal_hexagonal_group = 0;
 namespace {
 
 bool calculation_running = false;
-
-template <class T, class A>
-void Release(std::vector<T, A>& v)
-{
-    std::vector<T, A>().swap(v);
-}
 
 // Clears the running flag however the run ends.
 struct RunningGuard {
@@ -346,6 +341,66 @@ bool OperatorsFitTheAxes()
     return true;
 }
 
+// Every global that a run fills and that the result windows, the listings
+// and the next run read, in one place: a release empties it; a run sets it
+// aside at its start and puts it back when it is refused.
+template <class Visit>
+void ForEachRunResult(Visit& visit)
+{
+    visit.Emptied(modes_file);
+    visit.Emptied(modes_file_open);
+    visit.Emptied(modes_displacement_display);
+    visit.Copied(modes_file_path);
+    visit.Copied(modes_file_named_after_data);
+    visit.Emptied(mode_record_positions);
+    visit.Emptied(mode_vectors);
+    visit.Emptied(mode_displacements);
+    visit.Emptied(cartesian_force_matrix);
+    visit.Emptied(symmetry_block);
+    visit.Emptied(mode_species_labels);
+    visit.Emptied(work_vector);
+    visit.Emptied(mode_species);
+    visit.Emptied(mode_observed_frequencies);
+    visit.Emptied(mode_frequencies);
+    visit.Emptied(ir_intensities);
+    visit.Emptied(raman_intensities);
+    visit.Emptied(depolarization_ratios);
+    visit.Emptied(nrvs_factors);
+    visit.Emptied(mode_order);
+    visit.Emptied(raman_tensors);
+    visit.Emptied(dipole_derivatives);
+    visit.Emptied(ped_group_energies);
+    visit.Emptied(isotope_mode_match);
+    visit.Emptied(mode_counts);
+    visit.Emptied(isotope_mode_displacements);
+    visit.Emptied(isotope_arrays_allocated);
+    visit.Emptied(max_modes);
+    visit.Emptied(cartesian_matrix_size);
+    visit.Emptied(pivot_rows);
+    visit.Emptied(pivot_cols);
+    visit.Emptied(square_work_matrix);
+    visit.Emptied(fcon_mode_derivatives);
+    visit.Emptied(lsq_normal_rhs);
+    visit.Emptied(lsq_normal_matrix);
+    visit.Emptied(fcon_species_energy);
+    visit.Emptied(f_block);
+    visit.Emptied(g_block);
+    visit.Emptied(species_frequencies);
+    ForEachGenerationGlobal(visit);
+    ForEachLocationGlobal(visit);
+    visit.Emptied(ranked_contributions);
+    visit.Copied(results_valid);
+    visit.Copied(selected_mode);
+    visit.Copied(view_orientation);
+    visit.Copied(distinct_type_numbers);
+    visit.Copied(trigonal_hexagonal_group);
+    visit.Copied(hexagonal_point_group);
+    visit.Copied(species_short_labels);
+    visit.Copied(whole_species_block);
+    visit.Copied(max_species_coordinate_count);
+    visit.Copied(cartesian_coordinate_count);
+}
+
 }  // namespace
 
 bool IsCalculationRunning() { return calculation_running; }
@@ -355,48 +410,8 @@ CalculationBusyScope::~CalculationBusyScope() { calculation_running = was_runnin
 
 void FreeCalculationResults()
 {
-    CloseModesFile();
-    Release(mode_record_positions);
-    Release(mode_vectors);
-    Release(mode_displacements);
-    Release(cartesian_force_matrix);
-    Release(symmetry_block);
-    Release(mode_species_labels);
-    Release(work_vector);
-    Release(mode_species);
-    for (int c = 0; c < kMaxIsotopeConfigs; ++c) {
-        Release(mode_observed_frequencies[c]);
-        Release(mode_frequencies[c]);
-        Release(ir_intensities[c]);
-        Release(raman_intensities[c]);
-        Release(depolarization_ratios[c]);
-        Release(nrvs_factors[c]);
-        Release(mode_order[c]);
-        Release(raman_tensors[c]);
-        Release(dipole_derivatives[c]);
-        Release(ped_group_energies[c]);
-        Release(isotope_mode_match[c]);
-        mode_counts[c] = 0;
-    }
-    Release(isotope_mode_displacements);
-    isotope_arrays_allocated = 0;
-    max_modes = 0;
-    cartesian_matrix_size = 0;
-    iprim.Free();
-    Release(pivot_rows);
-    Release(pivot_cols);
-    Release(square_work_matrix);
-    genat.Free();
-    primary_atom_count = 0;
-    Release(fcon_mode_derivatives);
-    Release(lsq_normal_rhs);
-    Release(lsq_normal_matrix);
-    Release(fcon_species_energy);
-    Release(f_block);
-    Release(g_block);
-    Release(species_frequencies);
-    FreeInternalCoordinates();
-    FreeRankedContributions();
+    SetAside released;
+    ForEachRunResult(released);
 }
 
 bool RunCalculation(std::string& listing_path)
@@ -418,7 +433,10 @@ bool RunCalculation(std::string& listing_path)
         progress_line2[0] = '\0';
         SetProgressLine3("Now setting up calculation");
     }
-    FreeCalculationResults();
+    // The last run's results go aside: a run refused once started puts them
+    // back, and its windows go on showing them.
+    SetAside last_results;
+    ForEachRunResult(last_results);
     isolated_molecule = no_translation_a && no_translation_b && no_translation_c ? 1 : 0;
     results_valid = 0;
     modes_file_named_after_data = write_modes_text ? 1 : 0;
@@ -448,9 +466,15 @@ bool RunCalculation(std::string& listing_path)
     // data file.
     ok = PlacePendingResultFiles(ok, calculation_refused) && ok;
     if (ok && !mode_record_positions.empty()) results_valid = 1;
-    // A run that stopped or failed leaves nothing half made behind for the
-    // result windows: its arrays go.
-    if (!ok) FreeCalculationResults();
+    // A refused run leaves the last results as they were; one that stopped
+    // or failed otherwise leaves nothing half made behind for the result
+    // windows: its arrays go.
+    if (!ok && calculation_refused) {
+        last_results.PutBack();
+    } else {
+        last_results.Drop();
+        if (!ok) FreeCalculationResults();
+    }
     SetBusyState(0);
     return ok;
 }

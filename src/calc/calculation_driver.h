@@ -11,7 +11,9 @@
 // run went through to its end; false when it was refused (another run is in
 // progress), stopped by the user, or failed (the user has been told). Only a
 // run that returns true with modes marks its results valid (results_valid);
-// a run that stops or fails frees its arrays and closes its modes file.
+// a run refused once started (calculation_refused) leaves the last run's
+// results, flag and open modes file as they were; a run that stops or fails
+// otherwise frees its arrays and closes its modes file.
 bool RunCalculation(std::string& listing_path);
 
 // Closes the modes file and frees every per-calculation array (the run

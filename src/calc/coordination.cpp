@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/growable_table.h"
 #include "base/report.h"
+#include "base/set_aside.h"
 #include "base/utilities.h"
 #include "model/tables.h"
 #include "platform/run_folder.h"
@@ -81,59 +82,13 @@ const Centring& CentringOfModel()
 // calculated (Cartesian) atoms and their lattice images.
 class KeepCalculatedAtoms {
 public:
-    KeepCalculatedAtoms()
-        : genat_(std::move(genat)), iprim_(std::move(iprim)), primary_(primary_atom_count),
-          nrvs_(nrvs_active_atom_count), isolated_(isolated_molecule), hexagonal_axes_(hexagonal_axes)
-    {
-        genat.Free();
-        iprim.Free();
-        Save(rotated_translation_axes, rotated_axes_);
-        Save(lattice_orientation, lattice_);
-        Save(fractional_matrix, fractional_);
-        Save(primitive_translations, primitive_);
-        Save(primitive_translations_inverse, primitive_inverse_);
-        Save(primitive_cell_vectors, primitive_cell_);
-        Save(hexagonal_symop_matrices, hexagonal_matrices_);
-        Save(cartesian_symop_matrices, cartesian_);
-    }
-    ~KeepCalculatedAtoms()
-    {
-        genat = std::move(genat_);
-        iprim = std::move(iprim_);
-        primary_atom_count = primary_;
-        nrvs_active_atom_count = nrvs_;
-        isolated_molecule = isolated_;
-        hexagonal_axes = hexagonal_axes_;
-        Restore(rotated_axes_, rotated_translation_axes);
-        Restore(lattice_, lattice_orientation);
-        Restore(fractional_, fractional_matrix);
-        Restore(primitive_, primitive_translations);
-        Restore(primitive_inverse_, primitive_translations_inverse);
-        Restore(primitive_cell_, primitive_cell_vectors);
-        Restore(hexagonal_matrices_, hexagonal_symop_matrices);
-        Restore(cartesian_, cartesian_symop_matrices);
-    }
+    KeepCalculatedAtoms() { ForEachGenerationGlobal(aside_); }
+    ~KeepCalculatedAtoms() { aside_.PutBack(); }
     KeepCalculatedAtoms(const KeepCalculatedAtoms&) = delete;
     KeepCalculatedAtoms& operator=(const KeepCalculatedAtoms&) = delete;
 
 private:
-    template <class Array>
-    static void Save(const Array& from, std::vector<char>& to)
-    {
-        const char* p = reinterpret_cast<const char*>(&from);
-        to.assign(p, p + sizeof(Array));
-    }
-    template <class Array>
-    static void Restore(const std::vector<char>& from, Array& to)
-    {
-        std::memcpy(&to, from.data(), sizeof(Array));
-    }
-
-    GrowableTable<GeneratedAtom> genat_;
-    GrowableTable<int> iprim_;
-    int primary_, nrvs_, isolated_, hexagonal_axes_;
-    std::vector<char> rotated_axes_, lattice_, fractional_, primitive_, primitive_inverse_, primitive_cell_,
-        hexagonal_matrices_, cartesian_;
+    SetAside aside_;
 };
 
 // The sorted lists of one listing. A list whose growth fails says so once

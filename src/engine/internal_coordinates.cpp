@@ -5,6 +5,7 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "base/set_aside.h"
 #include "engine/interaction_pairs.h"
 #include "engine/location_support.h"
 #include "engine/symmetry_coordinates.h"
@@ -262,7 +263,7 @@ void ResetKindCounts()
     located_ub_bond_start = located_ub_bond_end = located_ub_bond_count = 0;
 }
 
-// How many coordinates the last location found before they were freed: the
+// How many coordinates the last location found: the
 // next one, most often of the same model, makes room for as many at once
 // instead of moving them all at every doubling of the table.
 int coordinates_last_found = 0;
@@ -511,15 +512,9 @@ bool FindSecondaryAtom(const double x[3], int& out, int p)
 
 void FreeInternalCoordinates()
 {
-    ResetKindCounts();
-    secondary_atom_count = 0;
     if (totco.count > 0) coordinates_last_found = totco.count;
-    totco.Free();
-    kint.Free();
-    FreeUreyBradleyAtoms();
-    std::vector<ConversionTerm>().swap(conversion_design_matrix);
-    conversion_storage_failed = false;
-    genat_count = 0;
+    SetAside released;
+    ForEachLocationGlobal(released);
 }
 
 int CoordinateAtomCount(int k)
@@ -555,5 +550,6 @@ bool LocateInternalCoordinates()
     if (!symmetry_only) ReportNotFound(list);
     ShiftToCentreOfMass();
     if (list && !ListingOptions.skip_final_atoms) ListFinalAtoms(list);
+    coordinates_last_found = totco.count;
     return true;
 }

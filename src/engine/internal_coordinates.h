@@ -14,9 +14,11 @@
 #pragma once
 
 #include "base/growable_table.h"
+#include "engine/urey_bradley.h"
 #include "model/tables.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 // One located coordinate; totco record k (1-based) sits at index k - 1.
@@ -94,6 +96,26 @@ struct ConversionTerm {
 };
 extern std::vector<ConversionTerm> conversion_design_matrix;
 extern bool conversion_storage_failed;
+
+// Every global of the location, for a release or a set-aside (see
+// base/set_aside.h).
+template <class Visit>
+void ForEachLocationGlobal(Visit& visit)
+{
+    visit.Emptied(totco);
+    visit.Emptied(kint);
+    visit.Emptied(ub_atoms);
+    for (int* count : {&automatic_bond_end, &located_bond_count, &located_angle_start, &automatic_angle_end,
+                       &located_angle_end, &located_angle_count, &located_tau_start, &automatic_tau_end,
+                       &located_tau_end, &located_tau_count, &located_psi_start, &automatic_psi_end,
+                       &located_psi_end, &located_psi_count, &located_ub_bond_start, &located_ub_bond_end,
+                       &located_ub_bond_count, &secondary_atom_count, &genat_count})
+        visit.Emptied(*count);
+    visit.Emptied(conversion_design_matrix);
+    visit.Emptied(conversion_storage_failed);
+    visit.Copied(default_atomic_charge);
+    visit.Copied(atom_centroid);
+}
 
 // Number of atoms of coordinate k (1-based): 2 for bonds, 3 for angles,
 // 4 otherwise (the X-X coordinates have their own code).

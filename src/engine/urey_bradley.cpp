@@ -437,4 +437,3 @@ void ConvertUreyBradleyForces()
     }
 }
 
-void FreeUreyBradleyAtoms() { ub_atoms.Free(); }

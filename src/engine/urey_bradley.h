@@ -47,5 +47,3 @@ bool LocateUreyBradleyBonds();
 // ub_print_derived and print_results are set.
 void ConvertUreyBradleyForces();
 
-// Releases the records (the next run starts from none).
-void FreeUreyBradleyAtoms();

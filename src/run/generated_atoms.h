@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/growable_table.h"
+#include "symmetry/sym_file.h"
 
 #include <cstdio>
 
@@ -62,6 +63,27 @@ extern double hexagonal_symop_matrices[192][3][3];
 // Flags of the run, set by the driver before the generation.
 extern int isolated_molecule;   // no lattice translation along any axis
 extern int hexagonal_axes;      // trigonal/hexagonal group on gamma = 90 axes
+
+// Every global of the generation, for a release or a set-aside (see
+// base/set_aside.h): the atoms are emptied, the geometry and flags copied.
+template <class Visit>
+void ForEachGenerationGlobal(Visit& visit)
+{
+    visit.Emptied(genat);
+    visit.Emptied(iprim);
+    visit.Emptied(primary_atom_count);
+    visit.Copied(nrvs_active_atom_count);
+    visit.Copied(isolated_molecule);
+    visit.Copied(hexagonal_axes);
+    visit.Copied(rotated_translation_axes);
+    visit.Copied(lattice_orientation);
+    visit.Copied(fractional_matrix);
+    visit.Copied(primitive_translations);
+    visit.Copied(primitive_translations_inverse);
+    visit.Copied(primitive_cell_vectors);
+    visit.Copied(hexagonal_symop_matrices);
+    visit.Copied(cartesian_symop_matrices);
+}
 
 // ---- supercell export ---------------------------------------------------------------
 extern int unit_cell_atom_count;

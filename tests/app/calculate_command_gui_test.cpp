@@ -27,9 +27,15 @@
 #include "spectra/window/spectra_frame.h"
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
+#include "support/modal_script.h"
 #include "support/scoped_variable.h"
+#include "support/water_symmetry_file.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/species.h"
+#include "symmetry/state.h"
+#include "view/mode_selection.h"
+#include "view/mode_selection_dialog.h"
+#include "view/window/atoms_frame.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -773,6 +779,79 @@ TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
     EXPECT_EQ(mode_frequencies[0], frequencies);
     EXPECT_EQ(ReadWholeFile(listing_path), listing);
     ExpectWindowsKept(atoms, spectra);
+}
+
+// Water with its C2v read from a symmetry file, whose operators do not turn
+// with the cell: turned 17 degrees about x, the run is refused once it has
+// the atoms. One message; the results, the listing and the windows of the
+// last run stay, showing its modes, and a mode chosen afterwards is read
+// from its modes file.
+TEST_F(CalculateRun, ARunRefusedOnceStartedKeepsTheResultsAndTheirWindows)
+{
+    std::string water = ReadWholeFile(sample_);
+    water.insert(water.find("CELL"), kWaterC2vFileBlock);
+    const std::string path = dir_.Write("water_c2v_file.qnr", water);
+    ASSERT_TRUE(OpenDataFileByName(path)) << recorder_.All();
+    SetCurrentDocument(path);
+    RebuildMainWindow();
+    ASSERT_EQ(jsymop, 3);
+    saved_.Keep(show_output_window);
+    show_output_window = 1;
+    wxFrame* atoms = nullptr;
+    wxFrame* spectra = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CalculateWithResultWindows(atoms, spectra));
+    ASSERT_TRUE(recorder_.entries.empty()) << recorder_.All();
+    const std::vector<std::string> rows = ModeListRows();
+    ASSERT_EQ(rows.size(), 3u);
+    // The closed-form wavenumbers of the sample's field, in the list.
+    for (const char* nu : {"3906.2", "3850.2", "1732.4"})
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return Contains(row, nu); }), 1)
+            << nu;
+    const std::string drawn = SelectedModeLine(selected_mode);
+    const std::string third = SelectedModeLine(3);
+    std::vector<double> third_vectors;
+    ASSERT_EQ(ReadModeVectors(2, third_vectors), ModeLoad::kLoaded);
+    std::string listing_path = path;
+    listing_path = ReplaceFileExtension(listing_path, ".qnd");
+    const std::string listing = ReadWholeFile(listing_path);
+    ASSERT_FALSE(listing.empty());
+    const std::string output = OutputText();
+    ASSERT_TRUE(Contains(output, "File: " + path)) << output;
+
+    const double angles[3] = {pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]};
+    pre_rotation_angles[0] = 17.0;
+    recorder_.Clear();
+    Calculate();
+    for (int k = 0; k < 3; ++k) pre_rotation_angles[k] = angles[k];
+    EXPECT_EQ(recorder_.All(), "[Error] Symmetry coordinates do not fit the structure (symmetry operator 2 of the "
+                               "symmetry file does not fit the cell axes) - check the symmetry and the "
+                               "pre-calculation rotations\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
+    EXPECT_EQ(results_valid, 1);
+    EXPECT_EQ(ModeListRows(), rows);
+    EXPECT_EQ(SelectedModeLine(selected_mode), drawn);
+    EXPECT_EQ(ReadWholeFile(listing_path), listing);
+    EXPECT_EQ(OutputText(), output);
+    WaitUntilDrawn(atoms);
+    SaveScreenshot(atoms, "atoms_window_after_refused_run");
+
+    // Settings > Mode... of the atoms window: the third mode, read from the
+    // modes file of the last run.
+    recorder_.Clear();
+    ModalScript script(&recorder_);
+    script.On("Select Mode for Atoms Display", [&](wxDialog& dialog) {
+        SelectListItem(&dialog, Cmodes::ID_MODE_LIST, 2);
+        ClickButton(&dialog, Cmodes::ID_SELECT);
+        EXPECT_EQ(ControlText(&dialog, Cmodes::ID_SELECTED_MODE), third);
+        ClickButton(&dialog, wxID_OK);
+    });
+    wxCommandEvent mode_settings(wxEVT_MENU, AtFrame::ID_MODE_SETTINGS);
+    mode_settings.SetEventObject(atoms);
+    atoms->GetEventHandler()->ProcessEvent(mode_settings);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+    EXPECT_EQ(selected_mode, 3);
+    EXPECT_EQ(mode_vectors, third_vectors);
 }
 
 // What escapes the run (here memory that runs out where the solver would

@@ -5,12 +5,15 @@
 
 #include "calc/cartesian_force_file.h"
 #include "calc/refinement.h"
+#include "run/result_files.h"
+#include "run/results.h"
 
 #include <gtest/gtest.h>
 #include <lapacke.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -397,6 +400,80 @@ TEST_F(WaterFromFile, WithoutMatchedObservationsNoFactorIsDerived)
     EXPECT_TRUE(recorder.Saw("No observed wavenumber matches a calculated one - cannot derive the scale factor"))
         << recorder.All();
     EXPECT_EQ(cartesian_scale_factor, 1.0);
+}
+
+// Refused once it has started (no observed wavenumber takes part), a scale
+// run leaves the results of the last run as they were: the modes, the atoms
+// and coordinates the result windows draw, and the modes file they read.
+TEST_F(WaterFromFile, ARefusedScaleRunLeavesTheResultsOfTheLastRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(truth_.a1_stretch, truth_.a1_bend, truth_.b2, 0)));
+    Run();
+    ExpectTrueWavenumbers();
+    ASSERT_EQ(results_valid, 1);
+    ASSERT_EQ(modes_file_open, 1);
+    selected_mode = 2;
+    ASSERT_EQ(LoadModeVectors(1), ModeLoad::kLoaded);
+    struct Results {
+        int counts, atoms, generated, coordinates, bonds, display;
+        std::vector<double> frequencies, ir, raman, vectors, matrix, coordinates_xyz;
+        std::vector<char> labels;
+        std::vector<std::int64_t> records;
+        std::string modes_path;
+    };
+    const auto results = [] {
+        Results r;
+        r.counts = mode_counts[0];
+        r.atoms = primary_atom_count;
+        r.generated = genat.count;
+        r.coordinates = located_coordinate_count;
+        r.bonds = located_bond_count;
+        r.display = modes_displacement_display;
+        r.frequencies = mode_frequencies[0];
+        r.ir = ir_intensities[0];
+        r.raman = raman_intensities[0];
+        r.vectors = mode_vectors;
+        r.matrix = PackedMatrix();
+        for (int a = 0; a < genat.count; ++a)
+            r.coordinates_xyz.insert(r.coordinates_xyz.end(), genat[a].coordinates, genat[a].coordinates + 3);
+        r.labels = mode_species_labels;
+        r.records = mode_record_positions;
+        r.modes_path = modes_file_path;
+        return r;
+    };
+    const Results before = results();
+    ASSERT_EQ(before.atoms, 3);
+    ASSERT_GE(before.bonds, 2);
+
+    ScaleRunOn(WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21));
+    Run(false);
+    EXPECT_EQ(recorder.All(),
+              "[Warning] No observed wavenumber matches a calculated one - cannot derive the scale factor\n");
+    EXPECT_EQ(results_valid, 1);
+    EXPECT_EQ(modes_file_open, 1);
+    EXPECT_EQ(selected_mode, 2);
+    ExpectTrueWavenumbers();
+    const Results after = results();
+    EXPECT_EQ(after.counts, before.counts);
+    EXPECT_EQ(after.atoms, before.atoms);
+    EXPECT_EQ(after.generated, before.generated);
+    EXPECT_EQ(after.coordinates, before.coordinates);
+    EXPECT_EQ(after.bonds, before.bonds);
+    EXPECT_EQ(after.display, before.display);
+    EXPECT_EQ(after.frequencies, before.frequencies);
+    EXPECT_EQ(after.ir, before.ir);
+    EXPECT_EQ(after.raman, before.raman);
+    EXPECT_EQ(after.vectors, before.vectors);
+    EXPECT_EQ(after.matrix, before.matrix);
+    EXPECT_EQ(after.coordinates_xyz, before.coordinates_xyz);
+    EXPECT_EQ(after.labels, before.labels);
+    EXPECT_EQ(after.records, before.records);
+    EXPECT_EQ(after.modes_path, before.modes_path);
+    // The kept modes file is read again: the first mode and back.
+    ASSERT_EQ(LoadModeVectors(0), ModeLoad::kLoaded);
+    EXPECT_NE(mode_vectors, before.vectors);
+    ASSERT_EQ(LoadModeVectors(1), ModeLoad::kLoaded);
+    EXPECT_EQ(mode_vectors, before.vectors);
 }
 
 }  // namespace

@@ -9,29 +9,17 @@
 
 #include "document/data_file.h"
 #include "document/model_reset.h"
+#include "support/water_symmetry_file.h"
 
 #include <filesystem>
 #include <map>
 
 namespace {
 
-// C2v as a symmetry file stored in the model: the four operators, the
-// activities, and the species A1 (z), A2 (xy), B1 (x), B2 (y) with their
-// rigid motions Tx Ty Tz Rx Ry Rz.
-const char* const kC2vFileBlock =
-    "CFTT c2v.sym\n"
-    "4 4\n"
-    "1 0 0  0 1 0  0 0 1\n-1 0 0  0 -1 0  0 0 1\n1 0 0  0 -1 0  0 0 1\n-1 0 0  0 1 0  0 0 1\n"
-    " 3 1  4 1  1 1\n 1 1  1 2  1 3  2 1  3 1  4 1\n"
-    " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
-    " A2 1 1 1\n 0 0 0 0 0 1\n 1 1 0\n 1.0\n"
-    " B1 1 1 1\n 1 0 0 0 1 0\n 1 0 0\n 1.0\n"
-    " B2 1 1 1\n 0 1 0 1 0 0\n 0 1 0\n 1.0\n";
-
 // The same with species B1 leaving out its rigid rotation Ry.
 std::string WithoutRotationY()
 {
-    std::string block = kC2vFileBlock;
+    std::string block = kWaterC2vFileBlock;
     const std::string b1 = " B1 1 1 1\n 1 0 0 0 1 0\n";
     block.replace(block.find(b1), b1.size(), " B1 1 1 1\n 1 0 0 0 0 0\n");
     return block;
@@ -49,7 +37,7 @@ protected:
     // a symmetry file, turns it by the angles (degrees, about x, y and z)
     // and calculates it; returns whether the run succeeded and the listing.
     bool CalculateWater(const double angles[3], std::string& listing, bool from_file = false,
-                        const std::string& file_block = kC2vFileBlock)
+                        const std::string& file_block = kWaterC2vFileBlock)
     {
         std::string text = hand::ReadText(SourcePath("data/samples/water.qnr"));
         if (from_file) text.insert(text.find("CELL"), file_block);

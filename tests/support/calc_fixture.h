@@ -75,12 +75,15 @@ protected:
                     calculation_test_stages, mode_watch, progress_window, model_title, version_text,
                     release_date_text, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, no_translation_a,
                     no_translation_b, no_translation_c, isolated_molecule, default_atomic_charge, species_table,
-                    observed_frequency_count);
+                    observed_frequency_count, results_valid);
         // The hand-made location stages of some tests skip the one that
         // shares out the charges: a model of no charges starts with none.
         default_atomic_charge = 0.0;
         InitConstants();
+        // No results, as after the open of a model: a run refused once it
+        // has started leaves the results and their flag as they were.
         FreeCalculationResults();
+        results_valid = 0;
         FreeObservedData();
         FreeForceConstantSpecs();
         atom_types.Free();
