@@ -154,6 +154,9 @@ struct EndSignal {
     // A file named on the command line that is not there: its error box is
     // open when the signal comes.
     bool with_a_box_open;
+    // The signal comes again every 10 ms until the program has ended: more
+    // of them come while it ends.
+    bool over_and_over = false;
 };
 void PrintTo(const EndSignal& e, std::ostream* out) { *out << e.name; }
 
@@ -170,6 +173,13 @@ TEST_P(ProgramEndBySignal, EndsInOrderAndRemovesItsRunFolder)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Exists(run_folder_));
     program_->Signal(e.signal_number);
+    if (e.over_and_over)
+        WaitFor(
+            [&] {
+                program_->Signal(e.signal_number);
+                return program_->WaitForEnd(0);
+            },
+            20000);
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
     ExpectEndedInOrderBy(e.signal_number);
 }
@@ -179,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
                                            EndSignal{"HangUp", SIGHUP, false},
                                            EndSignal{"Interrupt", SIGINT, false},
                                            EndSignal{"TerminateWithAnErrorBoxOpen", SIGTERM, true},
-                                           EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true}),
+                                           EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true},
+                                           EndSignal{"TerminateOverAndOver", SIGTERM, false, true},
+                                           EndSignal{"InterruptOverAndOver", SIGINT, false, true}),
                          [](const ::testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
 
 // Rock salt as a cell of 3 x 3 x 3 conventional cells without symmetry (P1,
