@@ -376,4 +376,18 @@ TEST_F(ProgramEnd, AKilledProgramsHelpViewerEndsAndItsFolderGoesAtTheNextStart)
     EXPECT_TRUE(program_->WaitForEnd(20000));
 }
 
+// The test's own X server outlives the clients that come and go on it
+// (the test's xdotool, before the program has connected): one that reset
+// as its last client left would refuse the next client for a moment, and
+// the program started then would end at once ("Unable to initialize
+// GTK+"). A reset drops what the clients left on the root window.
+TEST(PrivateXServerOfATest, StaysAsItsLastClientLeaves)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no private X server";
+    OutputOn(server.Display(), "xprop -root -f QUELTAN_MARK 8s -set QUELTAN_MARK kept 2>&1");
+    EXPECT_NE(OutputOn(server.Display(), "xprop -root QUELTAN_MARK 2>&1").find("\"kept\""), std::string::npos)
+        << "the server reset as its last client left";
+}
+
 } // namespace
