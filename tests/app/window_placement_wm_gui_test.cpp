@@ -377,8 +377,26 @@ protected:
                             5000, PumpEvents));
         for (wxFrame* window : {atoms_frame, spec_frame})
             ASSERT_FALSE(FramedWindow(window).empty());
-        // The manager's frame of a maximised window changes after the state.
-        WaitFor([] { return false; }, 300, PumpEvents);
+        // The manager's frame of a maximised window changes after the
+        // state: until each frame covers the work area.
+        if (maximise) {
+            ASSERT_TRUE(MaximisedFramesShown()) << ::testing::PrintToString(Numbers(ResultFrames()[0])) << " and "
+                                                << ::testing::PrintToString(Numbers(ResultFrames()[1]));
+        }
+    }
+    // Whether the result windows are maximised and the window manager has
+    // given each the frame of that state, the whole work area, waiting
+    // for it a while.
+    bool MaximisedFramesShown()
+    {
+        return WaitFor(
+            [&] {
+                if (!atoms_frame->IsMaximized() || !spec_frame->IsMaximized())
+                    return false;
+                const std::vector<wxRect> frames = ResultFrames();
+                return frames[0] == wxGetClientDisplayRect() && frames[1] == wxGetClientDisplayRect();
+            },
+            10000, PumpEvents);
     }
     // The stored places and sizes of the atoms and spectra windows and
     // their states.
@@ -419,11 +437,19 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
         for (int calculate = 0; calculate < 2; ++calculate) {
             ASSERT_NO_FATAL_FAILURE(Calculate());
             if (maximised) {
-                EXPECT_TRUE(atoms_frame->IsMaximized());
-                EXPECT_TRUE(spec_frame->IsMaximized());
+                // They open maximised once the window manager has them.
+                EXPECT_TRUE(MaximisedFramesShown()) << "Calculate " << calculate + 1;
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
             }
-            const std::vector<wxRect> now = ResultFrames();
+            // Until the window manager has given them their frames (when
+            // restored: at once only their states).
+            std::vector<wxRect> now;
+            WaitFor(
+                [&] {
+                    now = ResultFrames();
+                    return now == first;
+                },
+                10000, PumpEvents);
             EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
             EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
