@@ -6,6 +6,7 @@
 
 #include "app/file_commands.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "calc/calculation_driver.h"
 #include "calc/cartesian_force_dialog.h"
 #include "document/defaults.h"
@@ -151,7 +152,7 @@ TEST_F(CartesianCommands, ConvertCopiesTheDerivedValuesAndShowsTheListing)
     EXPECT_TRUE(Contains(text, " Derived Values of Internal Force Constants\n\nBonds (Automatic):          8.40000 \n"))
         << text;
     main_frame->output_window->SetSize(700, 520);
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
     SaveScreenshot(main_frame->output_window, "conversion_listing");
 

@@ -6,6 +6,7 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "editors/structure/coordination_dialog.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
