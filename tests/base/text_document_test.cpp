@@ -215,6 +215,13 @@ TEST(TextDocument, TypingAndBackspaceInTextHeldInMemory)
     ExpectText(doc, "first\nsecond\n", "reverted");
     doc.Insert(0, "again ");
     ExpectText(doc, "again first\nsecond\n", "typed after revert");
+    // Everything deleted and typed anew: the text set is still there to
+    // go back to.
+    doc.Erase(0, doc.Size());
+    doc.Insert(0, "x");
+    ExpectText(doc, "x", "all replaced");
+    doc.Revert();
+    ExpectText(doc, "first\nsecond\n", "reverted after all was replaced");
 }
 
 // Steps forward and backward stop at the same places: a UTF-8 sequence, a
@@ -235,6 +242,21 @@ TEST(TextDocument, CharacterStepsAgreeBothWays)
     EXPECT_EQ(std::vector<Offset>(backward.rbegin(), backward.rend()), stops);
     EXPECT_EQ(doc.NextCharacter(doc.Size()), doc.Size());
     EXPECT_EQ(doc.PreviousCharacter(0), 0u);
+}
+
+// Positions count characters as the text's characters are counted (CR and
+// LF one each), the offsets of the bytes beside them.
+TEST(TextDocument, PositionsCountCharacters)
+{
+    TextDocument doc;
+    doc.SetText("a\xc3\xb6\r\nM\xf6\xe6\x95\xb0");
+    const std::vector<Offset> offsets = {0, 1, 3, 4, 5, 6, 7, 10};
+    for (std::size_t n = 0; n < offsets.size(); ++n) {
+        EXPECT_EQ(doc.OffsetOfCharacter(n), offsets[n]) << n;
+        EXPECT_EQ(doc.CharacterAt(offsets[n]), n) << n;
+    }
+    EXPECT_EQ(doc.OffsetOfCharacter(50), doc.Size());
+    EXPECT_EQ(TextFromBytes(doc.Bytes(0, doc.Size())).length(), offsets.size() - 1);
 }
 
 // The window holds the file it shows open: a run that puts a new listing
