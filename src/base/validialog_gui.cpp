@@ -5,6 +5,7 @@
 #include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/report.h"
+#include "base/text_frame.h"
 #include "base/utilities_gui.h"
 #include "base/validators_gui.h"
 
@@ -343,6 +344,18 @@ int Validialog::RunModal()
 }
 
 void Validialog::OnHelp(wxCommandEvent&) { ShowHelpPage(help_page_); }
+
+bool Validialog::TryBefore(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_BUTTON) {
+        const int id = event.GetId();
+        const bool ends = id == wxID_OK || id == wxID_CANCEL || id == GetAffirmativeId() ||
+                          (GetEscapeId() != wxID_ANY && id == GetEscapeId());
+        if (ends && !SettleTextWindows(this))
+            return true;
+    }
+    return ValidatedBindings<wxDialog>::TryBefore(event);
+}
 
 wxStaticText* Validialog::CreateSizedLabel(wxWindow* parent, int id, const wxString& text)
 {

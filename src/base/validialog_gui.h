@@ -136,6 +136,12 @@ public:
     int LabelWidth() const { return label_width_; }
     const wxString& LabelText() const { return label_text_; }
 
+protected:
+    // Text windows the dialog owns (a listing it shows) go with it: OK,
+    // Cancel, Esc and the close box ask about their typing first, and
+    // Cancel there keeps the dialog open.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // Puts the focus where RunModal says, as the dialog shows.
     void PlaceFirstFocus();
