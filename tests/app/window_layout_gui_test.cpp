@@ -717,18 +717,40 @@ Lines FieldNames(wxWindow* field)
 }
 
 // The names of the field that has the focus: a text field's, or in a table
-// the heading of the cell's column.
+// the heading of the cell's column (of every column while no cell is
+// current, in a table without rows).
 Lines FocusNames(wxWindow* focus)
 {
     if (dynamic_cast<wxTextEntry*>(focus))
         return FieldNames(focus);
     for (wxWindow* w = focus; w && !w->IsTopLevel(); w = w->GetParent())
-        if (auto* grid = wxDynamicCast(w, wxGrid))
-            return {grid->GetColLabelValue(grid->GetGridCursorCol()).utf8_string()};
+        if (auto* grid = wxDynamicCast(w, wxGrid)) {
+            if (grid->GetGridCursorCol() >= 0)
+                return {grid->GetColLabelValue(grid->GetGridCursorCol()).utf8_string()};
+            Lines headings;
+            for (int column = 0; column < grid->GetNumberCols(); ++column)
+                headings.push_back(grid->GetColLabelValue(column).utf8_string());
+            return headings;
+        }
     return {};
 }
 
 std::string Named(wxWindow* w) { return Describe(w) + " named " + ::testing::PrintToString(FocusNames(w)); }
+
+// The texts of every text field below window.
+Lines TextsOfFields(wxWindow* window)
+{
+    Lines texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* field = wxDynamicCast(child, wxTextCtrl))
+            texts.push_back(field->GetValue().utf8_string());
+        const Lines below = TextsOfFields(child);
+        texts.insert(texts.end(), below.begin(), below.end());
+    }
+    return texts;
+}
 
 // The table that holds w, if any.
 wxGrid* TableOf(wxWindow* w)
@@ -779,8 +801,23 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
         PumpEvents();
     }
     // In a table Enter ends the cell's typing, as in any table; the cell
-    // holds what was typed.
+    // holds what was typed. A table without rows takes the keys and does
+    // nothing with them: no field gets the typing, and Enter is no OK.
     if (wxGrid* table = TableOf(focus)) {
+        if (table->GetNumberRows() == 0) {
+            ButtonCatcher catcher;
+            dialog->PushEventHandler(&catcher);
+            user.Char(WXK_RETURN);
+            WaitFor([&catcher] { return !catcher.pressed.empty(); }, 1000, PumpEvents);
+            dialog->PopEventHandler();
+            EXPECT_EQ(catcher.pressed, std::vector<int>{}) << "Enter with the focus on " << Named(focus);
+            EXPECT_TRUE(dialog->IsModal());
+            EXPECT_EQ(wxWindow::FindFocus(), focus);
+            for (const std::string& text : TextsOfFields(dialog)) {
+                EXPECT_EQ(text.find(typed), std::string::npos) << "a field took the typing: \"" << text << "\"";
+            }
+            return;
+        }
         const int row = table->GetGridCursorRow();
         const int column = table->GetGridCursorCol();
         user.Char(WXK_RETURN);
@@ -848,8 +885,9 @@ const TypingCase kTypingCases[] = {
     {"AtomTypes", "Type", "77"},
     {"Isotopes", "Type", "9", [] { return Number(isotope_types[1][0]); }, "9"},
     {"Species", "", ""},
-    // Before a calculation the table is empty: a file is all there is to type.
-    {"Observed", "File:", "water.frq"},
+    // Before a calculation the table has no rows: it takes the keys all the
+    // same, and the wavenumbers typed go nowhere.
+    {"Observed", "Observed", "1595"},
     {"ObservedCalculated", "Observed", "1234.5"},
     // New in the record editors: the new record is typed from its first field.
     {"InputAtoms", "Label", "Q8", [] { return input_atoms[input_atom_count - 1].label; }, "Q8", {}, kNewRecord},
