@@ -139,6 +139,9 @@ public:
 private:
     // Puts the focus where RunModal says, as the dialog shows.
     void PlaceFirstFocus();
+    // A control took the focus: where the dialog's controls scroll (a
+    // screen too small for them), it is scrolled into sight whole.
+    void OnChildFocus(wxChildFocusEvent& event);
 
     static inline bool create_failure_injected_ = false;
     wxWindow* first_field_ = nullptr;

@@ -8,7 +8,8 @@
 // (app_gui_tests) and on a 1024 x 600 one under a window manager
 // (app_small_screen_gui_tests). The keys of every dialog are pressed under a
 // window manager on that small screen and on a large one
-// (app_large_screen_keys_gui_tests).
+// (app_large_screen_keys_gui_tests), and those of the dialogs that scroll
+// on a 640 x 480 screen there (app_tiny_screen_keys_gui_tests).
 #include "main_panel_fixture.h"
 
 #include "base/control_layout_gui.h"
@@ -752,6 +753,27 @@ Lines TextsOfFields(wxWindow* window)
     return texts;
 }
 
+// Where w is cut off from the user's sight: by the screen's work area, or
+// by a window it lies in (a scrolled window shows part of what it holds);
+// empty when it is wholly in sight.
+std::string OutOfSight(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    std::ostringstream out;
+    const wxRect area = work_area_of(w);
+    if (!area.Contains(r))
+        out << "outside the work area " << ::testing::PrintToString(Numbers(area));
+    for (wxWindow* up = w->GetParent(); up; up = up->GetParent()) {
+        const wxRect shown(up->ClientToScreen(wxPoint(0, 0)), up->GetClientSize());
+        if (!shown.Contains(r))
+            out << " outside the shown part " << ::testing::PrintToString(Numbers(shown)) << " of " << Describe(up);
+        if (up->IsTopLevel())
+            break;
+    }
+    const std::string cut = out.str();
+    return cut.empty() ? cut : Describe(w) + " at " + ::testing::PrintToString(Numbers(r)) + " " + cut;
+}
+
 // The table that holds w, if any.
 wxGrid* TableOf(wxWindow* w)
 {
@@ -791,6 +813,16 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
         const Lines names = FocusNames(focus);
         EXPECT_NE(std::find(names.begin(), names.end(), field), names.end())
             << "the focus is on " << Named(focus) << ", not on the field \"" << field << "\"";
+    }
+#ifdef QUELTAN_TINY_SCREEN
+    EXPECT_NE(ContentScroller(dialog), nullptr) << name_ << " does not scroll on this screen";
+#endif
+    // The user sees where the typing goes, on a small screen too, where
+    // the dialog's controls scroll (once the window manager has framed and
+    // placed the dialog).
+    if (!WaitFor([focus] { return OutOfSight(focus).empty(); }, 5000, PumpEvents)) {
+        ADD_FAILURE() << OutOfSight(focus);
+        SaveWholeScreen(std::string("keys_") + name_ + (typing_->clicked_first ? "AfterClick" : ""));
     }
 
     // The user types over what the field holds and presses Enter, on the
@@ -957,7 +989,31 @@ std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info)
     return std::string(info.param.dialog) + (info.param.clicked_first ? "AfterClick" : "");
 }
 
+#ifdef QUELTAN_TINY_SCREEN
+// On a 640 x 480 screen: the dialogs whose controls scroll there, each
+// with the field typed first scrolled into sight. (Z-matrix and Spectra
+// Plotting Parameters, which scroll there too, are left out: the toolkit
+// warns of a field squeezed below nothing in each.)
+const char* const kScrollingDialogs[] = {
+    "InputAtoms", "Isotopes", "Bonds", "Angles", "TauAngles", "PsiAngles", "ManualBonds", "ManualAngles",
+    "ManualTauAngles", "ManualPsiAngles", "UreyBradley", "AutomaticInteractions", "ManualInteractions",
+    "NrvsParameters", "IxsParameters"};
+
+std::vector<TypingCase> ScrollingDialogCases()
+{
+    std::vector<TypingCase> cases;
+    for (const TypingCase& c : kTypingCases)
+        if (std::find_if(std::begin(kScrollingDialogs), std::end(kScrollingDialogs),
+                         [&c](const char* name) { return std::string(name) == c.dialog; }) !=
+            std::end(kScrollingDialogs))
+            cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScrollingDialogs, DialogKeys, ::testing::ValuesIn(ScrollingDialogCases()), TypingCaseName);
+#else
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kTypingCases), TypingCaseName);
+#endif
 
 #endif
 
