@@ -315,15 +315,16 @@ void Validialog::OnInitDialog(wxInitDialogEvent&)
 
 namespace {
 
-// The first scroll step, in steps of step pixels from start, that shows the
-// span [low, high] (pixels, relative to the shown part of length room)
-// whole; where it is longer than the room, its start.
+// The scroll position, in steps of step pixels, nearest to start that
+// shows the span [low, high] (pixels, relative to the shown part of length
+// room) whole; start itself where it shows already, or where it is longer
+// than the room (a jump to one end of a long list would only confuse).
 int StepShowing(int start, int step, int low, int high, int room)
 {
-    if (step <= 0 || (low >= 0 && high < room))
+    if (step <= 0 || (low >= 0 && high < room) || high - low + 1 > room)
         return start;
-    if (low < 0 || high - low + 1 > room)
-        return start + (low >= 0 ? low / step : -((-low + step - 1) / step));
+    if (low < 0)
+        return start - (-low + step - 1) / step;
     return start + (high - room + step) / step;
 }
 
