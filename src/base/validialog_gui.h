@@ -145,6 +145,9 @@ protected:
 private:
     // Puts the focus where RunModal says, as the dialog shows.
     void PlaceFirstFocus();
+    // A control took the focus: where the dialog's controls scroll (a
+    // screen too small for them), it is scrolled into sight whole.
+    void OnChildFocus(wxChildFocusEvent& event);
 
     static inline bool create_failure_injected_ = false;
     wxWindow* first_field_ = nullptr;

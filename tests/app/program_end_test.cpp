@@ -194,12 +194,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
                                            EndSignal{"InterruptOverAndOver", SIGINT, false, true}),
                          [](const ::testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
 
-// Rock salt as a cell of 3 x 3 x 3 conventional cells without symmetry (P1,
-// 216 atoms, 645 modes of one species) into path: its calculation takes
-// seconds. The sample's other records stay.
-void WriteLargeCell(const std::string& path)
+// Rock salt as a cell of cells x cells x cells conventional cells without
+// symmetry (P1; 3: 216 atoms, 645 modes of one species) into path: its
+// calculation takes seconds. The sample's other records stay.
+void WriteLargeCell(const std::string& path, int cells = 3)
 {
-    constexpr int kCells = 3;
+    const int kCells = cells;
     constexpr double kEdge = 5.6402;
     std::istringstream sample(ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
     std::ofstream out(path);
@@ -268,6 +268,52 @@ TEST_F(ProgramEnd, ASignalDuringACalculationStopsItAndEndsInOrder)
     // The run stopped before it listed a mode.
     EXPECT_EQ(ReadWholeFile(home_.File("models/rock_salt_cell.qnd")).find("####"), std::string::npos)
         << "the calculation ran to its end before the signal came";
+}
+
+// A signal while a stage of the calculation takes longer than the few
+// seconds anything else may keep a signalled program (here a solve, made
+// slow by a stand-in preloaded, that asks for the end itself and then takes
+// seconds): the run, halted, stops at its next halt poll once the stage is
+// done, and the program ends in order, however long that took.
+TEST_F(ProgramEnd, AHaltedCalculationLongInReachingItsHaltPollEndsInOrder)
+{
+    environment_["LD_PRELOAD"] = ProgramDir() + "/libslow_eigen_solver.so";
+    environment_["QUELTAN_SLOW_SOLVE_SECONDS"] = "10";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    std::filesystem::create_directories(home_.File("models"));
+    const std::string model = home_.File("models/rock_salt_cell.qnr");
+    WriteLargeCell(model, 2);
+    const std::string main_window = "QUELTAN \\[rock_salt_cell\\.qnr\\]";
+    ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
+    ASSERT_TRUE(program_->WaitForEnd(120000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+    EXPECT_EQ(ReadWholeFile(home_.File("models/rock_salt_cell.qnd")).find("####"), std::string::npos)
+        << "the calculation ran to its end";
+}
+
+// A signal while a message box stands over a modal dialog (a refusal of
+// Basic Operating Parameters' OK, opened from the start window's Settings
+// menu): the box is closed first, then the dialog, and the program ends in
+// order.
+TEST_F(ProgramEnd, ASignalWithABoxOverADialogEndsInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(TypeInto("QUELTAN Startup Window", "alt+s"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no Settings menu";
+    OutputOn(server_.Display(), "xdotool key b 2>/dev/null");
+    // The first field has the focus, its text selected: the typing replaces
+    // it, and Enter is OK.
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Basic Operating Parameters", "a b c Return"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("Error retrieving number from input box").empty() ||
+                                     program_->WaitForEnd(0); },
+                        20000))
+        << "no refusal over the dialog";
+    ASSERT_FALSE(Shown("Basic Operating Parameters").empty());
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
 }
 
 // A signal while the atoms window turns the model (Rotate > Continuous
