@@ -217,18 +217,18 @@ void WritePsProlog()
         PsWriteLine(line);
     ExtendPostScriptProlog();
     const bool portrait = PostScriptSettings.portrait != 0;
-    // margin (text) v h blab: a box in the current colour around the ink
-    // of the text as lab places it, the margin wider on every side: the
-    // outlines of its letters measured where they are drawn.
+    // across up (text) v h blab: a box in the current colour around the
+    // ink of the text as lab places it, the margins wider across and up
+    // and down: the outlines of its letters measured where they are drawn.
     if (portrait)
         PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub exch translate 1 -1 scale");
     else
         PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub translate 1 -1 scale -90 rotate");
     PsWriteLine("n 0 0 m false charpath flattenpath pathbbox");
-    PsWriteLine("4 index add exch 4 index add exch");
-    PsWriteLine("4 2 roll 4 index sub exch 4 index sub exch");
+    PsWriteLine("4 index add exch 5 index add exch");
+    PsWriteLine("4 2 roll 4 index sub exch 5 index sub exch");
     PsWriteLine("n 2 copy m 3 index 1 index l 3 index 3 index l 1 index 3 index l");
-    PsWriteLine("c f pop pop pop pop pop r} bind def");
+    PsWriteLine("c f pop pop pop pop pop pop r} bind def");
     PsWriteLine("/lab {2 index stringwidth pop 2 div");
     if (portrait)
         PsWriteLine("sub exch moveto 1 -1 scale show 1 -1 scale} bind def");

@@ -228,8 +228,9 @@ double PostScriptLabelSize()
     return std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
 }
 
-// The margin of a PostScript label's box at a size, in dots: a twelfth of
-// the size, as on the other devices.
+// The margin of a PostScript label's box across its letters at a size, in
+// dots: a twelfth of the size, as on the other devices. Above and below
+// them it is a dot.
 int PostScriptLabelMargin(double size) { return std::max(1, RoundHalfAway(size / 12.0)); }
 
 // The size of a PostScript label on a white box: the label font's, or the
@@ -279,7 +280,7 @@ void DrawLabel(int device, int atom, double y, double z)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
         const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
         PsSetGray(1.0);
-        PsWriteLine(FormatString("%d ", PostScriptLabelMargin(size)) + shown + at(shift) + " blab");
+        PsWriteLine(FormatString("%d 1 ", PostScriptLabelMargin(size)) + shown + at(shift) + " blab");
         PsSetGray(0.0);
         PsWriteLine(shown + at(shift) + " lab");
         if (size != font)

@@ -132,19 +132,7 @@ protected:
             const double dots = MetafileSettings.dots_per_inch;
             p.atoms = Atoms(MetafileSettings.frame_across * dots / 2.0, MetafileSettings.frame_down * dots / 2.0,
                             96.0 / dots);
-            // LibreOffice draws the picture in the middle of a page at 96
-            // pixels an inch.
-            const ToolRun run = RunTool("soffice -env:UserInstallation=file://" + dir_.File("lo-profile") +
-                                            " --headless --convert-to png --outdir " + Quoted(dir_.File("")) + " " +
-                                            Quoted(path),
-                                        dir_.File("soffice.log"));
-            EXPECT_EQ(run.status, 0) << run.output;
-            const wxImage page = PillowDecoded(path.substr(0, path.rfind('.')) + ".png");
-            const int across = static_cast<int>(std::lround(MetafileSettings.frame_across * 96)),
-                      down = static_cast<int>(std::lround(MetafileSettings.frame_down * 96));
-            if (page.IsOk() && page.GetWidth() >= across && page.GetHeight() >= down)
-                p.image = page.GetSubImage(
-                    wxRect((page.GetWidth() - across + 1) / 2, (page.GetHeight() - down + 1) / 2, across, down));
+            p.image = DrawnByLibreOffice(path, MetafileSettings.frame_across, MetafileSettings.frame_down);
             break;
         }
         case Road::kEps: {

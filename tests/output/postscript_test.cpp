@@ -241,7 +241,7 @@ TEST_F(PostScriptWriter, PrologDefinesTheProceduresAndTheLabelOfTheOrientation)
         EXPECT_EQ(lines[31], portrait ? "/blab {v 2 index stringwidth pop 2 div sub exch translate 1 -1 scale"
                                       : "/blab {v 2 index stringwidth pop 2 div sub translate 1 -1 scale -90 rotate");
         EXPECT_EQ(lines[32], "n 0 0 m false charpath flattenpath pathbbox");
-        EXPECT_EQ(lines[36], "c f pop pop pop pop pop r} bind def");
+        EXPECT_EQ(lines[36], "c f pop pop pop pop pop pop r} bind def");
         EXPECT_EQ(lines[37], "/lab {2 index stringwidth pop 2 div");
         EXPECT_EQ(lines[38], portrait ? "sub exch moveto 1 -1 scale show 1 -1 scale} bind def"
                                       : "sub moveto 1 -1 scale -90 rotate show 90 rotate 1 -1 scale} bind def");
