@@ -147,18 +147,18 @@ int Fields(const LoadState& s, const std::string& format, T&&... addresses)
 
 std::string Keyword(const std::string& line) { return line.substr(0, 4); }
 
+int Digit(const std::string& line)
+{
+    return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
+}
+
 // The records whose text is of any length, read whole: a path, or the
-// name of an observed spectrum's file.
+// name of an observed spectrum's file (which the writer does not cut).
 bool IsLongTextRecord(const std::string& line)
 {
     const std::string key = Keyword(line);
     return key == "FCAR" || key == "CFTT" || key == "IRNM" || key == "RANM" || key == "IXNM" || key == "NRNM" ||
-           key == "NRVD" || (key.compare(0, 3, "NRM") == 0 && line.size() > 3 && line[3] >= '0' && line[3] <= '9');
-}
-
-int Digit(const std::string& line)
-{
-    return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
+           key == "NRVD" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0);
 }
 
 // The text after the keyword from column `from` (0-based), cut to `limit`
@@ -731,6 +731,26 @@ void RescaleOldNrvsAreas()
     }
 }
 
+// The first NRVS energy or intensity of the model that a file does not
+// keep (FileNumberProblem, told as held by holder); empty when none.
+std::string NrvsValueNotKept(const std::string& holder)
+{
+    const auto first = [&holder](const std::vector<double>& values, int count) {
+        for (int k = 0; k < count && k < static_cast<int>(values.size()); ++k) {
+            std::string problem = FileNumberProblem({values[k]}, holder);
+            if (!problem.empty()) return problem;
+        }
+        return std::string();
+    };
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        std::string problem = first(observed_abscissae[c][kNrvs], observed_abscissa_counts[c][kNrvs]);
+        for (int j = 0; j < kSpectrumCurves && problem.empty(); ++j)
+            problem = first(observed_ordinates[c][kNrvs][j], observed_ordinate_counts[c][kNrvs][j]);
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
+}
+
 } // namespace
 
 SettingValues starting_model_settings;
@@ -1021,6 +1041,13 @@ bool ReadDataFile(const std::string& path)
             if (index < static_cast<int>(observed_abscissae[c][kNrvs].size()))
                 observed_abscissae[c][kNrvs][index] *= s.nrvs_energy_factor;
         RescaleOldNrvsAreas();
+        // On the current scale a value may lie beyond what a file keeps: the
+        // model could not be saved.
+        const std::string problem = NrvsValueNotKept("the older NRVS data of " + path + " on the current scale");
+        if (!problem.empty()) {
+            ShowError("File read error: " + problem);
+            return false;
+        }
     }
     // 8-11.
     current_isotope_config = 0;

@@ -178,6 +178,25 @@ TEST_F(DataFileTest, ABlockHoldsThePointsItsCountAnnounces)
     EXPECT_EQ(observed_abscissae[0][2][1], 20.0);
 }
 
+// Older NRVS data brought to area 3 when read: a curve so narrow that its
+// intensities then lie beyond what a file keeps refuses the file, which
+// could not be saved.
+TEST_F(DataFileTest, OlderNrvsDataBeyondWhatAFileKeepsOnTheCurrentScaleAreRefused)
+{
+    const std::string path = folder_.Write("old.qnr", std::string(kHead) + "NRVS 0 1\nNRVS 1e-12 1\n");
+    EXPECT_FALSE(ReadDataFile(path));
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    const std::string& text = recorder.entries[0].text;
+    const std::string head = "File read error: the older NRVS data of " + path + " on the current scale holds ";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_NE(text.find("e+12, outside -1e12 to 1e12"), std::string::npos) << text;
+    // Within what a file keeps, the same curve is read.
+    recorder.Clear();
+    ClearModelForLoad();
+    EXPECT_TRUE(ReadDataFile(folder_.Write("wider.qnr", std::string(kHead) + "NRVS 0 1\nNRVS 1e-6 1\n")))
+        << recorder.All();
+}
+
 // The fields a record does not give keep their defaults.
 TEST_F(DataFileTest, ShortRecordsKeepTheDefaultsOfTheFieldsTheyLeaveOut)
 {
