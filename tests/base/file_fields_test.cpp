@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -46,6 +47,8 @@ const FieldCase kFieldCases[] = {
     {"long word is cut in the message", "REC 1 " + std::string(40, 'x'), 2,
      "field 3 \"" + std::string(24, 'x') + "...\" is not a number"},
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldsOfALine : public ::testing::TestWithParam<FieldCase> {};
 
