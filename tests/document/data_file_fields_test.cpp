@@ -259,7 +259,7 @@ TEST_F(DataFileTest, AModelWithANumberNoFileKeepsIsNotSaved)
         c.set();
         recorder.Clear();
         EXPECT_FALSE(WriteDataFile(path)) << c.name;
-        EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        ASSERT_EQ(recorder.entries.size(), 1u) << c.name << "\n" << recorder.All();
         EXPECT_EQ(recorder.entries.back().text, "Failed to write data file " + path + ": " + c.problem) << c.name;
         EXPECT_EQ(ReadWholeFile(path), before) << c.name;
         ClearModelForLoad();
