@@ -27,12 +27,12 @@
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
