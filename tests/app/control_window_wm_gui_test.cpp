@@ -49,8 +49,7 @@ protected:
         lsq_refine_target = 0;
         RebuildWindows(*main_frame, false);
         PumpEvents();
-        main_frame->Raise();
-        ASSERT_TRUE(WaitFor([] { return main_frame->IsActive(); }, 10000, PumpEvents));
+        ASSERT_TRUE(RaiseUntilActive(main_frame, 20000));
     }
 
     WindowManagerRun window_manager_;

@@ -272,8 +272,7 @@ protected:
         saved_.Keep(play_sound_file, program_folder, results_valid);
         play_sound_file = [](const std::string&) { return true; };
         program_folder = dir_.path();
-        main_frame->Raise();
-        ASSERT_TRUE(WaitFor([] { return main_frame->IsActive(); }, 10000, PumpEvents));
+        ASSERT_TRUE(RaiseUntilActive(main_frame, 20000));
     }
 
     void TearDown() override
@@ -340,8 +339,7 @@ TEST_F(MessageBoxesManaged, TheBoxGoesOverTheWindowTheUserWorksIn)
     // A window of the model with nothing in it to take the focus.
     auto* other = new wxFrame(main_frame, wxID_ANY, "A result window", wxPoint(100, 100), wxSize(300, 200));
     other->Show();
-    other->Raise();
-    ASSERT_TRUE(WaitFor([other] { return other->IsActive(); }, 10000, PumpEvents));
+    ASSERT_TRUE(RaiseUntilActive(other, 20000));
     EXPECT_EQ(MessageBoxParent(), other);
     {
         BoxAnswer answer;

@@ -1,6 +1,7 @@
 #include "support/gui_harness.h"
 
 #include "support/modal_script.h"
+#include "support/wait_for.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -10,6 +11,8 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/stopwatch.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -34,6 +37,19 @@ void PumpEvents()
         wxTheApp->ProcessPendingEvents();
         wxYield();
         wxMilliSleep(10);
+    }
+}
+
+bool RaiseUntilActive(wxTopLevelWindow* window, int milliseconds)
+{
+    const wxStopWatch clock;
+    for (;;) {
+        window->Raise();
+        const long left = milliseconds - clock.Time();
+        if (left <= 0)
+            return window->IsActive();
+        if (WaitFor([window] { return window->IsActive(); }, static_cast<int>(left < 1000 ? left : 1000), PumpEvents))
+            return true;
     }
 }
 

@@ -8,6 +8,7 @@
 class wxWindow;
 class wxDialog;
 class wxBitmap;
+class wxTopLevelWindow;
 
 // Sends a button-click event for control id inside window (as a user click).
 void ClickButton(wxWindow* window, int id);
@@ -21,6 +22,12 @@ int RunModalDriven(wxDialog& dialog, const std::function<void()>& drive);
 
 // Lets pending events run (paint, size, CallAfter).
 void PumpEvents();
+
+// Asks the window manager to activate window, as a user's click would, until
+// it is active or milliseconds have passed; true when it became active. The
+// request is repeated: a manager still framing a window just mapped (late on
+// a loaded machine) drops a request for it.
+bool RaiseUntilActive(wxTopLevelWindow* window, int milliseconds);
 
 // Saves a PNG of window (drawn from the screen) to build/screenshots/name.png
 // and returns the path; look at it to see what a user sees.
