@@ -869,7 +869,7 @@ TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
 TEST_F(CalculateRun, ARunRefusedOnceStartedKeepsTheResultsAndTheirWindows)
 {
     std::string water = ReadWholeFile(sample_);
-    water.insert(water.find("CELL"), kWaterC2vFileBlock);
+    water.insert(water.find("ATFT"), kWaterC2vFileBlock);
     const std::string path = dir_.Write("water_c2v_file.qnr", water);
     ASSERT_TRUE(OpenDataFileByName(path)) << recorder_.All();
     SetCurrentDocument(path);
