@@ -341,15 +341,23 @@ void MainPanel::ShowRefinedSettings()
 
 void MainPanel::ShowCartesianLabel() { SetControlLabel(ID_PANEL_CARTESIAN_LABEL, CartesianForceLabel(cartesian_force_mode)); }
 
+namespace {
+
+// The main window of the panel: its parent, or on a screen too small for
+// the Control window the window whose scrolled part holds the panel.
+MainFrame* FrameOf(wxWindow* panel) { return dynamic_cast<MainFrame*>(wxGetTopLevelParent(panel)); }
+
+}  // namespace
+
 void MainPanel::OnLeastSquaresMode(wxCommandEvent&)
 {
-    if (auto* frame = dynamic_cast<MainFrame*>(GetParent()))
+    if (MainFrame* frame = FrameOf(this))
         ChangeLeastSquaresMode(*frame);
 }
 
 void MainPanel::OnNrvsCheck(wxCommandEvent&)
 {
-    if (auto* frame = dynamic_cast<MainFrame*>(GetParent()))
+    if (MainFrame* frame = FrameOf(this))
         ChangeNrvsSwitch(*frame);
 }
 

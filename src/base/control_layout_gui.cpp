@@ -72,6 +72,22 @@ wxWindow* ContentHolder(const wxScrolledWindow* scroller)
     return nullptr;
 }
 
+// Moves the controls into holder. The toolkit would hide each control moved
+// into a shown window until the program is next idle, and so show it only
+// after the dialog it belongs to (a text field then takes the selection
+// from the field the user types in, in a dialog opened over it meanwhile):
+// moved into the holder while it is hidden, they show with it.
+void MoveInto(wxWindow* holder, const std::vector<wxWindow*>& controls)
+{
+    if (controls.empty())
+        return;
+    const bool shown = holder->IsShown();
+    holder->Hide();
+    for (wxWindow* control : controls)
+        control->Reparent(holder);
+    holder->Show(shown);
+}
+
 // Moves the controls of the top-level window into its ContentScroller (made
 // when it has none) of the virtual size need. Null when window has no
 // controls or keeps them where they are.
@@ -112,8 +128,7 @@ wxScrolledWindow* ScrollContents(wxWindow* window, const wxSize& need)
         for (wxWindow* level : {static_cast<wxWindow*>(scroller), static_cast<wxWindow*>(holder)})
             level->SetExtraStyle(level->GetExtraStyle() | (window->GetExtraStyle() & wxWS_EX_VALIDATE_RECURSIVELY));
         scroller->SetScrollRate(10, 10);
-        for (wxWindow* child : contents)
-            child->Reparent(holder);
+        MoveInto(holder, contents);
         contents.clear();
         if (wxSizer* sizer = window->GetSizer()) {
             window->SetSizer(nullptr, false);
@@ -131,8 +146,7 @@ wxScrolledWindow* ScrollContents(wxWindow* window, const wxSize& need)
         window->SetMinSize(wxDefaultSize);
     }
     wxWindow* holder = ContentHolder(scroller);
-    for (wxWindow* child : contents)
-        child->Reparent(holder);
+    MoveInto(holder, contents);
     holder->SetMinSize(need);
     scroller->SetVirtualSize(need);
     return scroller;

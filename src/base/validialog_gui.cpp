@@ -301,13 +301,27 @@ bool Validialog::Create(wxWindow* parent, const wxString& title, const std::stri
     return true;
 }
 
+bool Validialog::Show(bool show)
+{
+    // Before the toolkit first shows the dialog, not at the init-dialog
+    // event, which it sends once the window is shown: shown at the toolkit's
+    // own fitting size, which is held to the screen, the controls of a
+    // dialog too large for a small screen were laid out squeezed below their
+    // smallest sizes (GTK warns of each) before they moved into the scrolled
+    // part.
+    if (show && !IsShown()) {
+        // What the toolkit does at the init-dialog event, then the sizes: a
+        // field is as wide as the text it opens with, every control as its
+        // content needs.
+        TransferDataToWindow();
+        UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        FitControlsToContent(this);
+    }
+    return ValidatedBindings<wxDialog>::Show(show);
+}
+
 void Validialog::OnInitDialog(wxInitDialogEvent&)
 {
-    // What the toolkit does, then the sizes: a field is as wide as the text
-    // it opens with, every control as its content needs.
-    TransferDataToWindow();
-    UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    FitControlsToContent(this);
     // After the fill (a field focused before it would show its new text
     // unselected, the caret at its start) and after the controls may have
     // moved into a scrolled panel.

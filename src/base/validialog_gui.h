@@ -113,8 +113,11 @@ public:
 
     // Shows the dialog's help page (the Help button, id 18435).
     void OnHelp(wxCommandEvent& event);
-    // As the dialog shows: the values go to the controls, and the dialog
-    // grows until every control has the room its content needs.
+    // Before the dialog first shows: the values go to the controls, and the
+    // dialog grows until every control has the room its content needs (its
+    // controls scroll where the screen is too small for them).
+    bool Show(bool show = true) override;
+    // As the dialog shows: the focus goes where RunModal says.
     void OnInitDialog(wxInitDialogEvent& event);
 
     // A static text sized to "x " + text + "    x" in the list font.

@@ -12,6 +12,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -93,6 +94,31 @@ TEST_F(ControlWindow, NrvsSwitchAddsTheFourthModeAndItsButton)
     SwitchNrvs(false);
     EXPECT_EQ(nrvs_enabled, 0);
     EXPECT_EQ(Control<wxRadioBox>(ID_PANEL_LSQ_MODE)->GetCount(), 3u);
+    EXPECT_EQ(calc_type, 0);
+    EXPECT_FALSE(HasBox(kNrvsStepping));
+}
+
+// On a screen too low for the Control window its controls scroll: the NRVS
+// switch and the mode choice rebuild it there as well.
+TEST_F(ControlWindow, NrvsSwitchAndModeWorkWhereItsControlsScroll)
+{
+    ScopedWorkArea area({0, 30, 1280, 300});
+    RebuildMainWindow();
+    PumpEvents();
+    ASSERT_NE(ContentScroller(main_frame), nullptr);
+    ASSERT_EQ(nrvs_enabled, 0);
+
+    SwitchNrvs(true);
+    EXPECT_EQ(nrvs_enabled, 1);
+    ASSERT_EQ(Control<wxRadioBox>(ID_PANEL_LSQ_MODE)->GetCount(), 4u);
+    ChooseMode(3);
+    EXPECT_EQ(calc_type, 3);
+    EXPECT_TRUE(HasBox(kNrvsStepping));
+    // The rebuilt panel lies in the scrolled part too.
+    EXPECT_TRUE(ContentScroller(main_frame)->IsDescendant(Panel()));
+
+    SwitchNrvs(false);
+    EXPECT_EQ(nrvs_enabled, 0);
     EXPECT_EQ(calc_type, 0);
     EXPECT_FALSE(HasBox(kNrvsStepping));
 }

@@ -991,13 +991,11 @@ std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info)
 
 #ifdef QUELTAN_TINY_SCREEN
 // On a 640 x 480 screen: the dialogs whose controls scroll there, each
-// with the field typed first scrolled into sight. (Z-matrix and Spectra
-// Plotting Parameters, which scroll there too, are left out: the toolkit
-// warns of a field squeezed below nothing in each.)
+// with the field typed first scrolled into sight.
 const char* const kScrollingDialogs[] = {
-    "InputAtoms", "Isotopes", "Bonds", "Angles", "TauAngles", "PsiAngles", "ManualBonds", "ManualAngles",
+    "InputAtoms", "ZMatrix", "Isotopes", "Bonds", "Angles", "TauAngles", "PsiAngles", "ManualBonds", "ManualAngles",
     "ManualTauAngles", "ManualPsiAngles", "UreyBradley", "AutomaticInteractions", "ManualInteractions",
-    "NrvsParameters", "IxsParameters"};
+    "SpectraParameters", "NrvsParameters", "IxsParameters"};
 
 std::vector<TypingCase> ScrollingDialogCases()
 {
