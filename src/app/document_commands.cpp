@@ -73,14 +73,13 @@ std::string BackupFailure(const std::string& folder, int error)
 // A model is open while the main window holds one.
 bool ModelOpen() { return data_state > 0; }
 
-// What a read or an import that failed with no model open leaves: no model,
-// as at start-up. The tables are empty, the settings those of the started
-// program, the symmetry none chosen, the atom types the element defaults.
-void LeaveNoModel()
+// The model of a started program, its calculation results aside: the
+// tables are empty, the settings those of the started program, the
+// symmetry none chosen, the atom types the element defaults.
+void EmptyModelKeepingResults()
 {
-    // The start-up has told of a missing elements file already.
-    SilentReporter quiet;
-    ClearModelForLoad();
+    FreeObservedData();
+    FreeForceConstantSpecs();
     PresetModelForLoad();
     model_title.clear();
     ResetSymmetryState();
@@ -88,9 +87,19 @@ void LeaveNoModel()
     // program's settings (the symbol kind, the point-group choice ...).
     starting_model_settings.Put();
     atom_types.Free();
-    ReadElementsFile();
+    // The start-up has told of a missing elements file already.
+    RenewElementTypes();
     CountForceConstants();
     BuildForceConstantVector();
+}
+
+// What a read or an import that failed with no model open leaves: no model,
+// as at start-up.
+void LeaveNoModel()
+{
+    SilentReporter quiet;
+    FreeCalculationResults();
+    EmptyModelKeepingResults();
     results_valid = 0;
 }
 
@@ -326,6 +335,14 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     const std::string saved_cartesian_file = cartesian_force_file;
     const std::string saved_data_folder = data_folder;
     const std::string saved_data_folder_string = data_folder_string;
+    // The imported model starts as a new one: nothing of the model it
+    // replaces (force field, settings, symmetry) stays. The results go only
+    // when the import succeeds.
+    struct Emptying {
+        void (*const before)() = empty_model_for_import;
+        ~Emptying() { empty_model_for_import = before; }
+    } emptying;
+    empty_model_for_import = &EmptyModelKeepingResults;
     if (import())
         return true;
     if (ImportChangedModel())
@@ -365,6 +382,10 @@ void AdoptImportedModel(bool startup)
     SetPointGroupSymbols();
     DetermineCrystalSystem();
     SuggestSettingRotation();
+    // The species follow the group, and the symbols and operator texts are
+    // those the file keeps, as in a model read from its file.
+    SetupSpeciesList();
+    TrimSymmetryTexts();
     if (startup) {
         genat_count = 0;
         ClearPedCurves();

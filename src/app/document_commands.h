@@ -83,7 +83,10 @@ bool ReadModelFile(const std::string& path);
 // results still belong to the model; a model that could not be copied
 // first is kept by not importing at all. With no model open nothing is
 // copied, and a failed import leaves no model, as a failed read does. True
-// when the import succeeded.
+// when the import succeeded. The imported model owes nothing to the model
+// it replaced: when the reader puts in what it found, the model is first
+// emptied to the one a started program holds (settings, force field,
+// symmetry); the calculation results go with AdoptImportedModel.
 bool ImportKeepingModel(const std::function<bool()>& import);
 
 // Runs the steps of New that the user can still cancel (the model starts
@@ -97,7 +100,8 @@ bool NewKeepingModel(const std::function<bool()>& walk);
 // Makes the model an import has just built the current document: the data
 // file beside the import file (".qnr"), the results of the replaced model
 // and its observed data dropped, the group derived from custom operators,
-// the point group, crystal system and setting checks, modified. The
+// the point group, crystal system and setting checks, the species of the
+// group, modified. The
 // start-up road also starts the calculation settings and the energy-
 // distribution curves over.
 void AdoptImportedModel(bool startup);

@@ -24,6 +24,7 @@
 
 int import_data_set_count = 0;
 int import_data_set_limit = kImportDataSetCapacity;
+void (*empty_model_for_import)() = nullptr;
 
 namespace {
 
@@ -41,15 +42,6 @@ Collected collected;
 std::vector<std::string> data_set_names(kImportDataSetCapacity);
 bool model_changed = false;
 std::vector<std::pair<std::string, std::string>> output_files;
-
-std::string WithoutBlanks(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (!IsBlankChar(c))
-            out.push_back(c);
-    return out;
-}
 
 // The text without its closing ";" characters, as the operator parser takes it.
 std::string OperatorBody(const std::string& text)
@@ -131,6 +123,8 @@ void CellAnglesToRadians()
 bool CommitCollected()
 {
     model_changed = true;
+    if (empty_model_for_import)
+        empty_model_for_import();
     cartesian_force_mode = 0;
     cartesian_force_file.clear();
 
@@ -184,7 +178,8 @@ void CopyHeaderToModel(const ImportHeader& h)
     if (letter.empty() && h.lattice_centring >= 1 && h.lattice_centring <= 7)
         letter = std::string(1, "PABCFIR"[h.lattice_centring - 1]);
     CopyStateText(lattice_letter, sizeof lattice_letter, letter);
-    model_title = h.title.substr(0, kImportTitleLength);
+    // As the data file will read it back.
+    model_title = OneLineTitle(h.title, kImportTitleLength);
     space_group_number = h.sg_number;
     acentric_group = h.acentric;
     rhombohedral_axes = h.rhombohedral_setting;
@@ -379,7 +374,7 @@ bool AddSymmetryLine(const std::string& text)
         ShowMessage("More than 192 symmetry lines", "Error");
         return false;
     }
-    const std::string compact = WithoutBlanks(text);
+    const std::string compact = KeptOperatorText(text);
     if (compact.size() > static_cast<std::size_t>(kImportSymopLength)) {
         ReportOperator("Symmetry operator too long - it is left out: ", compact);
         return false;
@@ -572,10 +567,16 @@ bool FinishImport(int force_operators, ImportHeader header)
         }
         CellAnglesToRadians();
         // 12, 13.
-        if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found)
+        if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found) {
             SymmetryFromOperators();
-        else
-            SymmetryFromSymbol(header.sg_number);
+        } else if (!SymmetryFromSymbol(header.sg_number)) {
+            // The builder refused the group (and said so): the model has
+            // none, only the point group C1 set above, and so no centre of
+            // inversion either, whatever the header assumed; its file reads
+            // back so.
+            acentric_group = 1;
+            inversion_off_origin = 0;
+        }
     }
     return true;
 }
