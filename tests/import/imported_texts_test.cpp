@@ -10,12 +10,23 @@
 #include "document/model_reset.h"
 #include "support/saved_settings.h"
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// A case's description as a test name.
+std::string TestName(const char* description)
+{
+    std::string name;
+    for (const char* p = description; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 // What a file read back gives of the model's texts and group.
 struct ReadBack {
@@ -159,12 +170,7 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ImportedTexts, ::testing::ValuesIn(kTextCases),
-                         [](const ::testing::TestParamInfo<TextCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<TextCase>& info) { return TestName(info.param.name); });
 
 // A file that names a group the builder refuses.
 struct RefusedCase {
@@ -196,8 +202,10 @@ const RefusedCase kRefusedCases[] = {
      "NAC\nCrystal data:  Space group: Qq (# 2)\n  a = 5.64 A   b = 5.64 A   c = 5.64 A\n"
      "  alpha = 90.0  beta = 90.0  gamma = 90.0\nAtomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n"},
     {"XAFS", 20, "title q\nspace Qq\na = 4\natom\n Co 0.1 0.2 0.3 Co1\n-----\n"},
-    {"XTLVIEW", 10, "first\nremark\nSPACE GROUP = Qq\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n"},
-    {"FullProf", 14,
+    {"XTLVIEW with a centre of inversion", 10,
+     "first\nremark\nSPACE GROUP = Qq\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 -1 0\n0 0 0\nISO\nC1\n"
+     "0.1 0.2 0.3\nEND\n"},
+    {"FullProf centric", 14,
      "COMM  q\n   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
      "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
      " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
@@ -205,8 +213,8 @@ const RefusedCase kRefusedCases[] = {
      "        10.0000       174.3000          0.00\n       165.0000       171.1000          0.00\n"
      "        0.00       10.00\n       0    !Number of refined parameters\n"
      "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\nq\n"
-     "   1   0   0 0.0 0.0 1.0   0   0   0   0   0        245.167   0   7   0\n"
-     "Qq                <--Space group symbol\n"
+     "   1   0   0 0.0 0.0 1.0   0   0   1   0   0        245.167   0   7   0\n"
+     "Qq                <--Space group symbol\n   0   2   0   0\n"
      "Ti     TI      0.10000  0.20000  0.30000  0.50000   0.12500   0   0   0    0\n"
      "                  0.00     0.00     0.00     0.00      0.00\n"
      "  9.097600       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
@@ -218,8 +226,6 @@ const RefusedCase kRefusedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, RefusedGroup, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return TestName(info.param.name); });
 
 } // namespace
