@@ -336,17 +336,13 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     const std::string saved_data_folder = data_folder;
     const std::string saved_data_folder_string = data_folder_string;
     // The imported model starts as a new one: nothing of the model it
-    // replaces (force field, settings, symmetry) stays. The results go only
-    // when the import succeeds.
-    struct Emptying {
-        void (*const before)() = empty_model_for_import;
-        ~Emptying() { empty_model_for_import = before; }
-    } emptying;
-    empty_model_for_import = &EmptyModelKeepingResults;
+    // replaces (force field, settings, symmetry, observed data) stays. The
+    // results go only when the import succeeds; a failed or cancelled one
+    // puts the model back with them.
+    EmptyModelKeepingResults();
     if (import())
         return true;
-    if (ImportChangedModel())
-        PutBackModel(backup);
+    PutBackModel(backup);
     cartesian_force_mode = saved_cartesian_mode;
     cartesian_force_file = saved_cartesian_file;
     data_folder = saved_data_folder;

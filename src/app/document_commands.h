@@ -84,9 +84,9 @@ bool ReadModelFile(const std::string& path);
 // first is kept by not importing at all. With no model open nothing is
 // copied, and a failed import leaves no model, as a failed read does. True
 // when the import succeeded. The imported model owes nothing to the model
-// it replaced: when the reader puts in what it found, the model is first
-// emptied to the one a started program holds (settings, force field,
-// symmetry); the calculation results go with AdoptImportedModel.
+// it replaced: the import starts from the model a started program holds
+// (settings, force field, symmetry, no observed data); the calculation
+// results go with AdoptImportedModel.
 bool ImportKeepingModel(const std::function<bool()>& import);
 
 // Runs the steps of New that the user can still cancel (the model starts

@@ -24,7 +24,6 @@
 
 int import_data_set_count = 0;
 int import_data_set_limit = kImportDataSetCapacity;
-void (*empty_model_for_import)() = nullptr;
 
 namespace {
 
@@ -123,8 +122,6 @@ void CellAnglesToRadians()
 bool CommitCollected()
 {
     model_changed = true;
-    if (empty_model_for_import)
-        empty_model_for_import();
     cartesian_force_mode = 0;
     cartesian_force_file.clear();
 

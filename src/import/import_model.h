@@ -166,14 +166,6 @@ bool InvertCellMatrix(double matrix[3][3]);
 // without a group: point group C1, no centre of inversion.
 bool FinishImport(int force_operators, ImportHeader header);
 
-// ---- the model an import replaces --------------------------------------------------
-// Called when FinishImport starts to replace the user's model, before the
-// import puts anything in: the Import command empties the model there to
-// the one a started program holds (settings, force field, symmetry), so
-// that an import owes nothing to the model open before it. Unset, the
-// model keeps what the import does not replace.
-extern void (*empty_model_for_import)();
-
 // ---- the import in progress (used by the dispatcher) ------------------------------
 // Forgets what an earlier import collected.
 void BeginImportSession();
