@@ -98,6 +98,7 @@ std::string KeptOperatorText(const std::string& text) {
 void TrimSymmetryTexts() {
   for (char* symbol : {space_group_hm, space_group_hall}) {
     std::string text = StateText(symbol, kSpaceGroupSymbolWidth);
+    RemoveControlCharacters(text);
     TrimBlanks(text, true, true);
     CopyStateText(symbol, kSpaceGroupSymbolWidth, text);
   }

@@ -96,10 +96,11 @@ void SetP1SymmetryTexts();
 // characters (its reader drops both), meaning what it meant.
 std::string KeptOperatorText(const std::string& text);
 // The symmetry texts as the data file keeps them, so that the model reads
-// back from its file unchanged: the H-M and Hall symbols without blanks at
-// their ends (the builder's Hall symbols start with one where a centric
-// group has its "-"), each operator text as KeptOperatorText (the builder
-// ends them with "; ", the parser turns the ";" into a blank).
+// back from its file unchanged: the H-M and Hall symbols without control
+// characters and blanks at their ends (the builder's Hall symbols start
+// with one where a centric group has its "-"), each operator text as
+// KeptOperatorText (the builder ends them with "; ", the parser turns the
+// ";" into a blank).
 void TrimSymmetryTexts();
 
 // Applies operator index n (0-based) to fractional coordinates in[3].
