@@ -484,6 +484,11 @@ bool InvertCellMatrix(double matrix[3][3])
 
 bool FinishImport(int force_operators, ImportHeader header)
 {
+    // The symbols as the data file keeps them, and so as the builder and
+    // the lattice letter below take them.
+    header.hm_symbol = KeptSymbolText(header.hm_symbol);
+    header.hall_symbol = KeptSymbolText(header.hall_symbol);
+    header.lattice_letter = KeptSymbolText(header.lattice_letter);
     if (!CommitCollected())
         return false;
     // 1.

@@ -95,13 +95,16 @@ std::string KeptOperatorText(const std::string& text) {
   return kept;
 }
 
+std::string KeptSymbolText(const std::string& text) {
+  std::string kept = text;
+  RemoveControlCharacters(kept);
+  TrimBlanks(kept, true, true);
+  return kept;
+}
+
 void TrimSymmetryTexts() {
-  for (char* symbol : {space_group_hm, space_group_hall}) {
-    std::string text = StateText(symbol, kSpaceGroupSymbolWidth);
-    RemoveControlCharacters(text);
-    TrimBlanks(text, true, true);
-    CopyStateText(symbol, kSpaceGroupSymbolWidth, text);
-  }
+  for (char* symbol : {space_group_hm, space_group_hall})
+    CopyStateText(symbol, kSpaceGroupSymbolWidth, KeptSymbolText(StateText(symbol, kSpaceGroupSymbolWidth)));
   for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i)
     CopyStateText(symop_text[i].text, kSymopTextWidth,
                   KeptOperatorText(StateText(symop_text[i].text, kSymopTextWidth)));

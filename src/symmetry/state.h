@@ -95,6 +95,9 @@ void SetP1SymmetryTexts();
 // An operator text as the data file keeps it: without blanks and control
 // characters (its reader drops both), meaning what it meant.
 std::string KeptOperatorText(const std::string& text);
+// A symbol (H-M, Hall, lattice letter) as the data file keeps it: without
+// control characters and without blanks at its ends.
+std::string KeptSymbolText(const std::string& text);
 // The symmetry texts as the data file keeps them, so that the model reads
 // back from its file unchanged: the H-M and Hall symbols without control
 // characters and blanks at their ends (the builder's Hall symbols start
