@@ -100,8 +100,9 @@ std::string KeptOperatorText(const std::string& text);
 std::string KeptSymbolText(const std::string& text);
 // The symmetry texts as the data file keeps them, so that the model reads
 // back from its file unchanged: the H-M and Hall symbols without control
-// characters and blanks at their ends (the builder's Hall symbols start
-// with one where a centric group has its "-"), each operator text as
+// characters and blanks at their ends (the builder's Hall symbol of a
+// group without a centre of inversion starts with a blank where a centric
+// one has its "-"), each operator text as
 // KeptOperatorText (the builder ends them with "; ", the parser turns the
 // ";" into a blank).
 void TrimSymmetryTexts();
