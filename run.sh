@@ -6,7 +6,9 @@ cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
 queltan_check_display
 queltan_install_missing
-queltan_build
+# The program alone, also where test.sh has configured the folder with
+# the tests.
+queltan_build queltan helpview
 args=()
 for a in "$@"; do args+=("$(readlink -f "$a" 2>/dev/null || echo "$a")"); done
 exec "${BUILD_DIR:-build}/bin/queltan" "${args[@]}"

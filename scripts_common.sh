@@ -124,9 +124,14 @@ queltan_check_build_folder() {  # <folder>
 }
 
 # QUELTAN_WITH_TESTS set (test.sh): the configuration stops when
-# GoogleTest is missing instead of building the program alone.
-queltan_build() {
+# GoogleTest is missing instead of building the program alone. Targets
+# named (run.sh: the program and its help viewer, with the run-time data)
+# are built alone, else everything the folder is configured for (with the
+# tests once test.sh has configured it).
+queltan_build() {  # [target ...]
     local dir="${BUILD_DIR:-build}"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
     queltan_check_build_folder "$dir" || return 1
     local extra=()
     [ -n "${QUELTAN_ASAN:-}" ] && extra+=(-DQUELTAN_ASAN=ON)
@@ -136,5 +141,5 @@ queltan_build() {
     elif [ ${#extra[@]} -gt 0 ]; then
         cmake "$dir" "${extra[@]}" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)"
+    cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)" "${targets[@]}"
 }

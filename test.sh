@@ -28,7 +28,9 @@ cleanup() {
     if [ -n "$test_home" ]; then rm -rf "$test_home" || true; fi
 }
 trap cleanup EXIT
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+# -noreset: between two test programs the server has no client, and one
+# that resets then refuses the next program for a moment.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
 read -r line <&3; xvfb_pid="${line#pid }"
 read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"

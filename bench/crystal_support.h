@@ -146,6 +146,58 @@ inline void SetUpCrystal(int nx, int ny, int nz)
     calculation_test_stages = CalculationTestStages();
 }
 
+// Rock salt as a P1 cell of n x n x n conventional cells (a = 5.64 A): 8 n^3
+// atoms, Na at the face-centred places and Cl halfway along a, each bonded
+// to its six neighbours at 2.82 A, with the right angles between them.
+inline void SetUpRockSalt(int n)
+{
+    SetUpCrystal(1, 1, 1);
+    model_title = "Rock salt P1";
+    const double a = 5.64 * n;
+    cell_a = cell_b = cell_c = a;
+    input_atoms.count = 0;
+    GrowArray(atom_types, 2);
+    atom_types.count = 2;
+    atom_types[0] = AtomType{};
+    atom_types[0].type_number = 11;
+    atom_types[0].mass = 22.98977;
+    atom_types[1] = AtomType{};
+    atom_types[1].type_number = 17;
+    atom_types[1].mass = 35.453;
+    const double face_centred[4][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                for (int kind = 0; kind < 2; ++kind)
+                    for (const auto& p : face_centred) {
+                        if (input_atoms.full()) GrowArray(input_atoms, input_atoms.count + 64);
+                        InputAtom& atom = input_atoms[input_atoms.count++];
+                        atom = InputAtom{};
+                        char label[16];
+                        std::snprintf(label, sizeof label, "%s%d", kind == 0 ? "Na" : "Cl", input_atoms.count);
+                        atom.label = label;
+                        atom.type = kind == 0 ? 11 : 17;
+                        atom.x = (i + p[0] + 0.5 * kind) / n;
+                        atom.y = (j + p[1]) / n;
+                        atom.z = (k + p[2]) / n;
+                    }
+    BondSpec& bond = bond_specs[0];
+    bond.pairs[0] = {11, 17};
+    bond.force = 1.2;
+    bond.d_min = 2.5;
+    bond.d_max = 3.1;
+    bond.distance_d0 = 2.82;
+    AngleSpec& angle = angle_specs[0];
+    GrowArray(angle.triples, 2);
+    angle.triples.count = 2;
+    angle.triples[0] = {17, 11, 17};
+    angle.triples[1] = {11, 17, 11};
+    angle.force = 0.1;
+    angle.d_max1 = angle.d_max2 = 3.1;
+    angle.angle_min = 80.0;
+    angle.angle_max = 100.0;
+}
+
 // The peak resident memory since the last reset, in MB.
 inline double PeakMegabytes()
 {

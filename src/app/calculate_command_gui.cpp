@@ -129,6 +129,11 @@ void RunCalculateCommand(MainFrame& frame)
         frame.control_panel->StoreSettings();
     if (!CheckLeastSquaresRun())
         return;
+    // The run writes the listing anew and shows it in the output window:
+    // typing there is asked about now, while the old listing is still
+    // there to take it (Cancel: no run, the typing stays).
+    if (!SettleTextWindow(frame.output_window, frame.output_window_open))
+        return;
     const RunKindSettings saved = PrepareRunKind();
 
     std::string listing_path;

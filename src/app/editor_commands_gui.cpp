@@ -162,6 +162,10 @@ void RunCartesianForcesCommand(wxWindow* parent)
 // output window and the end-of-job sound.
 void RunConversionCommand(wxWindow*)
 {
+    // The conversion writes the listing anew: typing in the output window
+    // is asked about first.
+    if (main_frame && !SettleTextWindow(main_frame->output_window, main_frame->output_window_open))
+        return;
     std::string listing_path;
     if (!ConvertCartesianToInternal(listing_path))
         return;
@@ -249,6 +253,8 @@ void ExportSiesta(MainFrame& frame)
 void ExportPhononFiles(MainFrame& frame)
 {
     if (!export_services.export_dialog || !export_services.export_dialog(&frame, 1))
+        return;
+    if (!SettleTextWindow(frame.output_window, frame.output_window_open))
         return;
     if (frame.control_panel)
         frame.control_panel->StoreSettings();

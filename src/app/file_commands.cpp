@@ -52,7 +52,10 @@ bool WriteMeanSquareListing(const std::string& path)
 {
     if (FindAmplitudeReference() < 0)
         return false;
-    FILE* file = std::fopen(path.c_str(), "w");
+    // Written beside the listing and put in its place whole: a text window
+    // reads the listing it shows from its file.
+    const std::string pending = path + ".tmp~";
+    FILE* file = std::fopen(pending.c_str(), "w");
     if (!file) {
         ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
@@ -64,7 +67,9 @@ bool WriteMeanSquareListing(const std::string& path)
     std::fprintf(file, "\nFile: %s\n", current_file_path.c_str());
     if (ListAmplitudeDistances(file))
         ListMeanSquareDistanceChanges(file);
-    if (std::fclose(file) != 0) {
+    const bool written = !std::ferror(file);
+    if (std::fclose(file) != 0 || !written || std::rename(pending.c_str(), path.c_str()) != 0) {
+        std::remove(pending.c_str());
         ShowError("File write failed: " + path);
         return false;
     }

@@ -108,9 +108,11 @@ void MainFrame::OnCloseFile(wxCommandEvent&)
 
 void MainFrame::OnExit(wxCommandEvent&)
 {
-    // Unsaved changes are asked about as Close asks (Yes saves, No drops
-    // them, Cancel keeps the program); an unmodified model gets the plain
-    // question.
+    // Typing in the text windows first, then unsaved changes as Close asks
+    // (Yes saves, No drops them, Cancel keeps the program); an unmodified
+    // model gets the plain question.
+    if (!SettleTextWindows(nullptr))
+        return;
     if (UnsavedChangesOpen()) {
         if (!AskSaveChangesBeforeModelCloses())
             return;
@@ -166,6 +168,10 @@ void MainFrame::ListMeanSquares()
                     "Message");
         return;
     }
+    // The listing is written anew: typing in its window is asked about
+    // first (Cancel: nothing is listed).
+    if (!SettleTextWindow(mean_square_window, mean_square_window_open))
+        return;
     std::string path = MeanSquareListingPath();
     if (!WriteMeanSquareListing(path))
         return;

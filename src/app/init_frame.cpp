@@ -12,6 +12,7 @@
 #include "base/program_identity.h"
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
+#include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "calc/listing_options_dialog.h"
@@ -170,7 +171,8 @@ void InitFrame::OnNew(wxCommandEvent&) { NewDataSet(); }
 void InitFrame::OnOpen(wxCommandEvent&) { OpenDataFile(); }
 void InitFrame::OnExit(wxCommandEvent&)
 {
-    if (AskSaveChangesBeforeModelCloses())
+    // Typing in the text windows first, then the open model's changes.
+    if (SettleTextWindows(nullptr) && AskSaveChangesBeforeModelCloses())
         QuitProgram();
 }
 
@@ -205,9 +207,10 @@ void InitFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    // Closed by the window manager or the session: the open model's unsaved
-    // changes first. A forced close has been asked for already.
-    if (event.CanVeto() && !AskSaveChangesBeforeModelCloses()) {
+    // Closed by the window manager or the session: typing in the text
+    // windows and the open model's unsaved changes first. A forced close
+    // has been asked for already.
+    if (event.CanVeto() && (!SettleTextWindows(nullptr) || !AskSaveChangesBeforeModelCloses())) {
         event.Veto();
         return;
     }

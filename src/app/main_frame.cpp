@@ -370,6 +370,12 @@ void MainFrame::OnActivate(wxActivateEvent& event)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
+    // The text windows close with this one: their typing is asked about
+    // first, while everything is still there.
+    if (event.CanVeto() && !SettleTextWindows(this)) {
+        event.Veto();
+        return;
+    }
     // A save that did not happen keeps the window, as Cancel does.
     if (!AskSaveChangesBeforeModelCloses() && event.CanVeto()) {
         event.Veto();

@@ -9,6 +9,7 @@
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
 #include "base/text_printout.h"
+#include "base/text_view_gui.h"
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "platform/installed_faces.h"
@@ -20,13 +21,10 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
-#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -37,11 +35,12 @@ wxString ToolkitSaveSelector(const SaveFileRequest& r, wxWindow* parent)
     return wxFileSelector(r.title, r.folder, r.name, r.extension, r.wildcard, r.flags, parent);
 }
 
-// Every byte of the text, NULs included.
-std::string TextBytes(const wxString& s)
+bool OwnedBy(wxWindow* window, wxWindow* owner)
 {
-    wxScopedCharBuffer b = s.To8BitData();
-    return std::string(b.data(), b.length());
+    for (wxWindow* w = window->GetParent(); w; w = w->GetParent())
+        if (w == owner)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -81,8 +80,9 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
 
     path_ = path;
 
-    text_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(504, 300),
-                           wxTE_MULTILINE | wxTE_RICH | wxHSCROLL | wxTE_DONTWRAP, wxDefaultValidator, "text");
+    // The text is read from the file as it is shown: a listing of any size
+    // shows at once.
+    text_ = new TextView(this, wxID_ANY, wxDefaultPosition, wxSize(504, 300), "text");
     RebuildTextFont();
     text_->SetFont(text_font);
 
@@ -101,13 +101,27 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
     if (open && window) {
         // Typing in the window is asked about first; Cancel keeps the
         // window as it is.
-        if (window->SettleEdits(true))
+        if (SettleTextWindow(window, open))
             window->LoadFile(path);
         return;
     }
     window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
     window->Show();
     window->Raise();
+}
+
+bool SettleTextWindow(TextFrame* window, bool open) { return !open || !window || window->SettleEdits(true); }
+
+bool SettleTextWindows(wxWindow* owner)
+{
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        auto* window = dynamic_cast<TextFrame*>(node->GetData());
+        if (!window || window->IsBeingDeleted() || (owner && !OwnedBy(window, owner)))
+            continue;
+        if (!window->SettleEdits(true))
+            return false;
+    }
+    return true;
 }
 
 TextFrame::~TextFrame()
@@ -187,11 +201,7 @@ void TextFrame::BuildMenus()
 void TextFrame::LoadFile(const std::string& path)
 {
     path_ = path;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text_->ChangeValue(FromBytes(bytes));
-    text_->DiscardEdits();
-    text_->SetInsertionPoint(0);
+    text_->LoadFile(path);
 }
 
 bool TextFrame::SettleEdits(bool can_cancel)
@@ -207,7 +217,7 @@ bool TextFrame::SettleEdits(bool can_cancel)
     // A save that failed has said why; where the window can stay, it stays.
     if (answer == wxYES && can_cancel)
         return false;
-    text_->DiscardEdits();
+    text_->Revert();
     return true;
 }
 
@@ -215,27 +225,36 @@ bool TextFrame::SaveText() { return SaveTextTo(path_); }
 
 bool TextFrame::SaveTextTo(const std::string& path)
 {
-    wxString value = text_->GetValue();
-    std::string bytes = TextBytes(value);
-    if (bytes.empty() && !value.empty())
-        bytes = value.utf8_string(); // characters beyond 8 bits: keep them as UTF-8
     // Written beside the file and then renamed, so a failed write leaves
-    // the old file whole.
+    // the old file whole; the window goes on reading the text from there.
     std::string temporary = path + ".saving";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+    errno = 0;
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    bool written = out && text_->Document().WriteTo(out);
+    int error = errno;
+    if (out && std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         std::remove(temporary.c_str());
         ShowError(WithSystemReason("Cannot write the file " + path, error));
         return false;
     }
-    text_->DiscardEdits();
+    text_->LoadSavedFile(path);
     return true;
 }
 
-void TextFrame::OnCloseCommand(wxCommandEvent&) { Close(true); }
+void TextFrame::OnCloseCommand(wxCommandEvent&)
+{
+    // Typing is asked about with Cancel, which keeps the window.
+    if (SettleEdits(true))
+        Close(true);
+}
 
 void TextFrame::OnSave(wxCommandEvent&) { SaveText(); }
 
@@ -274,7 +293,7 @@ void TextFrame::OnPrint(wxCommandEvent&)
 void TextFrame::OnCut(wxCommandEvent&) { text_->Cut(); }
 void TextFrame::OnCopy(wxCommandEvent&) { text_->Copy(); }
 void TextFrame::OnPaste(wxCommandEvent&) { text_->Paste(); }
-void TextFrame::OnSelectAll(wxCommandEvent&) { text_->SetSelection(-1, -1); }
+void TextFrame::OnSelectAll(wxCommandEvent&) { text_->SelectAll(); }
 
 void TextFrame::OnFont(wxCommandEvent&)
 {

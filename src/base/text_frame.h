@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-class wxTextCtrl;
+class TextView;
 
 // Menu ids of the text window.
 enum {
@@ -42,13 +42,14 @@ public:
     bool SaveText();
     // The question before the window's typed text would be lost ("Save
     // changes to file: <path>?", Yes, No and, with can_cancel, Cancel):
-    // true when the text may go (unchanged, saved, or No); false on Cancel
-    // or, with can_cancel, when Yes could not save. Without can_cancel a
-    // failed save loses the text.
+    // true when the text may go (unchanged, saved, or No, which drops the
+    // typing: the window shows its file again); false on Cancel or, with
+    // can_cancel, when Yes could not save. Without can_cancel a failed save
+    // loses the text.
     bool SettleEdits(bool can_cancel);
 
     const std::string& Path() const { return path_; }
-    wxTextCtrl* TextField() const { return text_; }
+    TextView* TextField() const { return text_; }
 
     void OnCloseCommand(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
@@ -71,7 +72,7 @@ private:
     // The window's place and size into the caller's record.
     void StorePlacement();
 
-    wxTextCtrl* text_ = nullptr;
+    TextView* text_ = nullptr;
     std::string path_;
     int placement_[5] = {0, 0, 0, 0, 0};
     int* geometry_;
@@ -81,9 +82,25 @@ private:
 // Shows the file path in the text window that window and open keep: an
 // open window reloads it (typed text is asked about first: Cancel keeps the
 // window's text and path); otherwise a new window (parent, placement record
-// geometry, title) is made, kept in window and shown.
+// geometry, title) is made, kept in window and shown. A command that writes
+// the file an open window shows asks SettleTextWindow first, before it
+// writes: a question here would come too late to keep both.
 void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::string& path, wxWindow* parent,
                     const wxString& title);
+
+// Before a command writes anew the file that the text window of window and
+// open shows, or loads another into it: the question about the window's
+// typing, with Cancel. True when the command may go on (nothing typed, the
+// typing saved, or dropped by No); false on Cancel, or when the save asked
+// for failed (the window keeps its typing).
+bool SettleTextWindow(TextFrame* window, bool open);
+
+// Before windows close: the question about the typing of every text window
+// that closes with owner (its own and those of the windows it owns; every
+// text window when owner is null), one after the other while they are all
+// still there. False at the first Cancel, or save that failed: nothing
+// should close then.
+bool SettleTextWindows(wxWindow* owner);
 
 // The file selector of Save As, replaceable so that tests can answer it.
 struct SaveFileRequest {

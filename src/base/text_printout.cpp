@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "base/text_document.h"
 #include "base/text_printout_pages.h"
 #include "document/defaults.h"
 #include "output/output_state.h"
@@ -11,7 +12,9 @@
 #include <wx/dc.h>
 #include <wx/paper.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,8 +42,8 @@ TextPrintout::TextPrintout(const std::string& path) : wxPrintout("My printout"),
 bool TextPrintout::OpenFile()
 {
     if (!file_open_) {
-        file_open_ = ReadTextFileLines(path_, file_);
-        next_line_ = 0;
+        file_open_ = file_.Open(path_);
+        lines_read_ = 0;
     }
     return file_open_;
 }
@@ -68,16 +71,23 @@ void TextPrintout::GetPageInfo(int* min_page, int* max_page, int* selection_from
         page_height = PaperHeightPoints(paper->GetHeight());
     lines_per_page_ = TextLinesPerPage(page_height, page_margins[2], page_margins[3], line_height);
 
-    file_open_ = false;
-    if (!OpenFile() && !open_failure_reported_) {
-        ShowMessage(WithSystemReason("Printing - file open failed: " + path_, errno), "Error");
+    CountLines();
+    *max_page = page_count_;
+    *selection_to = page_count_;
+}
+
+void TextPrintout::CountLines()
+{
+    lines_in_file_ = CountTextFileLines(path_);
+    lines_counted_ = true;
+    if (lines_in_file_ < 0) {
+        if (!open_failure_reported_)
+            ShowMessage(WithSystemReason("Printing - file open failed: " + path_, errno), "Error");
         open_failure_reported_ = true;
+        lines_in_file_ = 0;
     }
-    line_total_ = static_cast<int>(file_.size()) + 1;
-    int pages = TextPageCount(line_total_, lines_per_page_);
-    page_count_ = pages;
-    *max_page = pages;
-    *selection_to = pages;
+    line_total_ = static_cast<int>(std::min<long long>(lines_in_file_, INT_MAX - 1)) + 1;
+    page_count_ = TextPageCount(line_total_, lines_per_page_);
 }
 
 bool TextPrintout::OnBeginDocument(int start_page, int end_page)
@@ -105,17 +115,19 @@ bool TextPrintout::OnBeginDocument(int start_page, int end_page)
     usable_height_ = page_height - top_margin_ - bottom_margin_;
     lines_done_ = 0;
     first_line_pending_ = true;
+    if (!lines_counted_)
+        CountLines();
+    // From the file's first line.
+    file_.Close();
+    file_open_ = false;
     OpenFile();
-    next_line_ = 0;
-    if (line_total_ < 1)
-        line_total_ = static_cast<int>(file_.size()) + 1;
     return true;
 }
 
 void TextPrintout::OnEndDocument()
 {
     wxPrintout::OnEndDocument();
-    file_.clear();
+    file_.Close();
     file_open_ = false;
 }
 
@@ -161,16 +173,16 @@ bool TextPrintout::NextLine(std::string& line, bool& last)
 {
     first_line_pending_ = false;
     // An empty file still has one (empty) line to print.
-    if (file_.empty() && next_line_ == 0) {
-        ++next_line_;
+    if (lines_in_file_ == 0 && lines_read_ == 0) {
+        ++lines_read_;
         line.clear();
         last = true;
         return true;
     }
-    if (next_line_ >= file_.size())
+    if (!file_open_ || lines_read_ >= lines_in_file_ || !file_.Next(line))
         return false;
-    line = file_[next_line_++];
-    last = next_line_ >= file_.size();
+    ++lines_read_;
+    last = lines_read_ >= lines_in_file_;
     return true;
 }
 
@@ -216,7 +228,8 @@ bool TextPrintout::PrintPageText(wxDC& dc, int page)
         }
         y += h;
         ++on_page;
-        dc.DrawText(wxString::From8BitData(line.data(), line.size()), x, y);
+        // As the text window shows it: UTF-8 as its characters.
+        dc.DrawText(TextFromBytes(line), x, y);
         if (last) {
             more_pages_ = false;
             return false;

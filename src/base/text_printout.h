@@ -3,10 +3,11 @@
 // is paper_id, the margins page_margins, the font text_font_settings.
 #pragma once
 
+#include "base/text_printout_pages.h"
+
 #include <wx/print.h>
 
 #include <string>
-#include <vector>
 
 class TextPrintout : public wxPrintout {
 public:
@@ -30,11 +31,16 @@ private:
     // line returned is the file's last one.
     bool NextLine(std::string& line, bool& last);
     bool OpenFile();
+    // The file's lines counted (an open failure reported once).
+    void CountLines();
 
-    std::vector<std::string> file_;
+    // The file, read a line at a time.
+    TextLineReader file_;
     bool file_open_ = false;
     bool open_failure_reported_ = false;
-    size_t next_line_ = 0;
+    bool lines_counted_ = false;
+    long long lines_in_file_ = 0;
+    long long lines_read_ = 0;
     std::string path_;
     bool first_line_pending_ = true;
     bool more_pages_ = true;

@@ -1,8 +1,6 @@
 #include "base/text_printout_pages.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 int RoundPoints(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -27,26 +25,73 @@ int TextPageCount(int line_total, int lines_per_page)
 
 int PaperHeightPoints(int height_tenths_mm) { return static_cast<int>(height_tenths_mm * 0.2834646); }
 
+bool TextLineReader::Open(const std::string& path)
+{
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    buffer_.resize(64 * 1024);
+    return file_ != nullptr;
+}
+
+void TextLineReader::Close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    at_ = length_ = 0;
+}
+
+bool TextLineReader::Fill()
+{
+    if (at_ < length_)
+        return true;
+    at_ = 0;
+    length_ = file_ ? std::fread(buffer_.data(), 1, buffer_.size(), file_) : 0;
+    return length_ > 0;
+}
+
+bool TextLineReader::Next(std::string& line)
+{
+    line.clear();
+    while (Fill()) {
+        const char* start = buffer_.data() + at_;
+        const char* end = buffer_.data() + length_;
+        const char* p = start;
+        while (p < end && *p != '\n' && *p != '\r')
+            ++p;
+        line.append(start, p);
+        at_ += static_cast<std::size_t>(p - start);
+        if (p == end)
+            continue;
+        ++at_;
+        // CR LF is one line end.
+        if (*p == '\r' && Fill() && buffer_[at_] == '\n')
+            ++at_;
+        return true;
+    }
+    return !line.empty();
+}
+
+long long CountTextFileLines(const std::string& path)
+{
+    TextLineReader reader;
+    if (!reader.Open(path))
+        return -1;
+    long long count = 0;
+    std::string line;
+    while (reader.Next(line))
+        ++count;
+    return count;
+}
+
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    TextLineReader reader;
+    if (!reader.Open(path))
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
+    while (reader.Next(line))
         lines.push_back(line);
     return true;
 }

@@ -1,6 +1,7 @@
 // Page arithmetic of printed text files, apart from any device context.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,35 @@ int TextPageCount(int line_total, int lines_per_page);
 // Page height in points of a paper height in tenths of millimetres.
 int PaperHeightPoints(int height_tenths_mm);
 
-// The lines of a text file as bytes, without their line ends (LF, CR LF or
-// a lone CR); false when the file cannot be opened.
+// A text file read line by line, as bytes without their line ends (LF,
+// CR LF or a lone CR; a last line without one counts when it holds
+// anything): a print holds one line at a time, whatever the file's size.
+class TextLineReader {
+public:
+    TextLineReader() = default;
+    ~TextLineReader() { Close(); }
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    // False (errno set) when the file cannot be opened.
+    bool Open(const std::string& path);
+    // The next line; false at the end.
+    bool Next(std::string& line);
+    void Close();
+
+private:
+    bool Fill();
+
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;
+    std::size_t length_ = 0;
+};
+
+// The number of lines the reader gives for the file; -1 (errno set) when
+// it cannot be opened.
+long long CountTextFileLines(const std::string& path);
+
+// The lines of a text file as the reader gives them; false when the file
+// cannot be opened.
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);

@@ -5,6 +5,7 @@
 #include "base/file_names.h"
 #include "base/help_client.h"
 #include "base/report.h"
+#include "base/text_frame.h"
 #include "base/utilities_gui.h"
 #include "base/validators_gui.h"
 
@@ -15,6 +16,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/scrolbar.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -294,6 +296,7 @@ bool Validialog::Create(wxWindow* parent, const wxString& title, const std::stri
         SetCursor(arrow_cursor);
     Bind(wxEVT_BUTTON, &Validialog::OnHelp, this, kHelpButtonId);
     Bind(wxEVT_INIT_DIALOG, &Validialog::OnInitDialog, this);
+    Bind(wxEVT_CHILD_FOCUS, &Validialog::OnChildFocus, this);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) { PressDefaultOnEnterInTextBlock(this, event); });
     return true;
 }
@@ -309,6 +312,47 @@ void Validialog::OnInitDialog(wxInitDialogEvent&)
     // unselected, the caret at its start) and after the controls may have
     // moved into a scrolled panel.
     PlaceFirstFocus();
+}
+
+namespace {
+
+// The scroll position, in steps of step pixels, nearest to start that
+// shows the span [low, high] (pixels, relative to the shown part of length
+// room) whole; start itself where it shows already, or where it is longer
+// than the room (a jump to one end of a long list would only confuse).
+int StepShowing(int start, int step, int low, int high, int room)
+{
+    if (step <= 0 || (low >= 0 && high < room) || high - low + 1 > room)
+        return start;
+    if (low < 0)
+        return start - (-low + step - 1) / step;
+    return start + (high - room + step) / step;
+}
+
+} // namespace
+
+void Validialog::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    // On a screen too small for the dialog its controls scroll; the
+    // toolkit's own scrolling to a focused control stops at the panel that
+    // holds them, so the field the user types in would stay cut off.
+    wxWindow* field = event.GetWindow();
+    wxScrolledWindow* scroller = ContentScroller(this);
+    if (!scroller || !field || field != FindFocus() || !scroller->IsDescendant(field))
+        return;
+    const wxRect shown(wxPoint(0, 0), scroller->GetClientSize());
+    const wxRect r(scroller->ScreenToClient(field->GetScreenPosition()), field->GetSize());
+    if (shown.Contains(r))
+        return;
+    int step_x = 0;
+    int step_y = 0;
+    scroller->GetScrollPixelsPerUnit(&step_x, &step_y);
+    int start_x = 0;
+    int start_y = 0;
+    scroller->GetViewStart(&start_x, &start_y);
+    scroller->Scroll(StepShowing(start_x, step_x, r.GetLeft(), r.GetRight(), shown.width),
+                     StepShowing(start_y, step_y, r.GetTop(), r.GetBottom(), shown.height));
 }
 
 void Validialog::PlaceFirstFocus()
@@ -343,6 +387,18 @@ int Validialog::RunModal()
 }
 
 void Validialog::OnHelp(wxCommandEvent&) { ShowHelpPage(help_page_); }
+
+bool Validialog::TryBefore(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_BUTTON) {
+        const int id = event.GetId();
+        const bool ends = id == wxID_OK || id == wxID_CANCEL || id == GetAffirmativeId() ||
+                          (GetEscapeId() != wxID_ANY && id == GetEscapeId());
+        if (ends && !SettleTextWindows(this))
+            return true;
+    }
+    return ValidatedBindings<wxDialog>::TryBefore(event);
+}
 
 wxStaticText* Validialog::CreateSizedLabel(wxWindow* parent, int id, const wxString& text)
 {

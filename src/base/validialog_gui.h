@@ -136,9 +136,18 @@ public:
     int LabelWidth() const { return label_width_; }
     const wxString& LabelText() const { return label_text_; }
 
+protected:
+    // Text windows the dialog owns (a listing it shows) go with it: OK,
+    // Cancel, Esc and the close box ask about their typing first, and
+    // Cancel there keeps the dialog open.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // Puts the focus where RunModal says, as the dialog shows.
     void PlaceFirstFocus();
+    // A control took the focus: where the dialog's controls scroll (a
+    // screen too small for them), it is scrolled into sight whole.
+    void OnChildFocus(wxChildFocusEvent& event);
 
     static inline bool create_failure_injected_ = false;
     wxWindow* first_field_ = nullptr;

@@ -447,7 +447,10 @@ bool ListAtomCoordination(int atom)
     if (!CheckModelCell())
         return false;
     const std::string path = CoordinationListingPath();
-    FILE* f = std::fopen(path.c_str(), "w");
+    // Written beside the listing and put in its place whole: a text window
+    // reads the listing it shows from its file.
+    const std::string pending = path + ".tmp~";
+    FILE* f = std::fopen(pending.c_str(), "w");
     if (!f) {
         ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
@@ -485,7 +488,8 @@ bool ListAtomCoordination(int atom)
     if (!data_folder.empty() && chdir(data_folder.c_str()) != 0) {
         // The working folder only matters to file dialogs that start there.
     }
-    if (!written || !closed) {
+    if (!written || !closed || std::rename(pending.c_str(), path.c_str()) != 0) {
+        std::remove(pending.c_str());
         ShowError("File write failed: " + path);
         return false;
     }

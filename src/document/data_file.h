@@ -9,7 +9,10 @@
 
 // Writes the whole model to path (through a temporary file in the same
 // folder that replaces path only when everything was written). Returns
-// false after a reported failure; the old file is then untouched.
+// false after a reported failure; the old file is then untouched. A model
+// that holds a number the reader would refuse (not finite, or larger in
+// size than kLargestFileNumber) is not written, so that no line is longer
+// than the reader takes.
 bool WriteDataFile(const std::string& path);
 
 // The records WriteDataFile would write for the model as it stands, as one
@@ -26,7 +29,10 @@ std::string DataFileImage();
 // and held a version record and a cell a calculation can take; false after
 // any reported failure (the model then holds what was read before the
 // failure, so callers that must keep the user's model read into a fresh
-// one). A refused cell is told with its reason and no setting rotation is
+// one). A field that is there and holds no number of its kind (ScanFields),
+// and a block of points that does not hold the points its count record
+// announces, refuse the file with one message naming the line; a record
+// that gives fewer fields keeps the defaults of the others. A refused cell is told with its reason and no setting rotation is
 // offered for it; the rest of the model is completed all the same.
 bool ReadDataFile(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "document/data_file.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/siesta_settings.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,18 @@ struct LoadState {
     double siesta_preset[2][9] = {};
     NrvsOrientation orientation_preset[kSpectrumCurves];
     std::string name_preset[kSpectrumConfigs][kSpectrumKinds][kSpectrumCurves];
+    // A block of points holds the points its count record announces: the
+    // record that announced them (its line and where it starts, -1 when
+    // none came), the count and the points read. IR, Raman and IXS by kind
+    // ("IRNO", "RANO", "IXNO"); NRVS by configuration ("NRVD").
+    struct Announced {
+        std::string line;
+        long offset = -1;
+        int points = 0;
+        int read = 0;
+    };
+    Announced spectrum_count[kSpectrumKinds];
+    Announced nrvs_count[kSpectrumConfigs];
 };
 
 // Reads the next line of the file without its control characters (a NUL,
@@ -95,21 +109,6 @@ bool ReadFileLine(std::string& line, FILE* file)
     return true;
 }
 
-// The number (1-based) of the line that starts at offset in the file at path.
-long LineNumberAt(const std::string& path, long offset)
-{
-    long number = 1;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return number;
-    FileCloser closer{file};
-    for (long at = 0; at < offset; ++at) {
-        const int c = std::fgetc(file);
-        if (c == EOF) break;
-        if (c == '\n') ++number;
-    }
-    return number;
-}
-
 // "line N of PATH" for the line read last.
 std::string WhereInFile(const LoadState& s)
 {
@@ -120,25 +119,46 @@ std::string WhereInFile(const LoadState& s)
 // where it stands and, when it is not the line's content, why.
 bool ReadError(const LoadState& s, const std::string& reason = std::string())
 {
-    std::string start = s.line.substr(0, 20);
-    TrimBlanks(start, false, true);
-    ShowError("File read error: " + (start.empty() ? std::string() : start + " - ") + WhereInFile(s) +
-              (reason.empty() ? std::string() : ": " + reason));
+    ShowError(ReadErrorText(s.line, LineNumberAt(s.path, s.line_offset), s.path, reason));
     return false;
+}
+
+// The same for a count record read earlier: its line, where it stands.
+bool CountError(LoadState& s, const LoadState::Announced& record, const std::string& reason)
+{
+    s.line = record.line;
+    s.line_offset = record.offset;
+    return ReadError(s, reason);
+}
+
+// The fields of the record line (ScanFields): the items read, or -1 after
+// the read error of a field that is there and holds no value of its
+// conversion was reported.
+template <class... T>
+int Fields(const LoadState& s, const std::string& format, T&&... addresses)
+{
+    const FieldScan scan = ScanFields(s.line, format, std::forward<T>(addresses)...);
+    if (!scan.problem.empty()) {
+        ReadError(s, scan.problem);
+        return -1;
+    }
+    return scan.count;
 }
 
 std::string Keyword(const std::string& line) { return line.substr(0, 4); }
 
-// The records whose text is a path of any length.
-bool IsPathRecord(const std::string& line)
-{
-    const std::string key = Keyword(line);
-    return key == "FCAR" || key == "CFTT";
-}
-
 int Digit(const std::string& line)
 {
     return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
+}
+
+// The records whose text is of any length, read whole: a path, or the
+// name of an observed spectrum's file (which the writer does not cut).
+bool IsLongTextRecord(const std::string& line)
+{
+    const std::string key = Keyword(line);
+    return key == "FCAR" || key == "CFTT" || key == "IRNM" || key == "RANM" || key == "IXNM" || key == "NRNM" ||
+           key == "NRVD" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0);
 }
 
 // The text after the keyword from column `from` (0-based), cut to `limit`
@@ -253,16 +273,18 @@ bool ReadRecord(LoadState& s)
     std::string kw;
     AtomPlotSettings& a = AtomPlotParams;
     SpectraPlotSettings& sp = SpectraPlotParams;
-    auto need = [&](int got, int minimum) { return got >= minimum || ReadError(s); };
+    // Enough items read, or a read error (told once: a field that holds no
+    // number has told its own).
+    auto need = [&](int got, int minimum) { return got >= minimum || (got >= 0 && ReadError(s)); };
 
     if (key == "VERS") {
-        ScanString(line, "%s %lf", &kw, &data_file_version);
+        if (Fields(s, "%s %lf", &kw, &data_file_version) < 0) return false;
         s.version_seen = true;
     } else if (key == "FLG1") {
-        if (!need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &symmetry_only, &show_output_window,
-                             &write_spectrum_plot, &write_modes_text, &spectra_plot_enabled, &calc_type,
-                             &cartesian_force_mode, &energy_per_cell, &displacement_display, &a.show_unit_cell,
-                             &saved_flag_word),
+        if (!need(Fields(s, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &symmetry_only, &show_output_window,
+                         &write_spectrum_plot, &write_modes_text, &spectra_plot_enabled, &calc_type,
+                         &cartesian_force_mode, &energy_per_cell, &displacement_display, &a.show_unit_cell,
+                         &saved_flag_word),
                   2))
             return false;
         energy_per_cell = 1;
@@ -272,8 +294,8 @@ bool ReadRecord(LoadState& s)
         // are not taken.
         int ignored = 0, group = point_group_number, centring = lattice_centring, species = 0, observed = 0;
         std::string letter;
-        const int got = ScanString(line, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
-                                   &ub_fprime_model, &species, &observed, &group, &centring, &letter);
+        const int got = Fields(s, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
+                               &ub_fprime_model, &species, &observed, &group, &centring, &letter);
         if (!need(got, 2)) return false;
         if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
         // The point group's symbols follow from this record, and the symmetry
@@ -291,37 +313,37 @@ bool ReadRecord(LoadState& s)
             SetPointGroupSymbols();
         }
     } else if (key == "FLG3") {
-        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &a.show_title, &a.label_mode,
-                               &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
-                               &a.background_rgb[1], &a.background_rgb[2], &ub_print_derived, &saved_force_word),
+        return need(Fields(s, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &a.show_title, &a.label_mode,
+                           &sp.print_title, &sp.print_species, &a.secondary_atoms, &a.background_rgb[0],
+                           &a.background_rgb[1], &a.background_rgb[2], &ub_print_derived, &saved_force_word),
                     2);
     } else if (key == "FLG4") {
-        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &angle_force_units, &a.cell_shade,
-                               &a.cell_rgb[0], &a.cell_rgb[1], &a.cell_rgb[2], &atoms_plot_enabled, &frequencies_only,
-                               &a.vector_rgb[0], &a.vector_rgb[1], &a.vector_rgb[2]),
+        return need(Fields(s, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &angle_force_units, &a.cell_shade,
+                           &a.cell_rgb[0], &a.cell_rgb[1], &a.cell_rgb[2], &atoms_plot_enabled, &frequencies_only,
+                           &a.vector_rgb[0], &a.vector_rgb[1], &a.vector_rgb[2]),
                     2);
     } else if (key == "PFLG") {
         ListingOptions.skip_svectors = ListingOptions.skip_correlations = ListingOptions.skip_fcon_contributions = 1;
         ListingOptions.skip_mode_basic_data = 0;
-        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &ListingFlag(0), &ListingFlag(1),
-                               &ListingFlag(2), &ListingFlag(3), &ListingFlag(4), &ListingFlag(5), &ListingFlag(6),
-                               &ListingFlag(7), &ListingFlag(8), &ListingFlag(9), &ListingFlag(10)),
+        return need(Fields(s, "%s %d %d %d %d %d %d %d %d %d %d %d", &kw, &ListingFlag(0), &ListingFlag(1),
+                           &ListingFlag(2), &ListingFlag(3), &ListingFlag(4), &ListingFlag(5), &ListingFlag(6),
+                           &ListingFlag(7), &ListingFlag(8), &ListingFlag(9), &ListingFlag(10)),
                     2);
     } else if (key == "CON1") {
-        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.ir_line_width,
-                               &sp.raman_line_width, &sp.ir_min_transmission, &displacement_scale, &sp.raman_factor_a,
-                               &sp.raman_factor_b, &sp.ir_max_intensity, &sp.raman_max_intensity),
+        return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.ir_line_width,
+                           &sp.raman_line_width, &sp.ir_min_transmission, &displacement_scale, &sp.raman_factor_a,
+                           &sp.raman_factor_b, &sp.ir_max_intensity, &sp.raman_max_intensity),
                     2);
     } else if (key == "CON2") {
-        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf", &kw, &sp.horizontal_scale, &sp.min_wavenumber,
-                               &sp.max_wavenumber, &lsq_step_factor, &lsq_end_criterion, &saved_spectra_value),
+        return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf", &kw, &sp.horizontal_scale, &sp.min_wavenumber,
+                           &sp.max_wavenumber, &lsq_step_factor, &lsq_end_criterion, &saved_spectra_value),
                     2);
     } else if (key == "CON3") {
-        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.drawing_line_width, &a.rim_width,
-                               &a.bond_width, &a.vector_width, &arrow_scale, &a.atom_radius, &a.cell_width),
+        return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf %lf", &kw, &sp.drawing_line_width, &a.rim_width,
+                           &a.bond_width, &a.vector_width, &arrow_scale, &a.atom_radius, &a.cell_width),
                     2);
     } else if (key == "ORIE") {
-        if (!need(ScanString(line, "%s %lf %lf", &kw, &saved_orientation_angles[0], &saved_orientation_angles[1]), 3))
+        if (!need(Fields(s, "%s %lf %lf", &kw, &saved_orientation_angles[0], &saved_orientation_angles[1]), 3))
             return false;
         UpdateOrientationFactors();
     } else if ((key == "SYM1" || key == "SSTR" || key == "INTN" || key == "HALL" || key == "OPER") &&
@@ -332,10 +354,10 @@ bool ReadRecord(LoadState& s)
         return ReadError(s, "a symmetry record after the CFTT block");
     } else if (key == "SYM1") {
         int reserved = 0, choice = point_group_choice;
-        const int got = ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d %d %d", &kw, &jsymop, &reserved,
-                                   &rhombohedral_axes, &space_group_number, &crystal_system, &monoclinic_unique_axis,
-                                   &saved_symmetry_word, &choice, &space_group_symbol_kind, &volume_i_convention,
-                                   &acentric_group, &inversion_off_origin);
+        const int got = Fields(s, "%s %d %d %d %d %d %d %d %d %d %d %d %d", &kw, &jsymop, &reserved,
+                               &rhombohedral_axes, &space_group_number, &crystal_system, &monoclinic_unique_axis,
+                               &saved_symmetry_word, &choice, &space_group_symbol_kind, &volume_i_convention,
+                               &acentric_group, &inversion_off_origin);
         if (!need(got, 2)) return false;
         s.option_read = true;
         s.symmetry_read = true;
@@ -350,7 +372,7 @@ bool ReadRecord(LoadState& s)
     } else if (key == "SSTR") {
         s.symmetry_read = true;
         std::string first, second, third;
-        const int got = ScanString(line, "%s %s %s %s", &kw, &first, &second, &third);
+        const int got = Fields(s, "%s %s %s %s", &kw, &first, &second, &third);
         if (!need(got, 2)) return false;
         // The symbol is kept or not by the option the file ends with (the
         // saved file writes "SYM1" before "SSTR"); "*" is how an empty text
@@ -370,25 +392,25 @@ bool ReadRecord(LoadState& s)
         CopyText(symop_text[symop_text_count].text, kSymopTextWidth, text);
         ++symop_text_count;
     } else if (key == "CELL") {
-        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf", &kw, &cell_a, &cell_b, &cell_c, &cell_alpha,
-                               &cell_beta, &cell_gamma),
+        return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf", &kw, &cell_a, &cell_b, &cell_c, &cell_alpha,
+                           &cell_beta, &cell_gamma),
                     2);
     } else if (key == "LATT") {
-        return need(ScanString(line, "%s %d %d %d", &kw, &no_translation_a, &no_translation_b, &no_translation_c), 2);
+        return need(Fields(s, "%s %d %d %d", &kw, &no_translation_a, &no_translation_b, &no_translation_c), 2);
     } else if (key == "ROTA") {
-        return need(ScanString(line, "%s %lf %lf %lf", &kw, &pre_rotation_angles[0], &pre_rotation_angles[1],
-                               &pre_rotation_angles[2]),
+        return need(Fields(s, "%s %lf %lf %lf", &kw, &pre_rotation_angles[0], &pre_rotation_angles[1],
+                           &pre_rotation_angles[2]),
                     2);
     } else if (key == "FCAR") {
         cartesian_force_file = TextAfter(line, 4, std::string::npos, true);
     } else if (key == "FFAC") {
-        ScanString(line, "%s %lf", &kw, &cartesian_scale_factor);
+        if (Fields(s, "%s %lf", &kw, &cartesian_scale_factor) < 0) return false;
     } else if (key == "ATOM") {
         InputAtom atom{};
         int number = 0;
         std::string label;
-        if (!need(ScanString(line, "%s %d %s %d %lf %lf %lf", &kw, &number, &label, &atom.type, &atom.x, &atom.y,
-                             &atom.z),
+        if (!need(Fields(s, "%s %d %s %d %lf %lf %lf", &kw, &number, &label, &atom.type, &atom.x, &atom.y,
+                         &atom.z),
                   2))
             return false;
         atom.label = KeptAtomLabel(label);
@@ -399,27 +421,33 @@ bool ReadRecord(LoadState& s)
         int number = 0;
         int got;
         if (DataFileVersionBelow(0.901)) {
-            got = ScanString(line, "%s %d %d %d %d %d %d %d %lf %lf %lf", &kw, &number, &t.use_charge, &t.in_use,
-                             &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius);
+            got = Fields(s, "%s %d %d %d %d %d %d %d %lf %lf %lf", &kw, &number, &t.use_charge, &t.in_use,
+                         &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius);
             t.type_number = atom_type_count + 1;
         } else {
-            got = ScanString(line, "%s %d %d %d %d %d %d %d %lf %lf %lf %d", &kw, &number, &t.use_charge, &t.in_use,
-                             &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius, &t.type_number);
+            got = Fields(s, "%s %d %d %d %d %d %d %d %lf %lf %lf %d", &kw, &number, &t.use_charge, &t.in_use,
+                         &t.shade, &t.red, &t.green, &t.blue, &t.mass, &t.charge, &t.radius, &t.type_number);
         }
         if (!need(got, 2)) return false;
+        // A type without its charge has none (the file keeps it as 0).
+        if (!t.use_charge) t.charge = 0.0;
         if (atom_types.full() && !GrowArray(atom_types, 0, "atom types")) return true;   // line skipped
         atom_types[atom_type_count++] = t;
     } else if (key == "SPFL") {
+        // The block sets the species count: a species after it would be
+        // one the saved file does not hold.
+        if (s.block_read) return ReadError(s, "a species record (SPFL) after the CFTT block");
         if (species_count >= kMaxSpecies) return ReadError(s);
         SpeciesRecord& r = species_table[species_count + 1];
-        if (!need(ScanString(line, "%s %d %d %d", &kw, &r.skip, &r.cumulative_modes, &r.mode_count), 2)) return false;
+        if (!need(Fields(s, "%s %d %d %d", &kw, &r.skip, &r.cumulative_modes, &r.mode_count), 2)) return false;
         ++species_count;
     } else if (key == "ATFT" || key == "SPFT") {
         PlotFont& font = key == "ATFT" ? a.label_font : sp.font;
         PlotFont read = font;
-        if (ScanString(line, "%s %d %d %d %d %d %d", &kw, &read.point_size, &read.device_height, &read.weight,
-                       &read.italic, &read.underline, &read.strike_out) != 7)
-            return ReadError(s);
+        const int got = Fields(s, "%s %d %d %d %d %d %d", &kw, &read.point_size, &read.device_height, &read.weight,
+                               &read.italic, &read.underline, &read.strike_out);
+        if (got < 0) return false;
+        if (got != 7) return ReadError(s);
         std::string face;
         if (!ReadFileLine(face, s.file)) return ReadError(s);
         read.face = TextAfter(face, 0, kPlotFontFaceLength, true);
@@ -428,13 +456,13 @@ bool ReadRecord(LoadState& s)
         const int c = key == "IOBS" ? 0 : Digit(line);
         int species = 0, flag = 1;
         double value = 0.0;
-        if (!need(ScanString(line, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
+        if (!need(Fields(s, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
         if (c > 2) return ReadError(s);
         if (species < 1 || species > kMaxSpecies) return true;   // skipped
         AppendObservedWavenumber(species, c, value, flag, 50);
     } else if (key == "FOBS") {
         double value = 0.0;
-        if (!need(ScanString(line, "%s %lf", &kw, &value), 2)) return false;
+        if (!need(Fields(s, "%s %lf", &kw, &value), 2)) return false;
         if (species_count < 1) return true;   // no species to hold it
         const int last = species_count < kMaxSpecies ? species_count : kMaxSpecies;
         int target = last;
@@ -445,45 +473,51 @@ bool ReadRecord(LoadState& s)
             }
         AppendObservedWavenumber(target, 0, value, 1, 6);
     } else if (key == "LSQC") {
-        return need(ScanString(line, "%s %d %lf %lf", &kw, &lsq_negative_increment, &lsq_increment,
-                               &lsq_freq_end_criterion),
+        return need(Fields(s, "%s %d %lf %lf", &kw, &lsq_negative_increment, &lsq_increment,
+                           &lsq_freq_end_criterion),
                     3);
     } else if (key == "NRPR") {
-        return need(ScanString(line, "%s %d %d %lf %lf %lf %d %d", &kw, &NrvsParameters.line_shape, &nrvs_data_flag,
-                               &NrvsParameters.width, &saved_nrvs_value, &NrvsParameters.gaussian_fraction,
-                               &NrvsParameters.active_atom_type, &nrvs_data_scaled),
+        return need(Fields(s, "%s %d %d %lf %lf %lf %d %d", &kw, &NrvsParameters.line_shape, &nrvs_data_flag,
+                           &NrvsParameters.width, &saved_nrvs_value, &NrvsParameters.gaussian_fraction,
+                           &NrvsParameters.active_atom_type, &nrvs_data_scaled),
                     5);
     } else if (key == "NRP2") {
-        if (!need(ScanString(line, "%s %d %d %d %lf %lf %lf %lf %lf %lf", &kw, &NrvsParameters.normalization,
-                             &saved_nrvs_word, &lsq_use_frequencies, &saved_nrvs_tolerance, &lsq_nrvs_end_criterion,
-                             &lsq_freq_deviation_factor, &nrvs_low_frequency, &nrvs_high_frequency,
-                             &nrvs_normalization_factor),
+        if (!need(Fields(s, "%s %d %d %d %lf %lf %lf %lf %lf %lf", &kw, &NrvsParameters.normalization,
+                         &saved_nrvs_word, &lsq_use_frequencies, &saved_nrvs_tolerance, &lsq_nrvs_end_criterion,
+                         &lsq_freq_deviation_factor, &nrvs_low_frequency, &nrvs_high_frequency,
+                         &nrvs_normalization_factor),
                   9))
             return false;
         nrvs_orientations[0][0].fixed_scale = nrvs_normalization_factor;
     } else if (key == "NRP3") {
-        if (!need(ScanString(line, "%s %d %lf %d %lf %lf %lf", &kw, &lsq_do_errors, &lsq_correlation_step_factor,
-                             &lsq_do_correlations, &lsq_error_relative_change, &lsq_change_limit,
-                             &lsq_nrvs_deviation_factor),
+        if (!need(Fields(s, "%s %d %lf %d %lf %lf %lf", &kw, &lsq_do_errors, &lsq_correlation_step_factor,
+                         &lsq_do_correlations, &lsq_error_relative_change, &lsq_change_limit,
+                         &lsq_nrvs_deviation_factor),
                   3))
             return false;
     } else if (key == "SPCV") {
-        return need(ScanString(line, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &ir_curve_component, &ir_curve_species,
-                               &ir_curve, &raman_curve_component, &raman_curve_species, &raman_curve,
-                               &saved_spectra_word, &nrvs_curve_index, &nrvs_curve, &nrvs_enabled),
+        return need(Fields(s, "%s %d %d %d %d %d %d %d %d %d %d", &kw, &ir_curve_component, &ir_curve_species,
+                           &ir_curve, &raman_curve_component, &raman_curve_species, &raman_curve,
+                           &saved_spectra_word, &nrvs_curve_index, &nrvs_curve, &nrvs_enabled),
                     7);
     } else if (key == "SIE1") {
-        return need(ScanString(line, "%s %d", &kw, &siesta_fixed_orientation), 2);
+        return need(Fields(s, "%s %d", &kw, &siesta_fixed_orientation), 2);
     } else if (key == "SIE2" || key == "SIE3" || key == "SIE4" || key == "SIE5") {
         double* m = key == "SIE2" || key == "SIE3" ? &siesta_cell_vectors[0][0] : &siesta_cell_inverse[0][0];
         if (key == "SIE2" || key == "SIE4")
-            return need(ScanString(line, "%s %lf %lf %lf %lf %lf", &kw, &m[0], &m[1], &m[2], &m[3], &m[4]), 6);
-        return need(ScanString(line, "%s %lf %lf %lf %lf", &kw, &m[5], &m[6], &m[7], &m[8]), 5);
+            return need(Fields(s, "%s %lf %lf %lf %lf %lf", &kw, &m[0], &m[1], &m[2], &m[3], &m[4]), 6);
+        return need(Fields(s, "%s %lf %lf %lf %lf", &kw, &m[5], &m[6], &m[7], &m[8]), 5);
     } else if (key == "IRNO" || key == "RANO" || key == "IXNO") {
         const int kind = key == "IRNO" ? 0 : key == "RANO" ? 1 : 3;
         int n = 0;
-        if (!need(ScanString(line, "%s %d", &kw, &n), 2)) return false;
+        if (!need(Fields(s, "%s %d", &kw, &n), 2)) return false;
         if (n < 0 || n > kMaxPreparedPoints) return ReadError(s);
+        // A second count would start the curve again over the points read.
+        LoadState::Announced& count = s.spectrum_count[kind];
+        if (count.offset >= 0) return ReadError(s, "a second " + key + " record");
+        count.line = line;
+        count.offset = s.line_offset;
+        count.points = n;
         s.prepared[0][kind] = n + 20;
         observed_maxima[0][kind][0] = 0.0;
     } else if (key == "IRNM" || key == "RANM" || key == "IXNM") {
@@ -492,7 +526,10 @@ bool ReadRecord(LoadState& s)
     } else if (key == "IROB" || key == "RAOB" || key == "IXOB") {
         const int kind = key == "IROB" ? 0 : key == "RAOB" ? 1 : 3;
         double x = 0.0, y = 0.0;
-        if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        if (!need(Fields(s, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        LoadState::Announced& count = s.spectrum_count[kind];
+        if (count.offset >= 0 && ++count.read > count.points)
+            return ReadError(s, "a point beyond the " + std::to_string(count.points) + " of its count record");
         const int before = observed_ordinate_counts[0][kind][0];
         StorePoint(s, 0, kind, x, y, true);
         // Only a point kept counts for the maximum.
@@ -501,7 +538,7 @@ bool ReadRecord(LoadState& s)
     } else if (key == "NRNO" || (key.compare(0, 3, "NRO") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRNO" ? 0 : Digit(line);
         int n = 0;
-        if (!need(ScanString(line, "%s %d", &kw, &n), 2)) return false;
+        if (!need(Fields(s, "%s %d", &kw, &n), 2)) return false;
         if (c > 2 || n < 0 || n > kMaxPreparedPoints) return ReadError(s);
         s.prepared[c][kNrvs] = n + (key == "NRNO" ? 100 : 400);
     } else if (key == "NRNM" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0)) {
@@ -511,7 +548,7 @@ bool ReadRecord(LoadState& s)
     } else if (key == "NRVS" || (key.compare(0, 3, "NRS") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRVS" ? 0 : Digit(line);
         double x = 0.0, y = 0.0;
-        if (!need(ScanString(line, "%s %lf %lf", &kw, &x, &y), 3)) return false;
+        if (!need(Fields(s, "%s %lf %lf", &kw, &x, &y), 3)) return false;
         if (c > 2) return ReadError(s);
         // The energies are converted at the end, by the scale the file
         // declares wherever its "NRPR" record stands.
@@ -522,15 +559,21 @@ bool ReadRecord(LoadState& s)
         int c = 0, j = 0, refine = 0, curve_points = 0, points = 0;
         double fixed = 0.0, theta = 0.0, phi = 0.0;
         std::string name;
-        const int got = ScanString(line, "%s %d %d %lf %lf %lf %d %d %d %s", &kw, &c, &j, &fixed, &theta, &phi,
-                                   &refine, &curve_points, &points, &name);
+        const int got = Fields(s, "%s %d %d %lf %lf %lf %d %d %d %s", &kw, &c, &j, &fixed, &theta, &phi,
+                               &refine, &curve_points, &points, &name);
         if (!need(got, 8)) return false;
         if (c < 1 || c > 3 || j < 1 || j > 4 || curve_points > kMaxPreparedPoints || points > kMaxPreparedPoints ||
             (got >= 9 && points < 0))
             return ReadError(s);
         --c;
         --j;
-        if (got >= 9) observed_abscissa_counts[c][kNrvs] = points;
+        if (got >= 9) {
+            observed_abscissa_counts[c][kNrvs] = points;
+            LoadState::Announced& count = s.nrvs_count[c];
+            count.line = line;
+            count.offset = s.line_offset;
+            count.points = points;
+        }
         NrvsOrientation& o = nrvs_orientations[c][j];
         o.fixed_scale = fixed;
         o.theta = theta;
@@ -552,10 +595,13 @@ bool ReadRecord(LoadState& s)
     } else if (key == "NRVO") {
         int c = 0;
         double x = 0.0, y[4] = {};
-        if (!need(ScanString(line, "%s %d %lf %lf %lf %lf %lf", &kw, &c, &x, &y[0], &y[1], &y[2], &y[3]), 7))
+        if (!need(Fields(s, "%s %d %lf %lf %lf %lf %lf", &kw, &c, &x, &y[0], &y[1], &y[2], &y[3]), 7))
             return false;
         if (c < 1 || c > 3) return ReadError(s);
         --c;
+        const LoadState::Announced& count = s.nrvs_count[c];
+        if (count.offset >= 0 && s.nrvo_index[c] >= count.points)
+            return ReadError(s, "a point beyond the " + std::to_string(count.points) + " of its NRVD records");
         const int index = s.nrvo_index[c];
         if (index < observed_abscissa_capacities[c][kNrvs]) observed_abscissae[c][kNrvs][index] = x;
         for (int j = 0; j < kSpectrumCurves; ++j)
@@ -605,43 +651,45 @@ bool ReadRecord(LoadState& s)
         s.block_read = true;
         s.cartesian_block_pending = false;
     } else if (key == "FCPM") {
-        return need(ScanString(line, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
+        return need(Fields(s, "%s %d %d %d", &kw, &show_ped_curves, &sp.ped_line_width, &sp.ped_mode), 4);
     } else if (key == "FCUR") {
         int k = 0;
-        if (!need(ScanString(line, "%s %d", &kw, &k), 2)) return false;
+        if (!need(Fields(s, "%s %d", &kw, &k), 2)) return false;
         if (k < 1 || k > kPedCurves) return ReadError(s);
         int& count = ped_curve_fcon_counts[k - 1];
         count = 0;
         std::string rest = line.size() > 6 ? line.substr(6) : std::string();
-        const char* p = rest.c_str();
-        while (*p) {
-            while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
-            if (!*p) break;
-            const char* start = p;
-            while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
-            const long value = std::strtol(std::string(start, p).c_str(), nullptr, 10);
-            if (value > 0 && count < kMaxPedFcons) ped_curve_fcons[k - 1][count++] = static_cast<int>(value);
+        // The numbers of the fields, for a message: the words before them.
+        int field = 0;
+        std::istringstream lead(line.substr(0, 6));
+        for (std::string word; lead >> word;) ++field;
+        std::istringstream words(rest);
+        for (std::string word; words >> word;) {
+            int value = 0;
+            const std::string problem = IntegerFieldProblem(word, ++field, value);
+            if (!problem.empty()) return ReadError(s, problem);
+            if (value > 0 && count < kMaxPedFcons) ped_curve_fcons[k - 1][count++] = value;
         }
     } else if (key == "IXS1") {
         IxsSettings& x = IxsParameters;
-        if (!need(ScanString(line, "%s %d %d %d %d %d %d %d", &kw, &ixs_enabled, &ixs_calculated, &x.zone_h,
-                             &x.zone_k, &x.zone_l, &x.use_indices, &x.line_shape),
+        if (!need(Fields(s, "%s %d %d %d %d %d %d %d", &kw, &ixs_enabled, &ixs_calculated, &x.zone_h,
+                         &x.zone_k, &x.zone_l, &x.use_indices, &x.line_shape),
                   7))
             return false;
         ixs_enabled = 0;
     } else if (key == "IXS2") {
         IxsSettings& x = IxsParameters;
-        return need(ScanString(line, "%s %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &x.width_at_0, &x.base,
-                               &x.two_theta, &x.temperature, &x.tfac, &x.index_h, &x.index_k, &x.index_l,
-                               &x.width_at_1000, &x.gaussian_fraction),
+        return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &kw, &x.width_at_0, &x.base,
+                           &x.two_theta, &x.temperature, &x.tfac, &x.index_h, &x.index_k, &x.index_l,
+                           &x.width_at_1000, &x.gaussian_fraction),
                     9);
     } else if (key.compare(0, 3, "ISO") == 0 && Digit(line) >= 0) {
         const int c = Digit(line);
         if (c < 1 || c > 2) return ReadError(s);
         int calculate = 0, count = 0, types[4] = {};
         double masses[4] = {};
-        if (!need(ScanString(line, "%s %d %d %d %lf %d %lf %d %lf %d %lf", &kw, &calculate, &count, &types[0],
-                             &masses[0], &types[1], &masses[1], &types[2], &masses[2], &types[3], &masses[3]),
+        if (!need(Fields(s, "%s %d %d %d %lf %d %lf %d %lf %d %lf", &kw, &calculate, &count, &types[0],
+                         &masses[0], &types[1], &masses[1], &types[2], &masses[2], &types[3], &masses[3]),
                   11))
             return false;
         isotope_calculate[c] = calculate;
@@ -651,15 +699,16 @@ bool ReadRecord(LoadState& s)
             isotope_masses[c][k] = masses[k];
         }
     } else if (key == "THRM") {
-        return need(ScanString(line, "%s %d %lf %lf %lf", &kw, &MeanSquareParams.atom, &MeanSquareParams.temperature,
-                               &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance),
+        return need(Fields(s, "%s %d %lf %lf %lf", &kw, &MeanSquareParams.atom, &MeanSquareParams.temperature,
+                           &MeanSquareParams.min_frequency, &MeanSquareParams.max_distance),
                     5);
     } else {
         // A force record whose sub-lines do not all come, or do not give
         // their numbers, is not read whole: the file is refused. A failed
         // allocation has told its own message.
-        const int rc = ReadForceRecord(s.file, line);
-        if (rc < 0) return ReadError(s);
+        std::string problem;
+        const int rc = ReadForceRecord(s.file, line, &problem);
+        if (rc < 0) return ReadError(s, problem);
         if (rc > 0) return false;
     }
     return true;
@@ -680,6 +729,26 @@ void RescaleOldNrvsAreas()
         std::vector<double>& y = observed_ordinates[c][kNrvs][0];
         for (double& value : y) value *= 3.0 / area;
     }
+}
+
+// The first NRVS energy or intensity of the model that a file does not
+// keep (FileNumberProblem, told as held by holder); empty when none.
+std::string NrvsValueNotKept(const std::string& holder)
+{
+    const auto first = [&holder](const std::vector<double>& values, int count) {
+        for (int k = 0; k < count && k < static_cast<int>(values.size()); ++k) {
+            std::string problem = FileNumberProblem({values[k]}, holder);
+            if (!problem.empty()) return problem;
+        }
+        return std::string();
+    };
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        std::string problem = first(observed_abscissae[c][kNrvs], observed_abscissa_counts[c][kNrvs]);
+        for (int j = 0; j < kSpectrumCurves && problem.empty(); ++j)
+            problem = first(observed_ordinates[c][kNrvs][j], observed_ordinate_counts[c][kNrvs][j]);
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
 }
 
 } // namespace
@@ -908,11 +977,22 @@ bool ReadDataFile(const std::string& path)
         s.line_offset = std::ftell(file);
         if (!ReadFileLine(s.line, file)) break;
         // Records are read from their first characters; a path is kept whole.
-        if (s.line.size() > kLongestLine + 1 && !IsPathRecord(s.line))
+        if (s.line.size() > kLongestLine + 1 && !IsLongTextRecord(s.line))
             s.line = s.line.substr(0, kLongestLine) + '\n';
         if (!ReadRecord(s)) return false;
     }
     if (std::ferror(file)) return ReadError(s);
+    // Every block holds the points its count announced.
+    for (const LoadState::Announced& count : s.spectrum_count)
+        if (count.offset >= 0 && count.read < count.points)
+            return CountError(s, count, "the record announces " + std::to_string(count.points) + " points, " +
+                                            std::to_string(count.read) + " follow");
+    for (int c = 0; c < kSpectrumConfigs; ++c) {
+        const LoadState::Announced& count = s.nrvs_count[c];
+        if (count.offset >= 0 && s.nrvo_index[c] < count.points)
+            return CountError(s, count, "the record announces " + std::to_string(count.points) + " points, " +
+                                            std::to_string(s.nrvo_index[c]) + " follow");
+    }
     if (s.schoenflies_read && (jsymop == 2 || jsymop == 3))
         CopyText(point_group_schoenflies, sizeof point_group_schoenflies, s.schoenflies);
 
@@ -961,6 +1041,13 @@ bool ReadDataFile(const std::string& path)
             if (index < static_cast<int>(observed_abscissae[c][kNrvs].size()))
                 observed_abscissae[c][kNrvs][index] *= s.nrvs_energy_factor;
         RescaleOldNrvsAreas();
+        // On the current scale a value may lie beyond what a file keeps: the
+        // model could not be saved.
+        const std::string problem = NrvsValueNotKept("the older NRVS data of " + path + " on the current scale");
+        if (!problem.empty()) {
+            ShowError("File read error: " + problem);
+            return false;
+        }
     }
     // 8-11.
     current_isotope_config = 0;

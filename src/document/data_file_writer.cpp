@@ -1,6 +1,7 @@
 // The data-file writer.
 #include "document/data_file.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/force_file.h"
@@ -42,11 +43,11 @@ std::string Star(const char* text)
     return out;
 }
 
-void WriteFont(FILE* f, const char* keyword, const PlotFont& font)
+void WriteFont(RecordWriter& f, const char* keyword, const PlotFont& font)
 {
-    std::fprintf(f, "%s %d %d %d %d %d %d \n", keyword, font.point_size, font.device_height, font.weight, font.italic,
-                 font.underline, font.strike_out);
-    std::fprintf(f, "%s\n", font.face.c_str());
+    f("%s %d %d %d %d %d %d \n", keyword, font.point_size, font.device_height, font.weight, font.italic,
+      font.underline, font.strike_out);
+    f("%s\n", font.face.c_str());
 }
 
 void WriteCartesianSymmetry(FILE* f)
@@ -82,22 +83,23 @@ void WriteCartesianSymmetry(FILE* f)
 }
 
 // The observed infrared, Raman or IXS spectrum of the first configuration.
-void WriteObservedSpectrum(FILE* f, int kind, const char* count_key, const char* name_key, const char* point_key)
+void WriteObservedSpectrum(RecordWriter& f, int kind, const char* count_key, const char* name_key,
+                           const char* point_key)
 {
     const int points = observed_ordinate_counts[0][kind][0];
     if (points <= 0) return;
     const std::vector<double>& x = observed_abscissae[0][kind];
     const std::vector<double>& y = observed_ordinates[0][kind][0];
-    std::fprintf(f, "%s %d\n", count_key, points);
-    std::fprintf(f, "%s %s\n", name_key, observed_file_names[0][kind][0].c_str());
+    f("%s %d\n", count_key, points);
+    f("%s %s\n", name_key, observed_file_names[0][kind][0].c_str());
     for (int k = 0; k < points; ++k) {
         const double a = k < static_cast<int>(x.size()) ? x[k] : 0.0;
         const double o = k < static_cast<int>(y.size()) ? y[k] : 0.0;
-        std::fprintf(f, "%s %f %f \n", point_key, a, o);
+        f("%s %f %f \n", point_key, a, o);
     }
 }
 
-void WriteNrvsData(FILE* f)
+void WriteNrvsData(RecordWriter& f)
 {
     constexpr int kNrvs = 2;
     for (int c = 0; c < kSpectrumConfigs; ++c) {
@@ -109,8 +111,8 @@ void WriteNrvsData(FILE* f)
                 if (ch == ' ') ch = '_';
             const NrvsOrientation& o = nrvs_orientations[c][j];
             const int curve_points = observed_ordinate_counts[c][kNrvs][j];
-            std::fprintf(f, "NRVD %d %d %g %g %g %d %d %d %s\n", c + 1, j + 1, o.fixed_scale, o.theta, o.phi,
-                         o.refine, curve_points > 0 ? curve_points : 0, points, name.c_str());
+            f("NRVD %d %d %g %g %g %d %d %d %s\n", c + 1, j + 1, o.fixed_scale, o.theta, o.phi,
+              o.refine, curve_points > 0 ? curve_points : 0, points, name.c_str());
         }
         const std::vector<double>& x = observed_abscissae[c][kNrvs];
         for (int k = 0; k < points; ++k) {
@@ -119,71 +121,74 @@ void WriteNrvsData(FILE* f)
                 const std::vector<double>& curve = observed_ordinates[c][kNrvs][j];
                 y[j] = k < observed_ordinate_counts[c][kNrvs][j] && k < static_cast<int>(curve.size()) ? curve[k] : 0.0;
             }
-            std::fprintf(f, "NRVO %d %-9g %-13g %-13g %-13g %-13g\n", c + 1,
-                         k < static_cast<int>(x.size()) ? x[k] : 0.0, y[0], y[1], y[2], y[3]);
+            f("NRVO %d %-9g %-13g %-13g %-13g %-13g\n", c + 1,
+              k < static_cast<int>(x.size()) ? x[k] : 0.0, y[0], y[1], y[2], y[3]);
         }
     }
 }
 
-// Every record of the model, in file order.
-void WriteRecords(FILE* f)
+// Every record of the model, in file order. Returns what the reader would
+// refuse in them (RecordWriter::problem), empty when nothing.
+std::string WriteRecords(FILE* file)
 {
+    RecordWriter f(file);
     const AtomPlotSettings& a = AtomPlotParams;
     const SpectraPlotSettings& s = SpectraPlotParams;
-    std::fprintf(f, "%s\n", model_title.c_str());
-    std::fprintf(f, "VERS %f \n", data_file_version);
-    std::fprintf(f, "FLG1 %d %d %d %d %d %d %d %d %d %d %d \n", symmetry_only, show_output_window, write_spectrum_plot,
-                 write_modes_text, spectra_plot_enabled, calc_type, cartesian_force_mode, energy_per_cell,
-                 displacement_display, a.show_unit_cell, saved_flag_word);
-    std::fprintf(f, "FLG2 %d %d %d %d %d %d %d %s \n", atom_type_count, charged_type_count, ub_fprime_model,
-                 species_count, observed_frequency_count, point_group_number, lattice_centring, lattice_letter);
-    std::fprintf(f, "FLG3 %d %d %d %d %d %d %d %d %d %d \n", a.show_title, a.label_mode, s.print_title,
-                 s.print_species, a.secondary_atoms, a.background_rgb[0], a.background_rgb[1], a.background_rgb[2],
-                 ub_print_derived, saved_force_word);
-    std::fprintf(f, "FLG4 %d %d %d %d %d %d %d %d %d %d \n", angle_force_units, a.cell_shade, a.cell_rgb[0],
-                 a.cell_rgb[1], a.cell_rgb[2], atoms_plot_enabled, frequencies_only, a.vector_rgb[0], a.vector_rgb[1],
-                 a.vector_rgb[2]);
-    std::fprintf(f, "PFLG");
-    for (int k = 0; k < kListingFlagCount; ++k) std::fprintf(f, " %d", ListingFlag(k));
-    std::fprintf(f, "\n");
-    std::fprintf(f, "CON1 %f %f %f %f %f %f %f %f \n", s.ir_line_width, s.raman_line_width, s.ir_min_transmission,
-                 displacement_scale, s.raman_factor_a, s.raman_factor_b, s.ir_max_intensity, s.raman_max_intensity);
-    std::fprintf(f, "CON2 %f %f %f %f %f %f \n", s.horizontal_scale, s.min_wavenumber, s.max_wavenumber,
-                 lsq_step_factor, lsq_end_criterion, saved_spectra_value);
-    std::fprintf(f, "CON3 %f %f %f %f %f %f %f \n", s.drawing_line_width, a.rim_width, a.bond_width, a.vector_width,
-                 arrow_scale, a.atom_radius, a.cell_width);
-    std::fprintf(f, "ORIE %f %f\n", saved_orientation_angles[0], saved_orientation_angles[1]);
-    std::fprintf(f, "SYM1 %d %d %d %d %d %d %d %d %d %d %d %d\n", jsymop, 0, rhombohedral_axes, space_group_number,
-                 crystal_system, monoclinic_unique_axis, saved_symmetry_word, point_group_choice,
-                 space_group_symbol_kind, volume_i_convention, acentric_group, inversion_off_origin);
-    std::fprintf(f, "SSTR %s %s %s\n", Star(point_group_schoenflies).c_str(), Star(point_group_hm).c_str(),
-                 Star(space_group_number_text).c_str());
-    std::fprintf(f, "INTN %s\n", space_group_hm);
-    std::fprintf(f, "HALL %s\n", space_group_hall);
-    for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i) std::fprintf(f, "OPER %s\n", symop_text[i].text);
-    std::fprintf(f, "CELL %f %f %f %f %f %f \n", cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma);
-    std::fprintf(f, "LATT %d %d %d\n", no_translation_a, no_translation_b, no_translation_c);
-    std::fprintf(f, "ROTA %f %f %f\n", pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]);
+    f("%s\n", model_title.c_str());
+    f("VERS %f \n", data_file_version);
+    f("FLG1 %d %d %d %d %d %d %d %d %d %d %d \n", symmetry_only, show_output_window, write_spectrum_plot,
+      write_modes_text, spectra_plot_enabled, calc_type, cartesian_force_mode, energy_per_cell,
+      displacement_display, a.show_unit_cell, saved_flag_word);
+    f("FLG2 %d %d %d %d %d %d %d %s \n", atom_type_count, charged_type_count, ub_fprime_model,
+      species_count, observed_frequency_count, point_group_number, lattice_centring, lattice_letter);
+    f("FLG3 %d %d %d %d %d %d %d %d %d %d \n", a.show_title, a.label_mode, s.print_title,
+      s.print_species, a.secondary_atoms, a.background_rgb[0], a.background_rgb[1], a.background_rgb[2],
+      ub_print_derived, saved_force_word);
+    f("FLG4 %d %d %d %d %d %d %d %d %d %d \n", angle_force_units, a.cell_shade, a.cell_rgb[0],
+      a.cell_rgb[1], a.cell_rgb[2], atoms_plot_enabled, frequencies_only, a.vector_rgb[0], a.vector_rgb[1],
+      a.vector_rgb[2]);
+    f("PFLG");
+    for (int k = 0; k < kListingFlagCount; ++k) f(" %d", ListingFlag(k));
+    f("\n");
+    f("CON1 %f %f %f %f %f %f %f %f \n", s.ir_line_width, s.raman_line_width, s.ir_min_transmission,
+      displacement_scale, s.raman_factor_a, s.raman_factor_b, s.ir_max_intensity, s.raman_max_intensity);
+    f("CON2 %f %f %f %f %f %f \n", s.horizontal_scale, s.min_wavenumber, s.max_wavenumber,
+      lsq_step_factor, lsq_end_criterion, saved_spectra_value);
+    f("CON3 %f %f %f %f %f %f %f \n", s.drawing_line_width, a.rim_width, a.bond_width, a.vector_width,
+      arrow_scale, a.atom_radius, a.cell_width);
+    f("ORIE %f %f\n", saved_orientation_angles[0], saved_orientation_angles[1]);
+    f("SYM1 %d %d %d %d %d %d %d %d %d %d %d %d\n", jsymop, 0, rhombohedral_axes, space_group_number,
+      crystal_system, monoclinic_unique_axis, saved_symmetry_word, point_group_choice,
+      space_group_symbol_kind, volume_i_convention, acentric_group, inversion_off_origin);
+    f("SSTR %s %s %s\n", Star(point_group_schoenflies).c_str(), Star(point_group_hm).c_str(),
+      Star(space_group_number_text).c_str());
+    f("INTN %s\n", space_group_hm);
+    f("HALL %s\n", space_group_hall);
+    for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i) f("OPER %s\n", symop_text[i].text);
+    f("CELL %f %f %f %f %f %f \n", cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma);
+    f("LATT %d %d %d\n", no_translation_a, no_translation_b, no_translation_c);
+    f("ROTA %f %f %f\n", pre_rotation_angles[0], pre_rotation_angles[1], pre_rotation_angles[2]);
     if (!cartesian_force_file.empty()) {
-        std::fprintf(f, "FCAR %s\n", cartesian_force_file.c_str());
-        std::fprintf(f, "FFAC %f\n", cartesian_scale_factor);
+        f("FCAR %s\n", cartesian_force_file.c_str());
+        f("FFAC %f\n", cartesian_scale_factor);
     }
     for (int i = 0; i < input_atom_count; ++i) {
         const InputAtom& atom = input_atoms[i];
-        // The label as the reader will take it: one word of printable text.
+        // The label as the reader will take it: one word of printable text,
+        // and "*" for none (which reads back as none).
         const std::string label = KeptAtomLabel(atom.label);
-        std::fprintf(f, "ATOM %d %-6s %d %f %f %f\n", i + 1, label.empty() ? "X" : label.c_str(), atom.type, atom.x,
-                     atom.y, atom.z);
+        f("ATOM %d %-6s %d %f %f %f\n", i + 1, label.empty() ? "*" : label.c_str(), atom.type, atom.x,
+          atom.y, atom.z);
     }
-    WriteForceRecords(f);
+    const std::string force_problem = WriteForceRecords(file);
     for (int i = 0; i < atom_type_count; ++i) {
         const AtomType& t = atom_types[i];
-        std::fprintf(f, "ATTY %d %d %d %d %d %d %d %f %f %f %d\n", i + 1, t.use_charge, t.in_use, t.shade, t.red,
-                     t.green, t.blue, t.mass, t.use_charge ? t.charge : 0.0, t.radius, t.type_number);
+        f("ATTY %d %d %d %d %d %d %d %f %f %f %d\n", i + 1, t.use_charge, t.in_use, t.shade, t.red,
+          t.green, t.blue, t.mass, t.use_charge ? t.charge : 0.0, t.radius, t.type_number);
     }
     for (int k = 1; k <= species_count && k <= kMaxSpecies; ++k) {
         const SpeciesRecord& sp = species_table[k];
-        std::fprintf(f, "SPFL %d %d %d \n", sp.skip, sp.cumulative_modes, sp.mode_count);
+        f("SPFL %d %d %d \n", sp.skip, sp.cumulative_modes, sp.mode_count);
     }
     WriteFont(f, "ATFT", a.label_font);
     WriteFont(f, "SPFT", s.font);
@@ -193,52 +198,53 @@ void WriteRecords(FILE* f)
             const int count = sp.fobs_count[c] < static_cast<int>(sp.fobs[c].size()) ? sp.fobs_count[c]
                                                                                        : static_cast<int>(sp.fobs[c].size());
             for (int i = 0; i < count; ++i)
-                std::fprintf(f, "OBS%d %d %f %d \n", c, k, sp.fobs[c][i].observed, sp.fobs[c][i].refine);
+                f("OBS%d %d %f %d \n", c, k, sp.fobs[c][i].observed, sp.fobs[c][i].refine);
         }
-    std::fprintf(f, "LSQC %d %f %f \n", lsq_negative_increment, lsq_increment, lsq_freq_end_criterion);
-    std::fprintf(f, "NRPR %d %d %f %f %f %d %d\n", NrvsParameters.line_shape, nrvs_data_flag, NrvsParameters.width,
-                 saved_nrvs_value, NrvsParameters.gaussian_fraction, NrvsParameters.active_atom_type, 1);
-    std::fprintf(f, "NRP2 %d %d %d %f %f %f %f %f %f\n", NrvsParameters.normalization, saved_nrvs_word,
-                 lsq_use_frequencies, saved_nrvs_tolerance, lsq_nrvs_end_criterion, lsq_freq_deviation_factor,
-                 nrvs_low_frequency, nrvs_high_frequency, nrvs_normalization_factor);
-    std::fprintf(f, "NRP3 %d %f %d %f %f %f\n", lsq_do_errors, lsq_correlation_step_factor, lsq_do_correlations,
-                 lsq_error_relative_change, lsq_change_limit, lsq_nrvs_deviation_factor);
-    std::fprintf(f, "SPCV %d %d %d %d %d %d %d %d %d %d\n", ir_curve_component, ir_curve_species, ir_curve,
-                 raman_curve_component, raman_curve_species, raman_curve, saved_spectra_word, nrvs_curve_index,
-                 nrvs_curve, nrvs_enabled);
+    f("LSQC %d %f %f \n", lsq_negative_increment, lsq_increment, lsq_freq_end_criterion);
+    f("NRPR %d %d %f %f %f %d %d\n", NrvsParameters.line_shape, nrvs_data_flag, NrvsParameters.width,
+      saved_nrvs_value, NrvsParameters.gaussian_fraction, NrvsParameters.active_atom_type, 1);
+    f("NRP2 %d %d %d %f %f %f %f %f %f\n", NrvsParameters.normalization, saved_nrvs_word,
+      lsq_use_frequencies, saved_nrvs_tolerance, lsq_nrvs_end_criterion, lsq_freq_deviation_factor,
+      nrvs_low_frequency, nrvs_high_frequency, nrvs_normalization_factor);
+    f("NRP3 %d %f %d %f %f %f\n", lsq_do_errors, lsq_correlation_step_factor, lsq_do_correlations,
+      lsq_error_relative_change, lsq_change_limit, lsq_nrvs_deviation_factor);
+    f("SPCV %d %d %d %d %d %d %d %d %d %d\n", ir_curve_component, ir_curve_species, ir_curve,
+      raman_curve_component, raman_curve_species, raman_curve, saved_spectra_word, nrvs_curve_index,
+      nrvs_curve, nrvs_enabled);
     if (siesta_fixed_orientation) {
         const double* v = &siesta_cell_vectors[0][0];
         const double* w = &siesta_cell_inverse[0][0];
-        std::fprintf(f, "SIE1 %d\n", siesta_fixed_orientation);
-        std::fprintf(f, "SIE2 %g %g %g %g %g\n", v[0], v[1], v[2], v[3], v[4]);
-        std::fprintf(f, "SIE3 %g %g %g %g\n", v[5], v[6], v[7], v[8]);
-        std::fprintf(f, "SIE4 %g %g %g %g %g\n", w[0], w[1], w[2], w[3], w[4]);
-        std::fprintf(f, "SIE5 %g %g %g %g\n", w[5], w[6], w[7], w[8]);
+        f("SIE1 %d\n", siesta_fixed_orientation);
+        f("SIE2 %g %g %g %g %g\n", v[0], v[1], v[2], v[3], v[4]);
+        f("SIE3 %g %g %g %g\n", v[5], v[6], v[7], v[8]);
+        f("SIE4 %g %g %g %g %g\n", w[0], w[1], w[2], w[3], w[4]);
+        f("SIE5 %g %g %g %g\n", w[5], w[6], w[7], w[8]);
     }
     WriteObservedSpectrum(f, 0, "IRNO", "IRNM", "IROB");
     WriteObservedSpectrum(f, 1, "RANO", "RANM", "RAOB");
     WriteObservedSpectrum(f, 3, "IXNO", "IXNM", "IXOB");
-    if (jsymop == 3) WriteCartesianSymmetry(f);
-    std::fprintf(f, "FCPM %d %d %d\n", show_ped_curves, s.ped_line_width, s.ped_mode);
+    if (jsymop == 3) WriteCartesianSymmetry(f.file());
+    f("FCPM %d %d %d\n", show_ped_curves, s.ped_line_width, s.ped_mode);
     // An emptied curve is written too, as its number alone: left out, it
     // would read back as the curve every load starts with.
     for (int k = 0; k < kPedCurves; ++k) {
-        std::fprintf(f, "FCUR %d", k + 1);
-        for (int i = 0; i < ped_curve_fcon_counts[k] && i < kMaxPedFcons; ++i) std::fprintf(f, " %d", ped_curve_fcons[k][i]);
-        std::fprintf(f, "\n");
+        f("FCUR %d", k + 1);
+        for (int i = 0; i < ped_curve_fcon_counts[k] && i < kMaxPedFcons; ++i) f(" %d", ped_curve_fcons[k][i]);
+        f("\n");
     }
     const IxsSettings& x = IxsParameters;
-    std::fprintf(f, "IXS1  %d %d %d %d %d %d %d\n", ixs_enabled, ixs_calculated, x.zone_h, x.zone_k, x.zone_l,
-                 x.use_indices, x.line_shape);
-    std::fprintf(f, "IXS2 %g %g %g %g %g %g %g %g %g %g\n", x.width_at_0, x.base, x.two_theta, x.temperature, x.tfac,
-                 x.index_h, x.index_k, x.index_l, x.width_at_1000, x.gaussian_fraction);
+    f("IXS1  %d %d %d %d %d %d %d\n", ixs_enabled, ixs_calculated, x.zone_h, x.zone_k, x.zone_l,
+      x.use_indices, x.line_shape);
+    f("IXS2 %g %g %g %g %g %g %g %g %g %g\n", x.width_at_0, x.base, x.two_theta, x.temperature, x.tfac,
+      x.index_h, x.index_k, x.index_l, x.width_at_1000, x.gaussian_fraction);
     for (int c = 1; c < 3; ++c)
-        std::fprintf(f, "ISO%d %d %d %d %g %d %g %d %g %d %g\n", c, isotope_calculate[c], isotope_substitution_count[c],
-                     isotope_types[c][0], isotope_masses[c][0], isotope_types[c][1], isotope_masses[c][1],
-                     isotope_types[c][2], isotope_masses[c][2], isotope_types[c][3], isotope_masses[c][3]);
+        f("ISO%d %d %d %d %g %d %g %d %g %d %g\n", c, isotope_calculate[c], isotope_substitution_count[c],
+          isotope_types[c][0], isotope_masses[c][0], isotope_types[c][1], isotope_masses[c][1],
+          isotope_types[c][2], isotope_masses[c][2], isotope_types[c][3], isotope_masses[c][3]);
     WriteNrvsData(f);
-    std::fprintf(f, "THRM %d %g %g %g \n", MeanSquareParams.atom, MeanSquareParams.temperature,
-                 MeanSquareParams.min_frequency, MeanSquareParams.max_distance);
+    f("THRM %d %g %g %g \n", MeanSquareParams.atom, MeanSquareParams.temperature,
+      MeanSquareParams.min_frequency, MeanSquareParams.max_distance);
+    return f.problem().empty() ? force_problem : f.problem();
 }
 
 } // namespace
@@ -265,16 +271,18 @@ bool WriteDataFile(const std::string& path)
         return false;
     }
     PurgeUnusedAtomTypes();
-    WriteRecords(f);
+    // A value the reader would refuse is not kept in a file: it would not
+    // open again.
+    const std::string refusal = WriteRecords(f);
     // The file holds its NRVS areas scaled (NRPR).
     nrvs_data_scaled = 1;
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    bool ok = refusal.empty() && std::fflush(f) == 0 && !std::ferror(f);
     ok = ok && fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
     ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         std::remove(temporary.c_str());
-        ShowError("Failed to write data file " + path);
+        ShowError("Failed to write data file " + path + (refusal.empty() ? std::string() : ": " + refusal));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "document/legacy_deck.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "document/data_file.h"
@@ -26,10 +27,12 @@
 #include "symmetry/state.h"
 #include "view/atom_plot_params.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -82,6 +85,43 @@ void Reserve(GrowableTable<T>& table, int needed, const char* name)
     if (table.capacity() < needed) GrowArray(table, needed, name);
 }
 
+// Looks at the reals among the targets of a card (an array after its
+// count, as many as the count says): none may be one the data file does
+// not keep, which the saved model could not be opened with.
+class RealsOfACard {
+public:
+    template <class... T>
+    explicit RealsOfACard(T&... args)
+    {
+        (Take(args), ...);
+    }
+    bool kept() const { return kept_; }
+
+private:
+    template <class U>
+    void Take(U& arg)
+    {
+        using Plain = std::remove_cv_t<U>;
+        if constexpr (std::is_same_v<Plain, int>) {
+            count_ = arg;   // the count of the array that follows
+            return;
+        } else if constexpr (std::is_same_v<Plain, double*>) {
+            Check(arg, 1);
+        } else if constexpr (std::is_array_v<Plain> && std::is_same_v<std::remove_extent_t<Plain>, double>) {
+            Check(arg, std::min<long>(count_, static_cast<long>(std::extent_v<Plain>)));
+        }
+        count_ = 1;
+    }
+    void Check(const double* values, long n)
+    {
+        for (long k = 0; k < n; ++k)
+            if (!FileNumberProblem({values[k]}, "").empty()) kept_ = false;
+    }
+
+    long count_ = 1;
+    bool kept_ = true;
+};
+
 class DeckReader {
 public:
     explicit DeckReader(int unit) : unit_(unit) {}
@@ -90,18 +130,36 @@ public:
     // number outside the tables.
     bool ReadCards();
 
+    // Where the reading stopped, for the message of a refused deck: the
+    // number of the card read last, whether the file ended there, and a
+    // reason when the card is there but holds a number no file keeps.
+    int line() const { return line_; }
+    bool ended() const { return ended_; }
+    const std::string& reason() const { return reason_; }
+
 private:
     template <class... T>
     bool Card(const char* format, const char* targets, T&&... args)
     {
-        FortranRead(unit_, format, targets, std::forward<T>(args)...);
-        return CardRead();
+        FortranRead(unit_, format, targets, args...);
+        if (FortranStatus(unit_) == kFortranEndOfFile)
+            ended_ = true;
+        else
+            ++line_;
+        return CardRead() && RealsKept(args...);
     }
     template <class... T>
     bool More(const char* targets, T&&... args)
     {
-        FortranReread(unit_, targets, std::forward<T>(args)...);
-        return CardRead();
+        FortranReread(unit_, targets, args...);
+        return CardRead() && RealsKept(args...);
+    }
+    template <class... T>
+    bool RealsKept(T&... args)
+    {
+        if (RealsOfACard(args...).kept()) return true;
+        reason_ = "a number out of range (-1e12 to 1e12)";
+        return false;
     }
     // Cuts the current card again with another FORMAT.
     void Recut(const char* format)
@@ -131,6 +189,9 @@ private:
 
     int unit_;
     int charged_types_ = 0;
+    int line_ = 0;
+    bool ended_ = false;
+    std::string reason_;
 };
 
 bool DeckReader::ReadCards()
@@ -631,7 +692,11 @@ bool ReadLegacyDataFile(const std::string& path)
     const bool read = reader.ReadCards();
     FortranClose(unit);
     if (!read) {
-        ShowError("Error reading data file");
+        // Where it stopped: the card, or the end of the file after the last.
+        const std::string where = reader.ended() ? path + " ends after line " + std::to_string(reader.line())
+                                                 : "line " + std::to_string(reader.line()) + " of " + path;
+        ShowError("Error reading data file - " + where +
+                  (reader.reason().empty() ? std::string() : ": " + reader.reason()));
         return false;
     }
     // A cell no calculation can take refuses the deck, with that one

@@ -2,6 +2,7 @@
 #include "model/force_file.h"
 
 #include "base/exception_report.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/force_constant_vector.h"
@@ -23,10 +24,23 @@ constexpr int kMaxTupleCount = 1000000;
 int last_bond_read = -1;
 int last_manual_bond_read = -1;
 int last_ub_bond_read = -1;
+// Why the main line read last was refused (a field that is there and holds
+// no value of its conversion); empty when it was read.
+std::string main_line_problem;
 
 bool IsKey(const std::string& line, const char* key)
 {
     return line.compare(0, 4, key) == 0;
+}
+
+// Reads the fields of a main line (ScanFields); false, with the problem
+// noted, when a field that is there holds no value of its conversion. A
+// short line leaves the fields it does not give as they were.
+template <class... T>
+bool MainLine(const std::string& line, const std::string& format, T&&... addresses)
+{
+    main_line_problem = ScanFields(line, format, std::forward<T>(addresses)...).problem;
+    return main_line_problem.empty();
 }
 
 // The next record of table, grown by request when full; the slot is cleared
@@ -68,7 +82,8 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
         targets.emplace_back(&number);
         for (int k = 0; k < kValues; ++k) targets.emplace_back(&tuple[static_cast<size_t>(k)]);
         for (double& v : values) targets.emplace_back(&v);
-        if (ScanStringTargets(sub, format, targets.data(), targets.size()) < 1 + kValues) return -1;
+        const FieldScan scan = ScanFieldTargets(sub, format, targets.data(), targets.size());
+        if (!scan.problem.empty() || scan.count < 1 + kValues) return -1;
         list[i] = tuple;
         if (i == 0)
             for (size_t e = 0; e < extras.size(); ++e) *extras[e] = values[e];
@@ -113,12 +128,14 @@ int ReadBond(FILE* file, const std::string& line, bool old_layout)
     int number = 0, n = 0;
     std::vector<double*> extras;
     if (old_layout) {
-        ScanString(line, "%s %d %d %d %d %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
-                   &s->polarizability);
+        if (!MainLine(line, "%s %d %d %d %d %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+                      &s->polarizability))
+            return -1;
         extras = {&s->d_min, &s->d_max};
     } else {
-        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon,
-                   &s->force, &s->polarizability, &s->d_min, &s->d_max, &s->hidden);
+        if (!MainLine(line, "%s %d %d %d %d %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                      &s->force, &s->polarizability, &s->d_min, &s->d_max, &s->hidden))
+            return -1;
     }
     if (int rc = ReadTuples(file, s->pairs, n, "bond specs", extras)) return rc;
     SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
@@ -132,25 +149,30 @@ int ReadManualBond(FILE* file, const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0, n = 0;
-    ScanString(line, "%s %d %d %d %d %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
-               &s->polarizability, &s->hidden);
+    if (!MainLine(line, "%s %d %d %d %d %lf %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+                  &s->polarizability, &s->hidden))
+        return -1;
     if (int rc = ReadTuples(file, s->pairs, n, "bond specs")) return rc;
     SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
     last_manual_bond_read = manual_bond_spec_count++;
     return 0;
 }
 
-// "BBDG" / "BBGM": the distance factor of the last bond read; ignored when
-// no bond of its kind has been read in this block.
+// A companion line ("BBDG", "BBGM", "UBDG"): the distance factor of the
+// last record of its kind read in this block (last, an index into table),
+// and ignored when there is none. 0, or -1 when a field holds no number.
 template <class Spec>
-void ReadBondCompanion(const std::string& line, GrowableTable<Spec>& table, int last)
+int ReadCompanion(const std::string& line, GrowableTable<Spec>& table, int last, bool convert_badger)
 {
-    if (last < 0 || last >= table.count) return;
-    Spec& s = table[last];
+    const bool applies = last >= 0 && last < table.count;
+    Spec ignored{};
+    Spec& s = applies ? table[last] : ignored;
     std::string key;
     int number = 0;
-    ScanString(line, "%s %d %d %d %lf", &key, &number, &s.distance_mode, &s.distance_exponent, &s.distance_d0);
-    ConvertBadgerMode(s.distance_mode);
+    if (!MainLine(line, "%s %d %d %d %lf", &key, &number, &s.distance_mode, &s.distance_exponent, &s.distance_d0))
+        return -1;
+    if (applies && convert_badger) ConvertBadgerMode(s.distance_mode);
+    return 0;
 }
 
 int ReadAngle(FILE* file, const std::string& line, bool old_layout)
@@ -161,12 +183,14 @@ int ReadAngle(FILE* file, const std::string& line, bool old_layout)
     int number = 0, n = 0;
     std::vector<double*> extras;
     if (old_layout) {
-        ScanString(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
-                   &s->force);
+        if (!MainLine(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
+                      &s->force))
+            return -1;
         extras = {&s->d_max1, &s->d_max2, &s->angle_min, &s->angle_max};
     } else {
-        ScanString(line, "%s %d %d %d %d %d %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
-                   &s->angle_type, &s->force, &s->d_max1, &s->d_max2, &s->angle_min, &s->angle_max);
+        if (!MainLine(line, "%s %d %d %d %d %d %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                      &s->angle_type, &s->force, &s->d_max1, &s->d_max2, &s->angle_min, &s->angle_max))
+            return -1;
         ConvertAngleType(s->angle_type);
     }
     if (int rc = ReadTuples(file, s->triples, n, "angle specs", extras)) return rc;
@@ -180,8 +204,9 @@ int ReadManualAngle(FILE* file, const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0, n = 0;
-    ScanString(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
-               &s->force);
+    if (!MainLine(line, "%s %d %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->angle_type,
+                  &s->force))
+        return -1;
     ConvertAngleType(s->angle_type);
     if (int rc = ReadTuples(file, s->triples, n, "angle specs")) return rc;
     ++manual_angle_spec_count;
@@ -196,11 +221,12 @@ int ReadTau(FILE* file, const std::string& line, bool old_layout)
     int number = 0, n = 0;
     std::vector<double*> extras;
     if (old_layout) {
-        ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+        if (!MainLine(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force)) return -1;
         extras = {&s->d_max12, &s->d_max23, &s->d_max34, &s->tau_min, &s->tau_max};
     } else {
-        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
-                   &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->tau_min, &s->tau_max);
+        if (!MainLine(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon,
+                      &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->tau_min, &s->tau_max))
+            return -1;
     }
     if (int rc = ReadTuples(file, s->quads, n, "tau specs", extras)) return rc;
     ++tau_spec_count;
@@ -213,7 +239,7 @@ int ReadManualTau(FILE* file, const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0, n = 0;
-    ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+    if (!MainLine(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force)) return -1;
     if (int rc = ReadTuples(file, s->quads, n, "manual tau specs")) return rc;
     ++manual_tau_spec_count;
     return 0;
@@ -227,12 +253,13 @@ int ReadPsi(FILE* file, const std::string& line, bool old_layout)
     int number = 0, n = 0;
     std::vector<double*> extras;
     if (old_layout) {
-        ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force);
+        if (!MainLine(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force)) return -1;
         extras = {&s->d_max12, &s->d_max23, &s->d_max34, &s->psi_min, &s->psi_max};
     } else {
-        ScanString(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed,
-                   &s->fcon, &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->psi_min, &s->psi_max,
-                   &s->one_only);
+        if (!MainLine(line, "%s %d %d %d %d %lf %lf %lf %lf %lf %lf %d", &key, &number, &n, &s->lsq_fixed,
+                      &s->fcon, &s->force, &s->d_max12, &s->d_max23, &s->d_max34, &s->psi_min, &s->psi_max,
+                      &s->one_only))
+            return -1;
     }
     if (int rc = ReadTuples(file, s->quads, n, "psi specs", extras)) return rc;
     ++psi_spec_count;
@@ -245,8 +272,9 @@ int ReadManualPsi(FILE* file, const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0, n = 0;
-    ScanString(line, "%s %d %d %d %d %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
-               &s->one_only);
+    if (!MainLine(line, "%s %d %d %d %d %lf %d", &key, &number, &n, &s->lsq_fixed, &s->fcon, &s->force,
+                  &s->one_only))
+        return -1;
     if (int rc = ReadTuples(file, s->quads, n, "manual psi specs")) return rc;
     ++manual_psi_spec_count;
     return 0;
@@ -260,14 +288,15 @@ int ReadInteraction(FILE* file, const std::string& line, bool old_layout)
     int number = 0, n = 0;
     std::vector<double*> extras;
     if (!old_layout) {
-        ScanString(line, "%s %d %d %d %d %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->interaction_type,
-                   &s->force, &s->angle_min, &s->angle_max);
+        if (!MainLine(line, "%s %d %d %d %d %lf %lf %lf", &key, &number, &n, &s->lsq_fixed, &s->interaction_type,
+                      &s->force, &s->angle_min, &s->angle_max))
+            return -1;
     } else {
-        if (DataFileVersionBelow(0.903))
-            ScanString(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force);
-        else
-            ScanString(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->interaction_type,
-                       &s->force);
+        const bool read = DataFileVersionBelow(0.903)
+                              ? MainLine(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force)
+                              : MainLine(line, "%s %d %d %d %d %lf", &key, &number, &n, &s->lsq_fixed,
+                                         &s->interaction_type, &s->force);
+        if (!read) return -1;
         extras = {&s->angle_min, &s->angle_max};
     }
     if (int rc = ReadTuples(file, s->entries, n, "automatic interaction specs", extras)) return rc;
@@ -282,7 +311,7 @@ int ReadManualInteraction(FILE* file, const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0, n = 0;
-    ScanString(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force);
+    if (!MainLine(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force)) return -1;
     if (n < 0) return -1;
     for (int i = 0; i < n; ++i) {
         int a = 0, b = 0;
@@ -309,10 +338,11 @@ int ReadUbPolyhedron(const std::string& line)
     std::string key;
     int number = 0;
     int* l = s->ligand_types.data();
-    ScanString(line, "%s %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %d %d %d %d %lf", &key, &number,
-               &s->centre_type, &s->coordination_number, &s->ligand_type_count, &s->kappa_lsq_fixed, &s->kappa,
-               &l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &l[6], &l[7], &l[8], &l[9], &l[10], &l[11],
-               &s->max_distance);
+    if (!MainLine(line, "%s %d %d %d %d %d %lf %d %d %d %d %d %d %d %d %d %d %d %d %lf", &key, &number,
+                  &s->centre_type, &s->coordination_number, &s->ligand_type_count, &s->kappa_lsq_fixed, &s->kappa,
+                  &l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &l[6], &l[7], &l[8], &l[9], &l[10], &l[11],
+                  &s->max_distance))
+        return -1;
     // The count indexes ligand_types.
     if (s->ligand_type_count < 0) s->ligand_type_count = 0;
     if (s->ligand_type_count > kMaxUbLigandTypes) s->ligand_type_count = kMaxUbLigandTypes;
@@ -326,30 +356,22 @@ int ReadUbBond(const std::string& line)
     if (!s) return 1;
     std::string key;
     int number = 0;
-    ScanString(line, "%s %d %d %d %d %d %lf %lf %lf %lf", &key, &number, &s->type1, &s->type2, &s->f_lsq_fixed,
-               &s->fprime_lsq_fixed, &s->d_max, &s->d_min, &s->f, &s->fprime);
+    if (!MainLine(line, "%s %d %d %d %d %d %lf %lf %lf %lf", &key, &number, &s->type1, &s->type2, &s->f_lsq_fixed,
+                  &s->fprime_lsq_fixed, &s->d_max, &s->d_min, &s->f, &s->fprime))
+        return -1;
     SetDistanceDefaults(s->distance_mode, s->distance_exponent, s->distance_d0);
     last_ub_bond_read = ub_bond_count++;
     return 0;
 }
 
-void ReadUbBondCompanion(const std::string& line)
-{
-    if (last_ub_bond_read < 0 || last_ub_bond_read >= ub_bond_count) return;
-    UbBond& s = ub_bonds[last_ub_bond_read];
-    std::string key;
-    int number = 0;
-    ScanString(line, "%s %d %d %d %lf", &key, &number, &s.distance_mode, &s.distance_exponent, &s.distance_d0);
-}
-
 // Writes the n tuples of list, each as the indent, lead and its values.
 template <class Tuple>
-void WriteTuples(FILE* file, const GrowableTable<Tuple>& list, int spec_number, bool number_by_tuple)
+void WriteTuples(RecordWriter& out, const GrowableTable<Tuple>& list, int spec_number, bool number_by_tuple)
 {
     for (int i = 0; i < list.count; ++i) {
-        std::fprintf(file, "    %d", number_by_tuple ? i + 1 : spec_number);
-        for (int v : list[i]) std::fprintf(file, " %d", v);
-        std::fprintf(file, " \n");
+        out("    %d", number_by_tuple ? i + 1 : spec_number);
+        for (int v : list[i]) out(" %d", v);
+        out(" \n");
     }
 }
 
@@ -372,20 +394,19 @@ void BeginForceRecordBlock()
     last_ub_bond_read = -1;
 }
 
-int ReadForceRecord(FILE* file, const std::string& line)
+namespace {
+
+int ReadRecordLine(FILE* file, const std::string& line)
 {
     std::string key;
-    if (IsKey(line, "FFLG")) {
-        ScanString(line, "%s %d %d %d %d", &key, &ub_fprime_model, &ub_print_derived, &saved_force_word,
-                   &angle_force_units);
-        return 0;
-    }
+    if (IsKey(line, "FFLG"))
+        return MainLine(line, "%s %d %d %d %d", &key, &ub_fprime_model, &ub_print_derived, &saved_force_word,
+                        &angle_force_units)
+                   ? 0
+                   : -1;
     if (IsKey(line, "UBTY")) return ReadUbPolyhedron(line);
     if (IsKey(line, "UBBO")) return ReadUbBond(line);
-    if (IsKey(line, "UBDG")) {
-        ReadUbBondCompanion(line);
-        return 0;
-    }
+    if (IsKey(line, "UBDG")) return ReadCompanion(line, ub_bonds, last_ub_bond_read, false);
     if (IsKey(line, "INTM")) return ReadManualInteraction(file, line);
 
     const bool old_layout = DataFileVersionBelow(0.904);
@@ -396,108 +417,114 @@ int ReadForceRecord(FILE* file, const std::string& line)
     if (IsKey(line, "INTC")) return ReadInteraction(file, line, old_layout);
     if (old_layout) return 0;
 
-    if (IsKey(line, "BBDG")) {
-        ReadBondCompanion(line, bond_specs, last_bond_read);
-        return 0;
-    }
+    if (IsKey(line, "BBDG")) return ReadCompanion(line, bond_specs, last_bond_read, true);
     if (IsKey(line, "BNDM")) return ReadManualBond(file, line);
-    if (IsKey(line, "BBGM")) {
-        ReadBondCompanion(line, manual_bond_specs, last_manual_bond_read);
-        return 0;
-    }
+    if (IsKey(line, "BBGM")) return ReadCompanion(line, manual_bond_specs, last_manual_bond_read, true);
     if (IsKey(line, "ANGM")) return ReadManualAngle(file, line);
     if (IsKey(line, "TAUM")) return ReadManualTau(file, line);
     if (IsKey(line, "PSIM")) return ReadManualPsi(file, line);
     return 0;
 }
 
-void WriteForceRecords(FILE* file)
+}  // namespace
+
+int ReadForceRecord(FILE* file, const std::string& line, std::string* problem)
 {
-    std::fprintf(file, "FFLG %d %d %d %d \n", ub_fprime_model, ub_print_derived, saved_force_word,
-                 angle_force_units);
+    main_line_problem.clear();
+    const int rc = ReadRecordLine(file, line);
+    if (problem) *problem = rc < 0 ? main_line_problem : std::string();
+    return rc;
+}
+
+std::string WriteForceRecords(FILE* file)
+{
+    RecordWriter out(file);
+    out("FFLG %d %d %d %d \n", ub_fprime_model, ub_print_derived, saved_force_word,
+        angle_force_units);
     for (int i = 0; i < bond_spec_count; ++i) {
         const BondSpec& s = bond_specs[i];
-        std::fprintf(file, "BOND %d %d %d %d %f %f %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon,
-                     s.force, s.polarizability, s.d_min, s.d_max, s.hidden);
-        WriteTuples(file, s.pairs, i + 1, true);
-        std::fprintf(file, "BBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+        out("BOND %d %d %d %d %f %f %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon,
+            s.force, s.polarizability, s.d_min, s.d_max, s.hidden);
+        WriteTuples(out, s.pairs, i + 1, true);
+        out("BBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
     }
     for (int i = 0; i < manual_bond_spec_count; ++i) {
         const ManualBondSpec& s = manual_bond_specs[i];
-        std::fprintf(file, "BNDM %d %d %d %d %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon, s.force,
-                     s.polarizability, s.hidden);
-        WriteTuples(file, s.pairs, i + 1, true);
-        std::fprintf(file, "BBGM %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+        out("BNDM %d %d %d %d %f %f %d\n", i + 1, s.pairs.count, s.lsq_fixed, s.fcon, s.force,
+            s.polarizability, s.hidden);
+        WriteTuples(out, s.pairs, i + 1, true);
+        out("BBGM %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
     }
     for (int i = 0; i < angle_spec_count; ++i) {
         const AngleSpec& s = angle_specs[i];
-        std::fprintf(file, "ANGL %d %d %d %d %d %f %f %f %f %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon,
-                     s.angle_type, s.force, s.d_max1, s.d_max2, s.angle_min, s.angle_max);
-        WriteTuples(file, s.triples, i + 1, false);
+        out("ANGL %d %d %d %d %d %f %f %f %f %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon,
+            s.angle_type, s.force, s.d_max1, s.d_max2, s.angle_min, s.angle_max);
+        WriteTuples(out, s.triples, i + 1, false);
     }
     for (int i = 0; i < manual_angle_spec_count; ++i) {
         const ManualAngleSpec& s = manual_angle_specs[i];
-        std::fprintf(file, "ANGM %d %d %d %d %d %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon, s.angle_type,
-                     s.force);
-        WriteTuples(file, s.triples, i + 1, false);
+        out("ANGM %d %d %d %d %d %f\n", i + 1, s.triples.count, s.lsq_fixed, s.fcon, s.angle_type,
+            s.force);
+        WriteTuples(out, s.triples, i + 1, false);
     }
     for (int i = 0; i < tau_spec_count; ++i) {
         const TauSpec& s = tau_specs[i];
-        std::fprintf(file, "TAUC %d %d %d %d %f %f %f %f %f %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
-                     s.force, s.d_max12, s.d_max23, s.d_max34, s.tau_min, s.tau_max);
-        WriteTuples(file, s.quads, i + 1, false);
+        out("TAUC %d %d %d %d %f %f %f %f %f %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
+            s.force, s.d_max12, s.d_max23, s.d_max34, s.tau_min, s.tau_max);
+        WriteTuples(out, s.quads, i + 1, false);
     }
     for (int i = 0; i < manual_tau_spec_count; ++i) {
         const ManualTauSpec& s = manual_tau_specs[i];
-        std::fprintf(file, "TAUM %d %d %d %d %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force);
-        WriteTuples(file, s.quads, i + 1, false);
+        out("TAUM %d %d %d %d %f\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force);
+        WriteTuples(out, s.quads, i + 1, false);
     }
     for (int i = 0; i < psi_spec_count; ++i) {
         const PsiSpec& s = psi_specs[i];
-        std::fprintf(file, "PSIC %d %d %d %d %f %f %f %f %f %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
-                     s.force, s.d_max12, s.d_max23, s.d_max34, s.psi_min, s.psi_max, s.one_only);
-        WriteTuples(file, s.quads, i + 1, false);
+        out("PSIC %d %d %d %d %f %f %f %f %f %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon,
+            s.force, s.d_max12, s.d_max23, s.d_max34, s.psi_min, s.psi_max, s.one_only);
+        WriteTuples(out, s.quads, i + 1, false);
     }
     for (int i = 0; i < manual_psi_spec_count; ++i) {
         const ManualPsiSpec& s = manual_psi_specs[i];
-        std::fprintf(file, "PSIM %d %d %d %d %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force,
-                     s.one_only);
-        WriteTuples(file, s.quads, i + 1, false);
+        out("PSIM %d %d %d %d %f %d\n", i + 1, s.quads.count, s.lsq_fixed, s.fcon, s.force,
+            s.one_only);
+        WriteTuples(out, s.quads, i + 1, false);
     }
     for (int i = 0; i < ub_polyhedron_count; ++i) {
         const UbPolyhedron& s = ub_polyhedra[i];
-        std::fprintf(file, "UBTY %d %d %d %d %d %f ", i + 1, s.centre_type, s.coordination_number,
-                     s.ligand_type_count, s.kappa_lsq_fixed, s.kappa);
-        for (int t : s.ligand_types) std::fprintf(file, "%d ", t);
-        std::fprintf(file, "%f \n", s.max_distance);
+        out("UBTY %d %d %d %d %d %f ", i + 1, s.centre_type, s.coordination_number,
+            s.ligand_type_count, s.kappa_lsq_fixed, s.kappa);
+        for (int t : s.ligand_types) out("%d ", t);
+        out("%f \n", s.max_distance);
     }
     // The ligand-ligand bonds after all polyhedra, also when there is none:
     // the user may give the bonds first, and every reader takes them alone.
     for (int i = 0; i < ub_bond_count; ++i) {
         const UbBond& s = ub_bonds[i];
-        std::fprintf(file, "UBBO %d %d %d %d %d %f %f %f %f\n", i + 1, s.type1, s.type2, s.f_lsq_fixed,
-                     s.fprime_lsq_fixed, s.d_max, s.d_min, s.f, s.fprime);
-        std::fprintf(file, "UBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
+        out("UBBO %d %d %d %d %d %f %f %f %f\n", i + 1, s.type1, s.type2, s.f_lsq_fixed,
+            s.fprime_lsq_fixed, s.d_max, s.d_min, s.f, s.fprime);
+        out("UBDG %d %d %d %f\n", i + 1, s.distance_mode, s.distance_exponent, s.distance_d0);
     }
     for (int i = 0; i < interaction_spec_count; ++i) {
         const InteractionSpec& s = interaction_specs[i];
-        std::fprintf(file, "INTC %d %d %d %d %f %f %f\n", i + 1, s.entries.count, s.lsq_fixed, s.interaction_type,
-                     s.force, s.angle_min, s.angle_max);
-        WriteTuples(file, s.entries, i + 1, false);
+        out("INTC %d %d %d %d %f %f %f\n", i + 1, s.entries.count, s.lsq_fixed, s.interaction_type,
+            s.force, s.angle_min, s.angle_max);
+        WriteTuples(out, s.entries, i + 1, false);
     }
     for (int i = 0; i < manual_interaction_spec_count; ++i) {
         const ManualInteractionSpec& s = manual_interaction_specs[i];
         int n = s.pair_count;
         if (n < 0) n = 0;
         if (n > kMaxManualInteractionPairs) n = kMaxManualInteractionPairs;
-        std::fprintf(file, "INTM %d %d %d %f", i + 1, n, s.lsq_fixed, s.force);
-        std::fprintf(file, "\n   ");
+        out("INTM %d %d %d %f", i + 1, n, s.lsq_fixed, s.force);
+        out("\n   ");
         for (int k = 0; k < n; ++k) {
-            std::fprintf(file, "%d %d  ", s.pairs[static_cast<size_t>(k)][0], s.pairs[static_cast<size_t>(k)][1]);
-            if ((k + 1) % 10 == 0) std::fprintf(file, "\n   ");
+            out("%d %d  ", s.pairs[static_cast<size_t>(k)][0], s.pairs[static_cast<size_t>(k)][1]);
+            if ((k + 1) % 10 == 0) out("\n   ");
         }
-        std::fprintf(file, "\n");
+        out("\n");
     }
+    return out.problem();
 }
 
 bool WriteForceFileNamed(const std::string& path)
@@ -512,11 +539,12 @@ bool WriteForceFileNamed(const std::string& path)
     }
     data_file_version = CurrentFileVersion();
     std::fprintf(file, "VERS %f \n", data_file_version);
-    WriteForceRecords(file);
-    const bool written = !std::ferror(file);
+    // A value the reader would refuse is not kept in a file.
+    const std::string refusal = WriteForceRecords(file);
+    const bool written = !std::ferror(file) && refusal.empty();
     if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
-        ShowError("Failed to write force file " + path);
+        ShowError("Failed to write force file " + path + (refusal.empty() ? std::string() : ": " + refusal));
         return false;
     }
     return true;
@@ -589,16 +617,24 @@ bool ReadForceFileNamed(const std::string& path)
     const bool read = RunReportingExceptions("Reading " + path + " failed", [&] {
         BeginForceRecordBlock();
         std::string line;
-        while (ReadTextLine(line, file)) {
+        for (long offset = std::ftell(file); ReadTextLine(line, file); offset = std::ftell(file)) {
+            int rc = 0;
+            std::string problem;
             if (IsKey(line, "VERS")) {
                 std::string key;
-                ScanString(line, "%s %lf", &key, &data_file_version);
-                continue;
+                problem = ScanFields(line, "%s %lf", &key, &data_file_version).problem;
+                rc = problem.empty() ? 0 : -1;
+            } else {
+                rc = ReadForceRecord(file, line, &problem);
             }
-            const int rc = ReadForceRecord(file, line);
             if (rc == 1) return false;   // reported
             if (rc != 0) {
-                refusal = "Error reading force file " + path + " at \"" + Trimmed(line) + "\" - forces unchanged";
+                // A field that holds no number is named with its line.
+                const std::string why =
+                    problem.empty() ? std::string()
+                                    : " - line " + std::to_string(LineNumberAt(path, offset)) + ": " + problem;
+                refusal = "Error reading force file " + path + " at \"" + Trimmed(line) + "\"" + why +
+                          " - forces unchanged";
                 return false;
             }
         }

@@ -14,7 +14,9 @@ double CurrentFileVersion();
 bool DataFileVersionBelow(double threshold);
 
 // Writes the force block of the current tables to an open text file.
-void WriteForceRecords(FILE* file);
+// Returns what the readers would refuse in it (RecordWriter::problem: a
+// value that is not finite or too large in size), empty when nothing.
+std::string WriteForceRecords(FILE* file);
 
 // Starts reading a new block: companion lines ("BBDG", "BBGM", "UBDG") then
 // apply only to records read after this call. Every reader of a file calls
@@ -24,9 +26,11 @@ void BeginForceRecordBlock();
 // line holds a main line already read from file; stores the record into its
 // table (with its sub-lines read from file). Returns 0 when done, also for a
 // line that is no force record (ignored); 1 after a reported allocation
-// failure; -1 when a sub-line cannot be read or a count is impossible (the
-// record is then not stored).
-int ReadForceRecord(FILE* file, const std::string& line);
+// failure; -1 when a field of the line that is there holds no number of its
+// kind (ScanFields: problem, when given, then says which), a sub-line
+// cannot be read or a count is impossible (the record is then not stored).
+// A short line leaves the fields it does not give at their defaults.
+int ReadForceRecord(FILE* file, const std::string& line, std::string* problem = nullptr);
 
 // Writes "VERS" and the force block to path. False after a reported failure.
 bool WriteForceFileNamed(const std::string& path);

@@ -62,5 +62,7 @@ std::string KeptAtomLabel(const std::string& text)
         if (label.size() == static_cast<std::size_t>(kMaxAtomLabel)) break;
         label.push_back(c);
     }
+    // "*" is how the data file writes an atom without label.
+    if (label == "*") label.clear();
     return label;
 }

@@ -80,6 +80,7 @@ int FindAtomType(int type_number);
 
 // An atom label as the files keep it: without blanks (a file field ends at
 // one) and control characters (a NUL ends the text, the others are no
-// label's), at most kMaxAtomLabel characters. Every reader of a label and
-// the data-file writer take it, so that a saved label reads back as itself.
+// label's), at most kMaxAtomLabel characters; "*" alone is no label (the
+// data file writes an empty label so). Every reader of a label and the
+// data-file writer take it, so that a saved label reads back as itself.
 std::string KeptAtomLabel(const std::string& text);

@@ -217,19 +217,18 @@ void WritePsProlog()
         PsWriteLine(line);
     ExtendPostScriptProlog();
     const bool portrait = PostScriptSettings.portrait != 0;
-    PsWriteLine("/blab {2 index stringwidth pop 2 div newpath");
-    if (portrait) {
-        PsWriteLine("1 index 1 index add 3 index 6 index sub m");
-        PsWriteLine("1 index 1 index sub 3 index 6 index sub l");
-        PsWriteLine("1 index 1 index sub 3 index 6 index add l");
-        PsWriteLine("1 index 1 index add 3 index 6 index add l");
-    } else {
-        PsWriteLine("2 index 5 index add 2 index 2 index sub m");
-        PsWriteLine("2 index 5 index sub 2 index 2 index sub l");
-        PsWriteLine("2 index 5 index sub 2 index 2 index add l");
-        PsWriteLine("2 index 5 index add 2 index 2 index add l");
-    }
-    PsWriteLine("closepath fill pop pop pop pop pop} bind def");
+    // across up (text) v h blab: a box in the current colour around the
+    // ink of the text as lab places it, the margins wider across and up
+    // and down: the outlines of its letters measured where they are drawn.
+    if (portrait)
+        PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub exch translate 1 -1 scale");
+    else
+        PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub translate 1 -1 scale -90 rotate");
+    PsWriteLine("n 0 0 m false charpath flattenpath pathbbox");
+    PsWriteLine("4 index add exch 5 index add exch");
+    PsWriteLine("4 2 roll 4 index sub exch 5 index sub exch");
+    PsWriteLine("n 2 copy m 3 index 1 index l 3 index 3 index l 1 index 3 index l");
+    PsWriteLine("c f pop pop pop pop pop pop r} bind def");
     PsWriteLine("/lab {2 index stringwidth pop 2 div");
     if (portrait)
         PsWriteLine("sub exch moveto 1 -1 scale show 1 -1 scale} bind def");

@@ -26,9 +26,11 @@
 #include <functional>
 #include <memory>
 
-// Watches for the signals while the returned object lives. quit_program
-// closes the program's windows without asking; it is called once, from
-// the main loop, when no RunningWork is left.
+// Watches for the signals while the returned object lives, and from then
+// on notes them until the process exits (a signal while the program ends
+// does not kill it). quit_program closes the program's windows without
+// asking; it is called once, from the main loop, when no RunningWork is
+// left.
 std::unique_ptr<wxTimer> WatchForEndRequests(std::function<void()> quit_program);
 
 // The signal that asked the program to end; 0 when none did.

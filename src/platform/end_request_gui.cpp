@@ -57,15 +57,10 @@ public:
         Start(100);
     }
 
-    ~EndRequestWatch() override
-    {
-        Stop();
-        for (int s : kEndSignals) {
-            struct sigaction now {};
-            sigaction(s, nullptr, &now);
-            if (now.sa_handler == NoteEndRequest) std::signal(s, SIG_DFL);
-        }
-    }
+    // The signals stay noted: one that comes while the program ends (its
+    // preferences stored, its run folder removed on the way out) must not
+    // kill it half way; the exit status tells it.
+    ~EndRequestWatch() override { Stop(); }
 
     void Notify() override
     {

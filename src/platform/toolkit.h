@@ -22,3 +22,15 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
 // process). Called once the toolkit has opened its display; nothing when
 // the display is not an X display.
 void CallWhenDisplayIsLost(void (*on_loss)());
+
+// Keeps the place that the toolkit gives for each top-level window the
+// corner of its frame under a window manager that clears the frame
+// extents of a window it lets go (openbox does, as a dialog or window of
+// the program hides). The toolkit takes the extents last told of any
+// window as those of every window framed alike: while they are cleared it
+// takes a window's place to be the corner inside the frame (its edge and
+// title bar further right and lower), and a window stored there comes back
+// that much further at the next start. The cleared extents of a hidden
+// window of the program are held back. Nothing when the display is not an
+// X display; once is enough.
+void KeepWindowPlacesTrue();

@@ -61,8 +61,3 @@ void OpenMaximised(wxTopLevelWindow* window, const wxRect& stored);
 // Whether the window is maximised, or opens so (OpenMaximised): what its
 // record's maximised flag stores.
 bool StoredMaximised(wxTopLevelWindow* window);
-
-// Records the window's rectangle now as its normal one when it is shown
-// and neither maximised nor iconised (the event handlers do so once the
-// window has kept a rectangle a moment; also for tests).
-void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised);

@@ -1,5 +1,7 @@
 #include "platform/window_placement.h"
 
+#include "platform/toolkit.h"
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -140,20 +142,12 @@ void WindowMoved(wxTopLevelWindow* window)
 
 } // namespace
 
-void NoteWindowPlacement(wxTopLevelWindow* window, bool maximised_or_iconised)
-{
-    if (maximised_or_iconised || !window->IsShown())
-        return;
-    Tracked& tracked = Placements()[window];
-    if (tracked.settle)
-        tracked.settle->Stop();
-    NoteNow(window, tracked);
-}
-
 void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
 {
     if (!window)
         return;
+    // The rectangles noted are the toolkit's, which must be the frame's.
+    KeepWindowPlacesTrue();
     Tracked& tracked = Placements()[window];
     tracked.shown_once = tracked.shown_once || window->IsShown();
     if (!tracked.known && window->IsShown() && IsNormal(window))

@@ -842,7 +842,12 @@ int AxisLength(const SpectrumPlot& p)
 
 int AxisLabelY(const SpectrumPlot& p) { return p.height + p.offset - (p.half_spacing + 10); }
 
-std::vector<PlotText> PedTexts(const SpectrumPlot& p)
+namespace {
+
+// The PED panel's lines as the panel lists them, each at the place the
+// plot gives it: the message at the panel's second line, or the maximum at
+// its first and a line per group in the group's colour under it.
+std::vector<PlotText> PedLines(const SpectrumPlot& p)
 {
     std::vector<PlotText> texts;
     if (!p.computed[kPedPanel])
@@ -882,19 +887,102 @@ std::vector<PlotText> PedTexts(const SpectrumPlot& p)
         y += ls;
         texts.push_back({text, y, g, {}});
     }
-    // The lines stay inside the panel, above its base line and so clear of
-    // the axis and its numbers: a panel too low for them from y0 has them
-    // from its own top (a text's y is its top on a device context, its base
-    // line in PostScript).
-    const int below = p.device == 2 ? 0 : p.font_height;
-    const int above = p.device == 2 ? p.font_height : 0;
-    const int overflow = texts.back().y + below - (p.bottom - std::max(1, p.tick / 4));
-    const int room = texts.front().y - above - (p.bottom - Dots(p.panel_height));
-    const int lift = std::min(overflow, room);
-    if (lift > 0)
-        for (PlotText& text : texts)
-            text.y -= lift;
     return texts;
+}
+
+// The PED panel's room for its lines, in device units: from below the line
+// above it (the base line of the panel above, or the upper axis line and
+// its ticks) to its own base line, where its curves are 0, above the lower
+// axis line, its ticks and its numbers.
+int PedPanelTop(const SpectrumPlot& p)
+{
+    int top = std::max(p.top, p.bottom - Dots(p.panel_height));
+    for (int k : {kIrPanel, kRamanPanel, kNrvsPanel, kIxsPanel})
+        if (p.counted[k] && p.base[k] < p.bottom)
+            top = std::max(top, p.base[k]);
+    return top + 1;
+}
+
+// The PED lines laid out in rows: each line broken to the room (a group's
+// list of force constants between its numbers) and, packed, the lines side
+// by side as far as the room goes, half an em apart.
+std::vector<std::vector<PlotText>> PedRows(const SpectrumPlot& p, const std::vector<PlotText>& lines,
+                                           const TextWidth& width, bool packed)
+{
+    std::vector<std::vector<PlotText>> rows;
+    const int room = TextRoom(p), gap = std::max(1, p.font_height / 2);
+    int x = 0;
+    for (const PlotText& line : lines) {
+        const std::vector<std::string> pieces = BreakTextLine(line.text, {}, room, width);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const int w = width ? width(pieces[k]) : 0;
+            if (packed && k == 0 && !rows.empty() && x + gap + w <= room) {
+                rows.back().push_back({pieces[k], 0, line.colour, {}, x + gap});
+                x += gap + w;
+                continue;
+            }
+            rows.push_back({{pieces[k], 0, line.colour, {}, 0}});
+            x = w;
+        }
+    }
+    return rows;
+}
+
+// The PED lines placed inside the panel: where the plot gives them when
+// they fit there; else from the panel's top; else side by side from there;
+// else as many rows as fit (whole is then cleared). A line takes the line
+// spacing from its top (device 0) or from a font height above its base
+// line (PostScript) down.
+std::vector<PlotText> PlacePedTexts(const SpectrumPlot& p, const TextWidth& width, bool& whole)
+{
+    whole = true;
+    const std::vector<PlotText> lines = PedLines(p);
+    if (lines.empty())
+        return lines;
+    const int ls = std::max(1, p.line_spacing);
+    const int above = p.device == 2 ? p.font_height : 0;
+    const int top = PedPanelTop(p) + above;
+    const auto place = [&](const std::vector<std::vector<PlotText>>& rows, int first, std::size_t count) {
+        std::vector<PlotText> placed;
+        for (std::size_t r = 0; r < count; ++r)
+            for (PlotText text : rows[r]) {
+                text.y = first + static_cast<int>(r) * ls;
+                placed.push_back(text);
+            }
+        return placed;
+    };
+    // The rows from first that end above the base line.
+    const auto fitting = [&](const std::vector<std::vector<PlotText>>& rows, int first) {
+        std::size_t count = 0;
+        while (count < rows.size() && first - above + static_cast<int>(count + 1) * ls <= p.bottom)
+            ++count;
+        return count;
+    };
+    const std::vector<std::vector<PlotText>> one_each = PedRows(p, lines, width, false);
+    const int given = lines.front().y;
+    if (given >= top && fitting(one_each, given) == one_each.size())
+        return place(one_each, given, one_each.size());
+    if (fitting(one_each, top) == one_each.size())
+        return place(one_each, top, one_each.size());
+    const std::vector<std::vector<PlotText>> packed = width ? PedRows(p, lines, width, true) : one_each;
+    const std::size_t count = fitting(packed, top);
+    whole = count == packed.size();
+    return place(packed, top, count);
+}
+
+} // namespace
+
+std::vector<PlotText> PedTexts(const SpectrumPlot& p, const TextWidth& width)
+{
+    bool whole = true;
+    return PlacePedTexts(p, width, whole);
+}
+
+bool PedTextsFit(const SpectrumPlot& p, const TextWidth& width)
+{
+    bool whole = true;
+    PlacePedTexts(p, width, whole);
+    return whole;
 }
 
 namespace {
@@ -1000,7 +1088,7 @@ std::vector<PlotText> FitTexts(const SpectrumPlot& p, const std::vector<PlotText
     for (const PlotText& text : texts) {
         const std::vector<std::string> lines = BreakTextLine(text.text, text.breaks, TextRoom(p), width);
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            fitted.push_back({lines[k], text.y + shift, text.colour, {}});
+            fitted.push_back({lines[k], text.y + shift, text.colour, {}, text.x});
             if (k + 1 < lines.size())
                 shift += p.line_spacing;
         }
@@ -1018,13 +1106,15 @@ std::vector<PlotText> FitHeader(SpectrumPlot& p, const std::function<std::string
     double size = p.text_size;
     for (;;) {
         SetTextSize(p, size);
-        std::vector<PlotText> fitted = FitLegend(p, species_label, width_at ? width_at(size) : TextWidth());
+        const TextWidth width = width_at ? width_at(size) : TextWidth();
+        std::vector<PlotText> fitted = FitLegend(p, species_label, width);
         // Small pictures get a smaller text: the texts above and below
-        // leave at least half the height to the panels, and no field of
-        // the header breaks.
+        // leave at least half the height to the panels, no field of the
+        // header breaks and the PED texts fit their panel.
         if (size <= smallest || !width_at)
             return fitted;
-        if (2 * PanelBoxHeight(p) >= p.height && HeaderFieldsFit(p, LegendTexts(p, species_label), width_at(size)))
+        if (2 * PanelBoxHeight(p) >= p.height && HeaderFieldsFit(p, LegendTexts(p, species_label), width) &&
+            PedTextsFit(p, width))
             return fitted;
         size = std::max(smallest, size * kStep);
     }

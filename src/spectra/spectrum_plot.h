@@ -203,8 +203,8 @@ int AxisLength(const SpectrumPlot& plot);
 // y of the tick labels' centre line.
 int AxisLabelY(const SpectrumPlot& plot);
 
-// A line of text at (left, y), in black (colour -1) or the colour of PED
-// group colour.
+// A line of text at (left + x, y), in black (colour -1) or the colour of
+// PED group colour.
 struct PlotText {
     std::string text;
     int y = 0;
@@ -212,15 +212,26 @@ struct PlotText {
     // Offsets into text where the line may be broken when it does not fit:
     // the blanks before each field after the first.
     std::vector<std::size_t> breaks;
+    int x = 0;
 };
-// The texts of the PED panel.
-std::vector<PlotText> PedTexts(const SpectrumPlot& plot);
+// The width of a text as drawn on the device being drawn, in device units.
+using TextWidth = std::function<int(const std::string&)>;
+// The texts of the PED panel (the message, or the maximum and a line per
+// group), inside the panel: below the line above it and above its base
+// line, so clear of the axes, their ticks and numbers. Where the plot
+// places them when they fit there; from the panel's top when the panel is
+// too low for that; side by side from there, each line after the one
+// before on the same row as far as the room goes, when it is lower still;
+// and when even that does not fit, the rows that do. Lines too wide for
+// the room are broken. Without a measure nothing is broken or set side by
+// side.
+std::vector<PlotText> PedTexts(const SpectrumPlot& plot, const TextWidth& width = TextWidth());
+// Whether the PED texts fit their panel whole.
+bool PedTextsFit(const SpectrumPlot& plot, const TextWidth& width);
 // The title and the legend lines; species_label gives the short label of a
 // species number (blanks trimmed).
 std::vector<PlotText> LegendTexts(const SpectrumPlot& plot, const std::function<std::string(int)>& species_label);
 
-// The width of a text as drawn on the device being drawn, in device units.
-using TextWidth = std::function<int(const std::string&)>;
 // A line broken into lines no wider than room: between fields at breaks,
 // as many fields on a line as fit; a field wider than room by itself
 // between its words, and a word wider than room between its characters.
@@ -240,9 +251,10 @@ std::vector<PlotText> FitLegend(SpectrumPlot& plot, const std::function<std::str
                                 const TextWidth& width);
 // The header as FitLegend fits it, at the plot's text size or, where the
 // header lines and the axis labels would leave the panels' box less than
-// half the picture's height or a field of the header would break, at the
-// largest size down to 4 points (by steps of a tenth) at which they leave
-// it that much and every field fits. width_at gives the
+// half the picture's height, a field of the header would break or the PED
+// texts would not fit their panel, at the largest size down to 4 points
+// (by steps of a tenth) at which they leave it that much, every field fits
+// and the PED texts fit. width_at gives the
 // measure of the text at a size; the plot keeps the size chosen.
 std::vector<PlotText> FitHeader(SpectrumPlot& plot, const std::function<std::string(int)>& species_label,
                                 const std::function<TextWidth(double size)>& width_at);

@@ -246,7 +246,7 @@ void DrawTexts(const SpectrumPlot& plot, const std::vector<PlotText>& texts)
             DeviceSetColour(plot.device, rgb[0], rgb[1], rgb[2]);
             coloured = true;
         }
-        DeviceDrawText(plot.device, text.text, plot.left, text.y);
+        DeviceDrawText(plot.device, text.text, plot.left + text.x, text.y);
     }
     if (coloured)
         DeviceSetColour(plot.device, 0, 0, 0);
@@ -290,21 +290,32 @@ void DrawObservedSpectrum(int kind, int device, int base, int left, double ampli
     }
 }
 
-void PlotSpectra(int device, double width, double height, double, double dots_per_inch, double offset)
+SpectrumPlot DrawnSpectrumPlot(int device, double width, double height, double dots_per_inch, double offset,
+                               std::vector<PlotText>& header, std::vector<PlotText>& ped_texts)
 {
     const int h = RoundHalfAway(height);
     spectra_plot_height = h;
     SpectrumPlot plot = ComputeSpectrumPlot(device, RoundHalfAway(width), h, dots_per_inch, RoundHalfAway(offset));
+    header.clear();
+    ped_texts.clear();
     if (device != kPlotDevicePostScript && !current_dc)
-        return;
-    const PlotPens pens = MakePens(dots_per_inch);
+        return plot;
     // Header lines too wide for the picture are broken on the device's own
     // measure; the panels move down under the lines that adds, and a small
     // picture takes a smaller text.
-    const std::vector<PlotText> legend =
-        FitHeader(plot, SpeciesLabel, [device](double size) { return DeviceTextWidthAt(device, size); });
+    header = FitHeader(plot, SpeciesLabel, [device](double size) { return DeviceTextWidthAt(device, size); });
     SetUpText(device, plot);
-    const TextWidth text_width = DeviceTextWidth(plot);
+    ped_texts = PedTexts(plot, DeviceTextWidth(plot));
+    return plot;
+}
+
+void PlotSpectra(int device, double width, double height, double, double dots_per_inch, double offset)
+{
+    std::vector<PlotText> legend, ped_texts;
+    const SpectrumPlot plot = DrawnSpectrumPlot(device, width, height, dots_per_inch, offset, legend, ped_texts);
+    if (device != kPlotDevicePostScript && !current_dc)
+        return;
+    const PlotPens pens = MakePens(dots_per_inch);
     if (device == kPlotDevicePostScript) {
         PsSetLineWidth(std::max(1.0, dots_per_inch * SpectraPlotParams.drawing_line_width));
         PsSetGray(0.0);
@@ -316,7 +327,7 @@ void PlotSpectra(int device, double width, double height, double, double dots_pe
         DrawPanel(plot, panel, pens);
     DrawPedCurves(plot, pens);
     DrawAxis(plot);
-    DrawTexts(plot, FitTexts(plot, PedTexts(plot), text_width));
+    DrawTexts(plot, ped_texts);
     DrawTexts(plot, legend);
 }
 

@@ -67,55 +67,18 @@ int PenWidth(double inches, double dpi)
     return dots > 1000.0 ? 1000 : static_cast<int>(dots);
 }
 
-// What one draw sets up once: pens, brushes by colour or stipple and the
-// font height. Each item selects its own pen and brush, whatever the item
-// before left selected.
-struct DrawSetup {
-    int device = 0;
-    wxDC* dc = nullptr;
-    bool stipples = false;
-    bool monochrome = false;
-    wxPen rim, bond, vector, cell;
-    double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
-    int font_height = 0;
-    int frame_width = 0;   // the picture's width, which the caption is broken to
-    std::unordered_map<std::uint32_t, wxBrush> brushes;
-
-    void Select(const wxPen& pen, const wxBrush& brush = *wxTRANSPARENT_BRUSH) { SelectPenAndBrush(*dc, pen, brush); }
-    // The brush of an atom: its colour, its grey, or its stipple.
-    const wxBrush& AtomBrush(int atom)
-    {
-        std::uint32_t key;
-        if (stipples)
-            key = 0x1000000u + static_cast<std::uint32_t>(OutputSettings.pattern_series == 32 ? 32 : 0) +
-                  static_cast<std::uint32_t>(HalftoneIndex(AtomShade(atom)));
-        else
-            key = AtomColour(atom, monochrome);
-        auto found = brushes.find(key);
-        if (found != brushes.end())
-            return found->second;
-        wxBrush brush;
-        if (stipples && halftone_bitmaps[key - 0x1000000u])
-            brush = wxBrush(*halftone_bitmaps[key - 0x1000000u]);
-        else
-            brush = wxBrush(ColourOf(key & 0xFFFFFFu));
-        return brushes.emplace(key, brush).first->second;
-    }
-};
-
-DrawSetup* setup = nullptr;
-
-// Where a label's letters lie within its text extent, as fractions of the
-// extent: the text drawn on a bitmap of its own in the same font, and the
-// box of its ink. The whole extent when nothing is drawn.
+// Where a label's letters lie within its text extent in font, in the
+// device's units from the extent's top left corner (right and bottom one
+// past the ink): the text drawn on a bitmap of its own in the same font,
+// and the box of its ink, each pixel that a black-and-white picture turns
+// black (a fifth covered). The whole extent when nothing is drawn.
 struct InkBox {
-    double left = 0.0, top = 0.0, right = 1.0, bottom = 1.0;
+    int left = 0, top = 0, right = 0, bottom = 0;
 };
-InkBox LabelInk(const wxDC& dc, const wxString& label)
+InkBox LabelInk(wxFont font, const wxString& label, int width, int height)
 {
-    InkBox box;
-    wxFont font = dc.GetFont();
-    if (!font.IsOk())
+    InkBox box{0, 0, width, height};
+    if (!font.IsOk() || width <= 0 || height <= 0)
         return box;
     // A font of at most 64 pixels: the ink's place scales with the size.
     if (font.GetPixelSize().y > 64)
@@ -147,8 +110,150 @@ InkBox LabelInk(const wxDC& dc, const wxString& label)
             }
     if (right < 0)
         return box;
-    return {static_cast<double>(left) / w, static_cast<double>(top) / h, static_cast<double>(right + 1) / w,
-            static_cast<double>(bottom + 1) / h};
+    // In whole units of the device, outward; exact where the font was
+    // measured at its own size.
+    const auto down = [](int at, int to, int from) {
+        return static_cast<int>(static_cast<long long>(at) * to / from);
+    };
+    const auto up = [](int at, int to, int from) {
+        return static_cast<int>((static_cast<long long>(at) * to + from - 1) / from);
+    };
+    return {down(left, width, w), down(top, height, h), up(right + 1, width, w), up(bottom + 1, height, h)};
+}
+
+// A label on a white box (black and white): its font, its text extent,
+// its ink within the extent and the margin the box leaves around the ink.
+struct BoxedLabel {
+    wxFont font;
+    int font_height = 0;
+    int width = 0, height = 0;
+    InkBox ink;
+    int margin = 1;
+    int BoxWidth() const { return ink.right - ink.left + 2 * margin; }
+};
+
+// What one draw sets up once: pens, brushes by colour or stipple and the
+// font height. Each item selects its own pen and brush, whatever the item
+// before left selected.
+struct DrawSetup {
+    int device = 0;
+    wxDC* dc = nullptr;
+    bool stipples = false;
+    bool monochrome = false;
+    wxPen rim, bond, vector, cell;
+    double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
+    int font_height = 0;
+    int frame_width = 0;   // the picture's width, which the caption is broken to
+    double dpi = 96.0;     // of device 0
+    std::unordered_map<std::uint32_t, wxBrush> brushes;
+    std::unordered_map<std::string, BoxedLabel> boxed;   // by the label's text
+
+    void Select(const wxPen& pen, const wxBrush& brush = *wxTRANSPARENT_BRUSH) { SelectPenAndBrush(*dc, pen, brush); }
+    // The brush of an atom: its colour, its grey, or its stipple.
+    const wxBrush& AtomBrush(int atom)
+    {
+        std::uint32_t key;
+        if (stipples)
+            key = 0x1000000u + static_cast<std::uint32_t>(OutputSettings.pattern_series == 32 ? 32 : 0) +
+                  static_cast<std::uint32_t>(HalftoneIndex(AtomShade(atom)));
+        else
+            key = AtomColour(atom, monochrome);
+        auto found = brushes.find(key);
+        if (found != brushes.end())
+            return found->second;
+        wxBrush brush;
+        if (stipples && halftone_bitmaps[key - 0x1000000u])
+            brush = wxBrush(*halftone_bitmaps[key - 0x1000000u]);
+        else
+            brush = wxBrush(ColourOf(key & 0xFFFFFFu));
+        return brushes.emplace(key, brush).first->second;
+    }
+};
+
+DrawSetup* setup = nullptr;
+
+// The smallest size a label on a white box takes, in points: smaller
+// letters do not read in one bit a pixel.
+constexpr double kSmallestBoxedLabelPoints = 9.0;
+// The share of its disc's width that a label's box may take: the disc
+// shows over three twentieths of its width on either side.
+constexpr double kBoxedLabelShare = 0.7;
+
+BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const wxFont& font)
+{
+    BoxedLabel boxed;
+    boxed.font = font;
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(label, &w, &h, nullptr, nullptr, &font);
+    boxed.width = w;
+    boxed.height = h;
+    boxed.ink = LabelInk(font, label, w, h);
+    boxed.margin = std::max(1, static_cast<int>(h) / 12);
+    return boxed;
+}
+
+// A label on a white box in the label font (font_height, selected on dc)
+// or, where its box would take more than its share of the disc's width (a
+// small frame, where the disc is little larger than the letters), at the
+// largest smaller height that leaves the disc showing on both sides, down
+// to nine points.
+BoxedLabel FitBoxedLabel(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
+{
+    const wxString label = FromBytes(text);
+    BoxedLabel boxed = MeasureBoxedLabel(dc, label, dc.GetFont());
+    boxed.font_height = font_height;
+    const double room = kBoxedLabelShare * 2.0 * AtomPlotParams.atom_radius * plot_scale;
+    const int smallest = std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dots_per_inch / 72.0));
+    while (boxed.BoxWidth() > room && boxed.font_height > smallest) {
+        const double fits = boxed.font_height * room / boxed.BoxWidth();
+        const int height = std::max(smallest, std::min(boxed.font_height - 1, static_cast<int>(fits)));
+        boxed = MeasureBoxedLabel(dc, label, FontOfDeviceHeight(AtomPlotParams.label_font.face, height, dc));
+        boxed.font_height = height;
+    }
+    return boxed;
+}
+
+// The same, measured once a draw for each text.
+const BoxedLabel& BoxLabel(const wxDC& dc, const std::string& text)
+{
+    auto found = setup->boxed.find(text);
+    if (found != setup->boxed.end())
+        return found->second;
+    return setup->boxed.emplace(text, FitBoxedLabel(dc, text, setup->font_height, setup->dpi)).first->second;
+}
+
+// The size of the PostScript label font, in dots.
+double PostScriptLabelSize()
+{
+    return std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
+}
+
+// The margin of a PostScript label's box across its letters at a size, in
+// dots: a twelfth of the size, as on the other devices. Above and below
+// them it is a dot.
+int PostScriptLabelMargin(double size) { return std::max(1, RoundHalfAway(size / 12.0)); }
+
+// The size of a PostScript label on a white box: the label font's, or the
+// largest smaller one, down to nine points, at which the box (no wider than
+// the text's advance and the margins) takes no more than its share of the
+// disc's width.
+double BoxedPostScriptLabelSize(const std::string& text, double font)
+{
+    const double room = kBoxedLabelShare * 2.0 * RoundHalfAway(AtomPlotParams.atom_radius * output_scale);
+    const auto box = [&text](double size) { return PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size); };
+    if (box(font) <= room)
+        return font;
+    const double smallest = std::min(font, kSmallestBoxedLabelPoints * PostScriptSettings.dots_per_inch / 72.0);
+    // The box grows with the size: halve the interval between a size that
+    // fits and one that does not.
+    double fits = smallest, too_large = font;
+    if (box(fits) > room)
+        return smallest;
+    for (int step = 0; step < 30; ++step) {
+        const double middle = (fits + too_large) / 2.0;
+        (box(middle) <= room ? fits : too_large) = middle;
+    }
+    return fits;
 }
 
 void DrawLabel(int device, int atom, double y, double z)
@@ -159,47 +264,52 @@ void DrawLabel(int device, int atom, double y, double z)
     if (device == kPlotDevicePostScript) {
         int px = 0, py = 0;
         PsViewPoint(y, z, px, py);
-        const int shift = 2 * AtomPlotParams.label_font.device_height / 3;
         const std::string shown = "(" + PsEscape(text) + ") ";
-        if (PostScriptSettings.black_and_white) {
-            // A white box behind the text, from its base line to a hair
-            // above its capitals (the font's are 0.68 of its size high), as
-            // on the other devices no larger than the letters.
-            const double size = std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
-            const int half = RoundHalfAway(0.37 * size), lift = RoundHalfAway(0.33 * size);
-            PsSetGray(1.0);
-            if (output_portrait)
-                PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", py + shift - lift, px));
-            else
-                PsWriteLine(FormatString("%d ", half) + shown + FormatString("%d %d blab", px - shift + lift, py));
-            PsSetGray(0.0);
+        const auto at = [&](int shift) {
+            return output_portrait ? FormatString("%d %d", py + shift, px) : FormatString("%d %d", px - shift, py);
+        };
+        if (!PostScriptSettings.black_and_white) {
+            PsWriteLine(shown + at(2 * AtomPlotParams.label_font.device_height / 3) + " lab");
+            return;
         }
-        if (output_portrait)
-            PsWriteLine(shown + FormatString("%d %d lab", py + shift, px));
-        else
-            PsWriteLine(shown + FormatString("%d %d lab", px - shift, py));
+        // A white box behind the text, around its letters' outlines and a
+        // hair more, at a size that leaves the disc showing on both sides.
+        const double font = PostScriptLabelSize();
+        const double size = BoxedPostScriptLabelSize(text, font);
+        if (size != font)
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
+        const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
+        PsSetGray(1.0);
+        PsWriteLine(FormatString("%d 1 ", PostScriptLabelMargin(size)) + shown + at(shift) + " blab");
+        PsSetGray(0.0);
+        PsWriteLine(shown + at(shift) + " lab");
+        if (size != font)
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", font));
         return;
     }
     wxDC* dc = current_dc;
     const wxString label = FromBytes(text);
-    wxCoord w = 0, h = 0;
-    dc->GetTextExtent(label, &w, &h);
-    const int left = ScreenX(y) - w / 2, top = ScreenY(z) - h / 2;
     if (setup && setup->monochrome) {
         // On a grey or a stipple black text does not read: it stands on a
         // white box, no larger than its letters and a hair around them,
         // so that the atom's disc shows around it.
-        const InkBox ink = LabelInk(*dc, label);
-        const int hair = std::max(1, static_cast<int>(h) / 12);
-        const int box_left = left + static_cast<int>(std::floor(ink.left * w)) - hair;
-        const int box_top = top + static_cast<int>(std::floor(ink.top * h)) - hair;
-        const int box_right = left + static_cast<int>(std::ceil(ink.right * w)) + hair;
-        const int box_bottom = top + static_cast<int>(std::ceil(ink.bottom * h)) + hair;
+        const BoxedLabel& boxed = BoxLabel(*dc, text);
+        const wxFont font = dc->GetFont();
+        dc->SetFont(boxed.font);
+        // Centred on its letters rather than on their advance, so that
+        // the disc shows alike on both sides.
+        const int left = ScreenX(y) - (boxed.ink.left + boxed.ink.right) / 2, top = ScreenY(z) - boxed.height / 2;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
-        dc->DrawRectangle(box_left, box_top, box_right - box_left, box_bottom - box_top);
+        dc->DrawRectangle(left + boxed.ink.left - boxed.margin, top + boxed.ink.top - boxed.margin,
+                          boxed.BoxWidth(), boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin);
         setup->Select(setup->rim);
+        DrawTextOn(*dc, label, left, top);
+        dc->SetFont(font);
+        return;
     }
-    DrawTextOn(*dc, label, left, top);
+    wxCoord w = 0, h = 0;
+    dc->GetTextExtent(label, &w, &h);
+    DrawTextOn(*dc, label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
 }
 
 // The label font: selected on device 0, written on device 2. Returns the
@@ -335,12 +445,6 @@ bool CaptionShown()
     return AtomPlotParams.show_title && plot_window_painted == 1 && modes_available && !StructureCaption().empty();
 }
 
-// The size of the PostScript label font, in dots.
-double PostScriptLabelSize()
-{
-    return std::abs(AtomPlotParams.label_font.point_size) * PostScriptSettings.dots_per_inch / 72.0;
-}
-
 // The caption block of a picture of width x height device units with the
 // label font selected, lines as tall as the font. Without a caption no
 // line, its top at the foot.
@@ -453,6 +557,11 @@ void DrawCaption(int device)
 }
 
 } // namespace
+
+int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
+{
+    return FitBoxedLabel(dc, text, font_height, dots_per_inch).font_height;
+}
 
 void FitStructureToFrame(double half_width, double half_height)
 {
@@ -633,6 +742,7 @@ void DrawStructure(int clear_background, int device)
         dc->SetBrush(*wxWHITE_BRUSH);
     }
     setup = &draw;
+    draw.dpi = dpi;
     draw.font_height = SelectLabelFont(device, dpi);
     draw.frame_width = RoundHalfAway(2.0 * (postscript && output_portrait ? plot_centre_y : plot_centre_x));
 

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 class wxBitmap;
+class wxDC;
 
 // The stipples of black-and-white output: 8 x 8 colour bitmaps, black where
 // a pattern bit is 0 and white where it is 1, built at the first
@@ -30,3 +32,11 @@ void DrawScreenLine(double y1, double z1, double y2, double z2);
 // The PostScript colour (components 0..255); black in black-and-white
 // PostScript.
 void SetPostScriptRgb(double red, double green, double blue);
+
+// The height of the font, in the units of dc, in which a label stands on
+// its white box in black and white: the label font's (font_height, the
+// font selected on dc) or, where the box (the letters' ink and a twelfth
+// of a line around it) would take more than 0.7 of the width of the
+// atom's disc at the current scale, the largest smaller height at which
+// it does not, down to nine points at dots_per_inch.
+int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch);

@@ -7,6 +7,7 @@
 
 #include "base/file_names.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "base/utilities.h"
 #include "calc/calculation_driver.h"
 #include "calc/plain_calculation.h"
@@ -270,7 +271,7 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(sounds_[0], dir_.path() + "/sound/Rbs5tada.wav");
     EXPECT_GE(recorder_.bells, 1);
     main_frame->output_window->SetSize(700, 520);
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
     field->ShowPosition(static_cast<long>(field->GetValue().find("####")));
     SaveScreenshot(main_frame->output_window, "output_window_water");
@@ -298,6 +299,85 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(OutputWindowCount(), 1);
 }
 
+// Notes what the listing file holds when each question is asked.
+class ListingAtQuestion : public ReportRecorder {
+public:
+    explicit ListingAtQuestion(std::string path) : path_(std::move(path)) {}
+    int Report(const std::string& text, const std::string& caption, long style) override
+    {
+        listing_at_question.push_back(ReadWholeFile(path_));
+        return ReportRecorder::Report(text, caption, style);
+    }
+    std::vector<std::string> listing_at_question;
+
+private:
+    std::string path_;
+};
+
+// Typing in the output window is asked about before a run writes the
+// listing anew, while the old listing is still there to take it: Yes saves
+// it there, No drops it, and then the run's own listing shows; Cancel: no
+// run, the typing stays.
+std::string watched_listing, listing_at_run;
+
+TEST_F(CalculateRun, TypingInTheOutputWindowIsAskedAboutBeforeTheRun)
+{
+    calculation_test_stages.calculate_and_refine = CountingStage;
+    // What the listing holds when the run calculates.
+    inner_stage = [] {
+        listing_at_run = ReadWholeFile(watched_listing);
+        return CalculateAndRefine();
+    };
+    Calculate();
+    ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
+    TextFrame* output = main_frame->output_window;
+    const std::string path = output->Path();
+    watched_listing = path;
+    const std::string first_listing = ReadWholeFile(path);
+    ASSERT_TRUE(Contains(first_listing, "3906.2")) << first_listing;
+    struct Case {
+        const char* name;
+        int answer;
+        bool runs;
+        bool saved;
+    };
+    for (const Case& c : {Case{"Cancel", wxCANCEL, false, false}, Case{"Yes", wxYES, true, true},
+                          Case{"No", wxNO, true, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadWholeFile(path);
+        output->TextField()->SetInsertionPointEnd();
+        output->TextField()->WriteText("typed note\n");
+        output->TextField()->MarkDirty();
+        runs = 0;
+        {
+            ListingAtQuestion user(path);
+            user.Answer(c.answer);
+            Calculate();
+            ASSERT_EQ(user.entries.size(), 1u) << user.All();
+            EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+            EXPECT_TRUE(user.entries[0].style & wxCANCEL);
+            EXPECT_EQ(user.listing_at_question[0], before) << "asked before the run";
+        }
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+        ASSERT_TRUE(main_frame->output_window_open);
+        EXPECT_EQ(main_frame->output_window, output);
+        const std::string listing = ReadWholeFile(path);
+        if (!c.runs) {
+            EXPECT_EQ(listing, before);
+            EXPECT_EQ(OutputText(), before + "typed note\n");
+            EXPECT_TRUE(output->TextField()->IsModified());
+            output->TextField()->Revert();
+            continue;
+        }
+        EXPECT_EQ(listing_at_run, c.saved ? before + "typed note\n" : before);
+        // The run's own listing, in the file and in the window.
+        EXPECT_FALSE(Contains(listing, "typed note")) << listing;
+        EXPECT_TRUE(Contains(listing, "3906.2"));
+        EXPECT_EQ(OutputText(), listing);
+        EXPECT_FALSE(output->TextField()->IsModified());
+    }
+}
+
 // The shipped preferences ask for Courier at -6, a face this system lacks:
 // the listing still shows in a fixed-pitch face, so its columns line up,
 // at a readable size, and the preferences keep what they gave.
@@ -307,7 +387,7 @@ TEST_F(CalculateRun, ListingInTheShippedCourierIsFixedPitch)
     InstallResultWindows();
     Calculate();
     ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     const wxFont font = field->GetFont();
     ASSERT_TRUE(font.IsOk());
     EXPECT_TRUE(font.IsFixedWidth()) << font.GetFaceName();
@@ -733,10 +813,10 @@ TEST_F(CalculateRun, TheSampleWarningOffersSaveAsAndThenCalculates)
         EXPECT_TRUE(Contains(ReadWholeFile(listing), "File: " + saved));
         // The modes file of the run is named beside it too.
         EXPECT_EQ(modes_file_path, ReplaceFileExtension(name, ".mds"));
-        // The listing shows in its window (its bytes, the name among them).
+        // The listing shows in its window, the name in its own characters.
         ASSERT_TRUE(main_frame->output_window_open);
         EXPECT_EQ(main_frame->output_window->Path(), listing);
-        const std::string shown = Bytes(main_frame->output_window->TextField()->GetValue());
+        const std::string shown = main_frame->output_window->TextField()->GetValue().utf8_string();
         EXPECT_TRUE(Contains(shown, "File: " + saved)) << shown;
         EXPECT_TRUE(Contains(shown, "3906.2")) << shown;
     }
@@ -789,7 +869,7 @@ TEST_F(CalculateRun, ARunRefusedForItsTurnKeepsTheResultsAndTheirWindows)
 TEST_F(CalculateRun, ARunRefusedOnceStartedKeepsTheResultsAndTheirWindows)
 {
     std::string water = ReadWholeFile(sample_);
-    water.insert(water.find("CELL"), kWaterC2vFileBlock);
+    water.insert(water.find("ATFT"), kWaterC2vFileBlock);
     const std::string path = dir_.Write("water_c2v_file.qnr", water);
     ASSERT_TRUE(OpenDataFileByName(path)) << recorder_.All();
     SetCurrentDocument(path);
@@ -942,7 +1022,7 @@ TEST_F(CalculateRun, GaussNewtonFromTheControlWindow)
     EXPECT_EQ(bond_specs[0].lsq_fixed, 0);
     EXPECT_EQ(fcon_descriptors[1].refine, 0);
     main_frame->output_window->SetSize(700, 520);
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
     field->ShowPosition(static_cast<long>(field->GetValue().find(" Least Squares - Step Factor:")));
     SaveScreenshot(main_frame->output_window, "output_window_gauss_newton");
@@ -999,7 +1079,7 @@ TEST_F(SteppingRun, StepByStepFromTheControlWindow)
     EXPECT_EQ(bond_specs[0].lsq_fixed, 0);
     EXPECT_EQ(fcon_descriptors[1].refine, 0);
     main_frame->output_window->SetSize(760, 520);
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
     field->ShowPosition(static_cast<long>(field->GetValue().find(" Finding changes in fcons")));
     SaveScreenshot(main_frame->output_window, "output_window_stepping");

@@ -6,6 +6,7 @@
 
 #include "app/file_commands.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "calc/calculation_driver.h"
 #include "calc/cartesian_force_dialog.h"
 #include "document/defaults.h"
@@ -151,7 +152,7 @@ TEST_F(CartesianCommands, ConvertCopiesTheDerivedValuesAndShowsTheListing)
     EXPECT_TRUE(Contains(text, " Derived Values of Internal Force Constants\n\nBonds (Automatic):          8.40000 \n"))
         << text;
     main_frame->output_window->SetSize(700, 520);
-    wxTextCtrl* field = main_frame->output_window->TextField();
+    TextView* field = main_frame->output_window->TextField();
     field->ShowPosition(field->GetLastPosition());
     SaveScreenshot(main_frame->output_window, "conversion_listing");
 
@@ -164,6 +165,53 @@ TEST_F(CartesianCommands, ConvertCopiesTheDerivedValuesAndShowsTheListing)
     EXPECT_EQ(bond_specs[0].force, 5.0);
     EXPECT_EQ(cartesian_force_mode, 2);
     EXPECT_EQ(Label(), "Cartesian forces, no bonds");
+}
+
+// Typing in the output window is asked about before the conversion writes
+// the listing anew: Cancel converts nothing and keeps the typing; No drops
+// it and the conversion's listing shows.
+TEST_F(CartesianCommands, ConvertAsksAboutTypingInTheOutputWindowFirst)
+{
+    cartesian_force_file = WriteSampleMatrix();
+    Button(ID_PANEL_CALCULATE);
+    PumpEvents();
+    ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
+    TextFrame* output = main_frame->output_window;
+    const std::string path = output->Path();
+    for (int answer : {wxCANCEL, wxNO}) {
+        SCOPED_TRACE(answer == wxNO ? "No" : "Cancel");
+        bond_specs[0].force = 5.0;
+        cartesian_force_mode = 2;
+        Panel()->ShowCartesianLabel();
+        const std::string before = ReadWholeFile(path);
+        output->TextField()->SetInsertionPointEnd();
+        output->TextField()->WriteText("typed note\n");
+        output->TextField()->MarkDirty();
+        recorder_.Clear();
+        recorder_.Answer(answer);
+        if (answer == wxNO)
+            recorder_.Answer(wxYES); // take the derived values
+        Menu(ID_CONVERT_CARTESIAN);
+        PumpEvents();
+        ASSERT_GE(recorder_.entries.size(), 1u);
+        EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
+        ASSERT_EQ(main_frame->output_window, output);
+        if (answer == wxCANCEL) {
+            EXPECT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+            EXPECT_EQ(bond_specs[0].force, 5.0);
+            EXPECT_EQ(ReadWholeFile(path), before);
+            EXPECT_EQ(OutputText(), before + "typed note\n");
+            output->TextField()->Revert();
+            continue;
+        }
+        EXPECT_NEAR(bond_specs[0].force, 8.4, 1e-5) << recorder_.All();
+        const std::string text = OutputText();
+        EXPECT_TRUE(Contains(text, " Derived Values of Internal Force Constants\n")) << text;
+        EXPECT_FALSE(Contains(text, "typed note"));
+        EXPECT_EQ(text, ReadWholeFile(path));
+        EXPECT_FALSE(output->TextField()->IsModified());
+    }
 }
 
 TEST_F(CartesianCommands, ConvertWithoutAFileOnlyWarns)

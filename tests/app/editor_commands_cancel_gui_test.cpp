@@ -222,7 +222,8 @@ TEST_F(EditorCommandOk, MarksTheModelOnlyForAChange)
 
 // A list editor with New, on the water sample: its command and dialog, the
 // ids of its New and its list, and a number field with the name that its
-// message gives. fill gives the table one record when water has none.
+// message gives. fill gives the table one record when water has none;
+// moves: the editor has Move Up and Move Down.
 struct NewRecordEditor {
     const char* name;
     int id;
@@ -230,23 +231,26 @@ struct NewRecordEditor {
     int field;
     const char* field_name;
     void (*fill)();
+    bool moves = false;
 };
 
 constexpr int kNew = 8728;
 constexpr int kList = 8725;
 constexpr int kForce = 8749;
+constexpr int kMoveUp = 8242;
+constexpr int kMoveDown = 8987;
 
 const NewRecordEditor kNewRecordEditors[] = {
-    {"Bonds", ID_BONDS, "Bond Specifications", kForce, "Force", nullptr},
-    {"Angles", ID_ANGLES, "Angle Specifications", kForce, "Force", nullptr},
+    {"Bonds", ID_BONDS, "Bond Specifications", kForce, "Force", nullptr, true},
+    {"Angles", ID_ANGLES, "Angle Specifications", kForce, "Force", nullptr, true},
     {"TauAngles", ID_TAU_ANGLES, "Tau Angle Specifications", kForce, "Force",
      [] { SetTuples(NewRecord(tau_specs).quads, {{8, 1, 1, 8}}); }},
     {"PsiAngles", ID_PSI_ANGLES, "Psi Angle Specifications", kForce, "Force",
      [] { SetTuples(NewRecord(psi_specs).quads, {{1, 8, 1, 1}}); }},
     {"ManualBonds", ID_MANUAL_BONDS, "Manual Bond Specifications", kForce, "Force",
-     [] { SetTuples(NewRecord(manual_bond_specs).pairs, {{1, 2}}); }},
+     [] { SetTuples(NewRecord(manual_bond_specs).pairs, {{1, 2}}); }, true},
     {"ManualAngles", ID_MANUAL_ANGLES, "Manual Angle Specifications", kForce, "Force",
-     [] { SetTuples(NewRecord(manual_angle_specs).triples, {{1, 2, 3}}); }},
+     [] { SetTuples(NewRecord(manual_angle_specs).triples, {{1, 2, 3}}); }, true},
     {"ManualTauAngles", ID_MANUAL_TAU_ANGLES, "Manual Tau (Dihedral) Angle Specifications", kForce, "Force",
      [] { SetTuples(NewRecord(manual_tau_specs).quads, {{1, 2, 3, 4}}); }},
     {"ManualPsiAngles", ID_MANUAL_PSI_ANGLES, "Manual Psi Angle Specifications", kForce, "Force",
@@ -283,8 +287,9 @@ int TableCount(int id)
     }
 }
 
-// The ways out of a record: another row, OK, Esc, New.
-enum class Leave { OtherRow, Ok, Esc, New };
+// The ways out of a record: another row, OK, Esc, New; or Move Up (then
+// Move Down) of the record and then OK, where the editor has them.
+enum class Leave { OtherRow, Ok, Esc, New, MoveUp, MoveUpThenDown };
 
 const char* Name(Leave way)
 {
@@ -293,6 +298,8 @@ const char* Name(Leave way)
     case Leave::Ok: return "Ok";
     case Leave::Esc: return "Esc";
     case Leave::New: return "New";
+    case Leave::MoveUp: return "MoveUp";
+    case Leave::MoveUpThenDown: return "MoveUpThenDown";
     }
     return "";
 }
@@ -349,6 +356,17 @@ TEST_P(NewRecordLeft, AnUntouchedNewRecordGoesWithoutAWord)
                 break;
             case Leave::Ok: ClickButton(&d, wxID_OK); break;
             case Leave::Esc: LeaveBy(WayOut::Esc)(d); break;
+            case Leave::MoveUp:
+            case Leave::MoveUpThenDown:
+                // Moved, the record is still the new one, untouched.
+                ClickButton(&d, kMoveUp);
+                EXPECT_EQ(ControlSelection(&d, kList), static_cast<int>(rows.size()) - 1);
+                if (way == Leave::MoveUpThenDown) {
+                    ClickButton(&d, kMoveDown);
+                    EXPECT_EQ(ControlSelection(&d, kList), static_cast<int>(rows.size()));
+                }
+                ClickButton(&d, wxID_OK);
+                break;
             }
             EXPECT_FALSE(d.IsModal());
         });
@@ -375,6 +393,8 @@ TEST_P(NewRecordLeft, ATouchedNewRecordThatOkRefusesStays)
             switch (way) {
             case Leave::OtherRow: SelectListItem(&d, kList, 0); break;
             case Leave::New: ClickButton(&d, kNew); break;
+            case Leave::MoveUp:
+            case Leave::MoveUpThenDown: ClickButton(&d, kMoveUp); break;
             default: ClickButton(&d, wxID_OK); break;
             }
             EXPECT_TRUE(d.IsModal());
@@ -394,9 +414,13 @@ TEST_P(NewRecordLeft, ATouchedNewRecordThatOkRefusesStays)
 std::vector<NewRecordCase> NewRecordCases()
 {
     std::vector<NewRecordCase> cases;
-    for (const NewRecordEditor& e : kNewRecordEditors)
+    for (const NewRecordEditor& e : kNewRecordEditors) {
         for (Leave way : {Leave::OtherRow, Leave::Ok, Leave::Esc, Leave::New})
             cases.push_back({e, way});
+        if (e.moves)
+            for (Leave way : {Leave::MoveUp, Leave::MoveUpThenDown})
+                cases.push_back({e, way});
+    }
     return cases;
 }
 
@@ -599,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOut, OpeningRecordInTheNewWalk,
 
 // The Urey-Bradley record editors, opened by Add of "Urey-Bradley Data":
 // a record made new (by Add, or by New on the last record) and left
-// untouched by OK goes again without a word, as in the list editors.
+// untouched, by any way, goes again without a word, as in the list editors.
 struct StepperEditor {
     const char* name;
     int add;
@@ -621,19 +645,31 @@ const StepperEditor kStepperEditors[] = {
      &ub_bond_count},
 };
 
-// Add then OK at once; or record 1 typed, New, Yes to storing it, then OK
-// on record 2.
-enum class StepperRoad { AddThenOk, NewThenOk };
+// How the new record is made, and left: Add, then OK or New at once; or
+// record 1 typed, New, Yes to storing it, and then record 2 left by OK,
+// Last, New, Cancel or the close box (New, Last and OK end with OK).
+enum class StepperRoad { AddThenOk, AddThenNew, NewThenOk, NewThenLast, NewThenNew, NewThenCancel, NewThenCloseBox };
+
+const char* Name(StepperRoad road)
+{
+    switch (road) {
+    case StepperRoad::AddThenOk: return "AddThenOk";
+    case StepperRoad::AddThenNew: return "AddThenNew";
+    case StepperRoad::NewThenOk: return "NewThenOk";
+    case StepperRoad::NewThenLast: return "NewThenLast";
+    case StepperRoad::NewThenNew: return "NewThenNew";
+    case StepperRoad::NewThenCancel: return "NewThenCancel";
+    case StepperRoad::NewThenCloseBox: return "NewThenCloseBox";
+    }
+    return "";
+}
 
 struct StepperCase {
     StepperEditor editor;
     StepperRoad road;
 };
 
-void PrintTo(const StepperCase& c, std::ostream* os)
-{
-    *os << c.editor.name << (c.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
-}
+void PrintTo(const StepperCase& c, std::ostream* os) { *os << c.editor.name << Name(c.road); }
 
 class StepperNewRecord : public SavedSample, public ::testing::WithParamInterface<StepperCase> {
 protected:
@@ -671,14 +707,24 @@ protected:
         ClickButton(&d, RecordStepperDialog::ID_NEXT);
         EXPECT_EQ(*e.count, 2);
     }
+
+    // Record 1 is typed and stored before the new record is made.
+    static bool RecordOneFirst(StepperRoad road)
+    {
+        return road != StepperRoad::AddThenOk && road != StepperRoad::AddThenNew;
+    }
 };
 
-TEST_P(StepperNewRecord, UntouchedGoesOnOkWithoutAWord)
+using StepperUntouchedRecord = StepperNewRecord;
+
+// No question about the untouched record (a question the test did not
+// expect would be answered Yes, storing it): the model is saved as with
+// record 1 alone (else with no record at all).
+TEST_P(StepperUntouchedRecord, GoesWithoutAWord)
 {
     const StepperEditor& e = GetParam().editor;
-    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
-    // What a save writes with record 1 given and no record 2 (else with
-    // no record at all).
+    const StepperRoad road = GetParam().road;
+    const bool via_new = RecordOneFirst(road);
     if (via_new) {
         Run(e, true, Press(wxID_OK));
         ASSERT_EQ(*e.count, 1) << recorder_.All();
@@ -691,10 +737,28 @@ TEST_P(StepperNewRecord, UntouchedGoesOnOkWithoutAWord)
     data_modified = false;
     if (via_new)
         recorder_.Answer(wxYES);  // store record 1
+    recorder_.SetDefaultAnswer(wxYES);
     Run(e, via_new, [&](wxDialog& d) {
         if (via_new)
             NewRecord(e, d);
-        ClickButton(&d, wxID_OK);
+        const int count = *e.count;
+        switch (road) {
+        case StepperRoad::NewThenLast:
+            ClickButton(&d, RecordStepperDialog::ID_LAST);
+            EXPECT_EQ(*e.count, count - 1);
+            ClickButton(&d, wxID_OK);
+            break;
+        case StepperRoad::AddThenNew:
+        case StepperRoad::NewThenNew:
+            ClickButton(&d, RecordStepperDialog::ID_NEXT);
+            EXPECT_EQ(*e.count, count);
+            EXPECT_EQ(ControlText(&d, RecordStepperDialog::ID_NEXT), "New");
+            ClickButton(&d, wxID_OK);
+            break;
+        case StepperRoad::NewThenCancel: LeaveBy(WayOut::Cancel)(d); break;
+        case StepperRoad::NewThenCloseBox: LeaveBy(WayOut::CloseBox)(d); break;
+        default: ClickButton(&d, wxID_OK); break;
+        }
         EXPECT_FALSE(d.IsModal());
     });
     Lines questions{"[] There are no Urey-Bradley forces present - do you want to add some? "};
@@ -711,7 +775,7 @@ TEST_P(StepperNewRecord, UntouchedGoesOnOkWithoutAWord)
 TEST_P(StepperNewRecord, TouchedIsCheckedOnOk)
 {
     const StepperEditor& e = GetParam().editor;
-    const bool via_new = GetParam().road == StepperRoad::NewThenOk;
+    const bool via_new = RecordOneFirst(GetParam().road);
     if (via_new)
         recorder_.Answer(wxYES);  // store record 1
     Run(e, via_new, [&](wxDialog& d) {
@@ -729,20 +793,29 @@ TEST_P(StepperNewRecord, TouchedIsCheckedOnOk)
         << recorder_.All();
 }
 
-std::vector<StepperCase> StepperCases()
+std::vector<StepperCase> StepperCases(std::vector<StepperRoad> roads)
 {
     std::vector<StepperCase> cases;
     for (const StepperEditor& e : kStepperEditors)
-        for (StepperRoad road : {StepperRoad::AddThenOk, StepperRoad::NewThenOk})
+        for (StepperRoad road : roads)
             cases.push_back({e, road});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRecordEditors, StepperNewRecord, ::testing::ValuesIn(StepperCases()),
-                         [](const ::testing::TestParamInfo<StepperCase>& info) {
-                             return std::string(info.param.editor.name) +
-                                    (info.param.road == StepperRoad::AddThenOk ? "AddThenOk" : "NewThenOk");
-                         });
+std::string StepperCaseName(const ::testing::TestParamInfo<StepperCase>& info)
+{
+    return std::string(info.param.editor.name) + Name(info.param.road);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRecordEditors, StepperUntouchedRecord,
+                         ::testing::ValuesIn(StepperCases({StepperRoad::AddThenOk, StepperRoad::AddThenNew,
+                                                           StepperRoad::NewThenOk, StepperRoad::NewThenLast,
+                                                           StepperRoad::NewThenNew, StepperRoad::NewThenCancel,
+                                                           StepperRoad::NewThenCloseBox})),
+                         StepperCaseName);
+INSTANTIATE_TEST_SUITE_P(BothRecordEditors, StepperNewRecord,
+                         ::testing::ValuesIn(StepperCases({StepperRoad::AddThenOk, StepperRoad::NewThenOk})),
+                         StepperCaseName);
 
 // A ligand-ligand bond is given before any polyhedron: OK marks the model,
 // and the saved file opens again as the same model, the bond in it.

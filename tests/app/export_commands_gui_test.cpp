@@ -4,6 +4,8 @@
 // then the .FC and the .fdf file).
 #include "main_panel_fixture.h"
 
+#include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "document/defaults.h"
 #include "import/siesta_dialog.h"
 #include "import/siesta_export_dialog.h"
@@ -70,6 +72,36 @@ TEST_F(ExportCommands, TheExportsWriteTheirFilesThroughTheDialogs)
     EXPECT_NE(vibra_text.find("\nSuperCell_1          0\n"), std::string::npos);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
     sound_enabled = saved_sound;
+}
+
+// Typing in the output window is asked about before the export for
+// VIBRATOR writes its listing: Cancel writes nothing (no file is asked
+// for) and keeps the typing.
+TEST_F(ExportCommands, ThePhononExportAsksAboutTypingInTheOutputWindowFirst)
+{
+    InstallExchangeDialogs();
+    Button(ID_PANEL_CALCULATE);
+    PumpEvents();
+    ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
+    TextFrame* output = main_frame->output_window;
+    const std::string before = ReadWholeFile(output->Path());
+    output->TextField()->SetInsertionPointEnd();
+    output->TextField()->WriteText("typed note\n");
+    output->TextField()->MarkDirty();
+    recorder_.Clear();
+    recorder_.Answer(wxCANCEL);
+    {
+        ModalScript script(&recorder_);
+        script.On("Export Data for SIESTA Package", Press(wxID_OK));
+        Menu(ID_EXPORT_PHONON);
+        PumpEvents();
+        EXPECT_EQ(script.Trail(), (Lines{"Export Data for SIESTA Package",
+                                         "[Save changes to file:] Save changes to file: " + output->Path() + "?"}));
+    }
+    EXPECT_EQ(ReadWholeFile(output->Path()), before);
+    EXPECT_EQ(output->TextField()->GetValue().utf8_string(), before + "typed note\n");
+    EXPECT_TRUE(output->TextField()->IsModified());
+    output->TextField()->DiscardEdits();
 }
 
 }  // namespace

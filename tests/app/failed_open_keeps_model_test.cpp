@@ -57,6 +57,12 @@ TEST_F(FailedOpen, EverySampleModelComesBackWhole)
     std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
     water.insert(water.find("\nATOM") + 1, "CFTT c2v.sym\n4 0\n");
     const std::string no_species = dir.Write("no_species.qnr", water);
+    // A whole model with text where a coordinate belongs.
+    std::string text_in_a_number = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    const std::string coordinates = "0.000000 0.756950 -0.585882";
+    ASSERT_NE(text_in_a_number.find(coordinates), std::string::npos);
+    text_in_a_number.replace(text_in_a_number.find(coordinates), coordinates.size(), "0.000000 abc -0.585882");
+    const std::string text_in_a_field = dir.Write("text_in_a_field.qnr", text_in_a_number);
     for (const char* sample : {"water.qnr", "carbon_dioxide.qnr", "methane.qnr", "rock_salt.qnr"}) {
         SCOPED_TRACE(sample);
         ReportRecorder rec;
@@ -68,7 +74,7 @@ TEST_F(FailedOpen, EverySampleModelComesBackWhole)
         ASSERT_TRUE(WriteDataFile(before)) << rec.All();
         const int fcons = fcon_count;
 
-        for (const std::string& bad : {damaged, not_data, no_species}) {
+        for (const std::string& bad : {damaged, not_data, no_species, text_in_a_field}) {
             rec.Clear();
             EXPECT_FALSE(ReadModelFile(bad));
             EXPECT_EQ(rec.entries.size(), 1u) << rec.All();

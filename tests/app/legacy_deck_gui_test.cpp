@@ -9,6 +9,7 @@
 #include "app/main_panel.h"
 #include "base/app_globals.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "run/results.h"
 #include "support/file_dialog_answer.h"
 #include "support/legacy_decks.h"
@@ -75,7 +76,7 @@ TEST_F(LegacyDeckRun, OpenCalculateAndSaveBesideTheDeck)
     WaitUntilDrawn(main_frame);
     SaveScreenshot(main_frame, "legacy_deck_water_calculated");
     ASSERT_TRUE(main_frame->output_window_open);
-    wxTextCtrl* listing = main_frame->output_window->TextField();
+    TextView* listing = main_frame->output_window->TextField();
     const std::string text = listing->GetValue().ToStdString();
     EXPECT_NE(text.find("Title: Water H2O in C2v"), std::string::npos);
     EXPECT_NE(text.find("3906.2"), std::string::npos);

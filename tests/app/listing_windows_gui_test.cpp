@@ -6,6 +6,7 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "editors/structure/coordination_dialog.h"
 #include "run/calc_settings.h"
 #include "run/results.h"
@@ -15,6 +16,8 @@
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -202,6 +205,73 @@ TEST_F(ListingWindows, MeanSquaresAfterACalculationOpenAndReloadTheirWindow)
     PumpEvents();
     EXPECT_EQ(main_frame->mean_square_window, window);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+// Every command that writes anew the listing its window shows asks about
+// the typing there first, while the old listing is still there: Cancel
+// lists nothing and keeps the typing; Yes saves it and No drops it, and the
+// new listing shows in the same window.
+TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
+{
+    displacement_display = 0;
+    displacement_scale = 1.0;
+    energy_per_cell = 1;
+    struct Command {
+        const char* name;
+        std::function<void()> list;
+        std::function<TextFrame*()> window;
+    };
+    const Command commands[] = {
+        {"Calculate", [this] { Button(ID_PANEL_CALCULATE); }, [] { return main_frame->output_window; }},
+        {"Coordination",
+         [this] {
+             ModalScript script(&recorder_);
+             script.On("Coordination of Atoms", Press(wxID_OK));
+             Ccoord dialog;
+             dialog.Run(1, main_frame);
+         },
+         [] { return main_frame->coordination_window; }},
+        {"MeanSquares",
+         [this] {
+             ModalScript script(&recorder_);
+             script.On("Parameters for Mean Square Amplitude Determination", Press(wxID_OK));
+             Button(ID_PANEL_MEAN_SQUARES);
+         },
+         [] { return main_frame->mean_square_window; }},
+    };
+    for (const Command& command : commands) {
+        command.list();
+        PumpEvents();
+        TextFrame* window = command.window();
+        ASSERT_NE(window, nullptr) << command.name << recorder_.All();
+        const std::string path = window->Path();
+        for (int answer : {wxCANCEL, wxYES, wxNO}) {
+            SCOPED_TRACE(std::string(command.name) + (answer == wxYES ? " Yes" : answer == wxNO ? " No" : " Cancel"));
+            recorder_.Clear();
+            const std::string before = ReadWholeFile(path);
+            window->TextField()->SetInsertionPointEnd();
+            window->TextField()->WriteText("typed note\n");
+            window->TextField()->MarkDirty();
+            recorder_.Answer(answer);
+            command.list();
+            PumpEvents();
+            ASSERT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+            EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
+            ASSERT_EQ(command.window(), window);
+            const std::string listing = ReadWholeFile(path);
+            if (answer == wxCANCEL) {
+                EXPECT_EQ(listing, before);
+                EXPECT_EQ(window->TextField()->GetValue().utf8_string(), before + "typed note\n");
+                EXPECT_TRUE(window->TextField()->IsModified());
+                window->TextField()->Revert();
+                continue;
+            }
+            EXPECT_EQ(listing.find("typed note"), std::string::npos) << listing;
+            EXPECT_EQ(window->TextField()->GetValue().utf8_string(), listing);
+            EXPECT_FALSE(window->TextField()->IsModified());
+        }
+    }
 }
 
 }  // namespace

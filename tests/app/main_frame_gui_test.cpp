@@ -6,6 +6,7 @@
 #include "program_run_fixture.h"
 
 #include "app/app_gui_globals_gui.h"
+#include "app/calculate_command.h"
 #include "app/document_commands.h"
 #include "app/init_frame.h"
 #include "app/main_frame.h"
@@ -13,6 +14,7 @@
 #include "base/app_globals.h"
 #include "base/help_dialog.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
 #include "engine/symmetry_coordinates.h"
@@ -764,6 +766,20 @@ std::vector<ExitCase> ExitCases()
     return cases;
 }
 
+// The user takes the road: a menu item, a button, or a close box.
+void TakeRoad(Road road)
+{
+    switch (road) {
+    case Road::MainExit: SendMenu(main_frame, ID_MAIN_EXIT); break;
+    case Road::MainCloseMenu: SendMenu(main_frame, ID_MAIN_CLOSE); break;
+    case Road::MainCloseButton: ClickButton(main_frame->control_panel, ID_PANEL_CLOSE); break;
+    case Road::MainWindowClosed: main_frame->Close(false); break;
+    case Road::StartExitMenu: SendMenu(init_frame, ID_START_EXIT_MENU); break;
+    case Road::StartQuitButton: ClickButton(init_frame, ID_START_QUIT_BUTTON); break;
+    case Road::StartWindowClosed: init_frame->Close(false); break;
+    }
+}
+
 class ExitRun : public MainWindowRun, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
@@ -803,17 +819,7 @@ TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
         rec.Answer(answer);
     }
 
-    auto take_road = [&] {
-        switch (road) {
-        case Road::MainExit: SendMenu(main_frame, ID_MAIN_EXIT); break;
-        case Road::MainCloseMenu: SendMenu(main_frame, ID_MAIN_CLOSE); break;
-        case Road::MainCloseButton: ClickButton(main_frame->control_panel, ID_PANEL_CLOSE); break;
-        case Road::MainWindowClosed: main_frame->Close(false); break;
-        case Road::StartExitMenu: SendMenu(init_frame, ID_START_EXIT_MENU); break;
-        case Road::StartQuitButton: ClickButton(init_frame, ID_START_QUIT_BUTTON); break;
-        case Road::StartWindowClosed: init_frame->Close(false); break;
-        }
-    };
+    auto take_road = [&] { TakeRoad(road); };
     if (situation == Situation::UntitledYesChooserCancelled) {
         wxTEST_DIALOG(take_road(), FileDialogAnswer("", {}, wxID_CANCEL));
     } else if (situation == Situation::UntitledYesChooserAnswered) {
@@ -880,5 +886,97 @@ TEST_P(ExitRun, UnsavedChangesAreAskedForBeforeTheProgramEnds)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ExitRun, ::testing::ValuesIn(ExitCases()),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return ExitCaseName(info.param); });
+
+// Typing in the output window on the roads that close it with the main
+// window or the program.
+struct TypingCase {
+    Road road;
+    int answer; // to the question about the typing
+};
+
+std::string TypingCaseName(const TypingCase& c)
+{
+    return std::string(RoadName(c.road)) + (c.answer == wxYES ? "_Yes" : c.answer == wxNO ? "_No" : "_Cancel");
+}
+
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << TypingCaseName(c); }
+
+std::vector<TypingCase> TypingCases()
+{
+    std::vector<TypingCase> cases;
+    for (Road r : {Road::MainExit, Road::MainCloseMenu, Road::MainCloseButton, Road::MainWindowClosed,
+                   Road::StartExitMenu, Road::StartQuitButton, Road::StartWindowClosed})
+        for (int answer : {wxYES, wxNO, wxCANCEL})
+            cases.push_back({r, answer});
+    return cases;
+}
+
+// Notes, at each question, whether the main window and the output window
+// were still on the screen.
+class UserAtTheQuestion : public ReportRecorder {
+public:
+    int Report(const std::string& text, const std::string& caption, long style) override
+    {
+        auto there = [](wxWindow* w) { return w && w->IsShown() && !w->IsBeingDeleted(); };
+        windows_there.push_back(main_frame && there(main_frame) && main_frame->output_window_open &&
+                                there(main_frame->output_window));
+        return ReportRecorder::Report(text, caption, style);
+    }
+    std::vector<bool> windows_there;
+};
+
+class TypingAtExit : public MainWindowRun, public ::testing::WithParamInterface<TypingCase> {};
+
+// The typing is asked about first, while every window is still there, with
+// Cancel, which stops the Close or Exit; Yes saves it and No drops it, and
+// the road goes on.
+TEST_P(TypingAtExit, TheOutputWindowsTypingIsAskedForFirst)
+{
+    const TypingCase& c = GetParam();
+    {
+        ReportRecorder quiet;
+        OpenFromStartWindow(sample_);
+    }
+    ASSERT_NE(main_frame, nullptr);
+    data_modified = false;
+    const std::string listing = dir_.Write("water.qnd", "listing\n");
+    ShowListingWindow(*main_frame, listing);
+    ASSERT_TRUE(main_frame->output_window_open);
+    TextFrame* output = main_frame->output_window;
+    output->TextField()->SetInsertionPointEnd();
+    output->TextField()->WriteText("typed\n");
+    output->TextField()->MarkDirty();
+
+    UserAtTheQuestion user;
+    user.Answer(c.answer);
+    const bool goes_on = c.answer != wxCANCEL;
+    if (goes_on && c.road == Road::MainExit)
+        user.Answer(wxYES); // "Are you sure you want to quit"
+    TakeRoad(c.road);
+    PumpEvents();
+
+    ASSERT_GE(user.entries.size(), 1u) << user.All();
+    EXPECT_EQ(user.entries[0].text, "Save changes to file: " + listing + "?");
+    EXPECT_EQ(user.entries[0].caption, "Save changes to file:");
+    EXPECT_EQ(user.entries[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+    EXPECT_TRUE(user.windows_there[0]) << "asked while the windows are there";
+    EXPECT_EQ(user.entries.size(), goes_on && c.road == Road::MainExit ? 2u : 1u) << user.All();
+    EXPECT_EQ(ReadWholeFile(listing), c.answer == wxYES ? "listing\ntyped\n" : "listing\n");
+    if (!goes_on) {
+        ASSERT_NE(main_frame, nullptr);
+        EXPECT_TRUE(main_frame->IsShown());
+        ASSERT_TRUE(main_frame->output_window_open);
+        EXPECT_EQ(main_frame->output_window, output);
+        EXPECT_TRUE(output->TextField()->IsModified());
+        EXPECT_EQ(output->TextField()->GetValue(), "listing\ntyped\n");
+        output->TextField()->DiscardEdits();
+        return;
+    }
+    EXPECT_EQ(main_frame, nullptr);
+    EXPECT_EQ(init_frame == nullptr, !EndsOnlyTheModel(c.road)) << "the road goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TypingAtExit, ::testing::ValuesIn(TypingCases()),
+                         [](const ::testing::TestParamInfo<TypingCase>& info) { return TypingCaseName(info.param); });
 
 } // namespace

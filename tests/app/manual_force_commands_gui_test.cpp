@@ -6,6 +6,7 @@
 #include "main_panel_fixture.h"
 
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "calc/calculation_driver.h"
 #include "document/data_file.h"
 #include "editors/manual/manual_kinds.h"

@@ -144,10 +144,12 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
     } cases[] = {
         {"negative a", "negative.qnr", WithLine(rock_salt, "CELL", "CELL -4 5.64 5.64 1.570796 1.570796 1.570796"),
          "Cell edge a = -4 is not a positive length"},
+        // A field that holds no number refuses the file as it is read
+        // ("@": where the line stands).
         {"not a number", "nan.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 nan 5.64 1.570796 1.570796 1.570796"),
-         "Cell edge b = nan is not a positive length"},
+         "File read error: CELL 5.64 nan 5.64 1 - @: field 3 \"nan\" is not a number"},
         {"infinite", "inf.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 5.64 1e999 1.570796 1.570796 1.570796"),
-         "Cell edge c = inf is not a positive length"},
+         "File read error: CELL 5.64 5.64 1e999 - @: field 4 \"1e999\" is not a number"},
         {"reflex angle", "reflex.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 3.490659 1.570796 1.570796"),
          "Cell angle alpha = 200 is not between 0 and 180 degrees"},
         // 100 + 100 + 170 degrees: more than a full turn.
@@ -193,7 +195,15 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         SCOPED_TRACE(c.name);
         recorder.Clear();
         EXPECT_FALSE(Open(c.file, c.text));
-        EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
+        std::string message = c.message;
+        if (message.find('@') != std::string::npos) {
+            const std::size_t line = c.text.find("\nCELL");
+            ASSERT_NE(line, std::string::npos);
+            message.replace(message.find('@'), 1,
+                            "line " + std::to_string(std::count(c.text.begin(), c.text.begin() + line + 1, '\n') + 1) +
+                                " of " + dir.File(c.file));
+        }
+        EXPECT_EQ(recorder.All(), "[Error] " + message + "\n");
         ExpectEditedWaterKept();
     }
 }

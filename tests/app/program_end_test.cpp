@@ -154,6 +154,9 @@ struct EndSignal {
     // A file named on the command line that is not there: its error box is
     // open when the signal comes.
     bool with_a_box_open;
+    // The signal comes again every 10 ms until the program has ended: more
+    // of them come while it ends.
+    bool over_and_over = false;
 };
 void PrintTo(const EndSignal& e, std::ostream* out) { *out << e.name; }
 
@@ -170,6 +173,13 @@ TEST_P(ProgramEndBySignal, EndsInOrderAndRemovesItsRunFolder)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Exists(run_folder_));
     program_->Signal(e.signal_number);
+    if (e.over_and_over)
+        WaitFor(
+            [&] {
+                program_->Signal(e.signal_number);
+                return program_->WaitForEnd(0);
+            },
+            20000);
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
     ExpectEndedInOrderBy(e.signal_number);
 }
@@ -179,15 +189,17 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndBySignal,
                                            EndSignal{"HangUp", SIGHUP, false},
                                            EndSignal{"Interrupt", SIGINT, false},
                                            EndSignal{"TerminateWithAnErrorBoxOpen", SIGTERM, true},
-                                           EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true}),
+                                           EndSignal{"HangUpWithAnErrorBoxOpen", SIGHUP, true},
+                                           EndSignal{"TerminateOverAndOver", SIGTERM, false, true},
+                                           EndSignal{"InterruptOverAndOver", SIGINT, false, true}),
                          [](const ::testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
 
-// Rock salt as a cell of 3 x 3 x 3 conventional cells without symmetry (P1,
-// 216 atoms, 645 modes of one species) into path: its calculation takes
-// seconds. The sample's other records stay.
-void WriteLargeCell(const std::string& path)
+// Rock salt as a cell of cells x cells x cells conventional cells without
+// symmetry (P1; 3: 216 atoms, 645 modes of one species) into path: its
+// calculation takes seconds. The sample's other records stay.
+void WriteLargeCell(const std::string& path, int cells = 3)
 {
-    constexpr int kCells = 3;
+    const int kCells = cells;
     constexpr double kEdge = 5.6402;
     std::istringstream sample(ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
     std::ofstream out(path);
@@ -256,6 +268,52 @@ TEST_F(ProgramEnd, ASignalDuringACalculationStopsItAndEndsInOrder)
     // The run stopped before it listed a mode.
     EXPECT_EQ(ReadWholeFile(home_.File("models/rock_salt_cell.qnd")).find("####"), std::string::npos)
         << "the calculation ran to its end before the signal came";
+}
+
+// A signal while a stage of the calculation takes longer than the few
+// seconds anything else may keep a signalled program (here a solve, made
+// slow by a stand-in preloaded, that asks for the end itself and then takes
+// seconds): the run, halted, stops at its next halt poll once the stage is
+// done, and the program ends in order, however long that took.
+TEST_F(ProgramEnd, AHaltedCalculationLongInReachingItsHaltPollEndsInOrder)
+{
+    environment_["LD_PRELOAD"] = ProgramDir() + "/libslow_eigen_solver.so";
+    environment_["QUELTAN_SLOW_SOLVE_SECONDS"] = "10";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    std::filesystem::create_directories(home_.File("models"));
+    const std::string model = home_.File("models/rock_salt_cell.qnr");
+    WriteLargeCell(model, 2);
+    const std::string main_window = "QUELTAN \\[rock_salt_cell\\.qnr\\]";
+    ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
+    ASSERT_TRUE(program_->WaitForEnd(120000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+    EXPECT_EQ(ReadWholeFile(home_.File("models/rock_salt_cell.qnd")).find("####"), std::string::npos)
+        << "the calculation ran to its end";
+}
+
+// A signal while a message box stands over a modal dialog (a refusal of
+// Basic Operating Parameters' OK, opened from the start window's Settings
+// menu): the box is closed first, then the dialog, and the program ends in
+// order.
+TEST_F(ProgramEnd, ASignalWithABoxOverADialogEndsInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(TypeInto("QUELTAN Startup Window", "alt+s"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no Settings menu";
+    OutputOn(server_.Display(), "xdotool key b 2>/dev/null");
+    // The first field has the focus, its text selected: the typing replaces
+    // it, and Enter is OK.
+    ASSERT_NO_FATAL_FAILURE(TypeInto("Basic Operating Parameters", "a b c Return"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("Error retrieving number from input box").empty() ||
+                                     program_->WaitForEnd(0); },
+                        20000))
+        << "no refusal over the dialog";
+    ASSERT_FALSE(Shown("Basic Operating Parameters").empty());
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
 }
 
 // A signal while the atoms window turns the model (Rotate > Continuous
@@ -362,6 +420,20 @@ TEST_F(ProgramEnd, AKilledProgramsHelpViewerEndsAndItsFolderGoesAtTheNextStart)
     EXPECT_NE(run_folder_, killed_run);
     program_->Signal(SIGTERM);
     EXPECT_TRUE(program_->WaitForEnd(20000));
+}
+
+// The test's own X server outlives the clients that come and go on it
+// (the test's xdotool, before the program has connected): one that reset
+// as its last client left would refuse the next client for a moment, and
+// the program started then would end at once ("Unable to initialize
+// GTK+"). A reset drops what the clients left on the root window.
+TEST(PrivateXServerOfATest, StaysAsItsLastClientLeaves)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no private X server";
+    OutputOn(server.Display(), "xprop -root -f QUELTAN_MARK 8s -set QUELTAN_MARK kept 2>&1");
+    EXPECT_NE(OutputOn(server.Display(), "xprop -root QUELTAN_MARK 2>&1").find("\"kept\""), std::string::npos)
+        << "the server reset as its last client left";
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 // (app_gui_tests) and on a 1024 x 600 one under a window manager
 // (app_small_screen_gui_tests). The keys of every dialog are pressed under a
 // window manager on that small screen and on a large one
-// (app_large_screen_keys_gui_tests).
+// (app_large_screen_keys_gui_tests), and those of the dialogs that scroll
+// on a 640 x 480 screen there (app_tiny_screen_keys_gui_tests).
 #include "main_panel_fixture.h"
 
 #include "base/control_layout_gui.h"
@@ -717,18 +718,61 @@ Lines FieldNames(wxWindow* field)
 }
 
 // The names of the field that has the focus: a text field's, or in a table
-// the heading of the cell's column.
+// the heading of the cell's column (of every column while no cell is
+// current, in a table without rows).
 Lines FocusNames(wxWindow* focus)
 {
     if (dynamic_cast<wxTextEntry*>(focus))
         return FieldNames(focus);
     for (wxWindow* w = focus; w && !w->IsTopLevel(); w = w->GetParent())
-        if (auto* grid = wxDynamicCast(w, wxGrid))
-            return {grid->GetColLabelValue(grid->GetGridCursorCol()).utf8_string()};
+        if (auto* grid = wxDynamicCast(w, wxGrid)) {
+            if (grid->GetGridCursorCol() >= 0)
+                return {grid->GetColLabelValue(grid->GetGridCursorCol()).utf8_string()};
+            Lines headings;
+            for (int column = 0; column < grid->GetNumberCols(); ++column)
+                headings.push_back(grid->GetColLabelValue(column).utf8_string());
+            return headings;
+        }
     return {};
 }
 
 std::string Named(wxWindow* w) { return Describe(w) + " named " + ::testing::PrintToString(FocusNames(w)); }
+
+// The texts of every text field below window.
+Lines TextsOfFields(wxWindow* window)
+{
+    Lines texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* field = wxDynamicCast(child, wxTextCtrl))
+            texts.push_back(field->GetValue().utf8_string());
+        const Lines below = TextsOfFields(child);
+        texts.insert(texts.end(), below.begin(), below.end());
+    }
+    return texts;
+}
+
+// Where w is cut off from the user's sight: by the screen's work area, or
+// by a window it lies in (a scrolled window shows part of what it holds);
+// empty when it is wholly in sight.
+std::string OutOfSight(wxWindow* w)
+{
+    const wxRect r = w->GetScreenRect();
+    std::ostringstream out;
+    const wxRect area = work_area_of(w);
+    if (!area.Contains(r))
+        out << "outside the work area " << ::testing::PrintToString(Numbers(area));
+    for (wxWindow* up = w->GetParent(); up; up = up->GetParent()) {
+        const wxRect shown(up->ClientToScreen(wxPoint(0, 0)), up->GetClientSize());
+        if (!shown.Contains(r))
+            out << " outside the shown part " << ::testing::PrintToString(Numbers(shown)) << " of " << Describe(up);
+        if (up->IsTopLevel())
+            break;
+    }
+    const std::string cut = out.str();
+    return cut.empty() ? cut : Describe(w) + " at " + ::testing::PrintToString(Numbers(r)) + " " + cut;
+}
 
 // The table that holds w, if any.
 wxGrid* TableOf(wxWindow* w)
@@ -770,6 +814,16 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
         EXPECT_NE(std::find(names.begin(), names.end(), field), names.end())
             << "the focus is on " << Named(focus) << ", not on the field \"" << field << "\"";
     }
+#ifdef QUELTAN_TINY_SCREEN
+    EXPECT_NE(ContentScroller(dialog), nullptr) << name_ << " does not scroll on this screen";
+#endif
+    // The user sees where the typing goes, on a small screen too, where
+    // the dialog's controls scroll (once the window manager has framed and
+    // placed the dialog).
+    if (!WaitFor([focus] { return OutOfSight(focus).empty(); }, 5000, PumpEvents)) {
+        ADD_FAILURE() << OutOfSight(focus);
+        SaveWholeScreen(std::string("keys_") + name_ + (typing_->clicked_first ? "AfterClick" : ""));
+    }
 
     // The user types over what the field holds and presses Enter, on the
     // display as keys.
@@ -779,8 +833,23 @@ void LayoutFixture::ExamineKeys(wxWindow* window)
         PumpEvents();
     }
     // In a table Enter ends the cell's typing, as in any table; the cell
-    // holds what was typed.
+    // holds what was typed. A table without rows takes the keys and does
+    // nothing with them: no field gets the typing, and Enter is no OK.
     if (wxGrid* table = TableOf(focus)) {
+        if (table->GetNumberRows() == 0) {
+            ButtonCatcher catcher;
+            dialog->PushEventHandler(&catcher);
+            user.Char(WXK_RETURN);
+            WaitFor([&catcher] { return !catcher.pressed.empty(); }, 1000, PumpEvents);
+            dialog->PopEventHandler();
+            EXPECT_EQ(catcher.pressed, std::vector<int>{}) << "Enter with the focus on " << Named(focus);
+            EXPECT_TRUE(dialog->IsModal());
+            EXPECT_EQ(wxWindow::FindFocus(), focus);
+            for (const std::string& text : TextsOfFields(dialog)) {
+                EXPECT_EQ(text.find(typed), std::string::npos) << "a field took the typing: \"" << text << "\"";
+            }
+            return;
+        }
         const int row = table->GetGridCursorRow();
         const int column = table->GetGridCursorCol();
         user.Char(WXK_RETURN);
@@ -848,8 +917,9 @@ const TypingCase kTypingCases[] = {
     {"AtomTypes", "Type", "77"},
     {"Isotopes", "Type", "9", [] { return Number(isotope_types[1][0]); }, "9"},
     {"Species", "", ""},
-    // Before a calculation the table is empty: a file is all there is to type.
-    {"Observed", "File:", "water.frq"},
+    // Before a calculation the table has no rows: it takes the keys all the
+    // same, and the wavenumbers typed go nowhere.
+    {"Observed", "Observed", "1595"},
     {"ObservedCalculated", "Observed", "1234.5"},
     // New in the record editors: the new record is typed from its first field.
     {"InputAtoms", "Label", "Q8", [] { return input_atoms[input_atom_count - 1].label; }, "Q8", {}, kNewRecord},
@@ -919,7 +989,31 @@ std::string TypingCaseName(const ::testing::TestParamInfo<TypingCase>& info)
     return std::string(info.param.dialog) + (info.param.clicked_first ? "AfterClick" : "");
 }
 
+#ifdef QUELTAN_TINY_SCREEN
+// On a 640 x 480 screen: the dialogs whose controls scroll there, each
+// with the field typed first scrolled into sight. (Z-matrix and Spectra
+// Plotting Parameters, which scroll there too, are left out: the toolkit
+// warns of a field squeezed below nothing in each.)
+const char* const kScrollingDialogs[] = {
+    "InputAtoms", "Isotopes", "Bonds", "Angles", "TauAngles", "PsiAngles", "ManualBonds", "ManualAngles",
+    "ManualTauAngles", "ManualPsiAngles", "UreyBradley", "AutomaticInteractions", "ManualInteractions",
+    "NrvsParameters", "IxsParameters"};
+
+std::vector<TypingCase> ScrollingDialogCases()
+{
+    std::vector<TypingCase> cases;
+    for (const TypingCase& c : kTypingCases)
+        if (std::find_if(std::begin(kScrollingDialogs), std::end(kScrollingDialogs),
+                         [&c](const char* name) { return std::string(name) == c.dialog; }) !=
+            std::end(kScrollingDialogs))
+            cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScrollingDialogs, DialogKeys, ::testing::ValuesIn(ScrollingDialogCases()), TypingCaseName);
+#else
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::ValuesIn(kTypingCases), TypingCaseName);
+#endif
 
 #endif
 

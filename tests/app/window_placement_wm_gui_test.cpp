@@ -18,6 +18,7 @@
 #include "support/window_manager.h"
 #include "view/window/atoms_frame.h"
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include <algorithm>
@@ -376,8 +377,26 @@ protected:
                             5000, PumpEvents));
         for (wxFrame* window : {atoms_frame, spec_frame})
             ASSERT_FALSE(FramedWindow(window).empty());
-        // The manager's frame of a maximised window changes after the state.
-        WaitFor([] { return false; }, 300, PumpEvents);
+        // The manager's frame of a maximised window changes after the
+        // state: until each frame covers the work area.
+        if (maximise) {
+            ASSERT_TRUE(MaximisedFramesShown()) << ::testing::PrintToString(Numbers(ResultFrames()[0])) << " and "
+                                                << ::testing::PrintToString(Numbers(ResultFrames()[1]));
+        }
+    }
+    // Whether the result windows are maximised and the window manager has
+    // given each the frame of that state, the whole work area, waiting
+    // for it a while.
+    bool MaximisedFramesShown()
+    {
+        return WaitFor(
+            [&] {
+                if (!atoms_frame->IsMaximized() || !spec_frame->IsMaximized())
+                    return false;
+                const std::vector<wxRect> frames = ResultFrames();
+                return frames[0] == wxGetClientDisplayRect() && frames[1] == wxGetClientDisplayRect();
+            },
+            10000, PumpEvents);
     }
     // The stored places and sizes of the atoms and spectra windows and
     // their states.
@@ -418,11 +437,19 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
         for (int calculate = 0; calculate < 2; ++calculate) {
             ASSERT_NO_FATAL_FAILURE(Calculate());
             if (maximised) {
-                EXPECT_TRUE(atoms_frame->IsMaximized());
-                EXPECT_TRUE(spec_frame->IsMaximized());
+                // They open maximised once the window manager has them.
+                EXPECT_TRUE(MaximisedFramesShown()) << "Calculate " << calculate + 1;
                 ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(false));
             }
-            const std::vector<wxRect> now = ResultFrames();
+            // Until the window manager has given them their frames (when
+            // restored: at once only their states).
+            std::vector<wxRect> now;
+            WaitFor(
+                [&] {
+                    now = ResultFrames();
+                    return now == first;
+                },
+                10000, PumpEvents);
             EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
             EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
@@ -448,6 +475,93 @@ INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Maximised" : "AsPlaced");
                          });
+
+// A dialog of the program (here the question that File > Open asks about
+// unsaved changes) shows over the Control window and closes: the window
+// manager lets it go, and openbox clears what it told of its frame. It is
+// hidden as its modal loop ends and deleted later.
+void ShowAndCloseADialog()
+{
+    const std::string title = "Save changes to file:";
+    wxDialog dialog(main_frame, wxID_ANY, title, wxDefaultPosition, wxSize(300, 120));
+    dialog.Show();
+    std::vector<std::string> ids;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ids = ViewableWindowsTitled(title);
+            return ids.size() == 1 && FrameOnTheDisplay(ids[0]).title_height > 0;
+        },
+        10000, PumpEvents))
+        << "the dialog was not framed";
+    dialog.Hide();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string extents = Output("xprop -id " + ids[0] + " _NET_FRAME_EXTENTS 2>/dev/null");
+            return extents.find("= 0, 0, 0, 0") != std::string::npos || extents.find("not found") != std::string::npos;
+        },
+        10000, PumpEvents))
+        << "the window manager kept the dialog";
+    PumpEvents();
+}
+
+// A window of a calculation, as the user knows it, and where its record is
+// among the stored ones.
+struct KeptWindow {
+    const char* name;
+    std::size_t shown;    // in CalculationWindows()
+    std::size_t record;   // in StoredWindows()
+};
+void PrintTo(const KeptWindow& w, std::ostream* out) { *out << w.name; }
+
+class ManagedWindowAfterADialog : public ManagedWindowPlacement, public ::testing::WithParamInterface<KeptWindow> {};
+
+// A dialog closes, then the user moves a window of the calculation
+// elsewhere: the program knows where its frame lies (not the corner inside
+// it, the frame's edge and title bar further right and lower), stores that
+// place, and the next start opens the window there again.
+TEST_P(ManagedWindowAfterADialog, AWindowMovedAfterwardsComesBackWhereItWasLeft)
+{
+    const KeptWindow& kept = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    ASSERT_NO_FATAL_FAILURE(ShowAndCloseADialog());
+    wxFrame* window = CalculationWindows()[kept.shown].window;
+    const std::string id = FramedWindow(window);
+    ASSERT_FALSE(id.empty());
+    const wxRect frame = FrameOnTheDisplay(id).outer;
+    // Odd places, a few dots in from the right and lower edges: not where
+    // the program puts a window by itself.
+    const wxRect screen = wxGetClientDisplayRect();
+    const int x = std::max(screen.x, screen.GetRight() + 1 - frame.width - 7);
+    const int y = std::max(screen.y, screen.GetBottom() + 1 - frame.height - 9);
+    Output("xdotool windowmove --sync " + id + " " + std::to_string(x) + " " + std::to_string(y) + " 2>/dev/null");
+    wxRect left_at;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            left_at = FrameOnTheDisplay(id).outer;
+            return left_at.GetPosition() != frame.GetPosition() && window->GetRect() == left_at;
+        },
+        10000, PumpEvents))
+        << "the frame is at " << ::testing::PrintToString(Numbers(left_at)) << ", the program has it at "
+        << ::testing::PrintToString(Numbers(window->GetRect()));
+    ASSERT_NE(left_at.GetPosition(), frame.GetPosition()) << "the window did not move";
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    const std::vector<int> record = StoredWindows()[kept.record];
+    EXPECT_EQ((std::vector<int>{record[0], record[1]}), (std::vector<int>{left_at.x, left_at.y})) << "stored";
+    // The next start.
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    ASSERT_NO_FATAL_FAILURE(Calculate());
+    const std::string again = FramedWindow(CalculationWindows()[kept.shown].window);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(Numbers(FrameOnTheDisplay(again).outer), Numbers(left_at)) << "at the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowAfterADialog,
+                         ::testing::Values(KeptWindow{"ControlWindow", 0, 0}, KeptWindow{"AtomsWindow", 1, 1},
+                                           KeptWindow{"SpectraWindow", 2, 3}, KeptWindow{"OutputWindow", 3, 2}),
+                         [](const ::testing::TestParamInfo<KeptWindow>& info) { return std::string(info.param.name); });
 
 // The program itself, started as a user starts it under the display of the
 // test, with home as its home folder and arguments after its path. One
@@ -612,6 +726,69 @@ INSTANTIATE_TEST_SUITE_P(Roads, ManagedProgramLeaving,
                                            LeavingRoad{"ControlCloseBoxThenQuit", Road::ControlCloseBoxThenQuit},
                                            LeavingRoad{"EveryCloseBox", Road::EveryCloseBox}),
                          [](const ::testing::TestParamInfo<LeavingRoad>& info) { return std::string(info.param.name); });
+
+// The window shown now and titled title (a whole-name pattern), if any.
+std::string ActiveWindowTitled(const std::string& title)
+{
+    const std::string active = ActiveWindow();
+    if (active.empty())
+        return "";
+    const std::string name = Output("xdotool getwindowname " + active + " 2>/dev/null");
+    return name == title ? active : "";
+}
+
+// The user's road of a session with two models: water opened from the
+// command line, Calculate, File > Open of methane ("Save changes" No),
+// File > Exit. At every start the Control window opens where the one before
+// it was (not its frame's edge and title bar further right and lower at
+// each start), and every run stores the same.
+TEST(ManagedProgramSessions, TheControlWindowStaysThroughAnotherModel)
+{
+    WindowManagerRun window_manager;
+    ASSERT_TRUE(WindowManagerRun::Running());
+    TempDir home;
+    for (const char* sample : {"water.qnr", "methane.qnr"}) {
+        std::ofstream out(home.path() + "/" + sample, std::ios::binary);
+        out << ReadWholeFile(SourcePath(std::string("data/samples/") + sample));
+    }
+    std::vector<wxRect> frames;
+    std::vector<std::string> records;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        RunningProgram program(home.path(), home.path() + "/water.qnr");
+        const std::string control = program.Window(kControlWindowTitle);
+        ASSERT_FALSE(control.empty()) << program.Errors();
+        frames.push_back(FrameOnTheDisplay(control).outer);
+        // Calculate has the focus of the Control window; its windows open.
+        PressKeys(control, "space");
+        for (const char* title : {"Queltan Atoms Window", "Queltan Spectra Window", "Queltan Output"})
+            ASSERT_FALSE(program.Window(title).empty()) << title << ": " << program.Errors();
+        PressKeys(control, "ctrl+o");
+        std::string chooser;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string question = ActiveWindowTitled("Save changes to file:");
+                if (!question.empty())
+                    Output("xdotool key --clearmodifiers alt+n 2>/dev/null");
+                chooser = ActiveWindowTitled("Open a QUELTAN Data File");
+                return !chooser.empty();
+            },
+            20000, PumpEvents))
+            << "no file chooser";
+        // The file's path typed into the chooser's location.
+        PressKeys(chooser, "ctrl+l");
+        Output("xdotool type --clearmodifiers '" + home.path() + "/methane.qnr' 2>/dev/null");
+        Output("xdotool key --clearmodifiers Return 2>/dev/null");
+        const std::string methane = program.Window("QUELTAN [methane.qnr]");
+        ASSERT_FALSE(methane.empty()) << program.Errors();
+        ASSERT_NO_FATAL_FAILURE(Leave(program, methane, Road::FileExit));
+        records.push_back(Output("grep '^line16=' " + home.path() + "/.QUELTAN"));
+    }
+    for (int start = 1; start < 3; ++start) {
+        EXPECT_EQ(Numbers(frames[start]), Numbers(frames[0])) << "start " << start + 1;
+        EXPECT_EQ(records[start], records[0]) << "run " << start + 1;
+    }
+}
 
 #ifndef QUELTAN_PLACEMENT_SCREEN_ONLY
 

@@ -2,6 +2,7 @@
 #include "base/file_names.h"
 #include "base/message_box_gui.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "base/text_printout.h"
 #include "base/text_printout_pages.h"
 #include "base/utilities_gui.h"
@@ -13,6 +14,7 @@
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcsvg.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -201,30 +203,96 @@ protected:
     bool open_ = false;
 };
 
-// A run writes the listing again while the window holds typing: the window
-// asks (Yes, No, Cancel) before it reloads. Yes saves the typing and shows
-// it; No shows the new listing; Cancel keeps the window's text, which the
-// user may still save.
-TEST_P(TypedText, ReloadOverTypingAsksFirst)
+// A command that writes anew the listing a window shows (a run) asks about
+// the typing before it writes: Yes saves it to the old listing, No drops it
+// (the window shows its file again), and the new listing then shows; Cancel
+// writes nothing and keeps the typing. The new listing never takes the old
+// text.
+TEST_P(TypedText, ACommandThatWritesTheListingAnewAsksFirst)
 {
     const EditCase& c = GetParam();
     const std::string path = dir_.Write("water.qnd", "old listing\n");
     TextFrame* window = OpenTyped(path);
-    dir_.Write("water.qnd", "new listing\n"); // the run's new listing
+    std::string old_listing_at_run;
+    bool ran = false;
     {
         UserAtTheBox user(c.button, window);
-        ShowTextWindow(window, open_, geometry_, path, nullptr, "Queltan Output");
+        if (SettleTextWindow(window, open_)) {
+            EXPECT_FALSE(window->TextField()->IsModified());
+            EXPECT_EQ(window->TextField()->GetValue(), c.saved ? "old listing\ntyped\n" : "old listing\n");
+            // The run: its listing is written beside the old one and put in
+            // its place.
+            ran = true;
+            old_listing_at_run = ReadWholeFile(path);
+            const std::string pending = dir_.Write("water.qnd.tmp~", "new listing\n");
+            ASSERT_EQ(std::rename(pending.c_str(), path.c_str()), 0);
+            ShowTextWindow(window, open_, geometry_, path, nullptr, "Queltan Output");
+        }
         ASSERT_EQ(user.entries.size(), 1u) << user.All();
         EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
         EXPECT_TRUE(user.entries[0].style & wxCANCEL);
         EXPECT_EQ(user.window_shown_at_question, std::vector<bool>{true});
     }
     ASSERT_TRUE(open_);
-    const std::string shown = window->TextField()->GetValue().ToStdString();
-    EXPECT_EQ(ReadWholeFile(path), c.saved ? "old listing\ntyped\n" : "new listing\n");
-    EXPECT_EQ(shown, c.text_stays || c.saved ? "old listing\ntyped\n" : "new listing\n");
+    EXPECT_EQ(ran, !c.text_stays);
+    if (ran) {
+        EXPECT_EQ(old_listing_at_run, c.saved ? "old listing\ntyped\n" : "old listing\n");
+    }
+    EXPECT_EQ(ReadWholeFile(path), ran ? "new listing\n" : "old listing\n");
+    EXPECT_EQ(window->TextField()->GetValue(), ran ? "new listing\n" : "old listing\ntyped\n");
     EXPECT_EQ(window->TextField()->IsModified(), c.text_stays);
     EXPECT_EQ(window->Path(), path);
+    window->TextField()->DiscardEdits();
+    CloseAndFinish(window);
+}
+
+// Another file loaded into a window with typing: the typing is asked about
+// first, and Yes saves it to the window's own file; Cancel keeps the
+// window's text and path.
+TEST_P(TypedText, LoadingAnotherFileAsksFirst)
+{
+    const EditCase& c = GetParam();
+    const std::string path = dir_.Write("first.qnd", "first listing\n");
+    const std::string other = dir_.Write("other.qnd", "other listing\n");
+    TextFrame* window = OpenTyped(path);
+    {
+        UserAtTheBox user(c.button, window);
+        ShowTextWindow(window, open_, geometry_, other, nullptr, "Queltan Output");
+        ASSERT_EQ(user.entries.size(), 1u) << user.All();
+        EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_TRUE(user.entries[0].style & wxCANCEL);
+    }
+    EXPECT_EQ(ReadWholeFile(path), c.saved ? "first listing\ntyped\n" : "first listing\n");
+    EXPECT_EQ(ReadWholeFile(other), "other listing\n");
+    EXPECT_EQ(window->Path(), c.text_stays ? path : other);
+    EXPECT_EQ(window->TextField()->GetValue(), c.text_stays ? "first listing\ntyped\n" : "other listing\n");
+    EXPECT_EQ(window->TextField()->IsModified(), c.text_stays);
+    window->TextField()->DiscardEdits();
+    CloseAndFinish(window);
+}
+
+// The window's own Close command asks as its close box does, Cancel
+// keeping the window with the typing.
+TEST_P(TypedText, TheCloseCommandAsksWithCancel)
+{
+    const EditCase& c = GetParam();
+    const std::string path = dir_.Write("out.qnd", "old text\n");
+    TextFrame* window = OpenTyped(path);
+    {
+        UserAtTheBox user(c.button, window);
+        wxCommandEvent close(wxEVT_MENU, ID_TEXT_CLOSE);
+        window->ProcessWindowEvent(close);
+        PumpEvents();
+        ASSERT_EQ(user.entries.size(), 1u) << user.All();
+        EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_TRUE(user.entries[0].style & wxCANCEL);
+        EXPECT_EQ(user.window_shown_at_question, std::vector<bool>{true});
+    }
+    EXPECT_EQ(ReadWholeFile(path), c.saved ? "old text\ntyped\n" : "old text\n");
+    EXPECT_EQ(open_, c.text_stays);
+    if (!open_)
+        return;
+    EXPECT_EQ(window->TextField()->GetValue(), "old text\ntyped\n");
     window->TextField()->DiscardEdits();
     CloseAndFinish(window);
 }
@@ -328,6 +396,39 @@ TEST(TextFrame, PrintersDialogCancelledSaysNothingAndAFailedPrintSaysSo)
         frame->GetEventHandler()->ProcessEvent(print);
     });
     CloseAndFinish(frame);
+}
+
+// The listing holds bytes: UTF-8 shows as its characters (a folder named
+// "Möbel" or "数据"), any other byte as one character; Save writes back
+// every byte of the lines not edited, CR LF, NULs and all, and the window
+// then shows what it saved.
+TEST(TextFrame, ShowsUtf8AsCharactersAndSavesBackTheBytesNotEdited)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    const std::string bytes = std::string("File: /home/M\xc3\xb6" "bel/\xe6\x95\xb0\xe6\x8d\xae/water.qnr\r\n") +
+                              "Latin-1 M\xf6" "bel\r\n" + std::string("nul \0 byte\n", 11) + "last\n";
+    const std::string path = dir.Write("bytes.qnd", bytes);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    PumpEvents();
+    auto* field = frame->TextField();
+    const std::wstring shown = L"File: /home/M\u00f6bel/\u6570\u636e/water.qnr\r\nLatin-1 M\u00f6bel\r\n";
+    EXPECT_EQ(field->GetValue().ToStdWstring().substr(0, shown.size()), shown);
+    SaveScreenshot(frame, "text_frame_characters");
+
+    field->SetInsertionPointEnd();
+    field->WriteText(L"typed \u00e9\n");
+    field->MarkDirty();
+    wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+    frame->ProcessWindowEvent(save);
+    EXPECT_EQ(ReadWholeFile(path), bytes + "typed \xc3\xa9\n");
+    EXPECT_FALSE(field->IsModified());
+    EXPECT_EQ(field->GetValue().ToStdWstring().substr(0, shown.size()), shown);
+    CloseAndFinish(frame);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
 
 TEST(TextFrame, SaveAsOffersTextFilesAndRetitlesTheWindow)
@@ -444,6 +545,37 @@ TEST(TextPrintout, PagesHoldEveryLineOnceWithTheirNumbers)
             EXPECT_EQ(CountOf(ps, line), 1) << c.name << " " << line;
         }
     }
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+}
+
+// A printed listing shows its text as the window does: UTF-8 as its
+// characters, any other byte as one character. (A picture file records the
+// text the page draws, in UTF-8.)
+TEST(TextPrintout, PrintsUtf8AsItsCharacters)
+{
+    TextSettings settings;
+    ReportRecorder rec;
+    TempDir dir;
+    const std::string path =
+        dir.Write("listing.qnd", "File: /home/M\xc3\xb6" "bel/\xe6\x95\xb0\xe6\x8d\xae/water.qnr\nLatin-1 M\xf6" "bel\n");
+    const std::string svg_path = dir.File("page.svg");
+    {
+        TextPrintout printout(path);
+        wxSVGFileDC dc(wxString::FromUTF8(svg_path), 612, 792, 72);
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(72, 72);
+        printout.SetPPIPrinter(72, 72);
+        printout.SetPageSizePixels(612, 792);
+        printout.SetPageSizeMM(216, 279);
+        int min_page = 0, max_page = 0, from = 0, to = 0;
+        printout.GetPageInfo(&min_page, &max_page, &from, &to);
+        ASSERT_TRUE(printout.OnBeginDocument(1, 1));
+        printout.OnPrintPage(1);
+        printout.OnEndDocument();
+    }
+    const std::string svg = ReadWholeFile(svg_path);
+    EXPECT_NE(svg.find("File: /home/M\xc3\xb6" "bel/\xe6\x95\xb0\xe6\x8d\xae/water.qnr"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("Latin-1 M\xc3\xb6" "bel"), std::string::npos) << svg;
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
 

@@ -402,6 +402,33 @@ TEST_F(WaterFromFile, WithoutMatchedObservationsNoFactorIsDerived)
     EXPECT_EQ(cartesian_scale_factor, 1.0);
 }
 
+// A run refused once it has started, then a good one in the same program:
+// the good run writes its listing and gives its results as any run does.
+TEST_F(WaterFromFile, AGoodRunAfterARefusedOneWritesItsListing)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(WaterSampleText(truth_.a1_stretch, truth_.a1_bend, truth_.b2, 0)));
+    // The matrix of the field scaled by 1/1.21: a factor of 1.21 gives the
+    // field's own wavenumbers back.
+    const std::string car = WriteCar(dir, "scaled.car", matrix_, 1.0 / 1.21);
+    ScaleRunOn(car);
+    const std::string last = WriteLastListing();
+    ASSERT_EQ(Run(false), last);
+    ASSERT_TRUE(recorder.Saw("No observed wavenumber matches a calculated one - cannot derive the scale factor"))
+        << recorder.All();
+
+    recorder.Clear();
+    calc_type = 0;
+    refine_scale_factor = 0;
+    cartesian_force_mode = 1;
+    cartesian_scale_factor = 1.21;
+    const std::string listing = Run();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    EXPECT_NE(listing, last);
+    EXPECT_NE(listing.find("\nUsing Cartesian force matrix in file " + car + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(results_valid, 1);
+    ExpectTrueWavenumbers();
+}
+
 // Refused once it has started (no observed wavenumber takes part), a scale
 // run leaves the results of the last run as they were: the modes, the atoms
 // and coordinates the result windows draw, and the modes file they read.

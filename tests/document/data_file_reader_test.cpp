@@ -49,7 +49,7 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
         {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM - line 3" + in},
         {"short LSQC", std::string(kHead) + "\nLSQC 1\n", "Error: File read error: LSQC 1 - line 4" + in},
         {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n",
-         "Error: File read error: ORIE 12.5 abc def gh - line 3" + in},
+         "Error: File read error: ORIE 12.5 abc def gh - line 3" + in + ": field 3 \"abc\" is not a number"},
         {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n",
          "Error: File read error: ATFT 1 2 3 4 5 - line 3" + in},
         {"font without its face", std::string(kHead) + "SPFT 10 0 40 0 0 0\n",
@@ -285,14 +285,15 @@ TEST_F(DataFileReaderTest, TablesGrowForLongLists)
     // More atom types than the start-up table holds.
     std::string text = kHead;
     for (int k = 1; k <= 130; ++k) text += "ATTY " + std::to_string(k) + " 1 1 0 1 2 3 1.5 0 0.5 " + std::to_string(k) + "\n";
-    // More observed points than an IR count announced: only those kept.
-    text += "IRNO 1\nIROB 100 1\nIROB 200 2\n";
+    // More observed points than the room prepared at the first of them.
+    text += "IRNO 32\nIROB 100 1\nIROB 200 2\n";
     for (int k = 0; k < 30; ++k) text += "IROB " + std::to_string(300 + k) + " 3\n";
     ASSERT_TRUE(Load(text)) << recorder.All();
     EXPECT_EQ(atom_type_count, 130);
     EXPECT_EQ(atom_types[129].type_number, 130);
-    EXPECT_EQ(observed_ordinate_counts[0][0][0], 21);
-    EXPECT_EQ(observed_abscissa_counts[0][0], 21);
+    EXPECT_EQ(observed_ordinate_counts[0][0][0], 32);
+    EXPECT_EQ(observed_abscissa_counts[0][0], 32);
+    EXPECT_EQ(observed_abscissae[0][0][31], 329.0);
     EXPECT_DOUBLE_EQ(observed_maxima[0][0][0], 3.0);
 }
 

@@ -339,8 +339,19 @@ std::vector<FixedPointCase> RecordsOutOfTheirPlace()
         {"nrvs_orientation_without_points", head + atom + "NRVD 1 2 1.5 30 40 1 0 0 name\n", false},
         {"spectrum_names_without_their_data", head + atom + "IRNM ir.txt\nRANM r.txt\nIXNM x.txt\nNRNM n.txt\nNRM1 m.txt\n",
          false},
-        {"nrvs_curve_without_its_points", head + atom + "NRVD 1 2 1.5 30 40 1 3 5 name\n", false},
+        // Its five points announced, none given: refused.
+        {"nrvs_curve_without_its_points", head + atom + "NRVD 1 2 1.5 30 40 1 3 5 name\n", true},
         {"point_before_its_count", head + atom + "IROB 100 5\nIRNO 2\nIROB 100 1\nIROB 200 2\n", false},
+        // The block sets the species count: one more after it is refused.
+        {"species_after_the_block", SeedWith("water_c2_block.qnr", "SPFL 0 0 0\n"), true},
+        {"species_after_a_block_without_centre",
+         "t\nVERS 0.905\nSYM1 3 0 0 0 0 0 0 57 0 0 1 0\nCFTT x.sym\n2 2\n 1 0 0 0 1 0 0 0 1\n -1 0 0 0 -1 0 0 0 1\n"
+         " 2 1 2 2 1 3\n 1 1 1 2 1 3 2 4 2 5 2 6\nA 1 1 1  0 0 1 0 0 1\n 0 0 1\n 1\nB 1 1 1  1 1 0 1 1 0\n 1 0 0\n 1\n"
+         "SPFL 0 0 0\n",
+         true},
+        {"second_count_after_points", head + atom + "IRNO 0\nIROB 0 2\nVERS\nIRNO 0\n", true},
+        {"atom_type_charge_without_its_flag", head + "CELL 5 5 5\nATOM 1 H1 1 0.1 0.2 0.3\n"
+                                                        "ATTY 1 0 1 0 255 255 255 1.008 0.4 0.31 1\n", false},
         {"cell_angles_finer_than_the_file", head + "CELL 5 5 5 1.22173047 1.22173047 1.57079633\n", false},
     };
 }

@@ -172,14 +172,15 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     ASSERT_TRUE(WriteDataFile(Path("t.qnr")));
     const std::string text = ReadWholeFile(Path("t.qnr"));
     EXPECT_NE(text.find("\nSSTR D2h * *\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nATOM 1 X      26 0.000000 0.000000 0.000000\n"), std::string::npos);
+    // An atom without label is written "*", which reads back as none.
+    EXPECT_NE(text.find("\nATOM 1 *      26 0.000000 0.000000 0.000000\n"), std::string::npos);
     EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");   // the stored name too
     EXPECT_NE(text.find(" my_nrvs_data.dat\n"), std::string::npos);
     ClearModelForLoad();
     ASSERT_TRUE(ReadDataFile(Path("t.qnr")));
     // "*" is how the file writes an empty text: it reads back empty.
     EXPECT_STREQ(space_group_number_text, "");
-    EXPECT_EQ(input_atoms[0].label, "X");
+    EXPECT_EQ(input_atoms[0].label, "");
     EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");
     EXPECT_EQ(cartesian_force_file, "my forces/model 1.car");
     // A cell angle of 90 degrees comes back with six decimals.
@@ -200,7 +201,8 @@ TEST_F(DataFileTest, AtomLabelsReadBackAsTheyAreWritten)
         {"blank inside", "C 1", "C1"},
         {"tab and carriage return", "O\t2\r", "O2"},
         {"delete character", "N\x7f" "3", "N3"},
-        {"control characters only", "\x01\x02", "X"},
+        {"control characters only", "\x01\x02", ""},
+        {"a star alone, the file's mark of no label", "*", ""},
         {"longer than six", "Carbon12", "Carbon"},
         {"beyond ASCII", "\xc3\x96" "1", "\xc3\x96" "1"},
     };

@@ -708,12 +708,62 @@ TEST_P(DamagedDeck, IsRefusedOnce)
     EXPECT_FALSE(Read(GetParam().deck));
     EXPECT_EQ(FortranRecord(legacy_input_unit), GetParam().stops_at + "\n");
     ASSERT_EQ(recorder.Count("Error reading data file"), 1) << recorder.All();
-    EXPECT_EQ(recorder.entries.back().text, "Error reading data file");
+    // The message names the line of the card where the reading stopped,
+    // and the deck.
+    const std::string& text = recorder.entries.back().text;
+    const std::string head = "Error reading data file - line ", tail = " of " + Path("deck.qnv");
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    const int line = std::atoi(text.substr(head.size()).c_str());
+    ASSERT_GE(line, 1) << text;
+    ASSERT_LE(line, static_cast<int>(GetParam().deck.size())) << text;
+    EXPECT_EQ(GetParam().deck[static_cast<size_t>(line - 1)].text, GetParam().stops_at) << text;
     EXPECT_EQ(recorder.entries.back().caption, "Error");
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, DamagedDeck, ::testing::ValuesIn(BadDecks()),
                          [](const ::testing::TestParamInfo<BadDeck>& info) { return info.param.name; });
+
+// A number beyond what a data file keeps (the saved model would not open
+// again) refuses the deck at its card, which the message names.
+TEST_F(LegacyDeckTest, ANumberNoDataFileKeepsRefusesTheDeckAtItsCard)
+{
+    const struct {
+        const char* record;
+        std::string card;
+    } cases[] = {
+        {"8 atom H1", "H1      2    1.E+300 .75695-.58588"},
+        {"19 masses", " 1.0E+20   1.008"},
+        {"23 spectrum settings", "  25.000  10.000   1.000   0.100-4.50E13   0.300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const Deck deck = With(WaterDeck(), c.record, {c.card});
+        EXPECT_FALSE(Read(deck));
+        const auto at = std::find_if(deck.begin(), deck.end(), [&](const DeckCard& d) { return d.record == c.record; });
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].text, "Error reading data file - line " + std::to_string(at - deck.begin() + 1) +
+                                                " of " + Path("deck.qnv") + ": a number out of range (-1e12 to 1e12)");
+    }
+}
+
+// A label of blanks and control characters is no label: the model saved
+// from the deck opens again as the same model, without the label.
+TEST_F(LegacyDeckTest, AnAtomWithoutLabelOpensAgainWithoutLabel)
+{
+    // A label of six columns, the type, four blanks, three coordinates.
+    const std::string card = std::string("\x01 \x02   ") + "  2" + "    " + " .00000" + " .75695" + "-.58588";
+    ASSERT_TRUE(Read(With(WaterDeck(), "8 atom H1", {card}))) << recorder.All();
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_EQ(input_atoms[1].label, "");
+    ASSERT_TRUE(WriteDataFile(Path("saved.qnr"))) << recorder.All();
+    const auto saved = DumpModel();
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("saved.qnr"))) << recorder.All();
+    EXPECT_EQ(ModelDifferences(saved, DumpModel()), std::vector<std::string>{});
+    EXPECT_EQ(input_atoms[1].label, "");
+}
 
 TEST_F(LegacyDeckTest, LimitsThemselvesAreRead)
 {
@@ -739,8 +789,9 @@ TEST_F(LegacyDeckTest, DeckCutShortAtAnyRecord)
         const Deck part(deck.begin(), deck.begin() + static_cast<long>(cut));
         SCOPED_TRACE("cut before " + deck[cut].record);
         EXPECT_FALSE(Read(part));
-        EXPECT_EQ(recorder.entries.size(), 1u) << recorder.All();
-        EXPECT_EQ(recorder.Count("Error reading data file"), 1) << recorder.All();
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        EXPECT_EQ(recorder.entries[0].text,
+                  "Error reading data file - " + Path("deck.qnv") + " ends after line " + std::to_string(cut));
         EXPECT_LE(input_atom_count, 3);
         EXPECT_LE(symop_text_count, 4);
         EXPECT_LE(bond_spec_count, 2);
@@ -974,7 +1025,8 @@ std::string EveryValueChanged(const std::string& text)
 {
     static const char* const kKept[] = {"VERS", "FLG2", "SSTR", "INTN", "HALL", "OPER", "CELL", "ATOM", "ATTY",
                                         "SPFL", "FFLG", "BOND", "ANGL", "TORS", "PSI ", "BBDG", "INTR", "UBPO",
-                                        "OBS0", "OBS1", "OBS2", "FCUR", "NRVO", "ISO1", "ISO2", "CFTT", "SIE1"};
+                                        "OBS0", "OBS1", "OBS2", "FCUR", "NRVO", "ISO1", "ISO2", "CFTT", "SIE1",
+                                        "IRNO", "RANO", "IXNO"};
     std::string changed;
     bool face_next = false;
     std::size_t from = 0;
@@ -993,8 +1045,10 @@ std::string EveryValueChanged(const std::string& text)
             changed += line + "\n";
             continue;
         }
-        // "SYM1": the symmetry proper (the first five words) stays.
+        // "SYM1": the symmetry proper (the first five words) stays; "NRVD":
+        // the configuration and curve, and the counts of its points.
         int keep = key == "SYM1" ? 5 : key == "NRVD" ? 2 : 0;
+        int word_number = 0;
         std::string out = key;
         std::size_t at = 4;
         while (at < line.size()) {
@@ -1008,8 +1062,10 @@ std::string EveryValueChanged(const std::string& text)
             const std::string w = line.substr(word, word_end - word);
             char* rest = nullptr;
             const double v = std::strtod(w.c_str(), &rest);
-            if (keep > 0) {
-                --keep;
+            const bool nrvd_count = key == "NRVD" && (word_number == 6 || word_number == 7);
+            ++word_number;
+            if (keep > 0 || nrvd_count) {
+                if (keep > 0) --keep;
                 out += w;
             } else if (*rest != '\0') {
                 out += "changed";

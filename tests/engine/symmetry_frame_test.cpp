@@ -40,7 +40,7 @@ protected:
                         const std::string& file_block = kWaterC2vFileBlock)
     {
         std::string text = hand::ReadText(SourcePath("data/samples/water.qnr"));
-        if (from_file) text.insert(text.find("CELL"), file_block);
+        if (from_file) text.insert(text.find("ATFT"), file_block);
         const std::string path = dir.Write("water.qnr", text);
         ClearModelForLoad();
         recorder.Clear();

@@ -190,7 +190,7 @@ protected:
 
 // A run refused before it starts keeps the results of the last run; one
 // refused once started keeps its listing.
-enum class Outcome { Calculates, CalculatesOrIsRefusedBeforeItStarts, CalculatesOrIsRefused };
+enum class Outcome { Calculates, CalculatesOrIsRefusedBeforeItStarts, IsRefusedBeforeItStarts, CalculatesOrIsRefused };
 
 struct TurnCase {
     std::string name;
@@ -222,6 +222,9 @@ TEST_P(TurnedMolecules, CalculateAsUnturnedOrAreRefused)
 
     const std::string listing = hand::ReadText(dir.File(std::string(molecule.name) + ".qnd"));
     const Result turned = Calculate(dir, recorder, molecule, c.angles);
+    if (c.outcome == Outcome::IsRefusedBeforeItStarts) {
+        EXPECT_FALSE(turned.ok) << "calculated, though the turn leaves operators that do not map the axes";
+    }
     if (!turned.ok) {
         EXPECT_NE(c.outcome, Outcome::Calculates) << turned.message;
         const std::string start = "[Error] Symmetry coordinates do not fit the structure (";
@@ -230,7 +233,7 @@ TEST_P(TurnedMolecules, CalculateAsUnturnedOrAreRefused)
         ASSERT_GE(turned.message.size(), end.size());
         EXPECT_EQ(turned.message.substr(turned.message.size() - end.size()), end);
         EXPECT_EQ(hand::ReadText(dir.File(std::string(molecule.name) + ".qnd")), listing);
-        if (c.outcome == Outcome::CalculatesOrIsRefusedBeforeItStarts) {
+        if (c.outcome == Outcome::CalculatesOrIsRefusedBeforeItStarts || c.outcome == Outcome::IsRefusedBeforeItStarts) {
             EXPECT_NE(turned.message.find("(symmetry operator "), std::string::npos) << turned.message;
             EXPECT_EQ(results_valid, 1);
         }
@@ -270,7 +273,9 @@ std::vector<TurnCase> TurnCases()
     struct Named {
         const char* name;
         const Molecule& (*molecule)();
-        // Cubic: refused before the run beyond the program's zero.
+        // Cubic: refused before the run beyond the program's zero, surely
+        // so at 1e-2 degrees, whose operators' elements off their axes
+        // (about 1.7e-4) lie far above it.
         bool cubic;
         // Trigonal or hexagonal: may be refused once started where the turn
         // straddles the zero.
@@ -294,7 +299,8 @@ std::vector<TurnCase> TurnCases()
             for (const Size& size : sizes) {
                 Outcome outcome = Outcome::Calculates;
                 if (m.cubic && size.degrees > 1e-5)
-                    outcome = Outcome::CalculatesOrIsRefusedBeforeItStarts;
+                    outcome = size.degrees == 1e-2 ? Outcome::IsRefusedBeforeItStarts
+                                                   : Outcome::CalculatesOrIsRefusedBeforeItStarts;
                 if (m.harmed_by_straddling && has(size.straddles, axis)) outcome = Outcome::CalculatesOrIsRefused;
                 if (size.degrees == 1e-2 && has(m.refused_at_1e_2, axis)) outcome = Outcome::CalculatesOrIsRefused;
                 TurnCase c{std::string(m.name) + "About" + axes[axis] + "By" + size.name, m.molecule, {0, 0, 0},

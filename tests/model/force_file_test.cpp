@@ -585,11 +585,69 @@ const RefusedForceFile kRefusedForceFiles[] = {
     {"OlderBondPairLineOfText", "VERS 0.903\nBOND 1 1 0 1 7.7 0.0\n    limits 0.8 1.2\n",
      "Error reading force file @ at \"BOND 1 1 0 1 7.7 0.0\" - forces unchanged"},
     {"ManualInteractionNegativeCount", "VERS 0.905\nINTM 1 -1 0 0.5\n",
-     "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},
+     "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},    // A main line whose field holds no number of its kind: named with its
+    // line and the field.
+    {"VersionOfText", "VERS 0.9o5\n",
+     "Error reading force file @ at \"VERS 0.9o5\" - line 1: field 2 \"0.9o5\" is not a number - forces unchanged"},
+    {"FlagsOfText", "VERS 0.905\nFFLG 0 x 0 0\n",
+     "Error reading force file @ at \"FFLG 0 x 0 0\" - line 2: field 3 \"x\" is not a whole number - forces unchanged"},
+    {"BondValuesOfText", "VERS 0.905\nBOND 1 2 0 1 abc abc abc abc abc\n    1 8 1 \n    2 8 8 \n",
+     "Error reading force file @ at \"BOND 1 2 0 1 abc abc abc abc abc\" - line 2: field 6 \"abc\" is not a number - forces unchanged"},
+    {"BondCountOfText", "VERS 0.905\nBOND 1 abc 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \n",
+     "Error reading force file @ at \"BOND 1 abc 0 1 8.4 1.5 0.5 1.2 0\" - line 2: field 3 \"abc\" is not a whole number - forces unchanged"},
+    {"OlderBondValueOfText", "VERS 0.903\nBOND 1 1 0 1 7.7x 0.0\n    1 8 1 0.8 1.2\n",
+     "Error reading force file @ at \"BOND 1 1 0 1 7.7x 0.0\" - line 2: field 6 \"7.7x\" is not a number - forces unchanged"},
+    {"BondCompanionOfText", "VERS 0.905\nBOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \nBBDG 1 0 9 1.5x\n",
+     "Error reading force file @ at \"BBDG 1 0 9 1.5x\" - line 4: field 5 \"1.5x\" is not a number - forces unchanged"},
+    {"ManualBondOfText", "VERS 0.905\nBNDM 1 1 0 1 8.4 1.5 no\n    1 1 2 \n",
+     "Error reading force file @ at \"BNDM 1 1 0 1 8.4 1.5 no\" - line 2: field 8 \"no\" is not a whole number - forces unchanged"},
+    {"ManualBondCompanionOfText", "VERS 0.905\nBNDM 1 1 0 1 8.4 1.5 0\n    1 1 2 \nBBGM 1 0 nine 1.5\n",
+     "Error reading force file @ at \"BBGM 1 0 nine 1.5\" - line 4: field 4 \"nine\" is not a whole number - forces unchanged"},
+    {"AngleOfText", "VERS 0.905\nANGL 1 1 0 2 0 0.76 1.2 1.2 90 12O\n    1 8 1 1 \n",
+     "Error reading force file @ at \"ANGL 1 1 0 2 0 0.76 1.2 1.2 90 12O\" - line 2: field 11 \"12O\" is not a number - forces unchanged"},
+    {"ManualAngleOfText", "VERS 0.905\nANGM 1 1 0 2 plane 0.76\n    1 1 2 3 \n",
+     "Error reading force file @ at \"ANGM 1 1 0 2 plane 0.76\" - line 2: field 6 \"plane\" is not a whole number - forces unchanged"},
+    {"TauCutInANumber", "VERS 0.905\nTAUC 1 1 0 3 0.1 2.5 2.5 2.5 -1.e 180\n    1 1 6 6 1 \n",
+     "Error reading force file @ at \"TAUC 1 1 0 3 0.1 2.5 2.5 2.5 -1.e 180\" - line 2: field 10 \"-1.e\" is not a number - forces unchanged"},
+    {"ManualTauOfText", "VERS 0.905\nTAUM 1 1 0 3 .\n    1 1 2 3 4 \n",
+     "Error reading force file @ at \"TAUM 1 1 0 3 .\" - line 2: field 6 \".\" is not a number - forces unchanged"},
+    {"PsiOfText", "VERS 0.905\nPSIC 1 1 0 4 0.1 1.5 1.75 2 5 30 yes\n    1 17 26 8 8 \n",
+     "Error reading force file @ at \"PSIC 1 1 0 4 0.1 1.5 1.75 2 5 30 yes\" - line 2: field 12 \"yes\" is not a whole number - forces unchanged"},
+    {"ManualPsiOfText", "VERS 0.905\nPSIM 1 1 0 4 0,1 1\n    1 3 1 2 2 \n",
+     "Error reading force file @ at \"PSIM 1 1 0 4 0,1 1\" - line 2: field 6 \"0,1\" is not a number - forces unchanged"},
+    {"PolyhedronOfText", "VERS 0.905\nUBTY 1 26 6 2 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5x\n",
+     "Error reading force file @ at \"UBTY 1 26 6 2 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5x\" - line 2: field 20 \"2.5x\" is not a number - forces unchanged"},
+    {"UreyBradleyBondOfText", "VERS 0.905\nUBBO 1 8 17 0 0 3.5 2.0 abc abc\n",
+     "Error reading force file @ at \"UBBO 1 8 17 0 0 3.5 2.0 abc abc\" - line 2: field 9 \"abc\" is not a number - forces unchanged"},
+    {"UreyBradleyBondHuge", "VERS 0.905\nUBBO 1 8 17 0 0 3.5 2.0 0.5 -1e300\n",
+     "Error reading force file @ at \"UBBO 1 8 17 0 0 3.5 2.0 0.5 -1e300\" - line 2: field 10 \"-1e300\" is out of range (-1e12 to 1e12) - forces unchanged"},
+    {"UreyBradleyCompanionOfText", "VERS 0.905\nUBBO 1 8 17 0 0 3.5 2.0 0.5 -0.05\nUBDG 1 0 9 d0\n",
+     "Error reading force file @ at \"UBDG 1 0 9 d0\" - line 3: field 5 \"d0\" is not a number - forces unchanged"},
+    {"InteractionOfText", "VERS 0.905\nINTC 1 1 0 1 0.2 80 100x\n    1 0 26 8 26 17 \n",
+     "Error reading force file @ at \"INTC 1 1 0 1 0.2 80 100x\" - line 2: field 8 \"100x\" is not a number - forces unchanged"},
+    {"ManualInteractionOfText", "VERS 0.905\nINTM 1 2 0 -0.15a\n   1 2  2 3  \n",
+     "Error reading force file @ at \"INTM 1 2 0 -0.15a\" - line 2: field 5 \"-0.15a\" is not a number - forces unchanged"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedForceFileTest, ::testing::ValuesIn(kRefusedForceFiles),
                          [](const ::testing::TestParamInfo<RefusedForceFile>& info) { return info.param.name; });
+
+// A force field that holds a number the reader would refuse is not
+// written: the file could not be read back. The file written before stays.
+TEST_F(ForceFileTest, ANumberNoFileKeepsIsNotWritten)
+{
+    BuildModelWithEveryRecordKind();
+    const std::string path = folder_.File("kept.frc");
+    ASSERT_TRUE(WriteForceFileNamed(path)) << recorder.All();
+    const std::string before = ReadWholeFile(path);
+    ub_bonds[0].fprime = -1e300;
+    recorder.Clear();
+    EXPECT_FALSE(WriteForceFileNamed(path));
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text,
+              "Failed to write force file " + path + ": the UBBO record holds -1e+300, outside -1e12 to 1e12");
+    EXPECT_EQ(ReadWholeFile(path), before);
+}
 
 TEST_F(ForceFileTest, CompanionLineAppliesOnlyToARecordOfThisBlock)
 {

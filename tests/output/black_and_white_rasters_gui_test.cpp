@@ -212,14 +212,7 @@ protected:
                           GivePath(path));
             Cmetafile dialog;
             EXPECT_TRUE(dialog.Run(kind, nullptr, window));
-            const ToolRun run = RunTool("soffice -env:UserInstallation=file://" + dir_.File("lo-profile") +
-                                            " --headless --convert-to png --outdir " + Quoted(dir_.File("")) + " " +
-                                            Quoted(path),
-                                        dir_.File("soffice.log"));
-            EXPECT_EQ(run.status, 0) << run.output;
-            const wxImage page = PillowDecoded(path.substr(0, path.rfind('.')) + ".png");
-            if (page.IsOk() && page.GetWidth() >= 288 && page.GetHeight() >= 192)
-                image = page.GetSubImage(wxRect((page.GetWidth() - 288 + 1) / 2, (page.GetHeight() - 192 + 1) / 2, 288, 192));
+            image = DrawnByLibreOffice(path, 3.0, 2.0);
         }
         EXPECT_TRUE(script.Done());
         if (image.IsOk())

@@ -9,10 +9,16 @@
 #include "output/output_settings.h"
 #include "output/output_state.h"
 #include "spectra/settings/spectra_params.h"
+#include "support/decoded_image.h"
 #include "support/print_backends.h"
 #include "support/saved_globals.h"
 #include "view/calculated_sample.h"
 #include "view/structure_plot.h"
+
+#include <wx/image.h>
+
+#include <cmath>
+#include <string>
 
 class SmallPictureSample : public CalculatedSample {
 protected:
@@ -48,6 +54,24 @@ protected:
         UseToolkitPrinting();
         saved_.Restore();
         CalculatedSample::TearDown();
+    }
+
+    // A metafile as LibreOffice draws it at 96 pixels an inch in the middle
+    // of a page: the picture of across x down inches from the page's
+    // middle; not Ok when there is none.
+    wxImage DrawnByLibreOffice(const std::string& path, double across, double down)
+    {
+        const ToolRun run = RunTool("soffice -env:UserInstallation=file://" + dir_.File("lo-profile") +
+                                        " --headless --convert-to png --outdir " + Quoted(dir_.File("")) + " " +
+                                        Quoted(path),
+                                    dir_.File("soffice.log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        const wxImage page = PillowDecoded(path.substr(0, path.rfind('.')) + ".png");
+        const int width = static_cast<int>(std::lround(across * 96)), height = static_cast<int>(std::lround(down * 96));
+        if (!page.IsOk() || page.GetWidth() < width || page.GetHeight() < height)
+            return wxImage();
+        return page.GetSubImage(
+            wxRect((page.GetWidth() - width + 1) / 2, (page.GetHeight() - height + 1) / 2, width, height));
     }
 
     SavedGlobals saved_;

@@ -20,6 +20,8 @@
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "platform/metafile_dc.h"
+#include "spectra/device_drawing_gui.h"
 #include "spectra/settings/spectra_params.h"
 #include "spectra/spectra_picture.h"
 #include "support/ghostscript.h"
@@ -33,8 +35,10 @@
 #include "view/calculated_sample.h"
 #include "view/structure_picture.h"
 #include "view/structure_plot.h"
+#include "view/structure_renderer_gui.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -103,10 +107,15 @@ enum Picture { kSpectra = 0, kStructure = 1, kStructureBlackAndWhite = 2 };
 const char* const kPictureNames[] = {"spectra", "structure", "structure_bw"};
 
 // Where an atom of the structure is drawn, in the picture's device units,
-// with its label.
+// with its label, the height of the font the label stands in on its white
+// box in black and white (device units; 0 the label font's), and its
+// displacement line when that is drawn over it (from, to; a pen of width).
 struct DrawnAtom {
     double x = 0.0, y = 0.0;
     std::string label;
+    double em = 0.0;
+    bool line_over = false;
+    double from_x = 0.0, from_y = 0.0, to_x = 0.0, to_y = 0.0, line_width = 0.0;
 };
 
 // A written picture and what the test needs to read it.
@@ -149,9 +158,35 @@ protected:
             double depth, y, z;
             if (!AtomPosition(j, depth, y, z))
                 continue;
-            atoms.push_back({(y + centering_offset_x) * plot_scale + plot_centre_x,
-                             plot_centre_y - (z + centering_offset_y) * plot_scale, AtomLabelText(j)});
+            DrawnAtom atom{(y + centering_offset_x) * plot_scale + plot_centre_x,
+                           plot_centre_y - (z + centering_offset_y) * plot_scale, AtomLabelText(j)};
+            const AtomDisplacement d = DisplacementOf(j);
+            if (d.drawn() && d.in_front()) {
+                double y1, z1, y2, z2;
+                DisplacementLine(d, y, z, AtomPlotParams.atom_radius, y1, z1, y2, z2);
+                atom.line_over = true;
+                atom.from_x = (y1 + centering_offset_x) * plot_scale + plot_centre_x;
+                atom.from_y = plot_centre_y - (z1 + centering_offset_y) * plot_scale;
+                atom.to_x = (y2 + centering_offset_x) * plot_scale + plot_centre_x;
+                atom.to_y = plot_centre_y - (z2 + centering_offset_y) * plot_scale;
+                atom.line_width = AtomPlotParams.vector_width * output_dots_per_inch;
+            }
+            atoms.push_back(atom);
         }
+        return atoms;
+    }
+
+    // The atoms of the last draw on a device context of dots_per_inch
+    // (measured on dc, a context that measures text as that device does),
+    // each label's font as it stands on its white box: smaller than the
+    // label font where the box would hide the disc.
+    static std::vector<DrawnAtom> DrawnBoxedAtoms(wxDC& dc, double dots_per_inch)
+    {
+        std::vector<DrawnAtom> atoms = DrawnAtoms();
+        const int height = static_cast<int>(10.0 * dots_per_inch / 72.0);
+        dc.SetFont(FontOfDeviceHeight("Times New Roman", height, dc));
+        for (DrawnAtom& atom : atoms)
+            atom.em = BoxedLabelHeight(dc, atom.label, height, dots_per_inch);
         return atoms;
     }
 
@@ -225,7 +260,9 @@ protected:
             if (!spectra) {
                 plot_centre_x = f.across * printout.dots_per_inch / 2.0;
                 plot_centre_y = f.down * printout.dots_per_inch / 2.0;
-                w.atoms = DrawnAtoms();
+                wxBitmap bitmap(1, 1, 24);
+                wxMemoryDC measure(bitmap);
+                w.atoms = DrawnBoxedAtoms(measure, printout.dots_per_inch);
             }
             break;
         }
@@ -246,7 +283,8 @@ protected:
             if (!spectra) {
                 plot_centre_x = f.across * 2540 / 2.0;
                 plot_centre_y = f.down * 2540 / 2.0;
-                w.atoms = DrawnAtoms();
+                MetafileDC measure(MetafileFormat::kEnhanced, 1, 1, 2540.0);
+                w.atoms = DrawnBoxedAtoms(measure, 2540.0);
             }
             break;
         }
@@ -267,7 +305,9 @@ protected:
             if (!spectra) {
                 plot_centre_x = f.across * RasterSettings.dots_per_inch / 2.0;
                 plot_centre_y = f.down * RasterSettings.dots_per_inch / 2.0;
-                w.atoms = DrawnAtoms();
+                wxBitmap bitmap(1, 1, 24);
+                wxMemoryDC measure(bitmap);
+                w.atoms = DrawnBoxedAtoms(measure, RasterSettings.dots_per_inch);
             }
             break;
         }
@@ -388,7 +428,7 @@ void ExpectCaptionApart(const wxImage& image, double em, double pixels_per_inch,
 // (about half the box of its letters white, the rest their ink, and no
 // dither there: few black pixels with black diagonal but no black side
 // neighbours).
-void ExpectBlackAndWhite(const Written& p, double em, const std::string& what)
+void ExpectBlackAndWhite(const Written& p, double label_em, const std::string& what)
 {
     const wxImage& image = p.image;
     const int w = image.GetWidth(), h = image.GetHeight();
@@ -403,16 +443,28 @@ void ExpectBlackAndWhite(const Written& p, double em, const std::string& what)
     for (const DrawnAtom& atom : p.atoms) {
         if (atom.label.empty())
             continue;
+        const double em = atom.em > 0.0 ? atom.em * p.pixels_per_dot : label_em;
         const int cx = static_cast<int>(std::lround(atom.x * p.pixels_per_dot));
         const int cy = static_cast<int>(std::lround(atom.y * p.pixels_per_dot));
         // The letters' own box (the white box is no larger than they are):
         // from a quarter em above the label's middle to a sixth below.
         const int half_width = static_cast<int>(0.2 * em * static_cast<double>(atom.label.size()));
-        const int above = static_cast<int>(0.25 * em), below = static_cast<int>(em / 6.0);
+        const int above = static_cast<int>(std::lround(0.25 * em)), below = static_cast<int>(std::lround(em / 6.0));
+        // The atom's displacement line drawn over its label (a pen's
+        // width and a pixel around the line) is not the label's ground.
+        const auto under_line = [&](int x, int y) {
+            if (!atom.line_over)
+                return false;
+            const double ax = atom.from_x * p.pixels_per_dot, ay = atom.from_y * p.pixels_per_dot;
+            const double bx = atom.to_x * p.pixels_per_dot - ax, by = atom.to_y * p.pixels_per_dot - ay;
+            const double length2 = bx * bx + by * by;
+            const double t = length2 > 0.0 ? std::clamp(((x - ax) * bx + (y - ay) * by) / length2, 0.0, 1.0) : 0.0;
+            return std::hypot(x - ax - t * bx, y - ay - t * by) <= atom.line_width * p.pixels_per_dot / 2.0 + 1.5;
+        };
         int pixels = 0, white = 0, dither = 0;
         for (int y = cy - above; y <= cy + below; ++y)
             for (int x = cx - half_width; x <= cx + half_width; ++x) {
-                if (x < 0 || y < 0 || x >= w || y >= h)
+                if (x < 0 || y < 0 || x >= w || y >= h || under_line(x, y))
                     continue;
                 ++pixels;
                 white += Channel(image, x, y, 0) > 225 && Channel(image, x, y, 1) > 225;

@@ -51,22 +51,6 @@ TEST(WindowPlacement, KeepsTheLastNormalRectangle)
     frame->SetSize(wxRect(60, 70, 320, 240));
     EXPECT_TRUE(SettlesAt(frame, {60, 70, 380, 310})) << ::testing::PrintToString(Normal(frame));
 
-    // A rectangle taken while the window is maximised or iconised is not
-    // a normal one and leaves the record as it was. (Without a window
-    // manager the frame cannot be maximised: its own events are held back
-    // while it takes the large rectangle, which reaches the record only
-    // through the call, as a maximised one.)
-    frame->SetEvtHandlerEnabled(false);
-    frame->SetSize(wxRect(0, 0, 1000, 800));
-    NoteWindowPlacement(frame, true);
-    frame->SetEvtHandlerEnabled(true);
-    EXPECT_EQ(Normal(frame), (std::vector<int>{60, 70, 380, 310}));
-    // The same rectangle taken as a normal one is kept.
-    NoteWindowPlacement(frame, false);
-    EXPECT_EQ(Normal(frame), (std::vector<int>{0, 0, 1000, 800}));
-    frame->SetSize(wxRect(60, 70, 320, 240));
-    EXPECT_TRUE(SettlesAt(frame, {60, 70, 380, 310})) << ::testing::PrintToString(Normal(frame));
-
     // A size reported before the maximised state (GTK's order with a
     // window manager): the maximise event comes before the size has
     // settled, and the size is never taken, neither later nor when the

@@ -29,7 +29,7 @@ make_copy() {  # <folder>
     done
     printf '#!%s\necho "queltan $*" >> "%s/calls"\n' "$BASH" "$1" > "$1/build/bin/queltan"
     # The display number after test.sh has read the server's process id.
-    printf '#!%s\nsleep 0.5\necho 99\nexec sleep 60\n' "$BASH" > "$bin/Xvfb"
+    printf '#!%s\necho "Xvfb $*" >> "%s/calls"\nsleep 0.5\necho 99\nexec sleep 60\n' "$BASH" "$1" > "$bin/Xvfb"
     chmod +x "$bin"/* "$1/build/bin/queltan"
 }
 
@@ -57,6 +57,16 @@ for display in DISPLAY=:5 WAYLAND_DISPLAY=wayland-0; do
     grep -q "^queltan $" "$m/calls" 2>/dev/null || fail "$display: the program not started: $(calls_of "$m")"
 done
 
+# run.sh builds the program alone (with its help viewer and run-time
+# data), also once test.sh has configured the folder with the tests.
+m="$work/after-tests"; make_copy "$m"
+run_script "$m" test.sh || fail "after tests: test.sh failed: $(tail -n 3 "$m/out")"
+rm -f "$m/calls"
+run_script "$m" run.sh DISPLAY=:5 || fail "after tests: run.sh failed: $(tail -n 3 "$m/out")"
+grep -q "^cmake --build build -j 7 --target queltan helpview$" "$m/calls" 2>/dev/null ||
+    fail "after tests: run.sh did not build the program alone: $(calls_of "$m")"
+grep "^cmake --build" "$m/calls" | grep -qv -- "--target" && fail "after tests: run.sh built everything: $(calls_of "$m")"
+
 # The build and test job counts: the ones set, else one per core.
 m="$work/jobs-set"; make_copy "$m"
 run_script "$m" test.sh CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=2 ||
@@ -67,6 +77,9 @@ m="$work/jobs-unset"; make_copy "$m"
 run_script "$m" test.sh || fail "jobs unset: failed: $(tail -n 3 "$m/out")"
 grep -q "^cmake --build build -j 7$" "$m/calls" 2>/dev/null || fail "jobs unset: build jobs: $(calls_of "$m")"
 grep -q "^ctest .*-j 7 " "$m/calls" 2>/dev/null || fail "jobs unset: test jobs: $(calls_of "$m")"
+# test.sh's X server stays as its last client leaves: one that reset
+# between two test programs would refuse the next one for a moment.
+grep -q "^Xvfb .* -noreset" "$m/calls" 2>/dev/null || fail "the X server resets: $(calls_of "$m")"
 
 # A build folder the user cannot write (left by a build as root): whose it
 # is and what to do, before any build tool runs. As root the case runs as

@@ -102,9 +102,12 @@ PrivateXServer::PrivateXServer()
 {
     int ends[2];
     if (pipe(ends) != 0) return;
+    // -noreset: a server that resets as its last client leaves (a test's
+    // xdotool, before the program has connected) refuses the next one for
+    // a moment.
     server_ = std::make_unique<SpawnedProcess>(
         std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp"},
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset"},
         std::map<std::string, std::string>{});
     close(ends[1]);
     // The server writes its display number once it accepts connections.

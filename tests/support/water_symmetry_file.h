@@ -1,7 +1,8 @@
-// C2v as a symmetry file stored in a data file (a CFTT block, put before
-// the CELL record of the water sample): the four operators, the activities,
-// and the species A1 (z), A2 (xy), B1 (x), B2 (y) with their rigid motions
-// Tx Ty Tz Rx Ry Rz. Its operators do not turn with the cell.
+// C2v as a symmetry file stored in a data file (a CFTT block, put after
+// the species records of the water sample, where the writer puts it): the
+// four operators, the activities, and the species A1 (z), A2 (xy), B1 (x),
+// B2 (y) with their rigid motions Tx Ty Tz Rx Ry Rz. Its operators do not
+// turn with the cell.
 #pragma once
 
 inline const char* const kWaterC2vFileBlock =

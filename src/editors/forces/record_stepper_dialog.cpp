@@ -81,16 +81,15 @@ void RecordStepperDialog::OnLast(wxCommandEvent&)
 {
     if (selected_ == 0 || !MayLeave())
         return;
-    if (IsChanged() || new_record_) {
-        const int answer = AskToStore(records_->Texts().last_question);
-        if (answer == wxCANCEL)
-            return;
-        if (answer == wxYES)
-            records_->Store(selected_);
-        else if (new_record_)
-            records_->Remove(selected_);
+    const int answer = AnswerOnLeaving(records_->Texts().last_question);
+    if (answer == wxCANCEL)
+        return;
+    if (answer == wxYES)
+        records_->Store(selected_);
+    else if (answer == wxNO && new_record_)
+        records_->Remove(selected_);
+    if (answer != 0)
         new_record_ = false;
-    }
     add_count_ = 0;
     --selected_;
     records_->Selection() = selected_;
@@ -108,8 +107,7 @@ void RecordStepperDialog::OnNext(wxCommandEvent&)
         ++add_count_;
     }
     int next = selected_ + 1;
-    if (IsChanged() || new_record_) {
-        const int answer = AskToStore(records_->Texts().next_question);
+    if (const int answer = AnswerOnLeaving(records_->Texts().next_question)) {
         if (answer == wxCANCEL) {
             // The record stays with what was typed; the record appended
             // for the step goes again.
@@ -186,6 +184,17 @@ bool RecordStepperDialog::IsChanged()
 int RecordStepperDialog::AskToStore(const std::string& question)
 {
     return AskQuestion(question, "", wxYES_NO | wxCANCEL);
+}
+
+int RecordStepperDialog::AnswerOnLeaving(const std::string& question)
+{
+    // A new record the user never touched goes without a word, as the list
+    // editors drop one: as if the question had been declined.
+    if (new_record_ && UntouchedNewRecord())
+        return wxNO;
+    if (IsChanged() || new_record_)
+        return AskToStore(question);
+    return 0;
 }
 
 void RecordStepperDialog::ShowRecord()

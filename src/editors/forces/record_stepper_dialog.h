@@ -8,9 +8,10 @@
 // a field's limits, stops the step with OK's message; a record the user has
 // not touched is not checked). A new record starts from the kind's
 // defaults, each limited field brought within its limits. A new record the
-// user declines, leaves by Cancel, or leaves untouched by OK (as the list
-// editors drop one, RecordListDialog) is taken out of the table again;
-// records stored on the way stay.
+// user declines, leaves by Cancel, or leaves untouched by any way (Last,
+// New, OK; as the list editors drop one, RecordListDialog, without a
+// question) is taken out of the table again; records stored on the way
+// stay.
 //
 // A kind of record gives its declaration (record_stepper_kind.h) and its
 // layout (CreateControls); nothing of the stepping is written per kind.
@@ -172,6 +173,11 @@ private:
     // A question of the kind's, Yes/No/Cancel, empty caption: the answer
     // (wxYES, wxNO, wxCANCEL: stay on the record as it stands).
     int AskToStore(const std::string& question);
+    // What becomes of the record shown as the user steps away from it: 0
+    // when nothing of it needs an answer (unchanged and stored before),
+    // wxNO without a question for a new record left untouched, else the
+    // answer to question (AskToStore).
+    int AnswerOnLeaving(const std::string& question);
     // The record shown in the fields, the title line and the Next label.
     void ShowRecord();
     void UpdateTitle();

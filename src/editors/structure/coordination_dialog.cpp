@@ -26,7 +26,7 @@ constexpr int kFieldWidth = 70;
 TextFrame* own_window = nullptr;
 bool own_window_open = false;
 
-void ShowCoordinationListing(wxWindow* dialog_parent)
+CoordinationWindowSlot ListingSlot(wxWindow* dialog_parent)
 {
     CoordinationWindowSlot slot = coordination_window_slot;
     if (!slot.window || !slot.open) {
@@ -34,6 +34,12 @@ void ShowCoordinationListing(wxWindow* dialog_parent)
         slot.window = &own_window;
         slot.open = &own_window_open;
     }
+    return slot;
+}
+
+void ShowCoordinationListing(wxWindow* dialog_parent)
+{
+    const CoordinationWindowSlot slot = ListingSlot(dialog_parent);
     ShowTextWindow(*slot.window, *slot.open, window_geometry[3], CoordinationListingPath(), slot.parent,
                    "Atom Coordination (File: Bonds.qnd)");
 }
@@ -81,6 +87,11 @@ bool Ccoord::Run(int atom, wxWindow* parent)
     if (which_atoms_ == 0)
         central_atom_ = -1;
 
+    // The listing is written anew: typing in its window is asked about
+    // first (Cancel: nothing is listed).
+    const CoordinationWindowSlot slot = ListingSlot(parent);
+    if (!SettleTextWindow(*slot.window, *slot.open))
+        return false;
     SetBusyState(1);
     const bool listed = ListAtomCoordination(central_atom_);
     if (listed)

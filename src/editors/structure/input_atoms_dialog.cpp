@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/busy_state.h"
 #include "base/report.h"
+#include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "base/validators_gui.h"
@@ -421,6 +422,10 @@ void XAtoms::OnZMatrix(wxCommandEvent&)
 
 void Czzmatrix::PutAtoms(bool replace, const char* question)
 {
+    // The builder ends here, and its listing window with it: typing there
+    // is asked about first.
+    if (!SettleTextWindows(this))
+        return;
     if (input_atom_count > 0 && AskQuestion(question, "", wxOK | wxCANCEL) != wxOK)
         return;
     if (!TransferFromGrid() || !ConvertToCartesian() || !PutZmatrixAtoms(replace))

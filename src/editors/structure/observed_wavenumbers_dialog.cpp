@@ -181,11 +181,13 @@ bool Cfobs2::Run(int species_index, wxWindow* parent)
     grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &Cfobs2::OnCellClick, this);
     grid_->Bind(wxEVT_KEY_DOWN, &Cfobs2::OnGridKey, this);
     FillGrid();
-    // The user comes to type observed wavenumbers: the first one.
-    if (grid_->GetNumberRows() > 0) {
+    // The user comes to type observed wavenumbers: the first one. Before a
+    // calculation the table has no rows, and still takes the keys, so that
+    // wavenumbers typed never become a file name, nor does Enter end the
+    // dialog with one.
+    if (grid_->GetNumberRows() > 0)
         grid_->SetGridCursor(0, kObservedColumn);
-        SetFirstField(grid_->GetGridWindow());
-    }
+    SetFirstField(grid_->GetGridWindow());
 
     // OK stores the species shown before the dialog closes, so that Cancel
     // of its question can keep the dialog and the typing.

@@ -522,6 +522,10 @@ void Czmatrix::OnShowResults(wxCommandEvent&)
 {
     if (!TransferFromGrid() || !ConvertToCartesian())
         return;
+    // The listing is written anew: typing in its window is asked about
+    // first (Cancel: nothing is listed).
+    if (!SettleTextWindow(zmatrix_listing_window, zmatrix_listing_open))
+        return;
     const std::string path = RunFilePath(kZmatrixListingName);
     if (!WriteZmatrixListing(path))
         return;

@@ -1,5 +1,6 @@
 #include "editors/structure/zmatrix_files.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "editors/structure/zmatrix.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -32,38 +34,64 @@ void PrintRow(FILE* file, const ZMatrixRow& r, const char* type_gap)
                  r.bond_length, r.angle_ref, r.bond_angle, r.dihedral_ref, r.dihedral_angle, type_gap, r.atom_type);
 }
 
-// A row line: label, bond reference, distance, angle reference, angle,
-// dihedral reference, dihedral, type, separated by white space, commas or
-// semicolons; the fields after the first that cannot be read stay 0. False
-// when not even the label can be read.
-bool ParseRow(std::string text, ZMatrixRow& row)
+// The words of a line: blanks, tabs, commas and semicolons separate them.
+std::string SeparatedByBlanks(std::string text)
 {
     std::replace(text.begin(), text.end(), ',', ' ');
     std::replace(text.begin(), text.end(), ';', ' ');
+    return text;
+}
+
+// A row line: label, bond reference, distance, angle reference, angle,
+// dihedral reference, dihedral, type; the fields a short line does not give
+// stay 0. False when not even the label can be read (problem empty), or
+// when a field that is there holds no number of its kind (problem says
+// which).
+bool ParseRow(const std::string& text, ZMatrixRow& row, std::string& problem)
+{
     row = ZMatrixRow{};
     std::string label;
-    if (ScanString(text, "%s %d %f %d %f %d %f %d", &label, &row.bond_ref, &row.bond_length, &row.angle_ref,
-                   &row.bond_angle, &row.dihedral_ref, &row.dihedral_angle, &row.atom_type) < 1)
+    const FieldScan scan = ScanFields(SeparatedByBlanks(text), "%s %d %f %d %f %d %f %d", &label, &row.bond_ref,
+                                      &row.bond_length, &row.angle_ref, &row.bond_angle, &row.dihedral_ref,
+                                      &row.dihedral_angle, &row.atom_type);
+    problem = scan.problem;
+    if (scan.count < 1 || !problem.empty())
         return false;
     row.label = KeptAtomLabel(label);
     return true;
 }
 
-// The orientation block: up to three vectors of three numbers in text (line
-// ends count as blanks); each complete vector replaces its own, and the
-// first incomplete one ends the block.
-void ParseOrientation(const std::string& text, double orientation[3][3])
+// The orientation block from lines[first] on: up to three vectors of three
+// numbers (line ends count as blanks); each complete vector replaces its
+// own, and the first incomplete one ends the block. False when one of its
+// nine words holds no number (problem and line, the index into lines, say
+// which).
+bool ParseOrientation(const std::vector<std::string>& lines, std::size_t first, double orientation[3][3],
+                      std::string& problem, std::size_t& line)
 {
-    std::size_t offset = 0;
-    for (int k = 0; k < 3 && offset <= text.size(); ++k) {
-        double x[3] = {0.0, 0.0, 0.0};
-        int used = 0;
-        if (ScanString(text.substr(offset), "%f %f %f %n", &x[0], &x[1], &x[2], &used) < 3)
-            return;
-        for (int c = 0; c < 3; ++c)
-            orientation[k][c] = x[c];
-        offset += static_cast<std::size_t>(used);
+    double x[9] = {};
+    int taken = 0;
+    for (line = first; line < lines.size() && taken < 9; ++line) {
+        std::istringstream words(SeparatedByBlanks(lines[line]));
+        int field = 0;
+        for (std::string word; taken < 9 && words >> word;) {
+            problem = RealFieldProblem(word, ++field, x[taken]);
+            if (!problem.empty())
+                return false;
+            ++taken;
+        }
     }
+    for (int k = 0; k < taken / 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            orientation[k][c] = x[3 * k + c];
+    return true;
+}
+
+// A refused line: "File read error: ", the start of the line, where it
+// stands and why.
+void ShowReadError(const std::string& path, const std::string& line, std::size_t index, const std::string& why)
+{
+    ShowError(ReadErrorText(line, static_cast<long>(index) + 1, path, why));
 }
 
 } // namespace
@@ -94,17 +122,26 @@ bool ReadZmatrixFile(const std::string& path, int min_capacity)
     }
     double orientation[3][3];
     std::copy(&zmatrix_orientation[0][0], &zmatrix_orientation[0][0] + 9, &orientation[0][0]);
+    // A field that holds no number refuses the file: the rows stay as they
+    // were.
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string problem;
         if (lines[i].compare(0, 16, "ORIENTATION DATA") == 0) {
-            std::string rest;
-            for (std::size_t j = i + 1; j < lines.size(); ++j)
-                rest += lines[j];
-            ParseOrientation(rest, orientation);
+            std::size_t at = 0;
+            if (!ParseOrientation(lines, i + 1, orientation, problem, at)) {
+                ShowReadError(path, lines[at], at, problem);
+                return false;
+            }
             break;   // the block ends the file
         }
         ZMatrixRow row;
-        if (ParseRow(lines[i], row) && rows.count < rows.capacity())
-            rows[rows.count++] = row;
+        if (ParseRow(lines[i], row, problem)) {
+            if (rows.count < rows.capacity())
+                rows[rows.count++] = row;
+        } else if (!problem.empty()) {
+            ShowReadError(path, lines[i], i, problem);
+            return false;
+        }
     }
 
     zmatrix_rows = std::move(rows);
@@ -115,6 +152,19 @@ bool ReadZmatrixFile(const std::string& path, int min_capacity)
 
 bool WriteZmatrixFile(const std::string& path)
 {
+    // A number the reader would refuse is not kept in a file.
+    std::string refusal;
+    for (int i = 0; i < zmatrix_row_count && refusal.empty(); ++i) {
+        const ZMatrixRow& r = zmatrix_rows[i];
+        refusal = FileNumberProblem({r.bond_length, r.bond_angle, r.dihedral_angle}, "row " + std::to_string(i + 1));
+    }
+    for (int k = 0; k < 3 && refusal.empty(); ++k)
+        refusal = FileNumberProblem({zmatrix_orientation[k][0], zmatrix_orientation[k][1], zmatrix_orientation[k][2]},
+                                    "the orientation");
+    if (!refusal.empty()) {
+        ShowError("Failed to write Z-matrix file " + path + ": " + refusal);
+        return false;
+    }
     return WriteFileWhole(
         path,
         [](FILE* file) {

@@ -4,7 +4,8 @@
 // A .zmt file holds one row per line, " %-6s %d %10.5f %d %10.5f %d %10.5f
 // %d": label, bond reference, distance, angle reference, angle, dihedral
 // reference, dihedral angle and atom type (words may also be separated by
-// tabs, commas or semicolons; missing words are 0). A line beginning
+// tabs, commas or semicolons; missing words are 0, a word that holds no
+// number of its kind refuses the file). A line beginning
 // "ORIENTATION DATA" is followed by the atom 1 position, the atoms 1-2
 // vector and the atoms 1-2-3 plane normal, three numbers each, and ends
 // the file.
@@ -19,12 +20,14 @@ constexpr const char* kZmatrixListingTitle = "Z-matrix and Converted Atoms (File
 // Reads a .zmt file into the model. The rows are replaced by the file's
 // rows, in a model of capacity lines + 2, at least 10 and at least
 // min_capacity; each complete orientation vector of the file replaces its
-// vector. False after "File open failed" (or a failed allocation), with
-// the model unchanged.
+// vector. False after "File open failed", a failed allocation or a field
+// that holds no number of its kind (one message naming the line and the
+// field), with the model unchanged.
 bool ReadZmatrixFile(const std::string& path, int min_capacity = 0);
 
 // Writes the rows and the orientation as a .zmt file; false after a
-// reported failure.
+// reported failure, also when a number is one the reader would refuse (the
+// file is then not written).
 bool WriteZmatrixFile(const std::string& path);
 
 // Writes the listing of the rows and of zmatrix_atoms (convert first);

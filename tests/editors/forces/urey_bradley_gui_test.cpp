@@ -346,7 +346,7 @@ TEST_F(UreyBradleyEditors, AStoredNewRecordStaysAndTheOneAfterItGoesOnCancel)
 
 TEST_F(UreyBradleyEditors, ADeclinedNewRecordIsTakenOut)
 {
-    // Add, Next, No, OK: one new record, the one shown at OK.
+    // Add, a type typed, Next, No, OK: one new record, the one shown at OK.
     rec_.Answer(wxNO);
     {
         ModalScript script(&rec_);
@@ -356,6 +356,7 @@ TEST_F(UreyBradleyEditors, ADeclinedNewRecordIsTakenOut)
             ClickButton(&d, wxID_OK);
         });
         script.On(kBondEditor, [&](wxDialog& d) {
+            SetFieldText(&d, kUbType1Id, "3");
             ClickButton(&d, kNext);
             EXPECT_EQ(ub_bond_count, 1);
             EXPECT_EQ(Text(d, kTitleLine), "Add Urey-Bradley ligand-ligand bond number 1");
@@ -378,6 +379,7 @@ TEST_F(UreyBradleyEditors, ADeclinedNewRecordIsTakenOut)
         last.On(kData, Press(Cub::ID_ADD_BOND));
         last.On(kBondEditor, [&](wxDialog& d) {
             EXPECT_EQ(ub_bond_count, 2);
+            SetFieldText(&d, kUbType1Id, "3");
             ClickButton(&d, kLast);
             EXPECT_EQ(ub_bond_count, 1);
             EXPECT_EQ(Text(d, kTitleLine), "Revise Urey-Bradley ligand-ligand bond number 1");
@@ -988,13 +990,12 @@ int RecordCount(const RecordEditor& e) { return e.title == kPolyEditor ? ub_poly
 class EveryRecordEditor : public UreyBradleyEditors, public ::testing::WithParamInterface<RecordEditor> {};
 
 // Add, fill record 1, New, Yes: record 2 starts from values its limits
-// take, and Last or Next leave it at once (Last asks about it, No drops it,
-// as Delete would).
+// take, and Last or Next leave it at once (untouched, it goes without a
+// question, as Delete would take it).
 TEST_P(EveryRecordEditor, ANewRecordPassesItsOwnLimitsAndCanBeLeft)
 {
     const RecordEditor& e = GetParam();
     rec_.Answer(wxYES);
-    rec_.Answer(wxNO);
     ModalScript script(&rec_);
     script.On(kData, PressThenOk(e.add_button));
     script.On(e.title, [&](wxDialog& d) {
@@ -1015,7 +1016,7 @@ TEST_P(EveryRecordEditor, ANewRecordPassesItsOwnLimitsAndCanBeLeft)
         EXPECT_FALSE(d.IsModal());
     });
     RunData();
-    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + e.next_question, "[] " + e.last_question})) << rec_.All();
+    EXPECT_EQ(rec_.Shown(), (Lines{"[] " + e.next_question})) << rec_.All();
     EXPECT_EQ(RecordCount(e), 1);
 }
 

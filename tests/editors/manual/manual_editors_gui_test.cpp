@@ -21,6 +21,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/statbmp.h>
 
 #include <ostream>
@@ -490,6 +491,39 @@ TEST_P(EveryManualEditor, ANewEntryGoesWhenLeftUntouchedAndIsCheckedOnceTyped)
     }));
     EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving integer from input box] '0' is invalid: " + c.atom_names[1] +
                                    " takes a number of 1 or more"}));
+    EXPECT_EQ(AllBytes(), before);
+}
+
+// Delete of an entry while none is selected (a Ctrl+click in the list
+// takes the selection away): an untouched new entry goes, as by any other
+// way out of it, and the Delete, finding nothing chosen, only rings.
+TEST_P(EveryManualEditor, DeleteWithNoEntrySelectedTakesAnUntouchedNewEntryAway)
+{
+    const ManualCase& c = GetParam();
+    AddGroup(c.kind, 0.5);
+    // A second entry, of atoms 2, 3 ...: the Delete has one to spare.
+    ASSERT_TRUE(MakeManualTable(c.kind)->AddTuple(0));
+    std::vector<int> atoms(c.atom_ids.size());
+    for (std::size_t a = 0; a < atoms.size(); ++a)
+        atoms[a] = static_cast<int>(a) + 2;
+    MakeManualTable(c.kind)->StoreTuple(atoms, 0, 1);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_TRUE(Drive(c, [&](wxDialog& d) {
+        const Lines entries = Entries(d);
+        ASSERT_EQ(entries.size(), 2u);
+        ClickButton(&d, SpecListDialog::ID_NEW_TUPLE);
+        ASSERT_EQ(Entries(d).size(), 3u);
+        auto* list = wxDynamicCast(d.FindWindow(SpecListDialog::ID_TUPLE_LIST), wxListBox);
+        ASSERT_NE(list, nullptr);
+        list->SetSelection(wxNOT_FOUND);
+        const int bells = rec_.bells;
+        ClickButton(&d, SpecListDialog::ID_DELETE_TUPLE);
+        EXPECT_EQ(Entries(d), entries);
+        EXPECT_EQ(rec_.bells - bells, 1);
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
     EXPECT_EQ(AllBytes(), before);
 }
 

@@ -7,6 +7,7 @@
 #include "base/app_globals.h"
 #include "base/help_client.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
 #include "calc/coordination.h"
 #include "calc/mean_square_dialog.h"
 #include "model/tables.h"

@@ -8,7 +8,10 @@
 
 #include "base/app_globals.h"
 #include "base/text_frame.h"
+#include "base/text_view_gui.h"
+#include "editors/structure/input_atoms_dialog.h"
 #include "editors/structure/zmatrix.h"
+#include "model/tables.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
@@ -592,6 +595,103 @@ TEST_F(ZmatrixBuilder, ShowListsTheConvertedAtomsInOneWindow)
     // The window goes with the builder.
     EXPECT_FALSE(zmatrix_listing_open);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
+// The listing window goes with the builder: typing in it is asked about
+// before the builder ends, by Done, its close box, or putting the atoms in
+// the atom editor, while the listing is still there. Cancel keeps the
+// builder and the typing (and puts no atoms); Yes saves the typing, No
+// drops it, and the builder ends. Typing in the listing before the next
+// Show is asked about before the listing is written anew.
+TEST_F(ZmatrixBuilder, TypingInTheListingIsAskedForBeforeItGoes)
+{
+    enum class Road { Done, CloseBox, Add, ShowAgain };
+    struct Case {
+        const char* name;
+        Road road;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Done_Cancel", Road::Done, wxCANCEL},         {"Done_Yes", Road::Done, wxYES},
+        {"Done_No", Road::Done, wxNO},                 {"CloseBox_Cancel", Road::CloseBox, wxCANCEL},
+        {"CloseBox_Yes", Road::CloseBox, wxYES},       {"Add_Cancel", Road::Add, wxCANCEL},
+        {"Add_No", Road::Add, wxNO},                   {"ShowAgain_Cancel", Road::ShowAgain, wxCANCEL},
+        {"ShowAgain_Yes", Road::ShowAgain, wxYES},
+    };
+    const auto saved_atoms = input_atoms;
+    input_atom_count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWater();
+        std::string path, shown_after;
+        bool builder_open_after = false, listing_open_after = false, modified_after = false;
+        std::vector<bool> listing_there;
+        auto drive = [&](Czmatrix& d) {
+            ClickButton(&d, Czmatrix::ID_SHOW);
+            ASSERT_TRUE(zmatrix_listing_open);
+            TextFrame* window = zmatrix_listing_window;
+            path = window->Path();
+            window->TextField()->SetInsertionPointEnd();
+            window->TextField()->WriteText("typed\n");
+            window->TextField()->MarkDirty();
+            recorder_.Answer(c.answer);
+            const std::size_t before = recorder_.entries.size();
+            switch (c.road) {
+            case Road::Done: ClickButton(&d, wxID_CANCEL); break;
+            case Road::CloseBox: d.Close(); break;
+            case Road::Add: ClickButton(&d, Czmatrix::ID_ADD); break;
+            case Road::ShowAgain: ClickButton(&d, Czmatrix::ID_SHOW); break;
+            }
+            PumpEvents();
+            listing_there.push_back(recorder_.entries.size() > before);
+            builder_open_after = d.IsModal();
+            listing_open_after = zmatrix_listing_open;
+            if (listing_open_after) {
+                modified_after = window->TextField()->IsModified();
+                shown_after = window->TextField()->GetValue().utf8_string();
+                window->TextField()->DiscardEdits();
+            }
+        };
+        recorder_.Clear();
+        if (c.road == Road::Add)
+            RunDriven<Czzmatrix>([&](Czzmatrix& d) { drive(d); });
+        else
+            RunDriven(drive);
+        // (Putting the atoms reads the element table, which is not here.)
+        ASSERT_GE(recorder_.entries.size(), 1u) << recorder_.All();
+        EXPECT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
+        EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
+        EXPECT_EQ(listing_there, std::vector<bool>{true});
+        const bool goes_on = c.answer != wxCANCEL;
+        const std::string listing = ReadWholeFile(path);
+        EXPECT_EQ(listing.size() >= 6 && listing.compare(listing.size() - 6, 6, "typed\n") == 0,
+                  c.answer == wxYES && c.road != Road::ShowAgain)
+            << listing;
+        if (c.road == Road::ShowAgain) {
+            // The builder stays; the listing is written anew, or kept with
+            // the typing.
+            EXPECT_TRUE(builder_open_after);
+            EXPECT_TRUE(listing_open_after);
+            EXPECT_EQ(modified_after, !goes_on);
+            EXPECT_EQ(shown_after.find("typed") != std::string::npos, !goes_on) << shown_after;
+            continue;
+        }
+        EXPECT_EQ(builder_open_after, !goes_on);
+        EXPECT_TRUE(listing_open_after) << "asked while the listing is there";
+        EXPECT_FALSE(zmatrix_listing_open) << "the listing goes with the builder";
+        if (!goes_on) {
+            EXPECT_TRUE(modified_after);
+            EXPECT_EQ(input_atom_count, 0) << "no atoms are put";
+        }
+        if (c.road == Road::Add && goes_on) {
+            EXPECT_EQ(input_atom_count, 3);
+        }
+        input_atom_count = 0;
+        recorder_.Clear();
+    }
+    input_atoms = saved_atoms;
+    EXPECT_FALSE(zmatrix_listing_open);
 }
 
 TEST_F(ZmatrixBuilder, ShowWithABadReferenceConvertsAndListsNothing)

@@ -166,7 +166,7 @@ TEST_F(ZmatrixFiles, RowLinesAreReadAsFarAsTheyGo)
                              "\r\n"
                              "OnlyLabel\n"
                              "Cl,1;2.25\t2 , 109.5 ;3 -60.0 17\r\n"
-                             "N 1 1.1 two 120\n"                // stops at the first unreadable field
+                             "N 1 1.1\n"                        // short: the rest stays 0
                              "   \t \n";
     SetRows(Water());
     ASSERT_TRUE(ReadZmatrixFile(dir_.Write("rows.zmt", file)));
@@ -175,6 +175,68 @@ TEST_F(ZmatrixFiles, RowLinesAreReadAsFarAsTheyGo)
     ExpectRow(1, Row("OnlyLa", 0));
     ExpectRow(2, Row("Cl", 17, 1, 2.25, 2, 109.5, 3, -60.0));
     ExpectRow(3, Row("N", 0, 1, 1.1));
+}
+
+// A field that is there and holds no number of its kind refuses the file
+// with one message naming the line and the field; the rows and the
+// orientation stay as they were.
+TEST_F(ZmatrixFiles, AFieldThatHoldsNoNumberRefusesTheFile)
+{
+    const std::string orientation = "\nORIENTATION DATA\n 0 0 0\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message;   // "@": the file
+    } cases[] = {
+        {"distance of text", " O 0 0 0 0 0 0 8\n H1 1 abc 0 0.00000 0 0.00000 1\n",
+         "File read error:  H1 1 abc 0 0.00000 - line 2 of @: field 3 \"abc\" is not a number"},
+        {"angle reference of text", "N 1 1.1 two 120\n",
+         "File read error: N 1 1.1 two 120 - line 1 of @: field 4 \"two\" is not a whole number"},
+        {"type of text", " O 0 0 0 0 0 0 oxygen\n",
+         "File read error:  O 0 0 0 0 0 0 oxyge - line 1 of @: field 8 \"oxygen\" is not a whole number"},
+        {"distance cut in its exponent", " O\n C 1 1.5e\n",
+         "File read error:  C 1 1.5e - line 2 of @: field 3 \"1.5e\" is not a number"},
+        {"distance beyond what a file keeps", " O\n C 1 1e13\n",
+         "File read error:  C 1 1e13 - line 2 of @: field 3 \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"orientation of text", " O\n" + orientation + " 1 0 zero\n",
+         "File read error:  1 0 zero - line 5 of @: field 3 \"zero\" is not a number"},
+    };
+    const std::vector<double> before = {1, 2, 3, 0, 1, 0, 1, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows(Water());
+        SetOrientation(before);
+        recorder.Clear();
+        const std::string path = dir_.Write("text.zmt", c.file);
+        EXPECT_FALSE(ReadZmatrixFile(path));
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        std::string expected = c.message;
+        expected.replace(expected.find('@'), 1, path);
+        EXPECT_EQ(recorder.entries[0].text, expected);
+        ASSERT_EQ(zmatrix_row_count, 3);
+        for (int i = 0; i < 3; ++i)
+            ExpectRow(i, Water()[static_cast<size_t>(i)]);
+        EXPECT_EQ(Orientation(), before);
+    }
+}
+
+// A number the reader would refuse is not written: the file stays as it was.
+TEST_F(ZmatrixFiles, ANumberNoFileKeepsIsNotWritten)
+{
+    const std::string path = dir_.Write("kept.zmt", "kept\n");
+    SetRows({Row("O", 8), Row("H1", 1, 1, 2e12)});
+    EXPECT_FALSE(WriteZmatrixFile(path));
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text,
+              "Failed to write Z-matrix file " + path + ": row 2 holds 2e+12, outside -1e12 to 1e12");
+    SetRows(Water());
+    zmatrix_orientation[1][0] = std::nan("");
+    recorder.Clear();
+    EXPECT_FALSE(WriteZmatrixFile(path));
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text,
+              "Failed to write Z-matrix file " + path + ": the orientation holds nan, which is not a finite number");
+    EXPECT_EQ(ReadWholeFile(path), "kept\n");
 }
 
 TEST_F(ZmatrixFiles, AnEmptyLabelIsWrittenSoThatItsNumbersKeepTheirPlaces)

@@ -1,0 +1,262 @@
+#include "base/file_fields.h"
+
+#include "base/validators.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsFieldBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The words of text, in order.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsFieldBlank(text[at])) ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !IsFieldBlank(text[at])) ++at;
+        if (at > start) words.push_back(text.substr(start, at - start));
+    }
+    return words;
+}
+
+// The conversion letters of format, one per conversion ("%lf" gives 'f').
+std::string ConversionLetters(const std::string& format)
+{
+    std::string letters;
+    for (std::size_t at = format.find('%'); at != std::string::npos; at = format.find('%', at)) {
+        ++at;
+        while (at < format.size() && (std::isdigit(static_cast<unsigned char>(format[at])) || format[at] == 'l' ||
+                                      format[at] == 'h'))
+            ++at;
+        if (at < format.size()) letters.push_back(format[at]);
+    }
+    return letters;
+}
+
+// The word as a message quotes it: a long one is cut.
+std::string Quoted(const std::string& word)
+{
+    constexpr std::size_t kShown = 24;
+    return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
+}
+
+std::string FieldName(int field) { return "field " + std::to_string(field) + " "; }
+
+// An optional sign and decimal digits, nothing else.
+bool IsIntegerText(const std::string& word)
+{
+    std::size_t i = word.size() > 1 && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (i >= word.size()) return false;
+    for (; i < word.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+    return true;
+}
+
+std::string IntegerProblem(const std::string& word, int field, long long low, long long high, long long& value)
+{
+    if (!IsIntegerText(word)) return FieldName(field) + Quoted(word) + " is not a whole number";
+    errno = 0;
+    const long long v = std::strtoll(word.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < low || v > high) return FieldName(field) + Quoted(word) + " is out of range";
+    value = v;
+    return std::string();
+}
+
+const char* const kRangeText = "-1e12 to 1e12";
+
+} // namespace
+
+std::string RealFieldProblem(const std::string& word, int field, double& value)
+{
+    // One number and nothing else: the word has no blanks, so the field
+    // reader's whole-text rule is the word's.
+    double v = 0.0;
+    if (!ReadDoubleField(word, v)) return FieldName(field) + Quoted(word) + " is not a number";
+    if (std::fabs(v) > kLargestFileNumber)
+        return FieldName(field) + Quoted(word) + " is out of range (" + kRangeText + ")";
+    value = v;
+    return std::string();
+}
+
+std::string IntegerFieldProblem(const std::string& word, int field, int& value)
+{
+    long long v = 0;
+    std::string problem = IntegerProblem(word, field, INT_MIN, INT_MAX, v);
+    if (problem.empty()) value = static_cast<int>(v);
+    return problem;
+}
+
+FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                           std::size_t count)
+{
+    FieldScan scan;
+    const std::vector<std::string> words = Words(text);
+    const std::string letters = ConversionLetters(format);
+    for (std::size_t k = 0; k < letters.size() && k < count && k < words.size(); ++k) {
+        const ScanTarget& target = targets[k];
+        const std::string& word = words[k];
+        const int field = static_cast<int>(k) + 1;
+        const char letter = letters[k];
+        if (!target.ptr) break;
+        switch (target.kind) {
+        case ScanTarget::Kind::String:
+        case ScanTarget::Kind::Chars:
+            if (letter != 's') return scan;
+            if (target.kind == ScanTarget::Kind::String)
+                *static_cast<std::string*>(target.ptr) = word;
+            else
+                std::snprintf(static_cast<char*>(target.ptr), target.capacity, "%s", word.c_str());
+            break;
+        case ScanTarget::Kind::Int:
+        case ScanTarget::Kind::Long: {
+            if (letter != 'd' && letter != 'i') return scan;
+            const bool is_long = target.kind == ScanTarget::Kind::Long;
+            long long value = 0;
+            scan.problem =
+                IntegerProblem(word, field, is_long ? LONG_MIN : INT_MIN, is_long ? LONG_MAX : INT_MAX, value);
+            if (!scan.problem.empty()) return scan;
+            if (is_long)
+                *static_cast<long*>(target.ptr) = static_cast<long>(value);
+            else
+                *static_cast<int*>(target.ptr) = static_cast<int>(value);
+            break;
+        }
+        case ScanTarget::Kind::Double: {
+            if (letter != 'f' && letter != 'e' && letter != 'g' && letter != 'E' && letter != 'G') return scan;
+            scan.problem = RealFieldProblem(word, field, *static_cast<double*>(target.ptr));
+            if (!scan.problem.empty()) return scan;
+            break;
+        }
+        }
+        ++scan.count;
+    }
+    return scan;
+}
+
+std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder)
+{
+    for (double v : values) {
+        if (std::isfinite(v) && std::fabs(v) <= kLargestFileNumber) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", v);
+        return holder + " holds " + text +
+               (std::isfinite(v) ? ", outside " + std::string(kRangeText) : std::string(", which is not a finite number"));
+    }
+    return std::string();
+}
+
+std::string ReadErrorText(const std::string& line, long number, const std::string& path, const std::string& reason)
+{
+    std::string start = line.substr(0, 20);
+    TrimBlanks(start, false, true);
+    return "File read error: " + (start.empty() ? std::string() : start + " - ") + "line " + std::to_string(number) +
+           " of " + path + (reason.empty() ? std::string() : ": " + reason);
+}
+
+long LineNumberAt(const std::string& path, long offset)
+{
+    long number = 1;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return number;
+    FileCloser closer{file};
+    for (long at = 0; at < offset; ++at) {
+        const int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c == '\n') ++number;
+    }
+    return number;
+}
+
+void RecordWriter::operator()(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::va_list values;
+    va_copy(values, args);
+    std::va_list printed;
+    va_copy(printed, args);
+    va_end(args);
+
+    // The reals among the values, found by walking the conversions.
+    std::string outside;   // the first real the readers refuse, as a problem of "the record"
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && std::strchr("-+ #0'", *p)) ++p;
+        if (*p == '*') {
+            va_arg(values, int);
+            ++p;
+        }
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                va_arg(values, int);
+                ++p;
+            }
+            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        }
+        int longs = 0;
+        while (*p && std::strchr("hlLqjzt", *p)) {
+            if (*p == 'l') ++longs;
+            ++p;
+        }
+        if (!*p) break;
+        switch (*p) {
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
+            const double v = va_arg(values, double);
+            if (outside.empty()) outside = FileNumberProblem({v}, "record");
+            break;
+        }
+        case 's': case 'p': case 'n': va_arg(values, void*); break;
+        default:
+            if (longs > 1)
+                va_arg(values, long long);
+            else if (longs == 1)
+                va_arg(values, long);
+            else
+                va_arg(values, int);
+            break;
+        }
+    }
+    va_end(values);
+
+    std::string text;
+    std::va_list sized;
+    va_copy(sized, printed);
+    const int length = std::vsnprintf(nullptr, 0, format, sized);
+    va_end(sized);
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&text[0], text.size(), format, printed);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(printed);
+    std::fputs(text.c_str(), file_);
+
+    line_ += text;
+    if (!outside.empty() && problem_.empty()) {
+        // Named by the keyword that starts its line.
+        std::size_t start = 0;
+        while (start < line_.size() && IsFieldBlank(line_[start])) ++start;
+        std::size_t end = start;
+        while (end < line_.size() && !IsFieldBlank(line_[end])) ++end;
+        problem_ = "the " + line_.substr(start, end - start) + " " + outside;
+    }
+    const std::size_t last_end = line_.rfind('\n');
+    if (last_end != std::string::npos) line_.erase(0, last_end + 1);
+}

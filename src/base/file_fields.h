@@ -1,0 +1,90 @@
+// The numbers of the program's own text files (the data file, force files,
+// Z-matrix files), read strictly and written so that they read back: a
+// field is a blank-separated word that holds its value whole, and no
+// number is larger in size than a file line keeps.
+#pragma once
+
+#include "base/utilities.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+// The largest size of a number these files hold. "%f" writes it in 20
+// characters, so that the widest record of the data file still fits the
+// line its reader takes; no quantity of a model comes near it.
+constexpr double kLargestFileNumber = 1e12;
+
+// What ScanFields read: the values converted (counted as ScanString counts
+// them, the keyword included) and, when a field that is there holds no
+// value of its conversion, what is wrong with it ("field 6 "abc" is not a
+// number", fields counted from 1 with the keyword); empty when every field
+// there was read.
+struct FieldScan {
+    int count = 0;
+    std::string problem;
+};
+
+FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                           std::size_t count);
+
+// Reads the words of text (separated by blanks, tabs and line ends) into
+// the addresses, one conversion of format ("%s", "%d", "%ld", "%f", "%lf",
+// "%g") per word, as ScanString does but strictly: an integer field holds an
+// optional sign and decimal digits within the range of its type; a real
+// field holds one finite number ("1.5", "-2e3") of at most
+// kLargestFileNumber in size; a "%s" field takes its word. The reading stops
+// at the first word that is missing (a short line: the rest of the
+// addresses keep their values) or that holds no value of its conversion
+// (the problem is told; that address keeps its value). Words after the last
+// conversion are not looked at.
+template <class... T>
+FieldScan ScanFields(const std::string& text, const std::string& format, T&&... addresses)
+{
+    ScanTarget targets[] = {ScanTarget(std::forward<T>(addresses))..., ScanTarget(static_cast<int*>(nullptr))};
+    return ScanFieldTargets(text, format, targets, sizeof...(T));
+}
+
+// The problem of one word read as the real of field number `field`, as
+// ScanFields tells it; empty when the word is such a number (then stored in
+// value).
+std::string RealFieldProblem(const std::string& word, int field, double& value);
+// The same for an integer field.
+std::string IntegerFieldProblem(const std::string& word, int field, int& value);
+
+// What the readers would refuse among values that holder holds (one not
+// finite, or larger in size than kLargestFileNumber): "row 3 holds 1e+300,
+// outside -1e12 to 1e12"; empty when nothing.
+std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
+
+// The number (1-based) of the line that starts at offset in the file at
+// path, for a message.
+long LineNumberAt(const std::string& path, long offset);
+
+// The message of a line a reader refuses: "File read error: ", the first 20
+// characters of the line (blanks at their end dropped), " - line N of
+// PATH" and, when given, ": " and the reason.
+std::string ReadErrorText(const std::string& line, long number, const std::string& path,
+                          const std::string& reason = std::string());
+
+// Writes the lines of one of these files with printf's formats and notes
+// the first real it writes that the readers would refuse (not finite, or
+// larger in size than kLargestFileNumber), so that the caller keeps no file
+// that would not open again. Every value is written all the same.
+class RecordWriter {
+public:
+    explicit RecordWriter(FILE* file) : file_(file) {}
+
+    void operator()(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    FILE* file() const { return file_; }
+    // "the ATOM record holds 1e+300, outside -1e12 to 1e12", or empty.
+    const std::string& problem() const { return problem_; }
+
+private:
+    FILE* file_;
+    std::string line_;   // what the current line holds so far
+    std::string problem_;
+};

@@ -1,0 +1,622 @@
+#include "base/text_document.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Offset = TextDocument::Offset;
+
+// A checkpoint every so many lines or bytes: a question about lines reads
+// at most this far from one.
+constexpr Offset kCheckpointLines = 64;
+constexpr Offset kCheckpointBytes = 64 * 1024;
+// The file is read in blocks of this size, a few of them kept.
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kCacheBlocks = 4;
+// The first reading of a file goes in steps of this size.
+constexpr std::size_t kScanStep = 1 << 20;
+
+static_assert(sizeof(wchar_t) == 4, "wide characters hold any code point");
+
+} // namespace
+
+std::size_t DecodeTextCharacter(const char* p, std::size_t n, char32_t* code)
+{
+    const auto lead = static_cast<unsigned char>(p[0]);
+    *code = lead;
+    std::size_t length = 0;
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return 1;
+    }
+    if (n < length)
+        return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if ((c & 0xC0) != 0x80)
+            return 1;
+        value = (value << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are no UTF-8.
+    if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return 1;
+    *code = value;
+    return length;
+}
+
+wxString TextFromBytes(const char* p, std::size_t n)
+{
+    std::wstring text;
+    text.reserve(n);
+    for (std::size_t i = 0; i < n;) {
+        char32_t code = 0;
+        i += DecodeTextCharacter(p + i, n - i, &code);
+        text.push_back(static_cast<wchar_t>(code));
+    }
+    return wxString(text);
+}
+
+std::string BytesOfTypedText(const wxString& text) { return text.utf8_string(); }
+
+namespace {
+
+// LFs among n bytes.
+Offset CountLineEnds(const char* p, std::size_t n) { return static_cast<Offset>(std::count(p, p + n, '\n')); }
+
+// Adds the LFs of n bytes that lie at base in their source to its
+// checkpoints (offsets, counts) and its count of LFs. longest (if given)
+// grows to the longest line ended here, measured from *line_start, which
+// moves past every LF.
+void IndexBytes(const char* data, Offset base, std::size_t n, std::vector<Offset>& offsets,
+                std::vector<Offset>& counts, Offset& line_ends, Offset* line_start, Offset* longest)
+{
+    const char* s = data;
+    const char* const e = data + n;
+    while (s < e) {
+        const Offset due = offsets.back() + kCheckpointBytes;
+        const char* limit = due < base + n ? data + (due - base) : e;
+        const void* found = limit > s ? std::memchr(s, '\n', static_cast<std::size_t>(limit - s)) : nullptr;
+        if (!found) {
+            if (limit < e) {
+                offsets.push_back(base + static_cast<Offset>(limit - data));
+                counts.push_back(line_ends);
+            }
+            s = limit;
+            continue;
+        }
+        const char* lf = static_cast<const char*>(found);
+        ++line_ends;
+        const Offset after = base + static_cast<Offset>(lf + 1 - data);
+        if (line_start) {
+            if (longest)
+                *longest = std::max(*longest, after - 1 - *line_start);
+            *line_start = after;
+        }
+        if (line_ends - counts.back() >= kCheckpointLines) {
+            offsets.push_back(after);
+            counts.push_back(line_ends);
+        }
+        s = lf + 1;
+    }
+}
+
+} // namespace
+
+TextDocument::TextDocument() { SetText(std::string()); }
+
+TextDocument::~TextDocument() { CloseFile(); }
+
+void TextDocument::CloseFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    file_size_ = 0;
+    file_index_ = SourceIndex();
+    cache_.clear();
+    cache_.shrink_to_fit();
+    read_failed_ = false;
+}
+
+bool TextDocument::Load(const std::string& path)
+{
+    CloseFile();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        SetText(std::string());
+        errno = error;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A pipe or a device: read once, to its end.
+        std::string bytes;
+        std::vector<char> step(kScanStep);
+        for (;;) {
+            const ssize_t got = ::read(fd, step.data(), step.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            bytes.append(step.data(), static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        SetText(bytes);
+        return true;
+    }
+    fd_ = fd;
+    if (!ScanFile()) {
+        const int error = errno;
+        SetText(std::string());
+        errno = error;
+        return false;
+    }
+    added_.clear();
+    added_.shrink_to_fit();
+    added_index_ = SourceIndex();
+    base_added_ = 0;
+    SetSinglePiece();
+    return true;
+}
+
+bool TextDocument::ScanFile()
+{
+    std::vector<char> step(kScanStep);
+    Offset at = 0;
+    Offset line_start = 0;
+    Offset longest = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd_, step.data(), step.size(), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        IndexBytes(step.data(), at, static_cast<std::size_t>(got), file_index_.offsets, file_index_.counts,
+                   file_index_.line_ends, &line_start, &longest);
+        at += static_cast<Offset>(got);
+    }
+    file_index_.offsets.shrink_to_fit();
+    file_index_.counts.shrink_to_fit();
+    file_size_ = at;
+    base_longest_ = std::max(longest, at - line_start);
+    return true;
+}
+
+void TextDocument::SetText(const std::string& bytes)
+{
+    CloseFile();
+    added_ = bytes;
+    base_added_ = bytes.size();
+    added_index_ = SourceIndex();
+    Offset line_start = 0;
+    Offset longest = 0;
+    IndexBytes(added_.data(), 0, added_.size(), added_index_.offsets, added_index_.counts, added_index_.line_ends,
+               &line_start, &longest);
+    base_longest_ = std::max(longest, static_cast<Offset>(added_.size()) - line_start);
+    SetSinglePiece();
+}
+
+void TextDocument::Revert()
+{
+    TruncateAdded(base_added_);
+    SetSinglePiece();
+}
+
+void TextDocument::SetSinglePiece()
+{
+    pieces_.clear();
+    if (fd_ >= 0 && file_size_ > 0)
+        pieces_.push_back({false, 0, file_size_, file_index_.line_ends});
+    else if (fd_ < 0 && base_added_ > 0)
+        pieces_.push_back({true, 0, base_added_, LineEndsBefore(true, base_added_)});
+    longest_line_ = base_longest_;
+    edited_ = false;
+    Reindex();
+}
+
+void TextDocument::Reindex()
+{
+    piece_start_.assign(pieces_.size() + 1, 0);
+    piece_lines_.assign(pieces_.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        piece_start_[i + 1] = piece_start_[i] + pieces_[i].length;
+        piece_lines_[i + 1] = piece_lines_[i] + pieces_[i].line_ends;
+    }
+}
+
+// ---- sources ----
+
+const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
+{
+    if (cache_.empty())
+        cache_.resize(kCacheBlocks);
+    ++clock_;
+    CacheBlock* oldest = &cache_[0];
+    for (CacheBlock& block : cache_) {
+        if (block.index == index) {
+            block.stamp = clock_;
+            return block;
+        }
+        if (block.stamp < oldest->stamp)
+            oldest = &block;
+    }
+    CacheBlock& block = *oldest;
+    block.data.resize(kBlockSize);
+    block.index = index;
+    block.stamp = clock_;
+    block.length = 0;
+    const Offset at = index * kBlockSize;
+    while (block.length < kBlockSize) {
+        const ssize_t got = ::pread(fd_, block.data.data() + block.length, kBlockSize - block.length,
+                                    static_cast<off_t>(at + block.length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            read_failed_ = true;
+            block.index = ~Offset(0); // read again next time
+        }
+        if (got <= 0)
+            break;
+        block.length += static_cast<std::size_t>(got);
+    }
+    return block;
+}
+
+template <class Visit>
+void TextDocument::VisitSource(bool added, Offset from, Offset to, Visit visit) const
+{
+    if (added) {
+        if (from < to)
+            visit(added_.data() + from, static_cast<std::size_t>(to - from), from);
+        return;
+    }
+    while (from < to) {
+        const CacheBlock& block = FileBlock(from / kBlockSize);
+        const std::size_t in_block = static_cast<std::size_t>(from % kBlockSize);
+        const std::size_t take = static_cast<std::size_t>(std::min<Offset>(to - from, kBlockSize - in_block));
+        if (block.length > in_block &&
+            !visit(block.data.data() + in_block, std::min(take, block.length - in_block), from))
+            return;
+        from += take;
+    }
+}
+
+Offset TextDocument::SourceSize(bool added) const { return added ? added_.size() : file_size_; }
+
+Offset TextDocument::LineEndsBefore(bool added, Offset at) const
+{
+    const SourceIndex& index = added ? added_index_ : file_index_;
+    at = std::min(at, SourceSize(added));
+    const std::size_t i = static_cast<std::size_t>(
+        std::upper_bound(index.offsets.begin(), index.offsets.end(), at) - index.offsets.begin() - 1);
+    Offset count = index.counts[i];
+    VisitSource(added, index.offsets[i], at, [&](const char* p, std::size_t n, Offset) {
+        count += CountLineEnds(p, n);
+        return true;
+    });
+    return count;
+}
+
+Offset TextDocument::AfterLineEnd(bool added, Offset k) const
+{
+    const SourceIndex& index = added ? added_index_ : file_index_;
+    // The last checkpoint with fewer than k LFs before it: the k-th LF lies
+    // after it, before the next.
+    const std::size_t i = static_cast<std::size_t>(
+        std::upper_bound(index.counts.begin(), index.counts.end(), k - 1) - index.counts.begin() - 1);
+    Offset needed = k - index.counts[i];
+    Offset after = SourceSize(added);
+    VisitSource(added, index.offsets[i], SourceSize(added), [&](const char* p, std::size_t n, Offset at) {
+        for (const char* q = p; q < p + n;) {
+            const void* lf = std::memchr(q, '\n', static_cast<std::size_t>(p + n - q));
+            if (!lf)
+                return true;
+            q = static_cast<const char*>(lf) + 1;
+            if (--needed == 0) {
+                after = at + static_cast<Offset>(q - p);
+                return false;
+            }
+        }
+        return true;
+    });
+    return after;
+}
+
+void TextDocument::AppendAdded(const std::string& bytes)
+{
+    const Offset base = added_.size();
+    added_ += bytes;
+    IndexBytes(added_.data() + base, base, bytes.size(), added_index_.offsets, added_index_.counts,
+               added_index_.line_ends, nullptr, nullptr);
+}
+
+void TextDocument::TruncateAdded(Offset size)
+{
+    if (size >= added_.size())
+        return;
+    while (added_index_.offsets.size() > 1 && added_index_.offsets.back() > size) {
+        added_index_.offsets.pop_back();
+        added_index_.counts.pop_back();
+    }
+    added_.resize(static_cast<std::size_t>(size));
+    added_index_.line_ends = LineEndsBefore(true, size);
+}
+
+// ---- pieces ----
+
+Offset TextDocument::LineEndsIn(const Piece& p, Offset from, Offset to) const
+{
+    if (from == 0 && to == p.length)
+        return p.line_ends;
+    return LineEndsBefore(p.added, p.start + to) - LineEndsBefore(p.added, p.start + from);
+}
+
+std::size_t TextDocument::PieceAt(Offset at) const
+{
+    if (at >= Size())
+        return pieces_.size();
+    return static_cast<std::size_t>(std::upper_bound(piece_start_.begin(), piece_start_.end(), at) -
+                                    piece_start_.begin() - 1);
+}
+
+std::size_t TextDocument::SplitAt(Offset at)
+{
+    const std::size_t i = PieceAt(at);
+    if (i == pieces_.size() || piece_start_[i] == at)
+        return i;
+    const Offset d = at - piece_start_[i];
+    Piece& p = pieces_[i];
+    const Offset left_lines = LineEndsIn(p, 0, d);
+    const Piece right{p.added, p.start + d, p.length - d, p.line_ends - left_lines};
+    p.length = d;
+    p.line_ends = left_lines;
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, right);
+    Reindex();
+    return i + 1;
+}
+
+// ---- questions ----
+
+Offset TextDocument::LineStart(std::size_t line) const
+{
+    const Offset wanted = std::min<Offset>(line, piece_lines_.back());
+    if (wanted == 0)
+        return 0;
+    // The piece that holds the wanted LF.
+    const std::size_t i = static_cast<std::size_t>(
+        std::lower_bound(piece_lines_.begin(), piece_lines_.end(), wanted) - piece_lines_.begin() - 1);
+    const Piece& p = pieces_[i];
+    const Offset k = wanted - piece_lines_[i];
+    return piece_start_[i] + AfterLineEnd(p.added, LineEndsBefore(p.added, p.start) + k) - p.start;
+}
+
+Offset TextDocument::LineEnd(std::size_t line) const
+{
+    if (line + 1 >= LineCount())
+        return Size();
+    const Offset start = LineStart(line);
+    Offset end = LineStart(line + 1) - 1;
+    if (end > start && ByteAt(end - 1) == '\r')
+        --end;
+    return end;
+}
+
+std::size_t TextDocument::LineOf(Offset at) const
+{
+    const std::size_t i = PieceAt(at);
+    if (i == pieces_.size())
+        return static_cast<std::size_t>(piece_lines_.back());
+    return static_cast<std::size_t>(piece_lines_[i] + LineEndsIn(pieces_[i], 0, at - piece_start_[i]));
+}
+
+std::string TextDocument::Bytes(Offset from, Offset to) const
+{
+    to = std::min(to, Size());
+    if (from >= to)
+        return std::string();
+    // NULs stand for bytes a file no longer has.
+    std::string out(static_cast<std::size_t>(to - from), '\0');
+    for (std::size_t i = PieceAt(from); i < pieces_.size() && piece_start_[i] < to; ++i) {
+        const Piece& p = pieces_[i];
+        const Offset a = std::max(from, piece_start_[i]);
+        const Offset b = std::min(to, piece_start_[i + 1]);
+        const Offset shift = piece_start_[i] - p.start; // source offset to text offset
+        VisitSource(p.added, a - shift, b - shift, [&](const char* bytes, std::size_t n, Offset at) {
+            std::memcpy(&out[static_cast<std::size_t>(at + shift - from)], bytes, n);
+            return true;
+        });
+    }
+    return out;
+}
+
+unsigned char TextDocument::ByteAt(Offset at) const
+{
+    const std::string b = Bytes(at, at + 1);
+    return b.empty() ? 0 : static_cast<unsigned char>(b[0]);
+}
+
+Offset TextDocument::NextCharacter(Offset at) const
+{
+    if (at >= Size())
+        return Size();
+    const std::string b = Bytes(at, at + 4);
+    if (b[0] == '\r' && b.size() > 1 && b[1] == '\n')
+        return at + 2;
+    char32_t code = 0;
+    return at + DecodeTextCharacter(b.data(), b.size(), &code);
+}
+
+Offset TextDocument::PreviousCharacter(Offset at) const
+{
+    at = std::min(at, Size());
+    if (at == 0)
+        return 0;
+    const Offset from = at >= 4 ? at - 4 : 0;
+    const std::string b = Bytes(from, at);
+    const std::size_t n = b.size();
+    if (b[n - 1] == '\n' && n >= 2 && b[n - 2] == '\r')
+        return at - 2;
+    // Every byte that is no continuation byte starts a character; from the
+    // last of them, the character either reaches at or is one byte.
+    for (std::size_t q = n; q-- > 0;) {
+        if ((static_cast<unsigned char>(b[q]) & 0xC0) == 0x80)
+            continue;
+        char32_t code = 0;
+        const std::size_t length = DecodeTextCharacter(b.data() + q, n - q, &code);
+        return q + length == n ? from + q : at - 1;
+    }
+    return at - 1;
+}
+
+namespace {
+
+// Counts the characters of the text in [0, to), in steps; stops early once
+// done(at, count) says so. The offset reached.
+template <class Done>
+Offset WalkCharacters(const TextDocument& doc, Offset to, Done done, std::uint64_t& count)
+{
+    constexpr Offset kStep = 64 * 1024;
+    Offset at = 0;
+    count = 0;
+    while (at < to) {
+        // A few bytes more, so that no sequence is cut at the step's end.
+        const std::string b = doc.Bytes(at, std::min(to, at + kStep) + 3);
+        const std::size_t limit = static_cast<std::size_t>(std::min<Offset>(to - at, kStep));
+        std::size_t i = 0;
+        while (i < limit) {
+            if (done(at + i, count))
+                return at + i;
+            char32_t code = 0;
+            i += DecodeTextCharacter(b.data() + i, std::min(b.size(), static_cast<std::size_t>(to - at)) - i, &code);
+            ++count;
+        }
+        at += i;
+    }
+    return std::min(at, to);
+}
+
+} // namespace
+
+TextDocument::Offset TextDocument::OffsetOfCharacter(std::uint64_t n) const
+{
+    std::uint64_t count = 0;
+    return WalkCharacters(*this, Size(), [n](Offset, std::uint64_t c) { return c >= n; }, count);
+}
+
+std::uint64_t TextDocument::CharacterAt(Offset at) const
+{
+    std::uint64_t count = 0;
+    WalkCharacters(*this, std::min(at, Size()), [](Offset, std::uint64_t) { return false; }, count);
+    return count;
+}
+
+// ---- edits ----
+
+void TextDocument::Insert(Offset at, const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    at = std::min(at, Size());
+    const std::size_t first_line = LineOf(at);
+    const Offset added_at = added_.size();
+    AppendAdded(bytes);
+    const Piece inserted{true, added_at, bytes.size(), CountLineEnds(bytes.data(), bytes.size())};
+    // Typing goes on where it stopped: the piece of the last keys grows.
+    const std::size_t before = at > 0 ? PieceAt(at - 1) : pieces_.size();
+    if (before < pieces_.size() && pieces_[before].added && piece_start_[before + 1] == at &&
+        pieces_[before].start + pieces_[before].length == added_at && added_at > base_added_) {
+        pieces_[before].length += inserted.length;
+        pieces_[before].line_ends += inserted.line_ends;
+    } else {
+        const std::size_t i = SplitAt(at);
+        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), inserted);
+    }
+    Reindex();
+    edited_ = true;
+    // The longest line: whole new lines inside the bytes, and the first and
+    // last lines they touch.
+    Offset run = 0;
+    for (char c : bytes) {
+        run = c == '\n' ? 0 : run + 1;
+        longest_line_ = std::max(longest_line_, run);
+    }
+    NoteLineLength(first_line);
+    NoteLineLength(first_line + static_cast<std::size_t>(inserted.line_ends));
+}
+
+void TextDocument::Erase(Offset from, Offset to)
+{
+    to = std::min(to, Size());
+    if (from >= to)
+        return;
+    const std::size_t first_line = LineOf(from);
+    const std::size_t a = SplitAt(from);
+    const std::size_t b = SplitAt(to);
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(a), pieces_.begin() + static_cast<std::ptrdiff_t>(b));
+    // Typed bytes that no piece holds any more leave the end of the added
+    // bytes, so that typing on there grows one piece again.
+    Offset used = base_added_;
+    for (const Piece& p : pieces_)
+        if (p.added)
+            used = std::max(used, p.start + p.length);
+    TruncateAdded(used);
+    Reindex();
+    edited_ = true;
+    NoteLineLength(first_line);
+}
+
+void TextDocument::NoteLineLength(std::size_t line)
+{
+    const Offset start = LineStart(line);
+    const Offset end = line + 1 < LineCount() ? LineStart(line + 1) - 1 : Size();
+    longest_line_ = std::max(longest_line_, end - start);
+}
+
+bool TextDocument::WriteTo(std::FILE* out) const
+{
+    read_failed_ = false;
+    bool ok = true;
+    for (const Piece& p : pieces_) {
+        Offset written = p.start;
+        VisitSource(p.added, p.start, p.start + p.length, [&](const char* bytes, std::size_t n, Offset at) {
+            // Bytes a file no longer has cannot be written back.
+            ok = at == written && std::fwrite(bytes, 1, n, out) == n;
+            written = at + n;
+            return ok;
+        });
+        ok = ok && written == p.start + p.length && !read_failed_;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::size_t TextDocument::HeldBytes() const
+{
+    std::size_t bytes = added_.capacity() + pieces_.capacity() * sizeof(Piece) +
+                        (piece_start_.capacity() + piece_lines_.capacity()) * sizeof(Offset);
+    for (const SourceIndex* index : {&file_index_, &added_index_})
+        bytes += (index->offsets.capacity() + index->counts.capacity()) * sizeof(Offset);
+    for (const CacheBlock& block : cache_)
+        bytes += block.data.capacity();
+    return bytes;
+}

@@ -1,0 +1,156 @@
+// The text of a text window: the bytes of a file, read from the file as
+// they are shown, with the edits made since it was loaded. A listing of
+// hundreds of megabytes costs memory for an index of its lines (one entry
+// per 64 lines or 64 KB) and for the edits, not for its text.
+//
+// The text is bytes. A well-formed UTF-8 sequence shows as its character
+// (file names are UTF-8); any other byte shows as the character of its own
+// number, one character each. Typed text goes in as UTF-8, and every byte
+// not edited is written back as it was read.
+//
+// A line ends at LF; a CR right before the LF belongs to the line end.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The length in bytes (1 to 4) of the character that starts at p, of the n
+// bytes there, and its code point in code.
+std::size_t DecodeTextCharacter(const char* p, std::size_t n, char32_t* code);
+
+// The characters of text bytes, as the text window shows and prints them.
+wxString TextFromBytes(const char* p, std::size_t n);
+inline wxString TextFromBytes(const std::string& bytes) { return TextFromBytes(bytes.data(), bytes.size()); }
+
+// The bytes of text typed or pasted: UTF-8.
+std::string BytesOfTypedText(const wxString& text);
+
+class TextDocument {
+public:
+    using Offset = std::uint64_t;
+
+    TextDocument();
+    ~TextDocument();
+    TextDocument(const TextDocument&) = delete;
+    TextDocument& operator=(const TextDocument&) = delete;
+
+    // The text becomes the bytes of the file at path, read as they are
+    // needed: the file stays open until another text is taken (a file
+    // replaced meanwhile under its name is still read as it was). False,
+    // with errno set, when the file cannot be read: the text is then empty.
+    bool Load(const std::string& path);
+    // The text becomes bytes, held in memory.
+    void SetText(const std::string& bytes);
+    // Drops the edits: the text is again the file's, or the bytes set.
+    void Revert();
+    // Whether an edit was made since the text was taken.
+    bool Edited() const { return edited_; }
+    // Whether the text is read from a file.
+    bool FromFile() const { return fd_ >= 0; }
+
+    Offset Size() const { return piece_start_.back(); }
+    // Lines: one more than the line ends.
+    std::size_t LineCount() const { return static_cast<std::size_t>(piece_lines_.back()) + 1; }
+    // The first byte of a line (lines past the last: the last line).
+    Offset LineStart(std::size_t line) const;
+    // The end of a line's text: its LF, or the CR before it.
+    Offset LineEnd(std::size_t line) const;
+    // The line that holds the byte at (the end of the text: the last line).
+    std::size_t LineOf(Offset at) const;
+    // The bytes from, to (clamped to the text).
+    std::string Bytes(Offset from, Offset to) const;
+    // Bytes of the longest line seen: that of the file, or longer after
+    // edits (deletions do not shorten it).
+    Offset LongestLine() const { return longest_line_; }
+
+    // The next and the previous character boundary: a character is a
+    // UTF-8 sequence, a CR LF pair, or any other single byte.
+    Offset NextCharacter(Offset at) const;
+    Offset PreviousCharacter(Offset at) const;
+
+    void Insert(Offset at, const std::string& bytes);
+    void Erase(Offset from, Offset to);
+
+    // Characters as the toolkit's text fields count them (a UTF-8 sequence
+    // or any other byte is one, CR and LF are one each): the offset of the
+    // character numbered n (the end past the last), and the number of the
+    // character at an offset. Both read the text from its start.
+    Offset OffsetOfCharacter(std::uint64_t n) const;
+    std::uint64_t CharacterAt(Offset at) const;
+
+    // Writes the whole text to out; false when a read or a write fails.
+    bool WriteTo(std::FILE* out) const;
+
+    // The memory the document holds beyond its own object, in bytes (its
+    // line index, edits and read cache).
+    std::size_t HeldBytes() const;
+
+private:
+    struct Piece {
+        bool added;       // from the added bytes, else from the file
+        Offset start;     // in its source
+        Offset length;
+        Offset line_ends; // LFs inside
+    };
+    // Where the LFs of a source are: checkpoints (offsets, and the LFs
+    // before each), at most kCheckpointLines lines and kCheckpointBytes
+    // bytes apart.
+    struct SourceIndex {
+        std::vector<Offset> offsets{0};
+        std::vector<Offset> counts{0};
+        Offset line_ends = 0;
+    };
+    struct CacheBlock {
+        Offset index = ~Offset(0);
+        std::vector<char> data;
+        std::size_t length = 0;
+        unsigned stamp = 0;
+    };
+
+    void CloseFile();
+    bool ScanFile();
+    void SetSinglePiece();
+    const CacheBlock& FileBlock(Offset index) const;
+    // Calls visit(bytes, n, offset) on the bytes of a source in [from, to),
+    // piece by piece, until it returns false. Bytes a file no longer has
+    // (cut short under the window) are not visited.
+    template <class Visit>
+    void VisitSource(bool added, Offset from, Offset to, Visit visit) const;
+    Offset SourceSize(bool added) const;
+    // LFs of a source before at.
+    Offset LineEndsBefore(bool added, Offset at) const;
+    // The first byte after the k-th LF (k >= 1) of a source.
+    Offset AfterLineEnd(bool added, Offset k) const;
+    void AppendAdded(const std::string& bytes);
+    void TruncateAdded(Offset size);
+
+    Offset LineEndsIn(const Piece& p, Offset from, Offset to) const;
+    // The piece holding at (the number of pieces at the end of the text).
+    std::size_t PieceAt(Offset at) const;
+    // Splits the pieces so that one starts at at; its index.
+    std::size_t SplitAt(Offset at);
+    void Reindex();
+    unsigned char ByteAt(Offset at) const;
+    void NoteLineLength(std::size_t line);
+
+    int fd_ = -1;
+    Offset file_size_ = 0;
+    SourceIndex file_index_;
+    mutable std::vector<CacheBlock> cache_;
+    mutable unsigned clock_ = 0;
+    mutable bool read_failed_ = false;
+
+    std::string added_;
+    SourceIndex added_index_;
+    std::size_t base_added_ = 0; // bytes of added_ that SetText put there
+    std::vector<Piece> pieces_;
+    std::vector<Offset> piece_start_{0}; // document offset of each piece, then the size
+    std::vector<Offset> piece_lines_{0}; // LFs before each piece, then their total
+    Offset base_longest_ = 0;
+    Offset longest_line_ = 0;
+    bool edited_ = false;
+};

@@ -1,0 +1,159 @@
+// The strict reading of the fields of the program's own files, and the
+// writer that notes the numbers those readers would refuse.
+#include "base/file_fields.h"
+
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct FieldCase {
+    const char* name;
+    std::string line;
+    int count;              // items read, the keyword included
+    std::string problem;    // empty: none
+};
+
+// "REC" then an integer, a real and a word.
+const FieldCase kFieldCases[] = {
+    {"whole line", "REC 12 -2.5e3 word", 4, ""},
+    {"signs", "REC +7 +.5", 3, ""},
+    {"short line", "REC 12", 2, ""},
+    {"keyword alone", "REC\n", 1, ""},
+    {"words after the last", "REC 1 2 three four five", 4, ""},
+    {"tabs and a carriage return", "REC\t3\t4.25\r\n", 3, ""},
+    {"text for an integer", "REC abc 1.0", 1, "field 2 \"abc\" is not a whole number"},
+    {"real for an integer", "REC 1.5 1.0", 1, "field 2 \"1.5\" is not a whole number"},
+    {"integer beyond int", "REC 2147483648 1.0", 1, "field 2 \"2147483648\" is out of range"},
+    {"text for a real", "REC 1 abc", 2, "field 3 \"abc\" is not a number"},
+    {"real cut in its exponent", "REC 1 1.2e", 2, "field 3 \"1.2e\" is not a number"},
+    {"sign alone", "REC 1 -", 2, "field 3 \"-\" is not a number"},
+    {"text glued to a real", "REC 1 0.3abc", 2, "field 3 \"0.3abc\" is not a number"},
+    {"text glued to an integer", "REC 1x 2", 1, "field 2 \"1x\" is not a whole number"},
+    {"not a number", "REC 1 nan", 2, "field 3 \"nan\" is not a number"},
+    {"infinity", "REC 1 -inf", 2, "field 3 \"-inf\" is not a number"},
+    {"huge real", "REC 1 1e300", 2, "field 3 \"1e300\" is out of range (-1e12 to 1e12)"},
+    {"largest real", "REC 1 -1e12 x", 4, ""},
+    {"just beyond the largest", "REC 1 1000000000000.5", 2,
+     "field 3 \"1000000000000.5\" is out of range (-1e12 to 1e12)"},
+    {"long word is cut in the message", "REC 1 " + std::string(40, 'x'), 2,
+     "field 3 \"" + std::string(24, 'x') + "...\" is not a number"},
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldsOfALine : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldsOfALine, AreReadWholeOrNamed)
+{
+    const FieldCase& c = GetParam();
+    std::string key = "unset", word = "unset";
+    int n = -1;
+    double x = -1.0;
+    const FieldScan scan = ScanFields(c.line, "%s %d %lf %s", &key, &n, &x, &word);
+    EXPECT_EQ(scan.count, c.count);
+    EXPECT_EQ(scan.problem, c.problem);
+    // The fields read are stored; the others keep their values.
+    EXPECT_EQ(key, c.count >= 1 ? "REC" : "unset");
+    if (c.count < 2) {
+        EXPECT_EQ(n, -1);
+    }
+    if (c.count < 3) {
+        EXPECT_EQ(x, -1.0);
+    }
+    if (c.count < 4) {
+        EXPECT_EQ(word, "unset");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FieldsOfALine, ::testing::ValuesIn(kFieldCases),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST(FieldsOfALine, ValuesAreThoseOfTheText)
+{
+    std::string key;
+    int n = 0;
+    long l = 0;
+    double x = 0.0, y = 0.0;
+    char word[4] = "";
+    const FieldScan scan = ScanFields("KEY -2147483648 9000000000 0.1 -7e-3 abcdef", "%s %d %ld %f %lf %s", &key,
+                                      &n, &l, &x, &y, word);
+    EXPECT_EQ(scan.count, 6);
+    EXPECT_EQ(scan.problem, "");
+    EXPECT_EQ(n, std::numeric_limits<int>::min());
+    EXPECT_EQ(l, 9000000000L);
+    EXPECT_EQ(x, 0.1);
+    EXPECT_EQ(y, -0.007);
+    EXPECT_STREQ(word, "abc");   // as much as the buffer holds
+}
+
+// What the writer notes is what the reader would refuse: the values the
+// reader takes are written without a word.
+TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
+{
+    const struct {
+        const char* name;
+        double value;
+        std::string problem;
+    } cases[] = {
+        {"largest", -1e12, ""},
+        {"small", 1e-300, ""},
+        {"huge", 1e300, "the CELL record holds 1e+300, outside -1e12 to 1e12"},
+        {"just beyond", 1000000000000.5, "the CELL record holds 1e+12, outside -1e12 to 1e12"},
+        {"not a number", std::nan(""), "the CELL record holds nan, which is not a finite number"},
+        {"infinite", -std::numeric_limits<double>::infinity(),
+         "the CELL record holds -inf, which is not a finite number"},
+    };
+    for (const auto& c : cases) {
+        char* data = nullptr;
+        std::size_t size = 0;
+        FILE* file = open_memstream(&data, &size);
+        ASSERT_NE(file, nullptr);
+        RecordWriter out(file);
+        out("TITLE %s\n", "with 1e300 in its text");
+        out("CELL %d %5.2f", 3, 1.5);
+        out(" %*.*f %g \n", 8, 2, 2.0, c.value);
+        EXPECT_EQ(out.problem(), c.problem) << c.name;
+        // The first stays the one told.
+        out("ATOM %f\n", std::nan(""));
+        EXPECT_EQ(out.problem(), c.problem.empty() ? "the ATOM record holds nan, which is not a finite number"
+                                                   : c.problem)
+            << c.name;
+        std::fclose(file);
+        const std::string text(data, size);
+        std::free(data);
+        // Everything is written all the same.
+        char expected[200];
+        std::snprintf(expected, sizeof expected, "TITLE with 1e300 in its text\nCELL 3  1.50     2.00 %g \nATOM %f\n",
+                      c.value, std::nan(""));
+        EXPECT_EQ(text, expected) << c.name;
+    }
+}
+
+TEST(FileNumbers, RefusedLinesAndTheirPlace)
+{
+    EXPECT_EQ(ReadErrorText("ATOM 2 H1 1 0.000000 abc -0.585882\n", 26, "/d/water.qnr", "field 6 \"abc\" is not a number"),
+              "File read error: ATOM 2 H1 1 0.000000 - line 26 of /d/water.qnr: field 6 \"abc\" is not a number");
+    EXPECT_EQ(ReadErrorText("", 1, "/d/e.qnr"), "File read error: line 1 of /d/e.qnr");
+
+    TempDir dir;
+    const std::string path = dir.Write("lines.txt", "one\ntwo\r\n\nfour\n");
+    EXPECT_EQ(LineNumberAt(path, 0), 1);
+    EXPECT_EQ(LineNumberAt(path, 4), 2);
+    EXPECT_EQ(LineNumberAt(path, 10), 4);
+}
+
+} // namespace
