@@ -12,6 +12,7 @@
 #include "calc/calculation_driver.h"
 #include "document/model_reset.h"
 #include "engine/internal_coordinates.h"
+#include "import/import_dispatch.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/siesta_settings.h"
@@ -340,7 +341,19 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     // results go only when the import succeeds; a failed or cancelled one
     // puts the model back with them.
     EmptyModelKeepingResults();
-    if (import())
+    // A model whose data file would not keep one of its numbers could never
+    // be saved: the reader's frame refuses it as a failed import, before the
+    // files written beside the import file replace anything.
+    const std::function<std::string()> previous_check = imported_model_check;
+    imported_model_check = [] {
+        const std::string refusal = DataFileRefusal();
+        return refusal.empty() ? refusal
+                               : "File not imported: " + import_file_name +
+                                     " gives a model that no data file keeps: " + refusal;
+    };
+    const bool imported = import();
+    imported_model_check = previous_check;
+    if (imported)
         return true;
     PutBackModel(backup);
     cartesian_force_mode = saved_cartesian_mode;
