@@ -12,6 +12,7 @@
 #include "calc/calculation_driver.h"
 #include "document/model_reset.h"
 #include "engine/internal_coordinates.h"
+#include "import/import_dispatch.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/siesta_settings.h"
@@ -73,14 +74,13 @@ std::string BackupFailure(const std::string& folder, int error)
 // A model is open while the main window holds one.
 bool ModelOpen() { return data_state > 0; }
 
-// What a read or an import that failed with no model open leaves: no model,
-// as at start-up. The tables are empty, the settings those of the started
-// program, the symmetry none chosen, the atom types the element defaults.
-void LeaveNoModel()
+// The model of a started program, its calculation results aside: the
+// tables are empty, the settings those of the started program, the
+// symmetry none chosen, the atom types the element defaults.
+void EmptyModelKeepingResults()
 {
-    // The start-up has told of a missing elements file already.
-    SilentReporter quiet;
-    ClearModelForLoad();
+    FreeObservedData();
+    FreeForceConstantSpecs();
     PresetModelForLoad();
     model_title.clear();
     ResetSymmetryState();
@@ -88,9 +88,19 @@ void LeaveNoModel()
     // program's settings (the symbol kind, the point-group choice ...).
     starting_model_settings.Put();
     atom_types.Free();
-    ReadElementsFile();
+    // The start-up has told of a missing elements file already.
+    RenewElementTypes();
     CountForceConstants();
     BuildForceConstantVector();
+}
+
+// What a read or an import that failed with no model open leaves: no model,
+// as at start-up.
+void LeaveNoModel()
+{
+    SilentReporter quiet;
+    FreeCalculationResults();
+    EmptyModelKeepingResults();
     results_valid = 0;
 }
 
@@ -326,10 +336,26 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     const std::string saved_cartesian_file = cartesian_force_file;
     const std::string saved_data_folder = data_folder;
     const std::string saved_data_folder_string = data_folder_string;
-    if (import())
+    // The imported model starts as a new one: nothing of the model it
+    // replaces (force field, settings, symmetry, observed data) stays. The
+    // results go only when the import succeeds; a failed or cancelled one
+    // puts the model back with them.
+    EmptyModelKeepingResults();
+    // A model whose data file would not keep one of its numbers could never
+    // be saved: the reader's frame refuses it as a failed import, before the
+    // files written beside the import file replace anything.
+    const std::function<std::string()> previous_check = imported_model_check;
+    imported_model_check = [] {
+        const std::string refusal = DataFileRefusal();
+        return refusal.empty() ? refusal
+                               : "File not imported: " + import_file_name +
+                                     " gives a model that no data file keeps: " + refusal;
+    };
+    const bool imported = import();
+    imported_model_check = previous_check;
+    if (imported)
         return true;
-    if (ImportChangedModel())
-        PutBackModel(backup);
+    PutBackModel(backup);
     cartesian_force_mode = saved_cartesian_mode;
     cartesian_force_file = saved_cartesian_file;
     data_folder = saved_data_folder;
@@ -365,6 +391,10 @@ void AdoptImportedModel(bool startup)
     SetPointGroupSymbols();
     DetermineCrystalSystem();
     SuggestSettingRotation();
+    // The species follow the group, and the symbols and operator texts are
+    // those the file keeps, as in a model read from its file.
+    SetupSpeciesList();
+    TrimSymmetryTexts();
     if (startup) {
         genat_count = 0;
         ClearPedCurves();

@@ -83,7 +83,12 @@ bool ReadModelFile(const std::string& path);
 // results still belong to the model; a model that could not be copied
 // first is kept by not importing at all. With no model open nothing is
 // copied, and a failed import leaves no model, as a failed read does. True
-// when the import succeeded.
+// when the import succeeded. An import whose model holds a value that no
+// data file keeps (DataFileRefusal) is refused as a failed one, with a
+// message naming the import file and the record. The imported model owes
+// nothing to the model it replaced: the import starts from the model a
+// started program holds (settings, force field, symmetry, no observed
+// data); the calculation results go with AdoptImportedModel.
 bool ImportKeepingModel(const std::function<bool()>& import);
 
 // Runs the steps of New that the user can still cancel (the model starts
@@ -97,7 +102,8 @@ bool NewKeepingModel(const std::function<bool()>& walk);
 // Makes the model an import has just built the current document: the data
 // file beside the import file (".qnr"), the results of the replaced model
 // and its observed data dropped, the group derived from custom operators,
-// the point group, crystal system and setting checks, modified. The
+// the point group, crystal system and setting checks, the species of the
+// group, modified. The
 // start-up road also starts the calculation settings and the energy-
 // distribution curves over.
 void AdoptImportedModel(bool startup);

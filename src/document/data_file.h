@@ -21,6 +21,11 @@ bool WriteDataFile(const std::string& path);
 // the model changed in what its file keeps. Empty when no room was found.
 std::string DataFileImage();
 
+// What WriteDataFile would refuse in the records of the model as it stands
+// ("the ATOM record holds 2e+12, outside -1e12 to 1e12"), nothing written;
+// empty when a save keeps every value.
+std::string DataFileRefusal();
+
 // Reads the data file at path into the model. The read starts from the
 // presets of every load (PresetModelForLoad); the caller has freed the
 // observed data and the force-constant records (FreeObservedData,

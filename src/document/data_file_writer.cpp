@@ -288,16 +288,36 @@ bool WriteDataFile(const std::string& path)
     return true;
 }
 
-std::string DataFileImage()
+namespace {
+
+// The records written to memory: their text, and what the reader would
+// refuse in them. False when no room was found.
+bool WriteRecordsToMemory(std::string& image, std::string& refusal)
 {
     char* buffer = nullptr;
     std::size_t size = 0;
     FILE* f = open_memstream(&buffer, &size);
     if (!f)
-        return std::string();
-    WriteRecords(f);
+        return false;
+    refusal = WriteRecords(f);
     std::fclose(f);
-    std::string image(buffer, size);
+    image.assign(buffer, size);
     std::free(buffer);
+    return true;
+}
+
+} // namespace
+
+std::string DataFileImage()
+{
+    std::string image, refusal;
+    WriteRecordsToMemory(image, refusal);
     return image;
+}
+
+std::string DataFileRefusal()
+{
+    std::string image, refusal;
+    WriteRecordsToMemory(image, refusal);
+    return refusal;
 }

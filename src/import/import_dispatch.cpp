@@ -81,6 +81,8 @@ int ImportFormatForExtension(const std::string& ext)
     return -1;
 }
 
+std::function<std::string()> imported_model_check;
+
 bool RunImportReader(int format_id, bool file_open)
 {
     ImportFileCloser closer;
@@ -109,7 +111,14 @@ bool RunImportReader(int format_id, bool file_open)
     CloseImportFile();
     // A reader that says it read but never finished left the model alone:
     // that is no import. Nor is a model whose cell no calculation can use.
-    const bool imported = read && ImportChangedModel() && CheckModelCell();
+    bool imported = read && ImportChangedModel() && CheckModelCell();
+    if (imported && imported_model_check) {
+        const std::string refusal = imported_model_check();
+        if (!refusal.empty()) {
+            ShowError(refusal);
+            imported = false;
+        }
+    }
     const bool kept = EndImportSession(imported);
     return imported && kept;
 }

@@ -16,6 +16,7 @@
 // its format's slot of import_readers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class wxWindow;
@@ -56,6 +57,13 @@ bool ImportStructureFile(int format_id);
 // The reader of format id with the file already open (file_open) or to be
 // asked for.
 bool RunImportReader(int format_id, bool file_open);
+
+// A last check of the model a reader built, run before the import counts
+// (and before the files it wrote beside the import file take their places):
+// why the model cannot be kept, as a message for the user, empty when it
+// can. None unless the caller sets one (ImportKeepingModel: the values a
+// data file keeps).
+extern std::function<std::string()> imported_model_check;
 
 // QUELTAN motion files (.mot, format id 17) are not read: false.
 bool ImportMotionFile(bool file_open, bool second_flag);

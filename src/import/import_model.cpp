@@ -42,15 +42,6 @@ std::vector<std::string> data_set_names(kImportDataSetCapacity);
 bool model_changed = false;
 std::vector<std::pair<std::string, std::string>> output_files;
 
-std::string WithoutBlanks(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (!IsBlankChar(c))
-            out.push_back(c);
-    return out;
-}
-
 // The text without its closing ";" characters, as the operator parser takes it.
 std::string OperatorBody(const std::string& text)
 {
@@ -184,7 +175,8 @@ void CopyHeaderToModel(const ImportHeader& h)
     if (letter.empty() && h.lattice_centring >= 1 && h.lattice_centring <= 7)
         letter = std::string(1, "PABCFIR"[h.lattice_centring - 1]);
     CopyStateText(lattice_letter, sizeof lattice_letter, letter);
-    model_title = h.title.substr(0, kImportTitleLength);
+    // As the data file will read it back.
+    model_title = OneLineTitle(h.title, kImportTitleLength);
     space_group_number = h.sg_number;
     acentric_group = h.acentric;
     rhombohedral_axes = h.rhombohedral_setting;
@@ -379,7 +371,7 @@ bool AddSymmetryLine(const std::string& text)
         ShowMessage("More than 192 symmetry lines", "Error");
         return false;
     }
-    const std::string compact = WithoutBlanks(text);
+    const std::string compact = KeptOperatorText(text);
     if (compact.size() > static_cast<std::size_t>(kImportSymopLength)) {
         ReportOperator("Symmetry operator too long - it is left out: ", compact);
         return false;
@@ -492,6 +484,11 @@ bool InvertCellMatrix(double matrix[3][3])
 
 bool FinishImport(int force_operators, ImportHeader header)
 {
+    // The symbols as the data file keeps them, and so as the builder and
+    // the lattice letter below take them.
+    header.hm_symbol = KeptSymbolText(header.hm_symbol);
+    header.hall_symbol = KeptSymbolText(header.hall_symbol);
+    header.lattice_letter = KeptSymbolText(header.lattice_letter);
     if (!CommitCollected())
         return false;
     // 1.
@@ -572,10 +569,16 @@ bool FinishImport(int force_operators, ImportHeader header)
         }
         CellAnglesToRadians();
         // 12, 13.
-        if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found)
+        if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found) {
             SymmetryFromOperators();
-        else
-            SymmetryFromSymbol(header.sg_number);
+        } else if (!SymmetryFromSymbol(header.sg_number)) {
+            // The builder refused the group (and said so): the model has
+            // none, only the point group C1 set above, and so no centre of
+            // inversion either, whatever the header assumed; its file reads
+            // back so.
+            acentric_group = 1;
+            inversion_off_origin = 0;
+        }
     }
     return true;
 }

@@ -48,7 +48,7 @@ struct ImportHeader {
     std::string pg_schoenflies;   // point-group symbols
     std::string pg_hm;
     std::string lattice_letter;
-    std::string title;            // at most kImportTitleLength characters are used
+    std::string title;            // one line of at most kImportTitleLength characters is used
     int sg_number = 0;            // 0: none given
     int crystal_system = 0;       // 1 triclinic ... 7 cubic; 0: from the cell
     int acentric = 1;             // 1: no centre of inversion
@@ -124,7 +124,8 @@ int RoomForAtoms(double count);
 // not a number is reported and left out (true).
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text = std::string());
 
-// Appends one operator text ("-X,1/2+Y,-Z;"; blanks are removed). Refused
+// Appends one operator text ("-X,1/2+Y,-Z;"; blanks and control
+// characters are removed). Refused
 // with a message naming it when it is longer than 31 characters or is not
 // an operator; the 193rd is refused with "More than 192 symmetry lines"
 // (caption "Error"). True when stored.
@@ -161,7 +162,8 @@ bool InvertCellMatrix(double matrix[3][3]);
 // checkpoint and SIESTA readers). False when the model could not take the
 // atoms (after "New allocation for input atoms failed"). A group the
 // space-group builder refuses is told ("Space-group assignment failed") and
-// leaves no symbol or symbol kind of its own behind.
+// leaves no symbol or symbol kind of its own behind; the import goes on
+// without a group: point group C1, no centre of inversion.
 bool FinishImport(int force_operators, ImportHeader header);
 
 // ---- the import in progress (used by the dispatcher) ------------------------------

@@ -2,11 +2,13 @@
 
 #include "base/utilities.h"
 
+#include <algorithm>
+
 std::string model_title;
 int saved_symmetry_word = 0;
 int charged_type_count = 0;
 
-std::string OneLineTitle(const std::string& text)
+std::string OneLineTitle(const std::string& text, std::size_t limit)
 {
     // Each line end (LF, CR, CR LF or LF CR) becomes one blank.
     std::string line;
@@ -20,9 +22,9 @@ std::string OneLineTitle(const std::string& text)
         if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
             ++i;
     }
+    RemoveControlCharacters(line);
     TrimBlanks(line, true, true);
-    if (line.size() > kModelTitleLength)
-        line.resize(kModelTitleLength);
+    line.resize(std::min({line.size(), limit, kModelTitleLength}));
     TrimBlanks(line, false, true);
     return line;
 }

@@ -1,5 +1,7 @@
 #include "symmetry/state.h"
 
+#include "base/utilities.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +86,28 @@ void SetP1SymmetryTexts() {
   std::snprintf(symop_text[0].text, sizeof symop_text[0].text, "%s", "X,Y,Z;");
   symop_text_count = 1;
   symops_parsed = 0;
+}
+
+std::string KeptOperatorText(const std::string& text) {
+  std::string kept = text;
+  RemoveControlCharacters(kept);
+  TrimBlanks(kept, false, false, true);
+  return kept;
+}
+
+std::string KeptSymbolText(const std::string& text) {
+  std::string kept = text;
+  RemoveControlCharacters(kept);
+  TrimBlanks(kept, true, true);
+  return kept;
+}
+
+void TrimSymmetryTexts() {
+  for (char* symbol : {space_group_hm, space_group_hall})
+    CopyStateText(symbol, kSpaceGroupSymbolWidth, KeptSymbolText(StateText(symbol, kSpaceGroupSymbolWidth)));
+  for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i)
+    CopyStateText(symop_text[i].text, kSymopTextWidth,
+                  KeptOperatorText(StateText(symop_text[i].text, kSymopTextWidth)));
 }
 
 void ApplySymmetryOperator(int n, const double in[3], double out[3]) {

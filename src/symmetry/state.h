@@ -92,5 +92,20 @@ void ResetSymmetryState();
 // and centring stay.
 void SetP1SymmetryTexts();
 
+// An operator text as the data file keeps it: without blanks and control
+// characters (its reader drops both), meaning what it meant.
+std::string KeptOperatorText(const std::string& text);
+// A symbol (H-M, Hall, lattice letter) as the data file keeps it: without
+// control characters and without blanks at its ends.
+std::string KeptSymbolText(const std::string& text);
+// The symmetry texts as the data file keeps them, so that the model reads
+// back from its file unchanged: the H-M and Hall symbols without control
+// characters and blanks at their ends (the builder's Hall symbol of a
+// group without a centre of inversion starts with a blank where a centric
+// one has its "-"), each operator text as
+// KeptOperatorText (the builder ends them with "; ", the parser turns the
+// ";" into a blank).
+void TrimSymmetryTexts();
+
 // Applies operator index n (0-based) to fractional coordinates in[3].
 void ApplySymmetryOperator(int n, const double in[3], double out[3]);

@@ -373,3 +373,80 @@ TEST_F(ImportCommand, AFailedImportWithNoModelOpenLeavesNone)
     EXPECT_EQ(atom_type_count, 102);
     EXPECT_EQ(data_state, 0);
 }
+
+// A file that gives a number no data file keeps (the model could never be
+// saved) is refused with the file and the record, and the open model stays
+// as it was; the same file with the number in range imports.
+TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
+{
+    const std::string cif_cell = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n";
+    const std::string cif_atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                  "_atom_site_fract_z\n";
+    const struct {
+        const char* name;
+        int format;
+        std::string refused;    // the file, with the number no data file keeps
+        std::string imported;   // the same file with the number in range
+        const char* record;     // the writer's refusal
+    } cases[] = {
+        {"FreeForm coordinate", 0, "0 2000000000000 1 c\n", "0 20000 1 c\n",
+         "the ATOM record holds 2e+12, outside -1e12 to 1e12"},
+        {"CIF coordinate", 3, cif_cell + cif_atoms + "C1 0.1 -4e13 0.3\n", cif_cell + cif_atoms + "C1 0.1 -4 0.3\n",
+         "the ATOM record holds -4e+13, outside -1e12 to 1e12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSample("water.qnr");
+        const std::string before = Saved("before.qnr");
+        const Surroundings surroundings;
+        const std::string file = dir.Write("huge.in", c.refused);
+        script.Options(true).File(file).DataSet(1);
+        const int format = c.format;
+        EXPECT_FALSE(ImportKeepingModel([format] { return ImportStructureFile(format); }));
+        std::vector<std::string> errors;
+        for (const std::string& line : recorder.Shown())
+            if (line.rfind("[Error]", 0) == 0)
+                errors.push_back(line);
+        EXPECT_EQ(errors, std::vector<std::string>{"[Error] File not imported: " + file +
+                                                   " gives a model that no data file keeps: " + c.record})
+            << recorder.All();
+        EXPECT_EQ(Saved("after.qnr"), before);
+        surroundings.ExpectSame(c.name);
+        recorder.Clear();
+
+        script.Options(true).File(dir.Write("in_range.in", c.imported)).DataSet(1);
+        EXPECT_TRUE(ImportKeepingModel([format] { return ImportStructureFile(format); })) << recorder.All();
+        recorder.Clear();
+    }
+}
+
+// The refusal comes before the import counts: the force file a SIESTA
+// import writes beside its files does not replace the one there.
+TEST_F(ImportCommand, ARefusedModelLeavesTheForceFileBesideItAlone)
+{
+    const SiestaAsker saved = siesta_asker;
+    std::vector<std::string> files = {
+        dir.Write("si.XV", "10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 3e13 0 0\n"),
+        dir.Write("si.FC", "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n"),
+    };
+    dir.Write("si.car", "old\n");
+    siesta_asker.options = [] {
+        siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+        siesta_read_force_matrix = 1;
+        return true;
+    };
+    siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
+        path = files.front();
+        files.erase(files.begin());
+        return true;
+    };
+    OpenSample("rock_salt.qnr");
+    const std::string before = Saved("before.qnr");
+    const Surroundings surroundings;
+    EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(kSiestaFormatId); }));
+    EXPECT_TRUE(recorder.Saw("gives a model that no data file keeps: the ATOM record holds")) << recorder.All();
+    EXPECT_EQ(Saved("after.qnr"), before);
+    surroundings.ExpectSame("refused model");
+    EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n");
+    siesta_asker = saved;
+}

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(3, data, size);
+    FuzzImportInput("cif", data, size);
     return 0;
 }

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(4, data, size);
+    FuzzImportInput("dbws", data, size);
     return 0;
 }

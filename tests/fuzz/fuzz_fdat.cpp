@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(1, data, size);
+    FuzzImportInput("fdat", data, size);
     return 0;
 }

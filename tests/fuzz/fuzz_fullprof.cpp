@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(14, data, size);
+    FuzzImportInput("fullprof", data, size);
     return 0;
 }

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(24, data, size, false);
+    FuzzImportInput("gaussian_log", data, size);
     return 0;
 }

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(15, data, size);
+    FuzzImportInput("pdb", data, size);
     return 0;
 }

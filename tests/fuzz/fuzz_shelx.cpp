@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(2, data, size, true);
+    FuzzImportInput("shelx", data, size);
     return 0;
 }

@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzImportInput(26, data, size, true);
+    FuzzImportInput("siesta", data, size);
     return 0;
 }

@@ -1,31 +1,35 @@
 #include "import_fuzz.h"
 
 #include "fuzz_folder.h"
+#include "fuzz_program.h"
+#include "saved_model_check.h"
 
+#include "app/document_commands.h"
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "document/model_reset.h"
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "import/siesta_settings.h"
-#include "model/elements.h"
-#include "platform/program_path.h"
 #include "support/import_script.h"
-#include "symmetry/state.h"
-
-#include <wx/init.h>
+#include "support/made_up_reader.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Answers questions from the input; shows nothing.
+// Answers questions from the input and keeps every message and question
+// ("[caption] text"); shows nothing.
 class AnsweringReporter : public Reporter {
 public:
     explicit AnsweringReporter(std::string answers) : answers_(std::move(answers)) {}
-    int Report(const std::string&, const std::string&, long style) override
+    int Report(const std::string& text, const std::string& caption, long style) override
     {
+        messages.push_back("[" + caption + "] " + text);
         const bool negative = next_ < answers_.size() && (static_cast<unsigned char>(answers_[next_]) & 1) != 0;
         ++next_;
         if (style & wxYES_NO)
@@ -34,27 +38,11 @@ public:
             return negative ? wxCANCEL : wxOK;
         return wxOK;
     }
+    std::vector<std::string> messages;
 
 private:
     std::string answers_;
     std::size_t next_ = 0;
-};
-
-struct Setup {
-    Setup()
-    {
-        program_folder = ExecutableFolder();
-        symop_capacity = kMaxSymops;
-        InitImportTablesAndConstants();
-        Reporter* previous = SetReporter(&quiet);
-        LoadElementTable();
-        ReadElementsFile();
-        SetReporter(previous);
-    }
-    wxInitializer wx;
-    AnsweringReporter quiet{""};
-    FuzzFolder folder{"queltan-fuzz"};
-    std::string path = folder.path() + "/import.in";
 };
 
 // A digit chooses the data set of its value ('0' cancels); any other
@@ -75,17 +63,49 @@ void WriteFile(const std::string& path, const std::string& bytes)
     }
 }
 
+// The program just started, with the import's tables as the start-up fills
+// them (before the defaults, which replace some of its constants).
+struct Setup {
+    Setup() { InitImportTablesAndConstants(); }
+    FuzzProgram program;
+    FuzzFolder folder{"queltan-fuzz-import"};
+};
+
 } // namespace
 
-void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, bool serve_parts)
+const std::vector<ImportFuzzTarget>& ImportFuzzTargets()
 {
-    static Setup setup;
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    static const std::vector<ImportFuzzTarget> targets = {
+        {"am_mineral", 13, false, false}, {"cif", 3, false, false},        {"dbws", 4, false, false},
+        {"fdat", 1, false, false},        {"freeform", 0, false, false},   {"fullprof", 14, false, false},
+        {"gaussian_fchk", 23, false, false}, {"gaussian_log", 24, false, false}, {"gsas", 12, false, false},
+        {"icsd", 6, false, false},        {"iza", 22, false, false},       {"lhpm", 5, false, false},
+        // The model builder fed through the made-up reader, imported as a
+        // CIF file (the format whose import may convert mmCIF coordinates).
+        {"model_builder", 3, false, true}, {"ortep", 9, false, false},     {"pdb", 15, false, false},
+        {"plexo", 16, false, false},      {"rietan", 11, false, false},    {"shelx", 2, true, false},
+        {"siesta", 26, true, false},      {"wien2k", 21, false, false},    {"xafs", 20, false, false},
+        {"xtlview", 10, false, false},
+    };
+    return targets;
+}
+
+const ImportFuzzTarget& ImportFuzzTargetNamed(const std::string& name)
+{
+    for (const ImportFuzzTarget& target : ImportFuzzTargets())
+        if (name == target.name)
+            return target;
+    std::fprintf(stderr, "no import fuzz target named %s\n", name.c_str());
+    std::abort();
+}
+
+ImportedInput ImportFuzzInput(const ImportFuzzTarget& target, const std::string& input, const std::string& folder)
+{
     const std::size_t end = input.find('\n');
     const std::string answers = input.substr(0, end);
     std::string file = end == std::string::npos ? std::string() : input.substr(end + 1);
     std::vector<std::string> parts;
-    if (serve_parts) {
+    if (target.serve_parts) {
         const std::string cut = "\n%%%%\n";
         for (std::size_t at = file.find(cut); at != std::string::npos; at = file.find(cut)) {
             parts.push_back(file.substr(0, at + 1));
@@ -94,20 +114,24 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
         parts.push_back(file);
         file = parts.front();
         for (std::size_t n = 1; n < parts.size(); ++n)
-            WriteFile(setup.folder.path() + "/part" + std::to_string(n) + ".ins", parts[n]);
+            WriteFile(folder + "/part" + std::to_string(n) + ".ins", parts[n]);
     }
-    WriteFile(setup.path, file);
+    const std::string path = folder + "/import.in";
+    WriteFile(path, file);
+    std::optional<MadeUpReaderSlot> made_up;
+    if (target.made_up)
+        made_up.emplace(target.format);
     auto bit = [&](std::size_t i) { return i < answers.size() && (static_cast<unsigned char>(answers[i]) & 1) != 0; };
     ImportScript script;
-    script.Options(!bit(0)).File(bit(1) ? std::string() : setup.path);
+    script.Options(!bit(0)).File(bit(1) ? std::string() : path);
     script.DataSet(answers.size() > 2 ? DataSetAnswer(answers[2]) : 1);
     // The SIESTA import asks itself: the third answer's bits 0-2 open the
     // axes a, b, c, bit 3 reads the force file (the second part).
     const SiestaAsker saved_siesta = siesta_asker;
     const unsigned siesta_bits = answers.size() > 2 ? static_cast<unsigned char>(answers[2]) : 0;
-    std::vector<std::string> siesta_files = {bit(1) ? std::string() : setup.path};
+    std::vector<std::string> siesta_files = {bit(1) ? std::string() : path};
     if (parts.size() > 1)
-        siesta_files.push_back(setup.folder.path() + "/part1.ins");
+        siesta_files.push_back(folder + "/part1.ins");
     siesta_asker.options = [&] {
         for (int u = 0; u < 3; ++u)
             siesta_no_translation[u] = (siesta_bits >> u) & 1;
@@ -121,11 +145,28 @@ void FuzzImportInput(int format, const std::uint8_t* data, std::size_t size, boo
     };
     AnsweringReporter reporter(answers.size() > 3 ? answers.substr(3) : std::string());
     Reporter* previous = SetReporter(&reporter);
-    ImportStructureFile(format);
+    ImportedInput result;
+    const int format = target.format;
+    result.imported = ImportKeepingModel([format] { return ImportStructureFile(format); });
+    if (result.imported)
+        AdoptImportedModel(false);
     SetReporter(previous);
     siesta_asker = saved_siesta;
-    // The force-matrix file the GAUSSIAN and SIESTA readers write beside it.
-    std::remove((setup.folder.path() + "/import.car").c_str());
-    for (std::size_t n = 1; n < parts.size(); ++n)
-        std::remove((setup.folder.path() + "/part" + std::to_string(n) + ".ins").c_str());
+    result.messages = std::move(reporter.messages);
+    return result;
+}
+
+void FuzzImportInput(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    static Setup setup;
+    const ImportFuzzTarget& target = ImportFuzzTargetNamed(name);
+    setup.program.Start();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    // The import's questions were answered by the input, some perhaps
+    // declined: the reopened file's are declined, so that the reopened model
+    // is the one the user chose.
+    if (ImportFuzzInput(target, input, setup.folder.path()).imported)
+        CheckSavedModelReopens("imported", setup.folder.path(), true);
+    ClearModelForLoad();
+    setup.folder.Empty();
 }

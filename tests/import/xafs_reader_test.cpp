@@ -110,7 +110,7 @@ const ReaderCase kCases[] = {
      std::string("# a comment\ntitle LaCoO3 ! rhombohedral\ntitle second\nspace P m -3 m\na = 4\n") + kCopper,
      {},
      {},
-     [] { EXPECT_EQ(model_title, " LaCoO3 "); }},
+     [] { EXPECT_EQ(model_title, "LaCoO3"); }},
     {"the atom list ends at a line of dashes",
      "space P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n# O 0.1 0.1 0.1 O9\n La 0.5 0.5 0.5 La1 extra\n-----\n"
      " O 0.5 0 0 O1\ntitle late\n",

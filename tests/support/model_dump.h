@@ -34,8 +34,11 @@ inline std::map<std::string, std::string> DumpModel()
 {
     std::map<std::string, std::string> m;
     char buffer[128];
+    // Every digit: a value is compared as the file keeps it, which a
+    // rounded listing could show otherwise (0.23786749999 lists as
+    // 0.2378675, which the file would keep as 0.237868, not 0.237867).
     auto num = [&](const std::string& name, double v) {
-        std::snprintf(buffer, sizeof buffer, "%.9g", v);
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
         m[name] = buffer;
     };
     auto text = [&](const std::string& name, const std::string& v) { m[name] = "\"" + v + "\""; };
