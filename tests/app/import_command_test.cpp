@@ -131,6 +131,38 @@ protected:
         return ReadWholeFile(path);
     }
 
+    // A SIESTA import of the structure xv with the force constants fc over
+    // rock salt, where a .car file stands beside them, that must fail:
+    // the model, its surroundings and the .car file stay as they were.
+    // Returns what the import told the user.
+    std::string FailedSiestaImport(const std::string& xv, const std::string& fc, const char* what)
+    {
+        const SiestaAsker saved = siesta_asker;
+        std::vector<std::string> files = {dir.Write("si.XV", xv), dir.Write("si.FC", fc)};
+        dir.Write("si.car", "old\n");
+        siesta_asker.options = [] {
+            siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+            siesta_read_force_matrix = 1;
+            return true;
+        };
+        siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&,
+                                       std::string& path) {
+            path = files.front();
+            files.erase(files.begin());
+            return true;
+        };
+        OpenSample("rock_salt.qnr");
+        const std::string before = Saved("before.qnr");
+        const Surroundings surroundings;
+        EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(kSiestaFormatId); })) << what;
+        const std::string told = recorder.All();
+        EXPECT_EQ(Saved("after.qnr"), before) << what;
+        surroundings.ExpectSame(what);
+        EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n") << what;
+        siesta_asker = saved;
+        return told;
+    }
+
     ReportRecorder recorder;
     ImportScript script;
     TempDir dir;
@@ -316,31 +348,9 @@ TEST_F(ImportCommand, TheStartUpRoadAlsoStartsTheRunSettingsOver)
 // structure too, and the .car file beside it stays as it was.
 TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
 {
-    const SiestaAsker saved = siesta_asker;
-    std::vector<std::string> files = {
-        dir.Write("si.XV", "10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 0 0 0\n"),
-        dir.Write("si.FC", "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n"),
-    };
-    dir.Write("si.car", "old\n");
-    siesta_asker.options = [] {
-        siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
-        siesta_read_force_matrix = 1;
-        return true;
-    };
-    siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
-        path = files.front();
-        files.erase(files.begin());
-        return true;
-    };
-    OpenSample("rock_salt.qnr");
-    const std::string before = Saved("before.qnr");
-    const Surroundings surroundings;
-    EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(kSiestaFormatId); }));
-    EXPECT_EQ(recorder.All(), "[Error] Error reading line 5\n");
-    EXPECT_EQ(Saved("after.qnr"), before);
-    surroundings.ExpectSame("failed force step");
-    EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n");
-    siesta_asker = saved;
+    EXPECT_EQ(FailedSiestaImport("10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 0 0 0\n",
+                                 "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n", "failed force step"),
+              "[Error] Error reading line 5\n");
 }
 
 // With no model open (the start window) an import needs no copy: it runs
@@ -424,29 +434,8 @@ TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
 // import writes beside its files does not replace the one there.
 TEST_F(ImportCommand, ARefusedModelLeavesTheForceFileBesideItAlone)
 {
-    const SiestaAsker saved = siesta_asker;
-    std::vector<std::string> files = {
-        dir.Write("si.XV", "10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 3e13 0 0\n"),
-        dir.Write("si.FC", "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n"),
-    };
-    dir.Write("si.car", "old\n");
-    siesta_asker.options = [] {
-        siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
-        siesta_read_force_matrix = 1;
-        return true;
-    };
-    siesta_asker.choose_file = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
-        path = files.front();
-        files.erase(files.begin());
-        return true;
-    };
-    OpenSample("rock_salt.qnr");
-    const std::string before = Saved("before.qnr");
-    const Surroundings surroundings;
-    EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(kSiestaFormatId); }));
-    EXPECT_TRUE(recorder.Saw("gives a model that no data file keeps: the ATOM record holds")) << recorder.All();
-    EXPECT_EQ(Saved("after.qnr"), before);
-    surroundings.ExpectSame("refused model");
-    EXPECT_EQ(ReadWholeFile(dir.File("si.car")), "old\n");
-    siesta_asker = saved;
+    const std::string told =
+        FailedSiestaImport("10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 3e13 0 0\n",
+                           "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n", "refused model");
+    EXPECT_NE(told.find("gives a model that no data file keeps: the ATOM record holds"), std::string::npos) << told;
 }
