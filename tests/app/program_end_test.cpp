@@ -250,9 +250,15 @@ void WriteLargeCell(const std::string& path, int cells = 3)
 
 // A signal in the middle of a calculation that takes seconds: the run
 // stops as the user's abort stops it and returns, and the program ends
-// in order.
+// in order. The solve is made slow by a stand-in preloaded, so that the
+// run is still going when the signal comes, however fast the machine.
 TEST_F(ProgramEnd, ASignalDuringACalculationStopsItAndEndsInOrder)
 {
+    environment_["LD_PRELOAD"] = ProgramDir() + "/libslow_eigen_solver.so";
+    environment_["QUELTAN_SLOW_SOLVE_SIGNAL"] = "0";
+    environment_["QUELTAN_SLOW_SOLVE_SECONDS"] = "15";
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment_["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
     std::filesystem::create_directories(home_.File("models"));
     const std::string model = home_.File("models/rock_salt_cell.qnr");
     WriteLargeCell(model);

@@ -1,7 +1,8 @@
 // A stand-in of the symmetric eigen solver, preloaded into the program by
 // a test: the first solve off the program's main thread (one large enough
-// to run beside the progress window) asks the program to end by SIGTERM,
-// then takes QUELTAN_SLOW_SOLVE_SECONDS seconds (10 without it) before it
+// to run beside the progress window) asks the program to end by SIGTERM
+// (unless QUELTAN_SLOW_SOLVE_SIGNAL is 0: the test signals itself), then
+// takes QUELTAN_SLOW_SOLVE_SECONDS seconds (10 without it) before it
 // solves, as a large structure's solve takes that long: the halted run
 // reaches its next halt poll only then.
 #include <atomic>
@@ -26,7 +27,9 @@ extern "C" int LAPACKE_dsyevd_work(int layout, char jobz, char uplo, int n, doub
     const bool main_thread = syscall(SYS_gettid) == getpid();
     const bool size_query = lwork == -1;
     if (!main_thread && !size_query && !stalled.exchange(true)) {
-        kill(getpid(), SIGTERM);
+        const char* signal = std::getenv("QUELTAN_SLOW_SOLVE_SIGNAL");
+        if (!signal || std::atoi(signal) != 0)
+            kill(getpid(), SIGTERM);
         const char* seconds = std::getenv("QUELTAN_SLOW_SOLVE_SECONDS");
         std::this_thread::sleep_for(std::chrono::seconds(seconds ? std::atoi(seconds) : 10));
     }
