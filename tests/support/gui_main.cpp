@@ -1,6 +1,7 @@
 // Entry point of the GUI tests: a plain application object, asserts and the
 // toolkit's warnings turned into test failures (a headless assert dialog
 // would hang), log to stderr.
+#include "support/test_helpers.h"
 #include "support/toolkit_log.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,11 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     wxInitAllImageHandlers();
-    int rc = RUN_ALL_TESTS();
+    // A helper part of a test (QUELTAN_TEST_HELPER) runs with the toolkit
+    // started and ends as the test program does.
+    int rc = 0;
+    if (!RunRequestedTestHelper(rc))
+        rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;

@@ -7,6 +7,8 @@
 #include "support/test_paths.h"
 #include "support/wait_for.h"
 
+#include <wx/clipbrd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -29,8 +31,16 @@ public:
             while (::flock(fd_, LOCK_EX) != 0) {
             }
     }
+    // The clipboard is given up before the turn passes on. A program that
+    // ends while its toolkit still believes it owns the clipboard (it has
+    // not yet seen that another took it) clears it on its way out, under
+    // the test whose turn it is by then.
     ~ClipboardTurn()
     {
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
         if (fd_ >= 0)
             ::close(fd_);
     }
