@@ -36,8 +36,10 @@ int TakeATurnThenEndWhenTold()
         if (PutBytesOnClipboard(kFormat, Bytes("earlier")) != ClipboardResult::kDone)
             return 1;
     }
-    const std::string given = std::getenv("TURN_GIVEN");
-    const std::string end = std::getenv("TURN_END");
+    const char* given = std::getenv("TURN_GIVEN");
+    const char* end = std::getenv("TURN_END");
+    if (!given || !end)
+        return 2;
     std::ofstream(given).put('\n');
     while (!std::filesystem::exists(end))
         usleep(10000);

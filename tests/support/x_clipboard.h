@@ -52,29 +52,22 @@ private:
 };
 
 // Runs xclip for the clipboard's target ("TARGETS" lists them) with its
-// output going to out_path; the tool's status and its messages. A run that
-// fails is tried once more (on a loaded server the request may go
-// unanswered), and its messages are kept for the failure's report.
+// output going to out_path; the tool's status, with its messages for the
+// failure's report.
 inline ToolRun ReadClipboardTarget(const std::string& target, const std::string& out_path)
 {
     ToolRun run;
-    std::string messages;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            run = RunTool("xclip -selection clipboard -t " + target + " -o > " + Quoted(out_path) + " 2> " +
-                              Quoted(out_path + ".err"),
-                          out_path + ".log");
-            done = true;
-        });
-        // The event loop must serve the request until xclip is done: joining
-        // without it would leave xclip waiting for an answer.
-        WaitFor([&] { return done.load(); }, 120000, PumpEvents);
-        worker.join();
-        messages += ReadWholeFile(out_path + ".err");
-        if (run.status == 0)
-            break;
-    }
-    run.output += messages;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        run = RunTool("xclip -selection clipboard -t " + target + " -o > " + Quoted(out_path) + " 2> " +
+                          Quoted(out_path + ".err"),
+                      out_path + ".log");
+        done = true;
+    });
+    // The event loop must serve the request until xclip is done: joining
+    // without it would leave xclip waiting for an answer.
+    WaitFor([&] { return done.load(); }, 120000, PumpEvents);
+    worker.join();
+    run.output += ReadWholeFile(out_path + ".err");
     return run;
 }
