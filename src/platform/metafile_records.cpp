@@ -88,6 +88,15 @@ void MetafileRecorder::Add16(unsigned function, std::initializer_list<int> words
     records_.push_back({function, std::move(params)});
 }
 
+// A colour is one 32-bit value (red in the low byte), not two coordinates:
+// its words take every value and are never held at a limit.
+void MetafileRecorder::AddColour(unsigned function, std::uint32_t rgb)
+{
+    std::vector<unsigned char> params;
+    AppendLittle32(params, rgb);
+    records_.push_back({function, std::move(params)});
+}
+
 void MetafileRecorder::Add32(std::uint32_t type, std::initializer_list<std::int32_t> values)
 {
     std::vector<unsigned char> params;
@@ -171,7 +180,7 @@ void MetafileRecorder::SetBackgroundOpaque(bool opaque)
 void MetafileRecorder::SetBackgroundColour(std::uint32_t rgb)
 {
     if (format_ == MetafileFormat::kWindows)
-        Add16(kWmfSetBkColor, {static_cast<int>(rgb & 0xFFFF), static_cast<int>(rgb >> 16)});
+        AddColour(kWmfSetBkColor, rgb);
     else
         Add32(kEmrSetBkColor, {static_cast<std::int32_t>(rgb)});
 }
@@ -179,7 +188,7 @@ void MetafileRecorder::SetBackgroundColour(std::uint32_t rgb)
 void MetafileRecorder::SetTextColour(std::uint32_t rgb)
 {
     if (format_ == MetafileFormat::kWindows)
-        Add16(kWmfSetTextColor, {static_cast<int>(rgb & 0xFFFF), static_cast<int>(rgb >> 16)});
+        AddColour(kWmfSetTextColor, rgb);
     else
         Add32(kEmrSetTextColor, {static_cast<std::int32_t>(rgb)});
 }

@@ -88,6 +88,7 @@ private:
     };
     void Add(std::uint32_t standard_type, std::uint32_t enhanced_type, std::vector<unsigned char> params);
     void Add16(unsigned function, std::initializer_list<int> words);
+    void AddColour(unsigned function, std::uint32_t rgb);
     void Add32(std::uint32_t type, std::initializer_list<std::int32_t> values);
     void Include(int x, int y);
     std::vector<unsigned char> BoundsOf(const std::vector<Point>& points);

@@ -272,3 +272,62 @@ TEST(EnhancedMetafile, HeaderFrameDescriptionRecordsAndEndOfFile)
     EXPECT_EQ(Little(b, dx + 8, 4), 20u);
     EXPECT_EQ(dx + 20, t + text_record->size);
 }
+
+// Every colour word holds the colour as drawn, whatever its green or blue:
+// the bytes of a colour are red, green, blue and a zero, in both kinds.
+TEST(MetafileColours, EveryColourIsRecordedAsDrawn)
+{
+    struct Rgb {
+        unsigned char red, green, blue;
+    };
+    const Rgb colours[] = {{0, 255, 0}, {255, 127, 0}, {0, 128, 0}, {255, 255, 255}, {18, 52, 86}, {0, 0, 255}};
+    struct Use {
+        const char* name;
+        unsigned standard;      // function of the standard record
+        std::size_t standard_at;   // offset of the colour in its parameters
+        std::uint32_t enhanced;    // type of the enhanced record
+        std::size_t enhanced_at;   // offset of the colour in the record
+    } const uses[] = {
+        {"text", 0x0209, 0, 24, 8},
+        {"background", 0x0201, 0, 25, 8},
+        {"pen", 0x02FA, 6, 38, 24},
+        {"brush", 0x02FC, 2, 39, 16},
+    };
+    for (const Rgb& c : colours) {
+        const std::uint32_t rgb = c.red | c.green << 8 | static_cast<std::uint32_t>(c.blue) << 16;
+        for (const Use& use : uses) {
+            SCOPED_TRACE(std::string(use.name) + " " + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                         std::to_string(c.blue));
+            for (MetafileFormat format : {MetafileFormat::kWindows, MetafileFormat::kEnhanced}) {
+                MetafileRecorder m(format);
+                const std::string kind = use.name;
+                if (kind == "text")
+                    m.SetTextColour(rgb);
+                else if (kind == "background")
+                    m.SetBackgroundColour(rgb);
+                else if (kind == "pen")
+                    m.SelectPen(kPenSolid, 1, rgb);
+                else
+                    m.SelectBrush(kBrushSolid, rgb);
+                std::size_t at = std::string::npos;
+                Bytes b;
+                if (format == MetafileFormat::kWindows) {
+                    b = m.StandardBytes();
+                    for (const WmfRecord& r : WmfRecords(b))
+                        if (r.function == use.standard)
+                            at = r.at + use.standard_at;
+                } else {
+                    EnhancedHeader h;
+                    b = m.EnhancedBytes(h);
+                    for (const EmfRecord& r : EmfRecords(b))
+                        if (r.type == use.enhanced)
+                            at = r.at + use.enhanced_at;
+                }
+                ASSERT_NE(at, std::string::npos);
+                EXPECT_EQ((Bytes{b.at(at), b.at(at + 1), b.at(at + 2), b.at(at + 3)}),
+                          (Bytes{c.red, c.green, c.blue, 0}))
+                    << (format == MetafileFormat::kWindows ? "standard" : "enhanced");
+            }
+        }
+    }
+}
