@@ -256,6 +256,101 @@ double BoxedPostScriptLabelSize(const std::string& text, double font)
     return fits;
 }
 
+// Black-and-white labels stand on white boxes (DrawLabel).
+bool LabelsBoxed(int device)
+{
+    return device == kPlotDevicePostScript ? PostScriptSettings.black_and_white != 0 : setup && setup->monochrome;
+}
+
+// The segment from (y1, z1) to (y2, z2) meets the rectangle of half sizes
+// (half_y, half_z) about (cy, cz): the segment clipped to the rectangle's
+// slabs, one axis after the other, leaves something.
+bool SegmentMeetsBox(double y1, double z1, double y2, double z2, double cy, double cz, double half_y, double half_z)
+{
+    double from = 0.0, to = 1.0;
+    const double start[2] = {y1 - cy, z1 - cz}, step[2] = {y2 - y1, z2 - z1}, half[2] = {half_y, half_z};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(step[axis]) < 1e-12) {
+            if (std::fabs(start[axis]) > half[axis])
+                return false;
+            continue;
+        }
+        double a = (-half[axis] - start[axis]) / step[axis], b = (half[axis] - start[axis]) / step[axis];
+        if (a > b)
+            std::swap(a, b);
+        from = std::max(from, a);
+        to = std::min(to, b);
+        if (from > to)
+            return false;
+    }
+    return true;
+}
+
+// How many of the picture's other things a box of half sizes (half_y,
+// half_z) about (cy, cz) would cover, in model units: the lines of the
+// bonds and of the displacements, and the discs of the atoms but atom.
+int ThingsUnderBox(int atom, double cy, double cz, double half_y, double half_z)
+{
+    int count = 0;
+    const double r = AtomPlotParams.atom_radius;
+    for (int j = 1; j <= PlottedAtomCount(); ++j) {
+        double x, y, z;
+        if (!AtomPosition(j, x, y, z))
+            continue;
+        if (j != atom) {
+            const double dy = std::max(std::fabs(y - cy) - half_y, 0.0), dz = std::max(std::fabs(z - cz) - half_z, 0.0);
+            count += dy * dy + dz * dz < r * r;
+        }
+        const AtomDisplacement d = DisplacementOf(j);
+        if (d.drawn()) {
+            double y1, z1, y2, z2;
+            DisplacementLine(d, y, z, r, y1, z1, y2, z2);
+            count += std::isfinite(y2) && std::isfinite(z2) && SegmentMeetsBox(y1, z1, y2, z2, cy, cz, half_y, half_z);
+        }
+    }
+    for (int k = 1; k <= located_bond_count; ++k) {
+        double y1, z1, y2, z2;
+        if (IsBondDrawn(k) && BondEndPoints(k, y1, z1, y2, z2))
+            count += SegmentMeetsBox(y1, z1, y2, z2, cy, cz, half_y, half_z);
+    }
+    return count;
+}
+
+// Where a boxed label of box_width x box_height device units stands for an
+// atom at (y, z) whose disc is radius device units across each way, at
+// scale device units a model unit: on the disc while the box takes no more
+// than its share of the disc's width (the disc shows on both sides), else
+// beside the disc, on the first side (right, left, below, above, then the
+// corners) where it covers no line and no other disc, or the side where it
+// covers the fewest.
+void PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width,
+                     double box_height, double& label_y, double& label_z)
+{
+    label_y = y;
+    label_z = z;
+    if (box_width <= kBoxedLabelShare * 2.0 * radius || !(scale > 0.0))
+        return;
+    const double gap = std::max(2.0, box_height / 6.0);
+    const double across = (radius + gap + box_width / 2.0) / scale, down = (radius + gap + box_height / 2.0) / scale;
+    const double slant = (radius * 0.7 + gap) / scale;
+    const double corner_y = slant + box_width / 2.0 / scale, corner_z = slant + box_height / 2.0 / scale;
+    const double sides[8][2] = {{across, 0.0},         {-across, 0.0},         {0.0, -down},
+                                {0.0, down},           {corner_y, -corner_z},  {-corner_y, -corner_z},
+                                {corner_y, corner_z},  {-corner_y, corner_z}};
+    int fewest = -1;
+    for (const auto& side : sides) {
+        const int covered =
+            ThingsUnderBox(atom, y + side[0], z + side[1], box_width / 2.0 / scale, box_height / 2.0 / scale);
+        if (fewest < 0 || covered < fewest) {
+            fewest = covered;
+            label_y = y + side[0];
+            label_z = z + side[1];
+        }
+        if (covered == 0)
+            return;
+    }
+}
+
 void DrawLabel(int device, int atom, double y, double z)
 {
     const std::string text = AtomLabelText(atom);
@@ -276,6 +371,10 @@ void DrawLabel(int device, int atom, double y, double z)
         // hair more, at a size that leaves the disc showing on both sides.
         const double font = PostScriptLabelSize();
         const double size = BoxedPostScriptLabelSize(text, font);
+        double label_y = y, label_z = z;
+        PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
+                        PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, label_y, label_z);
+        PsViewPoint(label_y, label_z, px, py);
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
         const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
@@ -296,9 +395,13 @@ void DrawLabel(int device, int atom, double y, double z)
         const BoxedLabel& boxed = BoxLabel(*dc, text);
         const wxFont font = dc->GetFont();
         dc->SetFont(boxed.font);
+        double label_y = y, label_z = z;
+        PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
+                        boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin, label_y, label_z);
         // Centred on its letters rather than on their advance, so that
         // the disc shows alike on both sides.
-        const int left = ScreenX(y) - (boxed.ink.left + boxed.ink.right) / 2, top = ScreenY(z) - boxed.height / 2;
+        const int left = ScreenX(label_y) - (boxed.ink.left + boxed.ink.right) / 2,
+                  top = ScreenY(label_z) - boxed.height / 2;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
         dc->DrawRectangle(left + boxed.ink.left - boxed.margin, top + boxed.ink.top - boxed.margin,
                           boxed.BoxWidth(), boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin);
@@ -644,7 +747,8 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
     } else {
         FillDisc(radius, y, z);
     }
-    DrawLabel(device, atom, y, z);
+    if (!LabelsBoxed(device))
+        DrawLabel(device, atom, y, z);
 }
 
 bool StructureFrameHolds(int device, int width, int height, double dots_per_inch)
@@ -780,6 +884,14 @@ void DrawStructure(int clear_background, int device)
                 DrawAtomItem(device, item);
         }
         DrawUnitCell(device);
+        // Boxed labels come last, back to front: no line of the picture
+        // crosses their letters.
+        if (LabelsBoxed(device))
+            for (int item : draw_order) {
+                double x, y, z;
+                if (item <= draw_bond_base && AtomPosition(item, x, y, z))
+                    DrawLabel(device, item, y, z);
+            }
     }
     DrawCaption(device);
     FreeDrawOrder();

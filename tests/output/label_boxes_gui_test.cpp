@@ -11,6 +11,7 @@
 // disc's rim inward on each side, the columns where it shows up to the
 // first where it does not are the disc beside the box; between the two
 // lies the box, and in it the letters.
+#include "base/utilities.h"
 #include "output/graphics_output_gui.h"
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
@@ -21,6 +22,7 @@
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
 #include "support/print_backends.h"
+#include "support/test_paths.h"
 #include "small_picture_sample.h"
 #include "view/structure_plot.h"
 
@@ -28,6 +30,9 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -269,6 +274,155 @@ TEST_P(LabelBoxes, EachLabelStandsOnABoxOfItsLettersWithTheDiscShowingOnBothSide
             << what << ": the box to " << rows.box_right << ", the letters to " << rows.ink_right;
     }
     EXPECT_EQ(atoms, 5);
+}
+
+// A disc's ink in the picture without labels on each side of its middle
+// (the pixels within its rim darker than the paper), and how much of it
+// the picture with labels still shows at the same places about the disc's
+// own middle. That picture is fitted a little smaller, and a stipple lies
+// where the device's pixels are: the places are compared at the shift, a
+// pixel at most each way, where most of them match.
+struct DiscShown {
+    int ink[2] = {0, 0};
+    int shown[2] = {0, 0};
+};
+DiscShown ReadDiscShown(const wxImage& bare, const Picture::Atom& bare_atom, const wxImage& labelled,
+                        const Picture::Atom& atom)
+{
+    const int reach = static_cast<int>(bare_atom.radius) + 1;
+    const int bx = static_cast<int>(std::lround(bare_atom.x)), by = static_cast<int>(std::lround(bare_atom.y));
+    const int lx = static_cast<int>(std::lround(atom.x)), ly = static_cast<int>(std::lround(atom.y));
+    const auto dark = [](const wxImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight() && Luminance(image, x, y) < 230;
+    };
+    DiscShown best;
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sx = -1; sx <= 1; ++sx) {
+            DiscShown d;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    if (dx != 0 && std::hypot(dx, dy) <= bare_atom.radius && dark(bare, bx + dx, by + dy)) {
+                        ++d.ink[dx > 0];
+                        d.shown[dx > 0] += dark(labelled, lx + sx + dx, ly + sy + dy);
+                    }
+            if (d.shown[0] + d.shown[1] > best.shown[0] + best.shown[1])
+                best = d;
+        }
+    return best;
+}
+
+// What an enhanced metafile draws over its label boxes (rectangles with a
+// white brush smaller than the picture): the lines, polygons and discs
+// recorded after a box that reach into it.
+int DrawnOverLabelBoxes(const std::string& bytes, int picture_width)
+{
+    const auto at = [&](std::size_t k) {
+        std::uint32_t v = 0;
+        for (int b = 3; b >= 0; --b)
+            v = v << 8 | static_cast<unsigned char>(bytes.at(k + static_cast<std::size_t>(b)));
+        return v;
+    };
+    const auto value = [&](std::size_t k) { return static_cast<std::int32_t>(at(k)); };
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    std::map<std::uint32_t, std::uint32_t> brush_colours;
+    std::uint32_t brush = 0;
+    int over = 0, last_x = 0, last_y = 0;
+    const auto meets = [&](int x1, int y1, int x2, int y2) {
+        for (const Box& b : boxes) {
+            // The segment sampled finely against the box less a unit.
+            for (int k = 0; k <= 64; ++k) {
+                const double x = x1 + (x2 - x1) * k / 64.0, y = y1 + (y2 - y1) * k / 64.0;
+                if (x > b.left + 1 && x < b.right - 1 && y > b.top + 1 && y < b.bottom - 1)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k + 8 <= bytes.size();) {
+        const std::uint32_t type = at(k), size = at(k + 4);
+        if (size < 8)
+            break;
+        switch (type) {
+        case 39:   // a brush: handle, style, colour
+            brush_colours[at(k + 8)] = at(k + 16);
+            break;
+        case 37:   // select
+            if (brush_colours.count(at(k + 8)))
+                brush = brush_colours[at(k + 8)];
+            break;
+        case 43: {   // a rectangle
+            const Box b{value(k + 8), value(k + 12), value(k + 16), value(k + 20)};
+            if ((brush & 0xFFFFFF) == 0xFFFFFF && b.right - b.left < picture_width / 2)
+                boxes.push_back(b);
+            break;
+        }
+        case 42: {   // a disc: its box's corners and middle lines
+            const int l = value(k + 8), t = value(k + 12), r = value(k + 16), b = value(k + 20);
+            over += meets(l, (t + b) / 2, r, (t + b) / 2) || meets((l + r) / 2, t, (l + r) / 2, b);
+            break;
+        }
+        case 27:
+            last_x = value(k + 8);
+            last_y = value(k + 12);
+            break;
+        case 54:
+            over += meets(last_x, last_y, value(k + 8), value(k + 12));
+            last_x = value(k + 8);
+            last_y = value(k + 12);
+            break;
+        case 3:
+        case 4: {   // polygon, polyline: bounds, count, points
+            const std::uint32_t count = at(k + 24);
+            for (std::uint32_t p = 1; p < count; ++p)
+                over += meets(value(k + 28 + 8 * (p - 1)), value(k + 32 + 8 * (p - 1)), value(k + 28 + 8 * p),
+                              value(k + 32 + 8 * p));
+            break;
+        }
+        default:
+            break;
+        }
+        k += size;
+    }
+    return over;
+}
+
+// Rock salt, turned so that its displacement lines show: its discs are
+// smaller than the smallest label that reads, so each label stands beside
+// its disc, which shows as it does without labels, on both sides; and
+// nothing is drawn over a label (read in the enhanced metafile's records).
+TEST_P(LabelBoxes, DiscsSmallerThanTheirLabelsShowBesideThemAndNothingCrossesALabel)
+{
+    ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr"));
+    const double axis[3] = {1.0, 2.0, 0.5};
+    ASSERT_TRUE(AxisRotation3x3(axis, 20.0, view_orientation));
+    AtomPlotParams.label_mode = 0;
+    const Picture bare = Write("salt_bare");
+    AtomPlotParams.label_mode = 1;
+    const Picture labelled = Write("salt_labelled");
+    ASSERT_TRUE(bare.image.IsOk() && labelled.image.IsOk());
+    EXPECT_EQ(rec_.All(), "");
+    ASSERT_EQ(bare.atoms.size(), labelled.atoms.size());
+    ASSERT_FALSE(labelled.atoms.empty());
+    for (std::size_t j = 0; j < labelled.atoms.size(); ++j) {
+        const Picture::Atom& atom = labelled.atoms[j];
+        const std::string what = std::string(GetParam().name) + ": " + atom.label + " at " +
+                                 std::to_string(static_cast<int>(atom.x)) + ", " + std::to_string(static_cast<int>(atom.y));
+        const DiscShown d = ReadDiscShown(bare.image, bare.atoms[j], labelled.image, atom);
+        ASSERT_GT(d.ink[0] + d.ink[1], 0) << what << ": no disc";
+        for (int side = 0; side < 2; ++side)
+            EXPECT_GE(d.shown[side], 0.85 * d.ink[side])
+                << what << ": " << d.shown[side] << " of the disc's " << d.ink[side] << " dark pixels show on the "
+                << (side ? "right" : "left");
+    }
+    if (GetParam().road == Road::kMetafile && GetParam().type == 2) {
+        const std::string bytes = ReadWholeFile(dir_.File(std::string("salt_labelled") + GetParam().extension));
+        EXPECT_EQ(DrawnOverLabelBoxes(bytes, static_cast<int>(MetafileSettings.frame_across *
+                                                               MetafileSettings.dots_per_inch)),
+                  0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultFrames, LabelBoxes, ::testing::ValuesIn(kRoads),
