@@ -259,7 +259,7 @@ double BoxedPostScriptLabelSize(const std::string& text, double font)
 // Black-and-white labels stand on white boxes (DrawLabel).
 bool LabelsBoxed(int device)
 {
-    return device == kPlotDevicePostScript ? PostScriptSettings.black_and_white != 0 : setup && setup->monochrome;
+    return device == kPlotDevicePostScript ? PostScriptSettings.black_and_white != 0 : output_monochrome != 0;
 }
 
 // The segment from (y1, z1) to (y2, z2) meets the rectangle of half sizes
@@ -626,7 +626,47 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
         height = h;
     };
     double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
-    if (FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z)) {
+    bool fitted = FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z);
+    if (fitted && LabelsBoxed(device)) {
+        // A boxed label too wide for its disc at this scale stands beside
+        // it (PlaceBoxedLabel), on any side: the fit gives it room all
+        // round. A smaller scale only makes the discs smaller.
+        const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
+        const double first = scale;
+        const LabelSize beside = [&](const std::string& text, double& width, double& height) {
+            double box_width = 0.0, box_height = 0.0, radius = 0.0;
+            if (device == kPlotDevicePostScript) {
+                const double smallest =
+                    std::min(ps_size, kSmallestBoxedLabelPoints * PostScriptSettings.dots_per_inch / 72.0);
+                box_width = PsTextWidth(text, smallest) + 2.0 * PostScriptLabelMargin(smallest);
+                box_height = smallest + 2.0;
+                radius = RoundHalfAway(AtomPlotParams.atom_radius * first);
+            } else {
+                const int smallest =
+                    std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
+                const BoxedLabel boxed = MeasureBoxedLabel(
+                    *current_dc, FromBytes(text),
+                    FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest, *current_dc));
+                box_width = boxed.BoxWidth();
+                box_height = boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin;
+                radius = AtomPlotParams.atom_radius * first;
+            }
+            size(text, width, height);
+            if (box_width <= kBoxedLabelShare * 2.0 * radius)
+                return;
+            const double gap = std::max(2.0, box_height / 6.0);
+            width = std::max(width, 2.0 * (radius + gap + box_width));
+            height = std::max(height, 2.0 * (radius + gap + box_height));
+        };
+        double beside_scale = 0.0, beside_y = 0.0, beside_z = 0.0;
+        if (FitExtents(DrawnExtents(beside), half_width, half_height - caption / 2.0, beside_scale, beside_y,
+                       beside_z)) {
+            scale = beside_scale;
+            centre_y = beside_y;
+            centre_z = beside_z;
+        }
+    }
+    if (fitted) {
         plot_scale = scale;
         centering_offset_x = -centre_y;
         centering_offset_y = caption / 2.0 / scale - centre_z;
