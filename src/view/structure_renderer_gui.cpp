@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -171,6 +172,8 @@ struct DrawSetup {
 };
 
 DrawSetup* setup = nullptr;
+
+std::map<int, std::pair<double, double>> boxed_label_places;
 
 // The smallest size a label on a white box takes, in points: smaller
 // letters do not read in one bit a pixel.
@@ -374,6 +377,7 @@ void DrawLabel(int device, int atom, double y, double z)
         double label_y = y, label_z = z;
         PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
                         PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, label_y, label_z);
+        boxed_label_places[atom] = {label_y, label_z};
         PsViewPoint(label_y, label_z, px, py);
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
@@ -398,6 +402,7 @@ void DrawLabel(int device, int atom, double y, double z)
         double label_y = y, label_z = z;
         PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
                         boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin, label_y, label_z);
+        boxed_label_places[atom] = {label_y, label_z};
         // Centred on its letters rather than on their advance, so that
         // the disc shows alike on both sides.
         const int left = ScreenX(label_y) - (boxed.ink.left + boxed.ink.right) / 2,
@@ -701,6 +706,8 @@ void DrawCaption(int device)
 
 } // namespace
 
+const std::map<int, std::pair<double, double>>& BoxedLabelPlaces() { return boxed_label_places; }
+
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
     return FitBoxedLabel(dc, text, font_height, dots_per_inch).font_height;
@@ -886,6 +893,7 @@ void DrawStructure(int clear_background, int device)
         dc->SetBrush(*wxWHITE_BRUSH);
     }
     setup = &draw;
+    boxed_label_places.clear();
     draw.dpi = dpi;
     draw.font_height = SelectLabelFont(device, dpi);
     draw.frame_width = RoundHalfAway(2.0 * (postscript && output_portrait ? plot_centre_y : plot_centre_x));

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 class wxBitmap;
 class wxDC;
@@ -40,3 +42,7 @@ void SetPostScriptRgb(double red, double green, double blue);
 // atom's disc at the current scale, the largest smaller height at which
 // it does not, down to nine points at dots_per_inch.
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch);
+// Where the last draw in black and white put the middle of each atom's
+// label (model y, z by atom number; on its disc, or beside it where it
+// does not fit the disc); empty after a draw in colour.
+const std::map<int, std::pair<double, double>>& BoxedLabelPlaces();

@@ -19,6 +19,7 @@
 #include "small_picture_sample.h"
 #include "view/calculated_sample.h"
 #include "view/structure_plot.h"
+#include "view/structure_renderer_gui.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -289,6 +290,11 @@ TEST_P(BlackAndWhiteRoads, LabelsStandOnWhiteBoxesThatLeaveTheDiscs)
         const double down_centre = eps ? plot_centre_x : plot_centre_y;
         const double cx = ((y + centering_offset_x) * plot_scale + across_centre) * pixels_per_dot;
         const double cy = (down_centre - (z + centering_offset_y) * plot_scale) * pixels_per_dot;
+        // The label's middle: on the disc, or beside a disc too small for it.
+        const auto place = BoxedLabelPlaces().find(j);
+        ASSERT_NE(place, BoxedLabelPlaces().end()) << AtomLabelText(j);
+        const double lx = ((place->second.first + centering_offset_x) * plot_scale + across_centre) * pixels_per_dot;
+        const double ly = (down_centre - (place->second.second + centering_offset_y) * plot_scale) * pixels_per_dot;
         int disc = 0, kept = 0, bare_grey = 0, grey = 0;
         for (int py = static_cast<int>(cy - radius); py <= static_cast<int>(cy + radius) + 1; ++py)
             for (int px = static_cast<int>(cx - radius); px <= static_cast<int>(cx + radius) + 1; ++px) {
@@ -300,10 +306,18 @@ TEST_P(BlackAndWhiteRoads, LabelsStandOnWhiteBoxesThatLeaveTheDiscs)
                     ++disc;
                     kept += l < 230;
                 }
-                if (std::abs(py - cy) <= 0.2 * em && std::abs(px - cx) <= 0.4 * em) {
-                    bare_grey += b > 40 && b < 215;
-                    grey += l > 40 && l < 215;
-                }
+            }
+        // Under the label's letters the picture has no grey, where without
+        // labels the disc (or whatever lies there) has some.
+        for (int py = static_cast<int>(ly - 0.2 * em); py <= static_cast<int>(ly + 0.2 * em) + 1; ++py)
+            for (int px = static_cast<int>(lx - 0.4 * em); px <= static_cast<int>(lx + 0.4 * em) + 1; ++px) {
+                if (px < 0 || py < 0 || px >= bare.GetWidth() || py >= bare.GetHeight() ||
+                    std::hypot(px - cx, py - cy) > radius - 0.5 || std::abs(py - ly) > 0.2 * em ||
+                    std::abs(px - lx) > 0.4 * em)
+                    continue;
+                const int b = Luminance(bare, px, py), l = Luminance(labelled, px, py);
+                bare_grey += b > 40 && b < 215;
+                grey += l > 40 && l < 215;
             }
         ASSERT_GT(disc, 0) << AtomLabelText(j) << " at " << cx << ", " << cy;
         ++atoms;

@@ -108,12 +108,15 @@ const char* const kPictureNames[] = {"spectra", "structure", "structure_bw"};
 
 // Where an atom of the structure is drawn, in the picture's device units,
 // with its label, the height of the font the label stands in on its white
-// box in black and white (device units; 0 the label font's), and its
+// box in black and white (device units; 0 the label font's), where the
+// label's middle stands (on the disc, or in black and white beside a disc
+// too small for it), and its
 // displacement line when that is drawn over it (from, to; a pen of width).
 struct DrawnAtom {
     double x = 0.0, y = 0.0;
     std::string label;
     double em = 0.0;
+    double label_x = 0.0, label_y = 0.0;   // the label's middle
     bool line_over = false;
     double from_x = 0.0, from_y = 0.0, to_x = 0.0, to_y = 0.0, line_width = 0.0;
 };
@@ -160,6 +163,11 @@ protected:
                 continue;
             DrawnAtom atom{(y + centering_offset_x) * plot_scale + plot_centre_x,
                            plot_centre_y - (z + centering_offset_y) * plot_scale, AtomLabelText(j)};
+            const auto place = BoxedLabelPlaces().find(j);
+            const double label_y = place != BoxedLabelPlaces().end() ? place->second.first : y;
+            const double label_z = place != BoxedLabelPlaces().end() ? place->second.second : z;
+            atom.label_x = (label_y + centering_offset_x) * plot_scale + plot_centre_x;
+            atom.label_y = plot_centre_y - (label_z + centering_offset_y) * plot_scale;
             const AtomDisplacement d = DisplacementOf(j);
             if (d.drawn() && d.in_front()) {
                 double y1, z1, y2, z2;
@@ -444,8 +452,8 @@ void ExpectBlackAndWhite(const Written& p, double label_em, const std::string& w
         if (atom.label.empty())
             continue;
         const double em = atom.em > 0.0 ? atom.em * p.pixels_per_dot : label_em;
-        const int cx = static_cast<int>(std::lround(atom.x * p.pixels_per_dot));
-        const int cy = static_cast<int>(std::lround(atom.y * p.pixels_per_dot));
+        const int cx = static_cast<int>(std::lround(atom.label_x * p.pixels_per_dot));
+        const int cy = static_cast<int>(std::lround(atom.label_y * p.pixels_per_dot));
         // The letters' own box (the white box is no larger than they are):
         // from a quarter em above the label's middle to a sixth below.
         const int half_width = static_cast<int>(0.2 * em * static_cast<double>(atom.label.size()));
