@@ -30,7 +30,7 @@ queltan_install_missing() {
                 echo "    apt-get update && apt-get install ${missing[*]}"
                 echo "or, where sudo is set up:"
                 echo "    sudo apt-get update && sudo apt-get install ${missing[*]}"
-                echo "then run $(basename "$0") again."
+                echo "then run ./$(basename "$0") again."
             } >&2
             return 1
         fi

@@ -60,6 +60,8 @@ struct LoadState {
     bool version_seen = false;
     int prepared[kSpectrumConfigs][kSpectrumKinds] = {};   // points to allocate at the next point
     int nrvo_index[kSpectrumConfigs] = {};
+    // An "NRVD" record of the configuration has come: its points may follow.
+    bool nrvd_read[kSpectrumConfigs] = {};
     bool nrvs_allocated[kSpectrumConfigs] = {};
     double nrvs_energy_factor = 1.0;
     // The file has set the symmetry option ("SYM1" or "CFTT").
@@ -528,7 +530,11 @@ bool ReadRecord(LoadState& s)
         double x = 0.0, y = 0.0;
         if (!need(Fields(s, "%s %lf %lf", &kw, &x, &y), 3)) return false;
         LoadState::Announced& count = s.spectrum_count[kind];
-        if (count.offset >= 0 && ++count.read > count.points)
+        // A point before its count has no room: it would be dropped.
+        if (count.offset < 0)
+            return ReadError(s, "a point before its " + std::string(kind == 0 ? "IRNO" : kind == 1 ? "RANO" : "IXNO") +
+                                    " record");
+        if (++count.read > count.points)
             return ReadError(s, "a point beyond the " + std::to_string(count.points) + " of its count record");
         const int before = observed_ordinate_counts[0][kind][0];
         StorePoint(s, 0, kind, x, y, true);
@@ -567,6 +573,17 @@ bool ReadRecord(LoadState& s)
             return ReadError(s);
         --c;
         --j;
+        // The curves of a configuration are announced before its points,
+        // all with the same total, none longer than it: a point would
+        // otherwise find no curve, or a curve no energies.
+        if (s.nrvo_index[c] > 0) return ReadError(s, "an NRVD record after the NRVO points of its configuration");
+        if (got >= 9 && s.nrvs_count[c].offset >= 0 && points != s.nrvs_count[c].points)
+            return ReadError(s, "the record announces " + std::to_string(points) + " points, an earlier NRVD record "
+                                "of its configuration " + std::to_string(s.nrvs_count[c].points));
+        if (got >= 9 && curve_points > points)
+            return ReadError(s, "the curve holds " + std::to_string(curve_points) + " points, more than the " +
+                                    std::to_string(points) + " of its configuration");
+        s.nrvd_read[c] = true;
         if (got >= 9) {
             observed_abscissa_counts[c][kNrvs] = points;
             LoadState::Announced& count = s.nrvs_count[c];
@@ -599,6 +616,7 @@ bool ReadRecord(LoadState& s)
             return false;
         if (c < 1 || c > 3) return ReadError(s);
         --c;
+        if (!s.nrvd_read[c]) return ReadError(s, "a point before the NRVD records of its configuration");
         const LoadState::Announced& count = s.nrvs_count[c];
         if (count.offset >= 0 && s.nrvo_index[c] >= count.points)
             return ReadError(s, "a point beyond the " + std::to_string(count.points) + " of its NRVD records");
@@ -706,9 +724,16 @@ bool ReadRecord(LoadState& s)
         // A force record whose sub-lines do not all come, or do not give
         // their numbers, is not read whole: the file is refused. A failed
         // allocation has told its own message.
-        std::string problem;
-        const int rc = ReadForceRecord(s.file, line, &problem);
-        if (rc < 0) return ReadError(s, problem);
+        ForceRecordFault fault;
+        const int rc = ReadForceRecord(s.file, line, &fault);
+        if (rc < 0) {
+            // A sub-line at fault is named by its own line.
+            if (fault.offset >= 0) {
+                s.line = fault.line;
+                s.line_offset = fault.offset;
+            }
+            return ReadError(s, fault.reason);
+        }
         if (rc > 0) return false;
     }
     return true;

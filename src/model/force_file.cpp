@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -24,9 +25,9 @@ constexpr int kMaxTupleCount = 1000000;
 int last_bond_read = -1;
 int last_manual_bond_read = -1;
 int last_ub_bond_read = -1;
-// Why the main line read last was refused (a field that is there and holds
-// no value of its conversion); empty when it was read.
-std::string main_line_problem;
+// Why the record read last was refused: the main line (no line noted) or
+// the sub-line at fault, and the field.
+ForceRecordFault record_fault;
 
 bool IsKey(const std::string& line, const char* key)
 {
@@ -39,8 +40,17 @@ bool IsKey(const std::string& line, const char* key)
 template <class... T>
 bool MainLine(const std::string& line, const std::string& format, T&&... addresses)
 {
-    main_line_problem = ScanFields(line, format, std::forward<T>(addresses)...).problem;
-    return main_line_problem.empty();
+    record_fault.reason = ScanFields(line, format, std::forward<T>(addresses)...).problem;
+    return record_fault.reason.empty();
+}
+
+// A sub-line that is refused: named with its own line and the field.
+int SubLineFault(const std::string& sub, long offset, const std::string& reason)
+{
+    record_fault.line = sub;
+    record_fault.offset = offset;
+    record_fault.reason = reason;
+    return -1;
 }
 
 // The next record of table, grown by request when full; the slot is cleared
@@ -73,7 +83,8 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
     for (size_t e = 0; e < extras.size(); ++e) format += " %lf";
     for (int i = 0; i < n; ++i) {
         std::string sub;
-        if (!ReadTextLine(sub, file)) return -1;
+        const long offset = std::ftell(file);
+        if (!ReadTextLine(sub, file)) return -1;   // the record is cut: its main line is named
         int number = 0;
         Tuple tuple = list[i];
         std::vector<double> values(extras.size());
@@ -83,7 +94,10 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
         for (int k = 0; k < kValues; ++k) targets.emplace_back(&tuple[static_cast<size_t>(k)]);
         for (double& v : values) targets.emplace_back(&v);
         const FieldScan scan = ScanFieldTargets(sub, format, targets.data(), targets.size());
-        if (!scan.problem.empty() || scan.count < 1 + kValues) return -1;
+        if (!scan.problem.empty()) return SubLineFault(sub, offset, scan.problem);
+        // The limits of an older layout may be left out.
+        if (scan.count < 1 + kValues)
+            return SubLineFault(sub, offset, "field " + std::to_string(scan.count + 1) + " is missing");
         list[i] = tuple;
         if (i == 0)
             for (size_t e = 0; e < extras.size(); ++e) *extras[e] = values[e];
@@ -313,10 +327,26 @@ int ReadManualInteraction(FILE* file, const std::string& line)
     int number = 0, n = 0;
     if (!MainLine(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force)) return -1;
     if (n < 0) return -1;
-    for (int i = 0; i < n; ++i) {
-        int a = 0, b = 0;
-        if (ScanFile(file, "%d %d", &a, &b) < 2) return -1;
-        if (i < kMaxManualInteractionPairs) s->pairs[static_cast<size_t>(i)] = {a, b};
+    // The pairs' words, each a whole number, named by their own line when not.
+    const long long wanted = 2LL * n;
+    long long got = 0;
+    int first = 0;
+    while (got < wanted) {
+        const long offset = std::ftell(file);
+        std::string sub;
+        if (!ReadTextLine(sub, file)) return -1;   // the pairs are cut: the main line is named
+        std::istringstream words(sub);
+        int field = 0;
+        for (std::string word; got < wanted && words >> word; ++got) {
+            int value = 0;
+            const std::string problem = IntegerFieldProblem(word, ++field, value);
+            if (!problem.empty()) return SubLineFault(sub, offset, problem);
+            const long long pair = got / 2;
+            if (got % 2 == 0)
+                first = value;
+            else if (pair < kMaxManualInteractionPairs)
+                s->pairs[static_cast<size_t>(pair)] = {first, value};
+        }
     }
     if (n > kMaxManualInteractionPairs) {
         char text[160];
@@ -428,11 +458,11 @@ int ReadRecordLine(FILE* file, const std::string& line)
 
 }  // namespace
 
-int ReadForceRecord(FILE* file, const std::string& line, std::string* problem)
+int ReadForceRecord(FILE* file, const std::string& line, ForceRecordFault* fault)
 {
-    main_line_problem.clear();
+    record_fault = ForceRecordFault();
     const int rc = ReadRecordLine(file, line);
-    if (problem) *problem = rc < 0 ? main_line_problem : std::string();
+    if (fault) *fault = rc < 0 ? record_fault : ForceRecordFault();
     return rc;
 }
 
@@ -619,22 +649,26 @@ bool ReadForceFileNamed(const std::string& path)
         std::string line;
         for (long offset = std::ftell(file); ReadTextLine(line, file); offset = std::ftell(file)) {
             int rc = 0;
-            std::string problem;
+            ForceRecordFault fault;
             if (IsKey(line, "VERS")) {
                 std::string key;
-                problem = ScanFields(line, "%s %lf", &key, &data_file_version).problem;
-                rc = problem.empty() ? 0 : -1;
+                fault.reason = ScanFields(line, "%s %lf", &key, &data_file_version).problem;
+                rc = fault.reason.empty() ? 0 : -1;
             } else {
-                rc = ReadForceRecord(file, line, &problem);
+                rc = ReadForceRecord(file, line, &fault);
             }
             if (rc == 1) return false;   // reported
             if (rc != 0) {
-                // A field that holds no number is named with its line.
+                // A field that holds no number, or a sub-line, is named with
+                // its own line.
+                const bool sub_line = fault.offset >= 0;
                 const std::string why =
-                    problem.empty() ? std::string()
-                                    : " - line " + std::to_string(LineNumberAt(path, offset)) + ": " + problem;
-                refusal = "Error reading force file " + path + " at \"" + Trimmed(line) + "\"" + why +
-                          " - forces unchanged";
+                    fault.reason.empty() && !sub_line
+                        ? std::string()
+                        : " - line " + std::to_string(LineNumberAt(path, sub_line ? fault.offset : offset)) +
+                              (fault.reason.empty() ? std::string() : ": " + fault.reason);
+                refusal = "Error reading force file " + path + " at \"" + Trimmed(sub_line ? fault.line : line) +
+                          "\"" + why + " - forces unchanged";
                 return false;
             }
         }
@@ -658,6 +692,10 @@ bool ReadForceFileNamed(const std::string& path)
         if (answer == wxYES) KeepOnlyRecordsAfter(before);
         CountForceConstants();
         AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
+        // Each record takes the force-constant number of its place, as a
+        // data file's records do when it is opened: the model is the one
+        // its saved file opens as.
+        BuildForceConstantVector();
         return true;
     });
     if (!kept) put_back();

@@ -23,14 +23,25 @@ std::string WriteForceRecords(FILE* file);
 // it before the first ReadForceRecord.
 void BeginForceRecordBlock();
 
+// Why ReadForceRecord refused a record: the sub-line at fault with where it
+// starts in the file (offset -1 and no line when it is the main line, also
+// when the sub-lines stop before their count), and what is wrong with it
+// ("field 3 "x" is not a whole number"; empty when the line says it).
+struct ForceRecordFault {
+    std::string line;
+    long offset = -1;
+    std::string reason;
+};
+
 // line holds a main line already read from file; stores the record into its
 // table (with its sub-lines read from file). Returns 0 when done, also for a
 // line that is no force record (ignored); 1 after a reported allocation
-// failure; -1 when a field of the line that is there holds no number of its
-// kind (ScanFields: problem, when given, then says which), a sub-line
-// cannot be read or a count is impossible (the record is then not stored).
-// A short line leaves the fields it does not give at their defaults.
-int ReadForceRecord(FILE* file, const std::string& line, std::string* problem = nullptr);
+// failure; -1 when a field of the line or of a sub-line that is there holds
+// no number of its kind (ScanFields), a sub-line misses a field or does not
+// come, or a count is impossible (the record is then not stored; fault,
+// when given, says where and why).
+// A short main line leaves the fields it does not give at their defaults.
+int ReadForceRecord(FILE* file, const std::string& line, ForceRecordFault* fault = nullptr);
 
 // Writes "VERS" and the force block to path. False after a reported failure.
 bool WriteForceFileNamed(const std::string& path);

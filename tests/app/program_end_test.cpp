@@ -442,4 +442,26 @@ TEST(PrivateXServerOfATest, StaysAsItsLastClientLeaves)
         << "the server reset as its last client left";
 }
 
+// The test's own X server, ended with the test or taken away from the
+// program, leaves no socket in /tmp/.X11-unix (unless another server has
+// taken its display since and answers there).
+TEST(PrivateXServerOfATest, LeavesNoSocketBehind)
+{
+    for (const bool taken_away : {false, true}) {
+        SCOPED_TRACE(taken_away ? "taken away" : "ended with the test");
+        std::string display, socket;
+        {
+            PrivateXServer server;
+            ASSERT_FALSE(server.Display().empty()) << "no private X server";
+            display = server.Display();
+            socket = "/tmp/.X11-unix/X" + display.substr(1);
+            EXPECT_TRUE(std::filesystem::exists(socket)) << socket;
+            if (taken_away) server.TakeAway();
+        }
+        EXPECT_TRUE(!std::filesystem::exists(socket) ||
+                    OutputOn(display, "xprop -root >/dev/null 2>&1 && echo answers") == "answers")
+            << socket;
+    }
+}
+
 } // namespace

@@ -105,6 +105,11 @@ const RefusedRecord kTextInNumberFields[] = {
     {"UBDG", "UBBO 1 8 17 0 0 3.5 2.0 0.5 -0.05\nUBDG 1 0 9 d0\n", 4, NotANumber(5, "d0")},
     {"INTC", "INTC 1 1 0 1 0.2 80 100x\n    1 0 26 8 26 17 \n", 3, NotANumber(8, "100x")},
     {"INTM", "INTM 1 2 0 -0.15a\n   1 2  2 3  \n", 3, NotANumber(5, "-0.15a")},
+    // A sub-line is named by its own line and the field.
+    {"BOND_pair", "BOND 1 2 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \n    2 8 x \n", 5, NotWhole(3, "x")},
+    {"ANGL_triple_cut_short", "ANGL 1 1 0 2 0 0.76 1.2 1.2 90 120\n    1 8 1 \n", 4, "field 4 is missing"},
+    {"INTM_pair_in_hex", "INTM 1 2 0 -0.15\n   1 2  0x10 3  \n", 4, NotWhole(3, "0x10")},
+    {"INTM_pair_with_a_comma", "INTM 1 2 0 -0.15\n   1 2\n   1,5 3\n", 5, NotWhole(1, "1,5")},
 };
 
 class DataFileField : public DataFileTest, public ::testing::WithParamInterface<RefusedRecord> {
@@ -159,6 +164,22 @@ const RefusedRecord kPointBlocks[] = {
     {"second_IR_count", "IRNO 1\nIROB 0 2\nIRNO 1\nIROB 0 3\n", 5, "a second IRNO record"},
     {"second_Raman_count", "RANO 1\nRAOB 0 2\nRANO 1\n", 5, "a second RANO record"},
     {"IXS_cut", "IXNO 3\nIXOB 1 1\nIXOB 2 2\n", 3, "the record announces 3 points, 2 follow"},
+    // Points come after their count, the curves of a configuration before
+    // its points, each no longer than the configuration's total, which all
+    // its curves announce alike.
+    {"IR_point_without_its_count", "IROB 100 1\n", 3, "a point before its IRNO record"},
+    {"Raman_point_before_its_count", "RAOB 100 1\nRANO 1\n", 3, "a point before its RANO record"},
+    {"NRVS_point_before_its_NRVD", "NRVO 1 10 1 0 0 0\n" + NrvsHead(1), 3,
+     "a point before the NRVD records of its configuration"},
+    {"NRVS_point_of_a_configuration_without_NRVD", NrvsHead(1) + "NRVO 1 10 1 0 0 0\nNRVO 2 10 1 0 0 0\n", 8,
+     "a point before the NRVD records of its configuration"},
+    {"NRVD_after_the_points_of_its_configuration",
+     "NRVD 1 1 1 0 0 0 1 1 a\nNRVO 1 10 1 0 0 0\nNRVD 1 2 1 0 0 0 1 1 b\n", 5,
+     "an NRVD record after the NRVO points of its configuration"},
+    {"NRVD_totals_of_one_configuration_differ", "NRVD 1 1 1 0 0 0 2 2 a\nNRVD 1 2 1 0 0 0 0 3 b\n", 4,
+     "the record announces 3 points, an earlier NRVD record of its configuration 2"},
+    {"NRVD_curve_longer_than_its_configuration", "NRVD 1 1 1 0 0 0 3 2 a\n", 3,
+     "the curve holds 3 points, more than the 2 of its configuration"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PointBlocks, DataFileField, ::testing::ValuesIn(kPointBlocks),
@@ -416,6 +437,7 @@ TEST_F(DataFileTest, NoLineIsLongerThanTheReaderTakes)
     EXPECT_EQ(ped_curve_fcons[3][kMaxPedFcons - 1], INT_MAX);
     EXPECT_EQ(cartesian_force_file, std::string(300, 'p'));
     EXPECT_EQ(observed_file_names[0][0][0], std::string(255, 'n'));
+    EXPECT_EQ(observed_file_names[0][2][0], std::string(255, 'n'));
 }
 
 } // namespace

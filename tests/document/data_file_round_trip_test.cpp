@@ -341,7 +341,8 @@ std::vector<FixedPointCase> RecordsOutOfTheirPlace()
          false},
         // Its five points announced, none given: refused.
         {"nrvs_curve_without_its_points", head + atom + "NRVD 1 2 1.5 30 40 1 3 5 name\n", true},
-        {"point_before_its_count", head + atom + "IROB 100 5\nIRNO 2\nIROB 100 1\nIROB 200 2\n", false},
+        // A point before its count has no room: refused.
+        {"point_before_its_count", head + atom + "IROB 100 5\nIRNO 2\nIROB 100 1\nIROB 200 2\n", true},
         // The block sets the species count: one more after it is refused.
         {"species_after_the_block", SeedWith("water_c2_block.qnr", "SPFL 0 0 0\n"), true},
         {"species_after_a_block_without_centre",

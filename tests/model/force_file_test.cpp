@@ -303,7 +303,7 @@ TEST_F(ForceFileTest, OlderBondRecordTakesItsLimitsFromTheFirstPair)
     EXPECT_EQ(b.d_min, 1.4);
     EXPECT_EQ(b.d_max, 1.8);
     EXPECT_EQ(b.lsq_fixed, 1);
-    EXPECT_EQ(b.fcon, 3);
+    EXPECT_EQ(b.fcon, 1);   // the force constant of its place, whatever the file says
     EXPECT_EQ(b.force, 4.5);
     EXPECT_EQ(b.distance_mode, 0);   // "BBDG" is not read in this layout
     EXPECT_EQ(b.distance_exponent, 9);
@@ -383,6 +383,8 @@ TEST_F(ForceFileTest, DeleteOldForcesYesReplacesNoAppendsCancelKeepsEveryTable)
     FreeForceConstantSpecs();
     BuildOtherModelWithEveryRecordKind();
     BuildModelWithEveryRecordKind();
+    // The records appended take the force-constant numbers of their place.
+    BuildForceConstantVector();
     const std::string both = WriteNamed();
     ASSERT_NE(old_records, file_records);
 
@@ -438,6 +440,26 @@ TEST_F(ForceFileTest, RecordReadIntoAReusedPlaceHoldsOnlyWhatTheFileGave)
     ASSERT_EQ(bond_specs[0].pairs.count, 1);
     EXPECT_EQ(bond_specs[0].pairs[0], (AtomPair{6, 6}));
     EXPECT_EQ(fcon_count, 1);
+}
+
+// A read numbers each record's force constant by its place, as opening a
+// data file does: the records a No appends follow the old ones, so that
+// the model saved is the one its file opens as.
+TEST_F(ForceFileTest, RecordsReadTakeTheForceConstantNumbersOfTheirPlace)
+{
+    TwoBondsOfTwoPairs();
+    BuildForceConstantVector();
+    const std::string path = folder_.File("two.frc");
+    ASSERT_TRUE(WriteForceFileNamed(path));
+    recorder.Answer(wxNO);
+    ASSERT_TRUE(ReadForceFileNamed(path));
+    ASSERT_EQ(bond_spec_count, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bond_specs[i].fcon, i + 1) << i;
+    // The vector holds each record's force at its number.
+    ASSERT_GT(fcon_vector_capacity, 4);
+    EXPECT_EQ(fcon_vector[3].value, 1.0);
+    EXPECT_EQ(fcon_vector[4].value, 2.0);
+    EXPECT_NE(WriteNamed().find("BOND 4 2 0 4 "), std::string::npos);
 }
 
 // Something that escapes the read half way (here memory that runs out
@@ -558,32 +580,45 @@ const RefusedForceFile kRefusedForceFiles[] = {
      "Error reading force file @ at \"TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
     {"ManualInteractionPairsMissing", "VERS 0.905\nINTM 1 3 0 0.5\n   1 2  3 4\n",
      "Error reading force file @ at \"INTM 1 3 0 0.5\" - forces unchanged"},
-    // Sub-lines that do not give their numbers: text, or a tuple cut short.
+    // Sub-lines that do not give their numbers (text, or a tuple cut short):
+    // named with their own line and the field.
     {"BondPairLineOfText",
      "VERS 0.905\nBOND 1 1 0 1 7.7 0.0 0.8 1.2 0\ngarbage instead of the atom pair\n"
      "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n",
-     "Error reading force file @ at \"BOND 1 1 0 1 7.7 0.0 0.8 1.2 0\" - forces unchanged"},
+     "Error reading force file @ at \"garbage instead of the atom pair\" - line 3: field 1 \"garbage\" is not a whole number - forces unchanged"},
     {"BondPairCutShort", "VERS 0.905\nBOND 1 2 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    2 8 \n",
-     "Error reading force file @ at \"BOND 1 2 0 1 7.7 0.0 0.8 1.2 0\" - forces unchanged"},
+     "Error reading force file @ at \"    2 8\" - line 4: field 3 is missing - forces unchanged"},
     {"ManualBondPairLineOfText", "VERS 0.905\nBNDM 1 1 0 0 4.5 0.0 0\nno pair here\n",
-     "Error reading force file @ at \"BNDM 1 1 0 0 4.5 0.0 0\" - forces unchanged"},
+     "Error reading force file @ at \"no pair here\" - line 3: field 1 \"no\" is not a whole number - forces unchanged"},
     {"AngleTripleCutShort", "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1\n",
-     "Error reading force file @ at \"ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\" - forces unchanged"},
+     "Error reading force file @ at \"    1 6 1\" - line 3: field 4 is missing - forces unchanged"},
     {"ManualAngleTripleLineOfText", "VERS 0.905\nANGM 1 1 0 0 0 0.5\n    one two three\n",
-     "Error reading force file @ at \"ANGM 1 1 0 0 0 0.5\" - forces unchanged"},
+     "Error reading force file @ at \"    one two three\" - line 3: field 1 \"one\" is not a whole number - forces unchanged"},
     {"TauQuadLineOfText", "VERS 0.905\nTAUC 1 1 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n    1 1 6 x 1\n",
-     "Error reading force file @ at \"TAUC 1 1 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
+     "Error reading force file @ at \"    1 1 6 x 1\" - line 3: field 4 \"x\" is not a whole number - forces unchanged"},
     {"ManualTauQuadCutShort", "VERS 0.905\nTAUM 1 1 0 0 0.1\n    1 1 2 3\n",
-     "Error reading force file @ at \"TAUM 1 1 0 0 0.1\" - forces unchanged"},
+     "Error reading force file @ at \"    1 1 2 3\" - line 3: field 5 is missing - forces unchanged"},
     {"PsiQuadLineOfText", "VERS 0.905\nPSIC 1 1 0 0 0.1 1.0 1.0 1.0 -5.0 5.0 0\n    --\n",
-     "Error reading force file @ at \"PSIC 1 1 0 0 0.1 1.0 1.0 1.0 -5.0 5.0 0\" - forces unchanged"},
+     "Error reading force file @ at \"    --\" - line 3: field 1 \"--\" is not a whole number - forces unchanged"},
     {"ManualPsiQuadLineOfText", "VERS 0.905\nPSIM 1 1 0 0 0.5 1\n\n",
-     "Error reading force file @ at \"PSIM 1 1 0 0 0.5 1\" - forces unchanged"},
+     "Error reading force file @ at \"\" - line 3: field 1 is missing - forces unchanged"},
     {"InteractionEntryCutShort", "VERS 0.905\nINTC 1 1 0 1 0.5 0.0 180.0\n    1 0 1 1 8\n",
-     "Error reading force file @ at \"INTC 1 1 0 1 0.5 0.0 180.0\" - forces unchanged"},
+     "Error reading force file @ at \"    1 0 1 1 8\" - line 3: field 6 is missing - forces unchanged"},
     // An older layout: the first sub-line also gives the record's limits.
     {"OlderBondPairLineOfText", "VERS 0.903\nBOND 1 1 0 1 7.7 0.0\n    limits 0.8 1.2\n",
-     "Error reading force file @ at \"BOND 1 1 0 1 7.7 0.0\" - forces unchanged"},
+     "Error reading force file @ at \"    limits 0.8 1.2\" - line 3: field 1 \"limits\" is not a whole number - forces unchanged"},
+    // The pairs of a manual interaction, whole numbers wherever their lines
+    // break: one that is not names its line and its field there.
+    {"ManualInteractionPairInHex", "VERS 0.905\nINTM 1 2 0 0.5\n   1 0x10  2 3  \n",
+     "Error reading force file @ at \"   1 0x10  2 3\" - line 3: field 2 \"0x10\" is not a whole number - forces unchanged"},
+    {"ManualInteractionPairWithTwoPoints", "VERS 0.905\nINTM 1 2 0 0.5\n   1 2\n   1.2.3 4\n",
+     "Error reading force file @ at \"   1.2.3 4\" - line 4: field 1 \"1.2.3\" is not a whole number - forces unchanged"},
+    {"ManualInteractionPairCutInItsExponent", "VERS 0.905\nINTM 1 2 0 0.5\n   1 2  3 1e  \n",
+     "Error reading force file @ at \"   1 2  3 1e\" - line 3: field 4 \"1e\" is not a whole number - forces unchanged"},
+    {"ManualInteractionPairWithAComma", "VERS 0.905\nINTM 1 1 0 0.5\n   1,5 2\n",
+     "Error reading force file @ at \"   1,5 2\" - line 3: field 1 \"1,5\" is not a whole number - forces unchanged"},
+    {"BondPairWithTwoPoints", "VERS 0.905\nBOND 1 2 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    2 8 1.2.3 \n",
+     "Error reading force file @ at \"    2 8 1.2.3\" - line 4: field 3 \"1.2.3\" is not a whole number - forces unchanged"},
     {"ManualInteractionNegativeCount", "VERS 0.905\nINTM 1 -1 0 0.5\n",
      "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},    // A main line whose field holds no number of its kind: named with its
     // line and the field.

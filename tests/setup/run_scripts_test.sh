@@ -81,6 +81,19 @@ grep -q "^ctest .*-j 7 " "$m/calls" 2>/dev/null || fail "jobs unset: test jobs: 
 # between two test programs would refuse the next one for a moment.
 grep -q "^Xvfb .* -noreset" "$m/calls" 2>/dev/null || fail "the X server resets: $(calls_of "$m")"
 
+# Packages missing where the user is not root and has no sudo: what to
+# install, and the script to run again as the user types it, whatever
+# started it (xvfb-run, say, which runs it by its full path).
+m="$work/packages-missing"; make_copy "$m"
+printf '#!%s\nexit 1\n' "$BASH" > "$m/bin/dpkg-query"
+rm "$m/bin/id"
+printf '#!%s\n[ "$1" = -u ] && { echo 1000; exit 0; }\nexec %s "$@"\n' "$BASH" "$(command -v id)" > "$m/bin/id"
+chmod +x "$m/bin/dpkg-query" "$m/bin/id"
+if run_script "$m" run.sh DISPLAY=:5; then fail "packages missing: reported success"; fi
+grep -q "apt-get install" "$m/out" || fail "packages missing: what to install not told: $(cat "$m/out")"
+grep -q "then run ./run.sh again\.$" "$m/out" || fail "packages missing: the way on not as typed: $(cat "$m/out")"
+[ -e "$m/calls" ] && fail "packages missing: built or started: $(calls_of "$m")"
+
 # A build folder the user cannot write (left by a build as root): whose it
 # is and what to do, before any build tool runs. As root the case runs as
 # nobody on a folder of root's.

@@ -8,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    // A helper part starts no test framework: registering the tests
+    // builds their lists, which may read what the helper's user cannot.
+    if (!TestHelperRequested()) ::testing::InitGoogleTest(&argc, argv);
     wxInitializer wx;
     if (!wx.IsOk())
         return 2;

@@ -35,8 +35,11 @@ int main(int argc, char** argv)
     // The whole command line, for a fresh start (the test framework takes
     // its own flags out of argv).
     std::vector<std::string> words(argv, argv + argc);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
+    // A helper part starts no test framework: registering the tests builds
+    // their lists, which may read what the helper's user cannot.
+    const bool helper = TestHelperRequested();
+    if (!helper) ::testing::InitGoogleTest(&argc, argv);
+    if (!helper && ::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     FailTestsOnToolkitWarnings();
     wxApp::SetInstance(CreateTestApplication ? CreateTestApplication() : new wxApp);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,11 +120,39 @@ PrivateXServer::PrivateXServer()
     if (!number.empty()) display_ = ":" + number;
 }
 
+PrivateXServer::~PrivateXServer() { TakeAway(); }
+
+namespace {
+
+// True when a server answers on the Unix socket at path.
+bool Answers(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answered;
+}
+
+}  // namespace
+
 void PrivateXServer::TakeAway()
 {
-    if (!server_) return;
+    if (!server_ || server_->Ended()) return;
+    // Ended as a session's end ends it, the server closes its clients'
+    // connections and removes its own socket.
+    server_->Signal(SIGTERM);
+    if (server_->WaitForEnd(10000)) return;
     server_->Signal(SIGKILL);
     server_->WaitForEnd(10000);
+    // A killed server leaves its socket: removed unless another server has
+    // taken the display since.
+    if (display_.empty()) return;
+    const std::string socket_path = "/tmp/.X11-unix/X" + display_.substr(1);
+    if (!Answers(socket_path)) std::remove(socket_path.c_str());
 }
 
 std::string OutputOn(const std::string& display, const std::string& command)

@@ -40,12 +40,18 @@ private:
 };
 
 // A private X server (Xvfb) of the test's own, which the test may take away.
+// Ended, it leaves no socket behind.
 class PrivateXServer {
 public:
     PrivateXServer();
+    // Ends the server as TakeAway does.
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
     // The display name (":N"); empty when the server did not start.
     const std::string& Display() const { return display_; }
-    // Ends the server, as a dropped connection or a closed session does.
+    // Ends the server, as a dropped connection or a closed session does:
+    // its clients' connections close, and it removes its socket.
     void TakeAway();
 
 private:

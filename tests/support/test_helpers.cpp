@@ -29,6 +29,8 @@ bool RegisterTestHelper(const char* name, int (*helper)())
     return true;
 }
 
+bool TestHelperRequested() { return std::getenv("QUELTAN_TEST_HELPER") != nullptr; }
+
 bool RunRequestedTestHelper(int& exit_code)
 {
     const char* name = std::getenv("QUELTAN_TEST_HELPER");

@@ -15,6 +15,12 @@ std::string TestProgramPath();
 // Registers helper under name (at static initialisation); returns true.
 bool RegisterTestHelper(const char* name, int (*helper)());
 
+// True when the program is started as a helper (QUELTAN_TEST_HELPER is
+// set). Decided before the test framework starts: a helper builds no test
+// list, whose making may read files that the helper's user cannot reach (a
+// checkout in a folder closed to others).
+bool TestHelperRequested();
+
 // Runs the helper that QUELTAN_TEST_HELPER names and sets exit_code to
 // its result (2 when no helper has that name). False when the variable is
 // not set: the program runs its tests.
