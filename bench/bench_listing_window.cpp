@@ -7,7 +7,10 @@
 // only"). Each process is new, so that its peak holds only its own two runs.
 // Both start the toolkit and show the output window before the runs: the
 // "File only" one shows an empty file in it and keeps it so, so that the
-// two differ by the listing the window holds and nothing else:
+// two differ by the listing the window holds and nothing else. A process
+// before them does only that, without runs: the first process that starts
+// the toolkit under a new home folder builds the toolkit's font cache
+// there, some 50 MB that would count for whichever of the two came first.
 //   atoms              the atoms of the cell
 //   listing_MB         the size of one listing
 //   window_peak_MB     the peak resident memory (VmHWM) of the process
@@ -60,9 +63,10 @@ struct Figures {
     int ok = 0;
 };
 
-// The child: the toolkit started, the cell calculated twice, each listing
-// shown (or not); the figures go back through the pipe.
-void CalculateTwice(int n, bool window, int out)
+// The child: the toolkit started, the output window shown, the cell
+// calculated runs times, each listing shown (or not); the figures go back
+// through the pipe.
+void Calculate(int n, int runs, bool window, int out)
 {
     Figures f;
     int argc = 1;
@@ -96,7 +100,7 @@ void CalculateTwice(int n, bool window, int out)
             }
         };
         show(empty);
-        for (int run = 0; run < 2 && f.ok; ++run) {
+        for (int run = 0; run < runs && f.ok; ++run) {
             std::string listing;
             const auto t0 = std::chrono::steady_clock::now();
             f.ok = RunCalculation(listing) ? 1 : 0;
@@ -132,7 +136,7 @@ void CalculateTwice(int n, bool window, int out)
     _exit(0);
 }
 
-bool MeasureInChild(int n, bool window, Figures& f)
+bool MeasureInChild(int n, int runs, bool window, Figures& f)
 {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0)
@@ -140,7 +144,7 @@ bool MeasureInChild(int n, bool window, Figures& f)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_ends[0]);
-        CalculateTwice(n, window, pipe_ends[1]);
+        Calculate(n, runs, window, pipe_ends[1]);
     }
     ::close(pipe_ends[1]);
     const bool read = child > 0 && ::read(pipe_ends[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
@@ -154,9 +158,13 @@ bool MeasureInChild(int n, bool window, Figures& f)
 void BM_ListingOfALargeCell(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    Figures shown, file_only;
+    Figures shown, file_only, first;
+    if (!MeasureInChild(n, 0, true, first)) {
+        state.SkipWithError("the toolkit did not start");
+        return;
+    }
     for (auto _ : state) {
-        if (!MeasureInChild(n, true, shown) || !MeasureInChild(n, false, file_only)) {
+        if (!MeasureInChild(n, 2, true, shown) || !MeasureInChild(n, 2, false, file_only)) {
             state.SkipWithError("calculation failed");
             return;
         }

@@ -21,12 +21,14 @@ constexpr int kMargin = 2;
 // Layouts kept for the lines drawn last, and the caret places they may
 // hold in all.
 constexpr std::size_t kLayoutsKept = 1024;
-constexpr std::size_t kStopsKept = std::size_t(1) << 21;
+constexpr std::size_t kStopsKept = std::size_t(1) << 20;
 // A line longer than this is measured a piece at a time, each piece about
 // this long: only the pieces on the screen; the x where a piece starts is
 // estimated from the widths of the characters before it, read in blocks.
 constexpr TextDocument::Offset kPieceBytes = 8192;
 constexpr TextDocument::Offset kWalkBytes = 64 * 1024;
+// The piece number of a line laid out whole.
+constexpr std::size_t kWholeLine = ~std::size_t(0);
 
 // The character drawn for a code point. Control characters, and the line
 // and paragraph separators at which the toolkit would break the line,
@@ -332,7 +334,20 @@ double TextView::NextTabStop(double x)
     return (std::floor(x / tab + 1e-9) + 1) * tab;
 }
 
-bool TextView::IsLong(std::size_t line) const { return doc_.LineEnd(line) - doc_.LineStart(line) > kPieceBytes; }
+TextView::LayoutPtr TextView::WholeLine(std::size_t line)
+{
+    DropStaleLayouts();
+    const auto found = layouts_.find({line, kWholeLine});
+    if (found != layouts_.end())
+        return found->second;
+    if (long_lines_.count(line) != 0)
+        return nullptr;
+    const Offset start = doc_.LineStart(line);
+    const Offset end = doc_.LineEnd(line);
+    if (end - start > kPieceBytes)
+        return nullptr;
+    return LayoutPiece(line, kWholeLine, start, end, 0);
+}
 
 TextView::LongLine& TextView::Pieces(std::size_t line, Offset up_to, double up_to_x)
 {
@@ -351,7 +366,11 @@ TextView::LongLine& TextView::Pieces(std::size_t line, Offset up_to, double up_t
         const Offset to = std::min(pieces.end, pieces.walked + kWalkBytes);
         // A few bytes more, so that no sequence is cut at the block's end.
         const std::string b = doc_.Bytes(pieces.walked, std::min(pieces.end, to + 3));
-        const std::size_t limit = static_cast<std::size_t>(to - pieces.walked);
+        const std::size_t limit = std::min(b.size(), static_cast<std::size_t>(to - pieces.walked));
+        if (limit == 0) {
+            pieces.complete = true;
+            break;
+        }
         double x = pieces.walked_x;
         std::size_t i = 0;
         while (i < limit) {
@@ -447,8 +466,8 @@ TextView::LayoutPtr TextView::LayoutPiece(std::size_t line, std::size_t piece, O
 
 TextView::LayoutPtr TextView::PieceAt(std::size_t line, Offset at)
 {
-    if (!IsLong(line))
-        return LayoutPiece(line, 0, doc_.LineStart(line), doc_.LineEnd(line), 0);
+    if (LayoutPtr whole = WholeLine(line))
+        return whole;
     const LongLine& pieces = Pieces(line, at, HUGE_VAL);
     const auto p = static_cast<std::size_t>(
         std::max<std::ptrdiff_t>(std::upper_bound(pieces.starts.begin(), pieces.starts.end(), at) - pieces.starts.begin() - 1, 0));
@@ -458,8 +477,8 @@ TextView::LayoutPtr TextView::PieceAt(std::size_t line, Offset at)
 
 TextView::LayoutPtr TextView::PieceAtX(std::size_t line, int x)
 {
-    if (!IsLong(line))
-        return LayoutPiece(line, 0, doc_.LineStart(line), doc_.LineEnd(line), 0);
+    if (LayoutPtr whole = WholeLine(line))
+        return whole;
     const LongLine& pieces = Pieces(line, ~Offset(0), x);
     const auto p = static_cast<std::size_t>(
         std::max<std::ptrdiff_t>(std::upper_bound(pieces.x.begin(), pieces.x.end(), x) - pieces.x.begin() - 1, 0));
@@ -701,11 +720,22 @@ void TextView::DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offs
 {
     const int left = TextLeft();
     const int width = GetClientSize().x;
-    const Offset line_end = doc_.LineEnd(line);
     // The pieces inside the window (a line that is not long is one piece).
-    std::vector<LayoutPtr> shown{PieceAtX(line, -left)};
-    while (shown.back()->end < line_end && left + shown.back()->x.back() < width)
-        shown.push_back(PieceAt(line, shown.back()->end));
+    std::vector<LayoutPtr> shown;
+    Offset line_start = 0;
+    Offset line_end = 0;
+    if (LayoutPtr whole = WholeLine(line)) {
+        shown.push_back(whole);
+        line_start = whole->start;
+        line_end = whole->end;
+    } else {
+        shown.push_back(PieceAtX(line, -left));
+        const LongLine& pieces = long_lines_.at(line);
+        line_start = pieces.starts.front();
+        line_end = pieces.end;
+        while (shown.back()->end < line_end && left + shown.back()->x.back() < width)
+            shown.push_back(PieceAt(line, shown.back()->end));
+    }
     // The x of a byte, left or right of the window when outside the pieces.
     auto x_of = [&](Offset at) {
         if (at < shown.front()->start)
@@ -721,7 +751,7 @@ void TextView::DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offs
     };
 
     const bool covers_end = line + 1 < doc_.LineCount() && sel_from <= line_end && sel_to > line_end;
-    const Offset a = std::max(sel_from, doc_.LineStart(line));
+    const Offset a = std::max(sel_from, line_start);
     const Offset b = std::min(sel_to, line_end);
     wxRect selected;
     if (a < b || covers_end) {

@@ -7,7 +7,9 @@
 // and horizontal scrolling of lines that are not wrapped; cut, copy and
 // paste go through the clipboard. Its members that a text control has are
 // named as the toolkit names them, and count positions as it does (in the
-// characters of GetValue).
+// characters of GetValue). The caret stands only between what is drawn as
+// one (a letter with its accents), where the toolkit draws that place; of a
+// line of many thousand characters only the part on the screen is measured.
 #pragma once
 
 #include "base/text_document.h"
@@ -111,7 +113,9 @@ private:
 
     void ForgetMeasures();
     void DropStaleLayouts();
-    bool IsLong(std::size_t line) const;
+    // The layout of a line that is not long (measured whole); null for a
+    // long line.
+    LayoutPtr WholeLine(std::size_t line);
     // The pieces of a long line, found at least past the byte up_to or the
     // x up_to_x.
     LongLine& Pieces(std::size_t line, Offset up_to, double up_to_x);
