@@ -692,16 +692,18 @@ void TextView::DrawPiece(wxDC& dc, const LineLayout& layout, int y)
     const int width = GetClientSize().x;
     // Only the characters inside the window are drawn: from a place where
     // the text may be cut (not inside a ligature) left of the window, to
-    // the first place right of it; tabs cut the text, each stretch drawn
-    // at its own place.
+    // one right of it; tabs cut the text, each stretch drawn at its own
+    // place.
     const std::size_t last = layout.x.size() - 1;
     std::size_t k0 = static_cast<std::size_t>(
         std::max<std::ptrdiff_t>(std::upper_bound(layout.x.begin(), layout.x.end(), -left) - layout.x.begin() - 1, 0));
     while (k0 > 0 && !layout.clean[k0])
         --k0;
-    const std::size_t k1 = std::max(
+    std::size_t k1 = std::max(
         k0, std::min(last, static_cast<std::size_t>(std::lower_bound(layout.x.begin(), layout.x.end(), width - left) -
                                                     layout.x.begin())));
+    while (k1 < last && !layout.clean[k1])
+        ++k1;
     const std::size_t to = layout.index[k1];
     for (std::size_t from = layout.index[k0]; from < to;) {
         std::size_t tab = layout.drawn.find('\t', from);
