@@ -1,5 +1,7 @@
 #include "base/text_view_gui.h"
 
+#include "platform/toolkit.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -9,13 +11,35 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
 constexpr int kTabColumns = 8;
 constexpr int kMargin = 2;
-// Layouts kept for the lines drawn last.
+// Layouts kept for the lines drawn last, and the caret places they may
+// hold in all.
 constexpr std::size_t kLayoutsKept = 1024;
+constexpr std::size_t kStopsKept = std::size_t(1) << 20;
+// A line longer than this is measured a piece at a time, each piece about
+// this long: only the pieces on the screen; the x where a piece starts is
+// estimated from the widths of the characters before it, read in blocks.
+constexpr TextDocument::Offset kPieceBytes = 8192;
+constexpr TextDocument::Offset kWalkBytes = 64 * 1024;
+// The piece number of a line laid out whole.
+constexpr std::size_t kWholeLine = ~std::size_t(0);
+
+// The character drawn for a code point. Control characters, and the line
+// and paragraph separators at which the toolkit would break the line,
+// show as a question mark of the font (a mark of another font would be
+// taller than the line).
+wchar_t DrawnCharacter(char32_t code)
+{
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029)
+        return L'?';
+    return static_cast<wchar_t>(code);
+}
 
 bool IsWordByte(char c)
 {
@@ -258,73 +282,248 @@ void TextView::MeasureFont()
     line_height_ = std::max(1, static_cast<int>(height));
     char_width_ = std::max(1, dc.GetTextExtent("M").GetWidth());
     widest_drawn_ = 0;
+    ForgetMeasures();
 }
 
-const TextView::LineLayout& TextView::Layout(std::size_t line)
+void TextView::ForgetMeasures()
 {
-    if (layouts_version_ != version_ || layouts_.size() > kLayoutsKept) {
+    layouts_.clear();
+    long_lines_.clear();
+    laid_out_stops_ = 0;
+    advances_.clear();
+    std::fill(std::begin(ascii_advance_), std::end(ascii_advance_), -1.0);
+    measured_unshown_ = false;
+}
+
+void TextView::DropStaleLayouts()
+{
+    if (layouts_version_ != version_) {
+        long_lines_.clear();
         layouts_.clear();
+        laid_out_stops_ = 0;
         layouts_version_ = version_;
+    } else if (layouts_.size() > kLayoutsKept || laid_out_stops_ > kStopsKept) {
+        layouts_.clear();
+        laid_out_stops_ = 0;
     }
-    auto found = layouts_.find(line);
+}
+
+double TextView::Advance(char32_t code)
+{
+    if (code < 128 && ascii_advance_[code] >= 0)
+        return ascii_advance_[code];
+    const auto found = advances_.find(code);
+    if (found != advances_.end())
+        return found->second;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    if (!IsShownOnScreen())
+        measured_unshown_ = true;
+    const double advance = MeasureCaretPlaces(dc, wxString(DrawnCharacter(code))).x.back();
+    if (code < 128)
+        ascii_advance_[code] = advance;
+    else
+        advances_.emplace(code, advance);
+    return advance;
+}
+
+double TextView::NextTabStop(double x)
+{
+    // Stops every so many widths of a space, as the toolkit's field has them.
+    const double tab = std::max(1.0, kTabColumns * Advance(' '));
+    return (std::floor(x / tab + 1e-9) + 1) * tab;
+}
+
+TextView::LayoutPtr TextView::WholeLine(std::size_t line)
+{
+    DropStaleLayouts();
+    const auto found = layouts_.find({line, kWholeLine});
     if (found != layouts_.end())
         return found->second;
-    LineLayout layout;
-    layout.start = doc_.LineStart(line);
-    layout.end = doc_.LineEnd(line);
-    const std::string bytes = doc_.Bytes(layout.start, layout.end);
+    if (long_lines_.count(line) != 0)
+        return nullptr;
+    const Offset start = doc_.LineStart(line);
+    const Offset end = doc_.LineEnd(line);
+    if (end - start > kPieceBytes)
+        return nullptr;
+    return LayoutPiece(line, kWholeLine, start, end, 0);
+}
+
+TextView::LongLine& TextView::Pieces(std::size_t line, Offset up_to, double up_to_x)
+{
+    DropStaleLayouts();
+    LongLine& pieces = long_lines_[line];
+    if (pieces.starts.empty()) {
+        pieces.starts.push_back(doc_.LineStart(line));
+        pieces.x.push_back(0);
+        pieces.end = doc_.LineEnd(line);
+        pieces.walked = pieces.starts.front();
+    }
+    // The estimate goes on from where it stopped, a block at a time, with
+    // the widths of the characters one by one; a piece starts at an ASCII
+    // character (no combining mark) once the last one is long enough.
+    while (!pieces.complete && pieces.starts.back() <= up_to && pieces.x.back() <= up_to_x) {
+        const Offset to = std::min(pieces.end, pieces.walked + kWalkBytes);
+        // A few bytes more, so that no sequence is cut at the block's end.
+        const std::string b = doc_.Bytes(pieces.walked, std::min(pieces.end, to + 3));
+        const std::size_t limit = std::min(b.size(), static_cast<std::size_t>(to - pieces.walked));
+        if (limit == 0) {
+            pieces.complete = true;
+            break;
+        }
+        double x = pieces.walked_x;
+        std::size_t i = 0;
+        while (i < limit) {
+            const Offset at = pieces.walked + i;
+            const auto byte = static_cast<unsigned char>(b[i]);
+            const Offset length = at - pieces.starts.back();
+            if ((byte < 0x80 && length >= kPieceBytes) || length >= 2 * kPieceBytes) {
+                pieces.starts.push_back(at);
+                pieces.x.push_back(x);
+            }
+            if (byte == '\t') {
+                x = NextTabStop(x);
+                ++i;
+                continue;
+            }
+            char32_t code = 0;
+            i += DecodeTextCharacter(b.data() + i, b.size() - i, &code);
+            x += Advance(code);
+        }
+        pieces.walked += i;
+        pieces.walked_x = x;
+        if (pieces.walked >= pieces.end) {
+            pieces.complete = true;
+            widest_drawn_ = std::max(widest_drawn_, ClampToInt(static_cast<long long>(std::ceil(x))));
+        }
+    }
+    return pieces;
+}
+
+TextView::LayoutPtr TextView::LayoutPiece(std::size_t line, std::size_t piece, Offset start, Offset end, double x)
+{
+    DropStaleLayouts();
+    const auto key = std::make_pair(line, piece);
+    const auto found = layouts_.find(key);
+    if (found != layouts_.end())
+        return found->second;
+    auto layout = std::make_shared<LineLayout>();
+    layout->start = start;
+    layout->end = end;
+    const std::string bytes = doc_.Bytes(start, end);
     std::wstring drawn;
     drawn.reserve(bytes.size());
-    std::vector<std::size_t> index; // of each stop in drawn
+    std::vector<Offset> offset_of; // of each character drawn, then the end
+    offset_of.reserve(bytes.size() + 1);
     for (std::size_t i = 0; i < bytes.size();) {
-        layout.stops.push_back(layout.start + i);
-        index.push_back(drawn.size());
+        offset_of.push_back(start + i);
         if (bytes[i] == '\t') {
-            drawn.append(kTabColumns - drawn.size() % kTabColumns, L' ');
+            drawn.push_back(L'\t');
             ++i;
             continue;
         }
         char32_t code = 0;
         i += DecodeTextCharacter(bytes.data() + i, bytes.size() - i, &code);
-        // Control characters show as a question mark of the font (a mark
-        // of another font would be taller than the line).
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0))
-            code = '?';
-        drawn.push_back(static_cast<wchar_t>(code));
+        drawn.push_back(DrawnCharacter(code));
     }
-    layout.stops.push_back(layout.end);
-    index.push_back(drawn.size());
-    layout.drawn = wxString(drawn);
-    wxArrayInt widths;
-    if (!drawn.empty()) {
-        wxClientDC dc(this);
-        dc.SetFont(GetFont());
-        dc.GetPartialTextExtents(layout.drawn, widths);
+    offset_of.push_back(end);
+    layout->drawn = wxString(drawn);
+
+    auto stop = [&](std::size_t index, double at_x, bool clean) {
+        layout->stops.push_back(offset_of[index]);
+        layout->index.push_back(index);
+        layout->x.push_back(ClampToInt(std::llround(at_x)));
+        layout->clean.push_back(clean);
+    };
+    stop(0, x, true);
+    // Each stretch between tabs is measured as the toolkit draws it; a tab
+    // reaches the next tab stop.
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    if (!IsShownOnScreen())
+        measured_unshown_ = true;
+    for (std::size_t s = 0;;) {
+        std::size_t e = drawn.find(L'\t', s);
+        if (e == std::wstring::npos)
+            e = drawn.size();
+        if (e > s) {
+            const CaretPlaces places = MeasureCaretPlaces(dc, layout->drawn.Mid(s, e - s));
+            for (std::size_t k = 1; k < places.index.size(); ++k)
+                stop(s + places.index[k], x + places.x[k], places.clean[k]);
+            x += places.x.back();
+        }
+        if (e == drawn.size())
+            break;
+        x = NextTabStop(x);
+        stop(e + 1, x, true);
+        s = e + 1;
     }
-    layout.x.resize(index.size());
-    layout.index = index;
-    for (std::size_t k = 0; k < index.size(); ++k)
-        layout.x[k] = index[k] == 0 || widths.empty() ? 0 : widths[static_cast<int>(index[k] - 1)];
-    widest_drawn_ = std::max(widest_drawn_, layout.x.back());
-    return layouts_.emplace(line, std::move(layout)).first->second;
+    widest_drawn_ = std::max(widest_drawn_, layout->x.back());
+    laid_out_stops_ += layout->stops.size();
+    layouts_.emplace(key, layout);
+    return layout;
 }
 
-int TextView::XOf(const LineLayout& layout, Offset at) const
+TextView::LayoutPtr TextView::PieceAt(std::size_t line, Offset at)
 {
-    auto it = std::upper_bound(layout.stops.begin(), layout.stops.end(), at);
-    const std::size_t k = it == layout.stops.begin() ? 0 : static_cast<std::size_t>(it - layout.stops.begin() - 1);
-    return layout.x[k];
+    if (LayoutPtr whole = WholeLine(line))
+        return whole;
+    const LongLine& pieces = Pieces(line, at, HUGE_VAL);
+    const auto p = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(std::upper_bound(pieces.starts.begin(), pieces.starts.end(), at) - pieces.starts.begin() - 1, 0));
+    return LayoutPiece(line, p, pieces.starts[p], p + 1 < pieces.starts.size() ? pieces.starts[p + 1] : pieces.end,
+                       pieces.x[p]);
 }
 
-TextView::Offset TextView::StopNearest(const LineLayout& layout, int x) const
+TextView::LayoutPtr TextView::PieceAtX(std::size_t line, int x)
 {
-    auto it = std::lower_bound(layout.x.begin(), layout.x.end(), x);
-    if (it == layout.x.end())
-        return layout.stops.back();
-    std::size_t k = static_cast<std::size_t>(it - layout.x.begin());
-    if (k > 0 && x - layout.x[k - 1] < layout.x[k] - x)
+    if (LayoutPtr whole = WholeLine(line))
+        return whole;
+    const LongLine& pieces = Pieces(line, ~Offset(0), x);
+    const auto p = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(std::upper_bound(pieces.x.begin(), pieces.x.end(), x) - pieces.x.begin() - 1, 0));
+    return LayoutPiece(line, p, pieces.starts[p], p + 1 < pieces.starts.size() ? pieces.starts[p + 1] : pieces.end,
+                       pieces.x[p]);
+}
+
+int TextView::XOf(Offset at)
+{
+    const LayoutPtr layout = PieceAt(doc_.LineOf(at), at);
+    const auto it = std::upper_bound(layout->stops.begin(), layout->stops.end(), at);
+    return layout->x[it == layout->stops.begin() ? 0 : static_cast<std::size_t>(it - layout->stops.begin() - 1)];
+}
+
+TextView::Offset TextView::StopNearest(std::size_t line, int x)
+{
+    const LayoutPtr layout = PieceAtX(line, x);
+    auto it = std::lower_bound(layout->x.begin(), layout->x.end(), x);
+    if (it == layout->x.end())
+        return layout->stops.back();
+    std::size_t k = static_cast<std::size_t>(it - layout->x.begin());
+    if (k > 0 && x - layout->x[k - 1] < layout->x[k] - x)
         --k;
-    return layout.stops[k];
+    return layout->stops[k];
+}
+
+TextView::Offset TextView::NextStop(Offset at)
+{
+    const std::size_t line = doc_.LineOf(at);
+    if (at >= doc_.LineEnd(line))
+        return doc_.NextCharacter(at);
+    const LayoutPtr layout = PieceAt(line, at);
+    const auto it = std::upper_bound(layout->stops.begin(), layout->stops.end(), at);
+    return it == layout->stops.end() ? layout->end : *it;
+}
+
+TextView::Offset TextView::PreviousStop(Offset at)
+{
+    at = std::min(at, doc_.Size());
+    const std::size_t line = doc_.LineOf(at);
+    if (at <= doc_.LineStart(line))
+        return doc_.PreviousCharacter(at);
+    const LayoutPtr layout = PieceAt(line, at - 1);
+    const auto it = std::lower_bound(layout->stops.begin(), layout->stops.end(), at);
+    return it == layout->stops.begin() ? layout->start : *(it - 1);
 }
 
 int TextView::TextLeft() const { return kMargin - x_offset_; }
@@ -337,18 +536,29 @@ int TextView::ContentWidth() const
     return ClampToInt(std::max<long long>(estimate, widest_drawn_) + 2 * kMargin + char_width_);
 }
 
-TextView::Offset TextView::HitTest(const wxPoint& point)
+std::size_t TextView::LineAtY(int y) const
 {
-    long long line = static_cast<long long>(top_line_) + (point.y < 0 ? -1 : point.y / line_height_);
+    long long line = static_cast<long long>(top_line_) + (y < 0 ? -1 : y / line_height_);
     line = std::min<long long>(std::max(line, 0LL), static_cast<long long>(doc_.LineCount()) - 1);
-    return StopNearest(Layout(static_cast<std::size_t>(line)), point.x - TextLeft());
+    return static_cast<std::size_t>(line);
+}
+
+TextView::Offset TextView::HitTest(const wxPoint& point) { return StopNearest(LineAtY(point.y), point.x - TextLeft()); }
+
+TextView::Offset TextView::CharacterUnder(const wxPoint& point)
+{
+    const int x = point.x - TextLeft();
+    const LayoutPtr layout = PieceAtX(LineAtY(point.y), x);
+    const auto k = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(std::upper_bound(layout->x.begin(), layout->x.end(), x) - layout->x.begin() - 1, 0));
+    return k + 1 < layout->stops.size() ? layout->stops[k] : layout->stops.back();
 }
 
 wxPoint TextView::PointOf(Offset at)
 {
     const std::size_t line = doc_.LineOf(at);
     const long long y = (static_cast<long long>(line) - static_cast<long long>(top_line_)) * line_height_;
-    return wxPoint(TextLeft() + XOf(Layout(line), at), static_cast<int>(std::max<long long>(std::min<long long>(y, INT_MAX), INT_MIN)));
+    return wxPoint(TextLeft() + XOf(at), static_cast<int>(std::max<long long>(std::min<long long>(y, INT_MAX), INT_MIN)));
 }
 
 // ---- scrolling ----
@@ -398,7 +608,7 @@ void TextView::EnsureCaretVisible()
         ScrollToLine(static_cast<long long>(line));
     else if (line >= top_line_ + static_cast<std::size_t>(page))
         ScrollToLine(static_cast<long long>(line) - page + 1);
-    const int x = XOf(Layout(line), caret_);
+    const int x = XOf(caret_);
     const int width = GetClientSize().x - 2 * kMargin;
     if (x < x_offset_)
         ScrollToX(x - 4 * char_width_);
@@ -476,40 +686,101 @@ void TextView::OnSize(wxSizeEvent& event)
 
 // ---- drawing ----
 
-void TextView::DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offset sel_to)
+void TextView::DrawPiece(wxDC& dc, const LineLayout& layout, int y)
 {
-    const LineLayout& layout = Layout(line);
     const int left = TextLeft();
     const int width = GetClientSize().x;
-    // Only the characters inside the window are drawn.
-    auto first = std::upper_bound(layout.x.begin(), layout.x.end(), -left) - layout.x.begin();
-    const std::size_t k0 = first > 0 ? static_cast<std::size_t>(first - 1) : 0;
-    const std::size_t k1 = std::min(layout.x.size() - 1, static_cast<std::size_t>(std::lower_bound(layout.x.begin(), layout.x.end(), width - left) - layout.x.begin()));
-    const wxString part = layout.drawn.Mid(layout.index[k0], layout.index[k1] - layout.index[k0]);
+    // Only the characters inside the window are drawn: from a place where
+    // the text may be cut (not inside a ligature) left of the window, to
+    // one right of it; tabs cut the text, each stretch drawn at its own
+    // place.
+    const std::size_t last = layout.x.size() - 1;
+    std::size_t k0 = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(std::upper_bound(layout.x.begin(), layout.x.end(), -left) - layout.x.begin() - 1, 0));
+    while (k0 > 0 && !layout.clean[k0])
+        --k0;
+    std::size_t k1 = std::max(
+        k0, std::min(last, static_cast<std::size_t>(std::lower_bound(layout.x.begin(), layout.x.end(), width - left) -
+                                                    layout.x.begin())));
+    while (k1 < last && !layout.clean[k1])
+        ++k1;
+    const std::size_t to = layout.index[k1];
+    for (std::size_t from = layout.index[k0]; from < to;) {
+        std::size_t tab = layout.drawn.find('\t', from);
+        if (tab == wxString::npos || tab > to)
+            tab = to;
+        if (tab > from) {
+            const std::size_t k = static_cast<std::size_t>(
+                std::lower_bound(layout.index.begin(), layout.index.end(), from) - layout.index.begin());
+            dc.DrawText(layout.drawn.Mid(from, tab - from), left + layout.x[k], y);
+        }
+        from = tab + 1;
+    }
+}
 
-    const bool covers_end = line + 1 < doc_.LineCount() && sel_from <= layout.end && sel_to > layout.end;
-    const Offset a = std::max(sel_from, layout.start);
-    const Offset b = std::min(sel_to, layout.end);
+void TextView::DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offset sel_to)
+{
+    const int left = TextLeft();
+    const int width = GetClientSize().x;
+    // The pieces inside the window (a line that is not long is one piece).
+    std::vector<LayoutPtr> shown;
+    Offset line_start = 0;
+    Offset line_end = 0;
+    if (LayoutPtr whole = WholeLine(line)) {
+        shown.push_back(whole);
+        line_start = whole->start;
+        line_end = whole->end;
+    } else {
+        shown.push_back(PieceAtX(line, -left));
+        const LongLine& pieces = long_lines_.at(line);
+        line_start = pieces.starts.front();
+        line_end = pieces.end;
+        while (shown.back()->end < line_end && left + shown.back()->x.back() < width)
+            shown.push_back(PieceAt(line, shown.back()->end));
+    }
+    // The x of a byte, left or right of the window when outside the pieces.
+    auto x_of = [&](Offset at) {
+        if (at < shown.front()->start)
+            return -1;
+        if (at > shown.back()->end)
+            return width + 1;
+        for (const LayoutPtr& piece : shown)
+            if (at <= piece->end) {
+                const auto it = std::upper_bound(piece->stops.begin(), piece->stops.end(), at);
+                return left + piece->x[it == piece->stops.begin() ? 0 : static_cast<std::size_t>(it - piece->stops.begin() - 1)];
+            }
+        return width + 1;
+    };
+
+    const bool covers_end = line + 1 < doc_.LineCount() && sel_from <= line_end && sel_to > line_end;
+    const Offset a = std::max(sel_from, line_start);
+    const Offset b = std::min(sel_to, line_end);
     wxRect selected;
     if (a < b || covers_end) {
-        const int xa = left + XOf(layout, a);
-        const int xb = left + (a < b ? XOf(layout, b) : XOf(layout, a)) + (covers_end ? char_width_ / 2 + 1 : 0);
+        const int xa = x_of(a);
+        const int xb = (a < b ? x_of(b) : xa) + (covers_end ? char_width_ / 2 + 1 : 0);
         selected = wxRect(xa, y, xb - xa, line_height_);
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
         dc.DrawRectangle(selected);
     }
     dc.SetTextForeground(GetForegroundColour());
-    dc.DrawText(part, left + layout.x[k0], y);
+    for (const LayoutPtr& piece : shown)
+        DrawPiece(dc, *piece, y);
     if (!selected.IsEmpty() && a < b) {
         wxDCClipper clip(dc, selected);
         dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
-        dc.DrawText(part, left + layout.x[k0], y);
+        for (const LayoutPtr& piece : shown)
+            DrawPiece(dc, *piece, y);
     }
 }
 
 void TextView::OnPaint(wxPaintEvent&)
 {
+    // Measured before the window was on the screen, the text may have been
+    // measured with other font settings than those it is drawn with.
+    if (measured_unshown_)
+        ForgetMeasures();
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
@@ -525,7 +796,7 @@ void TextView::OnPaint(wxPaintEvent&)
     if (HasFocus()) {
         const std::size_t line = doc_.LineOf(caret_);
         if (line >= top_line_ && line < top_line_ + static_cast<std::size_t>(PageLines()) + 1) {
-            const int x = TextLeft() + XOf(Layout(line), caret_);
+            const int x = TextLeft() + XOf(caret_);
             const int y = static_cast<int>(line - top_line_) * line_height_;
             dc.SetPen(wxPen(GetForegroundColour()));
             dc.DrawLine(x, y, x, y + line_height_);
@@ -584,7 +855,7 @@ void TextView::OnKeyDown(wxKeyEvent& event)
     auto vertical = [&](long long lines) {
         const std::size_t line = doc_.LineOf(caret_);
         if (preferred_x_ < 0)
-            preferred_x_ = XOf(Layout(line), caret_);
+            preferred_x_ = XOf(caret_);
         const long long last = static_cast<long long>(doc_.LineCount()) - 1;
         const long long target = static_cast<long long>(line) + lines;
         const int keep = preferred_x_;
@@ -593,7 +864,7 @@ void TextView::OnKeyDown(wxKeyEvent& event)
         else if (target > last)
             MoveCaret(doc_.Size(), shift);
         else
-            MoveCaret(StopNearest(Layout(static_cast<std::size_t>(target)), keep), shift);
+            MoveCaret(StopNearest(static_cast<std::size_t>(target), keep), shift);
         preferred_x_ = keep;
     };
     if (key != WXK_UP && key != WXK_DOWN && key != WXK_PAGEUP && key != WXK_PAGEDOWN && key != WXK_NUMPAD_UP &&
@@ -605,14 +876,14 @@ void TextView::OnKeyDown(wxKeyEvent& event)
         if (selection && !shift)
             MoveCaret(sel_from, false);
         else
-            MoveCaret(ctrl ? WordStart(caret_) : doc_.PreviousCharacter(caret_), shift);
+            MoveCaret(ctrl ? WordStart(caret_) : PreviousStop(caret_), shift);
         return;
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:
         if (selection && !shift)
             MoveCaret(sel_to, false);
         else
-            MoveCaret(ctrl ? WordEnd(caret_) : doc_.NextCharacter(caret_), shift);
+            MoveCaret(ctrl ? WordEnd(caret_) : NextStop(caret_), shift);
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
@@ -647,7 +918,7 @@ void TextView::OnKeyDown(wxKeyEvent& event)
         else if (selection)
             ReplaceSelection(std::string());
         else
-            DeleteRange(caret_, ctrl ? WordEnd(caret_) : doc_.NextCharacter(caret_));
+            DeleteRange(caret_, ctrl ? WordEnd(caret_) : NextStop(caret_));
         return;
     case WXK_BACK:
         if (selection)
@@ -732,24 +1003,41 @@ void TextView::OnLeftUp(wxMouseEvent& event)
     event.Skip();
 }
 
-void TextView::OnLeftDoubleClick(wxMouseEvent& event)
+void TextView::OnLeftDoubleClick(wxMouseEvent& event) { SelectWordAt(CharacterUnder(event.GetPosition())); }
+
+void TextView::SelectWordAt(Offset at)
 {
-    const Offset at = HitTest(event.GetPosition());
+    // The word of the character at, read outwards a block at a time (a
+    // line may be long); any other character is selected alone.
+    constexpr Offset kBlock = 4096;
     const std::size_t line = doc_.LineOf(at);
     const Offset start = doc_.LineStart(line);
-    const std::string bytes = doc_.Bytes(start, doc_.LineEnd(line));
-    std::size_t from = static_cast<std::size_t>(at - start);
-    std::size_t to = from;
-    if (to < bytes.size() && IsWordByte(bytes[to])) {
-        while (from > 0 && IsWordByte(bytes[from - 1]))
-            --from;
-        while (to < bytes.size() && IsWordByte(bytes[to]))
-            ++to;
-        anchor_ = start + from;
-        caret_ = start + to;
+    const Offset end = doc_.LineEnd(line);
+    if (at < end && IsWordByte(doc_.Bytes(at, at + 1)[0])) {
+        Offset from = at;
+        for (bool more = true; more && from > start;) {
+            const Offset block = from - std::min(from - start, kBlock);
+            const std::string bytes = doc_.Bytes(block, from);
+            std::size_t i = bytes.size();
+            while (i > 0 && IsWordByte(bytes[i - 1]))
+                --i;
+            more = i == 0;
+            from = block + i;
+        }
+        Offset to = at;
+        for (bool more = true; more && to < end;) {
+            const std::string bytes = doc_.Bytes(to, std::min(end, to + kBlock));
+            std::size_t i = 0;
+            while (i < bytes.size() && IsWordByte(bytes[i]))
+                ++i;
+            more = i == bytes.size();
+            to += i;
+        }
+        anchor_ = from;
+        caret_ = to;
     } else {
         anchor_ = at;
-        caret_ = doc_.NextCharacter(at);
+        caret_ = NextStop(at);
     }
     EnsureCaretVisible();
     Refresh();

@@ -7,15 +7,20 @@
 // and horizontal scrolling of lines that are not wrapped; cut, copy and
 // paste go through the clipboard. Its members that a text control has are
 // named as the toolkit names them, and count positions as it does (in the
-// characters of GetValue).
+// characters of GetValue). The caret stands only between what is drawn as
+// one (a letter with its accents), where the toolkit draws that place; of a
+// line of many thousand characters only the part on the screen is measured.
 #pragma once
 
 #include "base/text_document.h"
 
 #include <wx/window.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class wxDC;
@@ -82,20 +87,54 @@ protected:
     wxSize DoGetBestSize() const override { return FromDIP(wxSize(504, 300)); }
 
 private:
-    // A line as drawn: its text with tabs expanded, the places the caret
-    // may take (byte offsets), and their x.
+    // A line as drawn, or of a line too long to measure at once, one piece
+    // of it: its characters (tabs stay tabs), the places the caret may take
+    // (byte offsets: between grapheme clusters), and where they are drawn.
     struct LineLayout {
         Offset start = 0;
         Offset end = 0;
         wxString drawn;
         std::vector<Offset> stops;
         std::vector<std::size_t> index; // of each stop in drawn
-        std::vector<int> x;
+        std::vector<int> x;             // of each stop, from the line's start
+        std::vector<bool> clean;        // whether drawing may start at the stop
+    };
+    using LayoutPtr = std::shared_ptr<const LineLayout>;
+    // Where the pieces of a long line start, and their x estimated from
+    // the widths of their characters, found as far as they were needed.
+    struct LongLine {
+        Offset end = 0;
+        std::vector<Offset> starts;
+        std::vector<double> x;
+        Offset walked = 0; // the estimate reached this byte
+        double walked_x = 0;
+        bool complete = false;
     };
 
-    const LineLayout& Layout(std::size_t line);
-    int XOf(const LineLayout& layout, Offset at) const;
-    Offset StopNearest(const LineLayout& layout, int x) const;
+    void ForgetMeasures();
+    void DropStaleLayouts();
+    // The layout of a line that is not long (measured whole); null for a
+    // long line.
+    LayoutPtr WholeLine(std::size_t line);
+    // The pieces of a long line, found at least past the byte up_to or the
+    // x up_to_x.
+    LongLine& Pieces(std::size_t line, Offset up_to, double up_to_x);
+    LayoutPtr LayoutPiece(std::size_t line, std::size_t piece, Offset start, Offset end, double x);
+    // The piece of a line that holds the byte at (its last piece for the end).
+    LayoutPtr PieceAt(std::size_t line, Offset at);
+    // The piece of a line drawn at x (from the line's start).
+    LayoutPtr PieceAtX(std::size_t line, int x);
+    double Advance(char32_t code);
+    double NextTabStop(double x);
+    int XOf(Offset at);
+    Offset StopNearest(std::size_t line, int x);
+    // The next and previous places of the caret.
+    Offset NextStop(Offset at);
+    Offset PreviousStop(Offset at);
+    // The start of the character drawn under point (or the end of its line).
+    Offset CharacterUnder(const wxPoint& point);
+    void SelectWordAt(Offset at);
+    std::size_t LineAtY(int y) const;
     Offset HitTest(const wxPoint& point);
     int PageLines() const;
     int ContentWidth() const;
@@ -115,6 +154,7 @@ private:
     std::string SelectedBytes() const;
     void MeasureFont();
     void DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offset sel_to);
+    void DrawPiece(wxDC& dc, const LineLayout& layout, int y);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -136,11 +176,16 @@ private:
     int x_offset_ = 0;
     int line_height_ = 16;
     int char_width_ = 8;
+    double ascii_advance_[128] = {};
+    std::unordered_map<char32_t, double> advances_;
     int widest_drawn_ = 0;
     int scrolled_width_ = 0; // the width the horizontal scroll bar knows
     bool modified_ = false;
     bool dragging_ = false;
     unsigned version_ = 0; // changes with the text and the font
-    std::unordered_map<std::size_t, LineLayout> layouts_;
+    std::map<std::pair<std::size_t, std::size_t>, LayoutPtr> layouts_; // by line and piece
+    std::unordered_map<std::size_t, LongLine> long_lines_;
+    std::size_t laid_out_stops_ = 0;
     unsigned layouts_version_ = 0;
+    bool measured_unshown_ = false; // layouts made before the window was on screen
 };

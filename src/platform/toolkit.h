@@ -3,9 +3,13 @@
 // wxWidgets is here, compiled against the toolkit's own headers.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+class wxDC;
 class wxPrintData;
+class wxString;
 
 // Closes the innermost shown modal window (one that no other shown modal
 // window stands over) as its close box would; false when none is shown.
@@ -16,6 +20,20 @@ bool CloseInnermostModalWindow();
 // Makes the print dialog's "Print to File" propose folder. Nothing when
 // folder is empty or the print data are not the toolkit's.
 void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
+
+// The places between the characters of text where a caret may stand, and
+// where the toolkit draws each when dc draws text in its font from x 0:
+// between grapheme clusters (never between a letter and its combining
+// marks), inside a ligature spread evenly over its letters. index holds
+// character indexes of text (0 first, text.length() last); x their x in
+// pixels; clean whether text cut there draws its two parts as the whole
+// (no glyph spans the cut). text holds no tab and no line break.
+struct CaretPlaces {
+    std::vector<std::size_t> index;
+    std::vector<double> x;
+    std::vector<bool> clean;
+};
+CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text);
 
 // Calls on_loss when the connection to the X display is lost, before the
 // handler the toolkit installed (which tells the user and ends the

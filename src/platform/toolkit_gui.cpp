@@ -1,12 +1,17 @@
 #include "platform/toolkit.h"
 
+#include <wx/dc.h>
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
 #include <wx/gtk/print.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +44,83 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder)
     auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
     if (!native || !native->GetPrintConfig()) return;
     gtk_print_settings_set(native->GetPrintConfig(), GTK_PRINT_SETTINGS_OUTPUT_DIR, folder.c_str());
+}
+
+CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)
+{
+    CaretPlaces places;
+    const std::size_t count = text.length();
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    const wxNativeFontInfo* font = dc.GetFont().IsOk() ? dc.GetFont().GetNativeFontInfo() : nullptr;
+    if (!cr || !font || count == 0) {
+        // No toolkit layout to ask: every character is a place.
+        wxArrayInt widths;
+        if (count > 0)
+            dc.GetPartialTextExtents(text, widths);
+        for (std::size_t i = 0; i <= count; ++i) {
+            places.index.push_back(i);
+            places.x.push_back(i == 0 || widths.empty() ? 0.0 : widths[static_cast<int>(std::min(i, widths.size()) - 1)]);
+            places.clean.push_back(true);
+        }
+        return places;
+    }
+    // The layout the toolkit makes to draw the same text with the same
+    // context.
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(layout, font->description);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
+
+    // The character at each byte that starts one.
+    std::vector<std::size_t> character(utf8.length() + 1, 0);
+    for (std::size_t b = 0, c = 0; b <= utf8.length(); ++b) {
+        const auto byte = static_cast<unsigned char>(b < utf8.length() ? utf8.data()[b] : 0);
+        character[b] = c;
+        if ((byte & 0xC0) != 0x80 && b < utf8.length())
+            character[b] = c++;
+    }
+    // The leading edge of each character; a cluster's width is shared by
+    // its characters.
+    std::vector<double> lead(count + 1, 0.0);
+    std::vector<bool> cluster_start(count + 1, false);
+    cluster_start[0] = cluster_start[count] = true;
+    int run_x = 0;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
+        const PangoItem* item = run->item;
+        std::vector<int> widths(static_cast<std::size_t>(item->num_chars), 0);
+        pango_glyph_string_get_logical_widths(run->glyphs, utf8.data() + item->offset, item->length,
+                                              item->analysis.level, widths.data());
+        const int run_width = pango_glyph_string_get_width(run->glyphs);
+        const bool right_to_left = item->analysis.level % 2 != 0;
+        const std::size_t first = character[static_cast<std::size_t>(item->offset)];
+        int sum = 0;
+        for (std::size_t i = 0; i < widths.size() && first + i < count; ++i) {
+            lead[first + i] = static_cast<double>(right_to_left ? run_x + run_width - sum : run_x + sum) / PANGO_SCALE;
+            sum += widths[i];
+        }
+        for (int g = 0; g < run->glyphs->num_glyphs; ++g)
+            cluster_start[character[static_cast<std::size_t>(item->offset + run->glyphs->log_clusters[g])]] = true;
+        run_x += run_width;
+    }
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+    lead[count] = static_cast<double>(logical.width) / PANGO_SCALE;
+
+    int attr_count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attr_count);
+    for (std::size_t i = 0; i <= count; ++i) {
+        const bool cursor = i == 0 || i == count || (static_cast<int>(i) < attr_count && attrs[i].is_cursor_position);
+        if (!cursor)
+            continue;
+        places.index.push_back(i);
+        places.x.push_back(lead[i]);
+        places.clean.push_back(cluster_start[i]);
+    }
+    g_object_unref(layout);
+    return places;
 }
 
 namespace {

@@ -259,6 +259,71 @@ TEST(TextDocument, PositionsCountCharacters)
     EXPECT_EQ(TextFromBytes(doc.Bytes(0, doc.Size())).length(), offsets.size() - 1);
 }
 
+// A character of two to four bytes across a step of the count (which reads
+// the text 64 KiB at a time) is one character, at the first step and at a
+// later one, in text held in memory and in a file read in blocks.
+struct AcrossStepCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const AcrossStepCase& c, std::ostream* out) { *out << c.name; }
+
+class TextDocumentAcrossStep : public ::testing::TestWithParam<AcrossStepCase> {};
+
+TEST_P(TextDocumentAcrossStep, ACharacterAcrossAStepCountsOnce)
+{
+    const std::string& bytes = GetParam().bytes;
+    // The characters, by the lead bytes (every sequence here is well formed).
+    std::vector<Offset> starts;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    TempDir dir;
+    TextDocument in_memory;
+    in_memory.SetText(bytes);
+    TextDocument from_file;
+    ASSERT_TRUE(from_file.Load(dir.Write("steps.txt", bytes)));
+    for (const TextDocument* doc : {&in_memory, &from_file}) {
+        SCOPED_TRACE(doc == &in_memory ? "in memory" : "from a file");
+        EXPECT_EQ(doc->CharacterAt(doc->Size()), starts.size());
+        EXPECT_EQ(doc->OffsetOfCharacter(starts.size()), doc->Size());
+        // Every character that is not an "a", and those beside it.
+        for (std::size_t n = 0; n < starts.size(); ++n) {
+            const bool near = (n > 0 && bytes[starts[n - 1]] != 'a') || bytes[starts[n]] != 'a' ||
+                              (n + 1 < starts.size() && bytes[starts[n + 1]] != 'a');
+            if (!near)
+                continue;
+            EXPECT_EQ(doc->CharacterAt(starts[n]), n) << "at byte " << starts[n];
+            EXPECT_EQ(doc->OffsetOfCharacter(n), starts[n]) << "character " << n;
+        }
+    }
+}
+
+std::vector<AcrossStepCase> AcrossStepCases()
+{
+    constexpr std::size_t kStep = 64 * 1024;
+    const std::string e_acute = "\xc3\xa9";
+    const std::string euro = "\xe2\x82\xac";
+    const std::string face = "\xf0\x9f\x98\x80";
+    auto a = [](std::size_t n) { return std::string(n, 'a'); };
+    return {
+        {"TwoBytesOneBeforeTheStep", a(kStep - 1) + e_acute + "b"},
+        {"ThreeBytesOneBeforeTheStep", a(kStep - 1) + euro + "b"},
+        {"ThreeBytesTwoBeforeTheStep", a(kStep - 2) + euro + "b"},
+        {"FourBytesOneBeforeTheStep", a(kStep - 1) + face + "b"},
+        {"FourBytesTwoBeforeTheStep", a(kStep - 2) + face + "b"},
+        {"FourBytesThreeBeforeTheStep", a(kStep - 3) + face + "b"},
+        {"AtTheThirdStep", a(3 * kStep - 2) + face + "b"},
+        // The first step ends two bytes late; the second ends where that one
+        // left off, one step further, inside the next character.
+        {"AtTheStepAfterOneThatEndedLate", a(kStep - 1) + euro + a(kStep - 1) + e_acute + "b"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TextDocumentAcrossStep, ::testing::ValuesIn(AcrossStepCases()),
+                         [](const ::testing::TestParamInfo<AcrossStepCase>& info) { return std::string(info.param.name); });
+
 // The window holds the file it shows open: a run that puts a new listing
 // in its place leaves the old text readable, edits and all.
 TEST(TextDocument, AFileReplacedUnderItsNameIsStillReadAsItWas)

@@ -7,8 +7,13 @@
 #include "support/x_clipboard.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,6 +133,9 @@ std::vector<KeyCase> KeyCases()
          "one two  three", 4, 4},
         {"LeftAtASelectionGoesToItsStart", "abcdef", 4, {Shift(WXK_LEFT), Shift(WXK_LEFT), {WXK_LEFT}}, "abcdef", 2, 2},
         {"CtrlADeleteEmptiesTheField", "abc\ndef\n", 3, {Ctrl('A'), {WXK_BACK}}, "", 0, 0},
+        {"RightStepsOverALetterWithItsAccent", "e\xcc\x81x", 0, {{WXK_RIGHT}}, "e\xcc\x81x", 3, 3},
+        {"LeftStepsOverALetterWithItsAccent", "xe\xcc\x81", 4, {{WXK_LEFT}}, "xe\xcc\x81", 1, 1},
+        {"DeleteTakesALetterWithItsAccent", "A\xcc\x81" "B", 0, {{WXK_DELETE}}, "B", 0, 0},
     };
 }
 
@@ -279,6 +287,216 @@ TEST_F(TextViewTest, BytesShowAsCharacters)
     view_->SetFocus();
     view_->SetSelection(0, 5);
     SaveScreenshot(frame_, "text_view_characters");
+}
+
+// The width of text as the view's window draws it in the view's font: the
+// toolkit's own measure of the whole text, no per-character sum.
+double DrawnWidth(TextView* view, const wxString& text)
+{
+    wxClientDC dc(view);
+    dc.SetFont(view->GetFont());
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc)
+        return dc.GetTextExtent(text).x;
+    double width = 0;
+    double height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    return width;
+}
+
+struct PlacesCase {
+    const char* name;
+    const char* face;
+    std::string text;              // one line
+    std::wstring drawn;            // as it shows (tabs as tabs)
+    std::vector<Offset> stops;     // the places the caret may take
+    // Places where the text cut draws its parts as the whole: the byte, and
+    // the characters of drawn before it.
+    std::vector<std::pair<Offset, std::size_t>> cuts;
+    Offset after_tab = 0;          // the place after a tab (0: none)
+    // Places inside a ligature: strictly between the places beside them.
+    std::vector<Offset> inside;
+};
+
+void PrintTo(const PlacesCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<PlacesCase> PlacesCases()
+{
+    return {
+        // A letter and its combining accent are one place, wherever the
+        // accent stands.
+        {"CombiningAccents", "DejaVu Sans", "A\xcc\x81" "BCe\xcc\x81x", L"A\u0301BCe\u0301x", {0, 3, 4, 5, 8, 9},
+         {{0, 0}, {3, 2}, {4, 3}, {5, 4}, {8, 6}, {9, 7}}, 0, {}},
+        // "fi" drawn as one glyph: every place after it is where the text
+        // drawn whole puts it; the place between f and i lies inside it.
+        {"LigatureFi", "DejaVu Serif", "fifi fix", L"fifi fix", {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {{0, 0}, {2, 2}, {4, 4}, {5, 5}, {7, 7}, {8, 8}}, 0, {1, 3, 6}},
+        // Seven characters drawn before the tab (eight code points): it
+        // reaches the eighth column.
+        {"TabAfterAnAccent", "DejaVu Sans Mono", "abcde\xcc\x81" "f\tX", L"abcde\u0301f\tX", {0, 1, 2, 3, 4, 7, 8, 9, 10},
+         {{0, 0}, {4, 4}, {7, 6}, {8, 7}}, 9, {}},
+        // The line and paragraph separators show as other control
+        // characters do, in the line.
+        {"SeparatorsInTheLine", "DejaVu Sans", "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\x01" "d", L"a?b?c?d",
+         {0, 1, 4, 5, 8, 9, 10, 11}, {{0, 0}, {1, 1}, {4, 2}, {5, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}}, 0, {}},
+    };
+}
+
+class TextViewPlaces : public TextViewTest, public ::testing::WithParamInterface<PlacesCase> {};
+
+// The caret takes only the places between what is drawn as one, each where
+// the toolkit draws it; the keys and a click at any point find the same
+// places.
+TEST_P(TextViewPlaces, CaretPlacesAreWhereTheTextIsDrawn)
+{
+    const PlacesCase& c = GetParam();
+    const wxFont font = wxFontInfo(16).FaceName(c.face);
+    ASSERT_TRUE(font.IsOk());
+    view_->SetFont(font);
+    ASSERT_EQ(view_->GetFont().GetFaceName(), c.face);
+    if (!c.inside.empty()) {
+        ASSERT_LT(DrawnWidth(view_, "fi") + 0.5, DrawnWidth(view_, "f") + DrawnWidth(view_, "i"))
+            << c.face << " draws no fi ligature";
+    }
+    Show(c.text);
+
+    std::vector<Offset> right{view_->Caret()};
+    while (right.back() < view_->Document().Size()) {
+        Press(view_, {WXK_RIGHT});
+        right.push_back(view_->Caret());
+    }
+    EXPECT_EQ(right, c.stops);
+    std::vector<Offset> left{view_->Caret()};
+    while (left.back() > 0) {
+        Press(view_, {WXK_LEFT});
+        left.push_back(view_->Caret());
+    }
+    EXPECT_EQ(std::vector<Offset>(left.rbegin(), left.rend()), c.stops);
+
+    const int x0 = view_->PointOf(0).x;
+    for (const auto& [at, characters] : c.cuts) {
+        EXPECT_NEAR(view_->PointOf(at).x - x0, DrawnWidth(view_, wxString(c.drawn.substr(0, characters))), 1.0)
+            << "at byte " << at;
+    }
+    if (c.after_tab != 0) {
+        EXPECT_NEAR(view_->PointOf(c.after_tab).x - x0, DrawnWidth(view_, wxString(8, ' ')), 1.0);
+    }
+    for (Offset at : c.inside) {
+        EXPECT_GT(view_->PointOf(at).x, view_->PointOf(at - 1).x) << "at byte " << at;
+        EXPECT_LT(view_->PointOf(at).x, view_->PointOf(at + 1).x) << "at byte " << at;
+    }
+
+    // A click anywhere on the line puts the caret at a place, the nearest.
+    const int y = view_->PointOf(0).y + view_->LineHeight() / 2;
+    const int x_end = view_->PointOf(view_->Document().Size()).x;
+    for (int x = x0 - 3; x <= x_end + 3; ++x) {
+        Mouse(view_, wxEVT_LEFT_DOWN, wxPoint(x, y));
+        Mouse(view_, wxEVT_LEFT_UP, wxPoint(x, y));
+        const Offset caret = view_->Caret();
+        ASSERT_NE(std::find(c.stops.begin(), c.stops.end(), caret), c.stops.end()) << "a click at x " << x;
+        for (Offset other : c.stops)
+            ASSERT_LE(std::abs(view_->PointOf(caret).x - x), std::abs(view_->PointOf(other).x - x))
+                << "a click at x " << x << " put the caret at " << caret << ", nearer is " << other;
+    }
+    view_->SetFocus();
+    view_->SetSelection(1, 3);
+    SaveScreenshot(frame_, std::string("text_view_places_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, TextViewPlaces, ::testing::ValuesIn(PlacesCases()),
+                         [](const ::testing::TestParamInfo<PlacesCase>& info) { return std::string(info.param.name); });
+
+// A double click on the right half of a word's last letter selects the
+// word; on a letter with its accent, the word with the accent.
+TEST_F(TextViewTest, DoubleClickOnTheRightHalfOfTheLastLetterSelectsTheWord)
+{
+    struct Click {
+        std::string text;
+        Offset before; // the place right of the letter clicked
+        wxString selected;
+    };
+    const std::vector<Click> clicks = {
+        {"hello world", 5, "hello"},
+        {"say caf\xc3\xa9 now", 9, wxString(L"caf\u00e9")},
+        {"say cafe\xcc\x81 now", 10, wxString(L"cafe\u0301")},
+        {"one, two", 4, ","},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.text);
+        Show(click.text);
+        const wxPoint right_of = view_->PointOf(click.before);
+        const wxPoint left_of = view_->PointOf(view_->Document().PreviousCharacter(click.before));
+        ASSERT_GT(right_of.x - left_of.x, 2);
+        Mouse(view_, wxEVT_LEFT_DCLICK, wxPoint(right_of.x - 2, right_of.y + view_->LineHeight() / 2));
+        EXPECT_EQ(view_->GetStringSelection(), click.selected);
+    }
+}
+
+// The pixels of the view as the screen shows them.
+wxImage ViewPixels(wxWindow* frame, const std::string& name)
+{
+    wxImage image;
+    image.LoadFile(wxString::FromUTF8(SaveScreenshot(frame, name)), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+// A line or paragraph separator is drawn as a control character is, inside
+// its line: nothing of the line is drawn over the next.
+TEST_F(TextViewTest, SeparatorsAreDrawnAsControlCharacters)
+{
+    wxInitAllImageHandlers();
+    view_->SetFont(wxFontInfo(14).FaceName("DejaVu Sans"));
+    Show("a\x01" "b\x01" "c\nnext line\n");
+    const wxImage controls = ViewPixels(frame_, "text_view_control_characters");
+    Show("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\nnext line\n");
+    const wxImage separators = ViewPixels(frame_, "text_view_separators");
+    ASSERT_TRUE(controls.IsOk());
+    ASSERT_TRUE(separators.IsOk());
+    ASSERT_EQ(controls.GetSize(), separators.GetSize());
+    const std::size_t bytes = static_cast<std::size_t>(controls.GetWidth()) * controls.GetHeight() * 3;
+    EXPECT_TRUE(std::equal(controls.GetData(), controls.GetData() + bytes, separators.GetData()))
+        << "the separators are not drawn as the control characters";
+}
+
+// A line longer than is measured at once: the caret goes to its end with
+// Ctrl+End and the view with it, a click there finds the end, the
+// characters far along are where their widths put them, and the selection
+// of the whole line is the line.
+TEST_F(TextViewTest, ALongLineScrollsAndTakesTheCaretToItsEnd)
+{
+    std::string line;
+    while (line.size() < 200000)
+        line += "0123456789";
+    Show(line + "\nshort\n");
+    const double width = DrawnWidth(view_, "0123456789") / 10;
+    const int x0 = view_->PointOf(0).x;
+    for (Offset at : {Offset(9000), Offset(100000), Offset(123457), Offset(200000)})
+        EXPECT_NEAR(view_->PointOf(at).x - x0, at * width, 1.0) << "at byte " << at;
+    Press(view_, Ctrl(WXK_HOME));
+    Press(view_, {WXK_END});
+    EXPECT_EQ(view_->Caret(), 200000u);
+    const wxPoint end = view_->PointOf(view_->Caret());
+    EXPECT_GT(view_->ScrolledX(), 0);
+    EXPECT_GT(end.x, 0);
+    EXPECT_LT(end.x, view_->GetClientSize().x);
+    EXPECT_GE(view_->GetScrollRange(wxHORIZONTAL), static_cast<int>(200000 * width));
+    Mouse(view_, wxEVT_LEFT_DOWN, end + wxPoint(0, view_->LineHeight() / 2));
+    Mouse(view_, wxEVT_LEFT_UP, end + wxPoint(0, view_->LineHeight() / 2));
+    EXPECT_EQ(view_->Caret(), 200000u);
+    Mouse(view_, wxEVT_LEFT_DOWN, end + wxPoint(-3 * static_cast<int>(width), view_->LineHeight() / 2));
+    Mouse(view_, wxEVT_LEFT_UP, end + wxPoint(-3 * static_cast<int>(width), view_->LineHeight() / 2));
+    EXPECT_EQ(view_->Caret(), 199997u);
+    Press(view_, {WXK_END});
+    Press(view_, Shift(WXK_HOME));
+    EXPECT_EQ(view_->GetStringSelection(), wxString(line));
+    Press(view_, Ctrl(WXK_END));
+    EXPECT_EQ(view_->Caret(), view_->Document().Size());
+    Press(view_, {WXK_UP});
+    Press(view_, {WXK_UP});
+    Press(view_, {WXK_END});
+    EXPECT_EQ(view_->Caret(), 200000u);
+    view_->SetFocus();
+    SaveScreenshot(frame_, "text_view_long_line_end");
 }
 
 // What the program sets is not typing; Revert gives back the file's text.
