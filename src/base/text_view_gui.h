@@ -12,12 +12,14 @@
 
 #include "base/text_document.h"
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class wxContextMenuEvent;
 class wxDC;
 
 class TextView : public wxWindow {
@@ -25,6 +27,7 @@ public:
     using Offset = TextDocument::Offset;
 
     TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name);
+    ~TextView() override;
 
     // Shows the file at path, from its start, unmodified. False (errno set)
     // when it cannot be read: the field is then empty.
@@ -60,7 +63,11 @@ public:
     wxString GetLineText(long line) const;
     bool CanCopy() const { return caret_ != anchor_; }
     bool CanCut() const { return CanCopy(); }
-    bool CanPaste() const { return true; }
+    // Whether the clipboard holds text (asked of its owner).
+    bool CanPaste() const;
+    // The clipboard takes the selection, which other programs read from
+    // the text when they ask for it; a file that can no longer be read is
+    // said, and nothing goes to the clipboard (nor is cut).
     void Cut();
     void Copy();
     void Paste();
@@ -82,6 +89,8 @@ protected:
     wxSize DoGetBestSize() const override { return FromDIP(wxSize(504, 300)); }
 
 private:
+    friend class TextViewPrimary;
+
     // A line as drawn: its text with tabs expanded, the places the caret
     // may take (byte offsets), and their x.
     struct LineLayout {
@@ -113,6 +122,12 @@ private:
     Offset OffsetOfPosition(long pos) const;
     long PositionOf(Offset at) const;
     std::string SelectedBytes() const;
+    bool CopySelection();
+    // The text of the clipboard, or of the primary selection.
+    bool ClipboardText(bool primary, std::string* bytes) const;
+    // The primary selection follows the selection: held while there is one.
+    void SelectionChanged();
+    void DragScroll();
     void MeasureFont();
     void DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offset sel_to);
 
@@ -125,6 +140,8 @@ private:
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnFocus(wxFocusEvent& event);
 
@@ -140,6 +157,12 @@ private:
     int scrolled_width_ = 0; // the width the horizontal scroll bar knows
     bool modified_ = false;
     bool dragging_ = false;
+    wxPoint drag_point_;  // where the pointer was last seen in a drag
+    wxTimer drag_timer_;  // scrolls while a drag is held beyond the edge
+    bool double_clicked_ = false; // the last press was a double click:
+    long double_click_time_ = 0;  // when and where, for a third click
+    wxPoint double_click_point_;
+    bool owns_primary_ = false;
     unsigned version_ = 0; // changes with the text and the font
     std::unordered_map<std::size_t, LineLayout> layouts_;
     unsigned layouts_version_ = 0;
