@@ -5,9 +5,11 @@
 // selection by mouse and Shift with the keys, the arrows, Home and End,
 // Page Up and Down, Ctrl with Home, End and the arrows, the mouse wheel,
 // and horizontal scrolling of lines that are not wrapped; cut, copy and
-// paste go through the clipboard. Its members that a text control has are
-// named as the toolkit names them, and count positions as it does (in the
-// characters of GetValue).
+// paste go through the clipboard, also from the menu of a right click; a
+// selection is the primary selection, which a middle click pastes; a third
+// click selects the line; a drag held beyond the edge keeps scrolling. Its
+// members that a text control has are named as the toolkit names them, and
+// count positions as it does (in the characters of GetValue).
 #pragma once
 
 #include "base/text_document.h"
