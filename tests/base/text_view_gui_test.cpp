@@ -336,6 +336,8 @@ struct MenuSeen {
     }
 };
 
+// Opens the menu with a right click at at (or with the menu key, without
+// at).
 MenuSeen RightClick(TextView* view, const wxPoint& at, int key)
 {
     MenuSeen seen;
@@ -343,9 +345,13 @@ MenuSeen RightClick(TextView* view, const wxPoint& at, int key)
     view->Bind(wxEVT_MENU_OPEN, &MenuSeen::OnOpen, &seen);
     view->Bind(wxEVT_MENU_CLOSE, &MenuSeen::OnClose, &seen);
     wxUIActionSimulator user;
-    user.MouseMove(view->ClientToScreen(at));
-    PumpEvents();
-    user.MouseClick(wxMOUSE_BTN_RIGHT);
+    if (at == wxDefaultPosition) {
+        user.Char(WXK_MENU);
+    } else {
+        user.MouseMove(view->ClientToScreen(at));
+        PumpEvents();
+        user.MouseClick(wxMOUSE_BTN_RIGHT);
+    }
     // The menu closes, its choice done.
     WaitFor([&] { return seen.closed; }, 5000, PumpEvents);
     PumpEvents();
@@ -454,6 +460,12 @@ std::vector<HabitCase> HabitCases()
              RightClick(t.view_, t.At(5), 't');
              EXPECT_EQ(t.Text(), "");
              EXPECT_EQ(ReadByOtherProgram(t.dir_, "clipboard"), " world\nhello");
+             // The menu key opens it too.
+             t.view_->WriteText("again");
+             seen = RightClick(t.view_, wxDefaultPosition, 'a');
+             EXPECT_EQ(seen.items, (Items{{"Cut", false}, {"Copy", false}, {"Paste", true}, {"Delete", false},
+                                          {"Select All", true}}));
+             EXPECT_EQ(t.view_->GetStringSelection(), "again");
          }},
         {"PasteIsEnabledOnlyWhenTheClipboardHoldsText",
          [](TextViewHabitTest& t) {
