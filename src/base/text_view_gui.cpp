@@ -830,13 +830,6 @@ void TextView::OnKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_ENTER:
         ReplaceSelection("\n");
         return;
-    case WXK_MENU:
-    case WXK_WINDOWS_MENU: {
-        // The menu key opens the right click's menu at the caret.
-        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId());
-        OnContextMenu(menu);
-        return;
-    }
     default:
         break;
     }
