@@ -1,5 +1,7 @@
 #include "base/text_document.h"
 
+#include "platform/system_reason.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,14 @@ constexpr std::size_t kCacheBlocks = 4;
 constexpr std::size_t kScanStep = 1 << 20;
 
 static_assert(sizeof(wchar_t) == 4, "wide characters hold any code point");
+
+// A read of path that failed with error, or found the file ended (error 0).
+std::string ReadProblemText(const std::string& path, int error)
+{
+    if (error == 0)
+        return "Cannot read the file " + path + " (it is shorter than when it was opened)";
+    return WithSystemReason("Cannot read the file " + path, error);
+}
 
 } // namespace
 
@@ -73,6 +83,177 @@ wxString TextFromBytes(const char* p, std::size_t n)
 }
 
 std::string BytesOfTypedText(const wxString& text) { return text.utf8_string(); }
+
+// ---- the text taken for the clipboard ----
+
+// Writes the UTF-8 of text bytes given a piece at a time to out (or only
+// counts it, without out). A sequence cut by the end of a piece waits for
+// the next piece.
+class TextExtract::Utf8Writer {
+public:
+    // Writes at most capacity bytes to out.
+    Utf8Writer(char* out, Offset capacity) : out_(out), capacity_(capacity) {}
+    Offset Size() const { return size_; }
+
+    void Add(const char* p, std::size_t n)
+    {
+        // The bytes held from the last piece, completed from this one.
+        while (held_n_ > 0 && n > 0) {
+            char joined[4];
+            const std::size_t from_p = std::min(n, sizeof joined - held_n_);
+            std::memcpy(joined, held_, held_n_);
+            std::memcpy(joined + held_n_, p, from_p);
+            const std::size_t joined_n = held_n_ + from_p;
+            if (Incomplete(joined, joined_n)) {
+                std::memcpy(held_, joined, joined_n);
+                held_n_ = joined_n;
+                return;
+            }
+            char32_t code = 0;
+            const std::size_t length = DecodeTextCharacter(joined, joined_n, &code);
+            if (length > held_n_) {
+                Put(joined, length, code);
+                p += length - held_n_;
+                n -= length - held_n_;
+                held_n_ = 0;
+            } else {
+                Put(joined, 1, code);
+                std::memmove(held_, held_ + 1, --held_n_);
+            }
+        }
+        for (std::size_t i = 0; i < n;) {
+            if (static_cast<unsigned char>(p[i]) < 0x80) {
+                std::size_t j = i + 1;
+                while (j < n && static_cast<unsigned char>(p[j]) < 0x80)
+                    ++j;
+                Copy(p + i, j - i);
+                i = j;
+                continue;
+            }
+            if (Incomplete(p + i, n - i)) {
+                std::memcpy(held_, p + i, n - i);
+                held_n_ = n - i;
+                return;
+            }
+            char32_t code = 0;
+            const std::size_t length = DecodeTextCharacter(p + i, n - i, &code);
+            Put(p + i, length, code);
+            i += length;
+        }
+    }
+
+    // The end of the text: bytes held are characters of their own.
+    void Finish()
+    {
+        for (std::size_t i = 0; i < held_n_; ++i)
+            Put(held_ + i, 1, static_cast<unsigned char>(held_[i]));
+        held_n_ = 0;
+    }
+
+private:
+    // The start of a UTF-8 sequence that the bytes to come may complete.
+    static bool Incomplete(const char* p, std::size_t n)
+    {
+        const auto lead = static_cast<unsigned char>(p[0]);
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 1;
+        if (n >= length)
+            return false;
+        for (std::size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
+                return false;
+        return true;
+    }
+
+    void Copy(const char* p, std::size_t n)
+    {
+        if (out_ && size_ + n <= capacity_)
+            std::memcpy(out_ + size_, p, n);
+        size_ += n;
+    }
+
+    // A character of length bytes at p: a sequence as it is, a byte of its
+    // own as the character of its number.
+    void Put(const char* p, std::size_t length, char32_t code)
+    {
+        if (length > 1 || code < 0x80) {
+            Copy(p, length);
+            return;
+        }
+        const char two[2] = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        Copy(two, 2);
+    }
+
+    char* out_;
+    Offset capacity_;
+    Offset size_ = 0;
+    char held_[4] = {};
+    std::size_t held_n_ = 0;
+};
+
+struct TextExtract::File {
+    int fd = -1;
+    std::string path;
+    ~File()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+template <class Visit>
+bool TextExtract::Read(Visit visit) const
+{
+    read_problem_.clear();
+    std::vector<char> step;
+    for (const Part& part : parts_) {
+        if (part.added) {
+            visit(typed_.data() + part.start, static_cast<std::size_t>(part.length));
+            continue;
+        }
+        step.resize(static_cast<std::size_t>(std::min<Offset>(part.length, kScanStep)));
+        for (Offset done = 0; done < part.length;) {
+            const ssize_t got = ::pread(file_->fd, step.data(),
+                                        static_cast<std::size_t>(std::min<Offset>(part.length - done, step.size())),
+                                        static_cast<off_t>(part.start + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                read_problem_ = ReadProblemText(file_->path, got < 0 ? errno : 0);
+                return false;
+            }
+            visit(step.data(), static_cast<std::size_t>(got));
+            done += static_cast<Offset>(got);
+        }
+    }
+    return true;
+}
+
+bool TextExtract::Utf8Size(Offset* size) const
+{
+    Utf8Writer writer(nullptr, 0);
+    if (!Read([&](const char* p, std::size_t n) { writer.Add(p, n); }))
+        return false;
+    writer.Finish();
+    *size = writer.Size();
+    return true;
+}
+
+bool TextExtract::CopyUtf8To(char* out, Offset size) const
+{
+    Utf8Writer writer(out, size);
+    if (!Read([&](const char* p, std::size_t n) { writer.Add(p, n); }))
+        return false;
+    writer.Finish();
+    if (writer.Size() != size) {
+        read_problem_ = "Cannot read the file " + (file_ ? file_->path : std::string()) +
+                        " (it changed while it was read)";
+        return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -127,6 +308,7 @@ void TextDocument::CloseFile()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    path_.clear();
     file_size_ = 0;
     file_index_ = SourceIndex();
     cache_.clear();
@@ -162,6 +344,7 @@ bool TextDocument::Load(const std::string& path)
         return true;
     }
     fd_ = fd;
+    path_ = path;
     if (!ScanFile()) {
         const int error = errno;
         SetText(std::string());
@@ -272,6 +455,7 @@ const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
             continue;
         if (got < 0) {
             read_failed_ = true;
+            read_error_ = errno;
             block.index = ~Offset(0); // read again next time
         }
         if (got <= 0)
@@ -591,21 +775,73 @@ void TextDocument::NoteLineLength(std::size_t line)
     longest_line_ = std::max(longest_line_, end - start);
 }
 
+std::string TextDocument::FileReadProblem(int error) const { return ReadProblemText(path_, error); }
+
 bool TextDocument::WriteTo(std::FILE* out) const
 {
     read_failed_ = false;
-    bool ok = true;
+    read_problem_.clear();
     for (const Piece& p : pieces_) {
         Offset written = p.start;
+        bool wrote = true;
         VisitSource(p.added, p.start, p.start + p.length, [&](const char* bytes, std::size_t n, Offset at) {
             // Bytes a file no longer has cannot be written back.
-            ok = at == written && std::fwrite(bytes, 1, n, out) == n;
+            if (at != written)
+                return false;
+            wrote = std::fwrite(bytes, 1, n, out) == n;
             written = at + n;
-            return ok;
+            return wrote;
         });
-        ok = ok && written == p.start + p.length && !read_failed_;
-        if (!ok)
+        if (!wrote)
             return false;
+        if (read_failed_ || written != p.start + p.length) {
+            read_problem_ = FileReadProblem(read_failed_ ? read_error_ : 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TextDocument::Extract(Offset from, Offset to, TextExtract* extract) const
+{
+    *extract = TextExtract();
+    read_problem_.clear();
+    to = std::min(to, Size());
+    if (from >= to)
+        return true;
+    Offset file_end = 0;
+    for (std::size_t i = PieceAt(from); i < pieces_.size() && piece_start_[i] < to; ++i) {
+        const Piece& p = pieces_[i];
+        const Offset a = std::max(from, piece_start_[i]) - piece_start_[i] + p.start;
+        const Offset n = std::min(to, piece_start_[i + 1]) - std::max(from, piece_start_[i]);
+        if (p.added) {
+            extract->parts_.push_back({true, extract->typed_.size(), n});
+            extract->typed_.append(added_, static_cast<std::size_t>(a), static_cast<std::size_t>(n));
+        } else {
+            extract->parts_.push_back({false, a, n});
+            file_end = std::max(file_end, a + n);
+        }
+        extract->size_ += n;
+    }
+    if (file_end > 0) {
+        // A file cut short under the window is said now, not found out by
+        // whoever reads the clipboard.
+        struct stat st {};
+        const int error = ::fstat(fd_, &st) == 0 ? 0 : errno;
+        if (error != 0 || static_cast<Offset>(st.st_size) < file_end) {
+            read_problem_ = FileReadProblem(error);
+            *extract = TextExtract();
+            return false;
+        }
+        auto file = std::make_shared<TextExtract::File>();
+        file->fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        file->path = path_;
+        if (file->fd < 0) {
+            read_problem_ = FileReadProblem(errno);
+            *extract = TextExtract();
+            return false;
+        }
+        extract->file_ = std::move(file);
     }
     return true;
 }

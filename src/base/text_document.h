@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,46 @@ inline wxString TextFromBytes(const std::string& bytes) { return TextFromBytes(b
 
 // The bytes of text typed or pasted: UTF-8.
 std::string BytesOfTypedText(const wxString& text);
+
+// A stretch of a document's text as it was when taken, for the clipboard:
+// the bytes of the file are read again when they are asked for, from the
+// file the document had open (which stays open while the stretch is kept),
+// and the typed bytes are kept. Later edits, loads and saves of the
+// document leave it as it was.
+class TextExtract {
+public:
+    using Offset = std::uint64_t;
+
+    // In bytes of the text.
+    Offset Size() const { return size_; }
+    // The text as UTF-8, as other programs take text: a UTF-8 sequence as
+    // it is, any other byte as the character of its number (as
+    // TextFromBytes shows them). Its size in bytes, and the size bytes put
+    // at out. Both read the file; false when it no longer gives every byte,
+    // or gives others than it gave for the size (ReadProblem says why; out
+    // is then not the text).
+    bool Utf8Size(Offset* size) const;
+    bool CopyUtf8To(char* out, Offset size) const;
+    const std::string& ReadProblem() const { return read_problem_; }
+
+private:
+    friend class TextDocument;
+    struct File;
+    class Utf8Writer;
+    // Calls visit(bytes, n) on the bytes in order, a piece at a time.
+    template <class Visit>
+    bool Read(Visit visit) const;
+    struct Part {
+        bool added;    // from typed, else from the file
+        Offset start;  // in typed, or in the file
+        Offset length;
+    };
+    std::shared_ptr<const File> file_;
+    std::string typed_;
+    std::vector<Part> parts_;
+    Offset size_ = 0;
+    mutable std::string read_problem_;
+};
 
 class TextDocument {
 public:
@@ -83,7 +124,16 @@ public:
     std::uint64_t CharacterAt(Offset at) const;
 
     // Writes the whole text to out; false when a read or a write fails.
+    // After a read that failed, ReadProblem says why, naming the file;
+    // after a write that failed, it is empty and errno says why.
     bool WriteTo(std::FILE* out) const;
+    // The bytes from, to as they are now, kept for later (clamped to the
+    // text); false when the file shown no longer holds them all
+    // (ReadProblem says why).
+    bool Extract(Offset from, Offset to, TextExtract* extract) const;
+    // Why the last WriteTo or Extract could not read the file, naming it:
+    // "Cannot read the file x.qnd (Input/output error)"; empty when it could.
+    const std::string& ReadProblem() const { return read_problem_; }
 
     // The memory the document holds beyond its own object, in bytes (its
     // line index, edits and read cache).
@@ -137,12 +187,19 @@ private:
     unsigned char ByteAt(Offset at) const;
     void NoteLineLength(std::size_t line);
 
+    // The problem of a file read, naming the file: error is the errno of a
+    // read that failed, 0 when the file ended before its bytes.
+    std::string FileReadProblem(int error) const;
+
     int fd_ = -1;
+    std::string path_; // of the file read
     Offset file_size_ = 0;
     SourceIndex file_index_;
     mutable std::vector<CacheBlock> cache_;
     mutable unsigned clock_ = 0;
     mutable bool read_failed_ = false;
+    mutable int read_error_ = 0; // errno of the read that failed
+    mutable std::string read_problem_;
 
     std::string added_;
     SourceIndex added_index_;

@@ -242,7 +242,10 @@ bool TextFrame::SaveTextTo(const std::string& path)
     }
     if (!written) {
         std::remove(temporary.c_str());
-        ShowError(WithSystemReason("Cannot write the file " + path, error));
+        // A file shown that can no longer be read is named, not the one
+        // written.
+        const std::string& unread = text_->Document().ReadProblem();
+        ShowError(out && !unread.empty() ? unread : WithSystemReason("Cannot write the file " + path, error));
         return false;
     }
     text_->LoadSavedFile(path);

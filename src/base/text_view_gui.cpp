@@ -1,12 +1,16 @@
 #include "base/text_view_gui.h"
 
+#include "base/report.h"
 #include "platform/toolkit.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +44,8 @@ wchar_t DrawnCharacter(char32_t code)
         return L'?';
     return static_cast<wchar_t>(code);
 }
+// A drag held beyond the window scrolls a line this often.
+constexpr int kDragScrollMilliseconds = 50;
 
 bool IsWordByte(char c)
 {
@@ -49,7 +55,93 @@ bool IsWordByte(char c)
 
 int ClampToInt(long long value) { return static_cast<int>(std::min<long long>(std::max(value, 0LL), INT_MAX)); }
 
+// A read asked for by another program that could not be done: said once
+// the program has had its answer (nothing).
+void SayLater(const std::string& problem)
+{
+    if (wxTheApp)
+        wxTheApp->CallAfter([problem] { ShowError(problem); });
+}
+
+// The size of the text of extract as other programs take it (0, said, when
+// the file cannot give it).
+std::size_t ServedSize(const TextExtract& extract)
+{
+    TextExtract::Offset size = 0;
+    if (!extract.Utf8Size(&size)) {
+        SayLater(extract.ReadProblem());
+        return 0;
+    }
+    return static_cast<std::size_t>(size);
+}
+
+bool Serve(const TextExtract& extract, std::size_t size, void* out)
+{
+    if (!extract.CopyUtf8To(static_cast<char*>(out), size)) {
+        SayLater(extract.ReadProblem());
+        return false;
+    }
+    return true;
+}
+
+// The clipboard's text: the selection as it was copied, read from the
+// document's file only when a program asks for it.
+class CopiedText : public wxDataObjectSimple {
+public:
+    explicit CopiedText(TextExtract extract) : wxDataObjectSimple(wxDF_UNICODETEXT), extract_(std::move(extract)) {}
+    using wxDataObjectSimple::GetDataHere;
+    using wxDataObjectSimple::GetDataSize;
+    using wxDataObjectSimple::SetData;
+    std::size_t GetDataSize() const override { return size_ = ServedSize(extract_); }
+    bool GetDataHere(void* out) const override { return Serve(extract_, size_, out); }
+    bool SetData(std::size_t, const void*) override { return false; }
+
+private:
+    TextExtract extract_;
+    mutable std::size_t size_ = 0;
+};
+
 } // namespace
+
+// The primary selection: the view's selection as it is when a program
+// asks for it.
+class TextViewPrimary : public wxDataObjectSimple {
+public:
+    explicit TextViewPrimary(TextView* view) : wxDataObjectSimple(wxDF_UNICODETEXT), view_(view) {}
+    ~TextViewPrimary() override
+    {
+        if (view_)
+            view_->owns_primary_ = false;
+    }
+    using wxDataObjectSimple::GetDataHere;
+    using wxDataObjectSimple::GetDataSize;
+    using wxDataObjectSimple::SetData;
+    std::size_t GetDataSize() const override
+    {
+        extract_ = TextExtract();
+        size_ = 0;
+        if (!view_)
+            return 0;
+        const TextDocument& doc = view_->doc_;
+        if (!doc.Extract(std::min(view_->caret_, view_->anchor_), std::max(view_->caret_, view_->anchor_), &extract_)) {
+            SayLater(doc.ReadProblem());
+            return 0;
+        }
+        return size_ = ServedSize(extract_);
+    }
+    bool GetDataHere(void* out) const override
+    {
+        const bool served = Serve(extract_, size_, out);
+        extract_ = TextExtract();
+        return served;
+    }
+    bool SetData(std::size_t, const void*) override { return false; }
+
+private:
+    wxWeakRef<TextView> view_;
+    mutable TextExtract extract_;
+    mutable std::size_t size_ = 0;
+};
 
 TextView::TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name)
 {
@@ -77,11 +169,35 @@ TextView::TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     Bind(wxEVT_LEFT_DCLICK, &TextView::OnLeftDoubleClick, this);
     Bind(wxEVT_MOTION, &TextView::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &TextView::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
+    Bind(wxEVT_MIDDLE_DOWN, &TextView::OnMiddleDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &TextView::OnContextMenu, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Cut(); }, wxID_CUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, wxID_COPY);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Paste(); }, wxID_PASTE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ReplaceSelection(std::string()); }, wxID_DELETE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(); }, wxID_SELECTALL);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        dragging_ = false;
+        drag_timer_.Stop();
+    });
+    drag_timer_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (dragging_)
+            DragScroll();
+        else
+            drag_timer_.Stop();
+    });
     Bind(wxEVT_MOUSEWHEEL, &TextView::OnWheel, this);
     Bind(wxEVT_SET_FOCUS, &TextView::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &TextView::OnFocus, this);
     UpdateScrollbars();
+}
+
+TextView::~TextView()
+{
+    // The primary selection goes with the view.
+    anchor_ = caret_;
+    SelectionChanged();
 }
 
 // ---- the text ----
@@ -169,6 +285,7 @@ void TextView::SetSelection(long from, long to)
     }
     anchor_ = OffsetOfPosition(from);
     caret_ = OffsetOfPosition(to);
+    SelectionChanged();
     Refresh();
 }
 
@@ -186,6 +303,7 @@ void TextView::SelectAll()
 {
     anchor_ = 0;
     caret_ = doc_.Size();
+    SelectionChanged();
     Refresh();
 }
 
@@ -206,32 +324,75 @@ wxString TextView::GetLineText(long line) const
     return TextFromBytes(doc_.Bytes(doc_.LineStart(n), doc_.LineEnd(n)));
 }
 
-void TextView::Copy()
+bool TextView::CopySelection()
 {
-    if (!CanCopy() || !wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(GetStringSelection()));
+    if (!CanCopy())
+        return false;
+    TextExtract extract;
+    if (!doc_.Extract(std::min(caret_, anchor_), std::max(caret_, anchor_), &extract)) {
+        ShowError(doc_.ReadProblem());
+        return false;
+    }
+    if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
+        return false;
+    const bool set = wxTheClipboard->SetData(new CopiedText(std::move(extract)));
     wxTheClipboard->Close();
+    return set;
 }
+
+void TextView::Copy() { CopySelection(); }
 
 void TextView::Cut()
 {
-    if (!CanCut())
-        return;
-    Copy();
-    ReplaceSelection(std::string());
+    if (CopySelection())
+        ReplaceSelection(std::string());
+}
+
+bool TextView::ClipboardText(bool primary, std::string* bytes) const
+{
+    if (wxTheClipboard->IsOpened())
+        return false;
+    wxTheClipboard->UsePrimarySelection(primary);
+    bool got = false;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+        if (got)
+            *bytes = BytesOfTypedText(data.GetText());
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    return got;
 }
 
 void TextView::Paste()
 {
-    if (!wxTheClipboard->Open())
+    std::string bytes;
+    if (ClipboardText(false, &bytes))
+        ReplaceSelection(bytes);
+}
+
+bool TextView::CanPaste() const
+{
+    // Asked of the clipboard's owner, as the toolkit's own field does.
+    return !wxTheClipboard->IsOpened() && wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+}
+
+void TextView::SelectionChanged()
+{
+    const bool selected = caret_ != anchor_;
+    if (selected == owns_primary_ || !wxTheClipboard || wxTheClipboard->IsOpened())
         return;
-    wxTextDataObject data;
-    const bool got = (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) &&
-                     wxTheClipboard->GetData(data);
-    wxTheClipboard->Close();
-    if (got)
-        ReplaceSelection(BytesOfTypedText(data.GetText()));
+    wxTheClipboard->UsePrimarySelection(true);
+    if (wxTheClipboard->Open()) {
+        if (selected)
+            owns_primary_ = wxTheClipboard->SetData(new TextViewPrimary(this));
+        else
+            wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    owns_primary_ = selected && owns_primary_;
 }
 
 bool TextView::SetFont(const wxFont& font)
@@ -266,6 +427,7 @@ void TextView::TextChanged()
 {
     ++version_;
     preferred_x_ = -1;
+    SelectionChanged();
     UpdateScrollbars();
     Refresh();
 }
@@ -624,6 +786,7 @@ void TextView::MoveCaret(Offset to, bool extend)
     caret_ = std::min(to, doc_.Size());
     if (!extend)
         anchor_ = caret_;
+    SelectionChanged();
     EnsureCaretVisible();
     Refresh();
 }
@@ -976,8 +1139,29 @@ void TextView::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
     preferred_x_ = -1;
+    // A third click soon after a double click, near it, selects the line
+    // with its end.
+    const bool third = double_clicked_;
+    double_clicked_ = false;
+    if (third) {
+        const int time = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+        const int dx = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_X, this));
+        const int dy = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_Y, this));
+        const wxPoint moved = event.GetPosition() - double_click_point_;
+        if (event.GetTimestamp() - double_click_time_ <= (time > 0 ? time : 500) && std::abs(moved.x) <= dx &&
+            std::abs(moved.y) <= dy) {
+            const std::size_t line = doc_.LineOf(caret_);
+            anchor_ = doc_.LineStart(line);
+            caret_ = line + 1 < doc_.LineCount() ? doc_.LineStart(line + 1) : doc_.Size();
+            SelectionChanged();
+            EnsureCaretVisible();
+            Refresh();
+            return;
+        }
+    }
     MoveCaret(HitTest(event.GetPosition()), event.ShiftDown());
     dragging_ = true;
+    drag_point_ = event.GetPosition();
     if (!HasCapture())
         CaptureMouse();
 }
@@ -986,24 +1170,45 @@ void TextView::OnMotion(wxMouseEvent& event)
 {
     if (!dragging_ || !event.LeftIsDown())
         return;
-    const wxPoint point = event.GetPosition();
+    drag_point_ = event.GetPosition();
+    DragScroll();
+    // Held beyond the window, the text keeps coming while the button is
+    // down, the mouse still.
+    const wxSize client = GetClientSize();
+    if (drag_point_.y < 0 || drag_point_.y >= client.y || drag_point_.x < 0 || drag_point_.x >= client.x) {
+        if (!drag_timer_.IsRunning())
+            drag_timer_.Start(kDragScrollMilliseconds);
+    } else {
+        drag_timer_.Stop();
+    }
+}
+
+void TextView::DragScroll()
+{
     // Dragged beyond the window, the text comes along, a line at a time.
-    if (point.y < 0)
+    if (drag_point_.y < 0)
         ScrollToLine(static_cast<long long>(top_line_) - 1);
-    else if (point.y >= GetClientSize().y)
+    else if (drag_point_.y >= GetClientSize().y)
         ScrollToLine(static_cast<long long>(top_line_) + 1);
-    MoveCaret(HitTest(point), true);
+    MoveCaret(HitTest(drag_point_), true);
 }
 
 void TextView::OnLeftUp(wxMouseEvent& event)
 {
     dragging_ = false;
+    drag_timer_.Stop();
     if (HasCapture())
         ReleaseMouse();
     event.Skip();
 }
 
-void TextView::OnLeftDoubleClick(wxMouseEvent& event) { SelectWordAt(CharacterUnder(event.GetPosition())); }
+void TextView::OnLeftDoubleClick(wxMouseEvent& event)
+{
+    double_clicked_ = true;
+    double_click_time_ = event.GetTimestamp();
+    double_click_point_ = event.GetPosition();
+    SelectWordAt(CharacterUnder(event.GetPosition()));
+}
 
 void TextView::SelectWordAt(Offset at)
 {
@@ -1039,6 +1244,38 @@ void TextView::SelectWordAt(Offset at)
         anchor_ = at;
         caret_ = NextStop(at);
     }
+    SelectionChanged();
     EnsureCaretVisible();
     Refresh();
+}
+
+void TextView::OnMiddleDown(wxMouseEvent& event)
+{
+    // The primary selection goes in where the middle button points.
+    SetFocus();
+    std::string bytes;
+    if (!ClipboardText(true, &bytes))
+        return;
+    preferred_x_ = -1;
+    MoveCaret(HitTest(event.GetPosition()), false);
+    ReplaceSelection(bytes);
+}
+
+void TextView::OnContextMenu(wxContextMenuEvent& event)
+{
+    SetFocus();
+    wxMenu menu;
+    menu.Append(wxID_CUT, "Cu&t");
+    menu.Append(wxID_COPY, "&Copy");
+    menu.Append(wxID_PASTE, "&Paste");
+    menu.Append(wxID_DELETE, "&Delete");
+    menu.AppendSeparator();
+    menu.Append(wxID_SELECTALL, "Select &All");
+    menu.Enable(wxID_CUT, CanCut());
+    menu.Enable(wxID_COPY, CanCopy());
+    menu.Enable(wxID_PASTE, CanPaste());
+    menu.Enable(wxID_DELETE, CanCut());
+    menu.Enable(wxID_SELECTALL, doc_.Size() > 0);
+    const wxPoint at = event.GetPosition() == wxDefaultPosition ? PointOf(caret_) : ScreenToClient(event.GetPosition());
+    PopupMenu(&menu, at);
 }

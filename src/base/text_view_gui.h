@@ -5,15 +5,19 @@
 // selection by mouse and Shift with the keys, the arrows, Home and End,
 // Page Up and Down, Ctrl with Home, End and the arrows, the mouse wheel,
 // and horizontal scrolling of lines that are not wrapped; cut, copy and
-// paste go through the clipboard. Its members that a text control has are
-// named as the toolkit names them, and count positions as it does (in the
-// characters of GetValue). The caret stands only between what is drawn as
-// one (a letter with its accents), where the toolkit draws that place; of a
-// line of many thousand characters only the part on the screen is measured.
+// paste go through the clipboard, also from the menu of a right click; a
+// selection is the primary selection, which a middle click pastes; a third
+// click selects the line; a drag held beyond the edge keeps scrolling. Its
+// members that a text control has are named as the toolkit names them, and
+// count positions as it does (in the characters of GetValue). The caret
+// stands only between what is drawn as one (a letter with its accents),
+// where the toolkit draws that place; of a line of many thousand characters
+// only the part on the screen is measured.
 #pragma once
 
 #include "base/text_document.h"
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <map>
@@ -23,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+class wxContextMenuEvent;
 class wxDC;
 
 class TextView : public wxWindow {
@@ -30,6 +35,7 @@ public:
     using Offset = TextDocument::Offset;
 
     TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name);
+    ~TextView() override;
 
     // Shows the file at path, from its start, unmodified. False (errno set)
     // when it cannot be read: the field is then empty.
@@ -65,7 +71,11 @@ public:
     wxString GetLineText(long line) const;
     bool CanCopy() const { return caret_ != anchor_; }
     bool CanCut() const { return CanCopy(); }
-    bool CanPaste() const { return true; }
+    // Whether the clipboard holds text (asked of its owner).
+    bool CanPaste() const;
+    // The clipboard takes the selection, which other programs read from
+    // the text when they ask for it; a file that can no longer be read is
+    // said, and nothing goes to the clipboard (nor is cut).
     void Cut();
     void Copy();
     void Paste();
@@ -87,6 +97,8 @@ protected:
     wxSize DoGetBestSize() const override { return FromDIP(wxSize(504, 300)); }
 
 private:
+    friend class TextViewPrimary;
+
     // A line as drawn, or of a line too long to measure at once, one piece
     // of it: its characters (tabs stay tabs), the places the caret may take
     // (byte offsets: between grapheme clusters), and where they are drawn.
@@ -152,6 +164,12 @@ private:
     Offset OffsetOfPosition(long pos) const;
     long PositionOf(Offset at) const;
     std::string SelectedBytes() const;
+    bool CopySelection();
+    // The text of the clipboard, or of the primary selection.
+    bool ClipboardText(bool primary, std::string* bytes) const;
+    // The primary selection follows the selection: held while there is one.
+    void SelectionChanged();
+    void DragScroll();
     void MeasureFont();
     void DrawLine(wxDC& dc, std::size_t line, int y, Offset sel_from, Offset sel_to);
     void DrawPiece(wxDC& dc, const LineLayout& layout, int y);
@@ -165,6 +183,8 @@ private:
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnFocus(wxFocusEvent& event);
 
@@ -182,6 +202,12 @@ private:
     int scrolled_width_ = 0; // the width the horizontal scroll bar knows
     bool modified_ = false;
     bool dragging_ = false;
+    wxPoint drag_point_;  // where the pointer was last seen in a drag
+    wxTimer drag_timer_;  // scrolls while a drag is held beyond the edge
+    bool double_clicked_ = false; // the last press was a double click:
+    long double_click_time_ = 0;  // when and where, for a third click
+    wxPoint double_click_point_;
+    bool owns_primary_ = false;
     unsigned version_ = 0; // changes with the text and the font
     std::map<std::pair<std::size_t, std::size_t>, LayoutPtr> layouts_; // by line and piece
     std::unordered_map<std::size_t, LongLine> long_lines_;

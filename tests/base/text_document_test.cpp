@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -378,6 +380,198 @@ TEST(TextDocument, WritesBackTheBytesOfLinesNotEdited)
     std::fclose(out);
     EXPECT_EQ(ReadWholeFile(out_path),
               std::string("Latin-1 M\xf6" "bel\r\nnul \0 byte \xc3\xa9t\xc3\xa9\r\n", 33) + "\xe6\x95\xb0\xe6\x8d\xae\n");
+}
+
+// Writes bytes over the file at path in place (the same file, as another
+// program's "> path" does).
+void WriteInPlace(const std::string& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    std::filesystem::resize_file(path, bytes.size());
+}
+
+// The whole text written to a new file: whether it could be, and the bytes.
+bool WriteWhole(const TextDocument& doc, const std::string& path)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = doc.WriteTo(out);
+    std::fclose(out);
+    return written;
+}
+
+// What a program reading the clipboard gets of extract; whole when it
+// could be read.
+std::string Copied(const TextExtract& extract, bool* whole)
+{
+    Offset size = 0;
+    *whole = extract.Utf8Size(&size);
+    if (!*whole)
+        return std::string();
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    *whole = extract.CopyUtf8To(bytes.data(), size);
+    return bytes;
+}
+
+// A listing cut short by another program while it is shown cannot be
+// written back nor copied: the failure names the file and its cause, and
+// none of the text goes out.
+TEST(TextDocument, AFileCutShortIsNeitherWrittenNorCopied)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(20000, "\n"); // some 500 KB
+    const std::string path = dir.Write("cut.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_EQ(doc.Bytes(0, 20), text.substr(0, 20));
+    std::filesystem::resize_file(path, 0);
+    const std::string problem = "Cannot read the file " + path + " (it is shorter than when it was opened)";
+
+    EXPECT_FALSE(WriteWhole(doc, dir.File("saved.qnd")));
+    EXPECT_EQ(doc.ReadProblem(), problem);
+    TextExtract extract;
+    EXPECT_FALSE(doc.Extract(0, doc.Size(), &extract));
+    EXPECT_EQ(doc.ReadProblem(), problem);
+    EXPECT_EQ(extract.Size(), 0u);
+
+    // Typed text alone still copies; a read that can be done clears the
+    // problem.
+    doc.Insert(doc.Size(), "typed");
+    ASSERT_TRUE(doc.Extract(doc.Size() - 5, doc.Size(), &extract));
+    EXPECT_EQ(doc.ReadProblem(), "");
+    bool whole = false;
+    EXPECT_EQ(Copied(extract, &whole), "typed");
+    EXPECT_TRUE(whole);
+}
+
+// The file cut short and grown again in place after the window read the
+// start of it: the bytes the window holds of its first block end early, the
+// next block is read anew. The gap between them is found: the text is not
+// written with a hole in it.
+TEST(TextDocument, AGapInsideTheFileIsNotWrittenOver)
+{
+    TempDir dir;
+    const std::string text = std::string(100 * 1024 - 1, 'a') + "\n";
+    const std::string path = dir.Write("regrown.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    WriteInPlace(path, text.substr(0, 10));
+    ASSERT_EQ(doc.Bytes(0, 10), text.substr(0, 10)) << "the window reads the ten bytes left";
+    WriteInPlace(path, text);
+    EXPECT_FALSE(WriteWhole(doc, dir.File("saved.qnd")));
+    EXPECT_EQ(doc.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+}
+
+struct ExtractCase {
+    const char* name;
+    // What happens to the document after the stretch is taken.
+    std::function<void(TextDocument& doc, const TempDir& dir, const std::string& path)> after;
+};
+
+void PrintTo(const ExtractCase& c, std::ostream* out) { *out << c.name; }
+
+class TextExtractAfter : public ::testing::TestWithParam<ExtractCase> {};
+
+// A stretch taken for the clipboard, of file bytes and typed ones, gives
+// later the bytes it was taken with, whatever the document did meanwhile.
+TEST_P(TextExtractAfter, GivesTheBytesAsTheyWereWhenTaken)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(5000, "\n");
+    const std::string path = dir.Write("listing.qnd", text);
+    auto doc = std::make_unique<TextDocument>();
+    ASSERT_TRUE(doc->Load(path));
+    doc->Insert(100, "typed \xc3\xa9");
+    const std::string shown = doc->Bytes(0, doc->Size());
+    const Offset from = 50;
+    const Offset to = doc->Size() - 30;
+    TextExtract extract;
+    ASSERT_TRUE(doc->Extract(from, to, &extract));
+    EXPECT_EQ(extract.Size(), to - from);
+
+    GetParam().after(*doc, dir, path);
+    doc.reset();
+    bool whole = false;
+    EXPECT_EQ(Copied(extract, &whole), shown.substr(from, to - from));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(extract.ReadProblem(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, TextExtractAfter,
+    ::testing::Values(
+        ExtractCase{"Unchanged", [](TextDocument&, const TempDir&, const std::string&) {}},
+        ExtractCase{"TextCutAway",
+                    [](TextDocument& doc, const TempDir&, const std::string&) {
+                        doc.Erase(0, doc.Size());
+                        doc.Insert(0, "other typing");
+                    }},
+        ExtractCase{"Reverted", [](TextDocument& doc, const TempDir&, const std::string&) { doc.Revert(); }},
+        ExtractCase{"SavedOverItsFile",
+                    [](TextDocument& doc, const TempDir& dir, const std::string& path) {
+                        doc.Erase(0, 1000);
+                        ASSERT_TRUE(WriteWhole(doc, dir.File("saving")));
+                        ASSERT_EQ(std::rename(dir.File("saving").c_str(), path.c_str()), 0);
+                        ASSERT_TRUE(doc.Load(path));
+                    }},
+        ExtractCase{"AnotherTextSet", [](TextDocument& doc, const TempDir&, const std::string&) { doc.SetText("x"); }}),
+    [](const ::testing::TestParamInfo<ExtractCase>& info) { return std::string(info.param.name); });
+
+// Taken before the file was cut short, the stretch says so when asked for
+// its bytes.
+TEST(TextExtract, AFileCutShortAfterwardsIsSaid)
+{
+    TempDir dir;
+    const std::string path = dir.Write("listing.qnd", NumberedLines(5000, "\n"));
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    TextExtract extract;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &extract));
+    std::filesystem::resize_file(path, 1000);
+    bool whole = true;
+    EXPECT_EQ(Copied(extract, &whole), "");
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(extract.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+}
+
+// The clipboard's text is the UTF-8 of the characters shown, whatever the
+// bytes and wherever the pieces of the text (typed, the file's, read in
+// steps) cut a sequence: as TextFromBytes shows them.
+TEST(TextExtract, GivesTheUtf8OfTheCharactersShown)
+{
+    TempDir dir;
+    std::mt19937 random(11);
+    const std::string samples[] = {"a", "\xc3\xa9", "\xe6\x95\xb0", "\xf0\x9f\x98\x80", "\xf6", "\xe6\x95",
+                                   "\x80",  "\xc0\x80", std::string(1, '\0'), "\r\n", "\xf4\x90\x80\x80"};
+    std::string text;
+    while (text.size() < 3 * 1024 * 1024)
+        text += samples[random() % (sizeof samples / sizeof samples[0])];
+    const std::string path = dir.Write("mixed.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    std::string shown = text;
+    // Typed pieces inside sequences of the file, one byte at a time too.
+    for (int i = 0; i < 200; ++i) {
+        const Offset at = random() % shown.size();
+        const std::string& typed = samples[random() % (sizeof samples / sizeof samples[0])];
+        for (std::size_t k = 0; k < typed.size(); ++k)
+            doc.Insert(at + k, typed.substr(k, 1));
+        shown.insert(at, typed);
+    }
+    ASSERT_EQ(doc.Bytes(0, doc.Size()), shown);
+    for (const auto& [from, to] : {std::pair<Offset, Offset>{0, shown.size()}, {1, shown.size() - 1}, {5, 7}}) {
+        TextExtract extract;
+        ASSERT_TRUE(doc.Extract(from, to, &extract));
+        bool whole = false;
+        const std::string copied = Copied(extract, &whole);
+        EXPECT_TRUE(whole);
+        EXPECT_TRUE(copied == TextFromBytes(shown.substr(from, to - from)).utf8_string())
+            << "from " << from << " to " << to;
+    }
 }
 
 } // namespace

@@ -431,6 +431,43 @@ TEST(TextFrame, ShowsUtf8AsCharactersAndSavesBackTheBytesNotEdited)
     EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
 
+// A listing cut short by another program while it is shown: Save says that
+// the listing cannot be read, naming it, and writes nothing; the window
+// keeps the typing.
+TEST(TextFrame, SavingAListingCutShortSaysItCannotBeReadAndWritesNothing)
+{
+    TextSettings settings;
+    TempDir dir;
+    std::string listing;
+    for (int i = 0; i < 40000; ++i)
+        listing += "line " + std::to_string(i) + " of the listing\n";
+    const std::string path = dir.Write("cut.qnd", listing);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    PumpEvents();
+    frame->TextField()->SetInsertionPointEnd();
+    frame->TextField()->WriteText("typed\n");
+    std::filesystem::resize_file(path, 0);
+    {
+        ReportRecorder rec;
+        wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+        frame->ProcessWindowEvent(save);
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] Cannot read the file " + path +
+                                                          " (it is shorter than when it was opened)"}));
+    }
+    EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+        << "nothing left beside it";
+    EXPECT_TRUE(frame->TextField()->IsModified());
+    {
+        ReportRecorder rec;
+        rec.Answer(wxNO);
+        CloseAndFinish(frame);
+    }
+    EXPECT_FALSE(open);
+}
+
 TEST(TextFrame, SaveAsOffersTextFilesAndRetitlesTheWindow)
 {
     TextSettings settings;

@@ -35,12 +35,21 @@ public:
     // ends while its toolkit still believes it owns the clipboard (it has
     // not yet seen that another took it) clears it on its way out, under
     // the test whose turn it is by then.
+    // The primary selection too: taken first, so that another program
+    // that held it for the test (xclip) lets it go and ends.
     ~ClipboardTurn()
     {
         if (wxTheClipboard->Open()) {
             wxTheClipboard->Clear();
             wxTheClipboard->Close();
         }
+        wxTheClipboard->UsePrimarySelection(true);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject("turn over"));
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+        wxTheClipboard->UsePrimarySelection(false);
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -53,13 +62,14 @@ private:
 
 // Runs xclip for the clipboard's target ("TARGETS" lists them) with its
 // output going to out_path; the tool's status, with its messages for the
-// failure's report.
-inline ToolRun ReadClipboardTarget(const std::string& target, const std::string& out_path)
+// failure's report. selection "primary" reads the primary selection.
+inline ToolRun ReadClipboardTarget(const std::string& target, const std::string& out_path,
+                                   const std::string& selection = "clipboard")
 {
     ToolRun run;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        run = RunTool("xclip -selection clipboard -t " + target + " -o > " + Quoted(out_path) + " 2> " +
+        run = RunTool("xclip -selection " + selection + " -t " + target + " -o > " + Quoted(out_path) + " 2> " +
                           Quoted(out_path + ".err"),
                       out_path + ".log");
         done = true;
@@ -70,4 +80,20 @@ inline ToolRun ReadClipboardTarget(const std::string& target, const std::string&
     worker.join();
     run.output += ReadWholeFile(out_path + ".err");
     return run;
+}
+
+// Another program (xclip) takes selection ("clipboard" or "primary") with
+// the bytes of file under target, and holds it until a program takes it
+// from it (ClipboardTurn does at its end). True once it offers target.
+inline bool OfferFromOtherProgram(const std::string& selection, const std::string& target, const std::string& file)
+{
+    if (RunTool("xclip -selection " + selection + " -t " + target + " -i " + Quoted(file), file + ".offer.log").status != 0)
+        return false;
+    const std::string targets = file + ".targets";
+    return WaitFor(
+        [&] {
+            ReadClipboardTarget("TARGETS", targets, selection);
+            return ReadWholeFile(targets).find(target + "\n") != std::string::npos;
+        },
+        10000, PumpEvents);
 }

@@ -1,0 +1,219 @@
+// links: base_gui
+// Select All and Copy of a 50 MB listing shown in the text window, read
+// from the clipboard by another program (xclip), against the same bytes
+// read whole from the file and handed to another program (cat) through a
+// pipe: the least a copy of them costs. Each in a process of its own, the
+// same window shown first:
+//   listing_MB          the size of the listing
+//   copy_s              Select All and Copy in the window
+//   serve_s             from the reader's start to its end, the window
+//                       serving it
+//   stall_ms            the longest the window's event loop was kept from
+//                       a timer of 10 ms meanwhile (it answers the user)
+//   extra_MB            the peak resident memory above that before the copy
+//   read_s, read_extra_MB   the same of the reference
+//   serve/read, extra/read  the figures to watch
+// The processes draw: run under an X server (xvfb-run).
+//
+//   xvfb-run -a build/bin/bench_listing_copy
+#include "base/text_view_gui.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double copy_s = 0;
+    double serve_s = 0;
+    double stall_ms = 0;
+    double extra_mb = 0;
+    double bytes_out = 0;
+    int ok = 0;
+};
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// A figure of /proc/self/status in megabytes ("VmHWM:", "VmRSS:").
+double StatusMegabytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+    return 0;
+}
+
+// The peak from now on is measured from the memory held now.
+void ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// Runs command on a worker thread while the event loop goes on; the
+// longest wait between ticks of a 10 ms timer meanwhile, in milliseconds.
+double RunWhileServing(const std::string& command)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "failed: %s\n", command.c_str());
+        done = true;
+    });
+    wxGUIEventLoop loop;
+    wxTimer tick;
+    auto last = Clock::now();
+    double longest = 0;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const auto now = Clock::now();
+        longest = std::max(longest, Seconds(last, now) * 1000);
+        last = now;
+        if (done)
+            loop.Exit();
+    });
+    tick.Start(10);
+    loop.Run();
+    worker.join();
+    return longest;
+}
+
+void Measure(const std::string& listing, const std::string& out_path, bool copy, int out)
+{
+    Figures f;
+    int argc = 1;
+    char name[] = "bench_listing_copy";
+    char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp);
+    if (wxEntryStart(argc, argv)) {
+        wxTheApp->CallOnInit();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "listing", wxPoint(20, 20), wxSize(760, 560));
+        auto* view = new TextView(frame, wxID_ANY, wxDefaultPosition, wxSize(740, 520), "text");
+        f.ok = view->LoadFile(listing) ? 1 : 0;
+        frame->Show();
+        for (int i = 0; i < 2000 && !frame->IsShownOnScreen(); ++i)
+            wxTheApp->Yield(true);
+        view->Update();
+        const double before = StatusMegabytes("VmRSS:");
+        ResetPeak();
+        const auto t0 = Clock::now();
+        if (copy) {
+            view->SelectAll();
+            view->Copy();
+            const auto t1 = Clock::now();
+            f.copy_s = Seconds(t0, t1);
+            f.stall_ms = RunWhileServing("xclip -selection clipboard -t UTF8_STRING -o > '" + out_path + "'");
+            f.serve_s = Seconds(t1, Clock::now());
+        } else {
+            // The least a copy costs: the bytes read whole, then handed on.
+            std::string bytes;
+            {
+                std::ifstream in(listing, std::ios::binary);
+                in.seekg(0, std::ios::end);
+                bytes.resize(static_cast<std::size_t>(in.tellg()));
+                in.seekg(0);
+                in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+            }
+            f.copy_s = Seconds(t0, Clock::now());
+            const auto t1 = Clock::now();
+            if (FILE* pipe = ::popen(("cat > '" + out_path + "'").c_str(), "w")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), pipe);
+                ::pclose(pipe);
+            }
+            f.serve_s = Seconds(t0, Clock::now());
+            (void)t1;
+        }
+        f.extra_mb = StatusMegabytes("VmHWM:") - before;
+        struct stat st {};
+        if (::stat(out_path.c_str(), &st) == 0)
+            f.bytes_out = static_cast<double>(st.st_size);
+    }
+    if (::write(out, &f, sizeof f) != static_cast<ssize_t>(sizeof f))
+        _exit(3);
+    // The figures are out: no teardown that could change them.
+    _exit(0);
+}
+
+bool MeasureInChild(const std::string& listing, const std::string& out_path, bool copy, Figures& f)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        Measure(listing, out_path, copy, pipe_ends[1]);
+    }
+    ::close(pipe_ends[1]);
+    const bool read = child > 0 && ::read(pipe_ends[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return read && f.ok;
+}
+
+void BM_CopyOfAListing(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    char folder[] = "/tmp/queltan_bench_copy_XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string listing = std::string(folder) + "/listing.qnd";
+    const std::string out_path = std::string(folder) + "/read.txt";
+    {
+        std::ofstream out(listing, std::ios::binary);
+        std::string text;
+        for (int i = 0; text.size() < size; ++i)
+            text += "  " + std::to_string(i) + "   0.123456  -1.234567   2.345678   mode " + std::to_string(i % 97) + "\n";
+        text.resize(size);
+        out << text;
+    }
+    Figures copied, read;
+    for (auto _ : state) {
+        if (!MeasureInChild(listing, out_path, true, copied) || copied.bytes_out != static_cast<double>(size) ||
+            !MeasureInChild(listing, out_path, false, read) || read.bytes_out != static_cast<double>(size)) {
+            state.SkipWithError("the copy did not arrive whole");
+            break;
+        }
+    }
+    std::remove(listing.c_str());
+    std::remove(out_path.c_str());
+    ::rmdir(folder);
+    state.counters["listing_MB"] = static_cast<double>(size) / 1048576.0;
+    state.counters["copy_s"] = copied.copy_s;
+    state.counters["serve_s"] = copied.serve_s;
+    state.counters["stall_ms"] = copied.stall_ms;
+    state.counters["extra_MB"] = copied.extra_mb;
+    state.counters["read_s"] = read.serve_s;
+    state.counters["read_extra_MB"] = read.extra_mb;
+    state.counters["serve/read"] = read.serve_s > 0 ? copied.serve_s / read.serve_s : 0;
+    state.counters["extra/read"] = read.extra_mb > 0 ? copied.extra_mb / read.extra_mb : 0;
+}
+BENCHMARK(BM_CopyOfAListing)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

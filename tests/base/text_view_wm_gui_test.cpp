@@ -1,0 +1,355 @@
+// The habits of the toolkit's multi-line text field that the text window's
+// field keeps, driven by the user's own buttons and keys (the X server's
+// pointer and keyboard) and read by other programs through the clipboard
+// and the primary selection. Each test runs in an X server of its own: the
+// keyboard map and the pointer are the server's.
+#include "base/text_view_gui.h"
+
+#include "support/gui_harness.h"
+#include "support/recorder.h"
+#include "support/test_paths.h"
+#include "support/wait_for.h"
+#include "support/x_clipboard.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Offset = TextView::Offset;
+
+// A mouse event as the toolkit delivers it, at its time in milliseconds.
+void Mouse(TextView* view, wxEventType type, const wxPoint& at, int modifiers = wxMOD_NONE, long time = 0)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(view);
+    event.SetPosition(at);
+    event.SetTimestamp(time);
+    event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION || type == wxEVT_LEFT_DCLICK);
+    view->GetEventHandler()->ProcessEvent(event);
+}
+
+std::string NumberedLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// The menu a right click opens: its items (label, enabled) as it showed,
+// answered with key (Escape closes it, a letter chooses its item).
+struct MenuSeen {
+    std::vector<std::pair<std::string, bool>> items;
+    bool opened = false;
+    bool closed = false;
+    int key = WXK_ESCAPE;
+    void OnClose(wxMenuEvent& event)
+    {
+        event.Skip();
+        closed = opened;
+    }
+    void OnOpen(wxMenuEvent& event)
+    {
+        event.Skip();
+        if (opened || !event.GetMenu())
+            return;
+        opened = true;
+        for (const wxMenuItem* item : event.GetMenu()->GetMenuItems())
+            if (!item->IsSeparator())
+                items.emplace_back(item->GetItemLabelText().utf8_string(), item->IsEnabled());
+        const int answer = key;
+        wxTheApp->CallAfter([answer] { wxUIActionSimulator().Char(answer); });
+    }
+};
+
+// Opens the menu with a right click at at (or with the menu key, without
+// at).
+MenuSeen RightClick(TextView* view, const wxPoint& at, int key)
+{
+    MenuSeen seen;
+    seen.key = key;
+    view->Bind(wxEVT_MENU_OPEN, &MenuSeen::OnOpen, &seen);
+    view->Bind(wxEVT_MENU_CLOSE, &MenuSeen::OnClose, &seen);
+    wxUIActionSimulator user;
+    if (at == wxDefaultPosition) {
+        user.Char(WXK_MENU);
+    } else {
+        user.MouseMove(view->ClientToScreen(at));
+        PumpEvents();
+        user.MouseClick(wxMOUSE_BTN_RIGHT);
+    }
+    // The menu closes, its choice done.
+    WaitFor([&] { return seen.closed; }, 5000, PumpEvents);
+    PumpEvents();
+    view->Unbind(wxEVT_MENU_OPEN, &MenuSeen::OnOpen, &seen);
+    view->Unbind(wxEVT_MENU_CLOSE, &MenuSeen::OnClose, &seen);
+    return seen;
+}
+
+using Items = std::vector<std::pair<std::string, bool>>;
+
+// What another program reads of a selection ("clipboard" or "primary").
+std::string ReadByOtherProgram(const TempDir& dir, const std::string& selection)
+{
+    const std::string out = dir.File(selection + ".read");
+    ReadClipboardTarget("UTF8_STRING", out, selection);
+    return ReadWholeFile(out);
+}
+
+// Presses the keys of keysyms (xdotool's names) on the keyboard, as the
+// user does. A keysym the keyboard lacks, a dead key, is given a free key
+// of its own for the while, to the whole X server (xdotool's own mapping
+// would be undone before the program read the key).
+bool PressKeys(const TempDir& dir, const std::string& keysyms)
+{
+    const ToolRun free =
+        RunTool("xmodmap -pke | awk '$3 == \"=\" && NF == 3 && $2 > 200 {print $2; exit}'", dir.File("free.log"));
+    const std::string code = free.output.substr(0, free.output.find('\n'));
+    if (free.status != 0 || code.empty())
+        return false;
+    const std::string first = keysyms.substr(0, keysyms.find(' '));
+    if (RunTool("xmodmap -e 'keycode " + code + " = " + first + "'", dir.File("map.log")).status != 0)
+        return false;
+    // The toolkit reads the new keyboard map.
+    WaitFor([] { return false; }, 300, PumpEvents);
+    const bool pressed = RunTool("xdotool key --delay 50 " + keysyms, dir.File("keys.log")).status == 0;
+    WaitFor([] { return false; }, 200, PumpEvents);
+    RunTool("xmodmap -e 'keycode " + code + " ='", dir.File("unmap.log"));
+    return pressed;
+}
+
+// A field in a frame of its own, in a fixed-pitch font.
+class TextViewHabitTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "text view", wxPoint(40, 40), wxSize(520, 360));
+        view_ = new TextView(frame_, wxID_ANY, wxDefaultPosition, wxSize(504, 300), "text");
+        view_->SetFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+        frame_->Show();
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        PumpEvents();
+    }
+    // The field shows bytes, read from a file.
+    void Show(const std::string& bytes) { ASSERT_TRUE(view_->LoadFile(dir_.Write("shown.txt", bytes))); }
+    std::string Text() const { return view_->Document().Bytes(0, view_->Document().Size()); }
+    // Where the byte at is drawn: the middle of the left half of its cell.
+    wxPoint At(Offset at) { return view_->PointOf(at) + wxPoint(1, view_->LineHeight() / 2); }
+
+    // The field in sight and under the pointer, with the keyboard focus,
+    // for the user's own keys and buttons.
+    void Present()
+    {
+        frame_->Raise();
+        view_->SetFocus();
+        wxUIActionSimulator().MouseMove(view_->ClientToScreen(wxPoint(100, 100)));
+        WaitFor([&] { return view_->HasFocus(); }, 3000, PumpEvents);
+    }
+
+    TempDir dir_;
+    wxFrame* frame_ = nullptr;
+    TextView* view_ = nullptr;
+};
+
+struct HabitCase {
+    const char* name;
+    std::function<void(TextViewHabitTest& t)> check;
+};
+
+void PrintTo(const HabitCase& c, std::ostream* out) { *out << c.name; }
+
+class TextViewHabit : public TextViewHabitTest, public ::testing::WithParamInterface<HabitCase> {};
+
+TEST_P(TextViewHabit, AsTheToolkitsField)
+{
+    ClipboardTurn turn;
+    GetParam().check(*this);
+}
+
+std::vector<HabitCase> HabitCases()
+{
+    return {
+        {"RightClickOpensTheMenuEnabledAsItCanAct",
+         [](TextViewHabitTest& t) {
+             t.Show("hello world\n");
+             t.Present();
+             // Nothing selected, nothing on the clipboard.
+             if (wxTheClipboard->Open()) {
+                 wxTheClipboard->Clear();
+                 wxTheClipboard->Close();
+             }
+             MenuSeen seen = RightClick(t.view_, t.At(3), WXK_ESCAPE);
+             ASSERT_TRUE(seen.opened);
+             EXPECT_EQ(seen.items, (Items{{"Cut", false}, {"Copy", false}, {"Paste", false}, {"Delete", false},
+                                          {"Select All", true}}));
+             // A selection, then Copy from the menu: all can act.
+             t.view_->SetSelection(0, 5);
+             seen = RightClick(t.view_, t.At(8), 'c');
+             EXPECT_EQ(seen.items, (Items{{"Cut", true}, {"Copy", true}, {"Paste", false}, {"Delete", true},
+                                          {"Select All", true}}));
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "clipboard"), "hello");
+             // (Clicks far enough apart to be no double click.)
+             seen = RightClick(t.view_, t.At(2), 'd');
+             ASSERT_EQ(seen.items.size(), 5u);
+             EXPECT_EQ(seen.items[2], (std::pair<std::string, bool>{"Paste", true}));
+             EXPECT_EQ(t.Text(), " world\n");
+             t.view_->SetInsertionPointEnd();
+             RightClick(t.view_, t.At(6), 'p');
+             EXPECT_EQ(t.Text(), " world\nhello");
+             RightClick(t.view_, t.At(1), 'a');
+             EXPECT_EQ(t.view_->GetStringSelection(), " world\nhello");
+             RightClick(t.view_, t.At(5), 't');
+             EXPECT_EQ(t.Text(), "");
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "clipboard"), " world\nhello");
+             // The menu key opens it too.
+             t.view_->WriteText("again");
+             seen = RightClick(t.view_, wxDefaultPosition, 'a');
+             EXPECT_EQ(seen.items, (Items{{"Cut", false}, {"Copy", false}, {"Paste", true}, {"Delete", false},
+                                          {"Select All", true}}));
+             EXPECT_EQ(t.view_->GetStringSelection(), "again");
+         }},
+        {"PasteIsEnabledOnlyWhenTheClipboardHoldsText",
+         [](TextViewHabitTest& t) {
+             t.Show("text\n");
+             const std::string text = t.dir_.Write("offered.txt", "from elsewhere");
+             ASSERT_TRUE(OfferFromOtherProgram("clipboard", "UTF8_STRING", text));
+             EXPECT_TRUE(t.view_->CanPaste()) << "text from another program";
+             const std::string picture = t.dir_.Write("offered.png", "\x89PNG\r\n\x1a\n");
+             ASSERT_TRUE(OfferFromOtherProgram("clipboard", "image/png", picture));
+             EXPECT_FALSE(t.view_->CanPaste()) << "a picture only";
+             t.view_->SetSelection(0, 4);
+             t.view_->Copy();
+             EXPECT_TRUE(t.view_->CanPaste()) << "the field's own copy";
+             if (wxTheClipboard->Open()) {
+                 wxTheClipboard->Clear();
+                 wxTheClipboard->Close();
+             }
+             EXPECT_FALSE(t.view_->CanPaste()) << "nothing";
+         }},
+        {"ASelectionIsThePrimarySelection",
+         [](TextViewHabitTest& t) {
+             t.Show("M\xf6" "bel and \xe6\x95\xb0\n" "second line\n");
+             Mouse(t.view_, wxEVT_LEFT_DOWN, t.At(0));
+             Mouse(t.view_, wxEVT_MOTION, t.At(10));
+             Mouse(t.view_, wxEVT_LEFT_UP, t.At(10));
+             // The Latin-1 byte goes as its character, in UTF-8.
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "primary"), "M\xc3\xb6" "bel and ");
+             // Read when asked: the selection as it is then.
+             t.view_->SetSelection(12, 18);
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "primary"), "second");
+         }},
+        {"MiddleClickPastesThePrimarySelection",
+         [](TextViewHabitTest& t) {
+             t.Show("hello world\n");
+             const std::string text = t.dir_.Write("primary.txt", "from \xc3\xa9lsewhere ");
+             ASSERT_TRUE(OfferFromOtherProgram("primary", "UTF8_STRING", text));
+             Mouse(t.view_, wxEVT_MIDDLE_DOWN, t.At(6));
+             EXPECT_EQ(t.Text(), "hello from \xc3\xa9lsewhere world\n");
+             // The field's own selection, pasted where the button points.
+             t.view_->SetSelection(0, 5);
+             Mouse(t.view_, wxEVT_MIDDLE_DOWN, t.At(t.view_->Document().Size() - 1));
+             EXPECT_EQ(t.Text(), "hello from \xc3\xa9lsewhere worldhello\n");
+         }},
+        {"TripleClickSelectsTheLine",
+         [](TextViewHabitTest& t) {
+             t.Show("first line\nsecond line\nthird\n");
+             const wxPoint at = t.At(14);
+             Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 1000);
+             Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 1050);
+             Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 1100);
+             Mouse(t.view_, wxEVT_LEFT_DCLICK, at, wxMOD_NONE, 1100);
+             Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 1150);
+             EXPECT_EQ(t.view_->GetStringSelection(), "second");
+             Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 1200);
+             Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 1250);
+             EXPECT_EQ(t.view_->GetStringSelection(), "second line\n");
+             // A click long after a double click only places the caret.
+             Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 2000);
+             Mouse(t.view_, wxEVT_LEFT_DCLICK, at, wxMOD_NONE, 2000);
+             Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 2050);
+             Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 9000);
+             Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 9050);
+             EXPECT_EQ(t.view_->GetStringSelection(), "");
+             EXPECT_EQ(t.view_->Caret(), 14u);
+         }},
+        {"ADragHeldBeyondTheEdgeKeepsScrolling",
+         [](TextViewHabitTest& t) {
+             t.Show(NumberedLines(500));
+             Mouse(t.view_, wxEVT_LEFT_DOWN, t.At(2));
+             const wxPoint below(20, t.view_->GetClientSize().y + 15);
+             Mouse(t.view_, wxEVT_MOTION, below);
+             const std::size_t first = t.view_->FirstVisibleLine();
+             // The mouse held still: the text goes on coming.
+             EXPECT_TRUE(WaitFor([&] { return t.view_->FirstVisibleLine() >= first + 5; }, 5000, PumpEvents))
+                 << "first line shown " << t.view_->FirstVisibleLine();
+             EXPECT_EQ(t.view_->Anchor(), 2u);
+             EXPECT_GE(t.view_->Document().LineOf(t.view_->Caret()), t.view_->FirstVisibleLine() + 5);
+             Mouse(t.view_, wxEVT_LEFT_UP, below);
+             const std::size_t stopped = t.view_->FirstVisibleLine();
+             WaitFor([] { return false; }, 300, PumpEvents);
+             EXPECT_EQ(t.view_->FirstVisibleLine(), stopped) << "released, it stops";
+         }},
+        {"ADeadKeyComposesOneCharacter",
+         [](TextViewHabitTest& t) {
+             t.Show("ab\n");
+             t.view_->SetInsertionPoint(1);
+             t.Present();
+             // The user's keys: a dead acute, then e.
+             ASSERT_TRUE(PressKeys(t.dir_, "dead_acute e"));
+             WaitFor([&] { return t.Text() != "ab\n"; }, 3000, PumpEvents);
+             PumpEvents();
+             EXPECT_EQ(t.Text(), "a\xc3\xa9" "b\n");
+         }},
+        {"CopyServesTheSelectionAsItWasFromTheFile",
+         [](TextViewHabitTest& t) {
+             t.Show("M\xf6" "bel\n" + NumberedLines(20000));
+             t.view_->SelectAll();
+             const std::string copied = TextFromBytes(t.Text()).utf8_string();
+             t.view_->Copy();
+             // Cut away, and typed over, the text still goes as copied.
+             t.view_->SelectAll();
+             t.view_->Cut();
+             t.view_->WriteText("typed");
+             EXPECT_TRUE(ReadByOtherProgram(t.dir_, "clipboard") == copied);
+             t.view_->Paste();
+             EXPECT_TRUE(t.Text() == "typed" + copied);
+         }},
+        {"AFileCutShortIsSaidAndNothingReachesTheClipboard",
+         [](TextViewHabitTest& t) {
+             const std::string path = t.dir_.Write("cut.qnd", NumberedLines(100000));
+             ASSERT_TRUE(t.view_->LoadFile(path));
+             ASSERT_TRUE(wxTheClipboard->Open());
+             wxTheClipboard->SetData(new wxTextDataObject("before"));
+             wxTheClipboard->Close();
+             std::filesystem::resize_file(path, 0);
+             t.view_->SelectAll();
+             ReportRecorder rec;
+             t.view_->Copy();
+             t.view_->Cut();
+             EXPECT_EQ(rec.Shown(), (std::vector<std::string>(
+                                        2, "[Error] Cannot read the file " + path +
+                                               " (it is shorter than when it was opened)")));
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "clipboard"), "before") << "the clipboard as it was";
+             EXPECT_EQ(t.view_->Document().Size(), NumberedLines(100000).size()) << "nothing cut";
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Habits, TextViewHabit, ::testing::ValuesIn(HabitCases()),
+                         [](const ::testing::TestParamInfo<HabitCase>& info) { return std::string(info.param.name); });
+
+} // namespace
