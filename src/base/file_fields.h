@@ -53,6 +53,9 @@ FieldScan ScanFields(const std::string& text, const std::string& format, T&&... 
 std::string RealFieldProblem(const std::string& word, int field, double& value);
 // The same for an integer field.
 std::string IntegerFieldProblem(const std::string& word, int field, int& value);
+// The same with the field named ("x "abc" is not a number").
+std::string RealFieldProblem(const std::string& word, const std::string& field, double& value);
+std::string IntegerFieldProblem(const std::string& word, const std::string& field, int& value);
 
 // What the readers would refuse among values that holder holds (one not
 // finite, or larger in size than kLargestFileNumber): "row 3 holds 1e+300,
