@@ -13,6 +13,7 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/siesta_settings.h"
+#include "model/model_settings.h"
 #include "support/import_script.h"
 #include "support/recorder.h"
 #include "support/saved_globals.h"
@@ -77,7 +78,7 @@ const ReaderInput kInputs[] = {
      "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n"
      "  a = 5.64 A   b = 5.64 A   c = 5.64 A\n  alpha = 90.0  beta = 90.0  gamma = 90.0\n"
      "Atomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n",
-     {Word(4, 2, "field 3"), Word(4, 10, "field 11"), Word(5, 6, "field 7"), Word(7, 2, "field 3"),
+     {Word(4, 2, "a"), Word(4, 10, "c"), Word(5, 5, "beta"), Word(7, 2, "field 3"),
       Word(7, 4, "field 5")}},
     {"XAFS", 20, "title LaCoO3\nspace P m -3 m\na = 4  c = 5\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
      {Word(3, 2, "a"), Word(3, 5, "c"), Word(5, 1, "field 2"), Word(5, 3, "field 4")}},
@@ -112,7 +113,7 @@ const ReaderInput kInputs[] = {
      "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
      {Word(4, 0, "count 1"), Word(5, 3, "number 2"), Word(9, 0, "count 1"), Word(12, 0, "cell number 1"),
       Word(12, 5, "cell number 6"), Columns(15, 1, 11, "translation of row 1"),
-      Columns(15, 42, 45, "first axis code of row 3")}},
+      Columns(15, 42, 43, "first axis code of row 3")}},
     {"WIEN2K", 21,
      "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
      " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
@@ -264,8 +265,10 @@ std::vector<FieldCase> FieldCases()
             for (const char* value : kNoNumbers) {
                 if (field.commas_separate && std::string(value).find(',') != std::string::npos)
                     continue;
-                FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + field.name +
-                                " " + value,
+                const std::string place =
+                    field.word >= 0 ? "word " + std::to_string(field.word) : "column " + std::to_string(field.first);
+                FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + place + " " +
+                                field.name + " " + value,
                             &input, &field, value, std::string()};
                 if (WithField(input, field, value, c.text))
                     cases.push_back(c);
