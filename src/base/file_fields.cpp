@@ -84,6 +84,14 @@ std::string RealFieldProblem(const std::string& word, int field, double& value)
     return RealFieldProblem(word, "field " + std::to_string(field), value);
 }
 
+std::string FiniteFieldProblem(const std::string& word, const std::string& field, double& value)
+{
+    double v = 0.0;
+    if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
+    value = v;
+    return std::string();
+}
+
 std::string RealFieldProblem(const std::string& word, const std::string& field, double& value)
 {
     // One number and nothing else: the word has no blanks, so the field
@@ -111,6 +119,12 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 
 FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
                            std::size_t count)
+{
+    return ScanFieldTargets(text, format, targets, count, true);
+}
+
+FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                           std::size_t count, bool size_limited)
 {
     FieldScan scan;
     const std::vector<std::string> words = Words(text);
@@ -146,7 +160,9 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
         }
         case ScanTarget::Kind::Double: {
             if (letter != 'f' && letter != 'e' && letter != 'g' && letter != 'E' && letter != 'G') return scan;
-            scan.problem = RealFieldProblem(word, field, *static_cast<double*>(target.ptr));
+            double& value = *static_cast<double*>(target.ptr);
+            scan.problem = size_limited ? RealFieldProblem(word, field, value)
+                                        : FiniteFieldProblem(word, "field " + std::to_string(field), value);
             if (!scan.problem.empty()) return scan;
             break;
         }

@@ -652,11 +652,11 @@ std::string CifNumberProblem(const std::string& text, const std::string& field, 
 {
     std::string number;
     double v = 0.0;
-    if (SplitUncertainty(text, number) && RealFieldProblem(number, field, v).empty()) {
+    if (SplitUncertainty(text, number) && FiniteFieldProblem(number, field, v).empty()) {
         value = v;
         return std::string();
     }
-    return RealFieldProblem(text, field, v);   // the whole value told
+    return FiniteFieldProblem(text, field, v);   // the whole value told
 }
 
 std::string CifIntegerProblem(const std::string& text, const std::string& field, int& value)

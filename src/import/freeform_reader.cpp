@@ -175,7 +175,7 @@ private:
             header_.title = title;
         } else if (StartsWithNoCase(key, "CELL")) {
             std::string word;
-            const FieldScan scan = ScanFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
+            const FieldScan scan = ScanFiniteFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
                                               &values[2], &values[3], &values[4], &values[5]);
             RefuseOnProblem(line_, scan.problem);
             if (scan.count < 7) {

@@ -106,7 +106,7 @@ std::string StreamFieldProblem(const std::string& word, const std::string& field
 }
 std::string StreamFieldProblem(const std::string& word, const std::string& field, double& value)
 {
-    return RealFieldProblem(word, field, value);
+    return FiniteFieldProblem(word, field, value);
 }
 
 // Reads count values of type T from the file stream (any white space
@@ -286,7 +286,7 @@ private:
         while (ReadNextNonBlankLine(line) && !Contains(line, "-----------")) {
             int centre = 0, type = 0;
             MoleculeAtom atom;
-            const FieldScan scan = ScanFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
+            const FieldScan scan = ScanFiniteFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
                                               &atom.xyz[0], &atom.xyz[1], &atom.xyz[2]);
             RefuseOnProblem(line, scan.problem);
             if (scan.count < 6) {
@@ -341,7 +341,7 @@ private:
                 int row = 0;
                 double v[5] = {0, 0, 0, 0, 0};
                 const FieldScan scan =
-                    ScanFields(line, " %d %lf %lf %lf %lf %lf ", &row, &v[0], &v[1], &v[2], &v[3], &v[4]);
+                    ScanFiniteFields(line, " %d %lf %lf %lf %lf %lf ", &row, &v[0], &v[1], &v[2], &v[3], &v[4]);
                 RefuseOnProblem(line, scan.problem);
                 const int got = scan.count - 1;
                 const long long expected = std::min<long long>(5, r - first + 1);

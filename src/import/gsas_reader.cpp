@@ -131,7 +131,7 @@ bool ImportGsasFile()
             // The coordinates are numbers; the occupancy may run into the
             // label.
             std::string rest;
-            const FieldScan scan = ScanFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
+            const FieldScan scan = ScanFiniteFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
             if (!scan.problem.empty())
                 return RefuseImportLine(line, "atom record " + scan.problem);
             if (scan.count == 5 && ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {

@@ -495,7 +495,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 coordinates = false;
             } else {
                 ImportAtom atom;
-                const FieldScan scan = ScanFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
+                const FieldScan scan = ScanFiniteFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
                 RefuseOnProblem(line, scan.problem.empty() ? scan.problem : "coordinate " + scan.problem);
                 if (scan.count < 3) {
                     ShowMessage("Error reading fractional coordinate line", "Error");

@@ -161,7 +161,7 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
                  (std::isdigit(static_cast<unsigned char>(last[-1])) || last[-1] == '.')))
             ++last;
         const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
-        problem = RealFieldProblem(std::string(p, last), field, out[read]);
+        problem = FiniteFieldProblem(std::string(p, last), field, out[read]);
         if (!problem.empty())
             break;
         p = last;
@@ -172,7 +172,7 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
 
 std::string ImportRealProblem(const std::string& word, const std::string& field, double& value)
 {
-    return RealFieldProblem(word, field, value);
+    return FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value)
@@ -202,7 +202,7 @@ std::string ImportColumnsRealProblem(const std::string& columns, const std::stri
         value = 0.0;
         return std::string();
     }
-    return RealFieldProblem(word, field, value);
+    return FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)
@@ -265,7 +265,7 @@ void RefuseOnProblem(const std::string& line, const std::string& problem)
 double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line)
 {
     double value = 0.0;
-    RefuseOnProblem(line, RealFieldProblem(word, field, value));
+    RefuseOnProblem(line, FiniteFieldProblem(word, field, value));
     return value;
 }
 

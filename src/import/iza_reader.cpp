@@ -125,7 +125,7 @@ private:
         if (StartsWithNoCase(words[2], "x") && StartsWithNoCase(words[3], "y") &&
             StartsWithNoCase(words[4], "z") && words[2].size() == 1 && words[3].size() == 1 && words[4].size() == 1)
             return true;
-        const FieldScan scan = ScanFields(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z);
+        const FieldScan scan = ScanFiniteFields(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z);
         RefuseOnProblem(line, scan.problem);
         if (scan.count < 5)
             return true;

@@ -51,7 +51,7 @@ public:
             Report();
             return false;
         }
-        const FieldScan scan = ScanFields(line, format, std::forward<T>(targets)...);
+        const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
         if (!scan.problem.empty()) {
             const long at = std::ftell(import_file);
             return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), scan.problem, path_);

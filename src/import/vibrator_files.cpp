@@ -362,7 +362,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
     double k[3] = {0.0, 0.0, 0.0};
     if (!ReadNextNonBlankLine(line))
         return fail("Error reading k line");
-    const int k_read = scanned(ScanFields(line, " %s %s %lf %lf %lf", &word1, &word2, &k[0], &k[1], &k[2]));
+    const int k_read = scanned(ScanFiniteFields(line, " %s %s %lf %lf %lf", &word1, &word2, &k[0], &k[1], &k[2]));
     if (refused)
         return false;
     if (k_read < 5)
@@ -379,7 +379,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
         int number = 0;
         if (!ReadNextNonBlankLine(line))
             return fail("Error reading Eigenvector line");
-        const int read = scanned(ScanFields(line, " %s %s %d", &word1, &word2, &number));
+        const int read = scanned(ScanFiniteFields(line, " %s %s %d", &word1, &word2, &number));
         if (refused)
             return false;
         if (read < 3)
@@ -389,7 +389,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
         double frequency = 0.0;
         if (!ReadNextNonBlankLine(line))
             return fail("Error reading frequency line");
-        const int frequency_read = scanned(ScanFields(line, " %s %s %lf", &word1, &word2, &frequency));
+        const int frequency_read = scanned(ScanFiniteFields(line, " %s %s %lf", &word1, &word2, &frequency));
         if (refused)
             return false;
         if (frequency_read < 2 || word1 != "Frequency")
@@ -403,7 +403,7 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
             for (int a = 0; a < atom_count; ++a) {
                 if (!ReadNextNonBlankLine(line)) return fail("Error reading eigenvector line");
                 double* v = &values[static_cast<std::size_t>(3 * a)];
-                const int values_read = scanned(ScanFields(line, " %lf %lf %lf", &v[0], &v[1], &v[2]));
+                const int values_read = scanned(ScanFiniteFields(line, " %lf %lf %lf", &v[0], &v[1], &v[2]));
                 if (refused)
                     return false;
                 if (values_read < 3)

@@ -80,7 +80,7 @@ std::vector<DataSet> FindDataSets()
 template <class... T>
 int Values(const std::string& line, const std::string& format, T&&... targets)
 {
-    const FieldScan scan = ScanFields(line, format, std::forward<T>(targets)...);
+    const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
     RefuseOnProblem(line, scan.problem);
     return scan.count;
 }
