@@ -211,7 +211,8 @@ private:
                 continue;   // a comment, often the heading of the columns
             std::string element, tag, rest;
             ImportAtom atom;
-            const FieldScan scan = ScanFiniteFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
+            const FieldScan scan =
+                ScanFiniteFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
             RefuseOnProblem(line, scan.problem);
             if (scan.count < 5)
                 continue;
