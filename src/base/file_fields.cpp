@@ -53,7 +53,6 @@ std::string Quoted(const std::string& word)
     return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
 }
 
-std::string FieldName(int field) { return "field " + std::to_string(field) + " "; }
 
 // An optional sign and decimal digits, nothing else.
 bool IsIntegerText(const std::string& word)
@@ -65,12 +64,13 @@ bool IsIntegerText(const std::string& word)
     return true;
 }
 
-std::string IntegerProblem(const std::string& word, int field, long long low, long long high, long long& value)
+std::string IntegerProblem(const std::string& word, const std::string& field, long long low, long long high,
+                           long long& value)
 {
-    if (!IsIntegerText(word)) return FieldName(field) + Quoted(word) + " is not a whole number";
+    if (!IsIntegerText(word)) return field + " " + Quoted(word) + " is not a whole number";
     errno = 0;
     const long long v = std::strtoll(word.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < low || v > high) return FieldName(field) + Quoted(word) + " is out of range";
+    if (errno == ERANGE || v < low || v > high) return field + " " + Quoted(word) + " is out of range";
     value = v;
     return std::string();
 }
@@ -81,17 +81,35 @@ const char* const kRangeText = "-1e12 to 1e12";
 
 std::string RealFieldProblem(const std::string& word, int field, double& value)
 {
+    return RealFieldProblem(word, "field " + std::to_string(field), value);
+}
+
+std::string FiniteFieldProblem(const std::string& word, const std::string& field, double& value)
+{
+    double v = 0.0;
+    if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
+    value = v;
+    return std::string();
+}
+
+std::string RealFieldProblem(const std::string& word, const std::string& field, double& value)
+{
     // One number and nothing else: the word has no blanks, so the field
     // reader's whole-text rule is the word's.
     double v = 0.0;
-    if (!ReadDoubleField(word, v)) return FieldName(field) + Quoted(word) + " is not a number";
+    if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
     if (std::fabs(v) > kLargestFileNumber)
-        return FieldName(field) + Quoted(word) + " is out of range (" + kRangeText + ")";
+        return field + " " + Quoted(word) + " is out of range (" + kRangeText + ")";
     value = v;
     return std::string();
 }
 
 std::string IntegerFieldProblem(const std::string& word, int field, int& value)
+{
+    return IntegerFieldProblem(word, "field " + std::to_string(field), value);
+}
+
+std::string IntegerFieldProblem(const std::string& word, const std::string& field, int& value)
 {
     long long v = 0;
     std::string problem = IntegerProblem(word, field, INT_MIN, INT_MAX, v);
@@ -101,6 +119,12 @@ std::string IntegerFieldProblem(const std::string& word, int field, int& value)
 
 FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
                            std::size_t count)
+{
+    return ScanFieldTargets(text, format, targets, count, true);
+}
+
+FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                           std::size_t count, bool size_limited)
 {
     FieldScan scan;
     const std::vector<std::string> words = Words(text);
@@ -126,7 +150,7 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
             const bool is_long = target.kind == ScanTarget::Kind::Long;
             long long value = 0;
             scan.problem =
-                IntegerProblem(word, field, is_long ? LONG_MIN : INT_MIN, is_long ? LONG_MAX : INT_MAX, value);
+                IntegerProblem(word, "field " + std::to_string(field), is_long ? LONG_MIN : INT_MIN, is_long ? LONG_MAX : INT_MAX, value);
             if (!scan.problem.empty()) return scan;
             if (is_long)
                 *static_cast<long*>(target.ptr) = static_cast<long>(value);
@@ -136,7 +160,9 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
         }
         case ScanTarget::Kind::Double: {
             if (letter != 'f' && letter != 'e' && letter != 'g' && letter != 'E' && letter != 'G') return scan;
-            scan.problem = RealFieldProblem(word, field, *static_cast<double*>(target.ptr));
+            double& value = *static_cast<double*>(target.ptr);
+            scan.problem = size_limited ? RealFieldProblem(word, field, value)
+                                        : FiniteFieldProblem(word, "field " + std::to_string(field), value);
             if (!scan.problem.empty()) return scan;
             break;
         }

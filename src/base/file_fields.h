@@ -29,6 +29,9 @@ struct FieldScan {
 
 FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
                            std::size_t count);
+// The same; without size_limited a real field holds any finite number.
+FieldScan ScanFieldTargets(const std::string& text, const std::string& format, const ScanTarget* targets,
+                           std::size_t count, bool size_limited);
 
 // Reads the words of text (separated by blanks, tabs and line ends) into
 // the addresses, one conversion of format ("%s", "%d", "%ld", "%f", "%lf",
@@ -47,12 +50,27 @@ FieldScan ScanFields(const std::string& text, const std::string& format, T&&... 
     return ScanFieldTargets(text, format, targets, sizeof...(T));
 }
 
+// ScanFields for the readers of outside files: a real field holds any
+// finite number (the model they build is checked whole before it counts).
+template <class... T>
+FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T&&... addresses)
+{
+    ScanTarget targets[] = {ScanTarget(std::forward<T>(addresses))..., ScanTarget(static_cast<int*>(nullptr))};
+    return ScanFieldTargets(text, format, targets, sizeof...(T), false);
+}
+
 // The problem of one word read as the real of field number `field`, as
 // ScanFields tells it; empty when the word is such a number (then stored in
 // value).
 std::string RealFieldProblem(const std::string& word, int field, double& value);
 // The same for an integer field.
 std::string IntegerFieldProblem(const std::string& word, int field, int& value);
+// The same with the field named ("x "abc" is not a number").
+std::string RealFieldProblem(const std::string& word, const std::string& field, double& value);
+// The same without the size limit: any finite number is read (the readers
+// of outside files, whose models are checked whole before they count).
+std::string FiniteFieldProblem(const std::string& word, const std::string& field, double& value);
+std::string IntegerFieldProblem(const std::string& word, const std::string& field, int& value);
 
 // What the readers would refuse among values that holder holds (one not
 // finite, or larger in size than kLargestFileNumber): "row 3 holds 1e+300,

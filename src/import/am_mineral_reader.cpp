@@ -106,13 +106,6 @@ bool EndsAtomList(const std::string& line)
     return true;
 }
 
-double CoordinateWord(const std::string& word)
-{
-    double value = 0;
-    if (ScanString(word, "%f", &value) != 1)
-        return std::numeric_limits<double>::quiet_NaN();
-    return value;
-}
 
 } // namespace
 
@@ -204,7 +197,10 @@ bool ImportAmMineralFile()
             ShowMessage("Error reading origin offset line", "Error");
             return false;
         }
-        ReadFreeNumbers(line, shift, 3);
+        std::string problem;
+        ReadFreeNumberFields(line, shift, 3, problem, "origin offset");
+        if (!problem.empty())
+            return RefuseImportLine(line, problem);
     }
 
     bool header_found = false;
@@ -231,7 +227,8 @@ bool ImportAmMineralFile()
             if (column.name == "atom")
                 atom.label = word;
             else
-                (column.name == "x" ? atom.x : column.name == "y" ? atom.y : atom.z) = CoordinateWord(word);
+                (column.name == "x" ? atom.x : column.name == "y" ? atom.y : atom.z) =
+                    RealOrRefuse(word, column.name, line);
         }
         atom.x += shift[0];
         atom.y += shift[1];

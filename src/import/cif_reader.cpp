@@ -1,5 +1,6 @@
 #include "import/cif_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/validators.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -260,6 +262,38 @@ std::string TagLineValue(const std::string& rest)
 
 bool Unknown(const std::string& value) { return value == "?" || value == "."; }
 
+// The name of an item's tag, for a message.
+const char* TagOfItem(int item)
+{
+    for (const Tag& t : kTags)
+        if (t.item == item)
+            return t.name;
+    return "value";
+}
+
+// Where a value stands: the end of its line in the file, and the line.
+struct Place {
+    long end = 0;
+    std::string line;
+};
+
+// A number value ("?" and "." are unknown: 0); any other text refuses the
+// import with the place of the value.
+template <class T>
+T NumberAt(const std::string& value, int item, const Place& place)
+{
+    T v = 0;
+    if (Unknown(value))
+        return v;
+    std::string problem;
+    if constexpr (std::is_same<T, int>::value)
+        problem = CifIntegerProblem(value, TagOfItem(item), v);
+    else
+        problem = CifNumberProblem(value, TagOfItem(item), v);
+    RefuseOnProblem(place.line, LineNumberAt(import_file_name, place.end > 0 ? place.end - 1 : 0), problem);
+    return v;
+}
+
 // Reads the chosen block into the header and the model builder.
 class BlockReader {
 public:
@@ -268,6 +302,7 @@ public:
     // One content line of the block; false when the import must stop.
     bool Line(const std::string& line)
     {
+        line_ = line;
         if (StartsWithNoCase(line, "loop_")) {
             EndLoop();
             state_ = State::Header;
@@ -278,7 +313,7 @@ public:
             const int item = pending_;
             pending_ = kNoItem;
             if (line[0] != '_') {
-                Apply(item, TagLineValue(line));
+                Apply(item, TagLineValue(line), Here());
                 return true;
             }
         }
@@ -302,8 +337,9 @@ public:
                 return SingleTag(line);
             }
             SplitValues(line, values_);
+            const Place here = Here();
             for (std::string& value : values_)
-                if (!AddValue(std::move(value)))
+                if (!AddValue(std::move(value), here))
                     return false;
             return true;
         }
@@ -315,6 +351,7 @@ public:
     // A text field: one value of a row, or the value of the tag before it.
     bool TextField(const std::string& text)
     {
+        line_ = ";" + text.substr(0, text.find('\n'));
         if (pending_ != kNoItem) {
             std::string value = text;
             for (char& c : value)
@@ -323,13 +360,13 @@ public:
             TrimBlanks(value, true, true);
             const int item = pending_;
             pending_ = kNoItem;
-            Apply(item, value);
+            Apply(item, value, Here());
             return true;
         }
         if (state_ == State::Header)
             state_ = State::Rows;
         if (state_ == State::Rows)
-            return AddValue(text);
+            return AddValue(text, Here());
         return true;
     }
 
@@ -343,6 +380,7 @@ public:
         for (int& c : column_)
             c = 0;
         row_.clear();
+        places_.clear();
     }
 
     bool cartesian() const { return cartesian_; }
@@ -369,17 +407,25 @@ private:
             mm_marker_ = true;
     }
 
-    bool AddValue(std::string value)
+    Place Here() const { return {import_file ? std::ftell(import_file) : 0, line_}; }
+
+    bool AddValue(std::string value, const Place& place)
     {
         if (columns_ == 0)
             return true;
         row_.push_back(std::move(value));
+        places_.push_back(place);
         if (static_cast<int>(row_.size()) < columns_)
             return true;
         const bool ok = Row();
         row_.clear();
+        places_.clear();
         return ok;
     }
+
+    const Place& PlaceOf(int item) const { return places_[static_cast<std::size_t>(column_[item] - 1)]; }
+    // The value of a number column; 0 without the column.
+    double NumberOf(int item) const { return Value(item) ? NumberAt<double>(*Value(item), item, PlaceOf(item)) : 0.0; }
 
     const std::string* Value(int item) const
     {
@@ -399,14 +445,15 @@ private:
         if (value.empty())
             pending_ = item;   // the value follows on the next line
         else
-            Apply(item, value);
+            Apply(item, value, Here());
         return true;
     }
 
     // One value of a single tag line (or of a row's operator, matrix or
     // vector column) into the header.
-    void Apply(int item, const std::string& value)
+    void Apply(int item, const std::string& value, const Place& place)
     {
+        const auto number = [&] { return NumberAt<double>(value, item, place); };
         if (value.empty() || Unknown(value))
             return;
         if (item == kOperator) {
@@ -414,19 +461,19 @@ private:
                 header_.symmetry_found = true;
         } else if (item >= kMatrix11 && item < kVector1) {
             const int k = item - kMatrix11;
-            header_.fract_matrix[k / 3][k % 3] = CifNumber(value);
+            header_.fract_matrix[k / 3][k % 3] = number();
             if (k == 0)
                 header_.fract_matrix_found = true;
         } else if (item >= kVector1 && item < kLoopItems) {
-            header_.fract_vector[item - kVector1] = CifNumber(value);
+            header_.fract_vector[item - kVector1] = number();
         } else if (item >= kCellA && item < kCellANm) {
-            header_.cell[item - kCellA] = CifNumber(value);
+            header_.cell[item - kCellA] = number();
         } else if (item >= kCellANm && item < kCellAPm) {
-            header_.cell[item - kCellANm] = CifNumber(value) * 10.0;
+            header_.cell[item - kCellANm] = number() * 10.0;
         } else if (item >= kCellAPm && item < kAlpha) {
-            header_.cell[item - kCellAPm] = CifNumber(value) / 100.0;
+            header_.cell[item - kCellAPm] = number() / 100.0;
         } else if (item >= kAlpha && item < kCellSetting) {
-            header_.cell[3 + item - kAlpha] = CifNumber(value);
+            header_.cell[3 + item - kAlpha] = number();
         } else if (item == kCellSetting) {
             static const char* const kSystems[] = {"triclinic", "monoclinic", "orthorhombic", "trigonal",
                                                    "tetragonal", "hexagonal",  "cubic"};
@@ -441,7 +488,7 @@ private:
         } else if (item == kHermannMauguin) {
             header_.hm_symbol = value;
         } else if (item == kNumber) {
-            header_.sg_number = CifInteger(value);
+            header_.sg_number = NumberAt<int>(value, item, place);
         }
     }
 
@@ -453,16 +500,16 @@ private:
         ImportAtom atom;
         if (Value(kCartnX) || Value(kCartnY) || Value(kCartnZ)) {
             cartesian_ = true;
-            atom.x = Value(kCartnX) ? CifNumber(*Value(kCartnX)) : 0.0;
-            atom.y = Value(kCartnY) ? CifNumber(*Value(kCartnY)) : 0.0;
-            atom.z = Value(kCartnZ) ? CifNumber(*Value(kCartnZ)) : 0.0;
+            atom.x = NumberOf(kCartnX);
+            atom.y = NumberOf(kCartnY);
+            atom.z = NumberOf(kCartnZ);
         } else {
-            atom.x = Value(kFractX) ? CifNumber(*Value(kFractX)) : 0.0;
-            atom.y = Value(kFractY) ? CifNumber(*Value(kFractY)) : 0.0;
-            atom.z = Value(kFractZ) ? CifNumber(*Value(kFractZ)) : 0.0;
+            atom.x = NumberOf(kFractX);
+            atom.y = NumberOf(kFractY);
+            atom.z = NumberOf(kFractZ);
         }
         if (const std::string* group = Value(kDisorderGroup))
-            if (*group != "." && CifInteger(*group) > 1)
+            if (NumberAt<int>(*group, kDisorderGroup, PlaceOf(kDisorderGroup)) > 1)
                 return true;
         if (mm_marker_ && !macromolecular_) {
             macromolecular_ = true;
@@ -470,10 +517,10 @@ private:
             AllocInputAtoms(50);
         }
         if (const std::string* op = Value(kOperator))
-            Apply(kOperator, *op);
+            Apply(kOperator, *op, PlaceOf(kOperator));
         for (int item = kMatrix11; item < kLoopItems; ++item)
             if (const std::string* v = Value(item))
-                Apply(item, *v);
+                Apply(item, *v, PlaceOf(item));
         if (!label)
             return true;
         if (csd_ && !cartesian_ && !label->empty() && GetImportAsMolecule() == 0) {
@@ -495,7 +542,9 @@ private:
     bool macromolecular_ = false;
     bool cartesian_ = false;
     std::vector<std::string> row_;
+    std::vector<Place> places_;   // where each value of row_ stands
     std::vector<std::string> values_;
+    std::string line_;   // the line read last
 };
 
 bool IsDataLine(const std::string& content) { return StartsWithNoCase(content, "data_"); }
@@ -577,6 +626,48 @@ int CifInteger(const std::string& text)
         value < std::numeric_limits<int>::min())
         return 0;
     return static_cast<int>(value);
+}
+
+namespace {
+
+// The number part of a value and whether what follows it is a standard
+// uncertainty: "(", digits and ")" ending the text.
+bool SplitUncertainty(const std::string& text, std::string& number)
+{
+    const std::size_t open = text.find('(');
+    number = text.substr(0, open);
+    if (open == std::string::npos)
+        return true;
+    if (text.size() < open + 3 || text.back() != ')')
+        return false;
+    for (std::size_t k = open + 1; k + 1 < text.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(text[k])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string CifNumberProblem(const std::string& text, const std::string& field, double& value)
+{
+    std::string number;
+    double v = 0.0;
+    if (SplitUncertainty(text, number) && FiniteFieldProblem(number, field, v).empty()) {
+        value = v;
+        return std::string();
+    }
+    return FiniteFieldProblem(text, field, v);   // the whole value told
+}
+
+std::string CifIntegerProblem(const std::string& text, const std::string& field, int& value)
+{
+    std::string number;
+    int v = 0;
+    if (SplitUncertainty(text, number) && IntegerFieldProblem(number, field, v).empty()) {
+        value = v;
+        return std::string();
+    }
+    return IntegerFieldProblem(text, field, v);
 }
 
 bool ImportCifFile()

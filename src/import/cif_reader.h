@@ -15,3 +15,11 @@ bool ImportCifFile();
 double CifNumber(const std::string& text);
 // The same, read as an integer.
 int CifInteger(const std::string& text);
+
+// A value read strictly as the number of field: a decimal number, with or
+// without its standard uncertainty in parentheses after it ("1.234(5)");
+// what is wrong with any other text ("x "1.2.3" is not a number"), empty
+// when it is such a number (then stored in value).
+std::string CifNumberProblem(const std::string& text, const std::string& field, double& value);
+// The same for an integer field.
+std::string CifIntegerProblem(const std::string& text, const std::string& field, int& value);

@@ -1,5 +1,6 @@
 #include "import/freeform_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/cif_reader.h"
@@ -99,6 +100,21 @@ public:
     }
 
 private:
+    // A number field of the current line, with or without its uncertainty
+    // in parentheses; anything else refuses the import.
+    double Number(const std::string& text, const std::string& field) const
+    {
+        double value = 0.0;
+        RefuseOnProblem(line_, CifNumberProblem(text, field, value));
+        return value;
+    }
+    int Integer(const std::string& text, const std::string& field) const
+    {
+        int value = 0;
+        RefuseOnProblem(line_, CifIntegerProblem(text, field, value));
+        return value;
+    }
+
     // The next line that holds more than blanks, cut to its first columns
     // and in upper case; false at the end of the file.
     bool NextLine()
@@ -144,14 +160,13 @@ private:
     bool HeaderLine()
     {
         const std::string& key = tokens_[0].text;
-        std::string word, letter;
         double values[6];
         int integer = 0;
         if (StartsWithNoCase(key, "FACTOR")) {
             if (tokens_.size() < 2)
                 ShowMessage("Error in FACTOR line - line will be ignored", "Warning");
             else
-                factor_ = CifNumber(tokens_[1].text);
+                factor_ = Number(tokens_[1].text, "FACTOR");
         } else if (StartsWithNoCase(key, "TITL")) {
             std::string title = LineFrom(line_, tokens_[0].end, std::string::npos);
             TrimBlanks(title, true, false);
@@ -159,8 +174,11 @@ private:
             TrimBlanks(title, false, true);
             header_.title = title;
         } else if (StartsWithNoCase(key, "CELL")) {
-            if (ScanString(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1], &values[2], &values[3],
-                           &values[4], &values[5]) < 7) {
+            std::string word;
+            const FieldScan scan = ScanFiniteFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
+                                              &values[2], &values[3], &values[4], &values[5]);
+            RefuseOnProblem(line_, scan.problem);
+            if (scan.count < 7) {
                 ShowMessage("Error in CELL line - line will be ignored", "Error");
             } else {
                 for (int i = 0; i < 6; ++i)
@@ -185,17 +203,21 @@ private:
             if (AddSymmetryLine(text))
                 header_.symmetry_found = true;
         } else if (StartsWithNoCase(key, "LATT")) {
-            if (ScanString(line_, "%s %s %d", &word, &letter, &integer) < 3) {
+            if (tokens_.size() >= 3)
+                integer = Integer(tokens_[2].text, "LATT centrosymmetry");
+            if (tokens_.size() < 3) {
                 ShowMessage("Error in LATT line - line will be ignored", "Error");
             } else {
                 // The letter decides the centring also when the operators
                 // are the symmetry source: they list no centring.
-                header_.lattice_letter = letter.substr(0, 1);
+                header_.lattice_letter = tokens_[1].text.substr(0, 1);
                 header_.lattice_centring = LatticeCodeFromLetter(header_.lattice_letter.c_str());
                 header_.acentric = integer != 0 ? 1 : 0;
             }
         } else if (StartsWithNoCase(key, "FORM")) {
-            if (ScanString(line_, "%s %f %f %f %f", &word, &values[0], &values[1], &values[2], &values[3]) < 5)
+            for (std::size_t i = 1; i < tokens_.size() && i <= 4; ++i)
+                Number(tokens_[i].text, "FORM number " + std::to_string(i));
+            if (tokens_.size() < 5)
                 ShowMessage("Error in FORM line - line will be ignored", "Error");
         } else {
             return false;
@@ -254,7 +276,7 @@ private:
             const std::string& token = tokens_[i].text;
             const std::string key = token.substr(0, 4);
             if (key == "TYP=") {
-                default_type_ = CifInteger(token.substr(4));
+                default_type_ = Integer(token.substr(4), "TYP");
                 default_type_given_ = true;
             } else if (key == "RMC=" || key == "FLC=") {
                 // Three colour components: the other two in the next tokens.
@@ -292,15 +314,15 @@ private:
                 labelled = true;
                 break;
             case kCoo: {
-                atom.x = CifNumber(text);
+                atom.x = Number(text, "x");
                 if (next >= tokens_.size())
                     return Cancelled("2nd fractional coordinate field not found in line %d") ? AtomEnd::Stop
                                                                                             : AtomEnd::Skip;
-                atom.y = CifNumber(tokens_[next++].text);
+                atom.y = Number(tokens_[next++].text, "y");
                 if (next >= tokens_.size())
                     return Cancelled("3rd fractional coordinate field not found in line %d") ? AtomEnd::Stop
                                                                                             : AtomEnd::Skip;
-                atom.z = CifNumber(tokens_[next++].text);
+                atom.z = Number(tokens_[next++].text, "z");
                 atom.x *= factor_;
                 atom.y *= factor_;
                 atom.z *= factor_;
@@ -308,7 +330,7 @@ private:
                 break;
             }
             case kTyp:
-                atom.type_number = CifInteger(text);
+                atom.type_number = Integer(text, "TYP");
                 break;
             case kRmc:
             case kFlc: {

@@ -140,7 +140,11 @@ bool PcrWalk::Numbers(double number, double* values, int count, int needed)
         return false;
     for (int i = 0; i < count; ++i)
         values[i] = 0;
-    if (ReadFreeNumbers(Values(line), values, count) < needed)
+    std::string problem;
+    const int read = ReadFreeNumberFields(Values(line), values, count, problem);
+    if (!problem.empty())
+        return RefuseImportLine(line, problem);
+    if (read < needed)
         return Refuse(number);
     return true;
 }
@@ -178,7 +182,11 @@ bool PcrWalk::Atoms(int nat, int jbt, bool take)
         } else if (kind != 0 && kind != 4) {
             ix = 2, occupancy_at = 6, n_at = -1, needed = 10;
         }
-        if (words.size() < 2 || ReadFreeNumbers(rest, v, 10) < needed)
+        std::string problem;
+        const int read = words.size() < 2 ? 0 : ReadFreeNumberFields(rest, v, 10, problem);
+        if (!problem.empty())
+            return RefuseImportLine(line, problem);
+        if (read < needed)
             return Refuse(11.41);
         const int nt = n_at >= 0 ? Integer(v[n_at]) : 0;
         if (take) {
@@ -268,7 +276,11 @@ bool PcrWalk::Phase(int j)
             if (take) {
                 if (isy == 1) {
                     double m[12];
-                    if (ReadFreeNumbers(Values(line), m, 12) < 12)
+                    std::string problem;
+                    const int read = ReadFreeNumberFields(Values(line), m, 12, problem, "matrix number");
+                    if (!problem.empty())
+                        return RefuseImportLine(line, problem);
+                    if (read < 12)
                         return Refuse(11.32);
                     const double op[3][4] = {{m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]},
                                              {m[8], m[9], m[10], m[11]}};

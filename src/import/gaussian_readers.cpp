@@ -1,5 +1,6 @@
 #include "import/gaussian_readers.h"
 
+#include "base/file_fields.h"
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -10,6 +11,7 @@
 #include "model/elements.h"
 #include "run/calc_settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,15 +83,45 @@ bool StartMolecule(int format)
 
 // ---- formatted checkpoint -------------------------------------------------------
 
+// The next word of the file stream (after any white space); false at the
+// end of the file.
+bool ReadStreamWord(std::string& word)
+{
+    word.clear();
+    int c = std::fgetc(import_file);
+    while (c != EOF && std::isspace(c))
+        c = std::fgetc(import_file);
+    while (c != EOF && !std::isspace(c)) {
+        word.push_back(static_cast<char>(c));
+        c = std::fgetc(import_file);
+    }
+    if (c != EOF)
+        std::ungetc(c, import_file);
+    return !word.empty();
+}
+
+std::string StreamFieldProblem(const std::string& word, const std::string& field, int& value)
+{
+    return IntegerFieldProblem(word, field, value);
+}
+std::string StreamFieldProblem(const std::string& word, const std::string& field, double& value)
+{
+    return FiniteFieldProblem(word, field, value);
+}
+
 // Reads count values of type T from the file stream (any white space
-// between them); the number read.
+// between them); the number read. A word that is not a number of its kind
+// refuses the import, naming field.
 template <typename T>
-long long ReadStream(const char* format, long long count, T* out)
+long long ReadStream(const std::string& field, long long count, T* out)
 {
     long long n = 0;
-    for (; n < count; ++n)
-        if (std::fscanf(import_file, format, &out[n]) != 1)
+    std::string word;
+    for (; n < count; ++n) {
+        if (!ReadStreamWord(word))
             break;
+        RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, out[n]));
+    }
     return n;
 }
 
@@ -137,7 +169,9 @@ private:
             ShowMessage("Error reading Number of atoms line", "Error");
             return;
         }
-        if (words.size() >= 5 && ScanString(words[4], "%d", &n) == 1 && RoomForAtoms(n) > 0 && n > 0) {
+        if (words.size() >= 5)
+            n = IntegerOrRefuse(words[4], "Number of atoms", line);
+        if (words.size() >= 5 && RoomForAtoms(n) > 0 && n > 0) {
             count_ = n;
             atoms.assign(static_cast<std::size_t>(n), MoleculeAtom());
         } else {
@@ -151,7 +185,7 @@ private:
         if (count_ < 1)
             return;
         std::vector<int> numbers(static_cast<std::size_t>(count_), 0);
-        const long long read = ReadStream("%d", count_, numbers.data());
+        const long long read = ReadStream("atomic number", count_, numbers.data());
         if (read < count_) {
             if (!std::feof(import_file))
                 ShowMessage("Error reading Atomic numbers", "Error");
@@ -167,7 +201,7 @@ private:
         if (count_ < 1)
             return;
         std::vector<double> values(static_cast<std::size_t>(3 * count_), 0.0);
-        if (ReadStream("%lf", 3LL * count_, values.data()) < 3LL * count_) {
+        if (ReadStream("coordinate", 3LL * count_, values.data()) < 3LL * count_) {
             ShowMessage("Error reading Cartesian coordinates", "Error");
             return;
         }
@@ -187,7 +221,7 @@ private:
             return false;
         double value = 0.0;
         for (long long n = 0; n < car.Count(); ++n) {
-            if (std::fscanf(import_file, "%lf", &value) != 1) {
+            if (ReadStream("force constant", 1, &value) != 1) {
                 ShowMessage("Error reading Cartesian Force Constants", "Error");
                 return false;
             }
@@ -252,8 +286,10 @@ private:
         while (ReadNextNonBlankLine(line) && !Contains(line, "-----------")) {
             int centre = 0, type = 0;
             MoleculeAtom atom;
-            if (ScanString(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type, &atom.xyz[0],
-                           &atom.xyz[1], &atom.xyz[2]) < 6) {
+            const FieldScan scan = ScanFiniteFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
+                                              &atom.xyz[0], &atom.xyz[1], &atom.xyz[2]);
+            RefuseOnProblem(line, scan.problem);
+            if (scan.count < 6) {
                 ShowMessage("Error reading Cartesian coordinates", "Error");
                 break;
             }
@@ -304,7 +340,10 @@ private:
                         c = 'e';
                 int row = 0;
                 double v[5] = {0, 0, 0, 0, 0};
-                const int got = ScanString(line, " %d %lf %lf %lf %lf %lf ", &row, &v[0], &v[1], &v[2], &v[3], &v[4]) - 1;
+                const FieldScan scan =
+                    ScanFiniteFields(line, " %d %lf %lf %lf %lf %lf ", &row, &v[0], &v[1], &v[2], &v[3], &v[4]);
+                RefuseOnProblem(line, scan.problem);
+                const int got = scan.count - 1;
                 const long long expected = std::min<long long>(5, r - first + 1);
                 for (long long k = 0; k < got && k < expected; ++k) {
                     values[static_cast<std::size_t>(r * (r + 1) / 2 + first + k)] = v[k];

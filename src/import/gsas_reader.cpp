@@ -1,5 +1,6 @@
 #include "import/gsas_reader.h"
 
+#include "base/file_fields.h"
 #include "base/utilities.h"
 #include "import/import_asker.h"
 #include "import/import_lines.h"
@@ -90,13 +91,31 @@ bool ImportGsasFile()
             TrimBlanks(header.title, true, true);
         } else if (SameNoCase(Columns(line, 8, 12), "NATOM")) {
             double count = kDefaultAtomCount;
-            if (ReadFreeNumbers(values, &count, 1) < 1)
+            std::string problem;
+            if (ReadFreeNumberFields(values, &count, 1, problem, "NATOM number") < 1)
                 count = kDefaultAtomCount;
+            if (!problem.empty())
+                return RefuseImportLine(line, problem);
             if (!AllocInputAtoms(RoomForAtoms(count)))
                 return false;
         } else if (SameNoCase(Columns(line, 7, 12), "ABC   ") || SameNoCase(Columns(line, 7, 12), "ANGLES")) {
+            // The numbers, up to the refinement flag that follows them.
+            std::string numbers = values;
+            for (std::size_t at = 0; at < values.size(); ++at) {
+                const bool starts = at == 0 || values[at - 1] == ' ';
+                const bool flag = values[at] == 'Y' || values[at] == 'y' || values[at] == 'N' || values[at] == 'n';
+                if (starts && flag && (at + 1 == values.size() || values[at + 1] == ' ')) {
+                    numbers = values.substr(0, at);
+                    break;
+                }
+            }
             double v[3];
-            if (ReadFreeNumbers(values, v, 3) == 3) {
+            std::string problem;
+            const bool edge_record = SameNoCase(Columns(line, 7, 12), "ABC   ");
+            const int read = ReadFreeNumberFields(numbers, v, 3, problem, edge_record ? "ABC number" : "ANGLES number");
+            if (!problem.empty())
+                return RefuseImportLine(line, problem);
+            if (read == 3) {
                 const int first = SameNoCase(Columns(line, 7, 12), "ABC   ") ? 0 : 3;
                 for (int i = 0; i < 3; ++i)
                     header.cell[first + i] = v[i];
@@ -109,7 +128,13 @@ bool ImportGsasFile()
             std::string type;
             std::string label;
             double x = 0, y = 0, z = 0, fraction = 0;
-            if (ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {
+            // The coordinates are numbers; the occupancy may run into the
+            // label.
+            std::string rest;
+            const FieldScan scan = ScanFiniteFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
+            if (!scan.problem.empty())
+                return RefuseImportLine(line, "atom record " + scan.problem);
+            if (scan.count == 5 && ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {
                 atom = ImportAtom();
                 atom.x = x;
                 atom.y = y;

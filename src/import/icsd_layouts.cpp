@@ -1,6 +1,7 @@
 // The five record layouts of ICSD text exports.
 #include "import/icsd_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_lines.h"
@@ -81,27 +82,25 @@ const Fraction kFractions[] = {{"1/2", 0.5},
                                {"1/6", 0.166666666667},
                                {"5/6", 0.833333333333}};
 
-// A coordinate word: a fraction word or a number, without its uncertainty.
-bool CoordinateValue(const std::string& word, double& value)
+// A coordinate word: a fraction word or a number, without its uncertainty;
+// anything else refuses the import.
+double CoordinateValue(const std::string& word, const char* field, const std::string& line)
 {
     const std::string text = CutAtParenthesis(word);
     for (const Fraction& f : kFractions)
-        if (text.compare(0, 3, f.word) == 0) {
-            value = f.value;
-            return true;
-        }
-    return NumberOf(text, value);
+        if (text.compare(0, 3, f.word) == 0)
+            return f.value;
+    return RealOrRefuse(text, field, line);
 }
 
-// Adds the atom of element and number at the three coordinate words; a
-// word without a number shows a message and the atom is left out.
-void AddAtomAt(const std::string& element, const std::string& number, const std::string* xyz)
+// Adds the atom of element and number at the three coordinate words of
+// line; a word without a number refuses the import.
+void AddAtomAt(const std::string& element, const std::string& number, const std::string* xyz, const std::string& line)
 {
     ImportAtom atom;
-    if (!CoordinateValue(xyz[0], atom.x) || !CoordinateValue(xyz[1], atom.y) || !CoordinateValue(xyz[2], atom.z)) {
-        ShowMessage("Error reading fractional coordinate line", "Error");
-        return;
-    }
+    atom.x = CoordinateValue(xyz[0], "x", line);
+    atom.y = CoordinateValue(xyz[1], "y", line);
+    atom.z = CoordinateValue(xyz[2], "z", line);
     atom.label = element + number;
     TrimBlanks(atom.label, true, true, true);
     std::string type = element;
@@ -147,16 +146,23 @@ void TakeOperator(ImportHeader& header, const std::string& line, std::size_t col
     header.symmetry_found = true;
 }
 
-// The six cell values of words; a value without a number shows a message
-// and leaves the cell as it was.
-void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values)
+const char* const kCellNames[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+
+// The six cell values of words of line; a value without a number refuses
+// the import.
+void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values, const std::string& line)
 {
     double cell[6];
-    for (int i = 0; i < 6; ++i)
-        if (!NumberOf(CutAtParenthesis(values[static_cast<std::size_t>(i)]), cell[i])) {
+    for (int i = 0; i < 6; ++i) {
+        const std::string number = CutAtParenthesis(values[static_cast<std::size_t>(i)]);
+        if (number.empty()) {
+            // A value that is not there is missing, not a word that holds
+            // no number.
             ShowMessage("Error reading cell parameter", "Error");
             return;
         }
+        cell[i] = RealOrRefuse(number, kCellNames[i], line);
+    }
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
     header.cell_found = true;
@@ -181,7 +187,7 @@ void TakeCellLine(ImportHeader& header, const std::string& text, bool after_equa
         else
             values.push_back(word.size() > 2 ? word.substr(2) : std::string());
     }
-    TakeCellValues(header, values);
+    TakeCellValues(header, values, text);
 }
 
 // The symbol of an SGR line: columns 7 to 19, cut at the first "(".
@@ -275,7 +281,7 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
                 }
                 double oxidation = 0;
                 if (words.size() >= 7 && NumberOf(words[2], oxidation))
-                    AddAtomAt(element, number, &words[4]);
+                    AddAtomAt(element, number, &words[4], line);
                 continue;
             }
         }
@@ -362,7 +368,7 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
                 ShowMessage("Error reading PARM line", "Error");
                 continue;
             }
-            AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2]);
+            AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2], line);
             continue;
         }
         if (displacements) {
@@ -411,13 +417,14 @@ void TakeIdCell(ImportHeader& header, const std::string& text)
         for (int i = 0; i < 6; ++i)
             if (KeyAt(word, 1, kCellKeys[i])) {
                 cell_value = true;
-                double value = 0;
                 // A value without its number is missing, not that of
                 // another parameter.
-                if (NumberOf(word.substr(std::strlen(kCellKeys[i])), value))
-                    header.cell[i] = value;
-                else
+                const std::string number = word.substr(std::strlen(kCellKeys[i]));
+                if (number.empty()) {
                     ShowMessage("Error reading cell parameter", "Error");
+                    break;
+                }
+                header.cell[i] = RealOrRefuse(number, kCellNames[i], text);
                 break;
             }
         if (cell_value)
@@ -488,7 +495,9 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 coordinates = false;
             } else {
                 ImportAtom atom;
-                if (ScanString(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z) < 3) {
+                const FieldScan scan = ScanFiniteFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
+                RefuseOnProblem(line, scan.problem.empty() ? scan.problem : "coordinate " + scan.problem);
+                if (scan.count < 3) {
                     ShowMessage("Error reading fractional coordinate line", "Error");
                 } else {
                     atom.label = LineColumns(line, 12, 17);
@@ -547,7 +556,7 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
                 if (words.size() < needed || (oxidation_column && !NumberOf(words[2], oxidation)))
                     ShowMessage("Error reading PARM line", "Error");
                 else
-                    AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4]);
+                    AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4], line);
             }
         } else if (displacements) {
             if (KeyAt(line, 1, "*end"))
@@ -559,7 +568,7 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
             if (words.size() < 8)
                 ShowMessage("Error reading Unit Cell line", "Error");
             else
-                TakeCellValues(header, std::vector<std::string>(words.begin() + 2, words.begin() + 8));
+                TakeCellValues(header, std::vector<std::string>(words.begin() + 2, words.begin() + 8), line);
         } else if (KeyAt(line, 1, "Symmetry")) {
             TakeOperator(header, line, 26);
             int taken = 1;

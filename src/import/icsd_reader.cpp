@@ -104,10 +104,9 @@ int IcsdCollectionCode(const std::string& line, std::size_t word)
             if (SameWordNoCase(words[n], "Code"))
                 at = n + 2;
     }
-    int code = 0;
-    if (at < 1 || at > words.size() || ScanString(words[at - 1], "%d", &code) != 1)
+    if (at < 1 || at > words.size())
         return 0;
-    return code;
+    return IntegerOrRefuse(words[at - 1], "collection code", line);
 }
 
 int IcsdMarkerKind(const std::string& line, int& code)

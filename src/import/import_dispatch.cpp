@@ -14,6 +14,7 @@
 #include "import/icsd_reader.h"
 #include "import/import_asker.h"
 #include "import/import_formats.h"
+#include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "import/iza_reader.h"
@@ -106,7 +107,14 @@ bool RunImportReader(int format_id, bool file_open)
     BeginBusyState();
     // What escapes a reader fails the import like any failed read: the
     // session ends and the caller gives back the model it replaced.
-    const bool read = RunReportingExceptions("Reading " + import_file_name + " failed", entry.read);
+    const bool read = RunReportingExceptions("Reading " + import_file_name + " failed", [&entry] {
+        try {
+            return entry.read();
+        } catch (const ImportFieldRefused& refused) {
+            ShowError(refused.what());
+            return false;
+        }
+    });
     EndBusyState();
     CloseImportFile();
     // A reader that says it read but never finished left the model alone:

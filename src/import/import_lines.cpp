@@ -1,5 +1,6 @@
 #include "import/import_lines.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/fortran_unit.h"
@@ -138,4 +139,139 @@ std::vector<std::string> SplitWords(const std::string& text)
             ++at;
         words.push_back(text.substr(start, at - start));
     }
+}
+
+int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
+                         const std::string& field_name)
+{
+    problem.clear();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int read = 0;
+    while (read < count) {
+        while (p < end && static_cast<unsigned char>(*p) <= ' ')
+            ++p;
+        if (p >= end)
+            break;
+        // The word: up to a blank, or to a sign that follows a digit or a
+        // point (the next number, "1.0-0.5"; not the exponent's, "1e-5").
+        const char* last = p + 1;
+        while (last < end && static_cast<unsigned char>(*last) > ' ' &&
+               !((*last == '-' || *last == '+') &&
+                 (std::isdigit(static_cast<unsigned char>(last[-1])) || last[-1] == '.')))
+            ++last;
+        const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
+        problem = FiniteFieldProblem(std::string(p, last), field, out[read]);
+        if (!problem.empty())
+            break;
+        p = last;
+        ++read;
+    }
+    return read;
+}
+
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value)
+{
+    return FiniteFieldProblem(word, field, value);
+}
+
+std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value)
+{
+    return IntegerFieldProblem(word, field, value);
+}
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+} // namespace
+
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value)
+{
+    const std::string word = Trimmed(columns);
+    if (word.empty()) {
+        value = 0.0;
+        return std::string();
+    }
+    return FiniteFieldProblem(word, field, value);
+}
+
+std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)
+{
+    const std::string word = Trimmed(columns);
+    if (word.empty()) {
+        value = 0;
+        return std::string();
+    }
+    return IntegerFieldProblem(word, field, value);
+}
+
+long ImportLineNumber()
+{
+    // The last character read is the line end of that line (or its last
+    // character at the end of the file).
+    const long at = import_file ? std::ftell(import_file) : 0;
+    return LineNumberAt(import_file_name, at > 0 ? at - 1 : 0);
+}
+
+namespace {
+
+std::string RefusalText(const std::string& line, long number, const std::string& problem, const std::string& path)
+{
+    std::string shown = line;
+    DropLineEnd(shown);
+    return ReadErrorText(shown, number, path, problem);
+}
+
+} // namespace
+
+bool RefuseImportLine(const std::string& line, long number, const std::string& problem, const std::string& path)
+{
+    ShowError(RefusalText(line, number, problem, path));
+    return false;
+}
+
+bool RefuseImportLine(const std::string& line, long number, const std::string& problem)
+{
+    return RefuseImportLine(line, number, problem, import_file_name);
+}
+
+bool RefuseImportLine(const std::string& line, const std::string& problem)
+{
+    return RefuseImportLine(line, ImportLineNumber(), problem);
+}
+
+void RefuseOnProblem(const std::string& line, long number, const std::string& problem)
+{
+    if (!problem.empty())
+        throw ImportFieldRefused(RefusalText(line, number, problem, import_file_name));
+}
+
+void RefuseOnProblem(const std::string& line, const std::string& problem)
+{
+    if (!problem.empty())
+        RefuseOnProblem(line, ImportLineNumber(), problem);
+}
+
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line)
+{
+    double value = 0.0;
+    RefuseOnProblem(line, FiniteFieldProblem(word, field, value));
+    return value;
+}
+
+int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line)
+{
+    int value = 0;
+    RefuseOnProblem(line, IntegerFieldProblem(word, field, value));
+    return value;
 }

@@ -7,6 +7,7 @@
 // and LF all end a line.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,51 @@ void DropLineEnd(std::string& line);
 // by nothing where a sign starts the next one ("1.0-0.5"). The number read
 // (the first that is not a number ends the reading).
 int ReadFreeNumbers(const std::string& text, double* out, int count);
+
+// The same, strictly, for number fields: a word (a run of characters up to
+// a blank or to the sign that starts the next number) that is not wholly
+// one finite number ("abc", "nan", "1.2.3", "1,5", "0x10", "1e", "-") is
+// told in problem ("number 2 "1.2.3" is not a number", counted from 1 in
+// text, field_name instead of "number" when given) and ends the reading.
+int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
+                         const std::string& field_name = std::string());
+
+// Strict number fields of the import readers: the problem of word read as
+// the number of field ("x "abc" is not a number"), empty when it is one
+// (then stored in value).
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value);
+std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value);
+// A field of fixed columns, where blank columns mean zero.
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value);
+std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value);
+
+// The number (from 1) of the line of import_file read last.
+long ImportLineNumber();
+// Refuses the import for a field of a line the reader cannot read: one
+// message naming the file, the line and the field; false, for the reader
+// to return.
+bool RefuseImportLine(const std::string& line, long number, const std::string& problem,
+                      const std::string& path);
+bool RefuseImportLine(const std::string& line, long number, const std::string& problem);
+// The same for the line of import_file read last.
+bool RefuseImportLine(const std::string& line, const std::string& problem);
+
+// A number field that is not a number, thrown from deep in a reader: the
+// import is refused as a failed read (RunImportReader shows the message,
+// which names the file, the line and the field, as it stands).
+class ImportFieldRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Throws the refusal of the line of import_file read last when problem
+// tells one; nothing when it is empty.
+void RefuseOnProblem(const std::string& line, const std::string& problem);
+// The same for a line whose number the reader knows.
+void RefuseOnProblem(const std::string& line, long number, const std::string& problem);
+// The number of word, or the refusal for the line of import_file read
+// last.
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line);
+int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line);
 
 // The blank-separated words of text (blanks, tabs and line ends separate).
 std::vector<std::string> SplitWords(const std::string& text);

@@ -1,5 +1,6 @@
 #include "import/iza_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/cif_reader.h"
@@ -82,8 +83,9 @@ private:
         header_.cell_found = true;
     }
 
-    // "a = 24.555 A  b = ..." : three numbers after two, three and three
-    // words.
+    // "a = 24.555 A  b = ..." : each value after its name and "=", its unit
+    // (a separate word, or a sign of the page's own characters at its
+    // end) after it. A value that is not a number refuses the import.
     static bool CellLine(const std::string& name, double values[3])
     {
         std::string line;
@@ -91,9 +93,18 @@ private:
             ShowMessage(name + " line not found", "Error");
             return false;
         }
-        std::string w[8];
-        if (ScanString(line, "%s %s %f %s %s %s %f %s %s %s %f", &w[0], &w[1], &values[0], &w[2], &w[3], &w[4],
-                       &values[1], &w[5], &w[6], &w[7], &values[2]) < 11) {
+        const std::vector<std::string> words = SplitWords(line);
+        int read = 0;
+        for (std::size_t n = 1; n + 1 < words.size() && read < 3; ++n) {
+            if (words[n] != "=")
+                continue;
+            std::string number = words[n + 1];
+            while (!number.empty() && static_cast<unsigned char>(number.back()) >= 0x80)
+                number.pop_back();
+            values[read] = RealOrRefuse(number, words[n - 1], line);
+            ++read;
+        }
+        if (read < 3) {
             ShowMessage("Error reading " + name + " line", "Error");
             return false;
         }
@@ -106,7 +117,17 @@ private:
     {
         std::string label, type;
         ImportAtom atom;
-        if (ScanString(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z) < 5)
+        // A line of fewer words, and the heading of the columns, carry no
+        // coordinates.
+        const std::vector<std::string> words = SplitWords(line);
+        if (words.size() < 5)
+            return true;
+        if (StartsWithNoCase(words[2], "x") && StartsWithNoCase(words[3], "y") &&
+            StartsWithNoCase(words[4], "z") && words[2].size() == 1 && words[3].size() == 1 && words[4].size() == 1)
+            return true;
+        const FieldScan scan = ScanFiniteFields(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z);
+        RefuseOnProblem(line, scan.problem);
+        if (scan.count < 5)
             return true;
         TrimBlanks(label, false, false, true);
         atom.label = label.substr(0, kLabelLength);

@@ -58,16 +58,20 @@ struct Scale {
 };
 
 // The cell of a CRYST1 record from its fixed columns: a, b, c in Angstrom,
-// alpha, beta, gamma in degrees. False when a value is missing or no cell.
+// alpha, beta, gamma in degrees. False when a value is missing or no cell;
+// a field that is not a number refuses the import.
 bool Cryst1Cell(const std::string& record, double cell[6])
 {
     static const std::size_t columns[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
+    static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    bool found = true;
     for (int i = 0; i < 6; ++i) {
-        if (ReadFreeNumbers(LineColumns(record, columns[i][0], columns[i][1]), &cell[i], 1) < 1 ||
-            !std::isfinite(cell[i]) || cell[i] <= 0.0 || (i >= 3 && cell[i] >= 180.0))
-            return false;
+        RefuseOnProblem(record,
+                        ImportColumnsRealProblem(LineColumns(record, columns[i][0], columns[i][1]), names[i], cell[i]));
+        if (cell[i] <= 0.0 || (i >= 3 && cell[i] >= 180.0))
+            found = false;
     }
-    return true;
+    return found;
 }
 
 // Half a unit of the last decimal written of each of the first count
@@ -199,7 +203,11 @@ bool ImportPdbFile()
             const int row = LineColumn(record, 6) - '1';
             double v[4];
             const std::string numbers = record.size() > 7 ? record.substr(7) : std::string();
-            if (ReadFreeNumbers(numbers, v, 4) < 4) {
+            std::string problem;
+            const int read =
+                ReadFreeNumberFields(numbers, v, 4, problem, "SCALE" + std::to_string(row + 1) + " number");
+            RefuseOnProblem(record, problem);
+            if (read < 4) {
                 ShowMessage("Error reading SCALE" + std::to_string(row + 1) + " line", "Error");
                 continue;
             }
@@ -220,7 +228,10 @@ bool ImportPdbFile()
             atom.type_number = table ? LookupElement(PdbElementLabel(record)) : 1;
             atom.label = LineColumns(record, 13, 16);
             double xyz[3];
-            if (ReadFreeNumbers(LineColumns(record, 31, 54), xyz, 3) < 3) {
+            std::string problem;
+            const int read = ReadFreeNumberFields(LineColumns(record, 31, 54), xyz, 3, problem, "coordinate");
+            RefuseOnProblem(record, problem);
+            if (read < 3) {
                 ShowMessage("Error reading atom coordinate line", "Error");
                 continue;
             }

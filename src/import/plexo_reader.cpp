@@ -1,5 +1,6 @@
 #include "import/plexo_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_lines.h"
@@ -47,21 +48,33 @@ public:
 
 private:
     // count values into out (or dropped when out is null); false when one
-    // is missing.
+    // is missing. A word that is not a number of its kind refuses the
+    // import.
     template <class T>
-    bool Values(long count, const char* conversion, T* out)
+    bool Values(long count, T* out)
     {
         for (long i = 0; i < count; ++i) {
-            T v = 0;
-            if (ScanFile(file_, conversion, &v) != 1)
+            std::string word;
+            if (ScanFile(file_, "%s", &word) != 1)
                 return false;
+            T v = 0;
+            const std::string problem = FieldProblem(word, v);
+            if (!problem.empty()) {
+                const long at = std::ftell(file_);
+                RefuseOnProblem(word, LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem);
+            }
             if (out)
                 out[i] = v;
         }
         return true;
     }
-    bool Ints(long count, int* out = nullptr) { return Values(count, "%d", out); }
-    bool Reals(long count, double* out = nullptr) { return Values(count, "%f", out); }
+    static std::string FieldProblem(const std::string& word, int& v)
+    {
+        return IntegerFieldProblem(word, "whole-number value", v);
+    }
+    static std::string FieldProblem(const std::string& word, double& v) { return FiniteFieldProblem(word, "value", v); }
+    bool Ints(long count, int* out = nullptr) { return Values(count, out); }
+    bool Reals(long count, double* out = nullptr) { return Values(count, out); }
     bool SkipLine()
     {
         std::string line;
@@ -294,7 +307,15 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         return AddInputAtom(atom);
     };
     std::string line;
+    long number = 1;   // the first line was read before
+    // The values of a record read strictly: one that is not a number of
+    // its kind refuses the import.
+    const auto scanned = [&line, &number](const FieldScan& scan) {
+        RefuseOnProblem(line, number, scan.problem);
+        return scan.count;
+    };
     while (Line(file, line, 254)) {
+        ++number;
         const std::string text = Trimmed(line.size() > 7 ? line.substr(7) : std::string(), 254);
         const std::string values = line.size() > 6 ? line.substr(6) : std::string();
         int read = -1;   // the values scanned; 0 refuses the record
@@ -303,8 +324,9 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             header.title = Trimmed(text, 79);
         } else if (Keyword(line, "GNIN1 ")) {
             int g[10] = {};
-            read = ScanString(values, "%d %d %d %d %d %d %d %d %d %d", &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6],
-                              &g[7], &g[8], &g[9]);
+            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %d %d %d",
+                                               &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6], &g[7], &g[8],
+                                               &g[9]));
             header.structure_kind = g[0];
             header.crystal_system = g[2];
             for (int i = 0; i < 3; ++i)
@@ -312,15 +334,16 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             g7 = g[6], g8 = g[7], g10 = g[9];
         } else if (Keyword(line, "GNFP1 ")) {
             double cell[6] = {};
-            read = ScanString(values, "%f %f %f %f %f %f", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]);
+            read = scanned(ScanFiniteFields(values, "%f %f %f %f %f %f",
+                                               &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]));
             for (int i = 0; i < 6; ++i)
                 header.cell[i] = cell[i];
             header.cell_found = true;
         } else if (Keyword(line, "SYMI  ")) {
             int s[8] = {};
             std::string letter;
-            read = ScanString(values, "%d %d %d %d %d %d %d %s %d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6],
-                              &letter, &s[7]);
+            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %s %d",
+                                               &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &letter, &s[7]));
             header.rhombohedral_setting = s[0];
             header.cartesian_symmetry = s[2];
             header.acentric = s[3];
@@ -350,8 +373,8 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             // that adds it.
             atom = ImportAtom();
             double v[5] = {};
-            read = ScanString(values, "%s %d %f %f %f %f %f", &atom.label, &atom.type_number, &v[0], &v[1], &v[2],
-                              &v[3], &v[4]);
+            read = scanned(ScanFiniteFields(values, "%s %d %f %f %f %f %f",
+                                               &atom.label, &atom.type_number, &v[0], &v[1], &v[2], &v[3], &v[4]));
             if (atom.label == "*")
                 atom.label.clear();
             atom.x = v[0], atom.y = v[1], atom.z = v[2];
@@ -359,19 +382,22 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         } else if (Keyword(line, "PXBAS2")) {
             int a[12] = {};
             double b = 0;
-            read = ScanString(values, "%d %d %d %d %d %d %f %d %d %d %d %d %d", &a[0], &a[1], &a[2], &a[3], &a[4], &a[5],
-                              &b, &a[6], &a[7], &a[8], &a[9], &a[10], &a[11]);
+            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %f %d %d %d %d %d %d",
+                                               &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &b, &a[6], &a[7], &a[8],
+                                               &a[9], &a[10], &a[11]));
             if (read > 0 && !(g8 != 0 && g7 == 0) && !add())
                 return false;
         } else if (Keyword(line, "PXTFS ")) {
             int type = 0;
             double t[6] = {};
-            read = ScanString(values, "%d %f %f %f %f %f %f", &type, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]);
+            read = scanned(ScanFiniteFields(values, "%d %f %f %f %f %f %f",
+                                               &type, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]));
             if (read > 0 && g8 != 0 && g7 == 0 && g10 == 0 && !add())
                 return false;
         } else if (Keyword(line, "PXVEC ")) {
             double v[4] = {};
-            read = ScanString(values, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
+            read = scanned(ScanFiniteFields(values, "%f %f %f %f",
+                                               &v[0], &v[1], &v[2], &v[3]));
             if (read > 0 && !add())
                 return false;
         }

@@ -41,6 +41,12 @@ public:
         return true;
     }
     // A line that cannot be read as its kind needs.
+    // A field of the last line that is not a number: refused with the
+    // file, the line and the field.
+    bool Refuse(const std::string& line, const std::string& problem) const
+    {
+        return RefuseImportLine(line, number_, problem);
+    }
     bool Refuse()
     {
         ShowMessage(FormatString("Error reading file - line: %d", number_), "Error");
@@ -51,32 +57,37 @@ private:
     int number_ = 0;
 };
 
-// An integer at the start of a line.
-bool LeadingCount(const std::string& line, long& count)
+// An integer at the start of a line; a first word that is no number is
+// told in problem.
+bool LeadingCount(const std::string& line, long& count, std::string& problem)
 {
     double value = 0;
-    if (ReadFreeNumbers(line, &value, 1) < 1 || value != std::floor(value) || std::fabs(value) > 1e9)
+    if (ReadFreeNumberFields(line, &value, 1, problem, "count") < 1 || value != std::floor(value) ||
+        std::fabs(value) > 1e9)
         return false;
     count = static_cast<long>(value);
     return true;
 }
 
 // Columns first (from 0), length characters, as a number; blanks are 0.
-bool Field(const std::string& line, std::size_t first, std::size_t length, double& value)
+// What is wrong with a field that holds no number is told in problem.
+bool Field(const std::string& line, std::size_t first, std::size_t length, double& value, const std::string& name,
+           std::string& problem)
 {
     const std::string text = line.size() > first ? line.substr(first, length) : std::string();
-    value = 0;
-    if (text.find_first_not_of(" \t") == std::string::npos)
-        return true;
-    return ReadFreeNumbers(text, &value, 1) == 1;
+    problem = ImportColumnsRealProblem(text, name, value);
+    return problem.empty();
 }
 
-bool ReadOperator(const std::string& line, double op[3][4])
+bool ReadOperator(const std::string& line, double op[3][4], std::string& problem)
 {
     for (std::size_t row = 0; row < 3; ++row) {
         const std::size_t at = row * kRowWidth;
+        const std::string place = " of row " + std::to_string(row + 1);
         double t = 0, first = 0, second = 0;
-        if (!Field(line, at, 11, t) || !Field(line, at + 11, 2, first) || !Field(line, at + 13, 2, second))
+        if (!Field(line, at, 11, t, "translation" + place, problem) ||
+            !Field(line, at + 11, 2, first, "first axis code" + place, problem) ||
+            !Field(line, at + 13, 2, second, "second axis code" + place, problem))
             return false;
         for (int k = 0; k < 3; ++k)
             op[row][k] = 0;
@@ -125,10 +136,11 @@ bool ImportRietanFile()
     } while (!StartsWithNoCase(line, "ENDCON1"));
 
     long count = 0;
+    std::string problem;
     if (!lines.Next(line))
         return false;
-    if (!LeadingCount(line, count) || count < 0)
-        return lines.Refuse();
+    if (!LeadingCount(line, count, problem) || count < 0)
+        return problem.empty() ? lines.Refuse() : lines.Refuse(line, problem);
     const long atoms = count / 10;
     if (!AllocInputAtoms(RoomForAtoms(static_cast<double>(atoms))))
         return false;
@@ -138,8 +150,9 @@ bool ImportRietanFile()
         std::string label = line.substr(0, kLabelColumns);
         TrimBlanks(label, true, true, true);
         double v[4];   // occupancy, x, y, z
-        if (ReadFreeNumbers(line.size() > kLabelColumns ? line.substr(kLabelColumns) : std::string(), v, 4) < 4)
-            return lines.Refuse();
+        if (ReadFreeNumberFields(line.size() > kLabelColumns ? line.substr(kLabelColumns) : std::string(), v, 4,
+                                 problem) < 4)
+            return problem.empty() ? lines.Refuse() : lines.Refuse(line, problem);
         ImportAtom atom;
         atom.label = label.substr(0, kLabelLength);
         atom.x = v[1];
@@ -151,12 +164,14 @@ bool ImportRietanFile()
 
     if (!lines.Skip(1) || !lines.Next(line))
         return false;
-    if (!LeadingCount(line, count) || count < 0)
-        return lines.Refuse();
+    if (!LeadingCount(line, count, problem) || count < 0)
+        return problem.empty() ? lines.Refuse() : lines.Refuse(line, problem);
     if (!lines.Skip(count) || !lines.Next(line))
         return false;
     double cell[6];
-    bool cosines = ReadFreeNumbers(line, cell, 6) == 6;
+    bool cosines = ReadFreeNumberFields(line, cell, 6, problem, "cell number") == 6;
+    if (!problem.empty())
+        return lines.Refuse(line, problem);
     for (int i = 3; i < 6 && cosines; ++i)
         cosines = cell[i] >= -1 && cell[i] <= 1;
     if (cosines) {
@@ -177,8 +192,8 @@ bool ImportRietanFile()
         if (StartsWithNoCase(line, "ENDSYM"))
             break;
         double op[3][4];
-        if (!ReadOperator(line, op))
-            return lines.Refuse();
+        if (!ReadOperator(line, op, problem))
+            return problem.empty() ? lines.Refuse() : lines.Refuse(line, problem);
         // The identity is the first operator already.
         const bool identity = op[0][0] == 1 && op[1][1] == 1 && op[2][2] == 1 && op[0][1] == 0 && op[0][2] == 0 &&
                               op[1][0] == 0 && op[1][2] == 0 && op[2][0] == 0 && op[2][1] == 0 &&

@@ -42,6 +42,8 @@ bool IsBlankText(const std::string& text)
 struct Include {
     FILE* file;
     std::string folder;
+    std::string path;
+    long line = 0;   // the number of the line read last
 };
 
 class ShelxReader {
@@ -68,16 +70,27 @@ private:
         std::fclose(includes_.back().file);
         includes_.pop_back();
     }
-    void Cell(const std::string& text);
-    void Latt(const std::string& text);
+    // False when a number field is not a number (the import refused).
+    bool Cell(const std::string& text);
+    bool Latt(const std::string& text);
     void Sfac(const std::string& text);
-    // False when the line is no atom line.
-    bool Atom(const std::string& text);
+    // No when the line is no atom line, Refused when a coordinate is not a
+    // number (the import refused).
+    enum class AtomLine { Yes, No, Refused };
+    AtomLine Atom(const std::string& text);
+    // Refuses the import for the line read last of the current file.
+    bool Refuse(const std::string& text, const std::string& problem) const
+    {
+        if (includes_.empty())
+            return RefuseImportLine(text, main_line_, problem);
+        return RefuseImportLine(text, includes_.back().line, problem, includes_.back().path);
+    }
     // False when the user abandons the import.
     bool AskAboutLine(const std::string& text);
 
     std::string main_folder_;
     std::vector<Include> includes_;
+    long main_line_ = 0;   // the number of the main file's line read last
     std::vector<double> free_variables_;
     std::vector<std::string> elements_;
     bool latt_seen_ = false;
@@ -110,27 +123,36 @@ void ShelxReader::OpenInclude(const std::string& line)
             ShowMessage(failed + (name.empty() ? " (no name)" : " (not a plain file)"), "Error");
         return;
     }
-    includes_.push_back({file, FolderPart(path)});
+    includes_.push_back({file, FolderPart(path), path});
 }
 
-void ShelxReader::Cell(const std::string& text)
+bool ShelxReader::Cell(const std::string& text)
 {
     double v[7];
-    if (ReadFreeNumbers(text.substr(4), v, 7) < 7) {
+    std::string problem;
+    const int read = ReadFreeNumberFields(text.substr(4), v, 7, problem, "CELL number");
+    if (!problem.empty())
+        return Refuse(text, problem);
+    if (read < 7) {
         ShowMessage("CELL line without wavelength and six cell values - not used: \"" + text + "\"", "Error");
-        return;
+        return true;
     }
     for (int i = 0; i < 6; ++i)
         header.cell[i] = v[i + 1];
     header.cell_found = true;
+    return true;
 }
 
-void ShelxReader::Latt(const std::string& text)
+bool ShelxReader::Latt(const std::string& text)
 {
     latt_seen_ = true;
     double n = 1;
-    if (ReadFreeNumbers(text.substr(4), &n, 1) < 1)
-        return;   // SHELX's own default, LATT 1
+    std::string problem;
+    const int read = ReadFreeNumberFields(text.substr(4), &n, 1, problem, "LATT number");
+    if (!problem.empty())
+        return Refuse(text, problem);
+    if (read < 1)
+        return true;   // SHELX's own default, LATT 1
     header.acentric = n < 0 ? 1 : 0;
     struct Lattice {
         const char* letter;
@@ -143,6 +165,7 @@ void ShelxReader::Latt(const std::string& text)
         header.lattice_letter = l.letter;
         header.lattice_centring = l.code;
     }
+    return true;
 }
 
 void ShelxReader::Sfac(const std::string& text)
@@ -159,22 +182,34 @@ void ShelxReader::Sfac(const std::string& text)
     elements_ = words;
 }
 
-bool ShelxReader::Atom(const std::string& text)
+ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
 {
     const std::vector<std::string> words = SplitWords(text);
     int sfac = 0;
     double coded[3];
     if (words.size() < 5 || !ReadIntText(words[1], sfac))
-        return false;
-    for (int k = 0; k < 3; ++k)
-        if (!ReadDoubleText(words[2 + k], coded[k]))
-            return false;
+        return AtomLine::No;
+    // A label and a scattering-factor number: an atom line, whose
+    // coordinates are numbers.
+    const std::string sfac_problem = ImportIntegerProblem(words[1], "scattering-factor number", sfac);
+    if (!sfac_problem.empty()) {
+        Refuse(text, sfac_problem);
+        return AtomLine::Refused;
+    }
+    static const char* const kCoordinates[] = {"x", "y", "z"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string problem = ImportRealProblem(words[2 + k], kCoordinates[k], coded[k]);
+        if (!problem.empty()) {
+            Refuse(text, problem);
+            return AtomLine::Refused;
+        }
+    }
     ImportAtom atom;
     double* xyz[3] = {&atom.x, &atom.y, &atom.z};
     for (int k = 0; k < 3; ++k) {
         if (!DecodeShelxCoordinate(coded[k], free_variables_, *xyz[k])) {
             ShowMessage("Free variable not given by FVAR - atom line skipped: \"" + text + "\"", "Error");
-            return true;
+            return AtomLine::Yes;
         }
     }
     atom.label = words[0];
@@ -185,7 +220,7 @@ bool ShelxReader::Atom(const std::string& text)
         ShowMessage("Scattering-factor number " + std::to_string(sfac) + " names no SFAC element: \"" + text + "\"",
                     "Warning");
     AddInputAtom(atom, type_text);
-    return true;
+    return AtomLine::Yes;
 }
 
 bool ShelxReader::AskAboutLine(const std::string& text)
@@ -218,6 +253,8 @@ bool ShelxReader::Read()
     for (;;) {
         std::string raw;
         const bool at_end = !ReadTextLine(raw, Current());
+        if (!at_end)
+            ++(includes_.empty() ? main_line_ : includes_.back().line);
         if (at_end) {
             ShowMessage("End of file or read error", "Error");
             raw = "END";
@@ -256,13 +293,18 @@ bool ShelxReader::Read()
             continue;
         }
         if (StartsWithNoCase(text, "CELL")) {
-            Cell(text);
+            if (!Cell(text))
+                return false;
         } else if (StartsWithNoCase(text, "FVAR")) {
             double values[10];
-            const int n = ReadFreeNumbers(text.substr(4), values, 10);
+            std::string problem;
+            const int n = ReadFreeNumberFields(text.substr(4), values, 10, problem, "FVAR number");
+            if (!problem.empty())
+                return Refuse(text, problem);
             free_variables_.insert(free_variables_.end(), values, values + n);
         } else if (StartsWithNoCase(text, "LATT")) {
-            Latt(text);
+            if (!Latt(text))
+                return false;
         } else if (StartsWithNoCase(text, "SYMM")) {
             std::string op = text.size() > 5 ? text.substr(5) : std::string();
             TrimBlanks(op, true, true, true);
@@ -279,8 +321,10 @@ bool ShelxReader::Read()
                 WarnLimitReached(kExyzLimit, "EXYZ commands (multi-atom positions)");
         } else if (IsShelxKeyword(text) || in_fragment) {
             continue;
-        } else if (!Atom(text) && !AskAboutLine(text)) {
-            return false;
+        } else {
+            const AtomLine atom = Atom(text);
+            if (atom == AtomLine::Refused || (atom == AtomLine::No && !AskAboutLine(text)))
+                return false;
         }
     }
     if (!latt_seen_)

@@ -1,6 +1,7 @@
 #include "import/siesta_reader.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -38,13 +39,24 @@ const double kMdynPerAngstromPerEvPerSquareAngstrom = 1.0 / kEvPerSquareAngstrom
 // file, for the messages.
 class CountedLines {
 public:
+    explicit CountedLines(const std::string& path) : path_(path) {}
     // The next non-blank line holding at least wanted values of format;
-    // false after "Error reading line %d".
+    // false after "Error reading line %d", or after the refusal of a value
+    // that is not a number of its kind.
     template <typename... T>
     bool Next(std::string& line, int wanted, const char* format, T&&... targets)
     {
         ++number_;
-        if (ReadNextNonBlankLine(line) && ScanString(line, format, std::forward<T>(targets)...) >= wanted)
+        if (!ReadNextNonBlankLine(line)) {
+            Report();
+            return false;
+        }
+        const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
+        if (!scan.problem.empty()) {
+            const long at = std::ftell(import_file);
+            return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), scan.problem, path_);
+        }
+        if (scan.count >= wanted)
             return true;
         Report();
         return false;
@@ -67,6 +79,7 @@ public:
     int Number() const { return number_; }
 
 private:
+    std::string path_;
     int number_ = 0;
 };
 
@@ -103,7 +116,7 @@ bool ReadStructure(const std::string& path, int& atom_count)
     LoadElementTable();
     header.title = path.substr(0, kImportTitleLength);
 
-    CountedLines lines;
+    CountedLines lines(path);
     std::string line;
     double bohr[3][3];
     for (int u = 0; u < 3; ++u)
@@ -211,7 +224,7 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
         ShowMessage("Not enough memory for the force matrix", "Error");
         return false;
     }
-    CountedLines lines;
+    CountedLines lines(fc_path);
     std::string line;
     if (!lines.Skip(line))
         return false;

@@ -1,6 +1,7 @@
 #include "import/vibrator_files.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -347,8 +348,24 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
     };
 
     std::string line, word1, word2;
+    // The values of the line read last, strictly: a word that is not a
+    // number of its kind refuses the file, naming the line and the field.
+    bool refused = false;
+    const auto scanned = [&line, &path, &refused](const FieldScan& scan) {
+        if (!scan.problem.empty() && !refused) {
+            const long at = std::ftell(import_file);
+            refused = true;
+            RefuseImportLine(line, LineNumberAt(path, at > 0 ? at - 1 : 0), scan.problem, path);
+        }
+        return scan.problem.empty() ? scan.count : -1;
+    };
     double k[3] = {0.0, 0.0, 0.0};
-    if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %lf %lf %lf", &word1, &word2, &k[0], &k[1], &k[2]) < 5)
+    if (!ReadNextNonBlankLine(line))
+        return fail("Error reading k line");
+    const int k_read = scanned(ScanFiniteFields(line, " %s %s %lf %lf %lf", &word1, &word2, &k[0], &k[1], &k[2]));
+    if (refused)
+        return false;
+    if (k_read < 5)
         return fail("Error reading k line");
     if (word1 != "k" || word2 != "=") return fail("Error in k line");
     for (int i = 0; i < 3; ++i)
@@ -360,13 +377,22 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
     mode.imaginary.assign(static_cast<std::size_t>(3 * atom_count), 0.0);
     for (int y = 1; y <= mode_count; ++y) {
         int number = 0;
-        if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %d", &word1, &word2, &number) < 3)
+        if (!ReadNextNonBlankLine(line))
+            return fail("Error reading Eigenvector line");
+        const int read = scanned(ScanFiniteFields(line, " %s %s %d", &word1, &word2, &number));
+        if (refused)
+            return false;
+        if (read < 3)
             return fail("Error reading Eigenvector line");
         if (word1 != "Eigenvector") return fail("Error in Eigenvector line");
         if (number != y) return fail("Wrong eigenvector");
         double frequency = 0.0;
-        if (!ReadNextNonBlankLine(line) || ScanString(line, " %s %s %lf", &word1, &word2, &frequency) < 2 ||
-            word1 != "Frequency")
+        if (!ReadNextNonBlankLine(line))
+            return fail("Error reading frequency line");
+        const int frequency_read = scanned(ScanFiniteFields(line, " %s %s %lf", &word1, &word2, &frequency));
+        if (refused)
+            return false;
+        if (frequency_read < 2 || word1 != "Frequency")
             return fail("Error reading frequency line");
         mode.frequency = frequency * kVibratorFrequencyFactor;
         for (int part = 0; part < 2; ++part) {
@@ -377,7 +403,10 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
             for (int a = 0; a < atom_count; ++a) {
                 if (!ReadNextNonBlankLine(line)) return fail("Error reading eigenvector line");
                 double* v = &values[static_cast<std::size_t>(3 * a)];
-                if (ScanString(line, " %lf %lf %lf", &v[0], &v[1], &v[2]) < 3)
+                const int values_read = scanned(ScanFiniteFields(line, " %lf %lf %lf", &v[0], &v[1], &v[2]));
+                if (refused)
+                    return false;
+                if (values_read < 3)
                     return fail("Error reading values in eigenvector line");
             }
         }

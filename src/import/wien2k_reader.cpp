@@ -3,15 +3,12 @@
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "base/validators.h"
-#include "import/cif_reader.h"
 #include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "symmetry/state.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,16 +36,27 @@ struct Site {
     std::vector<Position> positions;
 };
 
-// The number in columns first to last; not a number when they hold none.
-double Field(const std::string& line, std::size_t first, std::size_t last)
+// The number in columns first to last of the line read last, 0 when they
+// are blank; columns that hold something else refuse the import.
+double Field(const std::string& line, std::size_t first, std::size_t last, const std::string& name)
 {
     double value = 0.0;
-    if (!ReadDoubleText(LineColumns(line, first, last), value))
-        return std::numeric_limits<double>::quiet_NaN();
+    RefuseOnProblem(line, ImportColumnsRealProblem(LineColumns(line, first, last), name, value));
     return value;
 }
 
-Position PositionOf(const std::string& line) { return {Field(line, 13, 22), Field(line, 26, 35), Field(line, 39, 48)}; }
+// The same for a whole number.
+int IntegerField(const std::string& line, std::size_t first, std::size_t last, const std::string& name)
+{
+    int value = 0;
+    RefuseOnProblem(line, ImportColumnsIntegerProblem(LineColumns(line, first, last), name, value));
+    return value;
+}
+
+Position PositionOf(const std::string& line)
+{
+    return {Field(line, 13, 22, "X"), Field(line, 26, 35, "Y"), Field(line, 39, 48, "Z")};
+}
 
 // The centring code of columns 1 to 3: a letter with blanks beside it, or
 // one of the side-centred codes.
@@ -99,7 +107,7 @@ public:
                 return false;
         if (!Record(kSymmetryRecord, line))
             return false;
-        const int operations = CifInteger(LineColumns(line, 1, 4));
+        const int operations = IntegerField(line, 1, 4, "number of symmetry operations");
         for (int n = 0; n < operations; ++n)
             if (!Operation())
                 return false;
@@ -133,7 +141,7 @@ private:
     void Lattice(const std::string& line)
     {
         header_.lattice_centring = LatticeCode(line);
-        atom_count_ = CifInteger(LineColumns(line, 28, 30));
+        atom_count_ = IntegerField(line, 28, 30, "NONEQUIV.ATOMS");
         std::string number;
         bool seen = false;
         for (std::size_t column = 31; column <= kLastGroupColumn && column <= line.size(); ++column) {
@@ -143,7 +151,7 @@ private:
                     return;
                 TrimBlanks(number, true, true);
                 header_.number_text = number;
-                header_.sg_number = CifInteger(number);
+                RefuseOnProblem(line, ImportColumnsIntegerProblem(number, "space-group number", header_.sg_number));
                 std::string symbol = line.substr(column, kSymbolLength);
                 TrimBlanks(symbol, true, true);
                 header_.hm_symbol = symbol;
@@ -160,7 +168,8 @@ private:
     {
         double* cell = header_.cell;
         for (std::size_t i = 0; i < 6; ++i) {
-            cell[i] = Field(line, 10 * i + 1, 10 * i + 10);
+            static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+            cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i]);
             if (!(cell[i] > 0.0)) {
                 Missing(kCellRecord);
                 for (int k = 0; k < 6; ++k)
@@ -191,7 +200,7 @@ private:
         site.positions.push_back(PositionOf(line));
         if (!Record(kMultiplicityRecord, line))
             return false;
-        const int multiplicity = CifInteger(LineColumns(line, 16, 21));
+        const int multiplicity = IntegerField(line, 16, 21, "MULT");
         for (int k = 1; k < multiplicity; ++k) {
             if (!Record(kMultiplicityRecord, line))
                 return false;
@@ -201,7 +210,7 @@ private:
             return false;
         site.label = LineColumns(line, 1, kNameLength);
         TrimBlanks(site.label, false, false, true);
-        const double z = Field(line, 56, 65);
+        const double z = Field(line, 56, 65, "Z");
         if (std::fabs(z) < 1000.0)
             site.type_number = static_cast<int>(std::lround(z));
         for (int k = 0; k < 3; ++k)
@@ -223,9 +232,7 @@ private:
                 return false;
             for (std::size_t k = 0; k < 3; ++k)
                 row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
-            double t = Field(line, 8, line.size());
-            if (!std::isfinite(t))
-                t = 0.0;
+            const double t = Field(line, 8, line.size(), "translation");
             row[3] = LineColumn(line, 7) == '-' ? -t : t;
         }
         if (!Record(kSymmetryRecord, line))

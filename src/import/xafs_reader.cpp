@@ -1,12 +1,12 @@
 #include "import/xafs_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -48,21 +48,6 @@ std::vector<std::string> CellWords(const std::string& line)
         }
     }
     return words;
-}
-
-// A word that reads whole as a number.
-bool WordNumber(const std::string& word, double& value)
-{
-    const char* first = word.data();
-    const char* last = first + word.size();
-    if (first < last && *first == '+')
-        ++first;
-    double v = 0.0;
-    const auto result = std::from_chars(first, last, v, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last || first == last || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
 }
 
 bool SameWord(const std::string& word, const char* name)
@@ -149,7 +134,8 @@ private:
     }
 
     // The cell values the names set: each name (every one, or only the
-    // first word of the first name) with the next number after it.
+    // first word of the first name) with the number after it; a word there
+    // that is not a number refuses the import.
     void Cell(const std::string& line, std::initializer_list<const char*> names, bool every)
     {
         const std::vector<std::string> words = CellWords(line);
@@ -164,12 +150,8 @@ private:
             if (which < 0)
                 continue;
             const char* name = *(names.begin() + which);
-            double value = 0.0;
-            std::size_t k = i + 1;
-            while (k < words.size() && !WordNumber(words[k], value))
-                ++k;
-            if (k < words.size())
-                Set(name, value);
+            if (i + 1 < words.size())
+                Set(name, RealOrRefuse(words[i + 1], name, line));
             if (!every)
                 return;
         }
@@ -224,11 +206,15 @@ private:
         while (NextLine(line)) {
             if (line.compare(0, 5, "-----") == 0)
                 break;
-            if (line.compare(0, 1, "#") == 0)
-                continue;
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && std::strchr("!#%", line[first]))
+                continue;   // a comment, often the heading of the columns
             std::string element, tag, rest;
             ImportAtom atom;
-            if (ScanString(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest) < 5)
+            const FieldScan scan =
+                ScanFiniteFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
+            RefuseOnProblem(line, scan.problem);
+            if (scan.count < 5)
                 continue;
             TrimBlanks(tag, false, false, true);
             atom.label = tag;

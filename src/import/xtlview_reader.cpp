@@ -1,5 +1,6 @@
 #include "import/xtlview_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_asker.h"
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,11 +75,21 @@ std::vector<DataSet> FindDataSets()
     return sets;
 }
 
+// The values of format that line holds, read strictly: a word that is not
+// a number of its kind refuses the import; the count read.
+template <class... T>
+int Values(const std::string& line, const std::string& format, T&&... targets)
+{
+    const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
+    RefuseOnProblem(line, scan.problem);
+    return scan.count;
+}
+
 // Three numbers of a line, missing ones 0; the count read.
 int Three(const std::string& line, double v[3])
 {
     v[0] = v[1] = v[2] = 0;
-    return ScanString(line, "%f %f %f", &v[0], &v[1], &v[2]);
+    return Values(line, "%f %f %f", &v[0], &v[1], &v[2]);
 }
 
 void ReadOperators(ImportHeader& header)
@@ -88,14 +100,14 @@ void ReadOperators(ImportHeader& header)
     int count = -1;
     std::string rest;
     // The count must be a whole number of operators.
-    if (ScanString(count_line, "%d %s", &count, &rest) != 1 || count < 0 || count > kMostOperators) {
+    if (Values(count_line, "%d %s", &count, &rest) != 1 || count < 0 || count > kMostOperators) {
         ShowMessage("Error reading number of symmetry operators - line: " + count_line, "Error");
         return;
     }
     for (int n = 0; n < count; ++n) {
         double op[3][4] = {};
         for (auto& row : op)
-            ScanString(NextLine(), "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
+            Values(NextLine(), "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
         bool inversion = true;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
@@ -113,8 +125,11 @@ void ReadOperators(ImportHeader& header)
         std::string line;
         if (!ReadTextLine(line, import_file))
             break;
-        double v[3];
-        Three(line, v);
+        // A line without numbers (the next keyword) ends the list as the
+        // line of zeros does.
+        double v[3] = {0, 0, 0};
+        if (line.find_first_of("0123456789") != std::string::npos)
+            Three(line, v);
         if (v[0] == 0 && v[1] == 0 && v[2] == 0)
             break;
         vectors.push_back({v[0], v[1], v[2]});
@@ -234,8 +249,8 @@ bool ReadAtoms(const double shift[3])
             continue;
         const std::string position = NextLine();
         double v[9] = {};
-        ScanString(position, anisotropic ? "%f %f %f %f %f %f %f %f %f" : "%f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4],
-                   &v[5], &v[6], &v[7], &v[8]);
+        Values(position, anisotropic ? "%f %f %f %f %f %f %f %f %f" : "%f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4],
+               &v[5], &v[6], &v[7], &v[8]);
         atom.x = v[0], atom.y = v[1], atom.z = v[2];
         if (shifted) {
             atom.x = Shifted(atom.x, shift[0]);
@@ -284,8 +299,8 @@ bool ImportXtlviewFile()
 
     double cell[6] = {};
     int code = 1;
-    if (ScanString(NextLine(), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5],
-                   &code) == 7) {
+    if (Values(NextLine(), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5],
+               &code) == 7) {
         for (int i = 0; i < 6; ++i)
             header.cell[i] = cell[i];
         header.cell_found = true;

@@ -399,7 +399,7 @@ TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
         std::string imported;   // the same file with the number in range
         const char* record;     // the writer's refusal
     } cases[] = {
-        {"FreeForm coordinate", 0, "0 2000000000000 1 c\n", "0 20000 1 c\n",
+        {"FreeForm coordinate", 0, "0 2000000000000 1 1\n", "0 20000 1 1\n",
          "the ATOM record holds 2e+12, outside -1e12 to 1e12"},
         {"CIF coordinate", 3, cif_cell + cif_atoms + "C1 0.1 -4e13 0.3\n", cif_cell + cif_atoms + "C1 0.1 -4 0.3\n",
          "the ATOM record holds -4e+13, outside -1e12 to 1e12"},

@@ -60,6 +60,34 @@ TEST(CifNumbers, UncertaintiesAreDroppedAndTextReadsAsZero)
     }
 }
 
+// The strict reading of a number value: a number with or without its
+// standard uncertainty is read; any other text is told with the field.
+TEST(CifNumbers, AStrictReadingTakesUncertaintiesAndToldTheRest)
+{
+    const struct {
+        const char* text;
+        double number;
+    } numbers[] = {{"10.234(5)", 10.234}, {"12(3)", 12}, {"-0.25", -0.25}, {"+3", 3}, {"1.5e2", 150}, {".5", 0.5}};
+    for (const auto& c : numbers) {
+        double value = -1;
+        EXPECT_EQ(CifNumberProblem(c.text, "x", value), "") << c.text;
+        EXPECT_DOUBLE_EQ(value, c.number) << c.text;
+    }
+    for (const char* text : {"abc", "nan", "inf", "1e", "-", "0x10", "1,5", "1.2.3", "1.2(3", "1.2(a)", "1.2(3)4",
+                             "(3)", "1.2()", "?", "."}) {
+        double value = -1;
+        EXPECT_EQ(CifNumberProblem(text, "_atom_site_fract_x", value),
+                  "_atom_site_fract_x \"" + std::string(text) + "\" is not a number")
+            << text;
+        EXPECT_EQ(value, -1) << text;
+    }
+    int integer = -1;
+    EXPECT_EQ(CifIntegerProblem("14(1)", "n", integer), "");
+    EXPECT_EQ(integer, 14);
+    EXPECT_EQ(CifIntegerProblem("1.5", "n", integer), "n \"1.5\" is not a whole number");
+    EXPECT_EQ(integer, 14);
+}
+
 TEST_F(CifTest, LoopsAndValues)
 {
     struct Case {
@@ -468,4 +496,22 @@ TEST_F(CifTest, CentredOperatorsKeepTheirCentring)
         ASSERT_TRUE(GenerateAtoms(0, lattice));
         EXPECT_EQ(primary_atom_count, 4) << from_symbol;
     }
+}
+
+// What the format allows in its number values imports: standard
+// uncertainties, and "." and "?" for values that are not known, as gemmi
+// reads the file.
+TEST_F(CifTest, UncertaintiesAndUnknownValuesImportAsGemmiReadsThem)
+{
+    const std::string text = "data_su\n_cell_length_a 5.4307(2)\n_cell_length_b 6.1(1)\n_cell_length_c 7.25(12)\n"
+                             "_cell_angle_alpha 90\n_cell_angle_beta 100.5(3)\n_cell_angle_gamma 90\n"
+                             "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n_symmetry_int_tables_number 14\n"
+                             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                             "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_disorder_group\n"
+                             "Cu1 Cu 0.1234(5) 0.25 0.3(1) .\nO1 O 0.5 0.4321(12) 0.125 ?\n";
+    const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write("gemmi.cif", text));
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportCif(text)) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("File read error")) << recorder.All();
+    ExpectModelMatchesGemmi(gemmi, "uncertainties");
 }

@@ -85,8 +85,11 @@ TEST_F(PlexoTest, AVersion495AtomNeedsItsExtraFields)
     const ModelPicture before;
     s.extra_atom_fields = false;
     recorder.Clear();
+    // The next atom's label stands where a number should.
     EXPECT_FALSE(ImportPlexo(PlexoV3Text(s)));
-    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading file"}));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.Shown()[0].rfind("[Error] File read error: O1 - line ", 0), 0u) << recorder.All();
+    EXPECT_TRUE(recorder.Saw(": value \"O1\" is not a number")) << recorder.All();
     EXPECT_TRUE(ModelPicture() == before);
 }
 
@@ -149,6 +152,7 @@ TEST_F(PlexoTest, KeywordAtomsAreAddedOnceAndMayGoUnlabelled)
     const ModelPicture before;
     recorder.Clear();
     EXPECT_FALSE(ImportPlexo("PXUNIV2\nGNFP1  five six seven\n"));
-    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] File read error: GNFP1  five six seve"}));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] File read error: GNFP1  five six seve - line 2 of " +
+                                                          dir.File("import.str") + ": field 1 \"five\" is not a number"}));
     EXPECT_TRUE(ModelPicture() == before);
 }

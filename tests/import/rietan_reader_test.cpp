@@ -101,5 +101,21 @@ TEST_F(RietanTest, AnUnreadableAtomLineIsReported)
     std::string text = RietanFile();
     text.replace(text.find("O 1      1.0"), 12, "O 1      xyz");
     EXPECT_FALSE(ImportRietan(text));
-    EXPECT_TRUE(recorder.Saw("Error reading file - line: 6")) << recorder.All();
+    EXPECT_EQ(recorder.Shown(), (Texts{"[Error] File read error: O 1      xyz  0.4  0 - line 6 of " +
+                                       dir.File("import.xyz") + ": number 1 \"xyz\" is not a number"}));
+}
+
+// Blank columns of an operator row read as zero, as the format has them:
+// a row without its translation or its second axis code.
+TEST_F(RietanTest, BlankOperatorColumnsReadAsZero)
+{
+    std::string text = RietanFile();
+    text.replace(text.find("     0.5000 1-2     0.0000-2 0     0.0000-3 0\n"), 46,
+                 "     0.5000 1-2           -2             -3  \n");
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportRietan(text)) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("File read error")) << recorder.All();
+    const Texts operators = Operators();
+    ASSERT_EQ(operators.size(), 2u);
+    EXPECT_EQ(operators[1].substr(0, operators[1].find_first_of("; ")), "1/2+X-Y,-Y,-Z");
 }

@@ -336,3 +336,36 @@ TEST_F(Wien2kTest, FilesWrittenByAseImportAsAseReadsThem)
         EXPECT_EQ(Generated().size(), s.numbers.size());
     }
 }
+
+// Blank columns of a number field read as zero, as the format has them: a
+// symmetry row without its translation and an ATOM line without its x
+// import as the file that writes the zeros.
+TEST_F(Wien2kTest, BlankNumberColumnsReadAsZero)
+{
+    const std::string written = StructFile("P", "", kOrthorhombicCell, {{"Cu1", 29, {{0, 0.2, 0.3}}}}, kP222);
+    std::string blank = written;
+    for (std::size_t at = 0; (at = blank.find(" 0.00000000\n", at)) != std::string::npos; ++at)
+        blank.replace(at, 11, std::string(11, ' '));
+    blank.replace(blank.find("X=0.00000000"), 12, "X=          ");
+    ASSERT_NE(blank, written);
+    struct Picture {
+        Texts operators;
+        std::vector<Position> atoms;
+    };
+    std::vector<Picture> pictures;
+    for (const std::string& text : {written, blank}) {
+        recorder.Clear();
+        recorder.SetDefaultAnswer(wxOK);
+        ASSERT_TRUE(ImportStruct(text)) << recorder.All();
+        EXPECT_FALSE(recorder.Saw("File read error")) << recorder.All();
+        pictures.push_back({Operators(), Generated()});
+    }
+    EXPECT_EQ(pictures[1].operators, pictures[0].operators);
+    ASSERT_EQ(pictures[1].atoms.size(), 4u);
+    ASSERT_EQ(pictures[1].atoms.size(), pictures[0].atoms.size());
+    for (std::size_t n = 0; n < pictures[0].atoms.size(); ++n) {
+        EXPECT_NEAR(pictures[1].atoms[n].x, pictures[0].atoms[n].x, 1e-12);
+        EXPECT_NEAR(pictures[1].atoms[n].y, pictures[0].atoms[n].y, 1e-12);
+        EXPECT_NEAR(pictures[1].atoms[n].z, pictures[0].atoms[n].z, 1e-12);
+    }
+}

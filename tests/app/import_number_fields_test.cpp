@@ -1,0 +1,386 @@
+// A number field of an import file that holds no number refuses the
+// import: each reader's input, with each of its number fields in turn
+// given each of the words that are no number, is refused with one message
+// that names the file, the line and the field, and the model the user had
+// open stays as it was (its saved file keeps its bytes). The inputs as they
+// stand import.
+#include "app/document_commands.h"
+#include "base/app_globals.h"
+#include "document/data_file.h"
+#include "document/model_reset.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "import/siesta_settings.h"
+#include "model/model_settings.h"
+#include "support/import_script.h"
+#include "support/recorder.h"
+#include "support/saved_globals.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A number field of an input: a blank-separated word of a line (what
+// stands before the number in the word kept), or fixed columns.
+struct NumberField {
+    int line;             // from 1
+    int word;             // from 0; -1: the columns
+    int first, last;      // columns from 1, when word is -1
+    const char* name;     // how the refusal names the field
+    const char* prefix;   // kept before the number in its word
+    bool commas_separate; // "1,5" is two fields in the format
+};
+
+NumberField Word(int line, int word, const char* name, const char* prefix = "")
+{
+    return {line, word, 0, 0, name, prefix, false};
+}
+// A word of a format whose fields commas separate too.
+NumberField Token(int line, int word, const char* name) { return {line, word, 0, 0, name, "", true}; }
+NumberField Columns(int line, int first, int last, const char* name)
+{
+    return {line, -1, first, last, name, "", false};
+}
+
+struct ReaderInput {
+    const char* reader;
+    int format;
+    std::string text;
+    std::vector<NumberField> fields;
+};
+
+const char* const kNoNumbers[] = {"abc", "nan", "inf", "1e", "-", "0x10", "1,5", "1.2.3"};
+
+const ReaderInput kInputs[] = {
+    {"CIF", 3,
+     "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
+     "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
+     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+     "_atom_site_disorder_group\nCu1 0.1 0.2 0.3 1\n",
+     {Word(2, 1, "_cell_length_a"), Word(5, 1, "_cell_angle_beta"), Word(15, 1, "_atom_site_fract_x"),
+      Word(15, 3, "_atom_site_fract_z"), Word(15, 4, "_atom_site_disorder_group")}},
+    {"SHELX", 2,
+     "TITL copper oxide\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Z\nFVAR 1.0\nSFAC C\n"
+     "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
+     {Word(2, 2, "CELL number 2"), Word(2, 7, "CELL number 7"), Word(3, 1, "LATT number 1"),
+      Word(5, 1, "FVAR number 1"), Word(7, 2, "x"), Word(7, 4, "z")}},
+    {"IZA", 22,
+     "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n"
+     "  a = 5.64 A   b = 5.64 A   c = 5.64 A\n  alpha = 90.0  beta = 90.0  gamma = 90.0\n"
+     "Atomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n",
+     {Word(4, 2, "a"), Word(4, 10, "c"), Word(5, 5, "beta"), Word(7, 2, "field 3"),
+      Word(7, 4, "field 5")}},
+    {"XAFS", 20, "title LaCoO3\nspace P m -3 m\na = 4  c = 5\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
+     {Word(3, 2, "a"), Word(3, 5, "c"), Word(5, 1, "field 2"), Word(5, 3, "field 4")}},
+    {"FreeForm", 0, "FACTOR 1\nTITL copper oxide\nCELL 5 6 7 90 95 90\nSYMM X,Y,Z\nCU1 0.1 0.2 0.3\n",
+     {Token(1, 1, "FACTOR"), Word(3, 1, "field 2"), Word(3, 5, "field 6"), Token(5, 1, "x"), Token(5, 3, "z")}},
+    {"GSAS", 12,
+     "CRS1    PNAM  alpha\nCRS1   NATOM    1\nCRS1  ABC     5.64 5.64 5.64\nCRS1  ANGLES   90.0 90.0 90.0\n"
+     "CRS1  AT  1A  NA        0.100000  0.200000  0.300000  1.000000NA1\nCRS1  SG SYM  P 1\n",
+     {Word(2, 2, "NATOM number 1"), Word(3, 2, "ABC number 1"), Word(4, 4, "ANGLES number 3"),
+      Word(5, 4, "atom record field 2"), Word(5, 6, "atom record field 4")}},
+    {"ICSD", 6,
+     " COL  Collection Code 11\n NAME Copper\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
+     " SGR  P 1        (1)\n SYM  X,Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0.1 0.2 0.3\n",
+     {Word(1, 3, "collection code"), Word(3, 1, "a", "a="), Word(3, 6, "gamma", "G="), Word(7, 4, "x"),
+      Word(7, 6, "z")}},
+    {"PDB", 15,
+     "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
+     "SCALE1      0.103702  0.000000  0.020480        0.00000                         \n"
+     "SCALE2      0.000000  0.104069  0.000000        0.00000                         \n"
+     "SCALE3      0.000000  0.000000  0.053566        0.00000                         \n"
+     "ATOM      1  N   LEU A   1       6.078  -0.306  -5.753  1.00  0.00           N  \n",
+     {Columns(1, 7, 15, "a"), Columns(1, 48, 54, "gamma"), Word(2, 1, "SCALE1 number 1"),
+      Word(4, 4, "SCALE3 number 4"), Columns(5, 31, 38, "coordinate 1"), Columns(5, 47, 54, "coordinate 3")}},
+    {"PLEXO", 16,
+     "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\nGNFP1  5.0 6.0 7.0 90.0 95.0 90.0\n"
+     "SYMI   0 0 0 1 1 0 0 P 0\nCSPGP  P 1 21/c 1\nPXBAS1 C1 6 0.1 0.2 0.3 0 0\nPXVEC 0.0 0.0 0.0 0.0\n",
+     {Word(4, 3, "field 3"), Word(5, 1, "field 1"), Word(5, 6, "field 6"), Word(6, 4, "field 4"),
+      Word(8, 2, "field 2"), Word(8, 3, "field 3"), Word(8, 5, "field 5"), Word(9, 1, "field 1")}},
+    {"RIETAN", 11,
+     "title\nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
+     "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
+     "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
+     {Word(4, 0, "count 1"), Word(5, 3, "number 2"), Word(9, 0, "count 1"), Word(12, 0, "cell number 1"),
+      Word(12, 5, "cell number 6"), Columns(15, 1, 11, "translation of row 1"),
+      Columns(15, 42, 43, "first axis code of row 3")}},
+    {"WIEN2K", 21,
+     "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
+     " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
+     "ATOM  -1: X=0.10000000 Y=0.20000000 Z=0.30000000\n          MULT= 1          ISPLIT= 8\n"
+     "Cu1        NPT=  781  R0=0.00010000 RMT=    2.5000   Z:  29.00000\n"
+     "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n                     0.0000000 1.0000000 0.0000000\n"
+     "                     0.0000000 0.0000000 1.0000000\n   1      NUMBER OF SYMMETRY OPERATIONS\n"
+     " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n",
+     {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Columns(4, 1, 10, "a"), Columns(4, 51, 60, "gamma"),
+      Columns(5, 13, 22, "X"), Columns(5, 39, 48, "Z"), Columns(6, 16, 21, "MULT"), Columns(7, 56, 65, "Z"),
+      Columns(11, 1, 4, "number of symmetry operations"), Columns(13, 8, 17, "translation")}},
+    {"American Mineralogist", 13,
+     "Diamond\n Smith J (2000)\n 3.567 3.567 3.567 90 90 90 *P1\n 0.0 0.0 0.0\natom        x        y        z\n"
+     "  C    0.1000   0.2000   0.3000\n<END>\n",
+     {Word(4, 0, "origin offset 1"), Word(4, 2, "origin offset 3"), Columns(6, 8, 13, "x"),
+      Columns(6, 26, 31, "z")}},
+    {"XTLVIEW", 10, "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
+     {Word(4, 0, "field 1"), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Word(8, 0, "field 1"),
+      Word(8, 2, "field 3")}},
+    {"XTLVIEW operators", 10,
+     "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 1 0.5\n0 0 0\nISO\nC1\n"
+     "0.1 0.2 0.3\nEND\n",
+     {Word(6, 0, "field 1"), Word(8, 3, "field 4"), Word(9, 1, "field 2")}},
+    {"FullProf", 14,
+     "COMM  q\n   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
+     "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
+     " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
+     " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
+     "        10.0000       174.3000          0.00\n       165.0000       171.1000          0.00\n"
+     "        0.00       10.00\n       0    !Number of refined parameters\n"
+     "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\nq\n"
+     "   1   0   0 0.0 0.0 1.0   0   0   1   0   0        245.167   0   7   0\n"
+     "P 1               <--Space group symbol\n   0   2   0   0\n"
+     "Ti     TI      0.10000  0.20000  0.30000  0.50000   0.12500   0   0   0    0\n"
+     "                  0.00     0.00     0.00     0.00      0.00\n"
+     "  9.097600       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+     "       0.00000     0.000     0.000     0.000     0.000     0.000\n"
+     "     0.083400    -0.116800     0.123000     0.000000     0.079700     0.000000     0.000000       0\n"
+     "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
+     "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
+     "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
+     {Word(2, 0, "number 1"), Word(12, 0, "number 1"), Word(14, 1, "number 2"), Word(15, 2, "number 1"),
+      Word(15, 4, "number 3"), Word(21, 0, "number 1"), Word(21, 5, "number 6")}},
+    {"GAUSSIAN checkpoint", 23,
+     "water\nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
+     "Atomic numbers                          I   N=           1\n           8\n"
+     "Current cartesian coordinates           R   N=           3\n"
+     "  0.00000000E+00  0.00000000E+00  2.20000000E-01\n",
+     {Word(3, 4, "Number of atoms"), Word(5, 0, "atomic number"), Word(7, 0, "coordinate"),
+      Word(7, 2, "coordinate")}},
+    {"GAUSSIAN listing", 24,
+     " Stoichiometry    H2O\n                          Input orientation:\n"
+     " ---------------------------------------------------------------------\n"
+     " Center     Atomic      Atomic             Coordinates (Angstroms)\n"
+     " Number     Number       Type             X           Y           Z\n"
+     " ---------------------------------------------------------------------\n"
+     "      1          8           0        0.000000    0.000000    0.117300\n"
+     "      2          1           0        0.000000    0.757200   -0.469200\n"
+     " ---------------------------------------------------------------------\n",
+     {Word(7, 0, "field 1"), Word(7, 1, "field 2"), Word(7, 3, "field 4"), Word(8, 5, "field 6")}},
+    {"SIESTA", kSiestaFormatId,
+     "   10.0   0.0   0.0   0.0 0.0 0.0\n   0.0  10.0   0.0   0.0 0.0 0.0\n   0.0   0.0  10.0   0.0 0.0 0.0\n"
+     "   2\n   1  8   1.0  2.0  3.0   0.0 0.0 0.0\n   2  1   3.0  2.0  1.0   0.0 0.0 0.0\n",
+     {Word(1, 0, "field 1"), Word(3, 2, "field 3"), Word(4, 0, "field 1"), Word(5, 1, "field 2"),
+      Word(6, 4, "field 5")}},
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Where a blank-separated word of a line starts and ends.
+bool WordAt(const std::string& line, int word, std::size_t& first, std::size_t& end)
+{
+    std::size_t at = 0;
+    for (int n = 0;; ++n) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at >= line.size())
+            return false;
+        first = at;
+        while (at < line.size() && line[at] != ' ')
+            ++at;
+        end = at;
+        if (n == word)
+            return true;
+    }
+}
+
+// The input with the field given `value`; false when the value does not
+// fit the field's columns.
+bool WithField(const ReaderInput& input, const NumberField& field, const std::string& value, std::string& text)
+{
+    std::vector<std::string> lines = Lines(input.text);
+    std::string& line = lines.at(static_cast<std::size_t>(field.line - 1));
+    if (field.word >= 0) {
+        std::size_t first = 0, end = 0;
+        if (!WordAt(line, field.word, first, end))
+            return false;
+        line.replace(first, end - first, field.prefix + value);
+    } else {
+        const std::size_t width = static_cast<std::size_t>(field.last - field.first + 1);
+        if (value.size() > width)
+            return false;
+        if (line.size() < static_cast<std::size_t>(field.last))
+            line.resize(static_cast<std::size_t>(field.last), ' ');
+        line.replace(static_cast<std::size_t>(field.first - 1), width, std::string(width - value.size(), ' ') + value);
+    }
+    text = Joined(lines);
+    return true;
+}
+
+struct FieldCase {
+    std::string name;
+    const ReaderInput* input;
+    const NumberField* field;
+    std::string value;
+    std::string text;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+std::string TestName(const std::string& text)
+{
+    std::string name;
+    for (char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+std::vector<FieldCase> FieldCases()
+{
+    std::vector<FieldCase> cases;
+    for (const ReaderInput& input : kInputs)
+        for (const NumberField& field : input.fields)
+            for (const char* value : kNoNumbers) {
+                if (field.commas_separate && std::string(value).find(',') != std::string::npos)
+                    continue;
+                const std::string place =
+                    field.word >= 0 ? "word " + std::to_string(field.word) : "column " + std::to_string(field.first);
+                FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + place + " " +
+                                field.name + " " + value,
+                            &input, &field, value, std::string()};
+                if (WithField(input, field, value, c.text))
+                    cases.push_back(c);
+            }
+    return cases;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class ImportNumberFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_program_folder_ = program_folder;
+        saved_.Keep(data_state, siesta_asker, siesta_no_translation[0], siesta_no_translation[1],
+                    siesta_no_translation[2], siesta_read_force_matrix);
+        data_state = 1;
+        ASSERT_TRUE(ReadyImportTables(ProgramDir()));
+        recorder.SetDefaultAnswer(wxYES);
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << recorder.All();
+        SetCurrentDocument(dir.File("water.qnr"));
+        model_title += " (edited)";
+        data_modified = true;
+        recorder.Clear();
+    }
+    void TearDown() override
+    {
+        ClearModelForLoad();
+        program_folder = saved_program_folder_;
+    }
+
+    std::string Saved(const std::string& name)
+    {
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(WriteDataFile(path));
+        return ReadWholeFile(path);
+    }
+
+    // Imports text as file path with the reader of format through the
+    // Import command.
+    bool Import(int format, const std::string& path)
+    {
+        if (format == kSiestaFormatId) {
+            siesta_asker.options = [] {
+                siesta_no_translation[0] = siesta_no_translation[1] = siesta_no_translation[2] = 0;
+                siesta_read_force_matrix = 0;
+                return true;
+            };
+            siesta_asker.choose_file = [path](const std::string&, const std::string&, const std::string&,
+                                              std::string& chosen) {
+                chosen = path;
+                return true;
+            };
+        } else {
+            script.File(path);
+        }
+        return ImportKeepingModel([format] { return ImportStructureFile(format); });
+    }
+
+    ReportRecorder recorder;
+    ImportScript script;
+    TempDir dir;
+    SavedGlobals saved_;
+
+private:
+    std::string saved_program_folder_;
+};
+
+class NoNumber : public ImportNumberFields, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(NoNumber, IsRefusedNamingTheFileTheLineAndTheFieldAndChangesNothing)
+{
+    const FieldCase& c = GetParam();
+    const std::string before = Saved("before.qnr");
+    const std::string path = dir.Write("import.txt", c.text);
+    EXPECT_FALSE(Import(c.input->format, path)) << c.text;
+    const std::vector<std::string> shown = recorder.Shown();
+    ASSERT_EQ(shown.size(), 1u) << recorder.All();
+    const std::string message = Lower(shown[0]);
+    EXPECT_EQ(message.rfind("[error] file read error: ", 0), 0u) << shown[0];
+    EXPECT_NE(message.find(Lower(" - line " + std::to_string(c.field->line) + " of " + path + ": ")), std::string::npos)
+        << shown[0];
+    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " \"" + c.value + "\" is not a")),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(Saved("after.qnr"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, NoNumber, ::testing::ValuesIn(FieldCases()),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) { return TestName(info.param.name); });
+
+void PrintTo(const ReaderInput& input, std::ostream* os) { *os << input.reader; }
+
+class AsItStands : public ImportNumberFields, public ::testing::WithParamInterface<ReaderInput> {};
+
+// The inputs the refusals start from are imports that succeed.
+TEST_P(AsItStands, Imports)
+{
+    const ReaderInput& input = GetParam();
+    EXPECT_TRUE(Import(input.format, dir.Write("import.txt", input.text))) << recorder.All();
+    EXPECT_GT(input_atom_count, 0);
+    for (const std::string& line : recorder.Shown())
+        EXPECT_EQ(line.find("File read error"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, AsItStands, ::testing::ValuesIn(kInputs),
+                         [](const ::testing::TestParamInfo<ReaderInput>& info) { return TestName(info.param.reader); });
+
+} // namespace
