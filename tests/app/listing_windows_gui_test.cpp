@@ -262,7 +262,7 @@ TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
             recorder_.Answer(answer);
             command.list();
             PumpEvents();
-            ASSERT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
+            ASSERT_EQ(recorder_.Count("is about to be written anew"), 1) << recorder_.All();
             EXPECT_EQ(recorder_.entries[0].text,
                       path + " is about to be written anew.\nSave the changes typed into it under another name?");
             EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);

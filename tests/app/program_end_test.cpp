@@ -482,13 +482,21 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     EXPECT_NE(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos)
         << "nothing noted for the next start";
 
-    // The next start names the file that holds the typing, once.
-    ASSERT_NO_FATAL_FAILURE(StartProgram({}, "Message"));
+    // The next start names the file that holds the typing in a message box
+    // (whose caption, "Message", the toolkit leaves off its title), once.
+    const auto boxes_shown = [this] {
+        return OutputOn(server_.Display(),
+                        "sh -c 'for w in $(xdotool search --onlyvisible --name \"\" 2>/dev/null); do "
+                        "xprop -id $w _NET_WM_WINDOW_TYPE; done | grep -c _DIALOG'");
+    };
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(WaitFor([&] { return boxes_shown() == "1"; }, 20000)) << "no message at the next start";
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->WaitForEnd(20000));
     EXPECT_EQ(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    EXPECT_TRUE(Shown("Message").empty());
+    usleep(2000000);
+    EXPECT_EQ(boxes_shown(), "0");
     program_->Signal(SIGTERM);
     EXPECT_TRUE(program_->WaitForEnd(20000));
 }

@@ -666,7 +666,8 @@ TEST_F(ZmatrixBuilder, TypingInTheListingIsAskedForBeforeItGoes)
             RunDriven(drive);
         // (Putting the atoms reads the element table, which is not here.)
         ASSERT_GE(recorder_.entries.size(), 1u) << recorder_.All();
-        EXPECT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
+        EXPECT_EQ(recorder_.Count("Save changes to file:") + recorder_.Count("is about to be written anew"), 1)
+            << recorder_.All();
         EXPECT_EQ(recorder_.entries[0].text,
                   c.road == Road::ShowAgain
                       ? path + " is about to be written anew.\nSave the changes typed into it under another name?"
