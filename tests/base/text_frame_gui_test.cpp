@@ -518,7 +518,8 @@ TEST_P(UnreadableListing, IsNamedAndNeverWrittenOver)
     rec.Answer(wxYES).Answer(wxNO);
     CloseAndFinish(frame);
     EXPECT_TRUE(open);
-    CloseAndFinish(frame);
+    if (open)
+        CloseAndFinish(frame);
     EXPECT_FALSE(open);
     EXPECT_EQ(rec.Count(refusal.substr(8)), 1) << rec.All();
     EXPECT_EQ(KindOf(path), c.kind);
