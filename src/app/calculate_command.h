@@ -101,6 +101,10 @@ void RedrawSpectraWindow();
 // Shows the listing in the output window: reloads it when open, else opens
 // "Queltan Output" at row 1 of window_geometry.
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path);
+// Whether a run's new listing at listing_path goes to the output window:
+// with "Window" chosen, or when the window is open (it never keeps the old
+// listing).
+bool ShowsNewListing(const MainFrame& frame, const std::string& listing_path);
 // The IXS commands (ids 18856 and 8900).
 void RunIxsParametersCommand(MainFrame& frame);
 void RunIxsCommand(MainFrame& frame);

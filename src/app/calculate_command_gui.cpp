@@ -103,6 +103,14 @@ void CloseResultWindows()
     }
 }
 
+bool ShowsNewListing(const MainFrame& frame, const std::string& listing_path)
+{
+    // An output window left open shows the new listing even when the run
+    // writes it to the file only: kept on the old one, its Save would write
+    // the old text over the new.
+    return FileExists(listing_path) && (show_output_window == 1 || (frame.output_window_open && frame.output_window));
+}
+
 void ShowListingWindow(MainFrame& frame, const std::string& listing_path)
 {
     ShowTextWindow(frame.output_window, frame.output_window_open, window_geometry[1], listing_path, &frame,
@@ -165,7 +173,7 @@ void RunCalculateCommand(MainFrame& frame)
         if (spectra_plot_enabled)
             OpenSpectraWindow(frame);
     }
-    if (show_output_window == 1 && FileExists(listing_path))
+    if (ShowsNewListing(frame, listing_path))
         ShowListingWindow(frame, listing_path);
     data_modified = true;
     RestoreRunKind(saved);

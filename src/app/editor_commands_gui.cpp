@@ -42,7 +42,6 @@
 #include "view/structure_view.h"
 #include "view/window/atoms_frame.h"
 
-#include <wx/filename.h>
 
 namespace {
 
@@ -170,8 +169,7 @@ void RunConversionCommand(wxWindow*)
     if (!ConvertCartesianToInternal(listing_path))
         return;
     CloseResultWindows();
-    if (show_output_window == 1 && main_frame && !listing_path.empty() &&
-        wxFileName::FileExists(FromPath(listing_path)))
+    if (main_frame && ShowsNewListing(*main_frame, listing_path))
         ShowListingWindow(*main_frame, listing_path);
     data_modified = true;
     if (sound_enabled)
@@ -264,8 +262,7 @@ void ExportPhononFiles(MainFrame& frame)
     if (export_services.write_siesta_fdf)
         export_services.write_siesta_fdf(1);
     CloseResultWindows();
-    if (show_output_window == 1 && !listing_path.empty() &&
-        wxFileName::FileExists(FromPath(listing_path)))
+    if (ShowsNewListing(frame, listing_path))
         ShowListingWindow(frame, listing_path);
 }
 

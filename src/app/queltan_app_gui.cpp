@@ -160,6 +160,8 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     // it smaller than its controls once the window manager has framed it.
     MinimumClientSizeInWorkArea(init_frame, init_frame->panel->GetMinSize());
     init_frame->Show();
+    // Typing kept when the last run was ended without asking.
+    TellKeptTyping();
     // 18.
     OpenCommandLineFile(arguments);
     return true;
@@ -229,7 +231,12 @@ bool MyApp::OnInit()
     // once its questions are answered: unsaved changes cannot be asked
     // about and are lost.
     RemoveRunFolderWhenDisplayIsLost();
-    end_requests_ = WatchForEndRequests(QuitProgram);
+    end_requests_ = WatchForEndRequests([] {
+        // Typing in the text windows cannot be asked about: it is kept
+        // beside its file, and the next start says where.
+        KeepTextWindowsTyping();
+        QuitProgram();
+    });
     InstallProgramMessageBoxes();
     InstallImportDialogs();
     std::vector<std::string> arguments = raw_arguments;

@@ -319,32 +319,23 @@ void TextDocument::CloseFile()
 bool TextDocument::Load(const std::string& path)
 {
     CloseFile();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        SetText(std::string());
-        errno = error;
-        return false;
-    }
+    // Not blocking: a named pipe without a writer would hold the program
+    // in the open; it is refused below, as every file but a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A pipe or a device: read once, to its end.
-        std::string bytes;
-        std::vector<char> step(kScanStep);
-        for (;;) {
-            const ssize_t got = ::read(fd, step.data(), step.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            bytes.append(step.data(), static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-        SetText(bytes);
-        return true;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        const bool regular = fd < 0 || S_ISREG(st.st_mode);
+        if (fd >= 0)
+            ::close(fd);
+        SetText(std::string());
+        errno = regular ? error : 0;
+        return false;
     }
     fd_ = fd;
     path_ = path;
+    loaded_device_ = st.st_dev;
+    loaded_inode_ = st.st_ino;
     if (!ScanFile()) {
         const int error = errno;
         SetText(std::string());
@@ -357,6 +348,28 @@ bool TextDocument::Load(const std::string& path)
     base_added_ = 0;
     SetSinglePiece();
     return true;
+}
+
+const char* NonTextFileKind(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return nullptr;
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "a named pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+bool TextDocument::OtherFileAt(const std::string& path) const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::stat(path.c_str(), &st) != 0)
+        return false;
+    return st.st_dev != loaded_device_ || st.st_ino != loaded_inode_ || static_cast<Offset>(st.st_size) != file_size_;
 }
 
 bool TextDocument::ScanFile()

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // The length in bytes (1 to 4) of the character that starts at p, of the n
@@ -70,6 +71,10 @@ private:
     mutable std::string read_problem_;
 };
 
+// What the file at path is when it is no regular file ("a named pipe", "a
+// folder", "a device", "a socket"); null for a regular file or none.
+const char* NonTextFileKind(const std::string& path);
+
 class TextDocument {
 public:
     using Offset = std::uint64_t;
@@ -82,8 +87,14 @@ public:
     // The text becomes the bytes of the file at path, read as they are
     // needed: the file stays open until another text is taken (a file
     // replaced meanwhile under its name is still read as it was). False,
-    // with errno set, when the file cannot be read: the text is then empty.
+    // with errno set, when the file cannot be read, and with errno 0 when
+    // it is no regular file (a named pipe, a device, a folder: none is
+    // opened as text): the text is then empty.
     bool Load(const std::string& path);
+    // Whether path now names another file than the one the text is read
+    // from (one put in its place, or cut short or grown there): false when
+    // there is none, or the text is not read from a file.
+    bool OtherFileAt(const std::string& path) const;
     // The text becomes bytes, held in memory.
     void SetText(const std::string& bytes);
     // Drops the edits: the text is again the file's, or the bytes set.
@@ -194,6 +205,8 @@ private:
     int fd_ = -1;
     std::string path_; // of the file read
     Offset file_size_ = 0;
+    dev_t loaded_device_ = 0;
+    ino_t loaded_inode_ = 0;
     SourceIndex file_index_;
     mutable std::vector<CacheBlock> cache_;
     mutable unsigned clock_ = 0;

@@ -10,12 +10,15 @@
 #include "base/shared_menus_gui.h"
 #include "base/text_printout.h"
 #include "base/text_view_gui.h"
+#include "base/utilities.h"
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
+#include "platform/end_request.h"
 #include "platform/installed_faces.h"
 #include "platform/system_reason.h"
 #include "platform/window_placement.h"
 
+#include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -25,6 +28,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +47,53 @@ bool OwnedBy(wxWindow* window, wxWindow* owner)
         if (w == owner)
             return true;
     return false;
+}
+
+// Where the typing kept at an end without questions is noted for the
+// next start.
+const wxString kKeptTypingGroup = "/KeptTyping";
+
+wxString KeptEntry(long n, const char* key) { return wxString::Format("%s/%ld/%s", kKeptTypingGroup, n, key); }
+
+void NoteKeptTyping(const std::string& path, const std::string& kept)
+{
+    if (!config)
+        return;
+    long n = 1;
+    while (config->HasEntry(KeptEntry(n, "file")))
+        ++n;
+    config->Write(KeptEntry(n, "file"), FromPath(path));
+    config->Write(KeptEntry(n, "kept"), FromPath(kept));
+    config->Flush();
+}
+
+// Writes text into a new file named after base (base + ".unsaved", or with
+// a number where that is taken); its name, or empty when none could be
+// made.
+std::string WriteBesideAsNew(const std::string& base, const TextDocument& text)
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = base + ".unsaved" + (n > 1 ? std::to_string(n) : std::string());
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::string();
+        }
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) {
+            ::close(fd);
+            std::remove(name.c_str());
+            return std::string();
+        }
+        const bool written = text.WriteTo(out);
+        if (std::fclose(out) != 0 || !written) {
+            std::remove(name.c_str());
+            return std::string();
+        }
+        return name;
+    }
+    return std::string();
 }
 
 } // namespace
@@ -87,6 +140,7 @@ TextFrame::TextFrame(int* geometry, bool* open_flag, const std::string& path, wx
     text_->SetFont(text_font);
 
     Bind(wxEVT_CLOSE_WINDOW, &TextFrame::OnClose, this);
+    Bind(wxEVT_ACTIVATE, &TextFrame::OnActivate, this);
     LoadFile(path);
     Show();
     if (open_flag_)
@@ -100,9 +154,14 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
 {
     if (open && window) {
         // Typing in the window is asked about first; Cancel keeps the
-        // window as it is.
-        if (SettleTextWindow(window, open))
+        // window as it is. Its own file, written anew already, cannot take
+        // the typing.
+        const bool settled =
+            window->Path() == path ? window->SettleEditsBeforeRewrite() : window->SettleEdits(true);
+        if (settled) {
             window->LoadFile(path);
+            window->SetTitle(title);
+        }
         return;
     }
     window = new TextFrame(geometry, &open, path, parent, wxID_ANY, title);
@@ -110,7 +169,33 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
     window->Raise();
 }
 
-bool SettleTextWindow(TextFrame* window, bool open) { return !open || !window || window->SettleEdits(true); }
+bool SettleTextWindow(TextFrame* window, bool open) { return !open || !window || window->SettleEditsBeforeRewrite(); }
+
+void KeepTextWindowsTyping()
+{
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext())
+        if (auto* window = dynamic_cast<TextFrame*>(node->GetData()))
+            window->KeepEdits();
+}
+
+void TellKeptTyping()
+{
+    if (!config || !config->HasGroup(kKeptTypingGroup))
+        return;
+    std::string text;
+    for (long n = 1; config->HasEntry(KeptEntry(n, "file")); ++n) {
+        const std::string path = ToPath(config->Read(KeptEntry(n, "file"), wxString()));
+        const std::string kept = ToPath(config->Read(KeptEntry(n, "kept"), wxString()));
+        if (!text.empty())
+            text += "\n";
+        text += "The changes typed into " + path + " were not saved when the program was asked to end: " +
+                (kept.empty() ? std::string("they could be kept nowhere.") : "they are kept in " + kept + ".");
+    }
+    config->DeleteGroup(kKeptTypingGroup);
+    config->Flush();
+    if (!text.empty())
+        ShowMessage(text, "Message");
+}
 
 bool SettleTextWindows(wxWindow* owner)
 {
@@ -201,15 +286,33 @@ void TextFrame::BuildMenus()
 void TextFrame::LoadFile(const std::string& path)
 {
     path_ = path;
-    text_->LoadFile(path);
+    file_unread_ = !text_->LoadFile(path);
+    if (!file_unread_)
+        return;
+    const int error = errno;
+    if (const char* kind = NonTextFileKind(path))
+        ShowError("Cannot read the file " + path + ": it is " + kind + ", not a regular file");
+    else
+        ShowError(WithSystemReason("Cannot read the file " + path, error));
 }
 
 bool TextFrame::SettleEdits(bool can_cancel)
 {
     if (!text_ || !text_->IsModified())
         return true;
+    // Asked to end by the system, the program asks nothing: the typing is
+    // kept where the next start finds it.
+    if (EndRequestSignal() != 0) {
+        KeepEdits();
+        return true;
+    }
     const long buttons = can_cancel ? wxYES_NO | wxCANCEL : wxYES_NO;
     const int answer = AskSaveChanges(path_, buttons | wxICON_QUESTION);
+    // The question closed by the program's end: its answer is no answer.
+    if (EndRequestSignal() != 0) {
+        KeepEdits();
+        return true;
+    }
     if (answer == wxCANCEL)
         return false;
     if (answer == wxYES && SaveText())
@@ -221,7 +324,69 @@ bool TextFrame::SettleEdits(bool can_cancel)
     return true;
 }
 
-bool TextFrame::SaveText() { return SaveTextTo(path_); }
+bool TextFrame::SettleEditsBeforeRewrite()
+{
+    if (!text_ || !text_->IsModified())
+        return true;
+    if (EndRequestSignal() != 0) {
+        KeepEdits();
+        return false;
+    }
+    const int answer = AskQuestion(path_ + " is about to be written anew.\nSave the changes typed into it under "
+                                           "another name?",
+                                   "Save changes to file:", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    // The question closed by the program's end: the command does not go on.
+    if (EndRequestSignal() != 0) {
+        KeepEdits();
+        return false;
+    }
+    if (answer == wxCANCEL)
+        return false;
+    if (answer != wxYES) {
+        text_->Revert();
+        return true;
+    }
+    const std::string chosen = ChooseSaveName();
+    if (chosen.empty())
+        return false;
+    if (wxFileName(FromPath(chosen)).SameAs(FromPath(path_))) {
+        ShowError("The changes cannot be saved into " + chosen + ": it is about to be written anew");
+        return false;
+    }
+    if (!SaveTextTo(chosen))
+        return false;
+    TakeSavedPath(chosen);
+    return true;
+}
+
+bool TextFrame::KeepEdits()
+{
+    if (!text_ || !text_->IsModified())
+        return true;
+    std::string kept = WriteBesideAsNew(path_, text_->Document());
+    if (kept.empty())
+        kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), text_->Document());
+    NoteKeptTyping(path_, kept);
+    text_->Revert();
+    return !kept.empty();
+}
+
+bool TextFrame::SaveText()
+{
+    // Writing over the file is refused when the window does not hold its
+    // text: the file could not be read, or another file was put in its
+    // place since (a run's new listing) or it changed there.
+    if (file_unread_) {
+        ShowError("The file " + path_ + " could not be read: the window's text is not saved over it - use Save As");
+        return false;
+    }
+    if (text_->Document().OtherFileAt(path_)) {
+        ShowError("The file " + path_ +
+                  " was written anew since the window read it: the window's text is not saved over it - use Save As");
+        return false;
+    }
+    return SaveTextTo(path_);
+}
 
 bool TextFrame::SaveTextTo(const std::string& path)
 {
@@ -261,7 +426,7 @@ void TextFrame::OnCloseCommand(wxCommandEvent&)
 
 void TextFrame::OnSave(wxCommandEvent&) { SaveText(); }
 
-void TextFrame::OnSaveAs(wxCommandEvent&)
+std::string TextFrame::ChooseSaveName()
 {
     SaveFileRequest request{"Save a Text File",
                             FromPath(data_folder_string),
@@ -270,21 +435,35 @@ void TextFrame::OnSaveAs(wxCommandEvent&)
                             "Text files (*.txt)|*.txt;*.TXT",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT};
     wxString chosen = save_selector ? save_selector(request, this) : ToolkitSaveSelector(request, this);
-    if (chosen.empty())
-        return;
-    const std::string path = ToPath(chosen);
-    // The window takes the new name only once the text is there.
-    if (!SaveTextTo(path))
-        return;
+    return chosen.empty() ? std::string() : ToPath(chosen);
+}
+
+void TextFrame::TakeSavedPath(const std::string& path)
+{
     path_ = path;
-    SetTitle("Text file [" + wxFileName(chosen).GetFullName() + "]");
+    file_unread_ = false;
+    SetTitle("Text file [" + wxFileName(FromPath(path)).GetFullName() + "]");
     if (!data_folder.empty())
         wxSetWorkingDirectory(FromPath(data_folder));
 }
 
+void TextFrame::OnSaveAs(wxCommandEvent&)
+{
+    const std::string path = ChooseSaveName();
+    if (path.empty())
+        return;
+    // The window takes the new name only once the text is there.
+    if (!SaveTextTo(path))
+        return;
+    TakeSavedPath(path);
+}
+
 void TextFrame::OnPrint(wxCommandEvent&)
 {
-    SaveText();
+    // A window that could not read its file has nothing of it to print
+    // (and a named pipe would hold the printout in its open).
+    if (!SaveText() && file_unread_)
+        return;
     wxPrintData print_data;
     print_data.SetPaperId(static_cast<wxPaperSize>(PrintPaperId()));
     wxPrintDialogData dialog_data(print_data);
@@ -310,6 +489,18 @@ void TextFrame::OnHelp(wxCommandEvent&) { ShowHelpPage("main_index.htm"); }
 void TextFrame::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(text_->CanCut()); }
 void TextFrame::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(text_->CanCopy()); }
 void TextFrame::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(text_->CanPaste()); }
+
+void TextFrame::OnActivate(wxActivateEvent& event)
+{
+    // A window disabled while a run went on has lost its focus: active
+    // again, the text takes the keys.
+    if (event.GetActive() && text_ && !IsBeingDeleted()) {
+        wxWindow* focus = FindFocus();
+        if (!focus || wxGetTopLevelParent(focus) != this)
+            text_->SetFocus();
+    }
+    event.Skip();
+}
 
 void TextFrame::OnClose(wxCloseEvent& event)
 {

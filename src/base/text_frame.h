@@ -47,6 +47,18 @@ public:
     // can_cancel, when Yes could not save. Without can_cancel a failed save
     // loses the text.
     bool SettleEdits(bool can_cancel);
+    // The question before a command writes anew the file the window shows
+    // (the typing could not stay there): Yes saves the text under another
+    // name, chosen as Save As chooses it; No drops the typing. True when
+    // the command may go on; false on Cancel, a name not chosen, or a save
+    // that failed (the window keeps its typing).
+    bool SettleEditsBeforeRewrite();
+    // The program ends without asking (the system asked it to end): the
+    // typing, if any, goes into a new file beside the window's file (in the
+    // home folder where that cannot be made), which the next start names;
+    // the window then shows its file again. False when it could be kept
+    // nowhere.
+    bool KeepEdits();
 
     const std::string& Path() const { return path_; }
     TextView* TextField() const { return text_; }
@@ -65,15 +77,23 @@ public:
     void OnUpdateCopy(wxUpdateUIEvent& event);
     void OnUpdatePaste(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
 
 private:
     void BuildMenus();
+    // The Save As file selector; an empty path when none was chosen.
+    std::string ChooseSaveName();
+    // After the text was saved to path: the window's file and title.
+    void TakeSavedPath(const std::string& path);
     bool SaveTextTo(const std::string& path);
     // The window's place and size into the caller's record.
     void StorePlacement();
 
     TextView* text_ = nullptr;
     std::string path_;
+    // The window's file could not be read: its text is not the file's, and
+    // nothing of the window may be written over it.
+    bool file_unread_ = false;
     int placement_[5] = {0, 0, 0, 0, 0};
     int* geometry_;
     bool* open_flag_;
@@ -89,11 +109,18 @@ void ShowTextWindow(TextFrame*& window, bool& open, int* geometry, const std::st
                     const wxString& title);
 
 // Before a command writes anew the file that the text window of window and
-// open shows, or loads another into it: the question about the window's
-// typing, with Cancel. True when the command may go on (nothing typed, the
-// typing saved, or dropped by No); false on Cancel, or when the save asked
-// for failed (the window keeps its typing).
+// open shows: the question about the window's typing, with Cancel
+// (TextFrame::SettleEditsBeforeRewrite). True when the command may go on
+// (nothing typed, the typing saved elsewhere, or dropped by No); false on
+// Cancel, or when the save asked for did not happen (the window keeps its
+// typing).
 bool SettleTextWindow(TextFrame* window, bool open);
+
+// Ended without asking (a signal): every text window's typing is kept as
+// TextFrame::KeepEdits keeps it, and noted for the next start.
+void KeepTextWindowsTyping();
+// At start-up: names the typing kept at the last end, where it is.
+void TellKeptTyping();
 
 // Before windows close: the question about the typing of every text window
 // that closes with owner (its own and those of the windows it owns; every

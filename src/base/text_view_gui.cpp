@@ -1118,7 +1118,10 @@ void TextView::OnKeyDown(wxKeyEvent& event)
 void TextView::OnChar(wxKeyEvent& event)
 {
     const wxChar c = event.GetUnicodeKey();
-    if ((event.ControlDown() && !event.AltDown()) || c == WXK_NONE) {
+    // Ctrl or Alt alone with a key is a menu's accelerator or mnemonic
+    // (Alt+F the File menu), for the menu bar; both together (AltGr on
+    // some keyboards) type a character.
+    if (event.ControlDown() != event.AltDown() || c == WXK_NONE) {
         event.Skip();
         return;
     }

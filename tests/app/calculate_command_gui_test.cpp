@@ -299,6 +299,40 @@ TEST_F(CalculateRun, WaterFrequenciesInTheOutputWindowReloadedByTheNextRun)
     EXPECT_EQ(OutputWindowCount(), 1);
 }
 
+// With the output window open and "File only" chosen, a run's new listing
+// still goes to the window, never left on the old one, whose Save would
+// write the old text and the typing over the new listing (Convert and the
+// export for VIBRATOR show theirs the same way).
+TEST_F(CalculateRun, AnOpenOutputWindowNeverKeepsTheOldListing)
+{
+    Calculate();
+    ASSERT_TRUE(main_frame->output_window_open) << recorder_.All();
+    TextFrame* output = main_frame->output_window;
+    const std::string path = output->Path();
+    // The window on a listing unlike the next run's.
+    const std::string stale = dir_.Write("stale.qnd", "stale listing\n");
+    ASSERT_EQ(std::rename(stale.c_str(), path.c_str()), 0);
+    output->LoadFile(path);
+    ASSERT_EQ(OutputText(), "stale listing\n");
+
+    SelectRadioItem(Panel(), ID_PANEL_OUTPUT_DESTINATION, 0);
+    Calculate();
+    EXPECT_EQ(show_output_window, 0);
+    ASSERT_TRUE(main_frame->output_window_open);
+    EXPECT_EQ(main_frame->output_window, output);
+    const std::string listing = ReadWholeFile(path);
+    EXPECT_TRUE(Contains(listing, "3906.2")) << listing;
+    EXPECT_EQ(OutputText(), listing);
+
+    output->TextField()->SetInsertionPointEnd();
+    output->TextField()->WriteText("typed note\n");
+    output->TextField()->MarkDirty();
+    wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+    output->GetEventHandler()->ProcessEvent(save);
+    EXPECT_EQ(ReadWholeFile(path), listing + "typed note\n");
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+}
+
 // Notes what the listing file holds when each question is asked.
 class ListingAtQuestion : public ReportRecorder {
 public:
@@ -315,9 +349,9 @@ private:
 };
 
 // Typing in the output window is asked about before a run writes the
-// listing anew, while the old listing is still there to take it: Yes saves
-// it there, No drops it, and then the run's own listing shows; Cancel: no
-// run, the typing stays.
+// listing anew: Yes saves it under a name the user chooses (the listing
+// itself is about to be replaced, and the typing with it), No drops it,
+// and then the run's own listing shows; Cancel: no run, the typing stays.
 std::string watched_listing, listing_at_run;
 
 TEST_F(CalculateRun, TypingInTheOutputWindowIsAskedAboutBeforeTheRun)
@@ -341,6 +375,11 @@ TEST_F(CalculateRun, TypingInTheOutputWindowIsAskedAboutBeforeTheRun)
         bool runs;
         bool saved;
     };
+    const std::string kept = dir_.File("kept.txt");
+    SetTextSaveSelector([&kept](const SaveFileRequest&, wxWindow*) { return FromPath(kept); });
+    struct SelectorBack {
+        ~SelectorBack() { SetTextSaveSelector(nullptr); }
+    } selector_back;
     for (const Case& c : {Case{"Cancel", wxCANCEL, false, false}, Case{"Yes", wxYES, true, true},
                           Case{"No", wxNO, true, false}}) {
         SCOPED_TRACE(c.name);
@@ -354,7 +393,8 @@ TEST_F(CalculateRun, TypingInTheOutputWindowIsAskedAboutBeforeTheRun)
             user.Answer(c.answer);
             Calculate();
             ASSERT_EQ(user.entries.size(), 1u) << user.All();
-            EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+            EXPECT_EQ(user.entries[0].text,
+                      path + " is about to be written anew.\nSave the changes typed into it under another name?");
             EXPECT_TRUE(user.entries[0].style & wxCANCEL);
             EXPECT_EQ(user.listing_at_question[0], before) << "asked before the run";
         }
@@ -369,7 +409,9 @@ TEST_F(CalculateRun, TypingInTheOutputWindowIsAskedAboutBeforeTheRun)
             output->TextField()->Revert();
             continue;
         }
-        EXPECT_EQ(listing_at_run, c.saved ? before + "typed note\n" : before);
+        EXPECT_EQ(listing_at_run, before);
+        EXPECT_EQ(ReadWholeFile(kept), c.saved ? before + "typed note\n" : "");
+        std::remove(kept.c_str());
         // The run's own listing, in the file and in the window.
         EXPECT_FALSE(Contains(listing, "typed note")) << listing;
         EXPECT_TRUE(Contains(listing, "3906.2"));

@@ -194,7 +194,8 @@ TEST_F(CartesianCommands, ConvertAsksAboutTypingInTheOutputWindowFirst)
         Menu(ID_CONVERT_CARTESIAN);
         PumpEvents();
         ASSERT_GE(recorder_.entries.size(), 1u);
-        EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_EQ(recorder_.entries[0].text,
+                  path + " is about to be written anew.\nSave the changes typed into it under another name?");
         EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
         ASSERT_EQ(main_frame->output_window, output);
         if (answer == wxCANCEL) {

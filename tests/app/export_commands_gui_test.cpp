@@ -96,7 +96,9 @@ TEST_F(ExportCommands, ThePhononExportAsksAboutTypingInTheOutputWindowFirst)
         Menu(ID_EXPORT_PHONON);
         PumpEvents();
         EXPECT_EQ(script.Trail(), (Lines{"Export Data for SIESTA Package",
-                                         "[Save changes to file:] Save changes to file: " + output->Path() + "?"}));
+                                         "[Save changes to file:] " + output->Path() +
+                                             " is about to be written anew.\nSave the changes typed into it "
+                                             "under another name?"}));
     }
     EXPECT_EQ(ReadWholeFile(output->Path()), before);
     EXPECT_EQ(output->TextField()->GetValue().utf8_string(), before + "typed note\n");

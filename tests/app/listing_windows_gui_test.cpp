@@ -5,6 +5,7 @@
 // other motion settings, and lists after a calculation.
 #include "main_panel_fixture.h"
 
+#include "base/file_names.h"
 #include "base/text_frame.h"
 #include "base/text_view_gui.h"
 #include "editors/structure/coordination_dialog.h"
@@ -209,8 +210,9 @@ TEST_F(ListingWindows, MeanSquaresAfterACalculationOpenAndReloadTheirWindow)
 
 // Every command that writes anew the listing its window shows asks about
 // the typing there first, while the old listing is still there: Cancel
-// lists nothing and keeps the typing; Yes saves it and No drops it, and the
-// new listing shows in the same window.
+// lists nothing and keeps the typing; Yes saves it under a name chosen as
+// Save As chooses it and No drops it, and the new listing shows in the same
+// window.
 TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
 {
     displacement_display = 0;
@@ -239,6 +241,11 @@ TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
          },
          [] { return main_frame->mean_square_window; }},
     };
+    const std::string kept = dir_.File("kept.txt");
+    SetTextSaveSelector([&kept](const SaveFileRequest&, wxWindow*) { return FromPath(kept); });
+    struct SelectorBack {
+        ~SelectorBack() { SetTextSaveSelector(nullptr); }
+    } selector_back;
     for (const Command& command : commands) {
         command.list();
         PumpEvents();
@@ -255,8 +262,9 @@ TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
             recorder_.Answer(answer);
             command.list();
             PumpEvents();
-            ASSERT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
-            EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+            ASSERT_EQ(recorder_.Count("is about to be written anew"), 1) << recorder_.All();
+            EXPECT_EQ(recorder_.entries[0].text,
+                      path + " is about to be written anew.\nSave the changes typed into it under another name?");
             EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
             ASSERT_EQ(command.window(), window);
             const std::string listing = ReadWholeFile(path);
@@ -268,6 +276,8 @@ TEST_F(ListingWindows, EveryListingWrittenAnewAsksAboutTheTypingFirst)
                 continue;
             }
             EXPECT_EQ(listing.find("typed note"), std::string::npos) << listing;
+            EXPECT_EQ(ReadWholeFile(kept), answer == wxYES ? before + "typed note\n" : "");
+            std::remove(kept.c_str());
             EXPECT_EQ(window->TextField()->GetValue().utf8_string(), listing);
             EXPECT_FALSE(window->TextField()->IsModified());
         }

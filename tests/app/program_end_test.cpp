@@ -428,6 +428,88 @@ TEST_F(ProgramEnd, AKilledProgramsHelpViewerEndsAndItsFolderGoesAtTheNextStart)
     EXPECT_TRUE(program_->WaitForEnd(20000));
 }
 
+// The roads to typing in a text window when the signal comes.
+enum class TypingRoad {
+    ListingOnTheCommandLine,     // queltan run.qnd, a key typed
+    OutputWindowAfterCalculate,  // water.qnr calculated, a key typed in its output
+    WithTheSaveQuestionOpen,     // run.qnd typed in, then File > Close asks
+};
+struct TypingAtTheEnd {
+    const char* name;
+    TypingRoad road;
+};
+void PrintTo(const TypingAtTheEnd& t, std::ostream* out) { *out << t.name; }
+
+class ProgramEndWithTyping : public ProgramEnd, public ::testing::WithParamInterface<TypingAtTheEnd> {};
+
+// A signal while a text window holds typing: the program asks nothing and
+// ends in order at once; the typing is kept in a new file beside its
+// listing, the listing is left as it was, and the next start says where
+// the typing is.
+TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoAtTheNextStart)
+{
+    const TypingAtTheEnd& t = GetParam();
+    std::string listing, window;
+    if (t.road == TypingRoad::OutputWindowAfterCalculate) {
+        const std::string model = OwnCopy("water.qnr", "water.qnr");
+        const std::string main_window = "QUELTAN \\[water\\.qnr\\]";
+        ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
+        listing = home_.File("models/water.qnd");
+        window = "Queltan Output";
+    } else {
+        std::filesystem::create_directories(home_.File("models"));
+        listing = home_.File("models/run.qnd");
+        std::ofstream(listing) << "listing\n";
+        window = "QUELTAN Text File: run\\.qnd";
+        ASSERT_NO_FATAL_FAILURE(StartProgram({listing}, window));
+    }
+    ASSERT_NO_FATAL_FAILURE(TypeInto(window, "x"));
+    if (t.road == TypingRoad::WithTheSaveQuestionOpen) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
+        ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no File menu";
+        OutputOn(server_.Display(), "xdotool key c 2>/dev/null");
+        ASSERT_TRUE(WaitFor([&] { return !Shown("Save changes to file:").empty(); }, 20000)) << "no question";
+    }
+    // The typing has reached the window.
+    usleep(500000);
+    const std::string before = ReadWholeFile(listing);
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
+    ExpectEndedInOrderBy(SIGTERM);
+    EXPECT_EQ(ReadWholeFile(listing), before);
+    EXPECT_EQ(ReadWholeFile(listing + ".unsaved"), "x" + before);
+    EXPECT_NE(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos)
+        << "nothing noted for the next start";
+
+    // The next start names the file that holds the typing in a message box
+    // (whose caption, "Message", the toolkit leaves off its title), once.
+    const auto boxes_shown = [this] {
+        return OutputOn(server_.Display(),
+                        "sh -c 'for w in $(xdotool search --onlyvisible --name \"\" 2>/dev/null); do "
+                        "xprop -id $w _NET_WM_WINDOW_TYPE; done | grep -c _DIALOG'");
+    };
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(WaitFor([&] { return boxes_shown() == "1"; }, 20000)) << "no message at the next start";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->WaitForEnd(20000));
+    EXPECT_EQ(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    usleep(2000000);
+    EXPECT_EQ(boxes_shown(), "0");
+    program_->Signal(SIGTERM);
+    EXPECT_TRUE(program_->WaitForEnd(20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProgramEndWithTyping,
+                         ::testing::Values(TypingAtTheEnd{"ListingOnTheCommandLine", TypingRoad::ListingOnTheCommandLine},
+                                           TypingAtTheEnd{"OutputWindowAfterCalculate",
+                                                          TypingRoad::OutputWindowAfterCalculate},
+                                           TypingAtTheEnd{"WithTheSaveQuestionOpen", TypingRoad::WithTheSaveQuestionOpen}),
+                         [](const ::testing::TestParamInfo<TypingAtTheEnd>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The test's own X server outlives the clients that come and go on it
 // (the test's xdotool, before the program has connected): one that reset
 // as its last client left would refuse the next client for a moment, and

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Offset = TextDocument::Offset;
@@ -357,10 +359,22 @@ TEST(TextDocument, AFileThatCannotBeReadLeavesTheTextEmpty)
     EXPECT_FALSE(doc.Load(dir.File("missing.qnd")));
     EXPECT_EQ(errno, ENOENT);
     ExpectText(doc, "", "missing");
-    errno = 0;
-    EXPECT_FALSE(doc.Load(dir.path()));
-    EXPECT_EQ(errno, EISDIR);
-    ExpectText(doc, "", "folder");
+    EXPECT_EQ(NonTextFileKind(dir.File("missing.qnd")), nullptr);
+    // No regular file is opened as text (a named pipe without a writer is
+    // not waited on): errno 0, and the kind names it.
+    ASSERT_EQ(mkfifo(dir.File("pipe.qnd").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* kind;
+    } others[] = {{dir.path(), "a folder"}, {dir.File("pipe.qnd"), "a named pipe"}, {"/dev/null", "a device"}};
+    for (const auto& other : others) {
+        errno = EINVAL;
+        EXPECT_FALSE(doc.Load(other.path)) << other.kind;
+        EXPECT_EQ(errno, 0) << other.kind;
+        ExpectText(doc, "", other.kind);
+        EXPECT_STREQ(NonTextFileKind(other.path), other.kind);
+    }
+    EXPECT_EQ(NonTextFileKind(dir.Write("listing.qnd", "text\n")), nullptr);
 }
 
 // Every byte not edited is written back as it was read: bytes that are no

@@ -8,6 +8,7 @@
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/scoped_work_area.h"
@@ -20,9 +21,17 @@
 #include <wx/print.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,7 +194,7 @@ const EditCase kEditCases[] = {
     {"CancelOrEsc", wxID_CANCEL, true, false},
 };
 
-class TypedText : public ::testing::TestWithParam<EditCase> {
+class TypedTextWindow : public ::testing::Test {
 protected:
     // A window on a listing, with text typed into it.
     TextFrame* OpenTyped(const std::string& path)
@@ -203,48 +212,91 @@ protected:
     bool open_ = false;
 };
 
-// A command that writes anew the listing a window shows (a run) asks about
-// the typing before it writes: Yes saves it to the old listing, No drops it
-// (the window shows its file again), and the new listing then shows; Cancel
-// writes nothing and keeps the typing. The new listing never takes the old
-// text.
-TEST_P(TypedText, ACommandThatWritesTheListingAnewAsksFirst)
+class TypedText : public TypedTextWindow, public ::testing::WithParamInterface<EditCase> {};
+
+// The question before a listing is written anew.
+std::string RewriteQuestion(const std::string& path)
 {
-    const EditCase& c = GetParam();
+    return path + " is about to be written anew.\nSave the changes typed into it under another name?";
+}
+
+struct RewriteCase {
+    const char* name;
+    int button;           // the button the user ends the question with
+    const char* chosen;   // the name chosen in the file selector after Yes ("": none)
+    bool runs;            // the command goes on
+    const char* refusal;  // a message after the question (null: none)
+};
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedTextRewritten : public TypedTextWindow, public ::testing::WithParamInterface<RewriteCase> {};
+
+// A command that writes anew the listing a window shows (a run) asks about
+// the typing before it writes, while the old listing is there: Yes saves
+// the typing under a name chosen as Save As chooses it (never the listing,
+// which is about to be replaced), No drops it, and the new listing then
+// shows in the window; Cancel, or no name chosen, writes nothing and keeps
+// the typing. The typing is never lost under the new listing.
+TEST_P(TypedTextRewritten, ACommandThatWritesTheListingAnewAsksFirst)
+{
+    const RewriteCase& c = GetParam();
     const std::string path = dir_.Write("water.qnd", "old listing\n");
+    const std::string chosen = c.chosen == std::string("=") ? path : c.chosen[0] ? dir_.File(c.chosen) : "";
+    std::vector<std::string> offered;
+    SetTextSaveSelector([&](const SaveFileRequest& r, wxWindow*) {
+        offered.push_back(r.title.utf8_string() + " " + r.name.utf8_string() + " " + r.extension.utf8_string());
+        return FromPath(chosen);
+    });
     TextFrame* window = OpenTyped(path);
-    std::string old_listing_at_run;
     bool ran = false;
     {
         UserAtTheBox user(c.button, window);
         if (SettleTextWindow(window, open_)) {
             EXPECT_FALSE(window->TextField()->IsModified());
-            EXPECT_EQ(window->TextField()->GetValue(), c.saved ? "old listing\ntyped\n" : "old listing\n");
+            ran = true;
+            EXPECT_EQ(ReadWholeFile(path), "old listing\n");
             // The run: its listing is written beside the old one and put in
             // its place.
-            ran = true;
-            old_listing_at_run = ReadWholeFile(path);
             const std::string pending = dir_.Write("water.qnd.tmp~", "new listing\n");
             ASSERT_EQ(std::rename(pending.c_str(), path.c_str()), 0);
             ShowTextWindow(window, open_, geometry_, path, nullptr, "Queltan Output");
         }
-        ASSERT_EQ(user.entries.size(), 1u) << user.All();
-        EXPECT_EQ(user.entries[0].text, "Save changes to file: " + path + "?");
+        ASSERT_EQ(user.entries.size(), c.refusal ? 2u : 1u) << user.All();
+        EXPECT_EQ(user.entries[0].text, RewriteQuestion(path));
+        EXPECT_EQ(user.entries[0].caption, "Save changes to file:");
         EXPECT_TRUE(user.entries[0].style & wxCANCEL);
-        EXPECT_EQ(user.window_shown_at_question, std::vector<bool>{true});
+        EXPECT_TRUE(user.window_shown_at_question[0]);
+        if (c.refusal) {
+            EXPECT_EQ(user.entries[1].text, c.refusal + chosen + ": it is about to be written anew");
+        }
+    }
+    EXPECT_EQ(offered.size(), c.button == wxID_YES ? 1u : 0u);
+    if (!offered.empty()) {
+        EXPECT_EQ(offered[0], "Save a Text File water txt");
     }
     ASSERT_TRUE(open_);
-    EXPECT_EQ(ran, !c.text_stays);
-    if (ran) {
-        EXPECT_EQ(old_listing_at_run, c.saved ? "old listing\ntyped\n" : "old listing\n");
-    }
+    EXPECT_EQ(ran, c.runs);
     EXPECT_EQ(ReadWholeFile(path), ran ? "new listing\n" : "old listing\n");
+    if (c.button == wxID_YES && c.runs) {
+        EXPECT_EQ(ReadWholeFile(chosen), "old listing\ntyped\n");
+    }
     EXPECT_EQ(window->TextField()->GetValue(), ran ? "new listing\n" : "old listing\ntyped\n");
-    EXPECT_EQ(window->TextField()->IsModified(), c.text_stays);
+    EXPECT_EQ(window->TextField()->IsModified(), !ran);
     EXPECT_EQ(window->Path(), path);
+    EXPECT_EQ(window->GetTitle(), "Queltan Output");
     window->TextField()->DiscardEdits();
     CloseAndFinish(window);
 }
+
+const RewriteCase kRewriteCases[] = {
+    {"YesAndANameChosen", wxID_YES, "kept.txt", true, nullptr},
+    {"YesAndNoNameChosen", wxID_YES, "", false, nullptr},
+    {"YesAndTheListingItselfChosen", wxID_YES, "=", false, "The changes cannot be saved into "},
+    {"No", wxID_NO, "", true, nullptr},
+    {"CancelOrEsc", wxID_CANCEL, "", false, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, TypedTextRewritten, ::testing::ValuesIn(kRewriteCases),
+                         [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 // Another file loaded into a window with typing: the typing is asked about
 // first, and Yes saves it to the window's own file; Cancel keeps the
@@ -327,6 +379,192 @@ TEST_P(TypedText, ClosingAsksWhileTheWindowIsThere)
 
 INSTANTIATE_TEST_SUITE_P(Answers, TypedText, ::testing::ValuesIn(kEditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// The file checks of this thread made as a plain user ("nobody") while it
+// lives, when the test runs as root, whom no permission stops.
+class PlainUserFileChecks {
+public:
+    PlainUserFileChecks()
+    {
+        if (geteuid() != 0)
+            return;
+        previous_group_ = setfsgid(65534);
+        previous_user_ = setfsuid(65534);
+    }
+    ~PlainUserFileChecks()
+    {
+        if (previous_user_ < 0)
+            return;
+        setfsuid(previous_user_);
+        setfsgid(previous_group_);
+    }
+
+private:
+    int previous_user_ = -1;
+    int previous_group_ = -1;
+};
+
+struct UnreadableFile {
+    const char* name;
+    // Makes the file at path; what the message says after its name.
+    const char* (*make)(const std::string& path);
+    // How the file is when the test looks again (its bytes, or its kind).
+    const char* kind;
+};
+void PrintTo(const UnreadableFile& c, std::ostream* out) { *out << c.name; }
+
+std::string KindOf(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return "missing";
+    if (S_ISFIFO(st.st_mode))
+        return "a named pipe";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    // Read as its owner may, whoever runs the test.
+    chmod(path.c_str(), 0600);
+    const std::string bytes = ReadWholeFile(path);
+    chmod(path.c_str(), st.st_mode & 07777);
+    return "mode " + std::to_string(st.st_mode & 07777) + ": " + bytes;
+}
+
+const UnreadableFile kUnreadableFiles[] = {
+    {"NoReadPermission",
+     [](const std::string& path) {
+         std::ofstream(path) << "listing\n";
+         chmod(path.c_str(), 0);
+         return " (Permission denied)";
+     },
+     "mode 0: listing\n"},
+    {"NamedPipe",
+     [](const std::string& path) {
+         mkfifo(path.c_str(), 0666);
+         return ": it is a named pipe, not a regular file";
+     },
+     "a named pipe"},
+    {"Folder",
+     [](const std::string& path) {
+         mkdir(path.c_str(), 0777);
+         return ": it is a folder, not a regular file";
+     },
+     "a folder"},
+};
+
+class UnreadableListing : public ::testing::TestWithParam<UnreadableFile> {};
+
+// A listing that cannot be read opens an empty window that names the file
+// and the reason, at once (a named pipe is not waited on); nothing of the
+// window writes over the file: Save refuses, Print (which saves first)
+// prints nothing, and the question at closing cannot save either.
+TEST_P(UnreadableListing, IsNamedAndNeverWrittenOver)
+{
+    const UnreadableFile& c = GetParam();
+    TextSettings settings;
+    TempDir dir;
+    // A folder a plain user may write into, as the user's own folder.
+    std::filesystem::create_directories(dir.File("run"));
+    chmod(dir.path().c_str(), 0711);
+    chmod(dir.File("run").c_str(), 0777);
+    const std::string path = dir.File("run/x.qnd");
+    const std::string reason = c.make(path);
+    // A writer on a named pipe, should the window wait for one: a window
+    // that waits is let go again and then reads an empty pipe.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < end && c.kind == std::string("a named pipe")) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ReportRecorder rec;
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    TextFrame* frame = nullptr;
+    {
+        PlainUserFileChecks plain_user;
+        frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "QUELTAN Text File: x.qnd");
+    }
+    done = true;
+    writer.join();
+    PumpEvents();
+    EXPECT_EQ(rec.Shown(), (Lines{"[Error] Cannot read the file " + path + reason}));
+    EXPECT_EQ(frame->TextField()->GetValue(), "");
+    rec.Clear();
+
+    frame->TextField()->WriteText("typed\n");
+    frame->TextField()->MarkDirty();
+    const std::string refusal =
+        "[Error] The file " + path + " could not be read: the window's text is not saved over it - use Save As";
+    {
+        PlainUserFileChecks plain_user;
+        ModalScript script(&rec);
+        for (int command : {ID_TEXT_SAVE, ID_TEXT_PRINT}) {
+            wxCommandEvent event(wxEVT_MENU, command);
+            frame->GetEventHandler()->ProcessEvent(event);
+        }
+        PumpEvents();
+        EXPECT_EQ(script.Trail(), (Lines{refusal, refusal}));
+    }
+    EXPECT_EQ(KindOf(path), c.kind);
+
+    // Closing: Yes cannot save, and the window stays; No closes it.
+    rec.Clear();
+    rec.Answer(wxYES).Answer(wxNO);
+    CloseAndFinish(frame);
+    EXPECT_TRUE(open);
+    if (open)
+        CloseAndFinish(frame);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(rec.Count(refusal.substr(8)), 1) << rec.All();
+    EXPECT_EQ(KindOf(path), c.kind);
+    chmod(path.c_str(), 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableListing, ::testing::ValuesIn(kUnreadableFiles),
+                         [](const ::testing::TestParamInfo<UnreadableFile>& info) { return std::string(info.param.name); });
+
+// A window whose file was written anew under it (a run's new listing put
+// in its place, or the file cut short there) no longer holds that file's
+// text: its Save refuses to write the old text over the new, and Save As
+// still keeps the typing.
+TEST(TextFrame, SaveNeverWritesTheOldTextOverANewerFile)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string path = dir.Write("water.qnd", "old listing\n");
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPointEnd();
+    frame->TextField()->WriteText("typed\n");
+    frame->TextField()->MarkDirty();
+    const std::string pending = dir.Write("water.qnd.tmp~", "new listing\n");
+    ASSERT_EQ(std::rename(pending.c_str(), path.c_str()), 0);
+    ReportRecorder rec;
+    wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+    frame->GetEventHandler()->ProcessEvent(save);
+    EXPECT_EQ(rec.Shown(), (Lines{"[Error] The file " + path +
+                                  " was written anew since the window read it: the window's text is not saved "
+                                  "over it - use Save As"}));
+    EXPECT_EQ(ReadWholeFile(path), "new listing\n");
+    EXPECT_TRUE(frame->TextField()->IsModified());
+
+    const std::string kept = dir.File("kept.txt");
+    SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return FromPath(kept); });
+    wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
+    frame->GetEventHandler()->ProcessEvent(save_as);
+    EXPECT_EQ(ReadWholeFile(kept), "old listing\ntyped\n");
+    EXPECT_EQ(ReadWholeFile(path), "new listing\n");
+    EXPECT_FALSE(frame->TextField()->IsModified());
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+    CloseAndFinish(frame);
+}
 
 // A Save As that cannot write says so and changes nothing: the window keeps
 // its path, title and typing. A save at closing that fails keeps the window
@@ -434,7 +672,7 @@ TEST(TextFrame, ShowsUtf8AsCharactersAndSavesBackTheBytesNotEdited)
 // A listing cut short by another program while it is shown: Save says that
 // the listing cannot be read, naming it, and writes nothing; the window
 // keeps the typing.
-TEST(TextFrame, SavingAListingCutShortSaysItCannotBeReadAndWritesNothing)
+TEST(TextFrame, SavingAListingCutShortSaysSoAndWritesNothing)
 {
     TextSettings settings;
     TempDir dir;
@@ -453,8 +691,11 @@ TEST(TextFrame, SavingAListingCutShortSaysItCannotBeReadAndWritesNothing)
         ReportRecorder rec;
         wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
         frame->ProcessWindowEvent(save);
-        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] Cannot read the file " + path +
-                                                          " (it is shorter than when it was opened)"}));
+        // Cut short, the file is another than the window read: its text is
+        // not saved over it.
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] The file " + path +
+                                                          " was written anew since the window read it: the window's "
+                                                          "text is not saved over it - use Save As"}));
     }
     EXPECT_EQ(ReadWholeFile(path), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)

@@ -620,6 +620,13 @@ TEST_F(ZmatrixBuilder, TypingInTheListingIsAskedForBeforeItGoes)
     };
     const auto saved_atoms = input_atoms;
     input_atom_count = 0;
+    // Yes before the listing is written anew saves the typing under a name
+    // chosen as Save As chooses it.
+    const std::string kept = dir_.File("kept.txt");
+    SetTextSaveSelector([&kept](const SaveFileRequest&, wxWindow*) { return wxString::FromUTF8(kept); });
+    struct SelectorBack {
+        ~SelectorBack() { SetTextSaveSelector(nullptr); }
+    } selector_back;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetWater();
@@ -659,8 +666,12 @@ TEST_F(ZmatrixBuilder, TypingInTheListingIsAskedForBeforeItGoes)
             RunDriven(drive);
         // (Putting the atoms reads the element table, which is not here.)
         ASSERT_GE(recorder_.entries.size(), 1u) << recorder_.All();
-        EXPECT_EQ(recorder_.Count("Save changes to file:"), 1) << recorder_.All();
-        EXPECT_EQ(recorder_.entries[0].text, "Save changes to file: " + path + "?");
+        EXPECT_EQ(recorder_.Count("Save changes to file:") + recorder_.Count("is about to be written anew"), 1)
+            << recorder_.All();
+        EXPECT_EQ(recorder_.entries[0].text,
+                  c.road == Road::ShowAgain
+                      ? path + " is about to be written anew.\nSave the changes typed into it under another name?"
+                      : "Save changes to file: " + path + "?");
         EXPECT_TRUE(recorder_.entries[0].style & wxCANCEL);
         EXPECT_EQ(listing_there, std::vector<bool>{true});
         const bool goes_on = c.answer != wxCANCEL;
@@ -669,6 +680,11 @@ TEST_F(ZmatrixBuilder, TypingInTheListingIsAskedForBeforeItGoes)
                   c.answer == wxYES && c.road != Road::ShowAgain)
             << listing;
         if (c.road == Road::ShowAgain) {
+            EXPECT_EQ(wxFileExists(wxString::FromUTF8(kept)), c.answer == wxYES);
+            if (c.answer == wxYES) {
+                const std::string saved = ReadWholeFile(kept);
+                EXPECT_EQ(saved.substr(saved.size() - 6), "typed\n");
+            }
             // The builder stays; the listing is written anew, or kept with
             // the typing.
             EXPECT_TRUE(builder_open_after);
