@@ -1,5 +1,7 @@
 #include "base/text_view_gui.h"
 
+#include "base/text_view_access_gui.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -58,7 +60,10 @@ TextView::TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     Bind(wxEVT_SET_FOCUS, &TextView::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &TextView::OnFocus, this);
     UpdateScrollbars();
+    access_ = std::make_unique<TextViewAccess>(*this);
 }
+
+TextView::~TextView() = default;
 
 // ---- the text ----
 
@@ -221,12 +226,16 @@ bool TextView::SetFont(const wxFont& font)
 void TextView::ReplaceSelection(const std::string& bytes)
 {
     const Offset from = std::min(caret_, anchor_);
+    if (access_)
+        access_->Replacing(from, std::max(caret_, anchor_));
     doc_.Erase(from, std::max(caret_, anchor_));
     doc_.Insert(from, bytes);
     caret_ = anchor_ = from + bytes.size();
     modified_ = true;
     TextChanged();
     EnsureCaretVisible();
+    if (access_)
+        access_->Replaced(from, bytes.size());
 }
 
 void TextView::DeleteRange(Offset from, Offset to)
@@ -244,6 +253,8 @@ void TextView::TextChanged()
     preferred_x_ = -1;
     UpdateScrollbars();
     Refresh();
+    if (access_)
+        access_->TextChanged();
 }
 
 // ---- layout ----

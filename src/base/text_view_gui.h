@@ -14,17 +14,20 @@
 
 #include <wx/window.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class wxDC;
+class TextViewAccess;
 
 class TextView : public wxWindow {
 public:
     using Offset = TextDocument::Offset;
 
     TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name);
+    ~TextView() override;
 
     // Shows the file at path, from its start, unmodified. False (errno set)
     // when it cannot be read: the field is then empty.
@@ -82,6 +85,9 @@ protected:
     wxSize DoGetBestSize() const override { return FromDIP(wxSize(504, 300)); }
 
 private:
+    // What assistive tools read of the field, and do with it.
+    friend class TextViewAccess;
+
     // A line as drawn: its text with tabs expanded, the places the caret
     // may take (byte offsets), and their x.
     struct LineLayout {
@@ -143,4 +149,5 @@ private:
     unsigned version_ = 0; // changes with the text and the font
     std::unordered_map<std::size_t, LineLayout> layouts_;
     unsigned layouts_version_ = 0;
+    std::unique_ptr<TextViewAccess> access_;
 };
