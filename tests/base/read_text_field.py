@@ -3,14 +3,19 @@
 # "text" in the program whose process id is given, and prints what it
 # reads, one "key=value" a line; texts as the hexadecimal of their UTF-8.
 #
-#   read_text_field.py PID SECONDS OFFSET...
+#   read_text_field.py PID SECONDS CARET INSERT_AT OFFSET...
 #
-# SECONDS bounds the wait for the field to show on the bus; for each
-# OFFSET the line and the word there are read too. Exits 1 when no field
-# was found in time.
+# SECONDS bounds each wait (for the field to show on the bus, for an
+# event); for each OFFSET the line and the word there are read too. Then,
+# as a tool acts: the caret is put at CARET (or one further, again and
+# again, until the move is told: the bridge tells only events that it
+# knows a listener of), and "xyz" inserted at INSERT_AT; the events told
+# and what is read after are printed. Exits 1 when no field was found in
+# time.
 import sys
 import time
 
+from gi.repository import GLib
 import pyatspi
 
 
@@ -45,10 +50,55 @@ def hexed(text):
     return text.encode("utf-8").hex()
 
 
+events = []
+
+
+def on_event(event):
+    events.append((event.type, event.detail1, event.detail2))
+
+
+def wait_for_event(kind, seconds):
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < deadline:
+        for e in events:
+            if e[0] == kind:
+                return e
+        if not context.iteration(False):
+            time.sleep(0.01)
+    return None
+
+
+def act(field, caret, insert_at, seconds):
+    text = field.queryText()
+    pyatspi.Registry.registerEventListener(on_event, "object:text-caret-moved", "object:text-changed")
+    deadline = time.monotonic() + seconds
+    target = caret
+    moved = None
+    while moved is None and time.monotonic() < deadline:
+        del events[:]
+        text.setCaretOffset(target)
+        moved = wait_for_event("object:text-caret-moved", 0.5)
+        if moved is None:
+            target = caret + 1 if target == caret else caret
+    print("caret_set=%d" % target)
+    print("caret_event=%s" % ("none" if moved is None else moved[1]))
+    print("caret_after=%d" % text.caretOffset)
+    del events[:]
+    field.queryEditableText().insertText(insert_at, "xyz", 3)
+    inserted = wait_for_event("object:text-changed:insert", seconds)
+    print("insert_event=%s" % ("none" if inserted is None else "%d,%d" % (inserted[1], inserted[2])))
+    print("count_after=%d" % text.characterCount)
+    print("inserted=" + hexed(text.getText(insert_at, insert_at + 3)))
+
+
 def main():
     pid = int(sys.argv[1])
-    deadline = time.monotonic() + float(sys.argv[2])
-    offsets = [int(a) for a in sys.argv[3:]]
+    seconds = float(sys.argv[2])
+    deadline = time.monotonic() + seconds
+    caret = int(sys.argv[3])
+    insert_at = int(sys.argv[4])
+    offsets = [int(a) for a in sys.argv[5:]]
     field = program_field(pid)
     while field is None and time.monotonic() < deadline:
         time.sleep(0.2)
@@ -72,6 +122,7 @@ def main():
         print("line@%d=%d,%d,%s" % (offset, start, end, hexed(line)))
         word, start, end = text.getStringAtOffset(offset, pyatspi.TEXT_GRANULARITY_WORD)
         print("word@%d=%d,%d,%s" % (offset, start, end, hexed(word)))
+    act(field, caret, insert_at, seconds)
     return 0
 
 

@@ -55,14 +55,20 @@ constexpr long kCharacters = kLines * kLineCharacters + 3;
 constexpr long kSelectFrom = 2500 * kLineCharacters + 7;
 constexpr long kSelectTo = 7000 * kLineCharacters + 14;
 
+// Where the tool puts the caret, and where it inserts "xyz".
+constexpr long kToolCaret = 8888 * kLineCharacters + 5;
+constexpr long kToolInsertAt = 4321 * kLineCharacters + 10;
+
 // A text window on the listing with the selection set; it tells the test
-// it is ready and ends when told (or after two minutes).
+// it is ready and ends when told (or after two minutes), writing down what
+// its field holds then.
 int TextWindowOnTheBus()
 {
     const char* listing = std::getenv("LISTING");
     const char* ready = std::getenv("READY");
     const char* end = std::getenv("END");
-    if (!listing || !ready || !end)
+    const char* state = std::getenv("STATE");
+    if (!listing || !ready || !end || !state)
         return 2;
     int geometry[5] = {10, 10, 600, 400, 0};
     bool open = false;
@@ -71,6 +77,11 @@ int TextWindowOnTheBus()
     PumpEvents();
     std::ofstream(ready).put('\n');
     WaitFor([&] { return std::filesystem::exists(end); }, 120000, PumpEvents);
+    const TextView* field = frame->TextField();
+    std::ofstream(state) << "last=" << field->GetLastPosition() << "\ncaret=" << field->GetInsertionPoint()
+                         << "\ninserted=" << field->GetValue().Mid(kToolInsertAt, 3).utf8_string() << "\n";
+    // The typing goes with the window, unasked.
+    frame->TextField()->DiscardEdits();
     frame->Destroy();
     PumpEvents();
     return 0;
@@ -203,12 +214,13 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
         window["LISTING"] = listing;
         window["READY"] = dir.File("ready");
         window["END"] = dir.File("end");
+        window["STATE"] = dir.File("state");
         SpawnedProcess program({TestProgramPath()}, window, dir.File("program.log"));
         ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.File("ready")) || program.Ended(); }, 60000));
         ASSERT_TRUE(std::filesystem::exists(dir.File("ready"))) << ReadWholeFile(dir.File("program.log"));
 
         const std::vector<Probe> probes = {
-            {"a letter after a two-byte character", 5000 * kLineCharacters + 15, 'q', 5000 * kLineCharacters,
+            {"a letter after a two-byte character", 5000 * kLineCharacters + 14, 'q', 5000 * kLineCharacters,
              5001 * kLineCharacters, LineRead(5000)},
             {"a four-byte character", 9999 * kLineCharacters + 16, 0x1F600, 9999 * kLineCharacters,
              10000 * kLineCharacters, LineRead(9999)},
@@ -219,7 +231,8 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
             {"the last character", kCharacters - 1, 'd', kLines * kLineCharacters, kCharacters, kLastLine},
         };
         std::vector<std::string> tool = {"/usr/bin/python3", SourcePath("tests/base/read_text_field.py"),
-                                         std::to_string(program.pid()), "30"};
+                                         std::to_string(program.pid()), "30", std::to_string(kToolCaret),
+                                         std::to_string(kToolInsertAt)};
         for (const Probe& p : probes)
             tool.push_back(std::to_string(p.offset));
         SpawnedProcess reader(tool, buses, dir.File("reader.log"));
@@ -251,6 +264,20 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
         const long word = 5000 * kLineCharacters + 11;
         EXPECT_EQ(keys["word@" + std::to_string(probes[0].offset)],
                   std::to_string(word) + "," + std::to_string(word + 4) + "," + Hex("fr\xC3\xA9q"));
+
+
+        // What the tool did reached the field, and the field told it.
+        const std::string caret_set = keys["caret_set"];
+        EXPECT_TRUE(caret_set == std::to_string(kToolCaret) || caret_set == std::to_string(kToolCaret + 1)) << caret_set;
+        EXPECT_EQ(keys["caret_event"], caret_set);
+        EXPECT_EQ(keys["caret_after"], caret_set);
+        EXPECT_EQ(keys["insert_event"], std::to_string(kToolInsertAt) + ",3");
+        EXPECT_EQ(keys["count_after"], std::to_string(kCharacters + 3));
+        EXPECT_EQ(keys["inserted"], Hex("xyz"));
+        std::map<std::string, std::string> state = ReadKeys(ReadWholeFile(dir.File("state")));
+        EXPECT_EQ(state["last"], std::to_string(kCharacters + 3));
+        EXPECT_EQ(state["caret"], std::to_string(kToolInsertAt + 3));
+        EXPECT_EQ(state["inserted"], "xyz");
 
         session.Signal(SIGTERM);
         a11y.Signal(SIGTERM);
