@@ -39,9 +39,8 @@ public:
 };
 
 // Gives window the accessible object of a text field over source, from
-// now until this is destroyed (before the window). Each window keeps
-// the object it had when window is not a window of the toolkit's own
-// drawing area kind, or the toolkit is not GTK.
+// now until this is destroyed (before the window). A window without a
+// drawing area of its own (a native control) keeps the object it had.
 class TextAccessibility {
 public:
     TextAccessibility(wxWindow* window, AccessibleTextSource* source);
