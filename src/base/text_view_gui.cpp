@@ -1,6 +1,7 @@
 #include "base/text_view_gui.h"
 
 #include "base/report.h"
+#include "base/text_view_access_gui.h"
 #include "platform/toolkit.h"
 
 #include <wx/app.h>
@@ -191,6 +192,7 @@ TextView::TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     Bind(wxEVT_SET_FOCUS, &TextView::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &TextView::OnFocus, this);
     UpdateScrollbars();
+    access_ = std::make_unique<TextViewAccess>(*this);
 }
 
 TextView::~TextView()
@@ -406,12 +408,16 @@ bool TextView::SetFont(const wxFont& font)
 void TextView::ReplaceSelection(const std::string& bytes)
 {
     const Offset from = std::min(caret_, anchor_);
+    if (access_)
+        access_->Replacing(from, std::max(caret_, anchor_));
     doc_.Erase(from, std::max(caret_, anchor_));
     doc_.Insert(from, bytes);
     caret_ = anchor_ = from + bytes.size();
     modified_ = true;
     TextChanged();
     EnsureCaretVisible();
+    if (access_)
+        access_->Replaced(from, bytes.size());
 }
 
 void TextView::DeleteRange(Offset from, Offset to)
@@ -430,6 +436,8 @@ void TextView::TextChanged()
     SelectionChanged();
     UpdateScrollbars();
     Refresh();
+    if (access_)
+        access_->TextChanged();
 }
 
 // ---- layout ----

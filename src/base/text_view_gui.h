@@ -29,6 +29,7 @@
 
 class wxContextMenuEvent;
 class wxDC;
+class TextViewAccess;
 
 class TextView : public wxWindow {
 public:
@@ -98,6 +99,8 @@ protected:
 
 private:
     friend class TextViewPrimary;
+    // What assistive tools read of the field, and do with it.
+    friend class TextViewAccess;
 
     // A line as drawn, or of a line too long to measure at once, one piece
     // of it: its characters (tabs stay tabs), the places the caret may take
@@ -214,4 +217,5 @@ private:
     std::size_t laid_out_stops_ = 0;
     unsigned layouts_version_ = 0;
     bool measured_unshown_ = false; // layouts made before the window was on screen
+    std::unique_ptr<TextViewAccess> access_;
 };

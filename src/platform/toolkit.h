@@ -1,6 +1,7 @@
 // What the program asks of the toolkit (GTK) and of the X display itself,
 // where wxWidgets has no call for it. Everything that reaches past
-// wxWidgets is here, compiled against the toolkit's own headers.
+// wxWidgets is here, compiled against the toolkit's own headers, but for
+// the accessible object of a self-drawn text field (text_accessible.h).
 #pragma once
 
 #include <cstddef>
