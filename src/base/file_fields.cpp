@@ -67,7 +67,7 @@ bool IsIntegerText(const std::string& word)
 
 std::string IntegerProblem(const std::string& word, int field, long long low, long long high, long long& value)
 {
-    if (!IsIntegerText(word)) return FieldName(field) + Quoted(word) + " is not a whole number";
+    if (!IsIntegerText(word)) return NotANumberProblem(word, field, true);
     errno = 0;
     const long long v = std::strtoll(word.c_str(), nullptr, 10);
     if (errno == ERANGE || v < low || v > high) return FieldName(field) + Quoted(word) + " is out of range";
@@ -79,12 +79,17 @@ const char* const kRangeText = "-1e12 to 1e12";
 
 } // namespace
 
+std::string NotANumberProblem(const std::string& word, int field, bool whole)
+{
+    return FieldName(field) + Quoted(word) + (whole ? " is not a whole number" : " is not a number");
+}
+
 std::string RealFieldProblem(const std::string& word, int field, double& value)
 {
     // One number and nothing else: the word has no blanks, so the field
     // reader's whole-text rule is the word's.
     double v = 0.0;
-    if (!ReadDoubleField(word, v)) return FieldName(field) + Quoted(word) + " is not a number";
+    if (!ReadDoubleField(word, v)) return NotANumberProblem(word, field);
     if (std::fabs(v) > kLargestFileNumber)
         return FieldName(field) + Quoted(word) + " is out of range (" + kRangeText + ")";
     value = v;
@@ -164,6 +169,42 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
     TrimBlanks(start, false, true);
     return "File read error: " + (start.empty() ? std::string() : start + " - ") + "line " + std::to_string(number) +
            " of " + path + (reason.empty() ? std::string() : ": " + reason);
+}
+
+void FileWords::SkipBlanks()
+{
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (!IsFieldBlank(static_cast<char>(c))) {
+            std::ungetc(c, file_);
+            return;
+        }
+        if (c == '\n') {
+            ++line_;
+            fields_on_line_ = 0;
+            text_.clear();
+        } else {
+            text_.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+bool FileWords::Next()
+{
+    SkipBlanks();
+    word_.clear();
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (IsFieldBlank(static_cast<char>(c))) {
+            std::ungetc(c, file_);
+            break;
+        }
+        word_.push_back(static_cast<char>(c));
+    }
+    if (word_.empty()) return false;
+    text_ += word_;
+    line_text_ = text_;
+    word_line_ = line_;
+    field_ = ++fields_on_line_;
+    return true;
 }
 
 long LineNumberAt(const std::string& path, long offset)
