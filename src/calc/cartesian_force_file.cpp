@@ -93,16 +93,12 @@ bool ReadCartesianForceFile()
     FileWords words(file);
     for (std::size_t k = 0; k < p; ++k) {
         double value = 0.0;
-        if (!words.Next()) {
-            ShowMessage("Error reading Cartesian force file " + path + " - it ends after " + std::to_string(k) + " of " +
-                            std::to_string(p) + " numbers",
-                        "Error");
-            return false;
-        }
-        const std::string problem = RealFieldProblem(words.word(), words.field(), value);
+        const std::string problem =
+            !words.Next() ? "the file ends after " + std::to_string(k) + " of the " + std::to_string(p) + " numbers"
+                          : RealFieldProblem(words.word(), words.field(), value);
         if (!problem.empty()) {
-            ShowMessage("Error reading Cartesian force file " + path + " - line " + std::to_string(words.line()) + ": " +
-                            problem,
+            ShowMessage("Error reading Cartesian force file - line " + std::to_string(words.line()) + " of " + path +
+                            ": " + problem,
                         "Error");
             return false;
         }

@@ -624,14 +624,18 @@ bool ReadRecord(LoadState& s)
         // the record's, each word named by its own line when it is refused.
         FileWords words(s.file, LineNumberAt(s.path, std::ftell(s.file)));
         std::string problem;
+        bool ended = false;
         for (int* count : {&parsed_symop_count, &species_per_pass}) {
             if (!problem.empty()) break;
-            problem = !words.Next() ? std::string("the file ends before the counts of the block")
-                                    : IntegerFieldProblem(words.word(), words.field(), *count);
+            ended = !words.Next();
+            problem = ended ? std::string("the file ends before the counts of the block")
+                            : IntegerFieldProblem(words.word(), words.field(), *count);
         }
         bool ok = problem.empty();
         if (!ok) {
-            ShowError(unreadable + " - line " + std::to_string(words.line()) + " of " + s.path + ": " + problem);
+            // A block cut short is told at its record, a field at its own line.
+            ShowError(unreadable + " - " +
+                      (ended ? where : "line " + std::to_string(words.line()) + " of " + s.path) + ": " + problem);
         } else {
             // Counts from the file are checked by the body; only a product
             // that fits the species table is stored before it.

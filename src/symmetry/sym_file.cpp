@@ -135,7 +135,7 @@ namespace {
 // `unreadable` with its line of path. The model's symmetry changes only
 // when true is returned.
 bool ParseBody(FileWords& words, const std::string& path, int surplus, const std::string& where,
-               const std::string& unreadable) {
+               const std::string& unreadable, const std::string& cut) {
     const int matrices = parsed_symop_count;
     const int centric = acentric_group ? 0 : 1;
     const int per_pass = species_per_pass;
@@ -149,8 +149,8 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
     // model's symmetry as it was.
     std::vector<double> m(static_cast<size_t>(matrices) * 9);
     BodyWords in(words, path, unreadable);
-    auto refuse = [&in] {
-        ShowError(!in.problem().empty() ? in.problem() : in.At("the file ends inside the block"));
+    auto refuse = [&in, &cut] {
+        ShowError(!in.problem().empty() ? in.problem() : cut.empty() ? in.At("the file ends inside the block") : cut);
         return false;
     };
     for (double& v : m)
@@ -181,8 +181,11 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
         const FileWords before = words;
         SpeciesRecord extra;
         BodyWords more(words, path, unreadable);
+        std::string name;
+        const long line = more.Text(name) ? words.line() : 0;   // where the record starts
+        std::fseek(file, at, SEEK_SET);
+        words = before;
         const bool follows = ReadSpecies(more, extra);
-        const long line = words.line();
         std::fseek(file, at, SEEK_SET);
         words = before;
         if (follows) {
@@ -258,7 +261,8 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
 
 bool ParseSymFileBody(FileWords& words, const std::string& path, const std::string& where,
                       const std::string& unreadable) {
-    return ParseBody(words, path, 0, where, unreadable);
+    // A block cut short is told at its record.
+    return ParseBody(words, path, 0, where, unreadable, unreadable + " - the file ends inside " + where);
 }
 
 namespace {
@@ -321,7 +325,7 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
     // species_count is set by the body once the count is known to fit.
-    if (!ParseBody(words, path, surplus, ".sym file", unreadable)) {
+    if (!ParseBody(words, path, surplus, ".sym file", unreadable, std::string())) {
         saved.PutBack();
         return 0;
     }
