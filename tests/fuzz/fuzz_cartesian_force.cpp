@@ -2,6 +2,7 @@
 // numbers): a refused file leaves the matrix in use as it was, a file read
 // gives numbers the calculation can take; the model, which does not keep
 // the matrix, still saves and opens again as itself.
+#include "base/file_fields.h"
 #include "calc/cartesian_force_file.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
