@@ -79,6 +79,11 @@ const char* const kRangeText = "-1e12 to 1e12";
 
 } // namespace
 
+std::string NotANumberProblem(const std::string& word, int field, bool whole)
+{
+    return "field " + std::to_string(field) + " " + Quoted(word) + (whole ? " is not a whole number" : " is not a number");
+}
+
 std::string RealFieldProblem(const std::string& word, int field, double& value)
 {
     return RealFieldProblem(word, "field " + std::to_string(field), value);
@@ -190,6 +195,42 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
     TrimBlanks(start, false, true);
     return "File read error: " + (start.empty() ? std::string() : start + " - ") + "line " + std::to_string(number) +
            " of " + path + (reason.empty() ? std::string() : ": " + reason);
+}
+
+void FileWords::SkipBlanks()
+{
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (!IsFieldBlank(static_cast<char>(c))) {
+            std::ungetc(c, file_);
+            return;
+        }
+        if (c == '\n') {
+            ++line_;
+            fields_on_line_ = 0;
+            text_.clear();
+        } else {
+            text_.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+bool FileWords::Next()
+{
+    SkipBlanks();
+    word_.clear();
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (IsFieldBlank(static_cast<char>(c))) {
+            std::ungetc(c, file_);
+            break;
+        }
+        word_.push_back(static_cast<char>(c));
+    }
+    if (word_.empty()) return false;
+    text_ += word_;
+    line_text_ = text_;
+    word_line_ = line_;
+    field_ = ++fields_on_line_;
+    return true;
 }
 
 long LineNumberAt(const std::string& path, long offset)

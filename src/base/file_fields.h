@@ -59,6 +59,10 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
     return ScanFieldTargets(text, format, targets, sizeof...(T), false);
 }
 
+// "field 3 "abc" is not a number" (whole: "is not a whole number"), as the
+// readers tell a field whose text is no number of its kind.
+std::string NotANumberProblem(const std::string& word, int field, bool whole = false);
+
 // The problem of one word read as the real of field number `field`, as
 // ScanFields tells it; empty when the word is such a number (then stored in
 // value).
@@ -76,6 +80,40 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 // finite, or larger in size than kLargestFileNumber): "row 3 holds 1e+300,
 // outside -1e12 to 1e12"; empty when nothing.
 std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
+
+// The blank-separated words of a file that is read as a stream of numbers
+// (line ends count as blanks), one by one from where the file stands, each
+// with the line it stands on and its place on that line, for a message.
+class FileWords {
+public:
+    // first_line: the number of the line the file stands on, its reading
+    // taken to start at the line's first word.
+    explicit FileWords(FILE* file, long first_line = 1) : file_(file), line_(first_line), word_line_(first_line) {}
+
+    // Reads the next word; false at the end of the file. The blank after
+    // the word is left to be read.
+    bool Next();
+    // Reads the blanks that follow, line ends included: the file then stands
+    // at the next word.
+    void SkipBlanks();
+
+    FILE* file() const { return file_; }
+    const std::string& word() const { return word_; }
+    long line() const { return word_line_; }
+    int field() const { return field_; }
+    // The line of the last word read, as far as it has been read.
+    const std::string& line_text() const { return line_text_; }
+
+private:
+    FILE* file_;
+    long line_;
+    long word_line_;
+    int fields_on_line_ = 0;
+    int field_ = 0;
+    std::string word_;
+    std::string text_;        // the current line as read so far
+    std::string line_text_;
+};
 
 // The number (1-based) of the line that starts at offset in the file at
 // path, for a message.

@@ -1,6 +1,7 @@
 // The Cartesian force file and the refinement of its scale factor.
 #include "calc/cartesian_force_file.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "calc/plain_calculation.h"
@@ -25,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,23 +79,32 @@ bool ReadCartesianForceFile()
     FileCloser closer(file);
     cartesian_coordinate_count = 3 * primary_atom_count;
     const std::size_t p = PackedCount();
+    // The matrix is read whole before the one in use changes.
+    LargeDoubleArray matrix;
     try {
-        if (cartesian_force_matrix.size() < p) cartesian_force_matrix.resize(p, 0.0);
+        matrix = cartesian_force_matrix;
+        if (matrix.size() < p) matrix.resize(p, 0.0);
     } catch (const std::exception&) {
         ShowMessage("Not enough memory for the calculation arrays", "Error");
         return false;
     }
     const double factor = refine_scale_factor ? 1.0 : cartesian_scale_factor;
-    double* const fc = cartesian_force_matrix.data();
+    // Line ends count as blanks; each word is one number.
+    FileWords words(file);
     for (std::size_t k = 0; k < p; ++k) {
-        // "%lf" passes over any white space, line ends of every kind included.
         double value = 0.0;
-        if (std::fscanf(file, "%lf", &value) != 1 || !std::isfinite(value)) {
-            ShowMessage("Error reading Cartesian force file " + path, "Error");
+        const std::string problem =
+            !words.Next() ? "the file ends after " + std::to_string(k) + " of the " + std::to_string(p) + " numbers"
+                          : RealFieldProblem(words.word(), words.field(), value);
+        if (!problem.empty()) {
+            ShowMessage("Error reading Cartesian force file - line " + std::to_string(words.line()) + " of " + path +
+                            ": " + problem,
+                        "Error");
             return false;
         }
-        fc[k] = value * factor;
+        matrix[k] = value * factor;
     }
+    cartesian_force_matrix.swap(matrix);
     return true;
 }
 

@@ -12,6 +12,8 @@
 // multiplied by cartesian_scale_factor, except in the scale-factor run
 // (refine_scale_factor), which reads the file as it is. False, after
 // "Cartesian force file open failed" or "Error reading Cartesian force file"
-// with the file's path (also for a number that is not finite), when the run must stop: no run
-// goes on with part of a matrix.
+// with the file's path and what went wrong (the file ends early, or a word
+// is no number: its line and field are named; "1.2.3", "0x10", "nan" and
+// numbers beyond 1e12 in size are no numbers here), when the run must stop:
+// the matrix in use is left as it was, and no run goes on with part of one.
 bool ReadCartesianForceFile();

@@ -637,10 +637,23 @@ bool ReadRecord(LoadState& s)
         symmetry_file_name = TextAfter(line, 4, std::string::npos, true);
         const int saved_matrices = parsed_symop_count, saved_per_pass = species_per_pass,
                   saved_species = species_count;
-        const std::string unreadable = "Error reading Cartesian symmetry matrices - " + where;
-        bool ok = ScanFile(s.file, "%d %d", &parsed_symop_count, &species_per_pass) == 2;
+        const std::string unreadable = "Error reading Cartesian symmetry matrices";
+        // The counts and the body are read word by word from the line after
+        // the record's, each word named by its own line when it is refused.
+        FileWords words(s.file, LineNumberAt(s.path, std::ftell(s.file)));
+        std::string problem;
+        bool ended = false;
+        for (int* count : {&parsed_symop_count, &species_per_pass}) {
+            if (!problem.empty()) break;
+            ended = !words.Next();
+            problem = ended ? std::string("the file ends before the counts of the block")
+                            : IntegerFieldProblem(words.word(), words.field(), *count);
+        }
+        bool ok = problem.empty();
         if (!ok) {
-            ShowError(unreadable);
+            // A block cut short is told at its record, a field at its own line.
+            ShowError(unreadable + " - " +
+                      (ended ? where : "line " + std::to_string(words.line()) + " of " + s.path) + ": " + problem);
         } else {
             // Counts from the file are checked by the body; only a product
             // that fits the species table is stored before it.
@@ -649,7 +662,9 @@ bool ReadRecord(LoadState& s)
                 species_count = passes * species_per_pass;
             point_group_hm[0] = '\0';
             const int per_pass = species_per_pass;
-            ok = ParseSymFileBody(s.file, "the CFTT record at " + where, unreadable);
+            ok = ParseSymFileBody(words, s.path, "the CFTT record at " + where, unreadable);
+            // The next record starts at its first character.
+            if (ok) words.SkipBlanks();
             // A block whose species stop early is a record not read whole
             // (its message told so).
             ok = ok && species_per_pass == per_pass;

@@ -167,10 +167,12 @@ private:
         const std::string card = FortranRecord(unit_);
         FortranReadString(card, card.size(), format);
     }
-    bool CardRead() const
+    bool CardRead()
     {
         FILE* file = FortranFile(unit_);
-        return FortranStatus(unit_) == kFortranOk && file && !std::ferror(file);
+        if (FortranStatus(unit_) == kFortranOk && file && !std::ferror(file)) return true;
+        reason_ = FortranProblem(unit_);
+        return false;
     }
 
     bool ReadHeader();

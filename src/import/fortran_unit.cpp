@@ -2,12 +2,14 @@
 // reading unit of the program.
 #include "import/fortran_unit.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -216,48 +218,97 @@ bool StartsWithNumber(const std::string& field)
     return digit(i) || (text[i] == '.' && (i + 1 == text.size() || digit(i + 1)));
 }
 
-long long ReadInteger(const std::string& field)
+// The value of an I field: blanks after the first non-blank character
+// count as zeros, and what is left is an optional sign and digits (a blank
+// field is 0); false for anything else ("1e", "1,5", a lone sign).
+bool ReadInteger(const std::string& field, long long& value)
 {
     const std::string text = BlanksAsZeros(NumberText(field));
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    constexpr long long kLimit = std::numeric_limits<long long>::max() / 10 - 10;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        if (value < kLimit) value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
-}
-
-// Reads an F or G field; false when a field without a point is not longer
-// than its decimals.
-bool ReadReal(const std::string& field, int decimals, double& value)
-{
-    value = 0.0;
-    const std::string raw = NumberText(field);
-    const std::string text = BlanksAsZeros(raw);
-    if (text.empty()) return true;   // a blank field
-    if (text.find('.') != std::string::npos) {
-        // Read up to the first blank after the number (an exponent included).
-        value = std::strtod(raw.c_str(), nullptr);
-        if (!std::isfinite(value)) value = 0.0;
-        return true;
-    }
-    if (raw.size() <= static_cast<std::size_t>(decimals)) return false;
-    // Implied decimals: the last `decimals` characters are the fraction; the
-    // sign applies to the whole value.
+    value = 0;
+    if (text.empty()) return true;
     std::size_t i = 0;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    std::string digits;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) digits.push_back(text[i]);
-    if (digits.size() < static_cast<std::size_t>(decimals) + 1)
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
-    value = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(value)) value = 0.0;
+    if (i == text.size()) return false;
+    constexpr long long kLimit = std::numeric_limits<long long>::max() / 10 - 10;
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        if (value < kLimit) value = value * 10 + (text[i] - '0');
+    }
     if (negative) value = -value;
     return true;
+}
+
+// The digits of text from at on; at moves past them.
+std::string DigitsAt(const std::string& text, std::size_t& at)
+{
+    const std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return text.substr(start, at - start);
+}
+
+// How an F or G field read.
+enum class RealRead { Ok, TooShort, NotANumber };
+
+// Reads an F or G field: an optional sign, digits with or without a point,
+// and an optional exponent as the card format writes it ("E3", "D-3", or a
+// signed "+3" right after the digits). A field with a point is read as it
+// stands (blanks around it dropped); in one without, blanks after the first
+// non-blank character count as zeros and the last `decimals` digits of the
+// mantissa are its fraction. A field without a point that is not longer
+// than its decimals is too short.
+RealRead ReadReal(const std::string& field, int decimals, double& value)
+{
+    value = 0.0;
+    const std::string raw = NumberText(field);
+    std::string text;
+    const bool point = raw.find('.') != std::string::npos;
+    if (point) {
+        std::size_t first = 0;
+        while (first < raw.size() && IsBlank(raw[first])) ++first;
+        std::size_t last = raw.size();
+        while (last > first && IsBlank(raw[last - 1])) --last;
+        text = raw.substr(first, last - first);
+    } else {
+        text = BlanksAsZeros(raw);
+        if (text.empty()) return RealRead::Ok;   // a blank field
+        if (raw.size() <= static_cast<std::size_t>(decimals)) return RealRead::TooShort;
+    }
+    std::size_t at = 0;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::string whole = DigitsAt(text, at);
+    std::string fraction;
+    if (point) {
+        if (at >= text.size() || text[at] != '.') return RealRead::NotANumber;
+        ++at;
+        fraction = DigitsAt(text, at);
+    }
+    // A lone point is zero, as the formatted read has it; a lone sign is
+    // nothing.
+    if (!point && whole.empty()) return RealRead::NotANumber;
+    std::string exponent;
+    if (at < text.size()) {
+        if (std::strchr("EeDd", text[at])) ++at;
+        else if (text[at] != '+' && text[at] != '-') return RealRead::NotANumber;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) exponent.push_back(text[at++]);
+        const std::string digits = DigitsAt(text, at);
+        if (digits.empty() || at != text.size()) return RealRead::NotANumber;
+        exponent += digits;
+    }
+    if (!point) {
+        // Implied decimals: the last `decimals` digits are the fraction.
+        const std::size_t d = static_cast<std::size_t>(decimals);
+        if (whole.size() < d + 1) whole.insert(0, d + 1 - whole.size(), '0');
+        fraction = whole.substr(whole.size() - d);
+        whole.erase(whole.size() - d);
+    }
+    const std::string number =
+        (whole.empty() ? std::string("0") : whole) + "." + fraction + (exponent.empty() ? "" : "e" + exponent);
+    const double v = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(v)) return RealRead::NotANumber;
+    value = negative ? -v : v;
+    return RealRead::Ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +322,7 @@ struct Unit {
     std::size_t column = 0;
     std::vector<FortranItem> items;
     std::size_t item = 0;
+    std::string problem;   // the field of the record that was no number
 };
 
 Unit the_unit;
@@ -288,6 +340,7 @@ void StartRecord(Unit& u, const std::string& format)
 {
     u.column = 0;
     u.item = 0;
+    u.problem.clear();
     u.status = ParseFortranFormat(format, u.items);
     ConsumeSkips(u);
 }
@@ -296,6 +349,22 @@ void StartRecord(Unit& u, const std::string& format)
 // beyond the record, a zero after a failure (status set), nothing for a
 // text target, or the end of the items.
 enum class Take { Field, Beyond, FailedZero, Untouched, Stop };
+
+// A field that holds no number of its kind: status 2, and the first such
+// field of the record is told (fields counted from 1, skips not counted).
+void RefuseField(Unit& u, std::size_t item, const std::string& field, bool whole)
+{
+    u.status = kFortranWrongKind;
+    if (!u.problem.empty()) return;
+    int number = 0;
+    for (std::size_t k = 0; k <= item && k < u.items.size(); ++k)
+        if (u.items[k].kind != FortranKind::Skip) ++number;
+    std::string text = NumberText(field);
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    u.problem = NotANumberProblem(text, number, whole);
+}
 
 // Takes the next field for a conversion of kind want. For numbers the
 // value's text comes back in field (empty for a zero).
@@ -332,7 +401,7 @@ Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
     decimals = item.decimals;
     if (!text && !StartsWithNumber(field)) {
         // Letters where a number must stand: the field is of another kind.
-        u.status = kFortranWrongKind;
+        RefuseField(u, u.item, field, want == FortranKind::Integer);
         field.clear();
         u.column += width;
         ++u.item;
@@ -343,6 +412,16 @@ Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
         const std::string number = NumberText(field);
         bool blank = true;
         for (char c : number) blank = blank && IsBlank(c);
+        double ignored = 0.0;
+        if (!blank && ReadReal(field, 0, ignored) != RealRead::Ok) {
+            // No number at all, short or not.
+            RefuseField(u, u.item, field, false);
+            field.clear();
+            u.column += width;
+            ++u.item;
+            ConsumeSkips(u);
+            return Take::FailedZero;
+        }
         if (!blank && number.size() <= static_cast<std::size_t>(item.decimals)) {
             // Too short for its implied decimals: 0, and the field stays.
             u.status = kFortranNoField;
@@ -425,12 +504,22 @@ int Distribute(Unit& u, const std::string& targets, const FortranTarget* list, s
                 ++stored;
                 continue;
             }
+            // The item the field was taken from (skips after it are passed).
+            std::size_t item = u.item;
+            while (item > 0 && u.items[item - 1].kind == FortranKind::Skip) --item;
+            bool read = true;
             if (kind == FortranKind::Real) {
                 double value = 0.0;
-                if (take == Take::Field) ReadReal(field, decimals, value);
-                static_cast<double*>(target.address)[k] = value;
+                if (take == Take::Field) read = ReadReal(field, decimals, value) == RealRead::Ok;
+                if (!read) RefuseField(u, item - 1, field, false);
+                static_cast<double*>(target.address)[k] = read ? value : 0.0;
             } else {
-                const long long value = take == Take::Field ? ReadInteger(field) : 0;
+                long long value = 0;
+                if (take == Take::Field) read = ReadInteger(field, value);
+                if (!read) {
+                    RefuseField(u, item - 1, field, true);
+                    value = 0;
+                }
                 switch (type) {
                 case FortranTarget::Type::Byte: StoreInteger<signed char>(target.address, k, value); break;
                 case FortranTarget::Type::Short: StoreInteger<short>(target.address, k, value); break;
@@ -438,7 +527,7 @@ int Distribute(Unit& u, const std::string& targets, const FortranTarget* list, s
                 default: StoreInteger<int>(target.address, k, value); break;
                 }
             }
-            if (take != Take::FailedZero) ++stored;
+            if (take != Take::FailedZero && read) ++stored;
         }
     }
     return stored;
@@ -499,6 +588,8 @@ int FortranReadString(const std::string& text, std::size_t length, const std::st
 }
 
 int FortranStatus(int) { return the_unit.status; }
+
+const std::string& FortranProblem(int) { return the_unit.problem; }
 
 FILE* FortranFile(int) { return the_unit.file; }
 

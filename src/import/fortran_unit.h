@@ -30,7 +30,10 @@
 // Fields: I reads blanks after the first non-blank character as zeros
 // (" 1 2" is 102); F and G read a field with a point as a decimal number,
 // and a field without one with the descriptor's implied decimals
-// ("-1234" as F5.2 is -12.34); a blank field reads 0. A field that starts
+// ("-1234" as F5.2 is -12.34), an exponent written "E3", "D3" or "+3"
+// honoured; a blank field reads 0. A field that holds anything else ("1e",
+// "1,5", "1.2.3", "0x10", a lone sign) reads 0 with status 2, and
+// FortranProblem names it. A field that starts
 // at or beyond the end of the record reads 0 (text: unchanged beyond the
 // end, empty exactly at it). The record keeps its closing line feed, so an
 // A field that reaches the end of a line ends with it.
@@ -159,6 +162,10 @@ int FortranReadString(const std::string& text, std::size_t length, const std::st
 
 // The status of the last operations (codes above).
 int FortranStatus(int unit);
+// The first field of the current record that held no number of its kind
+// ("field 3 "1.2.3" is not a number"; fields counted from 1 in the FORMAT,
+// skips not counted), or empty.
+const std::string& FortranProblem(int unit);
 // The open file (null when none); callers test its error flag.
 FILE* FortranFile(int unit);
 // The current record as read.

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/exception_report.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/observed_spectra.h"
@@ -10,6 +11,7 @@
 #include "spectra/settings/spectra_params.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,14 +37,58 @@ const ObservedFileKind kFileKinds[3] = {
 // The points of one file as read (units converted).
 struct ReadPoints {
     std::vector<double> x, y;
+    std::vector<int> line_numbers;   // of each point
     double maximum = 0.0;
     double minimum = kNoMinimum;
     int lines = 0;
 };
 
-// Reads every line of the file; false (reported) when a line has too few
-// numbers or the file cannot be read.
-bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
+// The blank-separated words of a line.
+std::vector<std::string> LineWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && IsBlankChar(line[at])) ++at;
+        const std::size_t start = at;
+        while (at < line.size() && !IsBlankChar(line[at])) ++at;
+        if (at > start) words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+bool IsNumberWord(const std::string& word)
+{
+    double ignored = 0.0;
+    return RealFieldProblem(word, 1, ignored).empty();
+}
+
+// A word that starts as a number does: a digit, or a sign or a point
+// before one.
+bool StartsAsNumber(const std::string& word)
+{
+    std::size_t at = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    if (at < word.size() && word[at] == '.') ++at;
+    return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
+}
+
+// A title or comment line: its first word neither is nor starts as a
+// number, and some other word of it is no number either ("Wavenumber
+// Intensity", "# sample 3"). A line whose first word starts as a number
+// ("1,5", "0x10") or whose other words are all numbers ("abc 5.5") is a
+// point whose first field does not read.
+bool IsCommentLine(const std::vector<std::string>& words)
+{
+    if (IsNumberWord(words[0]) || StartsAsNumber(words[0])) return false;
+    if (words.size() == 1) return true;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (!IsNumberWord(words[k])) return true;
+    return false;
+}
+
+// Reads every line of the file; false (reported) when a field of a point
+// is no number, a line has too few numbers or the file cannot be read.
+bool ReadPointsOf(FILE* file, const std::string& path, int kind, ReadPoints& points)
 {
     const ObservedReadOptions& o = ObservedReadSettings;
     const int column = o.column >= 3 && o.column <= 6 ? o.column : 2;
@@ -54,6 +100,7 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
         if (line_start)
             ++line_number;
         line_start = !line.empty() && line.back() == '\n';
+        const std::string as_read = line;   // for a message
         // Exponents written with D are read; a tab separates like a blank.
         for (char& ch : line) {
             if (ch == 'D' || ch == 'd')
@@ -61,12 +108,23 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
             else if (ch == '\t')
                 ch = ' ';
         }
-        double v[6] = {};
-        const int got = ScanString(line, "%f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-        if (got <= 0)
+        const std::vector<std::string> words = LineWords(line);
+        if (words.empty() || IsCommentLine(words))
             continue;   // a title, a comment or an empty line
+        // The fields up to the chosen column are numbers the data file keeps;
+        // those after it are not looked at.
+        double v[6] = {};
+        const int wanted = std::max(2, std::min(o.column, 6));
+        int got = 0;
+        for (; got < wanted && got < static_cast<int>(words.size()); ++got) {
+            const std::string problem = RealFieldProblem(words[static_cast<std::size_t>(got)], got + 1, v[got]);
+            if (!problem.empty()) {
+                ShowError(ReadErrorText(as_read, line_number, path, problem));
+                return false;
+            }
+        }
         if (got < o.column) {
-            ShowError(FormatString("Too few columns of data - reading aborted at line %d", line_number));
+            ShowError(FormatString("Too few columns of data - reading aborted at line %d of ", line_number) + path);
             return false;
         }
         double frequency = v[0];
@@ -78,14 +136,16 @@ bool ReadPointsOf(FILE* file, int kind, ReadPoints& points)
                 value /= cm_per_ev;
         }
         if (!(std::fabs(frequency) <= kMaxAbscissa)) {
-            ShowError(FormatString("Frequency %.10g %s out of range - reading aborted at line %d", v[0],
-                                   o.units == 0 ? "meV" : "cm-1", line_number));
+            ShowError(FormatString("Frequency %.10g %s out of range - reading aborted at line %d of ", v[0],
+                                   o.units == 0 ? "meV" : "cm-1", line_number) +
+                      path);
             return false;
         }
         points.maximum = std::max(points.maximum, value);
         points.minimum = std::min(points.minimum, value);
         points.x.push_back(frequency);
         points.y.push_back(value);
+        points.line_numbers.push_back(line_number);
     }
     if (std::ferror(file)) {
         ShowError("File read error - reading aborted");
@@ -127,10 +187,29 @@ bool ReadObservedSpectrumFileWhole(int kind, int curve, const std::string& path,
             return false;
         }
         FileCloser closer(file);
-        if (!ReadPointsOf(file, kind, points))
+        if (!ReadPointsOf(file, path, kind, points))
             return false;
     }
     const int n = static_cast<int>(points.x.size());
+    // A curve without points keeps no name in the data file.
+    if (n == 0) {
+        ShowError("No data points in " + path + " - reading aborted");
+        return false;
+    }
+    // Turned over and with its baseline taken off (below), each point is
+    // still one the data file keeps.
+    const ObservedReadOptions& o = ObservedReadSettings;
+    const bool down = kind == kObservedInfrared && o.ir_resonance_down;
+    const double baseline = o.baseline == 1 ? points.minimum : o.baseline == 2 ? o.baseline_value : 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = points.y[static_cast<std::size_t>(i)];
+        const std::string problem =
+            FileNumberProblem({(down ? points.maximum - v : v) - baseline, points.maximum - baseline}, "the point");
+        if (!problem.empty()) {
+            ShowError(ReadErrorText(std::string(), points.line_numbers[static_cast<std::size_t>(i)], path, problem));
+            return false;
+        }
+    }
 
     if (merge) {
         if (MergeNrvsCurve(c, curve, points.x, points.y, name, ask) != MergeOutcome::Stored)
@@ -150,16 +229,13 @@ bool ReadObservedSpectrumFileWhole(int kind, int curve, const std::string& path,
     maximum = points.maximum;
 
     // Turning over and baseline, on the curve as stored.
-    const ObservedReadOptions& o = ObservedReadSettings;
     std::vector<double>& y = observed_ordinates[c][kind][curve];
     const int count = std::min(observed_ordinate_counts[c][kind][curve], static_cast<int>(y.size()));
-    if (kind == kObservedInfrared && o.ir_resonance_down) {
+    if (down) {
         for (int i = 0; i < count; ++i)
             y[static_cast<std::size_t>(i)] = points.maximum - y[static_cast<std::size_t>(i)];
     }
-    // A file without points has no minimum to subtract.
-    const double baseline = o.baseline == 1 && n > 0 ? points.minimum : o.baseline == 2 ? o.baseline_value : 0.0;
-    if ((o.baseline == 1 && n > 0) || o.baseline == 2) {
+    if (o.baseline == 1 || o.baseline == 2) {
         for (int i = 0; i < count; ++i)
             y[static_cast<std::size_t>(i)] -= baseline;
         maximum -= baseline;

@@ -28,9 +28,15 @@ const ObservedFileKind& ObservedFileKindOf(int kind);
 int BeginObservedRead(bool oriented);
 
 // Reads the file at path into curve of kind (0-2) of the current isotope
-// configuration. The file is read whole before anything is stored: a file
-// that cannot be opened or read, or a line with fewer numbers than the
-// chosen column, is reported and leaves the store as it was, and so does
+// configuration. A line whose first word is no number is a title or a
+// comment when some other word of it is no number either; every other
+// non-blank line is a point, whose fields up to the chosen column are each
+// one number (an exponent may be written with D). The file is read whole
+// before anything is stored: a file that cannot be opened or read, a field
+// of a point that is no number (told with the line, the path and the
+// field), a line with fewer numbers than the chosen column, a value the
+// data file cannot keep, or a file without points, is reported and leaves
+// the store as it was, and so does
 // anything that escaped the read ("Reading <path> failed: <reason>"). True
 // when the store took the data.
 bool ReadObservedSpectrumFile(int kind, int curve, const std::string& path, const InterpolationQuestion& ask);

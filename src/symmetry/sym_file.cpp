@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/exception_report.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "symmetry/species.h"
@@ -20,12 +21,55 @@ namespace {
 
 SymFileBrowser sym_file_browser = nullptr;
 
-// Reads one species record; false when an item is missing or a limit of
-// the species record is exceeded.
-bool ReadSpecies(FILE* file, SpeciesRecord& s) {
+// The items of the body, read one word at a time: each integer or real
+// field holds one number of its kind, and a field that does not is told
+// with its line and place ("field 2 "0x10" is not a number").
+class BodyWords {
+public:
+    BodyWords(FileWords& words, const std::string& path, const std::string& unreadable)
+        : words_(words), path_(path), unreadable_(unreadable) {}
+
+    // False at the end of the file (problem stays empty) or when the word is
+    // no number of its kind (problem says which).
+    bool Integer(int& value) { return Next() && Told(IntegerFieldProblem(words_.word(), words_.field(), value)); }
+    bool Real(double& value) { return Next() && Told(RealFieldProblem(words_.word(), words_.field(), value)); }
+    bool Text(std::string& value)
+    {
+        if (!Next()) return false;
+        value = words_.word();
+        return true;
+    }
+    // The message of the word that did not read, or empty.
+    const std::string& problem() const { return problem_; }
+    // A message of the body at the line of the word read last.
+    std::string At(const std::string& why) const
+    {
+        return unreadable_ + " - line " + std::to_string(words_.line()) + " of " + path_ + ": " + why;
+    }
+    FileWords& words() { return words_; }
+
+private:
+    bool Next() { return words_.Next(); }
+    bool Told(const std::string& why)
+    {
+        if (why.empty()) return true;
+        problem_ = At(why);
+        return false;
+    }
+
+    FileWords& words_;
+    const std::string& path_;
+    const std::string& unreadable_;
+    std::string problem_;
+};
+
+// Reads one species record; false when an item is missing, holds no
+// number (in.problem() says which) or a limit of the species record is
+// exceeded.
+bool ReadSpecies(BodyWords& in, SpeciesRecord& s) {
     std::string name;
     int degeneracy = 0, functions = 0, terms = 0;
-    if (ScanFile(file, " %s %d %d %d ", &name, &degeneracy, &functions, &terms) < 4) return false;
+    if (!in.Text(name) || !in.Integer(degeneracy) || !in.Integer(functions) || !in.Integer(terms)) return false;
     // No irreducible representation of a point group is more than fivefold
     // (H of I and Ih); the degeneracy counts the partners a mode is summed over.
     if (name.size() > 7 || degeneracy < 1 || degeneracy > kMaxSpeciesFunctions || functions < 1 ||
@@ -33,10 +77,10 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
         return false;
     int rigid[6];
     for (int& r : rigid)
-        if (ScanFile(file, " %d ", &r) < 1) return false;
+        if (!in.Integer(r)) return false;
     int ex[kMaxSpeciesTerms], ey[kMaxSpeciesTerms], ez[kMaxSpeciesTerms];
     for (int t = 0; t < terms; ++t) {
-        if (ScanFile(file, " %d %d %d ", &ex[t], &ey[t], &ez[t]) < 3) return false;
+        if (!in.Integer(ex[t]) || !in.Integer(ey[t]) || !in.Integer(ez[t])) return false;
         if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || ex[t] > kMaxBasisDegree || ey[t] > kMaxBasisDegree ||
             ez[t] > kMaxBasisDegree)
             return false;
@@ -46,7 +90,7 @@ bool ReadSpecies(FILE* file, SpeciesRecord& s) {
     double k[kMaxSpeciesTerms][kMaxSpeciesFunctions] = {};
     for (int f = 0; f < functions; ++f)
         for (int t = 0; t < terms; ++t)
-            if (ScanFile(file, " %lf ", &k[t][f]) < 1 || !std::isfinite(k[t][f])) return false;
+            if (!in.Real(k[t][f])) return false;
 
     s.name = name;
     s.degeneracy = degeneracy;
@@ -88,15 +132,13 @@ namespace {
 // The body; surplus matrices beyond those counted are read past. Every
 // refusal is told once: a count or the species by their own message naming
 // `where` (".sym file", "CFTT record"), an item that cannot be read by
-// `unreadable`. The model's symmetry changes only when true is returned.
-bool ParseBody(FILE* file, int surplus, const std::string& where, const std::string& unreadable) {
+// `unreadable` with its line of path. The model's symmetry changes only
+// when true is returned.
+bool ParseBody(FileWords& words, const std::string& path, int surplus, const std::string& where,
+               const std::string& unreadable, const std::string& cut) {
     const int matrices = parsed_symop_count;
     const int centric = acentric_group ? 0 : 1;
     const int per_pass = species_per_pass;
-    if (!file) {
-        ShowError(unreadable);
-        return false;
-    }
     const std::string refusal = CartesianCountsRefusal(matrices, acentric_group != 0, per_pass, where);
     if (!refusal.empty()) {
         ShowError(refusal);
@@ -106,28 +148,52 @@ bool ParseBody(FILE* file, int surplus, const std::string& where, const std::str
     // Everything is read into local copies first: a broken body leaves the
     // model's symmetry as it was.
     std::vector<double> m(static_cast<size_t>(matrices) * 9);
-    auto refuse = [&unreadable] {
-        ShowError(unreadable);
+    BodyWords in(words, path, unreadable);
+    auto refuse = [&in, &cut] {
+        ShowError(!in.problem().empty() ? in.problem() : cut.empty() ? in.At("the file ends inside the block") : cut);
         return false;
     };
     for (double& v : m)
-        if (ScanFile(file, "%lf ", &v) < 1 || !std::isfinite(v)) return refuse();
+        if (!in.Real(v)) return refuse();
     for (int i = 0; i < surplus; ++i)
         for (int k = 0; k < 9; ++k) {
             double v;
-            if (ScanFile(file, "%lf ", &v) < 1) return refuse();
+            if (!in.Real(v)) return refuse();
         }
     int ir[3][2], raman[6][2];
     for (auto& pair : ir)
-        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return refuse();
+        if (!in.Integer(pair[0]) || !in.Integer(pair[1])) return refuse();
     for (auto& pair : raman)
-        if (ScanFile(file, " %d %d ", &pair[0], &pair[1]) < 2) return refuse();
+        if (!in.Integer(pair[0]) || !in.Integer(pair[1])) return refuse();
 
     const int records = (1 + centric) * per_pass;
     std::vector<SpeciesRecord> read(static_cast<size_t>(records));
     int complete = 0;
-    while (complete < records && ReadSpecies(file, read[complete])) ++complete;
+    while (complete < records && ReadSpecies(in, read[complete])) ++complete;
+    // A field that holds no number refuses the block.
+    if (!in.problem().empty()) return refuse();
     int kept_per_pass = per_pass;
+    if (complete == records) {
+        // A further species record whole is one the counts do not take: the
+        // file is not the one its counts describe.
+        FILE* const file = words.file();
+        const long at = std::ftell(file);
+        const FileWords before = words;
+        SpeciesRecord extra;
+        BodyWords more(words, path, unreadable);
+        std::string name;
+        const long line = more.Text(name) ? words.line() : 0;   // where the record starts
+        std::fseek(file, at, SEEK_SET);
+        words = before;
+        const bool follows = ReadSpecies(more, extra);
+        std::fseek(file, at, SEEK_SET);
+        words = before;
+        if (follows) {
+            ShowError("Invalid species data in " + where + " - line " + std::to_string(line) + " of " + path +
+                      ": more species records follow than the " + std::to_string(records) + " counted");
+            return false;
+        }
+    }
     if (complete < records) {
         ShowError("Invalid species data in " + where);
         // Species k is kept only with its u record (read after all the g
@@ -193,8 +259,10 @@ bool ParseBody(FILE* file, int surplus, const std::string& where, const std::str
 
 }  // namespace
 
-bool ParseSymFileBody(FILE* file, const std::string& where, const std::string& unreadable) {
-    return ParseBody(file, 0, where, unreadable);
+bool ParseSymFileBody(FileWords& words, const std::string& path, const std::string& where,
+                      const std::string& unreadable) {
+    // A block cut short is told at its record.
+    return ParseBody(words, path, 0, where, unreadable, unreadable + " - the file ends inside " + where);
 }
 
 namespace {
@@ -229,12 +297,17 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
     }
     FileCloser closer{file};
 
-    char name[6] = "";
+    std::string name;
     int acentric = 0, matrices = 0, per_pass = 0;
     // The counts are the body's to check, each refused with its value.
-    if (ScanFile(file, "%s %d %d %d ", name, &acentric, &matrices, &per_pass) < 4 ||
+    const std::string unreadable = "Error reading Cartesian symmetry file";
+    FileWords words(file);
+    BodyWords header(words, path, unreadable);
+    if (!header.Text(name) || !header.Integer(acentric) || !header.Integer(matrices) || !header.Integer(per_pass) ||
         (acentric != 0 && acentric != 1)) {
-        ShowError("Error reading Cartesian symmetry file");
+        ShowError(!header.problem().empty()
+                      ? header.problem()
+                      : header.At("the header holds the group, the inversion flag (0 or 1) and two counts"));
         return 0;
     }
     // The cut is told once the rest of the file has been read: a file that
@@ -252,14 +325,14 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
     // species_count is set by the body once the count is known to fit.
-    if (!ParseBody(file, surplus, ".sym file", "Error reading Cartesian symmetry file")) {
+    if (!ParseBody(words, path, surplus, ".sym file", unreadable, std::string())) {
         saved.PutBack();
         return 0;
     }
     if (surplus > 0)
         ShowError("Too many symmetry matrices (" + std::to_string(counted) + ") - only " +
                   std::to_string(kMaxSymops) + " will be read");
-    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name);
+    std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name.c_str());
     return 1;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+class FileWords;
+
 // The file chosen in the point-group dialog: a bare name inside the SYM
 // folder of the program folder, or (point_group_choice >= 57) a full path.
 extern std::string symmetry_file_name;
@@ -36,11 +38,16 @@ int ReadSymFile();
 // naming `where` (".sym file", "CFTT record"); empty when they fit.
 std::string CartesianCountsRefusal(int matrices, bool acentric, int per_pass, const std::string& where);
 
-// Reads the body (matrices, activity pairs, species) from file positioned
-// after the header or the "CFTT" counts; needs parsed_symop_count,
-// species_per_pass and acentric_group. Returns false when the counts do not
-// fit, an item cannot be read or no species is whole: nothing changed, and
-// one message told why (a count or the species by a message naming `where`,
-// an item that cannot be read by `unreadable`). True when the body was read,
-// also after a species error (reported, the species read so far kept).
-bool ParseSymFileBody(FILE* file, const std::string& where, const std::string& unreadable);
+// Reads the body (matrices, activity pairs, species) from the words of the
+// file at path, which stand after the header or the "CFTT" counts; needs
+// parsed_symop_count, species_per_pass and acentric_group. Every number is
+// one word of its kind. Returns false when the counts do not fit, an item
+// cannot be read (the file ends, or a word is no number), no species is
+// whole, or a further whole species record follows those counted: nothing
+// changed, and one message told why (a count or the species by a message
+// naming `where`, an item that cannot be read by `unreadable` followed by
+// "- line N of PATH: " and the field). The words then stand after the body.
+// True when the body was read, also after a species error (reported, the
+// species read so far kept).
+bool ParseSymFileBody(FileWords& words, const std::string& path, const std::string& where,
+                      const std::string& unreadable);

@@ -366,7 +366,8 @@ TEST_F(Conversion, AFileThatCannotBeReadEndsTheConversion)
     cartesian_force_file = dir.Write("short.car", full.substr(0, full.size() / 2));
     const std::string listing = Convert();
     EXPECT_EQ(Questions(), 0) << recorder.All();
-    EXPECT_TRUE(recorder.Saw("Error reading Cartesian force file " + cartesian_force_file)) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Error reading Cartesian force file - line ")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw(" of " + cartesian_force_file + ": ")) << recorder.All();
     EXPECT_FALSE(Contains(listing, "Derived Values")) << listing;
     EXPECT_EQ(bond_specs[0].force, 1.0);
     EXPECT_EQ(cartesian_force_mode, 2);

@@ -68,11 +68,15 @@ std::vector<ReadCase> ReadCases()
          nullptr},
         {"TextAfterTheLastNumber", Layout(rows) + "end of matrix 42 x\n", nullptr},
         {"MoreNumbersThanTheMatrixHas", Layout(rows) + "1.0 2.0 3.0\n", nullptr},
-        {"OneNumberShort", Layout(rows, kElements - 1), "Error reading Cartesian force file"},
-        {"WordInsteadOfNumber", Layout(rows, kElements, 9, "x0.625"), "Error reading Cartesian force file"},
-        {"NotANumber", Layout(rows, kElements, 6, "nan"), "Error reading Cartesian force file"},
-        {"Infinite", Layout(rows, kElements, 17, "-inf"), "Error reading Cartesian force file"},
-        {"Empty", "", "Error reading Cartesian force file"},
+        // The line and the field of the word that does not read.
+        {"OneNumberShort", Layout(rows, kElements - 1), "line 6 of @: the file ends after 20 of the 21 numbers"},
+        {"WordInsteadOfNumber", Layout(rows, kElements, 9, "x0.625"), "line 4 of @: field 4 \"x0.625\" is not a number"},
+        {"NotANumber", Layout(rows, kElements, 6, "nan"), "line 4 of @: field 1 \"nan\" is not a number"},
+        {"Infinite", Layout(rows, kElements, 17, "-inf"), "line 6 of @: field 3 \"-inf\" is not a number"},
+        {"TwoPoints", Layout(rows, kElements, 12, "1.2.3"), "line 5 of @: field 3 \"1.2.3\" is not a number"},
+        {"Hexadecimal", Layout(rows, kElements, 0, "0x10"), "line 1 of @: field 1 \"0x10\" is not a number"},
+        {"TooLarge", Layout(rows, kElements, 20, "2e12"), "line 6 of @: field 6 \"2e12\" is out of range (-1e12 to 1e12)"},
+        {"Empty", "", "line 1 of @: the file ends after 0 of the 21 numbers"},
     };
 }
 
@@ -110,8 +114,12 @@ TEST_P(CartesianFileReader, ReadsThePackedTriangleOrRefusesTheFile)
     if (c.message) {
         EXPECT_FALSE(read);
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-        EXPECT_EQ(recorder.entries[0].text, std::string(c.message) + " " + cartesian_force_file);
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, cartesian_force_file);
+        EXPECT_EQ(recorder.entries[0].text, "Error reading Cartesian force file - " + message);
         EXPECT_EQ(recorder.entries[0].caption, "Error");
+        // The matrix in use stays as it was.
+        for (double v : cartesian_force_matrix) EXPECT_EQ(v, 99.0);
         return;
     }
     EXPECT_TRUE(read);

@@ -64,7 +64,7 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
         {"BOND without its atom line", std::string(kHead) + "ATOM 1 O1 8 0 0 0\nBOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n",
          "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in},
         {"CFTT cut in its matrices", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 4 0 0 1 0\nCFTT c2.sym\n2 2\n1 0 0\n",
-         "Error: Error reading Cartesian symmetry matrices - line 4" + in},
+         "Error: Error reading Cartesian symmetry matrices - the file ends inside the CFTT record at line 4" + in},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Load(c.text)) << c.name;
@@ -308,6 +308,7 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
         const char* name;
         std::string block;
         std::string message;
+        int lines_after = 0;   // "@" names the line this far after the block's record
     } cases[] = {
         {"absurd species count", "CFTT x.sym\n1 1500000000\n1 0 0 0 1 0 0 0 1\n" + species,
          "Error: Invalid number of species (1500000000) in the CFTT record at @ - at most 16 in all"},
@@ -317,9 +318,22 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
          "Error: Invalid number of symmetry matrices (0) in the CFTT record at @ - from 1 to 192"},
         {"500 matrices", "CFTT broken.sym\n500 2\n1 0 0\n",
          "Error: Invalid number of symmetry matrices (500) in the CFTT record at @ - from 1 to 192"},
+        // A word that is no number is named on its own line.
         {"matrix cut short", "CFTT x.sym\n2 1\n1 0 0 0 1 0 0 0 1\n-1 0 0\n",
-         "Error: Error reading Cartesian symmetry matrices - @"},
-        {"no counts", "CFTT x.sym\nATOM 1 Na1 11 0 0 0\n", "Error: Error reading Cartesian symmetry matrices - @"},
+         "Error: Error reading Cartesian symmetry matrices - @: field 1 \"LATT\" is not a number", 4},
+        {"no counts", "CFTT x.sym\nATOM 1 Na1 11 0 0 0\n",
+         "Error: Error reading Cartesian symmetry matrices - @: field 1 \"ATOM\" is not a whole number", 1},
+        {"hexadecimal in a matrix", "CFTT x.sym\n1 1\n1 0 0\n0 0x10 0\n0 0 1\n" + species,
+         "Error: Error reading Cartesian symmetry matrices - @: field 2 \"0x10\" is not a number", 3},
+        {"comma in a count", "CFTT x.sym\n1 1,5\n1 0 0 0 1 0 0 0 1\n" + species,
+         "Error: Error reading Cartesian symmetry matrices - @: field 2 \"1,5\" is not a whole number", 1},
+        {"two points in a coefficient", "CFTT x.sym\n1 1\n1 0 0 0 1 0 0 0 1\n" + species.substr(0, species.size() - 3) + "1.2.3\n",
+         "Error: Error reading Cartesian symmetry matrices - @: field 1 \"1.2.3\" is not a number", 7},
+        // A species count lower than the species records that follow.
+        // (The group is centric: one species a pass is two records.)
+        {"more species than counted",
+         "CFTT x.sym\n1 1\n1 0 0 0 1 0 0 0 1\n" + species + "B 1 1 1  1 1 1 1 1 1\n 0 1 0\n 1\nC 1 1 1  1 1 1 1 1 1\n 0 0 1\n 1\n",
+         "Error: Invalid species data in the CFTT record at line @ - @: more species records follow than the 2 counted", 11},
     };
     std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
     const std::size_t latt = text.find("\nLATT");
@@ -337,7 +351,13 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
         EXPECT_NO_THROW(read = Load(damaged));
         EXPECT_FALSE(read);
         std::string message = c.message;
-        message.replace(message.find('@'), 1, where);
+        const std::string record = where.substr(0, where.find(' ', 5));   // "line N"
+        const int record_line = std::atoi(record.substr(5).c_str());
+        if (message.find("record at line @") != std::string::npos)
+            message.replace(message.find("line @"), 6, where);
+        message.replace(message.find('@'), 1,
+                        c.lines_after > 0 ? "line " + std::to_string(record_line + c.lines_after) + " of " + Path("in.qnr")
+                                          : where);
         EXPECT_EQ(Messages(), std::vector<std::string>{message});
         EXPECT_EQ(parsed_symop_count, 0);
         EXPECT_EQ(species_per_pass, 0);

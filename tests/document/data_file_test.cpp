@@ -1,6 +1,7 @@
 // The data file: a model that fills every record kind is saved and read
 // back field by field; a second save is the same file; the version line;
 // failed saves leave the old file.
+#include "base/file_fields.h"
 #include "document/data_file_fixture.h"
 
 #include "document/model_reset.h"
@@ -253,14 +254,16 @@ void FillCartesianSymmetry(const TempDir& folder, const std::string& name)
         " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
         " B1 1 2 2\n 1 0 0 0 1 0\n 1 0 0 1 0 2\n 1.0 0.0\n 0.0 1.0\n";
     // The body parser reads after the counts: write it to a file and parse.
-    FILE* body = std::fopen(folder.Write("c2v_body.txt", sym.substr(sym.find('\n') + 1)).c_str(), "rb");
+    const std::string body_path = folder.Write("c2v_body.txt", sym.substr(sym.find('\n') + 1));
+    FILE* body = std::fopen(body_path.c_str(), "rb");
     ASSERT_NE(body, nullptr);
+    FileWords words(body);
     jsymop = 3;
     acentric_group = 1;
     parsed_symop_count = 4;
     species_per_pass = 2;
     species_count = 2;
-    ASSERT_TRUE(ParseSymFileBody(body, "CFTT record", "Error reading Cartesian symmetry matrices"));
+    ASSERT_TRUE(ParseSymFileBody(words, body_path, "CFTT record", "Error reading Cartesian symmetry matrices"));
     std::fclose(body);
     symmetry_file_name = name;
     for (int k = 1; k <= 2; ++k) species_table[k].skip = k - 1;

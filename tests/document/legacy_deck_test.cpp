@@ -709,12 +709,18 @@ TEST_P(DamagedDeck, IsRefusedOnce)
     EXPECT_EQ(FortranRecord(legacy_input_unit), GetParam().stops_at + "\n");
     ASSERT_EQ(recorder.Count("Error reading data file"), 1) << recorder.All();
     // The message names the line of the card where the reading stopped,
-    // and the deck.
+    // the deck and, for a field that holds no number of its kind, the field.
     const std::string& text = recorder.entries.back().text;
     const std::string head = "Error reading data file - line ", tail = " of " + Path("deck.qnv");
     ASSERT_EQ(text.rfind(head, 0), 0u) << text;
     ASSERT_GT(text.size(), head.size() + tail.size()) << text;
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    const std::size_t at = text.find(tail);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string reason = text.substr(at + tail.size());
+    if (std::string(GetParam().name).find("Text") != std::string::npos)
+        EXPECT_EQ(reason.rfind(": field ", 0), 0u) << text;
+    else
+        EXPECT_EQ(reason, "") << text;
     const int line = std::atoi(text.substr(head.size()).c_str());
     ASSERT_GE(line, 1) << text;
     ASSERT_LE(line, static_cast<int>(GetParam().deck.size())) << text;

@@ -41,7 +41,8 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Setup setup;
+    // Made for this input, gone with it.
+    Setup setup;
     const std::string path = setup.folder.Write("model.qnr", data, size);
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
@@ -58,7 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FreeCalculationResults();
     ClearModelForLoad();
     SetReporter(previous);
-    // Whatever the run wrote beside the model goes; the folder stays.
-    setup.folder.Empty();
     return 0;
 }

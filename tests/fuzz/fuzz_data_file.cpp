@@ -29,7 +29,8 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Setup setup;
+    // Made for this input, gone with it.
+    Setup setup;
     const std::string input = setup.folder.Write("model.qnr", data, size);
     QuietReporter quiet;
     Reporter* previous = SetReporter(&quiet);
@@ -43,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened) CheckSavedModelReopens("opened", setup.folder.path());
     ClearModelForLoad();
     SetReporter(previous);
-    setup.folder.Empty();
     return 0;
 }

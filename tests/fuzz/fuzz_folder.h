@@ -1,7 +1,10 @@
-// The temporary folder of one fuzz target: made under /tmp when the target
-// starts, removed with everything in it when the target ends. A target that
-// cannot make it stops at once: falling back on a shared folder would let
-// its clean-up remove other programs' files.
+// The temporary folder of one input of a fuzz target: made under TMPDIR
+// (else /tmp) when the input is taken, removed with everything in it when
+// the input is done. A folder made for each input, not one for the whole
+// run, is what leaves nothing behind: libFuzzer may end a run without
+// destroying the statics. A target that cannot make it stops at once:
+// falling back on a shared folder would let its clean-up remove other
+// programs' files.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,8 @@ public:
     // prefix: the folder's name before its random part ("queltan-fuzz-sym").
     explicit FuzzFolder(const std::string& prefix)
     {
-        std::string name = "/tmp/" + prefix + "-XXXXXX";
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string name = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/" + prefix + "-XXXXXX";
         if (!mkdtemp(name.data())) {
             std::perror("mkdtemp");
             std::abort();
@@ -43,14 +47,6 @@ public:
             std::fclose(out);
         }
         return file;
-    }
-
-    // Removes everything in the folder; the folder stays.
-    void Empty() const
-    {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
-            std::filesystem::remove_all(entry.path(), ignored);
     }
 
 private:

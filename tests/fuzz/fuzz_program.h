@@ -1,7 +1,9 @@
 // The program as a fuzz target starts it for every input: the defaults of
 // a started program (InitDefaults, with the element table, the preference
 // files of the build and a configuration of its own), no symmetry and an
-// empty model, so that no input inherits what the one before left.
+// empty model, so that no input inherits what the one before left. One is
+// made for each input: its folder (the program's folder, with the data
+// files and the configuration) goes with it.
 #pragma once
 
 #include "base/app_globals.h"
@@ -23,6 +25,8 @@ class FuzzProgram {
 public:
     FuzzProgram()
     {
+        // The toolkit is started once for the whole run.
+        static wxInitializer wx;
         namespace fs = std::filesystem;
         for (const char* name : {"ELEMENTS.DAT", "DEFAULTS", "SCRPTR"}) {
             std::error_code ignored;
@@ -45,7 +49,6 @@ public:
     }
 
 private:
-    wxInitializer wx_;
     FuzzFolder folder_{"queltan-fuzz-program"};
     std::unique_ptr<wxConfigBase> config_;
 };

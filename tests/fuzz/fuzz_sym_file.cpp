@@ -91,7 +91,8 @@ struct Setup {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Setup setup;
+    // Made for this input, gone with it.
+    Setup setup;
     const std::string path = setup.folder.Write("group.sym", data, size);
     Quiet quiet;
     Reporter* previous = SetReporter(&quiet);

@@ -158,7 +158,8 @@ ImportedInput ImportFuzzInput(const ImportFuzzTarget& target, const std::string&
 
 void FuzzImportInput(const char* name, const std::uint8_t* data, std::size_t size)
 {
-    static Setup setup;
+    // Made for this input, gone with it.
+    Setup setup;
     const ImportFuzzTarget& target = ImportFuzzTargetNamed(name);
     setup.program.Start();
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -168,5 +169,4 @@ void FuzzImportInput(const char* name, const std::uint8_t* data, std::size_t siz
     if (ImportFuzzInput(target, input, setup.folder.path()).imported)
         CheckSavedModelReopens("imported", setup.folder.path(), true);
     ClearModelForLoad();
-    setup.folder.Empty();
 }

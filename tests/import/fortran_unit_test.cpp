@@ -225,8 +225,63 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"LeadingPoint", "(F7.5)", "-.58588", -0.58588},
                       FieldCase{"BlankReal", "(F10.5)", "          ", 0.0},
                       FieldCase{"GeneralField", "(G12.6)", "   0.001234 ", 0.001234},
-                      FieldCase{"LoneSign", "(I3)", "  -", 0},
-                      FieldCase{"LonePoint", "(F5.2)", "  .  ", 0.0}),
+                      FieldCase{"LonePoint", "(F5.2)", "  .  ", 0.0},
+                      // Exponents as Fortran writes them.
+                      FieldCase{"ExponentWithD", "(F10.3)", "   1.5D3  ", 1500.0},
+                      FieldCase{"ExponentWithSmallD", "(F10.3)", "   1.5d-3 ", 0.0015},
+                      FieldCase{"ExponentWithSignOnly", "(F10.3)", "    1.5+3 ", 1500.0},
+                      FieldCase{"NegativeExponentWithSignOnly", "(F10.3)", "   -1.5-3 ", -0.0015},
+                      FieldCase{"ExponentAfterImpliedDecimals", "(F6.1)", "  15E2", 150.0}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+
+// A field that holds something other than its number is refused as the
+// formatted read refuses it: its target gets 0, the status is 2, the
+// field (counted from 1 in the FORMAT, skips not counted) is named, and
+// the fields after it are still taken.
+class RefusedField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(RefusedField, IsNamedAndReadsZero)
+{
+    const FieldCase& c = GetParam();
+    const std::string format = std::string("(2X,I2,") + c.format + ",I3)";
+    const std::string record = " 5 5" + std::string(c.record) + " 12";
+    ASSERT_EQ(FortranReadString(record, record.size(), format), 4);   // the skip is an item
+    int first = 0;
+    EXPECT_EQ(FortranReread(kUnit, "%d", &first), 1);
+    std::string word = c.record;
+    word.erase(0, word.find_first_not_of(' '));
+    word.erase(word.find_last_not_of(' ') + 1);
+    if (c.format[0] == 'I') {
+        int value = 99;
+        EXPECT_EQ(FortranReread(kUnit, "%d", &value), 0);
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(FortranProblem(kUnit), "field 2 \"" + word + "\" is not a whole number");
+    } else {
+        double value = 99.0;
+        EXPECT_EQ(FortranReread(kUnit, "%lf", &value), 0);
+        EXPECT_EQ(value, 0.0);
+        EXPECT_EQ(FortranProblem(kUnit), "field 2 \"" + word + "\" is not a number");
+    }
+    EXPECT_EQ(FortranStatus(kUnit), kFortranWrongKind);
+    int next = 0;
+    EXPECT_EQ(FortranReread(kUnit, "%d", &next), 1);
+    EXPECT_EQ(next, 12);
+    // The next record starts without a problem.
+    ASSERT_EQ(FortranReadString(" 7", 2, "(I2)"), 1);
+    EXPECT_EQ(FortranProblem(kUnit), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedField,
+    ::testing::Values(FieldCase{"IntegerWithExponent", "I3", " 1e", 0}, FieldCase{"IntegerWithComma", "I3", "1,5", 0},
+                      FieldCase{"IntegerLoneMinus", "I3", "  -", 0}, FieldCase{"IntegerThenLetter", "I3", " 7b", 0},
+                      FieldCase{"IntegerOfLetters", "I3", "abc", 0}, FieldCase{"IntegerHexadecimal", "I4", "0x10", 0},
+                      FieldCase{"RealTwoPoints", "F8.3", "   1.2.3", 0}, FieldCase{"RealHexadecimal", "F8.3", "    0x10", 0},
+                      FieldCase{"RealBareExponent", "F8.3", "      1e", 0}, FieldCase{"RealComma", "F8.3", "     1,5", 0},
+                      FieldCase{"RealLoneMinus", "F8.3", "       -", 0}, FieldCase{"RealNotANumber", "F8.3", "     nan", 0},
+                      FieldCase{"RealInfinity", "F8.3", "     inf", 0},
+                      FieldCase{"RealBlankInsideAfterPoint", "F8.3", " 1.5 E3 ", 0},
+                      FieldCase{"RealExponentBeyondDouble", "F8.3", " 1.5E999", 0}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 TEST_F(FortranUnitTest, TwentySixIntegersOnAThirtyCharacterLine)
@@ -385,12 +440,6 @@ TEST_F(FortranUnitTest, NumberFieldOfTextIsOfAnotherKind)
         EXPECT_EQ(FortranReread(kUnit, "%d", &next), 1);
         EXPECT_EQ(next, 12);
     }
-    // A number followed by letters is the number, as before.
-    ASSERT_EQ(FortranReadString(" 7b", 3, "(i3)"), 1);
-    int value = 0;
-    EXPECT_EQ(FortranReread(kUnit, "%d", &value), 1);
-    EXPECT_EQ(value, 7);
-    EXPECT_EQ(FortranStatus(kUnit), kFortranOk);
 }
 
 TEST_F(FortranUnitTest, TextTargetOnNumberFieldIsLeftAlone)

@@ -39,18 +39,29 @@ TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
         {"exponent with D", "1.0D+02 5.5\n", 2, true, {{100, 5.5}}, {}},
         {"exponent with d", "1.5d1 2.5d-1\n", 2, true, {{15, 0.25}}, {}},
         {"tab separates", "100\t5.5\n200\t\t6\n", 2, true, {{100, 5.5}, {200, 6}}, {}},
-        {"comma does not", "100,5.5\n", 2, false, {}, {kTooFew + "1"}},
+        {"comma does not", "100,5.5\n", 2, false, {}, {"Error: File read error: 100,5.5 - line 1 of @: field 1 \"100,5.5\" is not a number"}},
         {"titles and comments anywhere", "Title line\n10 1\n# comment\n\n20 2\nend of block\n30 3\n", 2, true,
          {{10, 1}, {20, 2}, {30, 3}}, {}},
         {"CR LF line ends", "Title\r\n10 1\r\n20 2\r\n", 2, true, {{10, 1}, {20, 2}}, {}},
         {"column 4", "1 2 3 4 5\n2 3 4 5 6\n", 4, true, {{1, 4}, {2, 5}}, {}},
         {"column 6", "1 2 3 4 5 6\n", 6, true, {{1, 6}}, {}},
-        {"three numbers stop column 4", "1 2 3 4\n5 6 7\n", 4, false, {}, {kTooFew + "2"}},
+        {"three numbers stop column 4", "1 2 3 4\n5 6 7\n", 4, false, {}, {kTooFew + "2 of @"}},
         {"column 1 reads the second", "7 8 9\n", 1, true, {{7, 8}}, {}},
         {"column 0 reads the second", "7 8 9\n", 0, true, {{7, 8}}, {}},
         {"a single number under column 1", "7\n", 1, true, {{7, 0}}, {}},
-        {"column 7 stops at the first number", "A title\n1 2 3 4 5 6 7\n", 7, false, {}, {kTooFew + "2"}},
-        {"no numbers at all", "just words\n", 2, true, {}, {}},
+        {"column 7 stops at the first number", "A title\n1 2 3 4 5 6 7\n", 7, false, {}, {kTooFew + "2 of @"}},
+        // A file without points keeps no name in the data file.
+        {"no numbers at all", "just words\n", 2, false, {}, {"Error: No data points in @ - reading aborted"}},
+        // A point whose field is no number is no title.
+        {"word for a wavenumber", "Title\n1 5\nabc 6\n", 2, false, {},
+         {"Error: File read error: abc 6 - line 3 of @: field 1 \"abc\" is not a number"}},
+        {"two points", "1.2.3 5\n", 2, false, {}, {"Error: File read error: 1.2.3 5 - line 1 of @: field 1 \"1.2.3\" is not a number"}},
+        {"hexadecimal", "1 5\n0x10 6\n", 2, false, {}, {"Error: File read error: 0x10 6 - line 2 of @: field 1 \"0x10\" is not a number"}},
+        {"intensity not a number", "1 5\n2 nan\n", 2, false, {}, {"Error: File read error: 2 nan - line 2 of @: field 2 \"nan\" is not a number"}},
+        {"intensity too large", "1 2e12\n", 2, false, {},
+         {"Error: File read error: 1 2e12 - line 1 of @: field 2 \"2e12\" is out of range (-1e12 to 1e12)"}},
+        {"lone minus", "- 5\n", 2, false, {}, {"Error: File read error: - 5 - line 1 of @: field 1 \"-\" is not a number"}},
+        {"fields after the column are not looked at", "1 5 a remark\n", 2, true, {{1, 5}}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +73,10 @@ TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
         std::vector<std::string> messages;
         for (const auto& e : rec_.entries)
             messages.push_back(e.caption + ": " + e.text);
-        EXPECT_EQ(messages, c.messages);
+        std::vector<std::string> expected = c.messages;
+        for (std::string& m : expected)
+            if (m.find('@') != std::string::npos) m.replace(m.find('@'), 1, dir_.File("data.txt"));
+        EXPECT_EQ(messages, expected);
         ExpectStoreInvariant(c.name);
     }
 }
@@ -114,7 +128,6 @@ TEST_F(ObservedReader, ResonanceDownAndBaselines)
         {"value", 2, 0, 2, 2.5, "1 10\n2 40\n3 25\n", {7.5, 37.5, 22.5}, 37.5},
         {"value on infrared down", 0, 1, 2, -1, "1 10\n2 40\n3 25\n", {31, 1, 16}, 41},
         {"all negative: maximum 0", 1, 0, 0, 0, "1 -3\n2 -1\n", {-3, -1}, 0},
-        {"minimum without points", 1, 0, 1, 0, "no data here\n", {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,10 +189,15 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         const char* text;
         std::string message;
     } cases[] = {
-        {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line 3"},
-        {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line 3"},
+        {"too few columns after valid points", 0, "", "1 5\n2 6\n3\n4 7\n", "Too few columns of data - reading aborted at line 3 of @"},
+        {"NRVS too few columns", 2, "", "0 5\n1 6\n2\n", "Too few columns of data - reading aborted at line 3 of @"},
         {"NRVS abscissa far out", 2, "", "0 5\n1 6\n88872751 7\n",
-         "Frequency 88872751 cm-1 out of range - reading aborted at line 3"},
+         "Frequency 88872751 cm-1 out of range - reading aborted at line 3 of @"},
+        // Read, the points would hold what no data file keeps once the
+        // minimum is taken off.
+        {"a point beyond what the file keeps", 0, "", "1 9e11\n2 -9e11\n",
+         "File read error: line 1 of @: the point holds 1.8e+12, outside -1e12 to 1e12"},
+        {"no points", 0, "", "Wavenumber Intensity\n", "No data points in @ - reading aborted"},
         {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
         {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed: " + dir_.File("missing.txt") + " (No such file or directory)"},
     };
@@ -189,7 +207,9 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         const std::string path = c.text ? dir_.Write("second.txt", c.text) : c.path;
         EXPECT_FALSE(ReadObservedSpectrumFile(c.kind, 0, path, {}));
         ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-        EXPECT_EQ(rec_.entries[0].text, c.message);
+        std::string message = c.message;
+        if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, path);
+        EXPECT_EQ(rec_.entries[0].text, message);
         EXPECT_EQ(rec_.entries[0].caption, "Error");
         EXPECT_EQ(DumpStore(), before);
         EXPECT_FALSE(data_modified);
@@ -211,14 +231,14 @@ TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
         const char* message;   // null: read
     } cases[] = {
         {"100000 cm-1", 1, "0 1\n100000 2\n-100000 3\n", nullptr},
-        {"just above", 1, "0 1\n100000.5 2\n", "Frequency 100000.5 cm-1 out of range - reading aborted at line 2"},
-        {"negative", 1, "0 1\n-2e5 2\n", "Frequency -200000 cm-1 out of range - reading aborted at line 2"},
-        {"not a number", 1, "0 1\nnan 2\n", "Frequency nan cm-1 out of range - reading aborted at line 2"},
-        {"infinite", 1, "0 1\ninf 2\n", "Frequency inf cm-1 out of range - reading aborted at line 2"},
+        {"just above", 1, "0 1\n100000.5 2\n", "Frequency 100000.5 cm-1 out of range - reading aborted at line 2 of @"},
+        {"negative", 1, "0 1\n-2e5 2\n", "Frequency -200000 cm-1 out of range - reading aborted at line 2 of @"},
+        {"not a number", 1, "0 1\nnan 2\n", "File read error: nan 2 - line 2 of @: field 1 \"nan\" is not a number"},
+        {"infinite", 1, "0 1\ninf 2\n", "File read error: inf 2 - line 2 of @: field 1 \"inf\" is not a number"},
         {"12398 meV", 0, "0 1\n12398 2\n", nullptr},
-        {"12399 meV", 0, "0 1\n12399 2\n", "Frequency 12399 meV out of range - reading aborted at line 2"},
+        {"12399 meV", 0, "0 1\n12399 2\n", "Frequency 12399 meV out of range - reading aborted at line 2 of @"},
         {"after a long title", 1, long_title + "\n\n5 1\n1.5D6 2\n",
-         "Frequency 1500000 cm-1 out of range - reading aborted at line 4"},
+         "Frequency 1500000 cm-1 out of range - reading aborted at line 4 of @"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +250,9 @@ TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
         EXPECT_EQ(Read(2, 0, c.text, "x.dos"), c.message == nullptr);
         if (c.message) {
             ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-            EXPECT_EQ(rec_.entries[0].text, c.message);
+            std::string message = c.message;
+            message.replace(message.find('@'), 1, dir_.File("x.dos"));
+            EXPECT_EQ(rec_.entries[0].text, message);
             EXPECT_EQ(rec_.entries[0].caption, "Error");
             EXPECT_EQ(DumpStore(), before);
         } else {
@@ -252,7 +274,8 @@ TEST_F(ObservedReader, AbscissaeFarOutsideAnyVibrationalRangeAreRefused)
     EXPECT_FALSE(Read(2, 1, text, "far.dos"));
     EXPECT_TRUE(questions_.empty()) << questions_.front();
     ASSERT_EQ(rec_.entries.size(), 1u) << rec_.All();
-    EXPECT_EQ(rec_.entries[0].text, "Frequency 88872751 cm-1 out of range - reading aborted at line 53");
+    EXPECT_EQ(rec_.entries[0].text, "Frequency 88872751 cm-1 out of range - reading aborted at line 53 of " +
+                                         dir_.File("far.dos"));
     EXPECT_EQ(DumpStore(), before);
 }
 

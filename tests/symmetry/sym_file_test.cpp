@@ -183,10 +183,24 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"short header", "Name 1 4\n", "Error reading Cartesian symmetry file"},
+        {"short header", "Name 1 4\n",
+         "Error reading Cartesian symmetry file - line 1 of @: the header holds the group, the inversion flag (0 or 1) "
+         "and two counts"},
+        {"header count of two points", "Name 1 1.2.3 1\n",
+         "Error reading Cartesian symmetry file - line 1 of @: field 3 \"1.2.3\" is not a whole number"},
         {"bad matrix", "Bad 1 2 1\n 1 0 0 0 1 0 0 0 1\n 1 0 x 0 1 0 0 0 1\n" + std::string(kPairs) + kSpeciesX,
-         "Error reading Cartesian symmetry file"},
-        {"short pairs", "Bad 1 1 1\n" + Matrices(1) + " 1 1 1 2 1\n", "Error reading Cartesian symmetry file"},
+         "Error reading Cartesian symmetry file - line 3 of @: field 3 \"x\" is not a number"},
+        {"hexadecimal in a matrix", "Bad 1 1 1\n 1 0 0 0 0x10 0 0 0 1\n" + std::string(kPairs) + kSpeciesX,
+         "Error reading Cartesian symmetry file - line 2 of @: field 5 \"0x10\" is not a number"},
+        {"comma in a pair", "Bad 1 1 1\n" + Matrices(1) + " 1 1 1,5 2 1 3\n 1 1 1 2 1 3 1 4 1 5 1 6\n" + kSpeciesX,
+         "Error reading Cartesian symmetry file - line 3 of @: field 3 \"1,5\" is not a whole number"},
+        {"two points in a coefficient", "Bad 1 1 1\n" + Matrices(1) + kPairs + "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1.2.3\n",
+         "Error reading Cartesian symmetry file - line 7 of @: field 1 \"1.2.3\" is not a number"},
+        {"short pairs", "Bad 1 1 1\n" + Matrices(1) + " 1 1 1 2 1\n",
+         "Error reading Cartesian symmetry file - line 3 of @: the file ends inside the block"},
+        // A count lower than the species records that follow.
+        {"more species than counted", "Few 1 1 1\n" + Matrices(1) + kPairs + kSpeciesX + kSpeciesX,
+         "Invalid species data in .sym file - line 8 of @: more species records follow than the 1 counted"},
         {"centric with 97 matrices", "Big 0 97 1\n" + Matrices(97) + kPairs + kSpeciesX + kSpeciesX,
          "Too many symmetry matrices (97) in .sym file for a centrosymmetric group - at most 96"},
         {"17 species", "Many 1 1 17\n" + Matrices(1) + kPairs, "Invalid number of species (17) in .sym file - at most 16 in all"},
@@ -196,7 +210,7 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
          "Invalid number of species (1500000000) in .sym file - at most 16 in all"},
         // The cut to 192 matrices is not told for a file refused anyway.
         {"largest matrix count", "T 1 2147483647 1\n" + Matrices(193) + kPairs + kSpeciesX,
-         "Error reading Cartesian symmetry file"},
+         "Error reading Cartesian symmetry file - line 197 of @: field 1 \"A\" is not a number"},
         {"no matrices", "None 1 0 1\n" + std::string(kPairs) + kSpeciesX,
          "Invalid number of symmetry matrices (0) in .sym file - from 1 to 192"},
         {"no species", "None 1 1 0\n" + Matrices(1) + kPairs, "Invalid number of species (0) in .sym file - at least 1"},
@@ -208,7 +222,9 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
         ReportRecorder rec;
         SetKnownGroup();
         EXPECT_EQ(Read(c.text), 0);
-        EXPECT_EQ(rec.All(), std::string("[Error] ") + c.message + "\n");
+        std::string message = c.message;
+        if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, path_);
+        EXPECT_EQ(rec.All(), "[Error] " + message + "\n");
         ExpectKnownGroup();
     }
 }

@@ -1,6 +1,7 @@
 #include "editors/structure/atom_list_file.h"
 
 #include "base/exception_report.h"
+#include "base/file_fields.h"
 #include "base/growable_table.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -60,38 +61,42 @@ std::size_t WordsNeeded(const std::vector<std::string>& fields)
     return needed;
 }
 
-// The number at the start of a word, as the standard conversions read it
-// (a coordinate followed by its uncertainty in parentheses gives the
-// coordinate); false when the word starts with no number.
-bool CoordinateOf(const std::string& word, double& value) { return ReadDoubleText(word, value); }
-
-bool TypeOf(const std::string& word, int& type)
+// The coordinate of word number `field` (from 1): one number, which may be
+// followed by its uncertainty in parentheses ("0.1234(5)"); what is wrong
+// with it otherwise (RealFieldProblem), empty when it read.
+std::string CoordinateProblem(const std::string& word, int field, double& value)
 {
-    const char* start = word.c_str();
-    char* end = nullptr;
-    const long value = std::strtol(start, &end, 10);
-    if (end == start) return false;
-    type = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-    return true;
+    std::string number = word;
+    const std::size_t open = word.find('(');
+    if (open != std::string::npos && open > 0 && word.size() > open + 2 && word.back() == ')' &&
+        word.find_first_not_of("0123456789", open + 1) == word.size() - 1)
+        number = word.substr(0, open);
+    std::string problem = RealFieldProblem(number, field, value);
+    if (!problem.empty() && number != word) problem = RealFieldProblem(word, field, value);
+    return problem;
 }
 
 // Applies the fields to the words (there are enough of them); type_read
-// tells whether a "typ" field gave the type. False when a word gives no
-// number where its field needs one: the line is no atom, never one at 0.
+// tells whether a "typ" field gave the type. False, with problem saying
+// which word, when a word gives no number where its field needs one or a
+// coordinate the data file cannot keep.
 bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::string>& words, InputAtom& atom,
-                 bool& type_read)
+                 bool& type_read, std::string& problem)
 {
     type_read = false;
     std::size_t w = 0;
     for (const std::string& field : fields) {
+        const int number = static_cast<int>(w) + 1;
         if (BeginsWith(field, "lab")) {
             atom.label = KeptAtomLabel(words[w]);
         } else if (BeginsWith(field, "coo")) {
-            if (!CoordinateOf(words[w], atom.x) || !CoordinateOf(words[w + 1], atom.y) ||
-                !CoordinateOf(words[w + 2], atom.z))
-                return false;
+            problem = CoordinateProblem(words[w], number, atom.x);
+            if (problem.empty()) problem = CoordinateProblem(words[w + 1], number + 1, atom.y);
+            if (problem.empty()) problem = CoordinateProblem(words[w + 2], number + 2, atom.z);
+            if (!problem.empty()) return false;
         } else if (Lower(field) == "typ") {
-            if (!TypeOf(words[w], atom.type)) return false;
+            problem = IntegerFieldProblem(words[w], number, atom.type);
+            if (!problem.empty()) return false;
             type_read = true;
         }
         w += WordsOfField(field);
@@ -118,8 +123,6 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
     bool types_read = false;
     int short_lines = 0;
     int first_short_line = 0;
-    int unread_lines = 0;
-    int first_unread_line = 0;
     int line_number = 0;
     for (std::string line; ReadTextLine(line, file, kLineLength);) {
         ++line_number;
@@ -146,10 +149,11 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
         InputAtom& atom = atoms[atoms.count];
         atom = InputAtom{};
         bool type_read = false;
-        if (!ApplyFields(fields, words, atom, type_read)) {
-            if (unread_lines++ == 0)
-                first_unread_line = line_number;
-            continue;
+        std::string problem;
+        if (!ApplyFields(fields, words, atom, type_read, problem)) {
+            // The list is read whole or not at all: the atoms stay as they were.
+            ShowError(ReadErrorText(line, line_number, path, problem));
+            return false;
         }
         types_read = types_read || type_read;
         ++atoms.count;
@@ -161,9 +165,6 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
     if (short_lines > 0)
         ShowWarning(FormatString("Atom list: line %d has fewer words than its fields need - %d such line%s skipped",
                                  first_short_line, short_lines, short_lines == 1 ? "" : "s"));
-    if (unread_lines > 0)
-        ShowWarning(FormatString("Atom list: line %d gives no number where its fields need one - %d such line%s skipped",
-                                 first_unread_line, unread_lines, unread_lines == 1 ? "" : "s"));
 
     if (!types_read && atoms.count > 0) {
         if (LoadElementTable()) {

@@ -1,6 +1,7 @@
 #include "editors/structure/observed_file.h"
 
 #include "base/exception_report.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "model/tables.h"
@@ -19,61 +20,62 @@ std::string frq_file_path;
 
 namespace {
 
-// The blank-separated words of the file, in order.
-std::vector<std::string> Words(FILE* file)
+// A blank-separated word of the file and where it stands: its line (from
+// 1) and its place on the line (from 1).
+struct Word {
+    std::string text;
+    long line = 1;
+    int field = 1;
+};
+
+// The words of the file, in order.
+std::vector<Word> Words(FILE* file)
 {
-    std::vector<std::string> words;
-    std::string word;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        if (IsBlankChar(static_cast<char>(c))) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.push_back(static_cast<char>(c));
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
+    std::vector<Word> words;
+    for (FileWords reader(file); reader.Next();) words.push_back(Word{reader.word(), reader.line(), reader.field()});
     return words;
-}
-
-bool WholeInt(const std::string& word, int& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0' || errno != 0 || v < -2147483647L || v > 2147483647L) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-bool WholeDouble(const std::string& word, double& value)
-{
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-    value = v;
-    return true;
 }
 
 using ParsedLists = std::array<std::vector<ObservedWavenumber>, kMaxSpecies + 1>;
 
-// The records of the words, by species (1-16); false when one does not read.
-bool ParseRecords(const std::vector<std::string>& words, int only_species, ParsedLists& lists)
+// "File read failed - line 3 of PATH: why".
+std::string ReadFailure(const std::string& path, long line, const std::string& why)
+{
+    return "File read failed - line " + std::to_string(line) + " of " + path + ": " + why;
+}
+
+// The records of the words, by species (1-16); false, with the message in
+// problem, when one does not read: a word that is no number of its field,
+// a wavenumber the data file cannot keep, a species number outside 1 to 16.
+bool ParseRecords(const std::vector<Word>& words, const std::string& path, int only_species, ParsedLists& lists,
+                  std::string& problem)
 {
     std::size_t i = 0;
     while (i < words.size()) {
         int species = 0;
         double observed = 0.0;
         int flag = 1;   // a last record without its flag
-        if (!WholeInt(words[i], species) || species < 1 || species > kMaxSpecies || i + 1 >= words.size() ||
-            !WholeDouble(words[i + 1], observed))
+        std::string why = IntegerFieldProblem(words[i].text, words[i].field, species);
+        if (why.empty() && (species < 1 || species > kMaxSpecies))
+            why = "field " + std::to_string(words[i].field) + " \"" + words[i].text +
+                  "\" is no species number (1 to " + std::to_string(kMaxSpecies) + ")";
+        if (!why.empty()) {
+            problem = ReadFailure(path, words[i].line, why);
             return false;
-        if (i + 2 < words.size()) {
-            if (!WholeInt(words[i + 2], flag)) return false;
-            i += 3;
-        } else {
-            i += 2;
         }
+        if (i + 1 >= words.size()) {
+            problem = ReadFailure(path, words[i].line, "the record ends after its species number");
+            return false;
+        }
+        for (std::size_t k = i + 1; k <= i + 2 && k < words.size(); ++k) {
+            why = k == i + 1 ? RealFieldProblem(words[k].text, words[k].field, observed)
+                             : IntegerFieldProblem(words[k].text, words[k].field, flag);
+            if (!why.empty()) {
+                problem = ReadFailure(path, words[k].line, why);
+                return false;
+            }
+        }
+        i += i + 2 < words.size() ? 3 : 2;
         if (only_species != 0 && species != only_species) continue;
         ObservedWavenumber record;
         record.observed = observed;
@@ -121,14 +123,15 @@ bool ReadObservedWavenumberFileWhole(const std::string& path, int config, int on
         ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
-    std::vector<std::string> words;
+    std::vector<Word> words;
     {
         FileCloser closer(file);
         words = Words(file);
     }
     ParsedLists parsed;
-    if (!ParseRecords(words, only_species, parsed)) {
-        ShowError("File read failed");
+    std::string problem;
+    if (!ParseRecords(words, path, only_species, parsed, problem)) {
+        ShowError(problem);
         return false;
     }
 

@@ -32,8 +32,10 @@ bool WriteObservedWavenumberFile(const std::string& path, int config);
 // a flag is refined. Species numbers up to 16 are taken, also beyond
 // species_count. observed_frequency_count follows the lists.
 // False, with the lists unchanged, for an empty path, after "File open
-// failed", after "File read failed" (a record that does not read, a species
-// number outside 1 to 16), after "New allocation for fobs(pmode) failed"
+// failed", after "File read failed - line N of PATH: " and what does not
+// read (a word that is no number of its field, a wavenumber the data file
+// cannot keep, a species number outside 1 to 16, a last record without its
+// wavenumber), after "New allocation for fobs(pmode) failed"
 // and after anything else that escaped the read ("Reading <path> failed:
 // <reason>").
 bool ReadObservedWavenumberFile(const std::string& path, int config, int only_species);

@@ -120,29 +120,42 @@ TEST_F(AtomListFile, BlankLinesAreSkippedAndShortLinesReported)
     EXPECT_EQ(recorder.entries[0].caption, "Warning");
 }
 
-// A word that starts with no number where a coordinate or the type must
-// stand leaves its line unread, as a short line is: no atom at 0 in silence.
-TEST_F(AtomListFile, LinesThatGiveNoNumberAreSkippedAndReported)
+// A word that is no number where a coordinate or the type must stand
+// refuses the list, with the line and the word: the atoms read before stay.
+// A coordinate may carry its uncertainty in parentheses.
+TEST_F(AtomListFile, AWordThatIsNoNumberRefusesTheList)
 {
-    ASSERT_TRUE(Read("Label x y z\nO1 0.5 0 0\nO2 abc 0 0\nN1 7x 0.25 0\nC1 0 0 --\n"));
+    ASSERT_TRUE(Read("O1 0.5(2) 0 0\nN1 1.25(13) 0.25 -0.5(1)\n"));
     ASSERT_EQ(input_atom_count, 2);
-    EXPECT_EQ(input_atoms[0].label, "O1");
     EXPECT_EQ(input_atoms[0].x, 0.5);
-    EXPECT_EQ(input_atoms[1].label, "N1");   // a number at the start of a word is read
-    EXPECT_EQ(input_atoms[1].x, 7.0);
-    EXPECT_EQ(input_atoms[1].y, 0.25);
-    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-    EXPECT_EQ(recorder.entries[0].text, "Atom list: line 1 gives no number where its fields need one - 3 such lines skipped");
-    EXPECT_EQ(recorder.entries[0].caption, "Warning");
+    EXPECT_EQ(input_atoms[1].x, 1.25);
+    EXPECT_EQ(input_atoms[1].z, -0.5);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 
-    // The type too; short lines are told apart.
-    recorder.Clear();
-    ASSERT_TRUE(Read("Fe1 26 0 0 0\nC1 C 0 0 0\nS1 16\n", "lab typ coo"));
-    ASSERT_EQ(input_atom_count, 1);
-    EXPECT_EQ(input_atoms[0].type, 26);
-    ASSERT_EQ(recorder.entries.size(), 2u) << recorder.All();
-    EXPECT_EQ(recorder.entries[0].text, "Atom list: line 3 has fewer words than its fields need - 1 such line skipped");
-    EXPECT_EQ(recorder.entries[1].text, "Atom list: line 2 gives no number where its fields need one - 1 such line skipped");
+    const struct {
+        const char* text;
+        const char* fields;
+        const char* message;
+    } cases[] = {
+        {"Label x y z\nO1 0.5 0 0\n", "lab coo", "File read error: Label x y z - line 1 of @: field 2 \"x\" is not a number"},
+        {"O1 0.5 0 0\nN1 7x 0.25 0\n", "lab coo", "File read error: N1 7x 0.25 0 - line 2 of @: field 2 \"7x\" is not a number"},
+        {"O1 0.5 0 0\nC1 0 0 --\n", "lab coo", "File read error: C1 0 0 -- - line 2 of @: field 4 \"--\" is not a number"},
+        {"O1 0.5(2 0 0\n", "lab coo", "File read error: O1 0.5(2 0 0 - line 1 of @: field 2 \"0.5(2\" is not a number"},
+        {"Fe1 26 0 0 0\nC1 C 0 0 0\n", "lab typ coo",
+         "File read error: C1 C 0 0 0 - line 2 of @: field 2 \"C\" is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        recorder.Clear();
+        const std::string path = dir_.Write("bad.inp", c.text);
+        EXPECT_FALSE(ReadAtomListFile(path, c.fields));
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, path);
+        EXPECT_EQ(recorder.entries[0].text, message);
+        ASSERT_EQ(input_atom_count, 2);
+        EXPECT_EQ(input_atoms[1].label, "N1");
+    }
 }
 
 TEST_F(AtomListFile, ASecondFileReplacesTheAtomsOfTheFirst)

@@ -132,10 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"AnyBlanksBetween", "\t1   100.0\t0 1 200.0\n 1\n1 300.0 1", {{100.0, 0}, {200.0, 1}, {300.0, 1}}}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
-// Files that are not what the reader expects change nothing.
+// Files that are not what the reader expects change nothing; the one
+// message names the file, the line and what does not read there.
 struct BadFileCase {
     std::string name;
     std::string text;
+    int line;
+    std::string why;
 };
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
@@ -147,21 +150,32 @@ TEST_P(ObservedFileRefused, WithReadFailedAndTheListsUnchanged)
     SetObservedList(2, 0, {{800.0, 1}});
     observed_frequency_count = 3;
     const std::vector<Values> before = AllLists();
-    EXPECT_FALSE(ReadObservedWavenumberFile(dir.Write("bad.frq", GetParam().text), 0, 0));
-    EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] File read failed"}));
+    const std::string path = dir.Write("bad.frq", GetParam().text);
+    EXPECT_FALSE(ReadObservedWavenumberFile(path, 0, 0));
+    EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] File read failed - line " +
+                                                     std::to_string(GetParam().line) + " of " + path + ": " +
+                                                     GetParam().why}));
     EXPECT_EQ(AllLists(), before);
     EXPECT_EQ(observed_frequency_count, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObservedFileRefused,
-    ::testing::Values(BadFileCase{"HeadingLine", "Observed wavenumbers of water\n    1   3657.1 1\n"},
-                      BadFileCase{"WordForWavenumber", "    1   3657.1 1\n3 abc\n"},
-                      BadFileCase{"WordForFlag", "    1   3657.1 x\n"},
-                      BadFileCase{"SpeciesSeventeen", "    1   3657.1 1\n   17    100.0 1\n"},
-                      BadFileCase{"SpeciesZero", "    0   3657.1 1\n"},
-                      BadFileCase{"SpeciesNumberAlone", "    1   3657.1 1\n    2\n"},
-                      BadFileCase{"TwoFieldLineInTheMiddle", "    1    567.8\n    2    100.0 1\n    2    200.0 1\n"}),
+    ::testing::Values(BadFileCase{"HeadingLine", "Observed wavenumbers of water\n    1   3657.1 1\n", 1,
+                                  "field 1 \"Observed\" is not a whole number"},
+                      BadFileCase{"WordForWavenumber", "    1   3657.1 1\n3 abc\n", 2, "field 2 \"abc\" is not a number"},
+                      BadFileCase{"WordForFlag", "    1   3657.1 x\n", 1, "field 3 \"x\" is not a whole number"},
+                      BadFileCase{"SpeciesSeventeen", "    1   3657.1 1\n   17    100.0 1\n", 2,
+                                  "field 1 \"17\" is no species number (1 to 16)"},
+                      BadFileCase{"SpeciesZero", "    0   3657.1 1\n", 1, "field 1 \"0\" is no species number (1 to 16)"},
+                      BadFileCase{"SpeciesNumberAlone", "    1   3657.1 1\n    2\n", 2,
+                                  "the record ends after its species number"},
+                      // The flag is taken from the next line, whose
+                      // wavenumber then stands where a species number must.
+                      BadFileCase{"TwoFieldLineInTheMiddle", "    1    567.8\n    2    100.0 1\n    2    200.0 1\n", 2,
+                                  "field 2 \"100.0\" is not a whole number"},
+                      BadFileCase{"WavenumberNoDataFileKeeps", "    1   2e12 1\n", 1,
+                                  "field 2 \"2e12\" is out of range (-1e12 to 1e12)"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 
 TEST_F(ObservedWavenumbers, FileThatCannotBeOpenedChangesNothing)
