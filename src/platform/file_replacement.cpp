@@ -108,7 +108,7 @@ bool FileReplacement::Place()
     if (!Ready())
         return false;
     if (stream_) {
-        errno = 0;
+        // A write that failed before left its reason in errno.
         const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
         const int error = errno;
         fd_ = ::dup(::fileno(stream_));

@@ -110,7 +110,9 @@ TEST(FileReplacement, TheFileKeepsItsModeAndOwner)
         const std::string path = dir.Write("kept.qnr", "old\n");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         const bool as_root = ::geteuid() == 0;
-        if (as_root) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
         int error = 0;
         ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
         EXPECT_EQ(ReadWholeFile(path), "new\n");
@@ -118,7 +120,9 @@ TEST(FileReplacement, TheFileKeepsItsModeAndOwner)
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, as_root ? 65534u : ::geteuid());
-        if (as_root) EXPECT_EQ(status.st_gid, 65534u);
+        if (as_root) {
+            EXPECT_EQ(status.st_gid, 65534u);
+        }
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"kept.qnr"});
         fs::remove(path);
     }
