@@ -8,6 +8,7 @@
 #include "document/defaults.h"
 #include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
+#include "platform/file_replacement.h"
 #include "platform/run_folder.h"
 #include "platform/system_reason.h"
 #include "run/results.h"
@@ -26,9 +27,11 @@ bool WriteCartesianForceFile(const std::string& path)
         ShowError("No Cartesian force matrix - calculate or read a Cartesian force file first");
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "w");
+    // Written beside the file and put in its place whole.
+    FileReplacement replacement(path);
+    FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, errno));
+        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
         return false;
     }
     const int n = cartesian_coordinate_count;
@@ -39,11 +42,17 @@ bool WriteCartesianForceFile(const std::string& path)
             good = good && std::fprintf(file, " %14.6e", cartesian_force_matrix[k++]) > 0;
         good = good && std::fputc('\n', file) != EOF;
     }
-    if (std::fclose(file) != 0)
-        good = false;
-    if (!good)
-        ShowError("File write failed: " + path);
-    return good;
+    if (!good) {
+        const int error = errno;
+        replacement.Abandon();
+        ShowError(WithSystemReason("File write failed: " + path, error));
+        return false;
+    }
+    if (!replacement.Place()) {
+        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
+        return false;
+    }
+    return true;
 }
 
 std::string MeanSquareListingPath() { return RunFilePath("MNSQ.QND"); }
@@ -54,10 +63,10 @@ bool WriteMeanSquareListing(const std::string& path)
         return false;
     // Written beside the listing and put in its place whole: a text window
     // reads the listing it shows from its file.
-    const std::string pending = path + ".tmp~";
-    FILE* file = std::fopen(pending.c_str(), "w");
+    FileReplacement replacement(path);
+    FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, errno));
+        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
         return false;
     }
     std::string time_text, date_text;
@@ -67,10 +76,8 @@ bool WriteMeanSquareListing(const std::string& path)
     std::fprintf(file, "\nFile: %s\n", current_file_path.c_str());
     if (ListAmplitudeDistances(file))
         ListMeanSquareDistanceChanges(file);
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written || std::rename(pending.c_str(), path.c_str()) != 0) {
-        std::remove(pending.c_str());
-        ShowError("File write failed: " + path);
+    if (!replacement.Place()) {
+        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
         return false;
     }
     return true;

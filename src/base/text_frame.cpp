@@ -14,6 +14,7 @@
 #include "base/utilities_gui.h"
 #include "document/defaults.h"
 #include "platform/end_request.h"
+#include "platform/file_replacement.h"
 #include "platform/installed_faces.h"
 #include "platform/system_reason.h"
 #include "platform/window_placement.h"
@@ -390,23 +391,20 @@ bool TextFrame::SaveText()
 
 bool TextFrame::SaveTextTo(const std::string& path)
 {
-    // Written beside the file and then renamed, so a failed write leaves
-    // the old file whole; the window goes on reading the text from there.
-    std::string temporary = path + ".saving";
+    // Written beside the file and then put in its place, so a failed write
+    // leaves the old file whole; the window goes on reading the text from
+    // there.
+    FileReplacement replacement(path);
+    std::FILE* out = replacement.Stream();
     errno = 0;
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
     bool written = out && text_->Document().WriteTo(out);
-    int error = errno;
-    if (out && std::fclose(out) != 0 && written) {
+    int error = out ? errno : replacement.Error();
+    if (written && !replacement.Place()) {
         written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
+        error = replacement.Error();
     }
     if (!written) {
-        std::remove(temporary.c_str());
+        replacement.Abandon();
         // A file shown that can no longer be read is named, not the one
         // written.
         const std::string& unread = text_->Document().ReadProblem();

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "platform/file_replacement.h"
 #include "platform/system_reason.h"
 
 #include <algorithm>
@@ -51,19 +52,15 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
 bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& write,
                     const std::string& open_failure, const std::string& write_failure)
 {
-    const std::string temporary = path + ".tmp~";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FileReplacement replacement(path);
+    FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason(open_failure, errno));
+        ShowError(WithSystemReason(open_failure, replacement.Error()));
         return false;
     }
     write(file);
-    bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        ShowError(write_failure);
+    if (!replacement.Place()) {
+        ShowError(WithSystemReason(write_failure, replacement.Error()));
         return false;
     }
     return true;

@@ -25,10 +25,12 @@
 // with the rest of it.
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
 
-// Writes path through a temporary file beside it that takes its place only
-// when everything was written, so a failed write leaves the old file whole;
-// write prints the contents. False after open_failure (no file could be
-// made) or write_failure (caption "Error").
+// Writes path through a FileReplacement (platform/file_replacement.h): a
+// temporary file beside it that takes its place only when everything was
+// written, so a failed write leaves the old file whole; a link is written
+// through and the file keeps its mode. write prints the contents. False
+// after open_failure (the file may not be written, or no file could be
+// made) or write_failure (caption "Error"), each with the system's reason.
 bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& write,
                     const std::string& open_failure, const std::string& write_failure);
 

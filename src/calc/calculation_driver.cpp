@@ -18,6 +18,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 #include "platform/run_folder.h"
 #include "platform/system_reason.h"
 #include "platform/write_behind_file.h"
@@ -38,6 +39,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -65,32 +67,39 @@ std::string spectrum_plot_path, modes_text_path;
 // their places, and put there unless the run was refused (a run that fails
 // otherwise lists how far it came): a refused run leaves the last run's
 // listing and files as they were.
-std::vector<std::string> pending_result_files;
-
-std::string PendingPath(const std::string& path) { return path + ".tmp~"; }
+struct PendingResultFile {
+    std::string path;
+    std::unique_ptr<FileReplacement> replacement;
+    bool written = true;
+};
+std::vector<PendingResultFile> pending_result_files;
 
 FILE* OpenPending(const std::string& path, bool for_update)
 {
-    const std::string pending = PendingPath(path);
+    auto replacement = std::make_unique<FileReplacement>(path);
+    if (!replacement->Ready()) {
+        errno = replacement->Error();
+        return nullptr;
+    }
+    const std::string& pending = replacement->TemporaryPath();
     FILE* file = for_update ? OpenWriteBehindForUpdate(pending) : OpenWriteBehind(pending);
-    if (file) pending_result_files.push_back(path);
+    if (file) pending_result_files.push_back({path, std::move(replacement)});
     return file;
 }
 
 // Puts the run's files in their places, or, for a refused run, takes them
 // away; the modes file of a run that did not go through holds nothing of
-// use and goes too. False, told, when a file cannot be put in its place.
+// use and goes too, and so does a file whose writing failed. False, told,
+// when a file cannot be put in its place.
 bool PlacePendingResultFiles(bool through, bool refused)
 {
     bool placed = true;
-    for (const std::string& path : pending_result_files) {
-        const std::string pending = PendingPath(path);
-        const bool keep = path == modes_file_path ? through : !refused;
+    for (PendingResultFile& file : pending_result_files) {
+        const bool keep = file.written && (file.path == modes_file_path ? through : !refused);
         if (!keep) {
-            std::remove(pending.c_str());
-        } else if (std::rename(pending.c_str(), path.c_str()) != 0) {
-            ShowError(WithSystemReason("File write failed: " + path, errno));
-            std::remove(pending.c_str());
+            file.replacement->Abandon();
+        } else if (!file.replacement->Place()) {
+            ShowError(WithSystemReason("File write failed: " + file.path, file.replacement->Error()));
             placed = false;
         }
     }
@@ -99,12 +108,17 @@ bool PlacePendingResultFiles(bool through, bool refused)
 }
 
 // Closes a text file of the run; the writing behind the run ends here, and
-// a write that failed (a full disk) is reported. False then.
+// a write that failed (a full disk) is reported. False then: the file is
+// not put in the place of the last run's.
 bool CloseTextFile(FILE*& file, const std::string& path)
 {
     const bool written = !file || std::fclose(file) == 0;
     file = nullptr;
-    if (!written) ShowError("File write failed: " + path);
+    if (!written) {
+        ShowError("File write failed: " + path);
+        for (PendingResultFile& pending : pending_result_files)
+            if (pending.path == path) pending.written = false;
+    }
     return written;
 }
 

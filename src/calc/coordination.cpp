@@ -6,6 +6,7 @@
 #include "base/set_aside.h"
 #include "base/utilities.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 #include "platform/run_folder.h"
 #include "platform/system_reason.h"
 #include "run/calc_settings.h"
@@ -449,10 +450,10 @@ bool ListAtomCoordination(int atom)
     const std::string path = CoordinationListingPath();
     // Written beside the listing and put in its place whole: a text window
     // reads the listing it shows from its file.
-    const std::string pending = path + ".tmp~";
-    FILE* f = std::fopen(pending.c_str(), "w");
+    FileReplacement replacement(path);
+    FILE* f = replacement.Stream();
     if (!f) {
-        ShowError(WithSystemReason("File open failed: " + path, errno));
+        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
         return false;
     }
 
@@ -483,14 +484,12 @@ bool ListAtomCoordination(int atom)
         }
         lists.Write(f, all ? 2 : 1, CoordinationParams.do_angles != 0);
     }
-    const bool written = !std::ferror(f);
-    const bool closed = std::fclose(f) == 0;
+    const bool placed = replacement.Place();
     if (!data_folder.empty() && chdir(data_folder.c_str()) != 0) {
         // The working folder only matters to file dialogs that start there.
     }
-    if (!written || !closed || std::rename(pending.c_str(), path.c_str()) != 0) {
-        std::remove(pending.c_str());
-        ShowError("File write failed: " + path);
+    if (!placed) {
+        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "model/observed_spectra.h"
 #include "model/siesta_cell.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 #include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
@@ -264,10 +265,10 @@ bool WriteDataFile(const std::string& path)
     data_file_version = CurrentFileVersion();
     // The new file is written beside the old one and takes its place only
     // when complete, so a failed save never destroys the old file.
-    const std::string temporary = path + ".tmp~";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
+    FileReplacement replacement(path);
+    FILE* f = replacement.Stream();
     if (!f) {
-        ShowError(WithSystemReason("File open failed: " + path, errno));
+        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
         return false;
     }
     PurgeUnusedAtomTypes();
@@ -276,13 +277,13 @@ bool WriteDataFile(const std::string& path)
     const std::string refusal = WriteRecords(f);
     // The file holds its NRVS areas scaled (NRPR).
     nrvs_data_scaled = 1;
-    bool ok = refusal.empty() && std::fflush(f) == 0 && !std::ferror(f);
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        ShowError("Failed to write data file " + path + (refusal.empty() ? std::string() : ": " + refusal));
+    if (!refusal.empty()) {
+        replacement.Abandon();
+        ShowError("Failed to write data file " + path + ": " + refusal);
+        return false;
+    }
+    if (!replacement.Place()) {
+        ShowError(WithSystemReason("Failed to write data file " + path, replacement.Error()));
         return false;
     }
     return true;

@@ -2,9 +2,11 @@
 
 #include "base/report.h"
 #include "import/import_model.h"
+#include "platform/file_replacement.h"
 #include "platform/system_reason.h"
 
 #include <cerrno>
+#include <utility>
 
 CarFileWriter::CarFileWriter(Layout layout, int order)
     : layout_(layout), order_(order), count_(static_cast<long long>(order) * (order + 1) / 2)
@@ -17,10 +19,11 @@ bool CarFileWriter::Open(const std::string& final_path)
 {
     Discard();
     final_ = final_path;
-    temporary_ = final_path + ".part";
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    replacement_ = std::make_unique<FileReplacement>(final_path);
+    file_ = replacement_->Stream();
     if (!file_) {
-        ShowMessage(WithSystemReason("File open failed: " + final_, errno), "Error");
+        ShowMessage(WithSystemReason("File open failed: " + final_, replacement_->Error()), "Error");
+        replacement_.reset();
         return false;
     }
     written_ = 0;
@@ -57,28 +60,24 @@ bool CarFileWriter::Finish()
         return false;
     }
     std::fputc('\n', file_);
-    const bool failed = std::ferror(file_) != 0;
-    const bool closed = std::fclose(file_) == 0;
+    errno = 0;
+    const bool failed = std::fflush(file_) != 0 || std::ferror(file_) != 0;
+    const int error = errno;
     file_ = nullptr;
-    if (failed || !closed) {
-        std::remove(temporary_.c_str());
-        temporary_.clear();
-        ShowMessage("File write failed: " + final_, "Error");
+    if (failed) {
+        replacement_.reset();
+        ShowMessage(WithSystemReason("File write failed: " + final_, error), "Error");
         return false;
     }
-    AddImportOutputFile(temporary_, final_);
-    temporary_.clear();
+    // The stream stays with the replacement, which closes it when it is
+    // put in its place.
+    AddImportOutputFile(std::move(replacement_), final_);
     return true;
 }
 
 void CarFileWriter::Discard()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temporary_.empty()) {
-        std::remove(temporary_.c_str());
-        temporary_.clear();
-    }
+    // The replacement closes the stream and removes its file.
+    file_ = nullptr;
+    replacement_.reset();
 }

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+class FileReplacement;
 
 class CarFileWriter {
 public:
@@ -43,6 +46,6 @@ private:
     int row_ = 1;          // row being written (from 1)
     int in_row_ = 0;       // elements of it written
     FILE* file_ = nullptr;
-    std::string temporary_;
+    std::unique_ptr<FileReplacement> replacement_;
     std::string final_;
 };

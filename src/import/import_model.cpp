@@ -7,6 +7,8 @@
 #include "model/elements.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
+#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
@@ -40,7 +42,7 @@ struct Collected {
 Collected collected;
 std::vector<std::string> data_set_names(kImportDataSetCapacity);
 bool model_changed = false;
-std::vector<std::pair<std::string, std::string>> output_files;
+std::vector<std::pair<std::unique_ptr<FileReplacement>, std::string>> output_files;
 
 // The text without its closing ";" characters, as the operator parser takes it.
 std::string OperatorBody(const std::string& text)
@@ -599,23 +601,22 @@ void BeginImportSession()
 
 bool ImportChangedModel() { return model_changed; }
 
-void AddImportOutputFile(const std::string& temporary_path, const std::string& final_path)
+void AddImportOutputFile(std::unique_ptr<FileReplacement> file, const std::string& final_path)
 {
-    output_files.emplace_back(temporary_path, final_path);
+    output_files.emplace_back(std::move(file), final_path);
 }
 
 bool EndImportSession(bool success)
 {
     bool renamed = true;
-    for (const auto& file : output_files) {
+    for (auto& file : output_files) {
         if (success && renamed) {
-            if (std::rename(file.first.c_str(), file.second.c_str()) != 0) {
-                ShowMessage("File rename failed: " + file.second, "Error");
+            if (!file.first->Place()) {
+                ShowMessage(WithSystemReason("File rename failed: " + file.second, file.first->Error()), "Error");
                 renamed = false;
-                std::remove(file.first.c_str());
             }
         } else {
-            std::remove(file.first.c_str());
+            file.first->Abandon();
         }
     }
     output_files.clear();

@@ -29,6 +29,9 @@
 //     }
 #pragma once
 
+#include "platform/file_replacement.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,10 +174,10 @@ bool FinishImport(int force_operators, ImportHeader header);
 void BeginImportSession();
 // True once FinishImport has changed the user's model.
 bool ImportChangedModel();
-// A file a reader wrote beside the import: written to temporary_path, it
-// becomes final_path only when the import succeeds and is removed
-// otherwise.
-void AddImportOutputFile(const std::string& temporary_path, const std::string& final_path);
-// Renames (success) or removes the files of AddImportOutputFile. False
-// after a message when a file could not be renamed.
+// A file a reader wrote beside the import: written to its replacement, it
+// takes the place of final_path only when the import succeeds and is
+// removed otherwise.
+void AddImportOutputFile(std::unique_ptr<FileReplacement> file, const std::string& final_path);
+// Puts in place (success) or removes the files of AddImportOutputFile.
+// False after a message when a file could not be put in its place.
 bool EndImportSession(bool success);

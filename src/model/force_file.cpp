@@ -8,6 +8,7 @@
 #include "model/force_constant_vector.h"
 #include "model/force_specs.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 #include "platform/system_reason.h"
 
 #include <cerrno>
@@ -559,22 +560,25 @@ std::string WriteForceRecords(FILE* file)
 
 bool WriteForceFileNamed(const std::string& path)
 {
-    // Written beside the target and renamed over it, so that a failed write
-    // leaves the old file whole.
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    // Written beside the target and put in its place, so that a failed
+    // write leaves the old file whole.
+    FileReplacement replacement(path);
+    FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, errno));
+        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
         return false;
     }
     data_file_version = CurrentFileVersion();
     std::fprintf(file, "VERS %f \n", data_file_version);
     // A value the reader would refuse is not kept in a file.
     const std::string refusal = WriteForceRecords(file);
-    const bool written = !std::ferror(file) && refusal.empty();
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        ShowError("Failed to write force file " + path + (refusal.empty() ? std::string() : ": " + refusal));
+    if (!refusal.empty()) {
+        replacement.Abandon();
+        ShowError("Failed to write force file " + path + ": " + refusal);
+        return false;
+    }
+    if (!replacement.Place()) {
+        ShowError(WithSystemReason("Failed to write force file " + path, replacement.Error()));
         return false;
     }
     return true;

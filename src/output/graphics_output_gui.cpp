@@ -758,7 +758,7 @@ double ScreenDpi(wxWindow* window)
 
 // Writes bytes as a new file at path, showing created_message when the file
 // cannot be created and written_message when it cannot be written (then
-// nothing is left); false after either.
+// the file at path stays as it was); false after either.
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, const char* created_message,
                     const char* written_message)
 {
@@ -770,10 +770,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& b
     bool written = WriteOutputBytes(bytes.data(), bytes.size());
     if (!written)
         AbandonOutputFile();
-    else if (CloseOutputFile() != 0) {
-        std::remove(path.c_str());
+    else if (CloseOutputFile() != 0)
         written = false;
-    }
     if (!written)
         ShowMessage(written_message, "Error");
     return written;
@@ -967,7 +965,6 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
         }
         if (CloseOutputFile() != 0) {
             ShowMessage("WriteFile error - metafile", "Error");
-            std::remove(path.c_str());
             return false;
         }
         return true;

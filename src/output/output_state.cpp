@@ -1,12 +1,14 @@
 #include "output/output_state.h"
 
-#include "platform/printer_port.h"
 #include "base/utilities.h"
+#include "platform/file_replacement.h"
+#include "platform/printer_port.h"
 #include "platform/system_reason.h"
 #include "view/structure_view.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 int output_device = kOutputScreen;
@@ -59,6 +61,9 @@ namespace {
 // What output_file_handle is: the printer, or the file at output_path.
 PrinterPort output_printer;
 std::string output_path;
+// The file being written, which takes the place of the one at output_path
+// when it is closed whole.
+std::unique_ptr<FileReplacement> output_file;
 std::string output_open_failure;
 // The destination is the print spooler (not a file or a device), and the
 // status of its last close.
@@ -90,19 +95,13 @@ bool CreateOutputFile(const std::string& path)
     CloseOutputFile();
     output_open_failure.clear();
     output_to_spooler = false;
-    std::remove(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        output_open_failure = WithSystemReason(path, errno);
-        return false;
-    }
-    output_file_handle = fdopen(fd, "wb");
+    auto file = std::make_unique<FileReplacement>(path);
+    output_file_handle = file->Stream();
     if (!output_file_handle) {
-        output_open_failure = WithSystemReason(path, errno);
-        ::close(fd);
-        std::remove(path.c_str());
+        output_open_failure = WithSystemReason(path, file->Error());
         return false;
     }
+    output_file = std::move(file);
     Unbuffered(output_file_handle);
     output_path = path;
     return true;
@@ -119,6 +118,11 @@ int CloseOutputFile()
     output_path.clear();
     if (output_printer.IsOpen() && output_printer.Stream() == file)
         return spooler_status = output_printer.Close();
+    if (output_file) {
+        const bool placed = output_file->Place();
+        output_file.reset();
+        return placed ? 0 : -1;
+    }
     return std::fclose(file) == 0 ? 0 : -1;
 }
 
@@ -164,10 +168,10 @@ void AbandonOutputFile()
         return;
     if (output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
         output_printer.Abandon();
+    } else if (output_file) {
+        output_file.reset();
     } else {
         std::fclose(output_file_handle);
-        if (!output_path.empty())
-            std::remove(output_path.c_str());
     }
     output_file_handle = nullptr;
     output_path.clear();

@@ -59,8 +59,9 @@ extern FILE* output_file_handle;
 // Opens the printer named port (see platform/printer_port.h) as
 // output_file_handle; false when it cannot be opened.
 bool OpenOutputPrinter(const std::string& port);
-// Opens path anew (any file of that name is removed first) as
-// output_file_handle; false when it cannot be created.
+// Opens a file that takes the place of path when it is closed whole
+// (platform/file_replacement.h) as output_file_handle; false when path may
+// not be written or the file cannot be created.
 bool CreateOutputFile(const std::string& path);
 // Why the last OpenOutputPrinter or CreateOutputFile failed, for the
 // message after the program's own words: the path and the system's reason,
@@ -83,7 +84,8 @@ extern long long output_write_limit;
 // when it cannot (the printer, or a failing file system).
 bool TruncateOutputFile(long length);
 // Closes output_file_handle and throws its content away: a file is
-// removed, the print spooler stopped before it prints.
+// removed (the one it was to replace stays), the print spooler stopped
+// before it prints.
 void AbandonOutputFile();
 // The picture being output: 0 structure, 3 vibrational spectra.
 extern int graph_kind;

@@ -278,7 +278,6 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
         } else if (CloseOutputFile() != 0) {
             ShowMessage("Error - writing bitmap data", "Error");
             output_error = 1;
-            std::remove(path.c_str());
         }
     }
     BeepDefault();

@@ -136,7 +136,6 @@ int saveDIB(const PackedDib* dib, const std::string& path)
         return Failed("WriteFile error - saveDIB2");
     if (CloseOutputFile() != 0) {
         ShowMessage("WriteFile error - saveDIB2", "Error");
-        std::remove(path.c_str());
         return 1;
     }
     return 0;

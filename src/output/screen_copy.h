@@ -23,7 +23,8 @@ int DibPaletteSize(const unsigned char* header);
 std::unique_ptr<PackedDib> PackDib(int width, int height, int bit_count, const unsigned char* rgb);
 
 // Writes the packed bitmap as a .bmp file at path: 0 when written, 1 after a
-// failure (shown with caption "Error"); a file that was begun is removed.
+// failure (shown with caption "Error"); the file at path then stays as it
+// was.
 int saveDIB(const PackedDib* dib, const std::string& path);
 
 // The last destination of the screen copy: 0 .BMP file, 1 clipboard.

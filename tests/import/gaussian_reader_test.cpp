@@ -90,7 +90,7 @@ TEST_F(GaussianTest, OneAtomGivesAnAtomAtTheOriginAndATriangleOfThreeRows)
     const std::vector<double> values = Numbers(text);
     for (std::size_t k = 0; k < hessian.size(); ++k)
         EXPECT_NEAR(values[k], hessian[k] * kHartreeFactor, 5e-7 * std::fabs(hessian[k] * kHartreeFactor)) << k;
-    EXPECT_FALSE(FileExists(car + ".part"));
+    EXPECT_FALSE(FileExists(car + ".tmp~"));
 }
 
 TEST_F(GaussianTest, BohrBecomeAngstromAndEveryAtomOfALargeFileIsTaken)
@@ -141,7 +141,7 @@ TEST_P(BadCheckpointTest, LeavesTheModelAndTheDiskAsTheyWere)
     EXPECT_EQ(ModelPicture(), before);
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("water.car")));
-    EXPECT_FALSE(FileExists(dir.File("water.car.part")));
+    EXPECT_FALSE(FileExists(dir.File("water.car.tmp~")));
 }
 
 const BadCheckpoint kBadCheckpoints[] = {
@@ -233,7 +233,7 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     ASSERT_TRUE(ImportWithReader(kLog, text, "seven.log")) << recorder.All();
     ExpectValenceModelWithoutForceConstants();
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
-    EXPECT_FALSE(FileExists(dir.File("seven.car.part")));
+    EXPECT_FALSE(FileExists(dir.File("seven.car.tmp~")));
     EXPECT_TRUE(cartesian_force_file.empty());
 }
 

@@ -4,9 +4,11 @@
 // the import.
 #include "import_fixture.h"
 
+#include "platform/file_replacement.h"
 #include "view/atom_plot_params.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -31,13 +33,11 @@ std::string written_path;
 // A reader that writes a file beside the import as its last step.
 bool ReadAndWriteBeside()
 {
-    const std::string temporary = import_file_name + ".part";
-    if (FILE* out = std::fopen(temporary.c_str(), "wb")) {
-        std::fputs("1.0\n", out);
-        std::fclose(out);
-    }
     written_path = import_file_name + ".car";
-    AddImportOutputFile(temporary, written_path);
+    auto file = std::make_unique<FileReplacement>(written_path);
+    if (FILE* out = file->Stream())
+        std::fputs("1.0\n", out);
+    AddImportOutputFile(std::move(file), written_path);
     ResetImportModel(0);
     ImportHeader header;
     return reader_result && FinishImport(0, header);
@@ -200,13 +200,13 @@ TEST_F(ImportFrameTest, FilesWrittenBesideTheImportAppearOnlyOnSuccess)
     script.File(path);
     EXPECT_FALSE(ImportStructureFile(0));
     EXPECT_FALSE(FileExists(written_path));
-    EXPECT_FALSE(FileExists(path + ".part"));
+    EXPECT_FALSE(FileExists(written_path + ".tmp~"));
     reader_result = true;
     script.File(path);
     EXPECT_TRUE(ImportStructureFile(0));
     EXPECT_TRUE(FileExists(written_path));
     EXPECT_EQ(ReadWholeFile(written_path), "1.0\n");
-    EXPECT_FALSE(FileExists(path + ".part"));
+    EXPECT_FALSE(FileExists(written_path + ".tmp~"));
     import_readers[0] = saved;
 }
 

@@ -326,7 +326,7 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     EXPECT_FALSE(ImportSiesta(xv, dir.Write("short.FC", fc)));
     EXPECT_EQ(recorder.All(), "[Error] Error reading line 13\n");
     EXPECT_FALSE(FileExists(dir.File("short.car")));
-    EXPECT_FALSE(FileExists(dir.File("short.car.part")));
+    EXPECT_FALSE(FileExists(dir.File("short.car.tmp~")));
 }
 
 // Forty thousand atoms call for a force triangle of 57 GB; a force file of

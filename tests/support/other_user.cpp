@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,4 +72,31 @@ std::string UnprivilegedRun::Run(const std::vector<std::string>& arguments,
     const std::string text = ReadWholeFile(output);
     std::remove(output.c_str());
     return text;
+}
+
+ActingAsUser::ActingAsUser(const std::vector<std::string>& give) : as_root_(geteuid() == 0)
+{
+    if (!as_root_) return;
+    for (const std::string& path : give) {
+        if (lchown(path.c_str(), kNobody, kNoGroup) != 0) ADD_FAILURE() << "cannot give " << path << " to nobody";
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(path, ignored)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+            if (lchown(entry.path().c_str(), kNobody, kNoGroup) != 0)
+                ADD_FAILURE() << "cannot give " << entry.path() << " to nobody";
+    }
+    // Root's own groups go too: a group of root's may write where nobody may not.
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (count > 0 && getgroups(count, groups.data()) == count) groups_.assign(groups.begin(), groups.end());
+    group_ = getegid();
+    if (setgroups(0, nullptr) != 0 || setegid(kNoGroup) != 0 || seteuid(kNobody) != 0)
+        throw std::runtime_error("cannot act as nobody");
+}
+
+ActingAsUser::~ActingAsUser()
+{
+    if (!as_root_) return;
+    const std::vector<gid_t> groups(groups_.begin(), groups_.end());
+    if (seteuid(0) != 0 || setegid(group_) != 0 || setgroups(groups.size(), groups.data()) != 0) std::abort();
 }

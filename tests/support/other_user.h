@@ -2,7 +2,8 @@
 // root every access check passes, so a test run as root starts the program
 // or helper that meets them as the user "nobody" (setpriv), from a copy in
 // a folder of its own that nobody may enter; a test run by another user
-// starts it as that user.
+// starts it as that user. A test that needs no process of its own acts as
+// that user for a while (ActingAsUser).
 #pragma once
 
 #include <map>
@@ -37,4 +38,21 @@ private:
     bool as_root_ = false;
     std::string folder_;    // the run's folder, which the user may enter
     std::string program_;
+};
+
+// The test process itself as the user for the life of the object: as root,
+// it takes nobody's effective ids (every thread), after giving nobody the
+// files and folders of give (their contents too); a test run by another
+// user stays that user.
+class ActingAsUser {
+public:
+    explicit ActingAsUser(const std::vector<std::string>& give = {});
+    ~ActingAsUser();
+    ActingAsUser(const ActingAsUser&) = delete;
+    ActingAsUser& operator=(const ActingAsUser&) = delete;
+
+private:
+    bool as_root_ = false;
+    unsigned group_ = 0;
+    std::vector<unsigned> groups_;
 };

@@ -1,0 +1,58 @@
+// The one way a file of the user's is written anew: the new contents go to
+// a file of their own beside the old one, which takes the old one's place
+// only when it is whole and on the disk.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Replaces the file at path. A symbolic link is followed to the file it
+// ends at, which is the one replaced (the link stays). A file the user may
+// not write is refused before anything is written: Ready() is false and
+// Error() the system's reason. Otherwise the temporary file (the target's
+// name with ".tmp~") is made in the folder of that file, and Place() puts
+// it there with the old file's mode (and owner where the user may give it). A replacement that is
+// not placed removes its temporary file, so a failed write leaves the old
+// file whole and nothing beside it.
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // False when the file is refused or no temporary file could be made.
+    bool Ready() const { return fd_ >= 0 || stream_; }
+    // The errno value of the last failure; 0 when none is known.
+    int Error() const { return error_; }
+    // The file that is replaced (path with its links followed).
+    const std::string& Target() const { return target_; }
+    // The temporary file, for a writer that opens it by name; it then
+    // closes it itself before Place().
+    const std::string& TemporaryPath() const { return temporary_; }
+
+    // The temporary file as a stream ("wb"), which Place() closes. Null when
+    // not Ready().
+    std::FILE* Stream();
+
+    // Flushes the contents to the disk, gives the file the old one's mode
+    // and owner and renames it over the target. False, with Error() set and
+    // the temporary file removed, when any step fails (a write to the
+    // stream that failed too).
+    bool Place();
+    // Drops the new contents: the old file stays as it was.
+    void Abandon();
+
+private:
+    bool Fail(int error);
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::FILE* stream_ = nullptr;
+    int error_ = 0;
+    bool had_file_ = false;
+    unsigned mode_ = 0;
+    unsigned owner_ = 0;
+    unsigned group_ = 0;
+};

@@ -1,0 +1,262 @@
+// Every road that writes a file of the user's anew: the listing saved from
+// its text window, the data file, the force file, the Cartesian force file,
+// the coordination and mean-square listings, a Calculate's listing, a whole
+// file (the spectral text, Z-matrix and other exports), the force matrix an
+// import writes and a screen copy. Each refuses a file the user may not
+// write with the system's reason and leaves it as it was, writes through a
+// link to the file it ends at, keeps the file's mode and owner, and leaves
+// the old file whole and nothing beside it when the write fails.
+#include "app/file_commands.h"
+#include "base/app_globals.h"
+#include "base/text_frame.h"
+#include "base/text_view_gui.h"
+#include "base/utilities.h"
+#include "calc/calculation_driver.h"
+#include "calc/coordination.h"
+#include "document/data_file.h"
+#include "engine/symmetry_coordinates.h"
+#include "import/car_file_writer.h"
+#include "import/import_model.h"
+#include "model/force_file.h"
+#include "output/screen_copy.h"
+#include "run/calc_settings.h"
+#include "support/calc_fixture.h"
+#include "support/gui_harness.h"
+#include "support/other_user.h"
+
+#include <gtest/gtest.h>
+#include <wx/event.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "the user's old file\n";
+
+// The text window of the listing road, open between its open and close.
+TextFrame* text_window = nullptr;
+int text_window_geometry[5] = {10, 10, 600, 300, 0};
+bool text_window_open = false;
+
+struct Road {
+    const char* name;
+    // The file the road writes, in the test's folder (a road whose file has
+    // a place of its own names that place: the run folder is the test's).
+    const char* file;
+    // The program's words that name the file it refuses.
+    std::string (*refusal)(const std::string& path);
+    // Writes the file at path; true when the road says it did.
+    bool (*write)(const std::string& path);
+    // Before and after the write, what the road needs around it.
+    void (*open)(const std::string& path) = nullptr;
+    void (*close)() = nullptr;
+};
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+std::string OpenFailed(const std::string& path) { return "File open failed: " + path; }
+
+const Road kRoads[] = {
+    {"ListingSavedFromItsWindow", "water.qnd",
+     [](const std::string& path) { return "Cannot write the file " + path; },
+     [](const std::string&) {
+         wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+         text_window->ProcessWindowEvent(save);
+         return !text_window->TextField()->IsModified();
+     },
+     [](const std::string& path) {
+         text_window = new TextFrame(text_window_geometry, &text_window_open, path, nullptr, wxID_ANY, "Output");
+         text_window->TextField()->SetInsertionPointEnd();
+         text_window->TextField()->WriteText("typed\n");
+         text_window->TextField()->MarkDirty();
+     },
+     [] {
+         text_window->TextField()->Revert();
+         text_window->Close();
+         PumpEvents();
+         text_window = nullptr;
+     }},
+    {"DataFile", "water.qnr", OpenFailed, WriteDataFile},
+    {"ForceFile", "water.qnf", OpenFailed, WriteForceFileNamed},
+    {"CartesianForceFile", "water.car", OpenFailed, WriteCartesianForceFile},
+    {"CoordinationListing", "BONDS.QND", OpenFailed, [](const std::string&) { return ListAtomCoordination(1); }},
+    {"CalculationListing", "model.qnd",
+     [](const std::string& path) { return "Output file open failed: " + path; },
+     [](const std::string&) {
+         std::string listing;
+         return RunCalculation(listing);
+     }},
+    {"MeanSquareListing", "MNSQ.QND", OpenFailed, WriteMeanSquareListing,
+     [](const std::string&) {
+         std::string listing;
+         EXPECT_TRUE(RunCalculation(listing));
+         MeanSquareParams.atom = 1;
+     }},
+    {"WholeFile", "water.spt", OpenFailed,
+     [](const std::string& path) {
+         return WriteFileWhole(path, [](FILE* f) { std::fputs("new contents\n", f); }, OpenFailed(path),
+                               "File write failed: " + path);
+     }},
+    {"ImportedForceMatrix", "water.car", OpenFailed,
+     [](const std::string& path) {
+         BeginImportSession();
+         CarFileWriter car(CarFileWriter::Layout::kRowPerLine, 1);
+         if (!car.Open(path)) return false;
+         car.Put(4.5);
+         return car.Finish() && EndImportSession(true);
+     }},
+    {"ScreenCopy", "picture.bmp", [](const std::string& path) { return "Error in CreateFile: " + path; },
+     [](const std::string& path) {
+         const unsigned char rgb[3] = {255, 0, 0};
+         const auto dib = PackDib(1, 1, 24, rgb);
+         return saveDIB(dib.get(), path) == 0;
+     }},
+};
+
+// Rock salt, its coordination, a run of its symmetry and a Cartesian
+// force matrix: every road has something to write.
+class FileRoads : public CalcTest, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override
+    {
+        CalcTest::SetUp();
+        kept_.Keep(cartesian_coordinate_count, cartesian_force_matrix, CoordinationParams, MeanSquareParams,
+                    data_folder);
+        saved_cwd_ = getcwd(cwd_, sizeof cwd_) ? cwd_ : "";
+        data_folder = dir.path();
+        input_atoms.Free();
+        CoordinationParams = CoordinationSettings();
+        CoordinationParams.use_radii = 0;
+        SetCell(5.64, 5.64, 5.64, 90, 90, 90);
+        AddType(11, 22.99);
+        AddType(17, 35.45);
+        AddAtom("Na", 11, 0, 0, 0);
+        AddAtom("Cl", 17, 0.5, 0.5, 0.5);
+        ASSERT_TRUE(UseSpaceGroup("F m -3 m"));
+        symops_parsed = 0;
+        cartesian_coordinate_count = 2;
+        cartesian_force_matrix = {1.5, -0.5, 2.5};
+        recorder.Clear();
+    }
+    void TearDown() override
+    {
+        if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) ADD_FAILURE() << "cwd";
+        input_atoms.Free();
+        CalcTest::TearDown();
+    }
+
+    // Writes the road's file at path with its open and close around it.
+    bool Write(const std::string& path)
+    {
+        const Road& road = GetParam();
+        if (road.open) road.open(path);
+        const bool written = road.write(path);
+        if (road.close) road.close();
+        return written;
+    }
+    std::string Path() const { return dir.File(GetParam().file); }
+    // The temporary files left in folder.
+    static std::vector<std::string> LeftBeside(const std::string& folder)
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0) left.push_back(name);
+        }
+        return left;
+    }
+    static unsigned ModeOf(const std::string& path)
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    }
+
+    SavedGlobals kept_;
+    char cwd_[4096];
+    std::string saved_cwd_;
+};
+
+// As a user (root writes any file), a file of mode 444 is refused with the
+// system's reason naming it, and keeps its bytes.
+TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
+{
+    const std::string path = dir.Write(GetParam().file, kOld);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const Road& road = GetParam();
+    if (road.open) road.open(path);
+    bool written = true;
+    {
+        ActingAsUser user({dir.path()});
+        written = road.write(path);
+    }
+    if (road.close) road.close();
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (Permission denied)")) << recorder.All();
+    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+}
+
+// A link is written through: the file it ends at (in another folder) holds
+// the new contents, the link stays, nothing is left beside either.
+TEST_P(FileRoads, ALinkIsWrittenThroughToItsFile)
+{
+    fs::create_directories(dir.File("project"));
+    const std::string target = dir.Write(std::string("project/") + GetParam().file, kOld);
+    const std::string path = Path();
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_TRUE(Write(path)) << recorder.All();
+    ASSERT_TRUE(fs::is_symlink(path)) << "the link is replaced by a plain file";
+    EXPECT_EQ(fs::read_symlink(path).string(), target);
+    const std::string written = ReadWholeFile(target);
+    EXPECT_NE(written, kOld) << "the file the link ends at is not written";
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(LeftBeside(dir.File("project")), std::vector<std::string>{});
+}
+
+// The file keeps its mode, and (as root) its owner.
+TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
+{
+    const bool as_root = ::geteuid() == 0;
+    for (unsigned mode : {0640u, 0600u}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.Write(GetParam().file, kOld);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        EXPECT_TRUE(Write(path)) << recorder.All();
+        EXPECT_NE(ReadWholeFile(path), kOld);
+        EXPECT_EQ(ModeOf(path), mode);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, as_root ? 65534u : ::geteuid());
+        fs::remove(path);
+    }
+}
+
+// A write that fails (a full device where the new file is written) is
+// reported and leaves the old file whole and no temporary file.
+TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
+{
+    ASSERT_EQ(::access("/dev/full", W_OK), 0);
+    const std::string path = dir.Write(GetParam().file, kOld);
+    ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
+    EXPECT_FALSE(Write(path)) << recorder.All();
+    EXPECT_FALSE(recorder.entries.empty()) << "the failure is not told";
+    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FileRoads, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace

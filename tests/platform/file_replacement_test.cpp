@@ -1,0 +1,190 @@
+// The one way a file of the user's is written anew: through its links, with
+// its mode and owner, refused when the user may not write it, and whole or
+// not at all.
+#include "platform/file_replacement.h"
+
+#include "support/other_user.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes text through a replacement of path; false with the error when
+// any step fails.
+bool Replace(const std::string& path, const std::string& text, int& error)
+{
+    FileReplacement replacement(path);
+    std::FILE* out = replacement.Stream();
+    if (out) std::fputs(text.c_str(), out);
+    const bool placed = out && replacement.Place();
+    error = replacement.Error();
+    return placed;
+}
+
+// The names in folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// A link at "folder/list.qnd" (the name the user gave) that ends at
+// "data/real.qnd".
+struct LinkCase {
+    const char* name;
+    // Each link and what it holds ("@" stands for the test's folder).
+    std::vector<std::pair<std::string, std::string>> links;
+    bool target_exists;
+};
+
+std::string Held(const TempDir& dir, const std::string& text)
+{
+    return text[0] == '@' ? dir.path() + text.substr(1) : text;
+}
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class Links : public ::testing::TestWithParam<LinkCase> {};
+
+// The file the links end at is written, the links stay as they were, and
+// no temporary file is left in either folder.
+TEST_P(Links, AreWrittenThroughToTheFileTheyEndAt)
+{
+    const LinkCase& c = GetParam();
+    TempDir dir;
+    fs::create_directories(dir.File("folder"));
+    fs::create_directories(dir.File("data"));
+    if (c.target_exists) dir.Write("data/real.qnd", "old listing\n");
+    for (const auto& link : c.links)
+        ASSERT_EQ(::symlink(Held(dir, link.second).c_str(), dir.File(link.first).c_str()), 0);
+    int error = 0;
+    ASSERT_TRUE(Replace(dir.File("folder/list.qnd"), "new listing\n", error)) << std::strerror(error);
+    EXPECT_EQ(ReadWholeFile(dir.File("data/real.qnd")), "new listing\n");
+    for (const auto& link : c.links) {
+        const std::string at = dir.File(link.first);
+        ASSERT_TRUE(fs::is_symlink(at)) << at;
+        EXPECT_EQ(fs::read_symlink(at).string(), Held(dir, link.second));
+    }
+    EXPECT_EQ(Names(dir.File("data")), std::vector<std::string>{"real.qnd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Links,
+    ::testing::Values(LinkCase{"Absolute", {{"folder/list.qnd", "@/data/real.qnd"}}, true},
+                      LinkCase{"Relative", {{"folder/list.qnd", "../data/real.qnd"}}, true},
+                      LinkCase{"LinkToALink",
+                               {{"folder/list.qnd", "step.qnd"}, {"folder/step.qnd", "../data/real.qnd"}},
+                               true},
+                      LinkCase{"ToAFileNotYetMade", {{"folder/list.qnd", "../data/real.qnd"}}, false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// The replaced file keeps its mode, and its owner where the user may give
+// it (as root: a file of nobody's stays nobody's); a new file takes the
+// mode the umask leaves.
+TEST(FileReplacement, TheFileKeepsItsModeAndOwner)
+{
+    TempDir dir;
+    for (unsigned mode : {0640u, 0600u, 0755u, 0604u}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.Write("kept.qnr", "old\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const bool as_root = ::geteuid() == 0;
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        int error = 0;
+        ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
+        EXPECT_EQ(ReadWholeFile(path), "new\n");
+        EXPECT_EQ(ModeOf(path), mode);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, as_root ? 65534u : ::geteuid());
+        if (as_root) {
+            EXPECT_EQ(status.st_gid, 65534u);
+        }
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"kept.qnr"});
+        fs::remove(path);
+    }
+    const mode_t mask = ::umask(027);
+    int error = 0;
+    EXPECT_TRUE(Replace(dir.File("made.qnr"), "new\n", error)) << std::strerror(error);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir.File("made.qnr")), 0640u);
+}
+
+// A file the user may not write (as a user, not root) is refused with the
+// system's reason before anything is made; the file keeps its bytes, and
+// so does the file a link to it ends at.
+TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.Write("locked.qnd", "old listing\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("locked.qnd", dir.File("link.qnd").c_str()), 0);
+    {
+        ActingAsUser user({dir.path()});
+        for (const std::string& name : {path, dir.File("link.qnd")}) {
+            FileReplacement replacement(name);
+            EXPECT_FALSE(replacement.Ready()) << name;
+            EXPECT_EQ(replacement.Error(), EACCES) << name;
+            EXPECT_EQ(replacement.Stream(), nullptr);
+            EXPECT_FALSE(replacement.Place());
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(path), "old listing\n");
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.qnd", "locked.qnd"}));
+}
+
+// A write that fails (the temporary file is a full device), a replacement
+// given up, and one that cannot take the place of a folder all leave the
+// old file whole and no temporary file.
+TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
+{
+    ASSERT_EQ(::access("/dev/full", W_OK), 0);
+    TempDir dir;
+    const std::string path = dir.Write("data.qnr", "old\n");
+    ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
+    int error = 0;
+    EXPECT_FALSE(Replace(path, std::string(10000, 'x'), error));
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(ReadWholeFile(path), "old\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
+    EXPECT_EQ(ModeOf("/dev/full") & 0666u, 0666u);
+
+    {
+        FileReplacement replacement(path);
+        ASSERT_TRUE(replacement.Ready());
+        std::fputs("half", replacement.Stream());
+    }
+    EXPECT_EQ(ReadWholeFile(path), "old\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
+
+    fs::create_directories(dir.File("folder.qnr"));
+    EXPECT_FALSE(Replace(dir.File("folder.qnr"), "new\n", error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"data.qnr", "folder.qnr"}));
+}
+
+}  // namespace
