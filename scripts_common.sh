@@ -9,9 +9,10 @@ libopenblas-dev liblapacke-dev fonts-liberation2"
 # the private X server and its tools, and the independent oracles the tests
 # check the program against (spglib, gemmi, ASE, Pillow, ImageMagick,
 # Ghostscript, the libtiff tools, pngcheck, netpbm, Open Babel, libwmf,
-# LibreOffice Draw, file), xclip for the clipboard, fontconfig (fc-match),
-# and the accessibility bus with its reader (D-Bus, AT-SPI, pyatspi).
-QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip \
+# LibreOffice Draw, file), xclip for the clipboard, xmodmap for keys the
+# server's keymap lacks (a dead key), fontconfig (fc-match), and the
+# accessibility bus with its reader (D-Bus, AT-SPI, pyatspi).
+QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip \
 libsymspg-dev python3-gemmi python3-ase python3-pil imagemagick ghostscript libtiff-tools pngcheck netpbm \
 openbabel libwmf-bin libreoffice-draw-nogui fontconfig openbox file \
 dbus-daemon at-spi2-core python3-pyatspi"

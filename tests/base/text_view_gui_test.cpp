@@ -453,9 +453,19 @@ TEST_F(TextViewTest, SeparatorsAreDrawnAsControlCharacters)
     ASSERT_TRUE(controls.IsOk());
     ASSERT_TRUE(separators.IsOk());
     ASSERT_EQ(controls.GetSize(), separators.GetSize());
-    const std::size_t bytes = static_cast<std::size_t>(controls.GetWidth()) * controls.GetHeight() * 3;
-    EXPECT_TRUE(std::equal(controls.GetData(), controls.GetData() + bytes, separators.GetData()))
-        << "the separators are not drawn as the control characters";
+    // The caret, at the start of both, shows only while the view has the
+    // focus, which a loaded server may give it between the two pictures:
+    // its place is left out.
+    const wxPoint caret = view_->GetScreenPosition() - frame_->GetScreenPosition() + view_->PointOf(0);
+    const wxRect left_out(caret.x - 3, caret.y - 1, 7, view_->LineHeight() + 2);
+    int differ = 0;
+    for (int y = 0; y < controls.GetHeight(); ++y)
+        for (int x = 0; x < controls.GetWidth(); ++x)
+            if (!left_out.Contains(x, y))
+                differ += controls.GetRed(x, y) != separators.GetRed(x, y) ||
+                          controls.GetGreen(x, y) != separators.GetGreen(x, y) ||
+                          controls.GetBlue(x, y) != separators.GetBlue(x, y);
+    EXPECT_EQ(differ, 0) << "the separators are not drawn as the control characters";
 }
 
 // A line longer than is measured at once: the caret goes to its end with
