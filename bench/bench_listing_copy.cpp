@@ -16,6 +16,8 @@
 // The processes draw: run under an X server (xvfb-run).
 //
 //   xvfb-run -a build/bin/bench_listing_copy
+#include "process_figures.h"
+
 #include "base/text_view_gui.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +42,7 @@
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 struct Figures {
@@ -50,26 +53,6 @@ struct Figures {
     double bytes_out = 0;
     int ok = 0;
 };
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// A figure of /proc/self/status in megabytes ("VmHWM:", "VmRSS:").
-double StatusMegabytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
-    return 0;
-}
-
-// The peak from now on is measured from the memory held now.
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 // Runs command on a worker thread while the event loop goes on; the
 // longest wait between ticks of a 10 ms timer meanwhile, in milliseconds.
@@ -156,21 +139,7 @@ void Measure(const std::string& listing, const std::string& out_path, bool copy,
 
 bool MeasureInChild(const std::string& listing, const std::string& out_path, bool copy, Figures& f)
 {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        Measure(listing, out_path, copy, pipe_ends[1]);
-    }
-    ::close(pipe_ends[1]);
-    const bool read = child > 0 && ::read(pipe_ends[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    ::close(pipe_ends[0]);
-    int status = 0;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    return read && f.ok;
+    return FiguresFromChild(f, [&](int out) { Measure(listing, out_path, copy, out); });
 }
 
 void BM_CopyOfAListing(benchmark::State& state)

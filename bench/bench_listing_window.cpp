@@ -138,21 +138,7 @@ void Calculate(int n, int runs, bool window, int out)
 
 bool MeasureInChild(int n, int runs, bool window, Figures& f)
 {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
-        Calculate(n, runs, window, pipe_ends[1]);
-    }
-    ::close(pipe_ends[1]);
-    const bool read = child > 0 && ::read(pipe_ends[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    ::close(pipe_ends[0]);
-    int status = 0;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    return read && f.ok;
+    return FiguresFromChild(f, [&](int out) { Calculate(n, runs, window, out); });
 }
 
 void BM_ListingOfALargeCell(benchmark::State& state)
@@ -254,23 +240,7 @@ void BM_OneLongLine(benchmark::State& state)
 {
     LineFigures f;
     for (auto _ : state) {
-        int pipe_ends[2];
-        if (::pipe(pipe_ends) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipe_ends[0]);
-            ShowOneLongLine(static_cast<int>(state.range(0)), pipe_ends[1]);
-        }
-        ::close(pipe_ends[1]);
-        const bool read = child > 0 && ::read(pipe_ends[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-        ::close(pipe_ends[0]);
-        int status = 0;
-        if (child > 0)
-            ::waitpid(child, &status, 0);
-        if (!read || !f.ok) {
+        if (!FiguresFromChild(f, [&](int out) { ShowOneLongLine(static_cast<int>(state.range(0)), out); })) {
             state.SkipWithError("the line was not shown");
             return;
         }

@@ -15,6 +15,8 @@
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
 
+#include "process_figures.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +27,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-inline double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // A folder of its own for the run's files (hundreds of megabytes at 1000
 // atoms), removed with everything in it when the benchmark ends.
@@ -196,27 +193,6 @@ inline void SetUpRockSalt(int n)
     angle.d_max1 = angle.d_max2 = 3.1;
     angle.angle_min = 80.0;
     angle.angle_max = 100.0;
-}
-
-// The peak resident memory since the last reset, in MB.
-inline double PeakMegabytes()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
-}
-
-inline void ResetPeak()
-{
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return;
-    std::fputs("5", f);
-    std::fclose(f);
 }
 
 }  // namespace bench
