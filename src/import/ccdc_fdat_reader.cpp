@@ -28,7 +28,8 @@ bool Failed(int step)
 {
     if (!FortranRecordFailed(kUnit))
         return false;
-    ShowMessage(FormatString("Read failed for FDAT file (%d)", step), step == 6 ? "Message" : "Error");
+    ShowMessage(FormatString("Read failed for FDAT file (%d)", step) + FortranRecordPlace(kUnit),
+                step == 6 ? "Message" : "Error");
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     }
     bool Run(Found& found);
     double failed_record = 0;
+    std::string failed_place;   // the refused field of that record, if any
 
 private:
     // Reads the next record by format; false (and the label kept) when it
@@ -48,6 +49,7 @@ private:
         if (!FortranRecordFailed(kUnit))
             return true;
         failed_record = label;
+        failed_place = FortranRecordPlace(kUnit);
         return false;
     }
     template <class... T>
@@ -258,13 +260,13 @@ bool ImportDbwsLhpmFile(bool lhpm)
         // The older DBWS layout is worth one more attempt; after it the
         // same records would fail again.
         if (lhpm || asked) {
-            ShowMessage(FormatString("Error reading file - line: %g", walk.failed_record), "Error");
+            ShowMessage(FormatString("Error reading file - line: %g", walk.failed_record) + walk.failed_place,
+                        "Error");
             return false;
         }
         asked = true;
-        if (AskQuestion(FormatString("Error reading file - line: %g - do you want to try again assuming old (9002) "
-                                     "format?",
-                                     walk.failed_record),
+        if (AskQuestion(FormatString("Error reading file - line: %g", walk.failed_record) + walk.failed_place +
+                            " - do you want to try again assuming old (9002) format?",
                         "", wxOK | wxCANCEL) != wxOK)
             return false;
         chosen = 0;

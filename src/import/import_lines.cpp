@@ -66,6 +66,20 @@ bool FortranRecordFailed(int unit)
     return FortranStatus(unit) > 0 || (file && std::ferror(file));
 }
 
+std::string FortranRecordPlace(int unit)
+{
+    // The unit keeps its last problem past the end of the file: only a
+    // field refused now is told.
+    const std::string& problem = FortranProblem(unit);
+    FILE* file = FortranFile(unit);
+    if (FortranStatus(unit) != kFortranWrongKind || problem.empty() || !file)
+        return std::string();
+    // The record was read whole, its line end with it.
+    const long at = std::ftell(file);
+    const long number = LineNumberAt(import_file_name, at > 0 ? at - 1 : 0);
+    return " - line " + std::to_string(number) + " of " + import_file_name + ": " + problem;
+}
+
 char LineColumn(const std::string& line, std::size_t n) { return n >= 1 && n <= line.size() ? line[n - 1] : ' '; }
 
 std::string LineColumns(const std::string& line, std::size_t first, std::size_t last)

@@ -27,6 +27,10 @@ bool OpenFortranImportFile(int unit);
 // Whether the last record of the unit failed: a positive status (the end
 // of the file among them) or the file's error flag.
 bool FortranRecordFailed(int unit);
+// Where the last record of the unit failed on a number field, for the
+// reader's own message: " - line N of PATH: field K "abc" is not a number";
+// empty when no field was refused (the end of the file, say).
+std::string FortranRecordPlace(int unit);
 
 // Column n (from 1) of a line; a blank past its end.
 char LineColumn(const std::string& line, std::size_t n);

@@ -19,7 +19,7 @@ bool ReadFailed()
 {
     if (!FortranRecordFailed(kUnit))
         return false;
-    ShowMessage("Error reading ORTEP file", "Error");
+    ShowMessage("Error reading ORTEP file" + FortranRecordPlace(kUnit), "Error");
     return true;
 }
 
@@ -96,13 +96,23 @@ bool ImportOrtepFile()
         double unused[2] = {}, xyz[3] = {}, code = 0;
         FortranRead(kUnit, "(a6,3x,2f9.6,3f9.6,f9.0)", "%s %Af %Af %f", &name, 2, unused, 3, xyz, &code);
         if (FortranStatus(kUnit) != 0 || std::ferror(FortranFile(kUnit))) {
-            ShowMessage("EOF or other error reading coordinates", "Error");
+            // A deck that ends keeps the atoms before; a field that is no
+            // number refuses the deck.
+            const std::string place = FortranRecordPlace(kUnit);
+            ShowMessage("EOF or other error reading coordinates" + place, "Error");
+            if (!place.empty())
+                return false;
             break;
         }
         // Thermal parameters, dropped; a deck that ends here keeps the end
         // flag read last.
         double thermal[6] = {}, thermal_type = 0;
         FortranRead(kUnit, "(i1,f8.6,5f9.6,f9.0)", "%d %Af %f", &end_flag, 6, thermal, &thermal_type);
+        const std::string place = FortranRecordPlace(kUnit);
+        if (!place.empty()) {
+            ShowMessage("Error reading ORTEP file" + place, "Error");
+            return false;
+        }
         ImportAtom atom;
         atom.label = name;
         TrimBlanks(atom.label, true, true, true);

@@ -39,17 +39,26 @@ struct NumberField {
     const char* name;     // how the refusal names the field
     const char* prefix;   // kept before the number in its word
     bool commas_separate; // "1,5" is two fields in the format
+    // How the refusal starts, caption first; null: "[Error] File read
+    // error: " and the start of the line.
+    const char* refusal;
 };
 
 NumberField Word(int line, int word, const char* name, const char* prefix = "")
 {
-    return {line, word, 0, 0, name, prefix, false};
+    return {line, word, 0, 0, name, prefix, false, nullptr};
 }
 // A word of a format whose fields commas separate too.
-NumberField Token(int line, int word, const char* name) { return {line, word, 0, 0, name, "", true}; }
+NumberField Token(int line, int word, const char* name) { return {line, word, 0, 0, name, "", true, nullptr}; }
 NumberField Columns(int line, int first, int last, const char* name)
 {
-    return {line, -1, first, last, name, "", false};
+    return {line, -1, first, last, name, "", false, nullptr};
+}
+// A field of a card read by FORMAT, whose reader refuses it with its own
+// message followed by the place.
+NumberField Card(int line, int first, int last, const char* name, const char* refusal)
+{
+    return {line, -1, first, last, name, "", false, refusal};
 }
 
 struct ReaderInput {
@@ -179,6 +188,85 @@ const ReaderInput kInputs[] = {
      "   2\n   1  8   1.0  2.0  3.0   0.0 0.0 0.0\n   2  1   3.0  2.0  1.0   0.0 0.0 0.0\n",
      {Word(1, 0, "field 1"), Word(3, 2, "field 3"), Word(4, 0, "field 1"), Word(5, 1, "field 2"),
       Word(6, 4, "field 5")}},
+    {"CCDC FDAT", 1,
+     "#TESTAA0170     0        0100  0  0  0  6 18  3  1  0  01002000000000000000000 0\n"
+     "500000600000700000  9000  9000  9000555222                    1R-3r    \n"
+     "tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt\ntttttttttttttttttttt\n"
+     "211 0121 0112 0011 01213011030011 0101 0110 0211 01013011230211 0121 0112 0     \n"
+     "011 0101 0110 0     \n"
+     "C   1C   2C   3C   4C   5C   6C   7C   8C   9C  10C  11C  12C  13C  14C  15C  16\nC  17C  18\n"
+     "C1    123456 -12345  50000 O1         1      2      3 N1         4      5      6\n"
+     "C2         7      8      9\n",
+     {Card(1, 10, 10, "field 3", "[Error] Read failed for FDAT file (1) - "),
+      Card(1, 12, 17, "field 5", "[Error] Read failed for FDAT file (1) - "),
+      Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - "),
+      Card(2, 43, 44, "field 13", "[Error] Read failed for FDAT file (2) - "),
+      Card(5, 4, 5, "field 4", "[Error] Read failed for FDAT file (4) - "),
+      Card(9, 6, 12, "field 2", "[Message] Read failed for FDAT file (6) - "),
+      Card(9, 47, 53, "field 8", "[Message] Read failed for FDAT file (6) - "),
+      Card(10, 20, 26, "field 4", "[Message] Read failed for FDAT file (6) - ")}},
+    {"DBWS", 4,
+     "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
+     "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
+     "                     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "O12     1 O      0.40000 0.50000 0.60000  0.5000  1.0000\n"
+     "                     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "  5.0000  6.0000  7.0000 90.0000100.0000 90.0000\n     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0\n     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0\n     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
+     {Card(2, 9, 12, "field 3", "[] Error reading file - line: 2 - "),
+      Card(9, 1, 4, "field 1", "[] Error reading file - line: 11.2 - "),
+      Card(11, 17, 24, "field 3", "[] Error reading file - line: 11.41 - "),
+      Card(11, 49, 56, "field 7", "[] Error reading file - line: 11.41 - "),
+      Card(15, 6, 9, "field 2", "[] Error reading file - line: 11.41 - "),
+      Card(15, 33, 40, "field 6", "[] Error reading file - line: 11.41 - "),
+      Card(23, 41, 48, "field 6", "[] Error reading file - line: 11.71 - ")}},
+    {"LHPM", 5,
+     "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
+     "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "O12     1 O      0.40000 0.50000 0.60000  0.5000  1.0000\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "  5.0000  6.0000  7.0000 90.0000100.0000 90.0000\n     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0     0.0     0.0     0.0\n     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0     0.0     0.0     0.0\n"
+     "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
+     {Card(2, 1, 4, "field 1", "[Error] Error reading file - line: 2 - "),
+      Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - "),
+      Card(13, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
+      Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - ")}},
+    {"ORTEP", 9,
+     "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
+     "0   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+     "1   0.000000000 -1  0  0    2.500000000  0  1  0    2.500000000  0  0 -1\n"
+     "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+     "00.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n"
+     "O 1       0.000000 0.000000 2.500000 3.000000 1.000000      1.0\n"
+     "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+     {Card(2, 1, 9, "field 1", "[Error] Error reading ORTEP file - "),
+      Card(2, 28, 36, "field 4", "[Error] Error reading ORTEP file - "),
+      Card(3, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
+      Card(3, 2, 15, "field 2", "[Error] Error reading ORTEP file - "),
+      Card(4, 43, 45, "field 8", "[Error] Error reading ORTEP file - "),
+      Card(5, 28, 36, "field 4", "[Error] EOF or other error reading coordinates - "),
+      Card(7, 46, 54, "field 6", "[Error] EOF or other error reading coordinates - "),
+      Card(7, 55, 63, "field 7", "[Error] EOF or other error reading coordinates - "),
+      Card(6, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
+      Card(8, 19, 27, "field 4", "[Error] Error reading ORTEP file - ")}},
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -354,7 +442,8 @@ TEST_P(NoNumber, IsRefusedNamingTheFileTheLineAndTheFieldAndChangesNothing)
     const std::vector<std::string> shown = recorder.Shown();
     ASSERT_EQ(shown.size(), 1u) << recorder.All();
     const std::string message = Lower(shown[0]);
-    EXPECT_EQ(message.rfind("[error] file read error: ", 0), 0u) << shown[0];
+    const std::string start = c.field->refusal ? c.field->refusal : "[Error] File read error: ";
+    EXPECT_EQ(message.rfind(Lower(start), 0), 0u) << shown[0];
     EXPECT_NE(message.find(Lower(" - line " + std::to_string(c.field->line) + " of " + path + ": ")), std::string::npos)
         << shown[0];
     EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " \"" + c.value + "\" is not a")),

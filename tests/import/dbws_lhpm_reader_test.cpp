@@ -4,6 +4,7 @@
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,32 @@ TEST_F(RietveldControlTest, AFileFailingInBothLayoutsIsAskedAboutOnce)
                                         "old (9002) format?",
                                         "[Error] Error reading file - line: 11.41"}));
     EXPECT_TRUE(ModelPicture() == before);
+}
+
+// A field that is no number asks the same question, naming the place, and
+// fails in the older layout too: the file is refused with the place.
+TEST_F(RietveldControlTest, AFieldThatIsNoNumberIsNamedInTheQuestionAndTheRefusal)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportControl(kDbws, ControlFileText(false, TwoPhases()), 1)) << recorder.All();
+    const ModelPicture before;
+    std::string text = ControlFileText(false, {TwoPhases()[0]});
+    const std::size_t atom = text.find("\nC1") + 1;
+    text.replace(atom + 16, 8, "   1.2.3");
+    const long line = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(atom), '\n')) + 1;
+    const std::string place =
+        " - line " + std::to_string(line) + " of " + dir.File("import.dbw") + ": field 3 \"1.2.3\" is not a number";
+    for (int answer : {wxCANCEL, wxOK}) {
+        recorder.Clear();
+        recorder.Answer(answer);
+        EXPECT_FALSE(ImportControl(kDbws, text));
+        std::vector<std::string> shown = {"[] Error reading file - line: 11.41" + place +
+                                          " - do you want to try again assuming old (9002) format?"};
+        if (answer == wxOK)
+            shown.push_back("[Error] Error reading file - line: 11.41" + place);
+        EXPECT_EQ(recorder.Shown(), shown);
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(RietveldControlTest, TwelvePhasesReadTen)
