@@ -335,8 +335,13 @@ TEST_F(ProgramEnd, ASignalDuringAContinuousRotationStopsItAndEndsInOrder)
     // The menu's own window (the toolkit names it after the program).
     ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no Rotate menu";
     OutputOn(server_.Display(), "xdotool key o 2>/dev/null");
+    // Its OK starts the rotation at once. A Return that comes while the
+    // dialog is still being mapped (a busy server) may find no default
+    // button yet: one still standing after a while is pressed again.
     ASSERT_NO_FATAL_FAILURE(TypeInto("Continuous Rotation", "Return"));
-    // Its OK starts the rotation at once.
+    if (!WaitFor([&] { return Shown("Continuous Rotation").empty(); }, 5000)) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto("Continuous Rotation", "Return"));
+    }
     ASSERT_TRUE(WaitFor([&] { return Shown("Continuous Rotation").empty(); }, 20000));
     ASSERT_FALSE(program_->WaitForEnd(0)) << program_->HowItEnded();
     program_->Signal(SIGTERM);
