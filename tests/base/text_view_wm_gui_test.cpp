@@ -4,6 +4,7 @@
 // and the primary selection. Each test runs in an X server of its own: the
 // keyboard map and the pointer are the server's.
 #include "base/text_view_gui.h"
+#include "text_view_fixture.h"
 
 #include "support/gui_harness.h"
 #include "support/recorder.h"
@@ -129,27 +130,8 @@ bool PressKeys(const TempDir& dir, const std::string& keysyms)
 }
 
 // A field in a frame of its own, in a fixed-pitch font.
-class TextViewHabitTest : public ::testing::Test {
+class TextViewHabitTest : public TextViewFixture {
 public:
-    void SetUp() override
-    {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "text view", wxPoint(40, 40), wxSize(520, 360));
-        view_ = new TextView(frame_, wxID_ANY, wxDefaultPosition, wxSize(504, 300), "text");
-        view_->SetFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
-        frame_->Show();
-        PumpEvents();
-    }
-    void TearDown() override
-    {
-        frame_->Destroy();
-        PumpEvents();
-    }
-    // The field shows bytes, read from a file.
-    void Show(const std::string& bytes) { ASSERT_TRUE(view_->LoadFile(dir_.Write("shown.txt", bytes))); }
-    std::string Text() const { return view_->Document().Bytes(0, view_->Document().Size()); }
-    // Where the byte at is drawn: the middle of the left half of its cell.
-    wxPoint At(Offset at) { return view_->PointOf(at) + wxPoint(1, view_->LineHeight() / 2); }
-
     // The field in sight and under the pointer, with the keyboard focus,
     // for the user's own keys and buttons.
     void Present()
@@ -159,10 +141,6 @@ public:
         wxUIActionSimulator().MouseMove(view_->ClientToScreen(wxPoint(100, 100)));
         WaitFor([&] { return view_->HasFocus(); }, 3000, PumpEvents);
     }
-
-    TempDir dir_;
-    wxFrame* frame_ = nullptr;
-    TextView* view_ = nullptr;
 };
 
 struct HabitCase {
