@@ -953,6 +953,15 @@ void TextView::OnPaint(wxPaintEvent&)
     if (measured_unshown_)
         ForgetMeasures();
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+    // Lines drawn for the first time may be wider than the scroll range
+    // knew: it is set once the drawing is done.
+    if (ContentWidth() != scrolled_width_)
+        CallAfter([this] { UpdateScrollbars(); });
+}
+
+void TextView::Draw(wxDC& dc)
+{
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
     dc.SetFont(GetFont());
@@ -973,10 +982,6 @@ void TextView::OnPaint(wxPaintEvent&)
             dc.DrawLine(x, y, x, y + line_height_);
         }
     }
-    // Lines drawn for the first time may be wider than the scroll range
-    // knew: it is set once the drawing is done.
-    if (ContentWidth() != scrolled_width_)
-        CallAfter([this] { UpdateScrollbars(); });
 }
 
 void TextView::OnFocus(wxFocusEvent& event)

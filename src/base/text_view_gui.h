@@ -93,6 +93,8 @@ public:
     // in client coordinates (outside the client area when scrolled away).
     wxPoint PointOf(Offset at);
     int LineHeight() const { return line_height_; }
+    // The client area as the view paints it, onto any device context.
+    void Draw(wxDC& dc);
 
 protected:
     wxSize DoGetBestSize() const override { return FromDIP(wxSize(504, 300)); }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
@@ -406,39 +407,40 @@ TEST_F(TextViewTest, DoubleClickOnTheRightHalfOfTheLastLetterSelectsTheWord)
     }
 }
 
-// The pixels of the view as the screen shows them.
-wxImage ViewPixels(wxWindow* frame, const std::string& name)
+// The pixels of the view as it paints them (drawn apart from the screen,
+// which other tests' windows may cover).
+wxImage ViewPixels(TextView* view)
 {
-    wxImage image;
-    image.LoadFile(wxString::FromUTF8(SaveScreenshot(frame, name)), wxBITMAP_TYPE_PNG);
-    return image;
+    wxBitmap bitmap(view->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        view->Draw(dc);
+    }
+    return bitmap.ConvertToImage();
 }
 
 // A line or paragraph separator is drawn as a control character is, inside
 // its line: nothing of the line is drawn over the next.
 TEST_F(TextViewTest, SeparatorsAreDrawnAsControlCharacters)
 {
-    wxInitAllImageHandlers();
     view_->SetFont(wxFontInfo(14).FaceName("DejaVu Sans"));
     Show("a\x01" "b\x01" "c\nnext line\n");
-    const wxImage controls = ViewPixels(frame_, "text_view_control_characters");
+    const wxImage controls = ViewPixels(view_);
     Show("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\nnext line\n");
-    const wxImage separators = ViewPixels(frame_, "text_view_separators");
+    const wxImage separators = ViewPixels(view_);
+    SaveScreenshot(frame_, "text_view_separators");
     ASSERT_TRUE(controls.IsOk());
     ASSERT_TRUE(separators.IsOk());
     ASSERT_EQ(controls.GetSize(), separators.GetSize());
-    // The caret, at the start of both, shows only while the view has the
-    // focus, which a loaded server may give it between the two pictures:
-    // its place is left out.
-    const wxPoint caret = view_->GetScreenPosition() - frame_->GetScreenPosition() + view_->PointOf(0);
-    const wxRect left_out(caret.x - 3, caret.y - 1, 7, view_->LineHeight() + 2);
-    int differ = 0;
+    int differ = 0, inked = 0;
     for (int y = 0; y < controls.GetHeight(); ++y)
-        for (int x = 0; x < controls.GetWidth(); ++x)
-            if (!left_out.Contains(x, y))
-                differ += controls.GetRed(x, y) != separators.GetRed(x, y) ||
-                          controls.GetGreen(x, y) != separators.GetGreen(x, y) ||
-                          controls.GetBlue(x, y) != separators.GetBlue(x, y);
+        for (int x = 0; x < controls.GetWidth(); ++x) {
+            differ += controls.GetRed(x, y) != separators.GetRed(x, y) ||
+                      controls.GetGreen(x, y) != separators.GetGreen(x, y) ||
+                      controls.GetBlue(x, y) != separators.GetBlue(x, y);
+            inked += controls.GetRed(x, y) < 128;
+        }
+    EXPECT_GT(inked, 50) << "the text is drawn";
     EXPECT_EQ(differ, 0) << "the separators are not drawn as the control characters";
 }
 
