@@ -560,21 +560,20 @@ void RenewStartingDisplayDefaults()
 // Files
 // ---------------------------------------------------------------------------
 
-void WriteScrptrFile()
+bool WriteScrptrFile()
 {
     CompactShelxKeywords();
     const std::string path = ProgramFilePath("SCRPTR");
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        ShowError(WithSystemReason("Failed to open SCRPTR file " + path, errno));
-        return;
-    }
-    FileCloser closer{file};
-    for (const Record& r : ScrptrRecords()) {
-        if (r.where == kGroupOnly) continue;
-        std::fputs(FileLine(r).c_str(), file);
-        if (r.number == kKeywordRecord - 1) WriteKeywordLines(file);
-    }
+    return WriteFileWhole(
+        path,
+        [](FILE* file) {
+            for (const Record& r : ScrptrRecords()) {
+                if (r.where == kGroupOnly) continue;
+                std::fputs(FileLine(r).c_str(), file);
+                if (r.number == kKeywordRecord - 1) WriteKeywordLines(file);
+            }
+        },
+        "Failed to open SCRPTR file " + path, "Failed to write SCRPTR file " + path);
 }
 
 void ReadScrptrFile()
@@ -610,17 +609,16 @@ void ReadScrptrFile()
     if (!ok) ShowError("Error reading SCRPTR file, line: " + last_tag + " ");
 }
 
-void WriteDefaultsFile()
+bool WriteDefaultsFile()
 {
     const std::string path = ProgramFilePath("DEFAULTS");
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        ShowError(WithSystemReason("Failed to open DEFAULTS file for write: " + path, errno));
-        return;
-    }
-    FileCloser closer{file};
-    for (const Record& r : DefaultsRecords())
-        if (r.where != kGroupOnly) std::fputs(FileLine(r).c_str(), file);
+    return WriteFileWhole(
+        path,
+        [](FILE* file) {
+            for (const Record& r : DefaultsRecords())
+                if (r.where != kGroupOnly) std::fputs(FileLine(r).c_str(), file);
+        },
+        "Failed to open DEFAULTS file for write: " + path, "Failed to write DEFAULTS file: " + path);
 }
 
 void ReadDefaultsFile()

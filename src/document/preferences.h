@@ -11,10 +11,10 @@ bool ReadScrptrConfig();
 bool WriteDefaultsConfig();
 bool ReadDefaultsConfig();
 
-// The preference files.
-void WriteScrptrFile();
+// The preference files (the writers: true when the file was written).
+bool WriteScrptrFile();
 void ReadScrptrFile();
-void WriteDefaultsFile();
+bool WriteDefaultsFile();
 void ReadDefaultsFile();
 
 // The display defaults as the settings hold them now (just saved or read)

@@ -2,7 +2,7 @@
 // its text window, the data file, the force file, the Cartesian force file,
 // the coordination and mean-square listings, a Calculate's listing, a whole
 // file (the spectral text, Z-matrix and other exports), the force matrix an
-// import writes and a screen copy. Each refuses a file the user may not
+// import writes, a screen copy and the two preference files. Each refuses a file the user may not
 // write with the system's reason and leaves it as it was, writes through a
 // link to the file it ends at, keeps the file's mode and owner, and leaves
 // the old file whole and nothing beside it when the write fails.
@@ -14,6 +14,7 @@
 #include "calc/calculation_driver.h"
 #include "calc/coordination.h"
 #include "document/data_file.h"
+#include "document/preferences.h"
 #include "engine/symmetry_coordinates.h"
 #include "import/car_file_writer.h"
 #include "import/import_model.h"
@@ -111,6 +112,11 @@ const Road kRoads[] = {
          car.Put(4.5);
          return car.Finish() && EndImportSession(true);
      }},
+    {"ScrptrFile", "SCRPTR", [](const std::string& path) { return "Failed to open SCRPTR file " + path; },
+     [](const std::string&) { return WriteScrptrFile(); }},
+    {"DefaultsFile", "DEFAULTS",
+     [](const std::string& path) { return "Failed to open DEFAULTS file for write: " + path; },
+     [](const std::string&) { return WriteDefaultsFile(); }},
     {"ScreenCopy", "picture.bmp", [](const std::string& path) { return "Error in CreateFile: " + path; },
      [](const std::string& path) {
          const unsigned char rgb[3] = {255, 0, 0};

@@ -248,8 +248,8 @@ TEST_F(PreferencesTest, EveryRecordOfBothGroupsAndBothFilesComesBack)
         {"scrptr/ group", kScrptrGroup, [] { ASSERT_TRUE(WriteScrptrConfig()); }, [] { ASSERT_TRUE(ReadScrptrConfig()); }},
         {"defaults/ group", kDefaultsGroup, [] { ASSERT_TRUE(WriteDefaultsConfig()); },
          [] { ASSERT_TRUE(ReadDefaultsConfig()); }},
-        {"SCRPTR file", kScrptrFile, WriteScrptrFile, ReadScrptrFile},
-        {"DEFAULTS file", kDefaultsFile, WriteDefaultsFile, ReadDefaultsFile},
+        {"SCRPTR file", kScrptrFile, [] { ASSERT_TRUE(WriteScrptrFile()); }, ReadScrptrFile},
+        {"DEFAULTS file", kDefaultsFile, [] { ASSERT_TRUE(WriteDefaultsFile()); }, ReadDefaultsFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
