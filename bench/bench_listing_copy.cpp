@@ -12,7 +12,8 @@
 //                       a timer of 10 ms meanwhile (it answers the user)
 //   extra_MB            the peak resident memory above that before the copy
 //   read_s, read_extra_MB   the same of the reference
-//   serve/read, extra/read  the figures to watch
+//   serve/read, extra/read  the figures to watch; extra_MB stays well
+//                       within listing_MB (the copy is served in pieces)
 // The processes draw: run under an X server (xvfb-run).
 //
 //   xvfb-run -a build/bin/bench_listing_copy

@@ -93,6 +93,8 @@ class TextExtract::Utf8Writer {
 public:
     // Writes at most capacity bytes to out.
     Utf8Writer(char* out, Offset capacity) : out_(out), capacity_(capacity) {}
+    // Appends to the string of the call to Add or Finish.
+    void AppendTo(std::string* sink) { sink_ = sink; }
     Offset Size() const { return size_; }
 
     void Add(const char* p, std::size_t n)
@@ -169,7 +171,9 @@ private:
 
     void Copy(const char* p, std::size_t n)
     {
-        if (out_ && size_ + n <= capacity_)
+        if (sink_)
+            sink_->append(p, n);
+        else if (out_ && size_ + n <= capacity_)
             std::memcpy(out_ + size_, p, n);
         size_ += n;
     }
@@ -188,6 +192,7 @@ private:
 
     char* out_;
     Offset capacity_;
+    std::string* sink_ = nullptr;
     Offset size_ = 0;
     char held_[4] = {};
     std::size_t held_n_ = 0;
@@ -252,6 +257,55 @@ bool TextExtract::CopyUtf8To(char* out, Offset size) const
                         " (it changed while it was read)";
         return false;
     }
+    return true;
+}
+
+TextExtract::Utf8Pieces::Utf8Pieces(std::shared_ptr<const TextExtract> extract)
+    : extract_(std::move(extract)), writer_(std::make_unique<Utf8Writer>(nullptr, 0))
+{
+}
+
+TextExtract::Utf8Pieces::~Utf8Pieces() = default;
+
+bool TextExtract::Utf8Pieces::Next(std::size_t max, std::string* out)
+{
+    const std::size_t start = out->size();
+    const std::size_t enough = std::max<std::size_t>(max / 2, 1);
+    writer_->AppendTo(out);
+    // A source byte gives at most two bytes of UTF-8.
+    while (!finished_ && out->size() - start < enough) {
+        if (part_ == extract_->parts_.size()) {
+            writer_->Finish();
+            finished_ = true;
+            break;
+        }
+        const Part& part = extract_->parts_[part_];
+        if (at_ == part.length) {
+            ++part_;
+            at_ = 0;
+            continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(
+            std::min<Offset>(part.length - at_, std::max<std::size_t>((max - (out->size() - start)) / 2, 1)));
+        if (part.added)
+            writer_->Add(extract_->typed_.data() + part.start + at_, n);
+        else {
+            step_.resize(n);
+            const ssize_t got = ::pread(extract_->file_->fd, step_.data(), n, static_cast<off_t>(part.start + at_));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                read_problem_ = ReadProblemText(extract_->file_->path, got < 0 ? errno : 0);
+                writer_->AppendTo(nullptr);
+                return false;
+            }
+            writer_->Add(step_.data(), static_cast<std::size_t>(got));
+            at_ += static_cast<Offset>(got);
+        }
+        if (part.added)
+            at_ += n;
+    }
+    writer_->AppendTo(nullptr);
     return true;
 }
 

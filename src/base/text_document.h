@@ -52,6 +52,10 @@ public:
     bool CopyUtf8To(char* out, Offset size) const;
     const std::string& ReadProblem() const { return read_problem_; }
 
+    // The same UTF-8 text, read from the file a piece at a time: what a
+    // program taking it in pieces is given, with no copy of the whole.
+    class Utf8Pieces;
+
 private:
     friend class TextDocument;
     struct File;
@@ -69,6 +73,29 @@ private:
     std::vector<Part> parts_;
     Offset size_ = 0;
     mutable std::string read_problem_;
+};
+
+class TextExtract::Utf8Pieces {
+public:
+    explicit Utf8Pieces(std::shared_ptr<const TextExtract> extract);
+    ~Utf8Pieces();
+    Utf8Pieces(const Utf8Pieces&) = delete;
+    Utf8Pieces& operator=(const Utf8Pieces&) = delete;
+    // Appends the next whole characters, about max bytes of them (at
+    // least one character), to out; true with nothing appended at the
+    // end. False when the file no longer gives every byte (ReadProblem
+    // says why).
+    bool Next(std::size_t max, std::string* out);
+    const std::string& ReadProblem() const { return read_problem_; }
+
+private:
+    std::shared_ptr<const TextExtract> extract_;
+    std::unique_ptr<Utf8Writer> writer_;
+    std::size_t part_ = 0;
+    Offset at_ = 0; // in the part
+    bool finished_ = false;
+    std::vector<char> step_;
+    std::string read_problem_;
 };
 
 // What the file at path is when it is no regular file ("a named pipe", "a

@@ -162,6 +162,41 @@ void TextViewAccess::SelectionRange(long* from, long* to)
     *to = CharactersBefore(std::max(view_.Caret(), view_.Anchor()));
 }
 
+bool TextViewAccess::CharacterBox(long at, int* x, int* y, int* width, int* height)
+{
+    if (at < 0 || at > CharacterCount())
+        return false;
+    const TextDocument& doc = view_.Document();
+    const Offset offset = OffsetOf(at);
+    const wxPoint point = view_.PointOf(offset);
+    // A line end (CR, LF), and the end of the text, have no width.
+    const bool drawn = offset < doc.LineEnd(doc.LineOf(offset));
+    const int right = drawn ? view_.PointOf(doc.NextCharacter(offset)).x : point.x;
+    const wxPoint screen = view_.ClientToScreen(point);
+    *x = screen.x;
+    *y = screen.y;
+    *width = std::max(0, right - point.x);
+    *height = view_.LineHeight();
+    return true;
+}
+
+long TextViewAccess::CharacterAtPoint(int x, int y)
+{
+    const wxPoint point = view_.ScreenToClient(wxPoint(x, y));
+    const wxSize client = view_.GetClientSize();
+    if (point.x < 0 || point.y < 0 || point.x >= client.x || point.y >= client.y)
+        return -1;
+    const TextDocument& doc = view_.Document();
+    // Below the last line: no character there.
+    const std::size_t line = view_.FirstVisibleLine() + static_cast<std::size_t>(point.y / view_.LineHeight());
+    if (line >= doc.LineCount())
+        return -1;
+    // Right of the line's last character: no character there.
+    if (point.x >= view_.PointOf(doc.LineEnd(line)).x)
+        return -1;
+    return CharactersBefore(view_.CharacterUnder(point));
+}
+
 std::string TextViewAccess::AccessibleName()
 {
     const wxWindow* top = wxGetTopLevelParent(&view_);

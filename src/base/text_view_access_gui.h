@@ -1,5 +1,6 @@
 // What assistive tools read of a text window's field (TextView): its text,
-// character count, caret and selection, counted in characters as the view
+// character count, caret and selection, and where a character is drawn
+// (and which is drawn at a point), counted in characters as the view
 // counts them, without reading the listing whole for a count or a
 // position (marks every 64 KB remember the characters before them); and
 // the view's changes told to the tools that read it.
@@ -37,6 +38,8 @@ public:
     void LineAround(long at, long* start, long* next) override;
     long CaretPosition() override;
     void SelectionRange(long* from, long* to) override;
+    bool CharacterBox(long at, int* x, int* y, int* width, int* height) override;
+    long CharacterAtPoint(int x, int y) override;
     void SelectRange(long from, long to) override;
     void ReplaceRange(long from, long to, const std::string& text) override;
     void CopyRange(long from, long to) override;

@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "base/text_view_access_gui.h"
+#include "platform/selection_offer.h"
 #include "platform/toolkit.h"
 
 #include <wx/app.h>
@@ -102,10 +103,104 @@ private:
     mutable std::size_t size_ = 0;
 };
 
+// A selection the view offers to other programs. One that can no longer
+// be read is said once, and given up: nothing of it goes out, and a
+// program that asks again finds the selection empty.
+class ViewOffer : public OfferedText, public std::enable_shared_from_this<ViewOffer> {
+public:
+    explicit ViewOffer(SelectionKind kind) : kind_(kind) {}
+    // Offered anew (the primary selection, at a new selection).
+    void Renew() { failed_ = false; }
+
+protected:
+    bool Failed() const { return failed_; }
+    void Fail(const std::string& problem)
+    {
+        if (failed_)
+            return;
+        failed_ = true;
+        SayLater(problem);
+        if (wxTheApp) {
+            std::weak_ptr<ViewOffer> self = shared_from_this();
+            wxTheApp->CallAfter([self] {
+                if (std::shared_ptr<ViewOffer> offer = self.lock(); offer && offer->failed_)
+                    WithdrawSelection(offer->kind_, offer.get());
+            });
+        }
+    }
+    std::unique_ptr<OfferedReading> Reading(std::shared_ptr<const TextExtract> extract);
+
+private:
+    // One program's reading of a stretch, in pieces.
+    class ExtractReading : public OfferedReading {
+    public:
+        ExtractReading(std::shared_ptr<const TextExtract> extract, std::shared_ptr<ViewOffer> offer)
+            : pieces_(std::move(extract)), offer_(std::move(offer))
+        {
+        }
+        bool Next(std::size_t max, std::string* out) override
+        {
+            if (pieces_.Next(max, out))
+                return true;
+            offer_->Fail(pieces_.ReadProblem());
+            return false;
+        }
+
+    private:
+        TextExtract::Utf8Pieces pieces_;
+        std::shared_ptr<ViewOffer> offer_;
+    };
+
+    SelectionKind kind_;
+    bool failed_ = false;
+};
+
+std::unique_ptr<OfferedReading> ViewOffer::Reading(std::shared_ptr<const TextExtract> extract)
+{
+    return std::make_unique<ExtractReading>(std::move(extract), shared_from_this());
+}
+
+// The clipboard's text: the selection as it was copied.
+class CopiedOffer : public ViewOffer {
+public:
+    explicit CopiedOffer(std::shared_ptr<const TextExtract> extract)
+        : ViewOffer(SelectionKind::kClipboard), extract_(std::move(extract))
+    {
+    }
+    std::unique_ptr<OfferedReading> Read() override { return Failed() ? nullptr : Reading(extract_); }
+
+private:
+    std::shared_ptr<const TextExtract> extract_;
+};
+
 } // namespace
 
-// The primary selection: the view's selection as it is when a program
-// asks for it.
+// The primary selection offered to other programs: the view's selection
+// as it is when a program asks for it.
+class TextViewPrimaryOffer : public ViewOffer {
+public:
+    explicit TextViewPrimaryOffer(TextView* view) : ViewOffer(SelectionKind::kPrimary), view_(view) {}
+    std::unique_ptr<OfferedReading> Read() override
+    {
+        if (Failed() || !view_ || view_->caret_ == view_->anchor_)
+            return nullptr;
+        auto extract = std::make_shared<TextExtract>();
+        const TextDocument& doc = view_->doc_;
+        if (!doc.Extract(std::min(view_->caret_, view_->anchor_), std::max(view_->caret_, view_->anchor_),
+                         extract.get())) {
+            Fail(doc.ReadProblem());
+            return nullptr;
+        }
+        return Reading(std::move(extract));
+    }
+
+private:
+    wxWeakRef<TextView> view_;
+};
+
+// Where the X selection is not served by the program itself, the
+// toolkit's clipboard takes the primary selection: the view's selection as
+// it is when a program asks for it.
 class TextViewPrimary : public wxDataObjectSimple {
 public:
     explicit TextViewPrimary(TextView* view) : wxDataObjectSimple(wxDF_UNICODETEXT), view_(view) {}
@@ -330,14 +425,17 @@ bool TextView::CopySelection()
 {
     if (!CanCopy())
         return false;
-    TextExtract extract;
-    if (!doc_.Extract(std::min(caret_, anchor_), std::max(caret_, anchor_), &extract)) {
+    auto extract = std::make_shared<TextExtract>();
+    if (!doc_.Extract(std::min(caret_, anchor_), std::max(caret_, anchor_), extract.get())) {
         ShowError(doc_.ReadProblem());
         return false;
     }
+    // Served in pieces as programs ask, with no copy of the whole.
+    if (OfferSelection(SelectionKind::kClipboard, std::make_shared<CopiedOffer>(extract)))
+        return true;
     if (wxTheClipboard->IsOpened() || !wxTheClipboard->Open())
         return false;
-    const bool set = wxTheClipboard->SetData(new CopiedText(std::move(extract)));
+    const bool set = wxTheClipboard->SetData(new CopiedText(*extract));
     wxTheClipboard->Close();
     return set;
 }
@@ -352,6 +450,15 @@ void TextView::Cut()
 
 bool TextView::ClipboardText(bool primary, std::string* bytes) const
 {
+    // The program's own text is read as it is, not through the display.
+    if (std::shared_ptr<OfferedText> own =
+            OfferedSelection(primary ? SelectionKind::kPrimary : SelectionKind::kClipboard)) {
+        std::string utf8;
+        if (!ReadWholeOffer(*own, &utf8))
+            return false;
+        *bytes = BytesOfTypedText(wxString::FromUTF8(utf8));
+        return true;
+    }
     if (wxTheClipboard->IsOpened())
         return false;
     wxTheClipboard->UsePrimarySelection(primary);
@@ -377,12 +484,28 @@ void TextView::Paste()
 bool TextView::CanPaste() const
 {
     // Asked of the clipboard's owner, as the toolkit's own field does.
+    if (OfferedSelection(SelectionKind::kClipboard))
+        return true;
     return !wxTheClipboard->IsOpened() && wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
 }
 
 void TextView::SelectionChanged()
 {
     const bool selected = caret_ != anchor_;
+    if (!primary_offer_ && selected)
+        primary_offer_ = std::make_shared<TextViewPrimaryOffer>(this);
+    const bool offered = primary_offer_ && OfferedSelection(SelectionKind::kPrimary) == primary_offer_;
+    if (selected && !offered) {
+        primary_offer_->Renew();
+        if (OfferSelection(SelectionKind::kPrimary, primary_offer_))
+            return;
+    }
+    if (!selected && offered) {
+        WithdrawSelection(SelectionKind::kPrimary, primary_offer_.get());
+        return;
+    }
+    if (offered)
+        return;
     if (selected == owns_primary_ || !wxTheClipboard || wxTheClipboard->IsOpened())
         return;
     wxTheClipboard->UsePrimarySelection(true);

@@ -30,6 +30,7 @@
 class wxContextMenuEvent;
 class wxDC;
 class TextViewAccess;
+class TextViewPrimaryOffer;
 
 class TextView : public wxWindow {
 public:
@@ -101,6 +102,7 @@ protected:
 
 private:
     friend class TextViewPrimary;
+    friend class TextViewPrimaryOffer;
     // What assistive tools read of the field, and do with it.
     friend class TextViewAccess;
 
@@ -212,7 +214,8 @@ private:
     bool double_clicked_ = false; // the last press was a double click:
     long double_click_time_ = 0;  // when and where, for a third click
     wxPoint double_click_point_;
-    bool owns_primary_ = false;
+    bool owns_primary_ = false; // through the toolkit's clipboard
+    std::shared_ptr<TextViewPrimaryOffer> primary_offer_;
     unsigned version_ = 0; // changes with the text and the font
     std::map<std::pair<std::size_t, std::size_t>, LayoutPtr> layouts_; // by line and piece
     std::unordered_map<std::size_t, LongLine> long_lines_;

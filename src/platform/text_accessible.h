@@ -28,6 +28,12 @@ public:
     virtual long CaretPosition() = 0;
     // The selection, from <= to; equal when nothing is selected.
     virtual void SelectionRange(long* from, long* to) = 0;
+    // The box of the character at in screen pixels (outside the window
+    // when it is scrolled out of sight; the end of the text has a box of
+    // no width); false for a place outside the text.
+    virtual bool CharacterBox(long at, int* x, int* y, int* width, int* height) = 0;
+    // The character drawn at the screen point x, y; -1 where none is.
+    virtual long CharacterAtPoint(int x, int y) = 0;
     // Selects [from, to) with the caret at to (from == to: only the caret).
     virtual void SelectRange(long from, long to) = 0;
     // Edits as the user's own commands do; each acts on the characters

@@ -209,6 +209,47 @@ gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granular
     return TextOfUnit(text, offset, unit, 0, start, end);
 }
 
+// Screen coordinates into those a tool asked for: of the screen, or of the
+// field's top-level window.
+void ToCoordinates(AtkText* text, AtkCoordType coords, gint* x, gint* y)
+{
+    if (coords != ATK_XY_WINDOW)
+        return;
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(text));
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window)
+        return;
+    gint left = 0;
+    gint top = 0;
+    gdk_window_get_origin(gdk_window_get_toplevel(window), &left, &top);
+    *x -= left;
+    *y -= top;
+}
+
+void GetCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords)
+{
+    gint box[4] = {-1, -1, 0, 0};
+    AccessibleTextSource* s = ReadSource(text);
+    if (s && s->CharacterBox(offset, &box[0], &box[1], &box[2], &box[3]))
+        ToCoordinates(text, coords, &box[0], &box[1]);
+    if (x) *x = box[0];
+    if (y) *y = box[1];
+    if (width) *width = box[2];
+    if (height) *height = box[3];
+}
+
+gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coords)
+{
+    AccessibleTextSource* s = ReadSource(text);
+    if (!s)
+        return -1;
+    // The point on the screen: a window's origin added back.
+    gint origin_x = 0;
+    gint origin_y = 0;
+    ToCoordinates(text, coords, &origin_x, &origin_y);
+    return ToInt(s->CharacterAtPoint(x - origin_x, y - origin_y));
+}
+
 gint GetNSelections(AtkText* text)
 {
     AccessibleTextSource* s = ReadSource(text);
@@ -278,6 +319,8 @@ void InitText(gpointer interface, gpointer)
     iface->get_caret_offset = GetCaretOffset;
     iface->set_caret_offset = SetCaretOffset;
     iface->get_character_count = GetCharacterCount;
+    iface->get_character_extents = GetCharacterExtents;
+    iface->get_offset_at_point = GetOffsetAtPoint;
     iface->get_n_selections = GetNSelections;
     iface->get_selection = GetSelection;
     iface->add_selection = AddSelection;

@@ -6,7 +6,9 @@
 #   read_text_field.py PID SECONDS CARET INSERT_AT OFFSET...
 #
 # SECONDS bounds each wait (for the field to show on the bus, for an
-# event); for each OFFSET the line and the word there are read too. Then,
+# event); for each OFFSET the line and the word there are read too, and
+# the boxes of the caret's character and the next, and the characters at
+# their points. Then,
 # as a tool acts: the caret is put at CARET (or one further, again and
 # again, until the move is told: the bridge tells only events that it
 # knows a listener of), and "xyz" inserted at INSERT_AT; the events told
@@ -92,6 +94,27 @@ def act(field, caret, insert_at, seconds):
     print("inserted=" + hexed(text.getText(insert_at, insert_at + 3)))
 
 
+def boxes(field, text):
+    # Where the caret's character and the next are drawn, on the screen and
+    # in the window, and what lies at their points, as a magnifier asks.
+    caret = text.caretOffset
+    for n in (caret, caret + 1):
+        print("box@%d=%d,%d,%d,%d" % ((n,) + tuple(text.getCharacterExtents(n, pyatspi.DESKTOP_COORDS))))
+    x, y, w, h = text.getCharacterExtents(caret, pyatspi.DESKTOP_COORDS)
+    print("at_box=%d" % text.getOffsetAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS))
+    wx, wy, ww, wh = text.getCharacterExtents(caret, pyatspi.WINDOW_COORDS)
+    print("window_box=%d,%d,%d,%d" % (wx, wy, ww, wh))
+    print("at_window_box=%d" % text.getOffsetAtPoint(wx + ww // 2, wy + wh // 2, pyatspi.WINDOW_COORDS))
+    fx, fy, fw, fh = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("field=%d,%d,%d,%d" % (fx, fy, fw, fh))
+    print("at_outside=%d" % text.getOffsetAtPoint(fx + fw + 40, fy + fh + 40, pyatspi.DESKTOP_COORDS))
+    top = field
+    while top.parent is not None and top.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        top = top.parent
+    tx, ty, _, _ = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("window=%d,%d" % (tx, ty))
+
+
 def main():
     pid = int(sys.argv[1])
     seconds = float(sys.argv[2])
@@ -122,6 +145,7 @@ def main():
         print("line@%d=%d,%d,%s" % (offset, start, end, hexed(line)))
         word, start, end = text.getStringAtOffset(offset, pyatspi.TEXT_GRANULARITY_WORD)
         print("word@%d=%d,%d,%s" % (offset, start, end, hexed(word)))
+    boxes(field, text)
     act(field, caret, insert_at, seconds)
     return 0
 

@@ -550,6 +550,19 @@ TEST(TextExtract, AFileCutShortAfterwardsIsSaid)
     EXPECT_EQ(Copied(extract, &whole), "");
     EXPECT_FALSE(whole);
     EXPECT_EQ(extract.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+    // Read in pieces, the reading fails where the file ends early.
+    TextExtract::Utf8Pieces pieces(std::make_shared<TextExtract>(extract));
+    std::string out;
+    while (pieces.Next(256, &out) && out.size() < 1000) {
+    }
+    EXPECT_FALSE(pieces.Next(256, &out));
+    EXPECT_EQ(pieces.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+}
+
+// Whole characters of UTF-8, all that are in the piece.
+bool WholeUtf8(const std::string& piece)
+{
+    return piece.empty() || wxString::FromUTF8(piece.data(), piece.size()).utf8_string() == piece;
 }
 
 // The clipboard's text is the UTF-8 of the characters shown, whatever the
@@ -577,7 +590,7 @@ TEST(TextExtract, GivesTheUtf8OfTheCharactersShown)
         shown.insert(at, typed);
     }
     ASSERT_EQ(doc.Bytes(0, doc.Size()), shown);
-    for (const auto& [from, to] : {std::pair<Offset, Offset>{0, shown.size()}, {1, shown.size() - 1}, {5, 7}}) {
+    for (const auto& [from, to] : {std::pair<Offset, Offset>{0, shown.size()}, {1, shown.size() - 1}, {5, 7}, {1000, 61000}}) {
         TextExtract extract;
         ASSERT_TRUE(doc.Extract(from, to, &extract));
         bool whole = false;
@@ -585,6 +598,27 @@ TEST(TextExtract, GivesTheUtf8OfTheCharactersShown)
         EXPECT_TRUE(whole);
         EXPECT_TRUE(copied == TextFromBytes(shown.substr(from, to - from)).utf8_string())
             << "from " << from << " to " << to;
+        // Read in pieces, as a program takes a large text: the same, each
+        // piece whole characters, none much beyond what was asked.
+        for (std::size_t max : {std::size_t(1), std::size_t(5), std::size_t(4096), std::size_t(1) << 20}) {
+            if (max < 4096 && to - from > 100000)
+                continue; // byte by byte, a small stretch is enough
+            TextExtract::Utf8Pieces pieces(std::make_shared<TextExtract>(extract));
+            std::string joined, piece;
+            bool whole_pieces = true, small = true;
+            for (;;) {
+                piece.clear();
+                ASSERT_TRUE(pieces.Next(max, &piece));
+                if (piece.empty())
+                    break;
+                whole_pieces = whole_pieces && WholeUtf8(piece);
+                small = small && piece.size() <= max + 8;
+                joined += piece;
+            }
+            EXPECT_TRUE(joined == copied) << "in pieces of " << max << " from " << from << " to " << to;
+            EXPECT_TRUE(whole_pieces) << "in pieces of " << max;
+            EXPECT_TRUE(small) << "in pieces of " << max;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // on a listing runs in a program of its own with the accessibility bridge
 // on, beside a private session bus and accessibility bus, and a pyatspi
 // script finds the field by its role and reads its text, character count,
-// caret and selection. Everything the test starts ends with it: the buses,
+// caret and selection, and where characters are drawn. Everything the test starts ends with it: the buses,
 // the services the accessibility bus starts, the program.
 #include "base/text_frame.h"
 #include "base/text_view_gui.h"
@@ -74,6 +74,7 @@ int TextWindowOnTheBus()
     bool open = false;
     auto* frame = new TextFrame(geometry, &open, listing, nullptr, wxID_ANY, "Text file [listing.qnd]");
     frame->TextField()->SetSelection(kSelectFrom, kSelectTo);
+    frame->TextField()->ShowPosition(kSelectTo);
     PumpEvents();
     std::ofstream(ready).put('\n');
     WaitFor([&] { return std::filesystem::exists(end); }, 120000, PumpEvents);
@@ -87,6 +88,17 @@ int TextWindowOnTheBus()
     return 0;
 }
 const bool registered = RegisterTestHelper("text-window-on-bus", TextWindowOnTheBus);
+
+// The whole numbers of a list "a,b,c".
+std::vector<int> Numbers(const std::string& list)
+{
+    std::vector<int> numbers;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ','))
+        numbers.push_back(std::atoi(item.c_str()));
+    return numbers;
+}
 
 // The processes of this machine whose environment holds marker.
 std::vector<pid_t> ProcessesMarked(const std::string& marker)
@@ -265,6 +277,31 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
         EXPECT_EQ(keys["word@" + std::to_string(probes[0].offset)],
                   std::to_string(word) + "," + std::to_string(word + 4) + "," + Hex("fr\xC3\xA9q"));
 
+
+        // Where the caret's character ("q") and the next are drawn: in the
+        // field, side by side, and a point inside the box is that character,
+        // on the screen and in the window's coordinates alike.
+        const std::vector<int> box = Numbers(keys["box@" + std::to_string(kSelectTo)]);
+        const std::vector<int> next = Numbers(keys["box@" + std::to_string(kSelectTo + 1)]);
+        const std::vector<int> field = Numbers(keys["field"]);
+        const std::vector<int> origin = Numbers(keys["window"]);
+        ASSERT_EQ(box.size(), 4u) << output;
+        ASSERT_EQ(next.size(), 4u) << output;
+        ASSERT_EQ(field.size(), 4u) << output;
+        ASSERT_EQ(origin.size(), 2u) << output;
+        EXPECT_GT(box[2], 0) << "width";
+        EXPECT_GT(box[3], 0) << "height";
+        EXPECT_GE(box[0], field[0]);
+        EXPECT_GE(box[1], field[1]);
+        EXPECT_LE(box[0] + box[2], field[0] + field[2]);
+        EXPECT_LE(box[1] + box[3], field[1] + field[3]);
+        EXPECT_EQ(next[0], box[0] + box[2]) << "the next character follows";
+        EXPECT_EQ(next[1], box[1]);
+        EXPECT_EQ(keys["at_box"], std::to_string(kSelectTo));
+        EXPECT_EQ(keys["window_box"], std::to_string(box[0] - origin[0]) + "," + std::to_string(box[1] - origin[1]) +
+                                          "," + std::to_string(box[2]) + "," + std::to_string(box[3]));
+        EXPECT_EQ(keys["at_window_box"], std::to_string(kSelectTo));
+        EXPECT_EQ(keys["at_outside"], "-1");
 
         // What the tool did reached the field, and the field told it.
         const std::string caret_set = keys["caret_set"];

@@ -166,10 +166,7 @@ std::vector<HabitCase> HabitCases()
              t.Show("hello world\n");
              t.Present();
              // Nothing selected, nothing on the clipboard.
-             if (wxTheClipboard->Open()) {
-                 wxTheClipboard->Clear();
-                 wxTheClipboard->Close();
-             }
+             EmptyClipboard();
              MenuSeen seen = RightClick(t.view_, t.At(3), WXK_ESCAPE);
              ASSERT_TRUE(seen.opened);
              EXPECT_EQ(seen.items, (Items{{"Cut", false}, {"Copy", false}, {"Paste", false}, {"Delete", false},
@@ -212,10 +209,7 @@ std::vector<HabitCase> HabitCases()
              t.view_->SetSelection(0, 4);
              t.view_->Copy();
              EXPECT_TRUE(t.view_->CanPaste()) << "the field's own copy";
-             if (wxTheClipboard->Open()) {
-                 wxTheClipboard->Clear();
-                 wxTheClipboard->Close();
-             }
+             EmptyClipboard();
              EXPECT_FALSE(t.view_->CanPaste()) << "nothing";
          }},
         {"ASelectionIsThePrimarySelection",
@@ -305,6 +299,44 @@ std::vector<HabitCase> HabitCases()
              EXPECT_TRUE(ReadByOtherProgram(t.dir_, "clipboard") == copied);
              t.view_->Paste();
              EXPECT_TRUE(t.Text() == "typed" + copied);
+         }},
+        {"ALargeCopyIsServedWholeInPieces",
+         [](TextViewHabitTest& t) {
+             // Some 3 MB, more than one piece of the server's transfer:
+             // a Latin-1 byte, sequences of two, three and four bytes, a
+             // character beyond Latin-1 and a lone continuation byte,
+             // wherever the pieces end.
+             std::string text;
+             for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+                 text += std::to_string(i) + " M\xf6" "bel \xe6\x95\xb0 \xf0\x9f\x98\x80 \xc3\xa9 \x80\n";
+             const std::string path = t.dir_.Write("large.qnd", text);
+             ASSERT_TRUE(t.view_->LoadFile(path));
+             t.view_->SelectAll();
+             t.view_->Copy();
+             const wxString shown = TextFromBytes(text);
+             EXPECT_TRUE(ReadByOtherProgram(t.dir_, "clipboard") == shown.utf8_string()) << "UTF8_STRING";
+             const std::string latin1 = t.dir_.File("latin1.read");
+             ReadClipboardTarget("STRING", latin1);
+             std::string expected;
+             for (wxUniChar c : shown)
+                 expected += c.GetValue() < 0x100 ? static_cast<char>(c.GetValue()) : '?';
+             EXPECT_TRUE(ReadWholeFile(latin1) == expected) << "STRING, as ISO 8859-1";
+             // Taken by the toolkit in this program too.
+             wxTextDataObject data;
+             ASSERT_TRUE(wxTheClipboard->Open());
+             EXPECT_TRUE(wxTheClipboard->GetData(data));
+             wxTheClipboard->Close();
+             EXPECT_TRUE(data.GetText() == shown) << "through the toolkit";
+             // The same text selected is the primary selection.
+             EXPECT_TRUE(ReadByOtherProgram(t.dir_, "primary") == shown.utf8_string()) << "primary";
+             // The file cut short after the copy: nothing is served, and
+             // the user is told.
+             ReportRecorder rec;
+             std::filesystem::resize_file(path, 1000);
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "clipboard"), "");
+             WaitFor([&] { return !rec.Shown().empty(); }, 3000, PumpEvents);
+             EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] Cannot read the file " + path +
+                                                             " (it is shorter than when it was opened)"});
          }},
         {"AFileCutShortIsSaidAndNothingReachesTheClipboard",
          [](TextViewHabitTest& t) {

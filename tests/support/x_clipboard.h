@@ -17,6 +17,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+// Nothing on the clipboard: the toolkit takes it from whoever held it (this
+// program's own text fields serve theirs past the toolkit) and gives it up.
+inline void EmptyClipboard()
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("emptied"));
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+}
+
 // The X server's clipboard is one for every test that shares the server:
 // a test that puts a picture there and reads it back holds its turn, so no
 // other test process takes the clipboard in between. (A lock file in the
@@ -39,10 +50,7 @@ public:
     // that held it for the test (xclip) lets it go and ends.
     ~ClipboardTurn()
     {
-        if (wxTheClipboard->Open()) {
-            wxTheClipboard->Clear();
-            wxTheClipboard->Close();
-        }
+        EmptyClipboard();
         wxTheClipboard->UsePrimarySelection(true);
         if (wxTheClipboard->Open()) {
             wxTheClipboard->SetData(new wxTextDataObject("turn over"));
