@@ -9,6 +9,7 @@
 #include "document/defaults.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/other_user.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/scoped_work_area.h"
@@ -563,6 +564,43 @@ TEST(TextFrame, SaveNeverWritesTheOldTextOverANewerFile)
     EXPECT_EQ(ReadWholeFile(path), "new listing\n");
     EXPECT_FALSE(frame->TextField()->IsModified());
     EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+    CloseAndFinish(frame);
+}
+
+// Typing kept at an end that asks nothing (a signal) goes beside its
+// listing; where the user may not write the listing's folder, into the
+// home folder. The listing stays as it was.
+TEST(TextFrame, TypingKeptWhereTheListingsFolderMayNotBeWrittenGoesToTheHomeFolder)
+{
+    TextSettings settings;
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("home"));
+    std::filesystem::create_directories(dir.File("models"));
+    const std::string path = dir.Write("models/run.qnd", "listing\n");
+    wxString home;
+    const bool had_home = wxGetEnv("HOME", &home);
+    wxSetEnv("HOME", FromPath(dir.File("home")));
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("x");
+    bool kept = false;
+    {
+        ActingAsUser user({dir.path()});
+        ASSERT_EQ(::chmod(dir.File("models").c_str(), 0555), 0);
+        kept = frame->KeepEdits();
+    }
+    if (had_home)
+        wxSetEnv("HOME", home);
+    else
+        wxUnsetEnv("HOME");
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(ReadWholeFile(dir.File("home/run.qnd.unsaved")), "xlisting\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+    EXPECT_EQ(ReadWholeFile(path), "listing\n");
+    EXPECT_FALSE(frame->TextField()->IsModified());
+    ::chmod(dir.File("models").c_str(), 0755);
     CloseAndFinish(frame);
 }
 
