@@ -137,14 +137,20 @@ gboolean Prune(gpointer)
 
 void EndTransfer(Server& s, Transfer* done)
 {
-    if (done->foreign) {
-        gdk_x11_display_error_trap_push(s.gdk);
-        XSelectInput(s.display, done->requestor, NoEventMask);
-        gdk_x11_display_error_trap_pop_ignored(s.gdk);
-    }
+    const Window requestor = done->requestor;
+    const bool foreign = done->foreign;
     s.transfers.erase(std::remove_if(s.transfers.begin(), s.transfers.end(),
                                      [&](const std::unique_ptr<Transfer>& t) { return t.get() == done; }),
                       s.transfers.end());
+    // Another program's window is watched no longer, unless for another
+    // transfer to it.
+    const bool watched = std::any_of(s.transfers.begin(), s.transfers.end(),
+                                     [&](const std::unique_ptr<Transfer>& t) { return t->requestor == requestor; });
+    if (foreign && !watched) {
+        gdk_x11_display_error_trap_push(s.gdk);
+        XSelectInput(s.display, requestor, NoEventMask);
+        gdk_x11_display_error_trap_pop_ignored(s.gdk);
+    }
 }
 
 // The answer to one target of a request; the property written, or None
