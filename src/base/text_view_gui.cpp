@@ -655,7 +655,10 @@ TextView::LongLine& TextView::Pieces(std::size_t line, Offset up_to, double up_t
     // The estimate goes on from where it stopped, a block at a time, with
     // the widths of the characters one by one; a piece starts at an ASCII
     // character (no combining mark) once the last one is long enough.
-    while (!pieces.complete && pieces.starts.back() <= up_to && pieces.x.back() <= up_to_x) {
+    // (At least until the first piece's end is known: a place before the
+    // line's start is in the first piece.)
+    while (!pieces.complete &&
+           ((pieces.starts.back() <= up_to && pieces.x.back() <= up_to_x) || pieces.starts.size() < 2)) {
         const Offset to = std::min(pieces.end, pieces.walked + kWalkBytes);
         // A few bytes more, so that no sequence is cut at the block's end.
         const std::string b = doc_.Bytes(pieces.walked, std::min(pieces.end, to + 3));

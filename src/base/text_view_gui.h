@@ -94,6 +94,9 @@ public:
     // in client coordinates (outside the client area when scrolled away).
     wxPoint PointOf(Offset at);
     int LineHeight() const { return line_height_; }
+    // The caret places measured and kept: those of the lines drawn last, of
+    // a long line only the pieces drawn.
+    std::size_t MeasuredPlaces() const { return laid_out_stops_; }
     // The client area as the view paints it, onto any device context.
     void Draw(wxDC& dc);
 

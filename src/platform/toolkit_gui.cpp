@@ -85,7 +85,7 @@ CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)
     std::vector<double> lead(count + 1, 0.0);
     std::vector<bool> cluster_start(count + 1, false);
     cluster_start[0] = cluster_start[count] = true;
-    int run_x = 0;
+    long long run_x = 0;
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
     for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
         auto* run = static_cast<PangoGlyphItem*>(r->data);
@@ -96,7 +96,7 @@ CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)
         const int run_width = pango_glyph_string_get_width(run->glyphs);
         const bool right_to_left = item->analysis.level % 2 != 0;
         const std::size_t first = character[static_cast<std::size_t>(item->offset)];
-        int sum = 0;
+        long long sum = 0; // in Pango units, which a long text's int would overflow
         for (std::size_t i = 0; i < widths.size() && first + i < count; ++i) {
             lead[first + i] = static_cast<double>(right_to_left ? run_x + run_width - sum : run_x + sum) / PANGO_SCALE;
             sum += widths[i];

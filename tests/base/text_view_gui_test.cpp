@@ -485,6 +485,20 @@ TEST_F(TextViewTest, ALongLineScrollsAndTakesTheCaretToItsEnd)
     SaveScreenshot(frame_, "text_view_long_line_end");
 }
 
+// A long line drawn before anything else measured it: only the pieces on
+// the screen are measured, also at the first drawing.
+TEST_F(TextViewTest, ALongLineDrawnFirstIsMeasuredOnlyWhereItShows)
+{
+    Show(std::string(1000000, 'a') + "\nshort\n");
+    wxBitmap bitmap(view_->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        view_->Draw(dc);
+    }
+    EXPECT_GT(view_->MeasuredPlaces(), 0u);
+    EXPECT_LT(view_->MeasuredPlaces(), 100000u);
+}
+
 // What the program sets is not typing; Revert gives back the file's text.
 TEST_F(TextViewTest, ModifiedOnlyByEditsAndRevertedToTheFile)
 {
