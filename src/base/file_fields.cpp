@@ -1,5 +1,6 @@
 #include "base/file_fields.h"
 
+#include "base/utilities.h"
 #include "base/validators.h"
 
 #include <cctype>
@@ -11,26 +12,20 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-bool IsFieldBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The words of text, in order.
-std::vector<std::string> Words(const std::string& text)
+std::vector<std::string> FieldWords(const std::string& text)
 {
     std::vector<std::string> words;
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && IsFieldBlank(text[at])) ++at;
+        while (at < text.size() && IsBlankChar(text[at])) ++at;
         const std::size_t start = at;
-        while (at < text.size() && !IsFieldBlank(text[at])) ++at;
+        while (at < text.size() && !IsBlankChar(text[at])) ++at;
         if (at > start) words.push_back(text.substr(start, at - start));
     }
     return words;
 }
+
+namespace {
 
 // The conversion letters of format, one per conversion ("%lf" gives 'f').
 std::string ConversionLetters(const std::string& format)
@@ -132,7 +127,7 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
                            std::size_t count, bool size_limited)
 {
     FieldScan scan;
-    const std::vector<std::string> words = Words(text);
+    const std::vector<std::string> words = FieldWords(text);
     const std::string letters = ConversionLetters(format);
     for (std::size_t k = 0; k < letters.size() && k < count && k < words.size(); ++k) {
         const ScanTarget& target = targets[k];
@@ -200,7 +195,7 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
 void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-        if (!IsFieldBlank(static_cast<char>(c))) {
+        if (!IsBlankChar(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;
         }
@@ -219,7 +214,7 @@ bool FileWords::Next()
     SkipBlanks();
     word_.clear();
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-        if (IsFieldBlank(static_cast<char>(c))) {
+        if (IsBlankChar(static_cast<char>(c))) {
             std::ungetc(c, file_);
             break;
         }
@@ -319,9 +314,9 @@ void RecordWriter::operator()(const char* format, ...)
     if (!outside.empty() && problem_.empty()) {
         // Named by the keyword that starts its line.
         std::size_t start = 0;
-        while (start < line_.size() && IsFieldBlank(line_[start])) ++start;
+        while (start < line_.size() && IsBlankChar(line_[start])) ++start;
         std::size_t end = start;
-        while (end < line_.size() && !IsFieldBlank(line_[end])) ++end;
+        while (end < line_.size() && !IsBlankChar(line_[end])) ++end;
         problem_ = "the " + line_.substr(start, end - start) + " " + outside;
     }
     const std::size_t last_end = line_.rfind('\n');

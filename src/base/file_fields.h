@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include <utility>
 
 // The largest size of a number these files hold. "%f" writes it in 20
@@ -58,6 +59,9 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
     ScanTarget targets[] = {ScanTarget(std::forward<T>(addresses))..., ScanTarget(static_cast<int*>(nullptr))};
     return ScanFieldTargets(text, format, targets, sizeof...(T), false);
 }
+
+// The words of text (separated by blanks, tabs and line ends), in order.
+std::vector<std::string> FieldWords(const std::string& text);
 
 // "field 3 "abc" is not a number" (whole: "is not a whole number"), as the
 // readers tell a field whose text is no number of its kind.

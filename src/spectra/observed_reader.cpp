@@ -43,20 +43,6 @@ struct ReadPoints {
     int lines = 0;
 };
 
-// The blank-separated words of a line.
-std::vector<std::string> LineWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && IsBlankChar(line[at])) ++at;
-        const std::size_t start = at;
-        while (at < line.size() && !IsBlankChar(line[at])) ++at;
-        if (at > start) words.push_back(line.substr(start, at - start));
-    }
-    return words;
-}
-
 bool IsNumberWord(const std::string& word)
 {
     double ignored = 0.0;
@@ -108,7 +94,7 @@ bool ReadPointsOf(FILE* file, const std::string& path, int kind, ReadPoints& poi
             else if (ch == '\t')
                 ch = ' ';
         }
-        const std::vector<std::string> words = LineWords(line);
+        const std::vector<std::string> words = FieldWords(line);
         if (words.empty() || IsCommentLine(words))
             continue;   // a title, a comment or an empty line
         // The fields up to the chosen column are numbers the data file keeps;
