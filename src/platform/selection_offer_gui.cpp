@@ -101,11 +101,11 @@ bool ReadPiece(Server& s, Transfer& t)
     return true;
 }
 
+// n items of format bits each (of 32: longs, as Xlib takes them).
 void Put(Server& s, Window w, Atom property, Atom type, int format, const void* data, std::size_t n)
 {
-    const int units = format == 32 ? 1 : format == 16 ? 2 : 1;
     XChangeProperty(s.display, w, property, type, format, PropModeReplace, static_cast<const unsigned char*>(data),
-                    static_cast<int>(n / static_cast<std::size_t>(units)));
+                    static_cast<int>(n));
 }
 
 void Notify(Server& s, const XSelectionRequestEvent& request, Atom property)
