@@ -48,5 +48,12 @@ if [ -f Testing/Temporary/LastTest.log ]; then
     awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
          /Randomizing tests. orders with a seed of/ { print "Shuffled " name ": seed " $(NF - 1) }' \
         Testing/Temporary/LastTest.log | sort
+    # What this machine cannot do and the tests therefore did not run (a
+    # case that needs a process namespace, in a chroot or a plain
+    # container), once each, with the system's reason.
+    awk '/^\[ RUN      \] / { name = $4 }
+         skipped { print "Not run here: " name ": " $0; skipped = 0 }
+         /: Skipped$/ { skipped = 1 }' \
+        Testing/Temporary/LastTest.log | sort -u
 fi
 exit "$status"

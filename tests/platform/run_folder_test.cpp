@@ -151,7 +151,8 @@ struct LeftFolder {
     const char* name;         // in the runtime folder (the length of a run's)
     // The content of its "pid" file: "ended" the record of an ended process
     // here; "ended-..." the same changed as named; "self" this test's
-    // record; anything else as it stands; null: none.
+    // record; "other-process..." a process that runs and is not the run's;
+    // anything else as it stands; null: none.
     const char* recorded;
     mode_t mode;
     bool link;                // a symbolic link to such a folder elsewhere
@@ -159,7 +160,7 @@ struct LeftFolder {
 };
 
 // The content of a left folder's "pid" file.
-std::string RecordText(const std::string& kind, pid_t ended)
+std::string RecordText(const std::string& kind, pid_t ended, pid_t other)
 {
     const std::string boot = ThisBoot(), pid_namespace = ThisPidNamespace();
     if (kind == "ended") return Record(ended, boot, pid_namespace);
@@ -177,6 +178,13 @@ std::string RecordText(const std::string& kind, pid_t ended)
     if (kind == "ended-other-namespace") return Record(ended, boot, "4026530000");
     if (kind == "ended-more-lines") return Record(ended, boot, pid_namespace) + "more\n";
     if (kind == "self") return Record(getpid(), boot, pid_namespace);
+    // What a run outside sees of a run in a namespace of its own, and the
+    // other way round: the recorded process id names a process here that is
+    // not the run's (one started after it, another program's).
+    if (kind == "other-process-other-namespace") return Record(other, boot, "4026530000");
+    // A run's process id taken again by another program after the run was
+    // killed: it cannot be told from the run, so its folder stays.
+    if (kind == "other-process") return Record(other, boot, pid_namespace);
     return kind;
 }
 
@@ -224,14 +232,19 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
         {"queltan-shared", "ended", 0755, false, false},
         {"queltan-linked", "ended", 0700, true, false},
         {"queltan-itself", "self", 0700, false, false},
+        {"queltan-othpid", "other-process", 0700, false, false},
+        {"queltan-othpns", "other-process-other-namespace", 0700, false, false},
     };
     const pid_t ended = EndedProcess();
+    // A process that runs all along and is no run of the program.
+    SpawnedProcess other({"/bin/sleep", "60"}, {});
+    ASSERT_TRUE(other.Started());
     for (const LeftFolder& f : left) {
         const std::string folder = f.link ? dir.File(std::string(f.name) + "-elsewhere") : runtime + "/" + f.name;
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(chmod(folder.c_str(), f.mode), 0);
         std::ofstream(folder + "/work") << "work";
-        if (f.recorded) std::ofstream(folder + "/pid") << RecordText(f.recorded, ended);
+        if (f.recorded) std::ofstream(folder + "/pid") << RecordText(f.recorded, ended, other.pid());
         if (f.link) {
             ASSERT_EQ(symlink(folder.c_str(), (runtime + "/" + f.name).c_str()), 0);
         }
@@ -259,6 +272,19 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
     EXPECT_FALSE(Exists(running_folder));
 }
 
+// Why the system refuses to start a program by command (unshare's own
+// words); empty when it starts one.
+std::string NamespaceRefusal(std::vector<std::string> command, const std::string& output_path)
+{
+    command.push_back("/bin/true");
+    SpawnedProcess probe(command, {}, output_path);
+    if (!probe.WaitForEnd(20000)) return "unshare did not end within 20 s";
+    if (WIFEXITED(probe.Status()) && WEXITSTATUS(probe.Status()) == 0) return std::string();
+    std::string words = ReadWholeFile(output_path);
+    while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
+    return words.empty() ? "unshare " + probe.HowItEnded() : words;
+}
+
 // A run started in a process namespace of its own (a container, a
 // sandbox) with the same runtime folder cannot see the runs outside it:
 // their process ids name no process, or another one, inside. Its start
@@ -266,6 +292,15 @@ TEST(RunFolder, AStartRemovesTheFoldersOfTheUsersRunsThatAreGone)
 TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
 {
     TempDir dir;
+    // unshare makes the namespace; a user that is not root needs a user
+    // namespace of its own for it. A chroot or a container without extra
+    // privileges cannot make one: the rule itself is held without one by
+    // the records of another namespace in the test above.
+    std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
+    if (geteuid() != 0) command.push_back("--map-root-user");
+    const std::string refusal = NamespaceRefusal(command, dir.File("probe.txt"));
+    if (!refusal.empty()) GTEST_SKIP() << "A process namespace cannot be made here: " << refusal;
+
     const std::string runtime = dir.File("runtime");
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     std::map<std::string, std::string> environment = {{"QUELTAN_TEST_HELPER", "run-folder-report"},
@@ -277,10 +312,6 @@ TEST(RunFolder, AStartInAnotherProcessNamespaceLeavesTheFoldersOfRunsOutside)
     const std::string outside_folder = Value(ReadWholeFile(dir.File("outside.txt")), "folder");
     ASSERT_TRUE(Exists(outside_folder));
 
-    // unshare makes the namespace; a user that is not root needs a user
-    // namespace of its own for it.
-    std::vector<std::string> command = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
-    if (geteuid() != 0) command.push_back("--map-root-user");
     command.push_back(TestProgramPath());
     environment["RUN_FOLDER_HOLD"] = "";
     SpawnedProcess inside(command, environment, dir.File("inside.txt"));
