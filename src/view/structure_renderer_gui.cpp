@@ -131,6 +131,7 @@ struct BoxedLabel {
     InkBox ink;
     int margin = 1;
     int BoxWidth() const { return ink.right - ink.left + 2 * margin; }
+    int BoxHeight() const { return ink.bottom - ink.top + 2 * margin; }
 };
 
 // What one draw sets up once: pens, brushes by colour or stipple and the
@@ -173,7 +174,7 @@ struct DrawSetup {
 
 DrawSetup* setup = nullptr;
 
-std::map<int, std::pair<double, double>> boxed_label_places;
+std::map<int, BoxedLabelPlace> boxed_label_places;
 
 // The smallest size a label on a white box takes, in points: smaller
 // letters do not read in one bit a pixel.
@@ -319,39 +320,74 @@ int ThingsUnderBox(int atom, double cy, double cz, double half_y, double half_z)
     return count;
 }
 
+// Two boxes of labels (model units) closer than gap: a label drawn at one
+// would touch or cover the other.
+bool LabelBoxesMeet(const BoxedLabelPlace& a, const BoxedLabelPlace& b, double gap)
+{
+    return std::fabs(a.y - b.y) < a.half_width + b.half_width + gap &&
+           std::fabs(a.z - b.z) < a.half_height + b.half_height + gap;
+}
+
 // Where a boxed label of box_width x box_height device units stands for an
 // atom at (y, z) whose disc is radius device units across each way, at
 // scale device units a model unit: on the disc while the box takes no more
 // than its share of the disc's width (the disc shows on both sides), else
-// beside the disc, on the first side (right, left, below, above, then the
-// corners) where it covers no line and no other disc, or the side where it
-// covers the fewest.
-void PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width,
-                     double box_height, double& label_y, double& label_z)
+// beside the disc, on the first side (right, left, below, above, the
+// corners, then the sides slid along the disc) where it covers no line and
+// no other disc, or the side where it covers the fewest. A place where the
+// box would meet a label placed before is never taken: false when no place
+// is left, the label left out.
+bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width, double box_height,
+                     BoxedLabelPlace& place)
 {
-    label_y = y;
-    label_z = z;
-    if (box_width <= kBoxedLabelShare * 2.0 * radius || !(scale > 0.0))
-        return;
-    const double gap = std::max(2.0, box_height / 6.0);
-    const double across = (radius + gap + box_width / 2.0) / scale, down = (radius + gap + box_height / 2.0) / scale;
-    const double slant = (radius * 0.7 + gap) / scale;
+    if (!(scale > 0.0))
+        return false;
+    place.half_width = box_width / 2.0 / scale;
+    place.half_height = box_height / 2.0 / scale;
+    // A device unit between boxes: each is drawn at whole units.
+    const double gap = 1.0 / scale;
+    const auto free_of_labels = [&](const BoxedLabelPlace& at) {
+        for (const auto& placed : boxed_label_places)
+            if (LabelBoxesMeet(at, placed.second, gap))
+                return false;
+        return true;
+    };
+    place.y = y;
+    place.z = z;
+    if (box_width <= kBoxedLabelShare * 2.0 * radius && free_of_labels(place))
+        return true;
+    const double space = std::max(2.0, box_height / 6.0);
+    const double across = (radius + space + box_width / 2.0) / scale,
+                 down = (radius + space + box_height / 2.0) / scale;
+    const double slant = (radius * 0.7 + space) / scale;
     const double corner_y = slant + box_width / 2.0 / scale, corner_z = slant + box_height / 2.0 / scale;
-    const double sides[8][2] = {{across, 0.0},         {-across, 0.0},         {0.0, -down},
-                                {0.0, down},           {corner_y, -corner_z},  {-corner_y, -corner_z},
-                                {corner_y, corner_z},  {-corner_y, corner_z}};
+    // Then each side's box slid along the disc by half its size, which
+    // still touches the disc's side.
+    const double half_y = box_width / 2.0 / scale, half_z = box_height / 2.0 / scale;
+    const double sides[16][2] = {{across, 0.0},          {-across, 0.0},          {0.0, -down},
+                                 {0.0, down},            {corner_y, -corner_z},   {-corner_y, -corner_z},
+                                 {corner_y, corner_z},   {-corner_y, corner_z},   {across, half_z},
+                                 {across, -half_z},      {-across, half_z},       {-across, -half_z},
+                                 {half_y, -down},        {-half_y, -down},        {half_y, down},
+                                 {-half_y, down}};
     int fewest = -1;
+    BoxedLabelPlace best = place;
     for (const auto& side : sides) {
-        const int covered =
-            ThingsUnderBox(atom, y + side[0], z + side[1], box_width / 2.0 / scale, box_height / 2.0 / scale);
+        BoxedLabelPlace at = place;
+        at.y = y + side[0];
+        at.z = z + side[1];
+        if (!free_of_labels(at))
+            continue;
+        const int covered = ThingsUnderBox(atom, at.y, at.z, at.half_width, at.half_height);
         if (fewest < 0 || covered < fewest) {
             fewest = covered;
-            label_y = y + side[0];
-            label_z = z + side[1];
+            best = at;
         }
         if (covered == 0)
-            return;
+            break;
     }
+    place = best;
+    return fewest >= 0;
 }
 
 void DrawLabel(int device, int atom, double y, double z)
@@ -374,11 +410,12 @@ void DrawLabel(int device, int atom, double y, double z)
         // hair more, at a size that leaves the disc showing on both sides.
         const double font = PostScriptLabelSize();
         const double size = BoxedPostScriptLabelSize(text, font);
-        double label_y = y, label_z = z;
-        PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
-                        PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, label_y, label_z);
-        boxed_label_places[atom] = {label_y, label_z};
-        PsViewPoint(label_y, label_z, px, py);
+        BoxedLabelPlace place;
+        if (!PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
+                             PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, place))
+            return;
+        boxed_label_places[atom] = place;
+        PsViewPoint(place.y, place.z, px, py);
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
         const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
@@ -397,19 +434,21 @@ void DrawLabel(int device, int atom, double y, double z)
         // white box, no larger than its letters and a hair around them,
         // so that the atom's disc shows around it.
         const BoxedLabel& boxed = BoxLabel(*dc, text);
+        BoxedLabelPlace place;
+        if (!PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
+                             boxed.BoxHeight(), place))
+            return;
+        boxed_label_places[atom] = place;
         const wxFont font = dc->GetFont();
         dc->SetFont(boxed.font);
-        double label_y = y, label_z = z;
-        PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
-                        boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin, label_y, label_z);
-        boxed_label_places[atom] = {label_y, label_z};
-        // Centred on its letters rather than on their advance, so that
-        // the disc shows alike on both sides.
-        const int left = ScreenX(label_y) - (boxed.ink.left + boxed.ink.right) / 2,
-                  top = ScreenY(label_z) - boxed.height / 2;
+        // Centred on its letters rather than on their advance and their
+        // line, so that the disc shows alike on every side and the box
+        // stands where it was placed.
+        const int left = ScreenX(place.y) - (boxed.ink.left + boxed.ink.right) / 2,
+                  top = ScreenY(place.z) - (boxed.ink.top + boxed.ink.bottom) / 2;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
         dc->DrawRectangle(left + boxed.ink.left - boxed.margin, top + boxed.ink.top - boxed.margin,
-                          boxed.BoxWidth(), boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin);
+                          boxed.BoxWidth(), boxed.BoxHeight());
         setup->Select(setup->rim);
         DrawTextOn(*dc, label, left, top);
         dc->SetFont(font);
@@ -706,7 +745,7 @@ void DrawCaption(int device)
 
 } // namespace
 
-const std::map<int, std::pair<double, double>>& BoxedLabelPlaces() { return boxed_label_places; }
+const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces() { return boxed_label_places; }
 
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
@@ -932,13 +971,14 @@ void DrawStructure(int clear_background, int device)
                 DrawAtomItem(device, item);
         }
         DrawUnitCell(device);
-        // Boxed labels come last, back to front: no line of the picture
-        // crosses their letters.
+        // Boxed labels come last, so that no line of the picture crosses
+        // their letters; from the front to the back, so that where labels
+        // would meet the nearer atom's keeps the better place.
         if (LabelsBoxed(device))
-            for (int item : draw_order) {
+            for (auto item = draw_order.rbegin(); item != draw_order.rend(); ++item) {
                 double x, y, z;
-                if (item <= draw_bond_base && AtomPosition(item, x, y, z))
-                    DrawLabel(device, item, y, z);
+                if (*item <= draw_bond_base && AtomPosition(*item, x, y, z))
+                    DrawLabel(device, *item, y, z);
             }
     }
     DrawCaption(device);
