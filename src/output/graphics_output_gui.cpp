@@ -199,7 +199,7 @@ bool Cpostsc::Run(int, int target, wxWindow* window, const wxString& picture)
         height = (ps.portrait ? ps.printable_height : ps.printable_width) * dpi;
         x = y = 0.0;
     }
-    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi)) {
+    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi, ps.black_and_white != 0)) {
         output_error = 1;
         return false;
     }
@@ -415,7 +415,8 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     }
     raster.frame_across = dots_across / raster.dots_per_inch;
     raster.frame_down = dots_down / raster.dots_per_inch;
-    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch)) {
+    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch,
+                           raster.bits_per_pixel == 1)) {
         output_error = 1;
         return false;
     }
@@ -854,7 +855,7 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
     settings.frame_down = dots_down_ / dpi;
     output_portrait = 1;
 
-    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi))
+    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi, settings.black_and_white != 0))
         return false;
     // A standard metafile has 16-bit coordinates.
     const int width = static_cast<int>(dots_across_), height = static_cast<int>(dots_down_);

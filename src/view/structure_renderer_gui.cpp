@@ -182,6 +182,8 @@ constexpr double kSmallestBoxedLabelPoints = 9.0;
 // The share of its disc's width that a label's box may take: the disc
 // shows over three twentieths of its width on either side.
 constexpr double kBoxedLabelShare = 0.7;
+// Atoms closer than this (Angstrom) stand at one place.
+constexpr double kSamePlace = 0.01;
 
 BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const wxFont& font)
 {
@@ -640,23 +642,23 @@ void FitOnScreen(double half_width, double half_height, int font_height)
         centering_offset_y = caption / 2.0 / plot_scale;
 }
 
-// Fits the picture of an output (a page, a file) to its frame, on
-// everything drawn: the scale, and the centring offsets that put the middle
-// of the drawing in the middle of the frame above the caption's lines, with
-// a line between, when it is shown. The label font is selected. On the
-// screen FitOnScreen; without a fit, the scale of the atoms alone, centred
-// on the origin.
-void FitToFrame(int device, double half_width, double half_height, int font_height)
+// The fit of an output's picture to its frame: the scale and the model
+// point in the middle of the frame above the caption; fitted false where
+// the texts alone take more than the room.
+struct OutputFit {
+    bool fitted = false;
+    double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
+    double caption = 0.0;   // the height the caption's lines take
+};
+
+// That fit on everything drawn, labels and displacement lines included,
+// for a frame of 2 half_width x 2 half_height device units. The label font
+// is selected.
+OutputFit FitOutputPicture(int device, double half_width, double half_height, int font_height)
 {
-    centering_offset_x = centering_offset_y = 0.0;
-    if (output_device == kOutputScreen) {
-        if (device == kPlotDeviceContext && current_dc)
-            FitOnScreen(half_width, half_height, font_height);
-        else
-            FitPlotScale(half_width, half_height, &plot_scale);
-        return;
-    }
-    const double caption = CaptionRoom(device, half_width, half_height, font_height);
+    OutputFit fit;
+    fit.caption = CaptionRoom(device, half_width, half_height, font_height);
+    const double room_half_height = half_height - fit.caption / 2.0;
     const double ps_size = PostScriptLabelSize();
     const LabelSize size = [&](const std::string& text, double& width, double& height) {
         if (device == kPlotDevicePostScript) {
@@ -669,15 +671,22 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
         width = w;
         height = h;
     };
-    double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
-    bool fitted = FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z);
-    if (fitted && LabelsBoxed(device)) {
+    // A label's box measured once a fit for each text (labels repeat).
+    std::map<std::string, std::pair<double, double>> boxes;
+    fit.fitted = FitExtents(DrawnExtents(size), half_width, room_half_height, fit.scale, fit.centre_y, fit.centre_z);
+    if (fit.fitted && LabelsBoxed(device)) {
         // A boxed label too wide for its disc at this scale stands beside
         // it (PlaceBoxedLabel), on any side: the fit gives it room all
         // round. A smaller scale only makes the discs smaller.
         const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
-        const double first = scale;
+        const double first = fit.scale;
         const LabelSize beside = [&](const std::string& text, double& width, double& height) {
+            const auto known = boxes.find(text);
+            if (known != boxes.end()) {
+                width = known->second.first;
+                height = known->second.second;
+                return;
+            }
             double box_width = 0.0, box_height = 0.0, radius = 0.0;
             if (device == kPlotDevicePostScript) {
                 const double smallest =
@@ -692,28 +701,46 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
                     *current_dc, FromBytes(text),
                     FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest, *current_dc));
                 box_width = boxed.BoxWidth();
-                box_height = boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin;
+                box_height = boxed.BoxHeight();
                 radius = AtomPlotParams.atom_radius * first;
             }
             size(text, width, height);
-            if (box_width <= kBoxedLabelShare * 2.0 * radius)
-                return;
-            const double gap = std::max(2.0, box_height / 6.0);
-            width = std::max(width, 2.0 * (radius + gap + box_width));
-            height = std::max(height, 2.0 * (radius + gap + box_height));
+            if (box_width > kBoxedLabelShare * 2.0 * radius) {
+                const double gap = std::max(2.0, box_height / 6.0);
+                width = std::max(width, 2.0 * (radius + gap + box_width));
+                height = std::max(height, 2.0 * (radius + gap + box_height));
+            }
+            boxes[text] = {width, height};
         };
-        double beside_scale = 0.0, beside_y = 0.0, beside_z = 0.0;
-        if (FitExtents(DrawnExtents(beside), half_width, half_height - caption / 2.0, beside_scale, beside_y,
-                       beside_z)) {
-            scale = beside_scale;
-            centre_y = beside_y;
-            centre_z = beside_z;
-        }
+        OutputFit beside_fit = fit;
+        if (FitExtents(DrawnExtents(beside), half_width, room_half_height, beside_fit.scale, beside_fit.centre_y,
+                       beside_fit.centre_z))
+            fit = beside_fit;
     }
-    if (fitted) {
-        plot_scale = scale;
-        centering_offset_x = -centre_y;
-        centering_offset_y = caption / 2.0 / scale - centre_z;
+    return fit;
+}
+
+// Fits the picture of an output (a page, a file) to its frame
+// (FitOutputPicture): the scale, and the centring offsets that put the
+// middle of the drawing in the middle of the frame above the caption's
+// lines, with a line between, when it is shown. The label font is
+// selected. On the screen FitOnScreen; without a fit, the scale of the
+// atoms alone, centred on the origin.
+void FitToFrame(int device, double half_width, double half_height, int font_height)
+{
+    centering_offset_x = centering_offset_y = 0.0;
+    if (output_device == kOutputScreen) {
+        if (device == kPlotDeviceContext && current_dc)
+            FitOnScreen(half_width, half_height, font_height);
+        else
+            FitPlotScale(half_width, half_height, &plot_scale);
+        return;
+    }
+    const OutputFit fit = FitOutputPicture(device, half_width, half_height, font_height);
+    if (fit.fitted) {
+        plot_scale = fit.scale;
+        centering_offset_x = -fit.centre_y;
+        centering_offset_y = fit.caption / 2.0 / fit.scale - fit.centre_z;
         return;
     }
     FitPlotScale(half_width, half_height, &plot_scale);
@@ -837,7 +864,7 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
         DrawLabel(device, atom, y, z);
 }
 
-bool StructureFrameHolds(int device, int width, int height, double dots_per_inch)
+bool StructureFrameHolds(int device, int width, int height, double dots_per_inch, bool monochrome)
 {
     const PlotFont& font = AtomPlotParams.label_font;
     const double size = std::abs(font.point_size) * dots_per_inch / 72.0;
@@ -862,25 +889,85 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
     if (width < 2 * line_height || height < 2 * line_height)
         return false;
     modes_available = mode_counts[0] > 0 ? 1 : 0;
-    if (!CaptionShown())
-        return true;
-    // The caption as DrawCaption lays it out: it leaves the structure a
-    // third of the height, and breaks between words, not inside one.
-    const CaptionBlock block =
-        LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
-    if (block.room <= 0 || 3 * block.top < height)
-        return false;
-    for (const std::string& text : {model_title, StructureCaption()}) {
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find(' ', from);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > from && measure(text.substr(from, end - from)) > block.room)
-                return false;
-            from = end + 1;
+    if (CaptionShown()) {
+        // The caption as DrawCaption lays it out: it takes no more than
+        // half the height, as the spectra's texts leave their panels half,
+        // and breaks between words, not inside one.
+        const CaptionBlock block =
+            LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
+        if (block.room <= 0 || 2 * block.top < height)
+            return false;
+        for (const std::string& text : {model_title, StructureCaption()}) {
+            std::size_t from = 0;
+            while (from < text.size()) {
+                std::size_t end = text.find(' ', from);
+                if (end == std::string::npos)
+                    end = text.size();
+                if (end > from && measure(text.substr(from, end - from)) > block.room)
+                    return false;
+                from = end + 1;
+            }
         }
     }
+    if (DrawnExtents(nullptr).empty())
+        return true;
+    // The structure as the output fits it in the room the caption leaves,
+    // the output's state set as the output sets it and put back after.
+    const int saved_device = output_device, saved_monochrome = output_monochrome,
+              saved_ps_monochrome = PostScriptSettings.black_and_white;
+    const double saved_dpi = output_dots_per_inch, saved_ps_dpi = PostScriptSettings.dots_per_inch;
+    if (device == kPlotDevicePostScript) {
+        output_device = kOutputPostScript;
+        PostScriptSettings.black_and_white = monochrome ? 1 : 0;
+        PostScriptSettings.dots_per_inch = dots_per_inch;
+    } else {
+        if (output_device == kOutputScreen)
+            output_device = kOutputRaster;
+        output_monochrome = monochrome ? 1 : 0;
+        output_dots_per_inch = dots_per_inch;
+    }
+    const OutputFit fit = FitOutputPicture(device, width / 2.0, height / 2.0, line_height);
+    output_device = saved_device;
+    output_monochrome = saved_monochrome;
+    PostScriptSettings.black_and_white = saved_ps_monochrome;
+    output_dots_per_inch = saved_dpi;
+    PostScriptSettings.dots_per_inch = saved_ps_dpi;
+    if (!fit.fitted)
+        return false;
+    // The structure needs the room in which its labels read: any two atoms,
+    // side by side across the view, stand so far apart that their labels
+    // in the label font, each on its atom, do not meet. Less room, and the
+    // structure shrinks to a knot under labels that run together.
+    struct Labelled {
+        double x, y, z, half_width;
+    };
+    std::vector<Labelled> labelled;
+    std::map<std::string, double> half_widths;   // labels repeat
+    double widest = 0.0;
+    for (int j = 1; j <= PlottedAtomCount(); ++j) {
+        double x, y, z;
+        const std::string text = AtomLabelText(j);
+        if (text.empty() || !AtomPosition(j, x, y, z))
+            continue;
+        auto known = half_widths.find(text);
+        if (known == half_widths.end())
+            known = half_widths.emplace(text, measure(text) / 2.0).first;
+        labelled.push_back({x, y, z, known->second});
+        widest = std::max(widest, known->second);
+    }
+    // Only atoms nearer than two of the widest half labels can fail: along
+    // the depth, sorted, the others are passed over.
+    std::sort(labelled.begin(), labelled.end(), [](const Labelled& a, const Labelled& b) { return a.x < b.x; });
+    const double reach = 2.0 * widest / fit.scale;
+    for (std::size_t i = 0; i < labelled.size(); ++i)
+        for (std::size_t k = i + 1; k < labelled.size() && labelled[k].x - labelled[i].x <= reach; ++k) {
+            const Labelled &a = labelled[i], &b = labelled[k];
+            const double distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                              (a.z - b.z) * (a.z - b.z));
+            // Atoms at one place have one label's room.
+            if (distance > kSamePlace && fit.scale * distance < a.half_width + b.half_width)
+                return false;
+        }
     return true;
 }
 
