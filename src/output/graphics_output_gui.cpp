@@ -907,11 +907,10 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
         header.frame_right = static_cast<int>(static_cast<int>(dots_across_) * hundredths_per_dot_);
         header.frame_bottom = static_cast<int>(static_cast<int>(dots_down_) * hundredths_per_dot_);
         header.description = product_name;
-        wxScreenDC screen;
-        header.device_pixels_x = screen.GetSize().x;
-        header.device_pixels_y = screen.GetSize().y;
-        header.device_mm_x = screen.GetSizeMM().x;
-        header.device_mm_y = screen.GetSizeMM().y;
+        // The file and the clipboard alike: the header states the
+        // resolution the records are drawn at, whole before anything is
+        // written.
+        SetReferenceDevice(header, dpi);
         bytes = records.EnhancedBytes(header);
     } else {
         bytes = records.StandardBytes();
@@ -970,24 +969,8 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
         }
         return true;
     }
-    if (!WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed", "Enhanced Metafile handle creation failed"))
-        return false;
-    // The reference device: 100 pixels a millimetre (2540 dots per inch),
-    // the resolution of the records.
-    FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file) {
-        ShowMessage("Metafile reopen for header failed", "Error");
-        return true;
-    }
-    unsigned char device[16];
-    PutLittle32(device, 100000);
-    PutLittle32(device + 4, 100000);
-    PutLittle32(device + 8, 1000);
-    PutLittle32(device + 12, 1000);
-    const bool patched = std::fseek(file, 72, SEEK_SET) == 0 && std::fwrite(device, 1, sizeof device, file) == sizeof device;
-    if (std::fclose(file) != 0 || !patched)
-        ShowMessage("Metafile reopen for header failed", "Error");
-    return true;
+    return WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed",
+                          "Enhanced Metafile handle creation failed");
 }
 
 void Cmetafile::OnUnitsChanged(wxCommandEvent&)
