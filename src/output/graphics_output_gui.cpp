@@ -199,7 +199,7 @@ bool Cpostsc::Run(int, int target, wxWindow* window, const wxString& picture)
         height = (ps.portrait ? ps.printable_height : ps.printable_width) * dpi;
         x = y = 0.0;
     }
-    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi)) {
+    if (!FrameHoldsPicture(target, kPlotDevicePostScript, width, height, dpi, ps.black_and_white != 0)) {
         output_error = 1;
         return false;
     }
@@ -415,7 +415,8 @@ bool Craster::Run(int target, wxWindow* window, const wxString& picture)
     }
     raster.frame_across = dots_across / raster.dots_per_inch;
     raster.frame_down = dots_down / raster.dots_per_inch;
-    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch)) {
+    if (!FrameHoldsPicture(target, kPlotDeviceContext, dots_across, dots_down, raster.dots_per_inch,
+                           raster.bits_per_pixel == 1)) {
         output_error = 1;
         return false;
     }
@@ -854,7 +855,7 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
     settings.frame_down = dots_down_ / dpi;
     output_portrait = 1;
 
-    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi))
+    if (!FrameHoldsPicture(kind, kPlotDeviceContext, dots_across_, dots_down_, dpi, settings.black_and_white != 0))
         return false;
     // A standard metafile has 16-bit coordinates.
     const int width = static_cast<int>(dots_across_), height = static_cast<int>(dots_down_);
@@ -906,11 +907,10 @@ bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
         header.frame_right = static_cast<int>(static_cast<int>(dots_across_) * hundredths_per_dot_);
         header.frame_bottom = static_cast<int>(static_cast<int>(dots_down_) * hundredths_per_dot_);
         header.description = product_name;
-        wxScreenDC screen;
-        header.device_pixels_x = screen.GetSize().x;
-        header.device_pixels_y = screen.GetSize().y;
-        header.device_mm_x = screen.GetSizeMM().x;
-        header.device_mm_y = screen.GetSizeMM().y;
+        // The file and the clipboard alike: the header states the
+        // resolution the records are drawn at, whole before anything is
+        // written.
+        SetReferenceDevice(header, dpi);
         bytes = records.EnhancedBytes(header);
     } else {
         bytes = records.StandardBytes();
@@ -969,24 +969,8 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
         }
         return true;
     }
-    if (!WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed", "Enhanced Metafile handle creation failed"))
-        return false;
-    // The reference device: 100 pixels a millimetre (2540 dots per inch),
-    // the resolution of the records.
-    FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file) {
-        ShowMessage("Metafile reopen for header failed", "Error");
-        return true;
-    }
-    unsigned char device[16];
-    PutLittle32(device, 100000);
-    PutLittle32(device + 4, 100000);
-    PutLittle32(device + 8, 1000);
-    PutLittle32(device + 12, 1000);
-    const bool patched = std::fseek(file, 72, SEEK_SET) == 0 && std::fwrite(device, 1, sizeof device, file) == sizeof device;
-    if (std::fclose(file) != 0 || !patched)
-        ShowMessage("Metafile reopen for header failed", "Error");
-    return true;
+    return WriteWholeFile(path, bytes, "Enhanced Metafile DC creation failed",
+                          "Enhanced Metafile handle creation failed");
 }
 
 void Cmetafile::OnUnitsChanged(wxCommandEvent&)

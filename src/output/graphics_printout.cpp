@@ -49,7 +49,8 @@ void PrintWindowPicture(wxWindow* window, int kind)
     constexpr double kPrinterDotsPerInch = 300.0;
     if (PrintSettings.use_frame &&
         !FrameHoldsPicture(kind == 3 ? 1 : 0, kPlotDeviceContext, PrintSettings.frame_across * kPrinterDotsPerInch,
-                           PrintSettings.frame_down * kPrinterDotsPerInch, kPrinterDotsPerInch))
+                           PrintSettings.frame_down * kPrinterDotsPerInch, kPrinterDotsPerInch,
+                           PrintSettings.colour == 0))
         return;
     wxPrintData print_data;
     print_data.SetColour(PrintSettings.colour != 0);

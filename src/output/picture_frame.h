@@ -12,13 +12,15 @@ struct PictureFrame {
 };
 
 // Whether the picture of kind (0 the structure, 1 the spectra) drawn on a
-// device (0 a device context, 2 PostScript) holds its text and axes in a
-// frame of across x down dots at dots_per_inch.
-bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch);
+// device (0 a device context, 2 PostScript), in black and white
+// (monochrome) or colour, holds its text and axes in a frame of
+// across x down dots at dots_per_inch.
+bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch, bool monochrome);
 // The smallest frame that holds it: the frame itself when it does, else
 // the least of the frame made higher, made wider, or made larger alike.
-PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch);
+PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch,
+                                  bool monochrome);
 // PictureHolds; when the frame does not hold the picture, the message
 // naming the smallest frame that does (in inches), and false. A picture
 // drawn in place of the program's (picture_stand_in) is not measured.
-bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch);
+bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch, bool monochrome);

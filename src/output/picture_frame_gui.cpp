@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch)
+bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch, bool monochrome)
 {
     const int width = RoundHalfAway(across), height = RoundHalfAway(down);
     if (width < 1 || height < 1 || !(dots_per_inch > 0.0))
@@ -28,15 +28,18 @@ bool PictureHolds(int kind, int device, double across, double down, double dots_
     wxDC* const previous = current_dc;
     if (device != kPlotDevicePostScript)
         current_dc = &measure;
-    const bool holds = kind == 0 ? StructureFrameHolds(device, width, height, dots_per_inch)
+    const bool holds = kind == 0 ? StructureFrameHolds(device, width, height, dots_per_inch, monochrome)
                                  : SpectraFrameHolds(device, width, height, dots_per_inch);
     current_dc = previous;
     return holds;
 }
 
-PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch)
+PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch,
+                                  bool monochrome)
 {
-    auto holds = [&](const PictureFrame& f) { return PictureHolds(kind, device, f.across, f.down, dots_per_inch); };
+    auto holds = [&](const PictureFrame& f) {
+        return PictureHolds(kind, device, f.across, f.down, dots_per_inch, monochrome);
+    };
     const PictureFrame asked{across, down};
     if (holds(asked))
         return asked;
@@ -66,21 +69,22 @@ PictureFrame SmallestHoldingFrame(int kind, int device, double across, double do
     });
 }
 
-bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch)
+bool FrameHoldsPicture(int kind, int device, double across, double down, double dots_per_inch, bool monochrome)
 {
     // A picture a test draws in place of the program's has no text of the
     // program's to hold.
     if (picture_stand_in)
         return true;
-    if (PictureHolds(kind, device, across, down, dots_per_inch))
+    if (PictureHolds(kind, device, across, down, dots_per_inch, monochrome))
         return true;
-    const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch);
+    const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch, monochrome);
     // Hundredths of an inch, rounded up, and up again while the frame
     // named does not hold the picture as it will be typed.
     auto inches = [dots_per_inch](double dots) { return std::ceil(dots / dots_per_inch * 100.0 - 1e-6) / 100.0; };
     double named_across = inches(smallest.across), named_down = inches(smallest.down);
     for (int step = 0; step < 100; ++step) {
-        if (PictureHolds(kind, device, named_across * dots_per_inch, named_down * dots_per_inch, dots_per_inch))
+        if (PictureHolds(kind, device, named_across * dots_per_inch, named_down * dots_per_inch, dots_per_inch,
+                         monochrome))
             break;
         if (smallest.across > across)
             named_across += 0.01;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -505,6 +506,15 @@ std::vector<unsigned char> MetafileRecorder::EnhancedBytes(const EnhancedHeader&
     for (std::uint32_t v : {static_cast<std::uint32_t>(kEmrEof), 20u, 0u, 16u, 20u})
         AppendLittle32(out, v);
     return out;
+}
+
+void SetReferenceDevice(EnhancedHeader& header, double dots_per_inch)
+{
+    constexpr int kMillimetres = 1000;
+    const double pixels = kMillimetres * dots_per_inch / 25.4;
+    const int rounded = pixels > 0.0 && pixels < 1e9 ? static_cast<int>(std::lround(pixels)) : 0;
+    header.device_pixels_x = header.device_pixels_y = rounded;
+    header.device_mm_x = header.device_mm_y = kMillimetres;
 }
 
 std::vector<unsigned char> PlaceableHeader(int right, int bottom, int units_per_inch)

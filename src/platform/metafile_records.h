@@ -32,7 +32,7 @@ struct MetafileFont {
 
 // The rectangle of an enhanced metafile's header: the frame in hundredths
 // of a millimetre, the description, and the reference device in pixels and
-// millimetres.
+// millimetres (its micrometres follow from them).
 struct EnhancedHeader {
     int frame_right = 0;
     int frame_bottom = 0;
@@ -42,6 +42,11 @@ struct EnhancedHeader {
     int device_mm_x = 0;
     int device_mm_y = 0;
 };
+
+// The reference device of records drawn at dots_per_inch: a metre square
+// at that resolution (100000 pixels over 1000 mm at 2540 dots an inch), so
+// that its pixels a millimetre are the records' units.
+void SetReferenceDevice(EnhancedHeader& header, double dots_per_inch);
 
 class MetafileRecorder {
 public:

@@ -131,6 +131,7 @@ struct BoxedLabel {
     InkBox ink;
     int margin = 1;
     int BoxWidth() const { return ink.right - ink.left + 2 * margin; }
+    int BoxHeight() const { return ink.bottom - ink.top + 2 * margin; }
 };
 
 // What one draw sets up once: pens, brushes by colour or stipple and the
@@ -173,7 +174,7 @@ struct DrawSetup {
 
 DrawSetup* setup = nullptr;
 
-std::map<int, std::pair<double, double>> boxed_label_places;
+std::map<int, BoxedLabelPlace> boxed_label_places;
 
 // The smallest size a label on a white box takes, in points: smaller
 // letters do not read in one bit a pixel.
@@ -181,6 +182,8 @@ constexpr double kSmallestBoxedLabelPoints = 9.0;
 // The share of its disc's width that a label's box may take: the disc
 // shows over three twentieths of its width on either side.
 constexpr double kBoxedLabelShare = 0.7;
+// Atoms closer than this (Angstrom) stand at one place.
+constexpr double kSamePlace = 0.01;
 
 BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const wxFont& font)
 {
@@ -319,39 +322,74 @@ int ThingsUnderBox(int atom, double cy, double cz, double half_y, double half_z)
     return count;
 }
 
+// Two boxes of labels (model units) closer than gap: a label drawn at one
+// would touch or cover the other.
+bool LabelBoxesMeet(const BoxedLabelPlace& a, const BoxedLabelPlace& b, double gap)
+{
+    return std::fabs(a.y - b.y) < a.half_width + b.half_width + gap &&
+           std::fabs(a.z - b.z) < a.half_height + b.half_height + gap;
+}
+
 // Where a boxed label of box_width x box_height device units stands for an
 // atom at (y, z) whose disc is radius device units across each way, at
 // scale device units a model unit: on the disc while the box takes no more
 // than its share of the disc's width (the disc shows on both sides), else
-// beside the disc, on the first side (right, left, below, above, then the
-// corners) where it covers no line and no other disc, or the side where it
-// covers the fewest.
-void PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width,
-                     double box_height, double& label_y, double& label_z)
+// beside the disc, on the first side (right, left, below, above, the
+// corners, then the sides slid along the disc) where it covers no line and
+// no other disc, or the side where it covers the fewest. A place where the
+// box would meet a label placed before is never taken: false when no place
+// is left, the label left out.
+bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width, double box_height,
+                     BoxedLabelPlace& place)
 {
-    label_y = y;
-    label_z = z;
-    if (box_width <= kBoxedLabelShare * 2.0 * radius || !(scale > 0.0))
-        return;
-    const double gap = std::max(2.0, box_height / 6.0);
-    const double across = (radius + gap + box_width / 2.0) / scale, down = (radius + gap + box_height / 2.0) / scale;
-    const double slant = (radius * 0.7 + gap) / scale;
+    if (!(scale > 0.0))
+        return false;
+    place.half_width = box_width / 2.0 / scale;
+    place.half_height = box_height / 2.0 / scale;
+    // A device unit between boxes: each is drawn at whole units.
+    const double gap = 1.0 / scale;
+    const auto free_of_labels = [&](const BoxedLabelPlace& at) {
+        for (const auto& placed : boxed_label_places)
+            if (LabelBoxesMeet(at, placed.second, gap))
+                return false;
+        return true;
+    };
+    place.y = y;
+    place.z = z;
+    if (box_width <= kBoxedLabelShare * 2.0 * radius && free_of_labels(place))
+        return true;
+    const double space = std::max(2.0, box_height / 6.0);
+    const double across = (radius + space + box_width / 2.0) / scale,
+                 down = (radius + space + box_height / 2.0) / scale;
+    const double slant = (radius * 0.7 + space) / scale;
     const double corner_y = slant + box_width / 2.0 / scale, corner_z = slant + box_height / 2.0 / scale;
-    const double sides[8][2] = {{across, 0.0},         {-across, 0.0},         {0.0, -down},
-                                {0.0, down},           {corner_y, -corner_z},  {-corner_y, -corner_z},
-                                {corner_y, corner_z},  {-corner_y, corner_z}};
+    // Then each side's box slid along the disc by half its size, which
+    // still touches the disc's side.
+    const double half_y = box_width / 2.0 / scale, half_z = box_height / 2.0 / scale;
+    const double sides[16][2] = {{across, 0.0},          {-across, 0.0},          {0.0, -down},
+                                 {0.0, down},            {corner_y, -corner_z},   {-corner_y, -corner_z},
+                                 {corner_y, corner_z},   {-corner_y, corner_z},   {across, half_z},
+                                 {across, -half_z},      {-across, half_z},       {-across, -half_z},
+                                 {half_y, -down},        {-half_y, -down},        {half_y, down},
+                                 {-half_y, down}};
     int fewest = -1;
+    BoxedLabelPlace best = place;
     for (const auto& side : sides) {
-        const int covered =
-            ThingsUnderBox(atom, y + side[0], z + side[1], box_width / 2.0 / scale, box_height / 2.0 / scale);
+        BoxedLabelPlace at = place;
+        at.y = y + side[0];
+        at.z = z + side[1];
+        if (!free_of_labels(at))
+            continue;
+        const int covered = ThingsUnderBox(atom, at.y, at.z, at.half_width, at.half_height);
         if (fewest < 0 || covered < fewest) {
             fewest = covered;
-            label_y = y + side[0];
-            label_z = z + side[1];
+            best = at;
         }
         if (covered == 0)
-            return;
+            break;
     }
+    place = best;
+    return fewest >= 0;
 }
 
 void DrawLabel(int device, int atom, double y, double z)
@@ -374,11 +412,12 @@ void DrawLabel(int device, int atom, double y, double z)
         // hair more, at a size that leaves the disc showing on both sides.
         const double font = PostScriptLabelSize();
         const double size = BoxedPostScriptLabelSize(text, font);
-        double label_y = y, label_z = z;
-        PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
-                        PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, label_y, label_z);
-        boxed_label_places[atom] = {label_y, label_z};
-        PsViewPoint(label_y, label_z, px, py);
+        BoxedLabelPlace place;
+        if (!PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
+                             PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, place))
+            return;
+        boxed_label_places[atom] = place;
+        PsViewPoint(place.y, place.z, px, py);
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
         const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
@@ -397,19 +436,21 @@ void DrawLabel(int device, int atom, double y, double z)
         // white box, no larger than its letters and a hair around them,
         // so that the atom's disc shows around it.
         const BoxedLabel& boxed = BoxLabel(*dc, text);
+        BoxedLabelPlace place;
+        if (!PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
+                             boxed.BoxHeight(), place))
+            return;
+        boxed_label_places[atom] = place;
         const wxFont font = dc->GetFont();
         dc->SetFont(boxed.font);
-        double label_y = y, label_z = z;
-        PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
-                        boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin, label_y, label_z);
-        boxed_label_places[atom] = {label_y, label_z};
-        // Centred on its letters rather than on their advance, so that
-        // the disc shows alike on both sides.
-        const int left = ScreenX(label_y) - (boxed.ink.left + boxed.ink.right) / 2,
-                  top = ScreenY(label_z) - boxed.height / 2;
+        // Centred on its letters rather than on their advance and their
+        // line, so that the disc shows alike on every side and the box
+        // stands where it was placed.
+        const int left = ScreenX(place.y) - (boxed.ink.left + boxed.ink.right) / 2,
+                  top = ScreenY(place.z) - (boxed.ink.top + boxed.ink.bottom) / 2;
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
         dc->DrawRectangle(left + boxed.ink.left - boxed.margin, top + boxed.ink.top - boxed.margin,
-                          boxed.BoxWidth(), boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin);
+                          boxed.BoxWidth(), boxed.BoxHeight());
         setup->Select(setup->rim);
         DrawTextOn(*dc, label, left, top);
         dc->SetFont(font);
@@ -601,23 +642,23 @@ void FitOnScreen(double half_width, double half_height, int font_height)
         centering_offset_y = caption / 2.0 / plot_scale;
 }
 
-// Fits the picture of an output (a page, a file) to its frame, on
-// everything drawn: the scale, and the centring offsets that put the middle
-// of the drawing in the middle of the frame above the caption's lines, with
-// a line between, when it is shown. The label font is selected. On the
-// screen FitOnScreen; without a fit, the scale of the atoms alone, centred
-// on the origin.
-void FitToFrame(int device, double half_width, double half_height, int font_height)
+// The fit of an output's picture to its frame: the scale and the model
+// point in the middle of the frame above the caption; fitted false where
+// the texts alone take more than the room.
+struct OutputFit {
+    bool fitted = false;
+    double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
+    double caption = 0.0;   // the height the caption's lines take
+};
+
+// That fit on everything drawn, labels and displacement lines included,
+// for a frame of 2 half_width x 2 half_height device units. The label font
+// is selected.
+OutputFit FitOutputPicture(int device, double half_width, double half_height, int font_height)
 {
-    centering_offset_x = centering_offset_y = 0.0;
-    if (output_device == kOutputScreen) {
-        if (device == kPlotDeviceContext && current_dc)
-            FitOnScreen(half_width, half_height, font_height);
-        else
-            FitPlotScale(half_width, half_height, &plot_scale);
-        return;
-    }
-    const double caption = CaptionRoom(device, half_width, half_height, font_height);
+    OutputFit fit;
+    fit.caption = CaptionRoom(device, half_width, half_height, font_height);
+    const double room_half_height = half_height - fit.caption / 2.0;
     const double ps_size = PostScriptLabelSize();
     const LabelSize size = [&](const std::string& text, double& width, double& height) {
         if (device == kPlotDevicePostScript) {
@@ -630,15 +671,22 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
         width = w;
         height = h;
     };
-    double scale = 0.0, centre_y = 0.0, centre_z = 0.0;
-    bool fitted = FitExtents(DrawnExtents(size), half_width, half_height - caption / 2.0, scale, centre_y, centre_z);
-    if (fitted && LabelsBoxed(device)) {
+    // A label's box measured once a fit for each text (labels repeat).
+    std::map<std::string, std::pair<double, double>> boxes;
+    fit.fitted = FitExtents(DrawnExtents(size), half_width, room_half_height, fit.scale, fit.centre_y, fit.centre_z);
+    if (fit.fitted && LabelsBoxed(device)) {
         // A boxed label too wide for its disc at this scale stands beside
         // it (PlaceBoxedLabel), on any side: the fit gives it room all
         // round. A smaller scale only makes the discs smaller.
         const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
-        const double first = scale;
+        const double first = fit.scale;
         const LabelSize beside = [&](const std::string& text, double& width, double& height) {
+            const auto known = boxes.find(text);
+            if (known != boxes.end()) {
+                width = known->second.first;
+                height = known->second.second;
+                return;
+            }
             double box_width = 0.0, box_height = 0.0, radius = 0.0;
             if (device == kPlotDevicePostScript) {
                 const double smallest =
@@ -653,28 +701,46 @@ void FitToFrame(int device, double half_width, double half_height, int font_heig
                     *current_dc, FromBytes(text),
                     FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest, *current_dc));
                 box_width = boxed.BoxWidth();
-                box_height = boxed.ink.bottom - boxed.ink.top + 2 * boxed.margin;
+                box_height = boxed.BoxHeight();
                 radius = AtomPlotParams.atom_radius * first;
             }
             size(text, width, height);
-            if (box_width <= kBoxedLabelShare * 2.0 * radius)
-                return;
-            const double gap = std::max(2.0, box_height / 6.0);
-            width = std::max(width, 2.0 * (radius + gap + box_width));
-            height = std::max(height, 2.0 * (radius + gap + box_height));
+            if (box_width > kBoxedLabelShare * 2.0 * radius) {
+                const double gap = std::max(2.0, box_height / 6.0);
+                width = std::max(width, 2.0 * (radius + gap + box_width));
+                height = std::max(height, 2.0 * (radius + gap + box_height));
+            }
+            boxes[text] = {width, height};
         };
-        double beside_scale = 0.0, beside_y = 0.0, beside_z = 0.0;
-        if (FitExtents(DrawnExtents(beside), half_width, half_height - caption / 2.0, beside_scale, beside_y,
-                       beside_z)) {
-            scale = beside_scale;
-            centre_y = beside_y;
-            centre_z = beside_z;
-        }
+        OutputFit beside_fit = fit;
+        if (FitExtents(DrawnExtents(beside), half_width, room_half_height, beside_fit.scale, beside_fit.centre_y,
+                       beside_fit.centre_z))
+            fit = beside_fit;
     }
-    if (fitted) {
-        plot_scale = scale;
-        centering_offset_x = -centre_y;
-        centering_offset_y = caption / 2.0 / scale - centre_z;
+    return fit;
+}
+
+// Fits the picture of an output (a page, a file) to its frame
+// (FitOutputPicture): the scale, and the centring offsets that put the
+// middle of the drawing in the middle of the frame above the caption's
+// lines, with a line between, when it is shown. The label font is
+// selected. On the screen FitOnScreen; without a fit, the scale of the
+// atoms alone, centred on the origin.
+void FitToFrame(int device, double half_width, double half_height, int font_height)
+{
+    centering_offset_x = centering_offset_y = 0.0;
+    if (output_device == kOutputScreen) {
+        if (device == kPlotDeviceContext && current_dc)
+            FitOnScreen(half_width, half_height, font_height);
+        else
+            FitPlotScale(half_width, half_height, &plot_scale);
+        return;
+    }
+    const OutputFit fit = FitOutputPicture(device, half_width, half_height, font_height);
+    if (fit.fitted) {
+        plot_scale = fit.scale;
+        centering_offset_x = -fit.centre_y;
+        centering_offset_y = fit.caption / 2.0 / fit.scale - fit.centre_z;
         return;
     }
     FitPlotScale(half_width, half_height, &plot_scale);
@@ -706,7 +772,7 @@ void DrawCaption(int device)
 
 } // namespace
 
-const std::map<int, std::pair<double, double>>& BoxedLabelPlaces() { return boxed_label_places; }
+const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces() { return boxed_label_places; }
 
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
@@ -798,7 +864,7 @@ void DrawAtom(int device, double radius, double y, double z, int atom)
         DrawLabel(device, atom, y, z);
 }
 
-bool StructureFrameHolds(int device, int width, int height, double dots_per_inch)
+bool StructureFrameHolds(int device, int width, int height, double dots_per_inch, bool monochrome)
 {
     const PlotFont& font = AtomPlotParams.label_font;
     const double size = std::abs(font.point_size) * dots_per_inch / 72.0;
@@ -823,25 +889,85 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
     if (width < 2 * line_height || height < 2 * line_height)
         return false;
     modes_available = mode_counts[0] > 0 ? 1 : 0;
-    if (!CaptionShown())
-        return true;
-    // The caption as DrawCaption lays it out: it leaves the structure a
-    // third of the height, and breaks between words, not inside one.
-    const CaptionBlock block =
-        LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
-    if (block.room <= 0 || 3 * block.top < height)
-        return false;
-    for (const std::string& text : {model_title, StructureCaption()}) {
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find(' ', from);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > from && measure(text.substr(from, end - from)) > block.room)
-                return false;
-            from = end + 1;
+    if (CaptionShown()) {
+        // The caption as DrawCaption lays it out: it takes no more than
+        // half the height, as the spectra's texts leave their panels half,
+        // and breaks between words, not inside one.
+        const CaptionBlock block =
+            LayOutCaption(StructureCaption(), model_title, width, height, dots_per_inch, line_height, measure);
+        if (block.room <= 0 || 2 * block.top < height)
+            return false;
+        for (const std::string& text : {model_title, StructureCaption()}) {
+            std::size_t from = 0;
+            while (from < text.size()) {
+                std::size_t end = text.find(' ', from);
+                if (end == std::string::npos)
+                    end = text.size();
+                if (end > from && measure(text.substr(from, end - from)) > block.room)
+                    return false;
+                from = end + 1;
+            }
         }
     }
+    if (DrawnExtents(nullptr).empty())
+        return true;
+    // The structure as the output fits it in the room the caption leaves,
+    // the output's state set as the output sets it and put back after.
+    const int saved_device = output_device, saved_monochrome = output_monochrome,
+              saved_ps_monochrome = PostScriptSettings.black_and_white;
+    const double saved_dpi = output_dots_per_inch, saved_ps_dpi = PostScriptSettings.dots_per_inch;
+    if (device == kPlotDevicePostScript) {
+        output_device = kOutputPostScript;
+        PostScriptSettings.black_and_white = monochrome ? 1 : 0;
+        PostScriptSettings.dots_per_inch = dots_per_inch;
+    } else {
+        if (output_device == kOutputScreen)
+            output_device = kOutputRaster;
+        output_monochrome = monochrome ? 1 : 0;
+        output_dots_per_inch = dots_per_inch;
+    }
+    const OutputFit fit = FitOutputPicture(device, width / 2.0, height / 2.0, line_height);
+    output_device = saved_device;
+    output_monochrome = saved_monochrome;
+    PostScriptSettings.black_and_white = saved_ps_monochrome;
+    output_dots_per_inch = saved_dpi;
+    PostScriptSettings.dots_per_inch = saved_ps_dpi;
+    if (!fit.fitted)
+        return false;
+    // The structure needs the room in which its labels read: any two atoms,
+    // side by side across the view, stand so far apart that their labels
+    // in the label font, each on its atom, do not meet. Less room, and the
+    // structure shrinks to a knot under labels that run together.
+    struct Labelled {
+        double x, y, z, half_width;
+    };
+    std::vector<Labelled> labelled;
+    std::map<std::string, double> half_widths;   // labels repeat
+    double widest = 0.0;
+    for (int j = 1; j <= PlottedAtomCount(); ++j) {
+        double x, y, z;
+        const std::string text = AtomLabelText(j);
+        if (text.empty() || !AtomPosition(j, x, y, z))
+            continue;
+        auto known = half_widths.find(text);
+        if (known == half_widths.end())
+            known = half_widths.emplace(text, measure(text) / 2.0).first;
+        labelled.push_back({x, y, z, known->second});
+        widest = std::max(widest, known->second);
+    }
+    // Only atoms nearer than two of the widest half labels can fail: along
+    // the depth, sorted, the others are passed over.
+    std::sort(labelled.begin(), labelled.end(), [](const Labelled& a, const Labelled& b) { return a.x < b.x; });
+    const double reach = 2.0 * widest / fit.scale;
+    for (std::size_t i = 0; i < labelled.size(); ++i)
+        for (std::size_t k = i + 1; k < labelled.size() && labelled[k].x - labelled[i].x <= reach; ++k) {
+            const Labelled &a = labelled[i], &b = labelled[k];
+            const double distance = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                              (a.z - b.z) * (a.z - b.z));
+            // Atoms at one place have one label's room.
+            if (distance > kSamePlace && fit.scale * distance < a.half_width + b.half_width)
+                return false;
+        }
     return true;
 }
 
@@ -932,13 +1058,14 @@ void DrawStructure(int clear_background, int device)
                 DrawAtomItem(device, item);
         }
         DrawUnitCell(device);
-        // Boxed labels come last, back to front: no line of the picture
-        // crosses their letters.
+        // Boxed labels come last, so that no line of the picture crosses
+        // their letters; from the front to the back, so that where labels
+        // would meet the nearer atom's keeps the better place.
         if (LabelsBoxed(device))
-            for (int item : draw_order) {
+            for (auto item = draw_order.rbegin(); item != draw_order.rend(); ++item) {
                 double x, y, z;
-                if (item <= draw_bond_base && AtomPosition(item, x, y, z))
-                    DrawLabel(device, item, y, z);
+                if (*item <= draw_bond_base && AtomPosition(*item, x, y, z))
+                    DrawLabel(device, *item, y, z);
             }
     }
     DrawCaption(device);

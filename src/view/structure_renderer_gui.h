@@ -9,7 +9,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <utility>
 
 class wxBitmap;
 class wxDC;
@@ -42,7 +41,14 @@ void SetPostScriptRgb(double red, double green, double blue);
 // atom's disc at the current scale, the largest smaller height at which
 // it does not, down to nine points at dots_per_inch.
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch);
-// Where the last draw in black and white put the middle of each atom's
-// label (model y, z by atom number; on its disc, or beside it where it
-// does not fit the disc); empty after a draw in colour.
-const std::map<int, std::pair<double, double>>& BoxedLabelPlaces();
+// The box of a label in black and white, in model units: its middle
+// (y, z) and its half sizes across and down.
+struct BoxedLabelPlace {
+    double y = 0.0, z = 0.0;
+    double half_width = 0.0, half_height = 0.0;
+};
+// Where the last draw in black and white put each atom's label, by atom
+// number: on its disc, or beside it where it does not fit the disc or
+// would meet a nearer atom's label there. No two boxes meet; an atom whose
+// label found no place has none. Empty after a draw in colour.
+const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces();

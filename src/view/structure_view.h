@@ -50,12 +50,14 @@ void DrawStructure(int fill_background, int device);
 // for drawing it in parts (raster bands) with plot_scale_held, and on the
 // screen for finding the atom under a click as the paint draws it.
 void FitStructureToFrame(double half_width, double half_height);
-// Whether a structure picture of width x height device units holds its
-// text: room for the atoms' labels, and the caption (laid out as it is
-// drawn) leaving the structure a third of the height without breaking a
-// word
-// (device 0 measures on current_dc, 2 with the PostScript font).
-bool StructureFrameHolds(int device, int width, int height, double dots_per_inch);
+// Whether a structure picture of width x height device units, in black
+// and white or colour, holds its text: the caption (laid out as it is
+// drawn) taking no more than half the height without breaking a word, and
+// in the room it leaves the structure fitted with its labels at a scale
+// where any two atoms, side by side across the view, stand so far apart
+// that their labels in the label font do not meet (device 0 measures on
+// current_dc, 2 with the PostScript font).
+bool StructureFrameHolds(int device, int width, int height, double dots_per_inch, bool monochrome);
 
 // The dialog "Atom Plot Parameters" without a parent (stores its own
 // results on OK).

@@ -293,8 +293,8 @@ TEST_P(BlackAndWhiteRoads, LabelsStandOnWhiteBoxesThatLeaveTheDiscs)
         // The label's middle: on the disc, or beside a disc too small for it.
         const auto place = BoxedLabelPlaces().find(j);
         ASSERT_NE(place, BoxedLabelPlaces().end()) << AtomLabelText(j);
-        const double lx = ((place->second.first + centering_offset_x) * plot_scale + across_centre) * pixels_per_dot;
-        const double ly = (down_centre - (place->second.second + centering_offset_y) * plot_scale) * pixels_per_dot;
+        const double lx = ((place->second.y + centering_offset_x) * plot_scale + across_centre) * pixels_per_dot;
+        const double ly = (down_centre - (place->second.z + centering_offset_y) * plot_scale) * pixels_per_dot;
         int disc = 0, kept = 0, bare_grey = 0, grey = 0;
         for (int py = static_cast<int>(cy - radius); py <= static_cast<int>(cy + radius) + 1; ++py)
             for (int px = static_cast<int>(cx - radius); px <= static_cast<int>(cx + radius) + 1; ++px) {

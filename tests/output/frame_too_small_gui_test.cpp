@@ -1,11 +1,14 @@
 // Frames too small for their picture, on every output road (EPS, the four
 // raster files, WMF and EMF files and the clipboard, the printed page), for
-// the water and iron samples' spectra and structure: a frame of 1 x 1 inch
-// and one of a thousandth of an inch are refused with one message that
-// names the smallest frame holding the picture's text and axes, before a
-// file is asked for; nothing is written. The frame named is written
-// without a word and its reader takes it (Ghostscript for the EPS file,
-// Pillow for the rasters), and a frame a little smaller is refused again.
+// the water and iron samples' spectra and structure in colour and rock
+// salt's in black and white: a frame of 1 x 1 inch, one of a thousandth of
+// an inch, and for the structure one of 200 x 150 dots at 96 an inch
+// (where the caption would take most of the frame and leave the structure
+// a knot of labels) are refused with one message that names the smallest frame holding the
+// picture's text and axes, before a file is asked for; nothing is written.
+// The frame named is written without a word and its reader takes it
+// (Ghostscript for the EPS file, Pillow for the rasters), every label of
+// the crystal shown, and a frame a little smaller is refused again.
 #include <memory>
 
 #include "output/graphics_output_gui.h"
@@ -22,6 +25,8 @@
 #include "support/saved_globals.h"
 #include "small_picture_sample.h"
 #include "view/calculated_sample.h"
+#include "view/structure_plot.h"
+#include "view/structure_renderer_gui.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -45,6 +50,7 @@ struct Case {
     RoadCase road;
     const char* sample;
     const char* sample_name;
+    bool black_and_white;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.road.name << "_" << c.sample_name; }
 
@@ -60,9 +66,10 @@ std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const RoadCase& r : kRoads)
-        for (const auto& s : {std::pair<const char*, const char*>{"water.qnr", "water"},
-                              std::pair<const char*, const char*>{"iron_tetrachloride.qnr", "iron_complex"}})
-            cases.push_back({r, s.first, s.second});
+        for (const Case& s : {Case{r, "water.qnr", "water", false},
+                              Case{r, "iron_tetrachloride.qnr", "iron_complex", false},
+                              Case{r, "rock_salt.qnr", "rock_salt_black_and_white", true}})
+            cases.push_back(s);
     return cases;
 }
 
@@ -73,6 +80,7 @@ protected:
     std::vector<std::string> Write(int kind, double across, double down, const std::string& path, bool file_expected)
     {
         const RoadCase& r = GetParam().road;
+        const bool mono = GetParam().black_and_white;
         const std::string window = kind == 0 ? "Atoms Window" : "Spectra Window";
         graph_kind = kind == 0 ? 0 : 3;
         output_error = 0;
@@ -83,6 +91,7 @@ protected:
             PostScriptSettings.frame_down = down;
             PostScriptSettings.use_frame = 1;
             PostScriptSettings.destination = 1;
+            PostScriptSettings.black_and_white = mono ? 1 : 0;
             script.On("Direct PostScript Output - " + window, Press(wxID_OK));
             if (file_expected)
                 script.Answer("Write an EPS File", wxID_OK, GivePath(path));
@@ -95,6 +104,7 @@ protected:
             RasterSettings.frame_down = down;
             script.On("Raster (Bitmap) File - " + window, [&](wxDialog& dialog) {
                 SelectRadioItem(&dialog, Craster::ID_FILE_TYPE, r.type);
+                SelectRadioItem(&dialog, Craster::ID_PIXEL_SIZE, mono ? 0 : 3);
                 ClickButton(&dialog, wxID_OK);
             });
             if (file_expected)
@@ -111,6 +121,7 @@ protected:
             script.On("Windows Metafile - " + window, [&](wxDialog& dialog) {
                 SelectRadioItem(&dialog, Cmetafile::ID_DESTINATION, clipboard ? 1 : 0);
                 SelectRadioItem(&dialog, Cmetafile::ID_TYPE, r.type);
+                SelectRadioItem(&dialog, Cmetafile::ID_COLOR, mono ? 0 : 1);
                 ClickButton(&dialog, wxID_OK);
             });
             if (file_expected && !clipboard)
@@ -124,6 +135,7 @@ protected:
             PrintSettings.use_frame = 1;
             PrintSettings.frame_across = across;
             PrintSettings.frame_down = down;
+            PrintSettings.colour = mono ? 0 : 1;
             ScopedPostScriptPrinting postscript;
             script.On(kind == 0 ? "Print Structure Image" : "Print Vibrational Spectra", Press(wxID_OK));
             if (file_expected)
@@ -158,11 +170,18 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
         turn = std::make_unique<ClipboardTurn>();
     for (int kind : {1, 0}) {
         const std::string picture = kind == 0 ? "structure" : "spectra";
-        for (const double side : {1.0, 0.001}) {
-            const std::string what = picture + " at " + std::to_string(side) + " in";
+        struct Frame {
+            double across, down;
+        };
+        std::vector<Frame> frames = {{1.0, 1.0}, {0.001, 0.001}};
+        if (kind == 0)
+            frames.push_back({200.0 / 96.0, 150.0 / 96.0});
+        for (const Frame& frame : frames) {
+            const std::string what =
+                picture + " at " + std::to_string(frame.across) + " x " + std::to_string(frame.down) + " in";
             const std::string path = dir_.File(picture + "_small" + r.extension);
             rec_.Clear();
-            const std::vector<std::string> dialogs = Write(kind, side, side, path, false);
+            const std::vector<std::string> dialogs = Write(kind, frame.across, frame.down, path, false);
             EXPECT_EQ(dialogs.size(), 1u) << what << ": only the road's own dialog";
             const std::vector<std::string> shown = rec_.Shown();
             ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
@@ -170,9 +189,9 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
             EXPECT_NE(shown[0].find("is too small for the picture's text and axes"), std::string::npos) << shown[0];
             double across = 0.0, down = 0.0;
             ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
-            EXPECT_GE(across, side) << what;
-            EXPECT_GE(down, side) << what;
-            EXPECT_GT(across * down, side * side) << what;
+            EXPECT_GE(across, frame.across) << what;
+            EXPECT_GE(down, frame.down) << what;
+            EXPECT_GT(across * down, frame.across * frame.down) << what;
             EXPECT_LT(across * down, 30.0) << what << ": " << shown[0];
             if (file_road) {
                 EXPECT_FALSE(wxFileExists(path)) << what;
@@ -184,6 +203,11 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
             const std::string named = dir_.File(picture + "_named" + r.extension);
             Write(kind, across, down, named, true);
             EXPECT_EQ(rec_.All(), "") << what << ", then at " << across << " x " << down;
+            // There every label of the crystal stands on its own.
+            if (kind == 0 && GetParam().black_and_white) {
+                EXPECT_EQ(static_cast<int>(BoxedLabelPlaces().size()), PlottedAtomCount())
+                    << what << ", then at " << across << " x " << down;
+            }
             EXPECT_EQ(output_error, 0) << what;
             if (file_road) {
                 ASSERT_TRUE(wxFileExists(named)) << what;

@@ -12,6 +12,7 @@
 // first where it does not are the disc beside the box; between the two
 // lies the box, and in it the letters.
 #include "base/utilities.h"
+#include "black_and_white_structure.h"
 #include "output/graphics_output_gui.h"
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
@@ -41,15 +42,8 @@
 
 namespace {
 
-enum class Road { kRaster, kMetafile, kEps, kPrint };
-
-struct RoadCase {
-    const char* name;
-    Road road;
-    int type;   // raster: the dialog's file type; metafile: 1 WMF, 2 EMF; print: 0 PostScript, 1 PDF
-    const char* extension;
-};
-void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+using Road = StructureRoad;
+using RoadCase = StructureRoadCase;
 
 const RoadCase kRoads[] = {
     {"png", Road::kRaster, 3, ".png"},  {"bmp", Road::kRaster, 0, ".bmp"},
@@ -102,64 +96,29 @@ protected:
     {
         const RoadCase& road = GetParam();
         const std::string path = dir_.File(name + road.extension);
-        graph_kind = 0;
+        const double dots = WriteBlackAndWhiteStructure(rec_, road, path);
         Picture p;
-        // The printer's dialogs are answered by PrintToFile.
-        std::unique_ptr<ModalScript> script;
-        if (road.road != Road::kPrint)
-            script = std::make_unique<ModalScript>(&rec_);
         switch (road.road) {
-        case Road::kRaster: {
-            script->On("Raster (Bitmap) File - Atoms Window", [&](wxDialog& dialog) {
-                SelectRadioItem(&dialog, Craster::ID_FILE_TYPE, road.type);
-                SelectRadioItem(&dialog, Craster::ID_PIXEL_SIZE, 0);
-                ClickButton(&dialog, wxID_OK);
-            });
-            script->Answer("Write a raster file", wxID_OK, GivePath(path));
-            Craster dialog;
-            EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        case Road::kRaster:
             p.image = PillowDecoded(path);
-            p.pixels_per_inch = RasterSettings.dots_per_inch;
-            p.atoms = Atoms(RasterSettings.frame_across * RasterSettings.dots_per_inch / 2.0,
-                            RasterSettings.frame_down * RasterSettings.dots_per_inch / 2.0, 1.0);
+            p.pixels_per_inch = dots;
+            p.atoms = Atoms(RasterSettings.frame_across * dots / 2.0, RasterSettings.frame_down * dots / 2.0, 1.0);
             break;
-        }
-        case Road::kMetafile: {
-            script->On("Windows Metafile - Atoms Window", [&](wxDialog& dialog) {
-                SelectRadioItem(&dialog, Cmetafile::ID_TYPE, road.type);
-                SelectRadioItem(&dialog, Cmetafile::ID_COLOR, 0);
-                ClickButton(&dialog, wxID_OK);
-            });
-            script->Answer(road.type == 2 ? "Write a Windows (Enhanced) Metafile" : "Write a Windows Metafile", wxID_OK,
-                          GivePath(path));
-            Cmetafile dialog;
-            EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
-            const double dots = MetafileSettings.dots_per_inch;
+        case Road::kMetafile:
             p.atoms = Atoms(MetafileSettings.frame_across * dots / 2.0, MetafileSettings.frame_down * dots / 2.0,
                             96.0 / dots);
             p.image = DrawnByLibreOffice(path, MetafileSettings.frame_across, MetafileSettings.frame_down);
             break;
-        }
         case Road::kEps: {
-            PostScriptSettings.destination = 1;
-            PostScriptSettings.black_and_white = 1;
-            script->On("Direct PostScript Output - Atoms Window", Press(wxID_OK));
-            script->Answer("Write an EPS File", wxID_OK, GivePath(path));
-            Cpostsc dialog;
-            EXPECT_TRUE(dialog.Run(3, 0, nullptr, "Atoms Window"));
             std::string messages;
             p.image = RenderCropped(path, path + ".png", kRenderDpi, messages);
             EXPECT_TRUE(p.image.IsOk()) << messages;
             p.pixels_per_inch = kRenderDpi;
             // The page's centres lie crosswise: across in plot_centre_y.
-            p.atoms = Atoms(plot_centre_y, plot_centre_x, kRenderDpi / PostScriptSettings.dots_per_inch);
+            p.atoms = Atoms(plot_centre_y, plot_centre_x, kRenderDpi / dots);
             break;
         }
         case Road::kPrint: {
-            PrintSettings.colour = 0;
-            NotingPrintout printout;
-            EXPECT_TRUE(PrintToFile(printout, road.type == 1 ? PrintRoad::kToolkitPdf : PrintRoad::kPostScriptBackEnd,
-                                    path, false));
             std::string messages;
             const wxImage page = RenderLetterPage(path, path + ".png", kRenderDpi, messages);
             EXPECT_TRUE(page.IsOk()) << messages;
@@ -168,14 +127,10 @@ protected:
             if (page.IsOk())
                 p.image = page.GetSubImage(wxRect(0, 0, across, down));
             p.pixels_per_inch = kRenderDpi;
-            const double dots = printout.dots_per_inch;
             p.atoms = Atoms(PrintSettings.frame_across * dots / 2.0, PrintSettings.frame_down * dots / 2.0,
                             dots > 0 ? kRenderDpi / dots : 1.0);
             break;
         }
-        }
-        if (script) {
-            EXPECT_TRUE(script->Done());
         }
         if (p.image.IsOk())
             SaveBitmapPicture(wxBitmap(p.image), "label_boxes_" + std::string(road.name) + "_" + name);

@@ -191,6 +191,101 @@ TEST_F(MetafileOutput, EnhancedFileHasTheFrameAndTheReferenceDeviceOfItsResoluti
     EXPECT_EQ(Little(b, 52, 4), records);
 }
 
+// The header of an enhanced metafile as the published layout reads it
+// (record type, size, bounds, frame, signature, version, bytes, records,
+// handles, description, palette entries, then the reference device in
+// pixels and in millimetres, the pixel-format and OpenGL words and the
+// device in micrometres), for the file and for the copy on the clipboard:
+// each field agrees with the others and with the picture. The records are
+// drawn in the units of the destination's resolution, 2540 dots an inch
+// for a file and the screen's 96 for the clipboard; the reference device
+// states that resolution in its pixels a millimetre, its micrometres are
+// its millimetres, the frame in hundredths of a millimetre is the
+// picture's 3 x 2 inches and the bounds of what is drawn lie within it.
+TEST_F(MetafileOutput, EnhancedHeaderAgreesWithItselfOnFileAndClipboard)
+{
+    const ClipboardTurn turn;
+    for (const bool clipboard : {false, true}) {
+        SCOPED_TRACE(clipboard ? "clipboard" : "file");
+        Settings s;
+        s.type = 2;
+        s.destination = clipboard ? 1 : 0;
+        const std::string path = dir_.File(clipboard ? "header_clipboard.emf" : "header_file.emf");
+        ASSERT_TRUE(Write(s, clipboard ? std::string() : path));
+        EXPECT_EQ(recorder_.All(), "");
+        if (clipboard) {
+            ASSERT_EQ(ReadClipboardTarget("image/x-emf", path).status, 0);
+        }
+        const std::string b = ReadWholeFile(path);
+        ASSERT_GT(b.size(), 108u);
+        const auto u32 = [&b](std::size_t at) { return Little(b, at, 4); };
+        const auto i32 = [&b](std::size_t at) { return static_cast<std::int32_t>(Little(b, at, 4)); };
+        const double dots_per_inch = clipboard ? 96.0 : 2540.0;
+        const double width = 3.0 * dots_per_inch, height = 2.0 * dots_per_inch;
+
+        EXPECT_EQ(u32(0), 1u) << "EMR_HEADER";
+        const std::uint32_t header_size = u32(4);
+        EXPECT_GE(header_size, 108u) << "with both extensions";
+        EXPECT_EQ(header_size % 4, 0u);
+        EXPECT_EQ(b.substr(40, 4), " EMF");
+        EXPECT_EQ(u32(44), 0x10000u) << "version";
+        EXPECT_EQ(u32(48), b.size()) << "bytes";
+        // The records: their sizes add up to the file, the last ends it.
+        std::size_t at = 0, last = 0;
+        std::uint32_t records = 0;
+        while (at + 8 <= b.size() && u32(at + 4) >= 8 && u32(at + 4) % 4 == 0) {
+            last = at;
+            at += u32(at + 4);
+            ++records;
+        }
+        EXPECT_EQ(at, b.size());
+        EXPECT_EQ(u32(52), records) << "records";
+        EXPECT_EQ(u32(last), 14u) << "EMR_EOF last";
+        EXPECT_EQ(u32(last + 4), 20u);
+        EXPECT_EQ(u32(last + 16), 20u) << "the end record's own size at its end";
+        EXPECT_GE(Little(b, 56, 2), 1u) << "handles, the zeroth included";
+        EXPECT_EQ(Little(b, 58, 2), 0u);
+        // The description lies within the header, two strings ending in a
+        // terminator each.
+        const std::uint32_t description_chars = u32(60), description_at = u32(64);
+        EXPECT_GE(description_at, 108u);
+        EXPECT_LE(description_at + 2 * description_chars, header_size);
+        if (description_chars >= 2 && description_at + 2 * description_chars <= b.size()) {
+            EXPECT_EQ(Little(b, description_at + 2 * description_chars - 2, 2), 0u);
+        }
+        EXPECT_EQ(u32(68), 0u) << "palette entries";
+        // The reference device.
+        const double pixels_x = u32(72), pixels_y = u32(76), mm_x = u32(80), mm_y = u32(84);
+        ASSERT_GT(mm_x * mm_y, 0.0);
+        EXPECT_NEAR(pixels_x / mm_x, dots_per_inch / 25.4, 0.001 * dots_per_inch / 25.4) << pixels_x << " / " << mm_x;
+        EXPECT_NEAR(pixels_y / mm_y, dots_per_inch / 25.4, 0.001 * dots_per_inch / 25.4) << pixels_y << " / " << mm_y;
+        EXPECT_EQ(u32(88), 0u) << "no pixel format";
+        EXPECT_EQ(u32(92), 0u);
+        EXPECT_EQ(u32(96), 0u) << "no OpenGL";
+        EXPECT_EQ(u32(100), u32(80) * 1000u) << "micrometres across";
+        EXPECT_EQ(u32(104), u32(84) * 1000u) << "micrometres down";
+        // The frame in hundredths of a millimetre, and in the device's
+        // pixels the picture's size.
+        EXPECT_EQ(i32(24), 0);
+        EXPECT_EQ(i32(28), 0);
+        EXPECT_EQ(i32(32), 7620);
+        EXPECT_EQ(i32(36), 5080);
+        EXPECT_NEAR(i32(32) / 100.0 * pixels_x / mm_x, width, 1.0);
+        EXPECT_NEAR(i32(36) / 100.0 * pixels_y / mm_y, height, 1.0);
+        // The bounds (inclusive) of what is drawn: the test picture's frame
+        // lines, within the picture.
+        const TestPictureLayout layout(static_cast<int>(width), static_cast<int>(height));
+        EXPECT_LE(i32(8), layout.left);
+        EXPECT_LE(i32(12), layout.top);
+        EXPECT_GE(i32(16), layout.right);
+        EXPECT_GE(i32(20), layout.bottom);
+        EXPECT_GE(i32(8), 0);
+        EXPECT_GE(i32(12), 0);
+        EXPECT_LT(i32(16), static_cast<int>(width));
+        EXPECT_LT(i32(20), static_cast<int>(height));
+    }
+}
+
 // libwmf reads every standard and placeable metafile; the SVG holds the
 // picture's frame corners at their places, scaled, and its label.
 TEST_F(MetafileOutput, LibwmfConvertsEveryStandardAndPlaceableFile)
@@ -333,7 +428,8 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
                  {"size_placeable_4x4.wmf", 1, 4.0, 4.0, false},
                  {"size_enhanced_3x2.emf", 2, 3.0, 2.0, false},
                  {"size_clipboard_standard_3x2.wmf", 0, 3.0, 2.0, true},
-                 {"size_clipboard_placeable_4x4.wmf", 1, 4.0, 4.0, true}};
+                 {"size_clipboard_placeable_4x4.wmf", 1, 4.0, 4.0, true},
+                 {"size_clipboard_enhanced_4x4.emf", 2, 4.0, 4.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MetafileSettings.frame_across = c.across;
@@ -345,7 +441,7 @@ TEST_F(MetafileOutput, LibreOfficeDrawsTheFileAtTheFramesSize)
         ASSERT_TRUE(Write(s, c.clipboard ? std::string() : path));
         if (c.clipboard) {
             // What another program pastes.
-            ASSERT_EQ(ReadClipboardTarget("image/x-wmf", path).status, 0);
+            ASSERT_EQ(ReadClipboardTarget(c.type == 2 ? "image/x-emf" : "image/x-wmf", path).status, 0);
         }
         const double dots_per_inch = c.clipboard ? 96.0 : 2540.0;
         // Each conversion with a profile of its own, so that tests may run

@@ -1,6 +1,7 @@
 // The smallest frame a refusal names holds the picture as the user types
-// it (in hundredths of an inch), for every kind of picture and device, at
-// the resolutions of screens, printers and metafiles.
+// it (in hundredths of an inch), for every kind of picture and device, in
+// black and white and in colour, at the resolutions of screens, printers
+// and metafiles.
 #include "output/picture_frame.h"
 #include "small_picture_sample.h"
 #include "support/recorder.h"
@@ -33,26 +34,28 @@ TEST_F(PictureFrameTest, TheNamedSmallestFrameHoldsThePictureAsTyped)
     for (int kind : {0, 1})
         for (int device : {0, 2})
             for (double dpi : {72.0, 96.0, 150.0, 300.0, 600.0, 2540.0})
-                for (const auto& f : frames) {
-                    const std::string what = std::string(kind == 0 ? "structure" : "spectra") + " on device " +
-                                             std::to_string(device) + " at " + std::to_string(dpi) + " dpi, " +
-                                             std::to_string(f.across) + " x " + std::to_string(f.down) + " in";
-                    rec_.Clear();
-                    if (FrameHoldsPicture(kind, device, f.across * dpi, f.down * dpi, dpi)) {
-                        EXPECT_EQ(rec_.All(), "") << what;
-                        continue;
+                for (const auto& f : frames)
+                    for (bool monochrome : {false, true}) {
+                        const std::string what = std::string(kind == 0 ? "structure" : "spectra") + " on device " +
+                                                 std::to_string(device) + " at " + std::to_string(dpi) + " dpi, " +
+                                                 std::to_string(f.across) + " x " + std::to_string(f.down) + " in" +
+                                                 (monochrome ? ", black and white" : ", colour");
+                        rec_.Clear();
+                        if (FrameHoldsPicture(kind, device, f.across * dpi, f.down * dpi, dpi, monochrome)) {
+                            EXPECT_EQ(rec_.All(), "") << what;
+                            continue;
+                        }
+                        ++refused;
+                        const std::vector<std::string> shown = rec_.Shown();
+                        ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
+                        double across = 0.0, down = 0.0;
+                        ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
+                        EXPECT_GE(across, f.across - 1e-9) << what;
+                        EXPECT_GE(down, f.down - 1e-9) << what;
+                        EXPECT_TRUE(PictureHolds(kind, device, across * dpi, down * dpi, dpi, monochrome))
+                            << what << ": the frame named, " << across << " x " << down << " in, is refused";
                     }
-                    ++refused;
-                    const std::vector<std::string> shown = rec_.Shown();
-                    ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
-                    double across = 0.0, down = 0.0;
-                    ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
-                    EXPECT_GE(across, f.across - 1e-9) << what;
-                    EXPECT_GE(down, f.down - 1e-9) << what;
-                    EXPECT_TRUE(PictureHolds(kind, device, across * dpi, down * dpi, dpi))
-                        << what << ": the frame named, " << across << " x " << down << " in, is refused";
-                }
-    EXPECT_GT(refused, 40) << "most of these frames are too small";
+    EXPECT_GT(refused, 80) << "most of these frames are too small";
 }
 
 } // namespace

@@ -164,8 +164,8 @@ protected:
             DrawnAtom atom{(y + centering_offset_x) * plot_scale + plot_centre_x,
                            plot_centre_y - (z + centering_offset_y) * plot_scale, AtomLabelText(j)};
             const auto place = BoxedLabelPlaces().find(j);
-            const double label_y = place != BoxedLabelPlaces().end() ? place->second.first : y;
-            const double label_z = place != BoxedLabelPlaces().end() ? place->second.second : z;
+            const double label_y = place != BoxedLabelPlaces().end() ? place->second.y : y;
+            const double label_z = place != BoxedLabelPlaces().end() ? place->second.z : z;
             atom.label_x = (label_y + centering_offset_x) * plot_scale + plot_centre_x;
             atom.label_y = plot_centre_y - (label_z + centering_offset_y) * plot_scale;
             const AtomDisplacement d = DisplacementOf(j);

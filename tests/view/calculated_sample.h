@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 class CalculatedSample : public ::testing::Test {
@@ -38,9 +39,14 @@ protected:
 
     // Reads and calculates a sample in a folder of its own, and selects its
     // mode of the highest frequency. change (if any) alters the model read.
-    void Calculate(const std::string& name, void (*change)() = nullptr)
+    void Calculate(const std::string& name, const std::function<void()>& change = nullptr)
     {
-        const std::string path = dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name)));
+        CalculateFile(dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name))), change);
+    }
+
+    // The same for a data file at path in the test's folder.
+    void CalculateFile(const std::string& path, const std::function<void()>& change = nullptr)
+    {
         ClearModelForLoad();
         ASSERT_TRUE(ReadDataFile(path)) << rec_.All();
         if (change)

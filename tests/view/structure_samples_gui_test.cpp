@@ -128,8 +128,8 @@ TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
             SelectRadioItem(&d, Craster::ID_FILE_TYPE, 3);
             SelectRadioItem(&d, Craster::ID_PIXEL_SIZE, 3);
             SelectRadioItem(&d, Craster::ID_UNITS, 1);
-            SetFieldText(&d, Craster::ID_ACROSS, "2");
-            SetFieldText(&d, Craster::ID_DOWN, "1.5");
+            SetFieldText(&d, Craster::ID_ACROSS, "3");
+            SetFieldText(&d, Craster::ID_DOWN, "2");
             SetFieldText(&d, Craster::ID_DOTS_PER_UNIT, "100");
             ClickButton(&d, wxID_OK);
         });
@@ -138,7 +138,7 @@ TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
         EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
         EXPECT_TRUE(script.Done());
     }
-    EXPECT_NE(PillowInfo(png).find("PNG RGB (200, 150)"), std::string::npos) << PillowInfo(png);
+    EXPECT_NE(PillowInfo(png).find("PNG RGB (300, 200)"), std::string::npos) << PillowInfo(png);
     RgbPixels image;
     std::string messages;
     ASSERT_TRUE(DecodeImage("pillow", png, image, messages)) << messages;
@@ -151,8 +151,8 @@ TEST_F(SamplePictures, OutputCommandsWriteTheCalculatedStructure)
     EXPECT_GT(marked, 100) << "the atoms are drawn";
 
     PostScriptSettings.dots_per_inch = 150;
-    PostScriptSettings.frame_across = 2;
-    PostScriptSettings.frame_down = 1.5;
+    PostScriptSettings.frame_across = 3;
+    PostScriptSettings.frame_down = 2;
     PostScriptSettings.destination = 1;
     PostScriptSettings.preview = 1;
     const std::string eps = dir_.File("water.eps");
@@ -182,8 +182,8 @@ TEST_F(SamplePictures, MetafileCommandWritesTheCalculatedStructure)
     ASSERT_NO_FATAL_FAILURE(Calculate("water.qnr"));
     ASSERT_FALSE(picture_stand_in);
     const MetafileOutputSettings saved = MetafileSettings;
-    MetafileSettings.frame_across = 2.0;
-    MetafileSettings.frame_down = 1.5;
+    MetafileSettings.frame_across = 3.0;
+    MetafileSettings.frame_down = 2.0;
     MetafileSettings.type = 1;
     MetafileSettings.to_clipboard = 0;
     const std::string wmf = dir_.File("water.wmf");
