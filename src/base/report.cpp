@@ -31,10 +31,20 @@ Reporter* SetReporter(Reporter* reporter)
 
 Reporter* GetReporter() { return current_reporter; }
 
+namespace {
+
+long shown_errors = 0;
+
+} // namespace
+
 void ShowMessage(const std::string& text, const std::string& caption)
 {
+    if (caption == "Error")
+        ++shown_errors;
     current_reporter->Report(text, caption, wxOK);
 }
+
+long ShownErrorCount() { return shown_errors; }
 
 int AskQuestion(const std::string& text, const std::string& caption, long style)
 {

@@ -34,6 +34,11 @@ void ShowMessage(const std::string& text, const std::string& caption = "Message"
 inline void ShowError(const std::string& text) { ShowMessage(text, "Error"); }
 inline void ShowWarning(const std::string& text) { ShowMessage(text, "Warning"); }
 
+// How many messages have been shown under the caption "Error" since the
+// program started: a caller tells by it whether a step it ran reported an
+// error.
+long ShownErrorCount();
+
 // A question with the buttons of style (wxYES_NO, wxOK | wxCANCEL,
 // wxYES_NO | wxCANCEL); returns wxYES, wxNO, wxOK or wxCANCEL.
 int AskQuestion(const std::string& text, const std::string& caption, long style);

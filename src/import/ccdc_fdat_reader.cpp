@@ -24,21 +24,41 @@ constexpr int kAtomsPerRecord = 3;
 
 int RecordsFor(int count, int per_record) { return count > 0 ? (count + per_record - 1) / per_record : 0; }
 
-bool Failed(int step)
+std::string FailureText(int step) { return FormatString("Read failed for FDAT file (%d)", step); }
+
+// Whether the record of step just read failed, after the message naming
+// its field, or where the file ends, before `what`.
+bool Failed(int step, const std::string& what)
 {
     if (!FortranRecordFailed(kUnit))
         return false;
-    ShowMessage(FormatString("Read failed for FDAT file (%d)", step) + FortranRecordPlace(kUnit),
-                step == 6 ? "Message" : "Error");
+    std::string place = FortranRecordPlace(kUnit);
+    if (place.empty() && FortranStatus(kUnit) == kFortranEndOfFile)
+        place = FileEndPlace(what);
+    ShowError(FailureText(step) + place);
+    return true;
+}
+
+// Whether the record just read ends before column `needed`, which holds
+// `what`: the fields past its end would read as zeros. After the message.
+bool CutShort(int step, std::size_t needed, const std::string& what)
+{
+    std::string record = FortranRecord(kUnit);
+    DropLineEnd(record);
+    if (record.size() >= needed)
+        return false;
+    ShowError(FailureText(step) + FortranRecordPlace(kUnit, "the record ends at column " +
+                                                               std::to_string(record.size()) + ", before " + what +
+                                                               " (column " + std::to_string(needed) + ")"));
     return true;
 }
 
 // Passes over records of a block that the model does not keep.
-bool SkipRecords(int records, const char* format, int step)
+bool SkipRecords(int records, const char* format, int step, const char* what)
 {
     for (int r = 0; r < records; ++r) {
         FortranRead(kUnit, format, "");
-        if (Failed(step))
+        if (Failed(step, what))
             return false;
     }
     return true;
@@ -126,15 +146,24 @@ bool ReadOperators(int count, ImportHeader& header)
     for (int r = 0; r < RecordsFor(count, kOperatorsPerRecord); ++r) {
         int digits[60] = {};
         FortranRead(kUnit, "(5(3i1,i2,3i1,i2,3i1,i2),5x)", "%Ad", 60, digits);
-        if (Failed(4))
+        if (Failed(4, "the symmetry records"))
             return false;
         for (int k = 0; k < kOperatorsPerRecord && r * kOperatorsPerRecord + k < count; ++k) {
+            const int number = r * kOperatorsPerRecord + k + 1;
+            if (CutShort(4, static_cast<std::size_t>(15 * (k + 1)), "the end of operator " + std::to_string(number)))
+                return false;
             double op[3][4];
             for (int row = 0; row < 3; ++row) {
                 const int* d = digits + 12 * k + 4 * row;
                 for (int col = 0; col < 3; ++col)
                     op[row][col] = d[col] - 1;
                 op[row][3] = d[3] / 12.0;
+            }
+            const std::string problem = OperatorRotationProblem(op);
+            if (!problem.empty()) {
+                ShowError(FailureText(4) +
+                          FortranRecordPlace(kUnit, "operator " + std::to_string(number) + ": " + problem));
+                return false;
             }
             if (SymmetryMatrixToText(op))
                 header.symmetry_found = true;
@@ -161,7 +190,7 @@ bool ImportCcdcFdatFile()
     int system_code = 0, unused = 0, unused6 = 0, counts[11] = {}, flags[22] = {}, last = 0;
     FortranRead(kUnit, "(1a,a8,2i1,i6,6x,11i3,22i1,i2)", "%s %s %d %d %d %Ad %Ad %d", &hash, &refcode,
                 &system_code, &unused, &unused6, 11, counts, 22, flags, &last);
-    if (Failed(1))
+    if (Failed(1, "the entry record") || CutShort(1, 60, "its centrosymmetry digit"))
         return false;
     DropLineEnd(refcode);
     TrimBlanks(refcode, true, true);
@@ -182,7 +211,7 @@ bool ImportCcdcFdatFile()
         std::string symbol;
         FortranRead(kUnit, "(6i6,6i1,6i2,2i3,i3,a8)", "%Ad %Ad %Ad %Ad %d %s", 6, values, 6, places, 6, skipped, 2,
                     skipped3, &number, &symbol);
-        if (Failed(2))
+        if (Failed(2, "the cell record") || CutShort(2, 63, "its space-group number"))
             return false;
         for (int i = 0; i < 6; ++i)
             header.cell[i] = values[i] / std::pow(10.0, places[i]);
@@ -194,11 +223,11 @@ bool ImportCcdcFdatFile()
         SetCrystalSystem(system_code, header);
     }
 
-    if (!SkipRecords(RecordsFor(text_length, kTextPerRecord), "(80a1)", 3))
+    if (!SkipRecords(RecordsFor(text_length, kTextPerRecord), "(80a1)", 3, "the text records"))
         return false;
     if (!ReadOperators(operator_count, header))
         return false;
-    if (!SkipRecords(RecordsFor(element_pairs, kElementPairsPerRecord), "(16(a2,i3))", 5))
+    if (!SkipRecords(RecordsFor(element_pairs, kElementPairsPerRecord), "(16(a2,i3))", 5, "the element records"))
         return false;
 
     // The atoms, three to a record; the symmetry-generated ones after them
@@ -209,11 +238,14 @@ bool ImportCcdcFdatFile()
         int xyz[3][3] = {};
         FortranRead(kUnit, "(a5,3i7,1x,a5,3i7,1x,a5,3i7)", "%s %Ad %s %Ad %s %Ad", &labels[0], 3, xyz[0], &labels[1],
                     3, xyz[1], &labels[2], 3, xyz[2]);
-        if (Failed(6))
+        if (Failed(6, "atom " + std::to_string(r * kAtomsPerRecord + 1)))
             return false;
         for (int k = 0; k < kAtomsPerRecord; ++k) {
             if (r * kAtomsPerRecord + k >= taken)
                 break;
+            if (CutShort(6, static_cast<std::size_t>(26 + 27 * k),
+                         "the z of atom " + std::to_string(r * kAtomsPerRecord + k + 1)))
+                return false;
             ImportAtom atom;
             double* c[3] = {&atom.x, &atom.y, &atom.z};
             for (int i = 0; i < 3; ++i) {

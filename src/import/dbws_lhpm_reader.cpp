@@ -35,6 +35,11 @@ public:
     bool Run(Found& found);
     double failed_record = 0;
     std::string failed_place;   // the refused field of that record, if any
+    // Whether the walk came to the records only the newer layout has: a
+    // failure before them is the same in the older layout.
+    bool reached_newer_records = false;
+    // Record 2's I2: negative, the second attempt keeps the newer layout.
+    int layout_code = 0;
 
 private:
     // Reads the next record by format; false (and the label kept) when it
@@ -50,7 +55,26 @@ private:
             return true;
         failed_record = label;
         failed_place = FortranRecordPlace(kUnit);
+        if (failed_place.empty() && FortranStatus(kUnit) == kFortranEndOfFile)
+            failed_place = FileEndPlace(FormatString("record %g", label));
         return false;
+    }
+    // A record read whole that the walk cannot take: problem at its place.
+    bool Fail(double label, const std::string& problem)
+    {
+        failed_record = label;
+        failed_place = FortranRecordPlace(kUnit, problem);
+        return false;
+    }
+    // Whether the record just read reaches column `needed`, where `what`
+    // ends: the fields past its end would read as zeros.
+    bool Reaches(double label, std::size_t needed, const std::string& what)
+    {
+        std::string record = FortranRecord(kUnit);
+        DropLineEnd(record);
+        return record.size() >= needed || Fail(label, "the record ends at column " + std::to_string(record.size()) +
+                                                          ", before " + what + " (column " + std::to_string(needed) +
+                                                          ")");
     }
     template <class... T>
     bool Values(double label, const char* format, const char* targets, T&&... args)
@@ -78,7 +102,7 @@ private:
 bool ControlFileWalk::Atom(bool selected)
 {
     std::string text;
-    if (!Values(11.41, "(A80)", "%s", &text))
+    if (!Values(11.41, "(A80)", "%s", &text) || !Reaches(11.41, 40, "the end of z"))
         return false;
     std::string label, type;
     double v[5] = {};
@@ -131,6 +155,8 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
         return false;
     if (atoms < 0)
         atoms = 0;
+    if (selected && atoms == 0)
+        return Fail(11.2, "the phase has no atoms");
     if (!Values(11.3, "(A20)", "%s", &symbol))
         return false;
     DropLineEnd(symbol);
@@ -148,7 +174,7 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
     if (!Skip(11.61, "(6F8.0)") || (dbws && !Skip(11.62, "(6F8.0)")))
         return false;
     double cell[6] = {};
-    if (!Values(11.71, "(6F8.0)", "%Af", 6, cell))
+    if (!Values(11.71, "(6F8.0)", "%Af", 6, cell) || !Reaches(11.71, 48, "the end of gamma"))
         return false;
     for (int i = 0; i < 6; ++i)
         found.cell[i] = cell[i];
@@ -160,6 +186,7 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
     if (!Skip(11.91, "(3F8.0)") || (dbws && !Skip(11.92, "(3F8.0)")))
         return false;
     if (dbws && newer_) {
+        reached_newer_records = true;
         const double labels[] = {11.93, 11.94, 11.95, 11.96};
         for (double label : labels)
             if (!Skip(label, "(3F8.0)"))
@@ -186,6 +213,10 @@ bool ControlFileWalk::Run(Found& found)
     found.title = title;
     if (!Values(2, "(6I4)", "%Ad", 6, i_))
         return false;
+    layout_code = i_[1];
+    // A blank or short record 2 reads as zeros: no phase to import.
+    if (i_[2] < 1)
+        return Fail(2, "the number of phases (field 3) is " + std::to_string(i_[2]) + ", not 1 or more");
     found.phases = i_[2];
     if (chosen_ == 0 && i_[2] > kPhaseLimit)
         ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Error");
@@ -257,9 +288,11 @@ bool ImportDbwsLhpmFile(bool lhpm)
         }
         if (walk.failed_record < 0)
             return false;   // the atom table said why
-        // The older DBWS layout is worth one more attempt; after it the
-        // same records would fail again.
-        if (lhpm || asked) {
+        // The older DBWS layout is worth one more attempt where the layouts
+        // part (records 11.93 to 11.96) and the second attempt reads the
+        // older one; otherwise, and after it, the same records would fail
+        // again.
+        if (lhpm || asked || !walk.reached_newer_records || walk.layout_code < 0) {
             ShowMessage(FormatString("Error reading file - line: %g", walk.failed_record) + walk.failed_place,
                         "Error");
             return false;

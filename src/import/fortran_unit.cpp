@@ -284,9 +284,8 @@ RealRead ReadReal(const std::string& field, int decimals, double& value)
         ++at;
         fraction = DigitsAt(text, at);
     }
-    // A lone point is zero, as the formatted read has it; a lone sign is
-    // nothing.
-    if (!point && whole.empty()) return RealRead::NotANumber;
+    // A lone point or a lone sign holds no digit: no number.
+    if (whole.empty() && fraction.empty()) return RealRead::NotANumber;
     std::string exponent;
     if (at < text.size()) {
         if (std::strchr("EeDd", text[at])) ++at;

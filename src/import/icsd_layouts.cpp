@@ -55,6 +55,15 @@ std::string CutAtParenthesis(const std::string& text)
     return text.substr(0, text.find('('));
 }
 
+// Refuses line when it holds fewer than names.size() words: the first
+// missing one is named.
+void RefuseShortLine(const std::string& line, const std::vector<std::string>& words,
+                     const std::vector<const char*>& names)
+{
+    if (words.size() < names.size())
+        RefuseOnProblem(line, std::string(names[words.size()]) + " is missing");
+}
+
 // The number a text holds (after blanks); false when it holds none.
 bool NumberOf(const std::string& text, double& value)
 {
@@ -155,12 +164,10 @@ void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values
     double cell[6];
     for (int i = 0; i < 6; ++i) {
         const std::string number = CutAtParenthesis(values[static_cast<std::size_t>(i)]);
-        if (number.empty()) {
-            // A value that is not there is missing, not a word that holds
-            // no number.
-            ShowMessage("Error reading cell parameter", "Error");
-            return;
-        }
+        // A value that is not there is missing, not a word that holds no
+        // number.
+        if (number.empty())
+            RefuseOnProblem(line, std::string(kCellNames[i]) + " is missing");
         cell[i] = RealOrRefuse(number, kCellNames[i], line);
     }
     for (int i = 0; i < 6; ++i)
@@ -174,10 +181,7 @@ void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values
 void TakeCellLine(ImportHeader& header, const std::string& text, bool after_equals)
 {
     const std::vector<std::string> words = SplitWords(text);
-    if (words.size() < 7) {
-        ShowMessage("Error reading CELL line", "Error");
-        return;
-    }
+    RefuseShortLine(text, words, {"CELL", "a", "b", "c", "alpha", "beta", "gamma"});
     std::vector<std::string> values;
     for (std::size_t n = 1; n <= 6; ++n) {
         const std::string& word = words[n];
@@ -264,6 +268,9 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
                 continue;
             } else {
                 // element, number, oxidation state, site, x, y, z [, occupancy]
+                // A line of blanks holds no atom; one cut short is refused.
+                if (SplitWords(body).empty())
+                    continue;
                 std::string element;
                 std::string number;
                 std::vector<std::string> words;
@@ -274,14 +281,12 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
                     words.insert(words.begin(), 2, std::string());
                 } else {
                     words = SplitWords(body);
-                    if (words.size() >= 2) {
-                        element = words[0];
-                        number = words[1];
-                    }
+                    element = words[0];
+                    number = words.size() >= 2 ? words[1] : std::string();
                 }
-                double oxidation = 0;
-                if (words.size() >= 7 && NumberOf(words[2], oxidation))
-                    AddAtomAt(element, number, &words[4], line);
+                RefuseShortLine(line, words, {"element", "atom number", "oxidation state", "site", "x", "y", "z"});
+                RealOrRefuse(words[2], "oxidation state", line);
+                AddAtomAt(element, number, &words[4], line);
                 continue;
             }
         }
@@ -363,11 +368,8 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
             if (line.find("Atoms not located") != std::string::npos || ColumnsBlank(line, 2, 5))
                 continue;
             std::vector<std::string> words = SplitWords(From(line, 9));
-            double oxidation = 0;
-            if (words.size() < 5 || !NumberOf(words[0], oxidation)) {
-                ShowMessage("Error reading PARM line", "Error");
-                continue;
-            }
+            RefuseShortLine(line, words, {"oxidation state", "site", "x", "y", "z"});
+            RealOrRefuse(words[0], "oxidation state", line);
             AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2], line);
             continue;
         }
@@ -402,17 +404,28 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
 
 namespace {
 
-// A kind-3 cell line joined with its continuation.
-void TakeIdCell(ImportHeader& header, const std::string& text)
+// A word of a kind-3 cell line, with the line it stands on.
+struct PlacedWord {
+    std::string word;
+    const std::string* line;
+    long number;
+};
+
+// A kind-3 cell line and its continuation, their words in turn; a value
+// that cannot be read is refused at its own line.
+void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
 {
     header.cell_found = true;
     header.cell[3] = header.cell[4] = header.cell[5] = 90.0;
-    std::vector<std::string> words = SplitWords(text);
+    std::vector<std::string> words;
+    for (const PlacedWord& p : placed)
+        words.push_back(p.word);
     if (words.size() > 11)
         words.resize(11);
     static const char* const kCellKeys[] = {"A=", "B=", "C=", "ALPHA=", "BETA=", "GAMMA="};
     for (std::size_t n = 1; n < words.size(); ++n) {
         const std::string word = CutAtParenthesis(words[n]);
+        const PlacedWord& at = placed[n];
         bool cell_value = false;
         for (int i = 0; i < 6; ++i)
             if (KeyAt(word, 1, kCellKeys[i])) {
@@ -420,11 +433,11 @@ void TakeIdCell(ImportHeader& header, const std::string& text)
                 // A value without its number is missing, not that of
                 // another parameter.
                 const std::string number = word.substr(std::strlen(kCellKeys[i]));
-                if (number.empty()) {
-                    ShowMessage("Error reading cell parameter", "Error");
-                    break;
-                }
-                header.cell[i] = RealOrRefuse(number, kCellNames[i], text);
+                if (number.empty())
+                    RefuseOnProblem(*at.line, at.number, std::string(kCellNames[i]) + " is missing");
+                double value = 0;
+                RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value));
+                header.cell[i] = value;
                 break;
             }
         if (cell_value)
@@ -478,13 +491,17 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
             header.title = From(line, 5, kTitleLength);
             TrimBlanks(header.title, true, true);
         } else if (KeyAt(line, 1, "CE:")) {
+            const long number = ImportLineNumber();
             std::string next;
             if (!ReadBareImportLine(next))
                 break;
-            std::string joined = line;
+            std::vector<PlacedWord> placed;
+            for (const std::string& word : SplitWords(line))
+                placed.push_back({word, &line, number});
             if (KeyAt(next, 1, "   "))
-                joined += " " + next;
-            TakeIdCell(header, joined);
+                for (const std::string& word : SplitWords(next))
+                    placed.push_back({word, &next, number + 1});
+            TakeIdCell(header, placed);
         } else if (KeyAt(line, 1, "AT COORDS:")) {
             coordinates = true;
         } else if (KeyAt(line, 1, "ANISOTROPIC TEMPERATURE FACTORS")) {
@@ -497,15 +514,13 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 ImportAtom atom;
                 const FieldScan scan = ScanFiniteFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
                 RefuseOnProblem(line, scan.problem.empty() ? scan.problem : "coordinate " + scan.problem);
-                if (scan.count < 3) {
-                    ShowMessage("Error reading fractional coordinate line", "Error");
-                } else {
-                    atom.label = LineColumns(line, 12, 17);
-                    TrimBlanks(atom.label, true, true, true);
-                    std::string element = LineColumns(line, 12, 13);
-                    TrimBlanks(element, true, true, true);
-                    AddInputAtom(atom, element);
-                }
+                if (scan.count < 3)
+                    RefuseOnProblem(line, "coordinate field " + std::to_string(scan.count + 1) + " is missing");
+                atom.label = LineColumns(line, 12, 17);
+                TrimBlanks(atom.label, true, true, true);
+                std::string element = LineColumns(line, 12, 13);
+                TrimBlanks(element, true, true, true);
+                AddInputAtom(atom, element);
             }
         }
     }
@@ -551,12 +566,16 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
         } else if (atoms) {
             if (line.find("Atoms not located") == std::string::npos) {
                 const std::vector<std::string> words = SplitWords(line);
-                const std::size_t needed = oxidation_column ? 8 : 7;
-                double oxidation = 0;
-                if (words.size() < needed || (oxidation_column && !NumberOf(words[2], oxidation)))
-                    ShowMessage("Error reading PARM line", "Error");
-                else
-                    AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4], line);
+                if (oxidation_column) {
+                    RefuseShortLine(line, words,
+                                    {"element", "atom number", "oxidation state", "first site word",
+                                     "second site word", "x", "y", "z"});
+                    RealOrRefuse(words[2], "oxidation state", line);
+                } else {
+                    RefuseShortLine(line, words,
+                                    {"element", "atom number", "first site word", "second site word", "x", "y", "z"});
+                }
+                AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4], line);
             }
         } else if (displacements) {
             if (KeyAt(line, 1, "*end"))
@@ -565,10 +584,8 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
             TakeSymbol(header, From(line, 13));
         } else if (KeyAt(line, 1, "Unit Cell")) {
             const std::vector<std::string> words = SplitWords(line);
-            if (words.size() < 8)
-                ShowMessage("Error reading Unit Cell line", "Error");
-            else
-                TakeCellValues(header, std::vector<std::string>(words.begin() + 2, words.begin() + 8), line);
+            RefuseShortLine(line, words, {"Unit", "Cell", "a", "b", "c", "alpha", "beta", "gamma"});
+            TakeCellValues(header, std::vector<std::string>(words.begin() + 2, words.begin() + 8), line);
         } else if (KeyAt(line, 1, "Symmetry")) {
             TakeOperator(header, line, 26);
             int taken = 1;

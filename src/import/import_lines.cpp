@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 
 double scan_doubles[12] = {};
 
@@ -74,8 +75,14 @@ std::string FortranRecordPlace(int unit)
     FILE* file = FortranFile(unit);
     if (FortranStatus(unit) != kFortranWrongKind || problem.empty() || !file)
         return std::string();
+    return FortranRecordPlace(unit, problem);
+}
+
+std::string FortranRecordPlace(int unit, const std::string& problem)
+{
+    FILE* file = FortranFile(unit);
     // The record was read whole, its line end with it.
-    const long at = std::ftell(file);
+    const long at = file ? std::ftell(file) : 0;
     const long number = LineNumberAt(import_file_name, at > 0 ? at - 1 : 0);
     return " - line " + std::to_string(number) + " of " + import_file_name + ": " + problem;
 }
@@ -288,4 +295,39 @@ int IntegerOrRefuse(const std::string& word, const std::string& field, const std
     int value = 0;
     RefuseOnProblem(line, IntegerFieldProblem(word, field, value));
     return value;
+}
+
+namespace {
+
+// The number of the line after the last of the file at path.
+long LineAfterEnd(const std::string& path)
+{
+    long lines = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 1;
+    int last = '\n';
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n')
+            ++lines;
+        last = c;
+    }
+    std::fclose(file);
+    return lines + (last == '\n' ? 1 : 2);
+}
+
+std::string FileEndProblem(const std::string& what) { return "the file ends before " + what; }
+
+} // namespace
+
+std::string FileEndPlace(const std::string& what)
+{
+    return " - line " + std::to_string(LineAfterEnd(import_file_name)) + " of " + import_file_name + ": " +
+           FileEndProblem(what);
+}
+
+void RefuseFileEnd(const std::string& what)
+{
+    throw ImportFieldRefused(
+        RefusalText(std::string(), LineAfterEnd(import_file_name), FileEndProblem(what), import_file_name));
 }

@@ -31,6 +31,8 @@ bool FortranRecordFailed(int unit);
 // reader's own message: " - line N of PATH: field K "abc" is not a number";
 // empty when no field was refused (the end of the file, say).
 std::string FortranRecordPlace(int unit);
+// The same place of the last record read, with the reader's own problem.
+std::string FortranRecordPlace(int unit, const std::string& problem);
 
 // Column n (from 1) of a line; a blank past its end.
 char LineColumn(const std::string& line, std::size_t n);
@@ -95,6 +97,14 @@ void RefuseOnProblem(const std::string& line, long number, const std::string& pr
 // last.
 double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line);
 int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line);
+
+// A file that ends before a record the reader needs: " - line N of PATH:
+// the file ends before WHAT", N being the line after the last of
+// import_file_name, for the reader's own message.
+std::string FileEndPlace(const std::string& what);
+// Throws the refusal of that file: "File read error: line N of PATH: the
+// file ends before WHAT".
+[[noreturn]] void RefuseFileEnd(const std::string& what);
 
 // The blank-separated words of text (blanks, tabs and line ends separate).
 std::vector<std::string> SplitWords(const std::string& text);

@@ -42,6 +42,8 @@ struct Collected {
 Collected collected;
 std::vector<std::string> data_set_names(kImportDataSetCapacity);
 bool model_changed = false;
+// The errors shown before the import in progress began.
+long errors_at_session_start = 0;
 std::vector<std::pair<std::unique_ptr<FileReplacement>, std::string>> output_files;
 
 // The text without its closing ";" characters, as the operator parser takes it.
@@ -421,6 +423,19 @@ bool SymmetryMatrixToText(const double op[3][4])
     return AddSymmetryLine(text);
 }
 
+std::string OperatorRotationProblem(const double op[3][4], int* row_found)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (UnitEntry(op[row][col]) == 2) {
+                if (row_found)
+                    *row_found = row;
+                return "rotation entry " + std::to_string(col + 1) + " of row " + std::to_string(row + 1) + " is " +
+                       FormatString("%g", op[row][col]) + ", not -1, 0 or 1";
+            }
+    return std::string();
+}
+
 std::vector<ImportAtom>& ImportedAtoms() { return collected.atoms; }
 const std::vector<std::string>& ImportedOperators() { return collected.operators; }
 
@@ -491,10 +506,16 @@ bool FinishImport(int force_operators, ImportHeader header)
     header.hm_symbol = KeptSymbolText(header.hm_symbol);
     header.hall_symbol = KeptSymbolText(header.hall_symbol);
     header.lattice_letter = KeptSymbolText(header.lattice_letter);
+    // 1. A file that brought an error and no atom was not read whole: an
+    // empty model is no result of it, and the open model stays.
+    const bool empty = collected.atoms.empty();
+    if (empty && ShownErrorCount() != errors_at_session_start) {
+        ShowError("No atoms found in import file " + import_file_name + " - nothing is imported");
+        return false;
+    }
     if (!CommitCollected())
         return false;
-    // 1.
-    if (input_atom_count == 0)
+    if (empty)
         ShowMessage("No atoms found in import file", "Warning");
     else
         RemoveDuplicateAtoms();
@@ -592,6 +613,7 @@ bool FinishImport(int force_operators, ImportHeader header)
 void BeginImportSession()
 {
     collected = Collected{};
+    errors_at_session_start = ShownErrorCount();
     import_data_set_count = 0;
     model_changed = false;
     output_files.clear();

@@ -140,6 +140,11 @@ bool AddSymmetryLine(const std::string& text);
 // written as that fraction, near 0 not at all, otherwise as a decimal. A
 // rotation entry other than -1, 0 or 1 refuses the operator with a message.
 bool SymmetryMatrixToText(const double op[3][4]);
+// What keeps op from being an operator, for a reader that refuses the file
+// at the operator's place: "rotation entry 3 of row 1 is 2, not -1, 0 or
+// 1" (its row, from 0, in row when given); empty when every entry is one of
+// those.
+std::string OperatorRotationProblem(const double op[3][4], int* row = nullptr);
 // The text alone ("1/2-Y,X,Z;"); empty when a rotation entry is not -1, 0
 // or 1.
 std::string OperatorText(const double op[3][4]);
@@ -162,8 +167,12 @@ bool InvertCellMatrix(double matrix[3][3]);
 // Puts the collected structure into the model and completes it from
 // header. force_operators nonzero makes the operator texts the symmetry
 // source whatever the option says (the SHELX, ORTEP, RIETAN, IZA, GAUSSIAN
-// checkpoint and SIESTA readers). False when the model could not take the
-// atoms (after "New allocation for input atoms failed"). A group the
+// checkpoint and SIESTA readers). No atom collected is warned of ("No atoms
+// found in import file"); after an error shown since the import session
+// began it is refused instead: false, with the model untouched, after that
+// text with the file's name (caption "Error"). False too when the model
+// could not take the atoms
+// (after "New allocation for input atoms failed"). A group the
 // space-group builder refuses is told ("Space-group assignment failed") and
 // leaves no symbol or symbol kind of its own behind; the import goes on
 // without a group: point group C1, no centre of inversion.

@@ -15,11 +15,31 @@ namespace {
 constexpr int kUnit = 13;
 constexpr int kMostOperatorCards = 192;
 
-bool ReadFailed()
+// Whether the card just read failed, after the message naming its place
+// (or where the deck ends, before `what`).
+bool ReadFailed(const std::string& what)
 {
     if (!FortranRecordFailed(kUnit))
         return false;
-    ShowMessage("Error reading ORTEP file" + FortranRecordPlace(kUnit), "Error");
+    const std::string place = FortranRecordPlace(kUnit);
+    const bool ended = place.empty() && FortranStatus(kUnit) == kFortranEndOfFile;
+    ShowMessage("Error reading ORTEP file" + (ended ? FileEndPlace(what) : place), "Error");
+    return true;
+}
+
+// A deck that ends among its atom cards keeps the atoms read: the message
+// says where it ends and how many were read; before the first atom it is
+// refused.
+bool DeckEndsAmongAtoms(const std::string& what, int atoms)
+{
+    if (atoms == 0) {
+        ShowMessage("EOF or other error reading coordinates" + FileEndPlace(what) + " - nothing is imported",
+                    "Error");
+        return false;
+    }
+    ShowMessage("EOF or other error reading coordinates" + FileEndPlace(what) + " - the deck ends early; the " +
+                    std::to_string(atoms) + (atoms == 1 ? " atom read is" : " atoms read are") + " imported",
+                "Error");
     return true;
 }
 
@@ -39,7 +59,7 @@ bool ImportOrtepFile()
 
     std::string title;
     FortranRead(kUnit, "(A80)", "%s", &title);
-    if (ReadFailed())
+    if (ReadFailed("the title card"))
         return false;
     DropLineEnd(title);
     TrimBlanks(title, false, true);
@@ -48,12 +68,16 @@ bool ImportOrtepFile()
     // The cell; angles below 1 in size are cosines.
     double cell[6] = {};
     FortranRead(kUnit, "(6f9.6)", "%Af", 6, cell);
-    if (ReadFailed())
+    if (ReadFailed("the cell card"))
         return false;
     if (std::fabs(cell[3]) < 1) {
         for (int i = 3; i < 6; ++i) {
             if (std::fabs(cell[i]) > 1) {
-                ShowMessage("Error reading ORTEP file", "Error");
+                ShowMessage("Error reading ORTEP file" +
+                                FortranRecordPlace(kUnit, FormatString("field %d \"%g\" is an angle's cosine "
+                                                                       "outside -1 to 1",
+                                                                       i + 1, cell[i])),
+                            "Error");
                 return false;
             }
             cell[i] = std::acos(cell[i]) * 180.0 / M_PI;
@@ -75,13 +99,18 @@ bool ImportOrtepFile()
         double t[3] = {}, r[3][3] = {};
         FortranRead(kUnit, "(i1,f14.9,3f3.0,2(f15.9,3f3.0))", "%d %f %Af %f %Af %f %Af", &end_flag, &t[0], 3, r[0],
                     &t[1], 3, r[1], &t[2], 3, r[2]);
-        if (ReadFailed())
+        if (ReadFailed("the symmetry card with the end flag"))
             return false;
         double op[3][4];
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col)
                 op[row][col] = r[row][col];
             op[row][3] = t[row];
+        }
+        const std::string problem = OperatorRotationProblem(op);
+        if (!problem.empty()) {
+            ShowMessage("Error reading ORTEP file" + FortranRecordPlace(kUnit, problem), "Error");
+            return false;
         }
         if (SymmetryMatrixToText(op))
             header.symmetry_found = true;
@@ -91,21 +120,25 @@ bool ImportOrtepFile()
     // end flag.
     if (!AllocInputAtoms(20))
         return false;
+    int atoms = 0;
+    bool ended = false;
     do {
         std::string name;
         double unused[2] = {}, xyz[3] = {}, code = 0;
         FortranRead(kUnit, "(a6,3x,2f9.6,3f9.6,f9.0)", "%s %Af %Af %f", &name, 2, unused, 3, xyz, &code);
         if (FortranStatus(kUnit) != 0 || std::ferror(FortranFile(kUnit))) {
-            // A deck that ends keeps the atoms before; a field that is no
-            // number refuses the deck.
+            // A field that is no number refuses the deck.
             const std::string place = FortranRecordPlace(kUnit);
-            ShowMessage("EOF or other error reading coordinates" + place, "Error");
-            if (!place.empty())
+            if (!place.empty() || FortranStatus(kUnit) != kFortranEndOfFile) {
+                ShowMessage("EOF or other error reading coordinates" + place, "Error");
+                return false;
+            }
+            if (!DeckEndsAmongAtoms("the first card of atom " + std::to_string(atoms + 1), atoms))
                 return false;
             break;
         }
-        // Thermal parameters, dropped; a deck that ends here keeps the end
-        // flag read last.
+        // Thermal parameters, dropped; a deck that ends here keeps the atom
+        // its first card gave.
         double thermal[6] = {}, thermal_type = 0;
         FortranRead(kUnit, "(i1,f8.6,5f9.6,f9.0)", "%d %Af %f", &end_flag, 6, thermal, &thermal_type);
         const std::string place = FortranRecordPlace(kUnit);
@@ -113,6 +146,7 @@ bool ImportOrtepFile()
             ShowMessage("Error reading ORTEP file" + place, "Error");
             return false;
         }
+        ended = FortranStatus(kUnit) == kFortranEndOfFile;
         ImportAtom atom;
         atom.label = name;
         TrimBlanks(atom.label, true, true, true);
@@ -125,6 +159,11 @@ bool ImportOrtepFile()
         }
         if (!AddInputAtom(atom))
             return false;
+        ++atoms;
+        if (ended) {
+            DeckEndsAmongAtoms("the second card of atom " + std::to_string(atoms), atoms);
+            break;
+        }
     } while (end_flag == 0);
     FortranClose(kUnit);
     return FinishImport(1, header);

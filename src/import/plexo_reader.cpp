@@ -300,33 +300,44 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
     int g7 = 0, g8 = 0, g10 = 0;
     ImportAtom atom;
     bool pending = false;   // the atom of the last "PXBAS1", not added yet
+    bool based = false;     // a "PXBAS1" since the last "PXBAS2"
+    std::string pending_line;
+    long pending_number = 0;
     auto add = [&]() {
         if (!pending)
             return true;
         pending = false;
         return AddInputAtom(atom);
     };
+    // An atom that no record added would be lost.
+    const auto refuse_pending = [&]() {
+        if (pending)
+            RefuseOnProblem(pending_line, pending_number,
+                            "the atom of this PXBAS1 record has no PXBAS2, PXTFS or PXVEC record that adds it");
+    };
     std::string line;
     long number = 1;   // the first line was read before
     // The values of a record read strictly: one that is not a number of
-    // its kind refuses the import.
-    const auto scanned = [&line, &number](const FieldScan& scan) {
+    // its kind refuses the import, and so does a record without the first
+    // `needed` of them.
+    const auto scanned = [&line, &number](const FieldScan& scan, int needed) {
         RefuseOnProblem(line, number, scan.problem);
-        return scan.count;
+        if (scan.count < needed)
+            RefuseOnProblem(line, number, "field " + std::to_string(scan.count + 1) + " is missing");
     };
     while (Line(file, line, 254)) {
         ++number;
         const std::string text = Trimmed(line.size() > 7 ? line.substr(7) : std::string(), 254);
         const std::string values = line.size() > 6 ? line.substr(6) : std::string();
-        int read = -1;   // the values scanned; 0 refuses the record
         if (line.compare(0, 4, "VERS") == 0) {
         } else if (Keyword(line, "TITL  ")) {
             header.title = Trimmed(text, 79);
         } else if (Keyword(line, "GNIN1 ")) {
             int g[10] = {};
-            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %d %d %d",
+            scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %d %d %d",
                                                &g[0], &g[1], &g[2], &g[3], &g[4], &g[5], &g[6], &g[7], &g[8],
-                                               &g[9]));
+                                               &g[9]),
+                           10);
             header.structure_kind = g[0];
             header.crystal_system = g[2];
             for (int i = 0; i < 3; ++i)
@@ -334,16 +345,18 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             g7 = g[6], g8 = g[7], g10 = g[9];
         } else if (Keyword(line, "GNFP1 ")) {
             double cell[6] = {};
-            read = scanned(ScanFiniteFields(values, "%f %f %f %f %f %f",
-                                               &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]));
+            scanned(ScanFiniteFields(values, "%f %f %f %f %f %f",
+                                               &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]),
+                           6);
             for (int i = 0; i < 6; ++i)
                 header.cell[i] = cell[i];
             header.cell_found = true;
         } else if (Keyword(line, "SYMI  ")) {
             int s[8] = {};
             std::string letter;
-            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %s %d",
-                                               &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &letter, &s[7]));
+            scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %s %d",
+                                               &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &letter, &s[7]),
+                           9);
             header.rhombohedral_setting = s[0];
             header.cartesian_symmetry = s[2];
             header.acentric = s[3];
@@ -370,46 +383,55 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             header.symmetry_file = Trimmed(text, 127);
         } else if (Keyword(line, "PXBAS1")) {
             // A new atom; one still pending was never completed by a record
-            // that adds it.
+            // that adds it. Its label, type and position must be there.
+            refuse_pending();
             atom = ImportAtom();
             double v[5] = {};
-            read = scanned(ScanFiniteFields(values, "%s %d %f %f %f %f %f",
-                                               &atom.label, &atom.type_number, &v[0], &v[1], &v[2], &v[3], &v[4]));
+            scanned(ScanFiniteFields(values, "%s %d %f %f %f %f %f",
+                                               &atom.label, &atom.type_number, &v[0], &v[1], &v[2], &v[3], &v[4]),
+                           5);
             if (atom.label == "*")
                 atom.label.clear();
             atom.x = v[0], atom.y = v[1], atom.z = v[2];
-            pending = read > 0;
+            pending = based = true;
+            pending_line = line;
+            pending_number = number;
         } else if (Keyword(line, "PXBAS2")) {
             int a[12] = {};
             double b = 0;
-            read = scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %f %d %d %d %d %d %d",
+            scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %f %d %d %d %d %d %d",
                                                &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &b, &a[6], &a[7], &a[8],
-                                               &a[9], &a[10], &a[11]));
-            if (read > 0 && !(g8 != 0 && g7 == 0) && !add())
+                                               &a[9], &a[10], &a[11]),
+                           1);
+            // Each atom's records open with its PXBAS1: without it these
+            // would add nothing and the atom would be lost.
+            if (!based)
+                RefuseOnProblem(line, number, "a PXBAS2 record without the PXBAS1 record of its atom before it");
+            based = false;
+            if (!(g8 != 0 && g7 == 0) && !add())
                 return false;
         } else if (Keyword(line, "PXTFS ")) {
             int type = 0;
             double t[6] = {};
-            read = scanned(ScanFiniteFields(values, "%d %f %f %f %f %f %f",
-                                               &type, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]));
-            if (read > 0 && g8 != 0 && g7 == 0 && g10 == 0 && !add())
+            scanned(ScanFiniteFields(values, "%d %f %f %f %f %f %f",
+                                               &type, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]),
+                           1);
+            if (g8 != 0 && g7 == 0 && g10 == 0 && !add())
                 return false;
         } else if (Keyword(line, "PXVEC ")) {
             double v[4] = {};
-            read = scanned(ScanFiniteFields(values, "%f %f %f %f",
-                                               &v[0], &v[1], &v[2], &v[3]));
-            if (read > 0 && !add())
+            scanned(ScanFiniteFields(values, "%f %f %f %f",
+                                               &v[0], &v[1], &v[2], &v[3]),
+                           1);
+            if (!add())
                 return false;
-        }
-        if (read == 0) {
-            ShowMessage("File read error: " + line.substr(0, 20), "Error");
-            return false;
         }
     }
     if (std::ferror(file)) {
         ShowMessage("File read error: " + line.substr(0, 20), "Error");
         return false;
     }
+    refuse_pending();
     return true;
 }
 
@@ -432,8 +454,9 @@ bool ImportPlexoFile()
     } else {
         FixedLayout layout(import_file, header);
         if (!layout.Read()) {
+            // What is not reported was the end of the file.
             if (!layout.Reported())
-                ShowMessage("Error reading file", "Error");
+                ShowMessage("Error reading file" + FileEndPlace("the structure is read whole"), "Error");
             return false;
         }
     }

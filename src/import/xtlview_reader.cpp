@@ -34,6 +34,19 @@ std::string NextLine()
     return line;
 }
 
+// The next line, which the reader needs: a file that ends before it is
+// refused, naming what it lacks.
+std::string Required(const std::string& what)
+{
+    std::string line;
+    if (!ReadTextLine(line, import_file))
+        RefuseFileEnd(what);
+    DropLineEnd(line);
+    if (line.size() > kLineLength)
+        line.resize(kLineLength);
+    return line;
+}
+
 bool IsPassedOver(const std::string& line) { return line.compare(0, 2, "  ") == 0 || StartsWithNoCase(line, "STOP"); }
 
 bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
@@ -85,29 +98,52 @@ int Values(const std::string& line, const std::string& format, T&&... targets)
     return scan.count;
 }
 
-// Three numbers of a line, missing ones 0; the count read.
-int Three(const std::string& line, double v[3])
+// Every value of format from line: a record cut short is refused as a
+// word that is no number is.
+template <class... T>
+void AllValues(const std::string& line, const std::string& format, T&&... targets)
 {
-    v[0] = v[1] = v[2] = 0;
-    return Values(line, "%f %f %f", &v[0], &v[1], &v[2]);
+    const int read = Values(line, format, std::forward<T>(targets)...);
+    if (read < static_cast<int>(sizeof...(T)))
+        RefuseOnProblem(line, "field " + std::to_string(read + 1) + " is missing");
 }
+
+// The three numbers of a line.
+void Three(const std::string& line, double v[3]) { AllValues(line, "%f %f %f", &v[0], &v[1], &v[2]); }
 
 void ReadOperators(ImportHeader& header)
 {
     AddSymmetryLine("X,Y,Z;");
     header.acentric = 1;
-    const std::string count_line = NextLine();
+    const std::string count_line = Required("the number of symmetry operators");
+    const long count_number = ImportLineNumber();
     int count = -1;
     std::string rest;
-    // The count must be a whole number of operators.
-    if (Values(count_line, "%d %s", &count, &rest) != 1 || count < 0 || count > kMostOperators) {
-        ShowMessage("Error reading number of symmetry operators - line: " + count_line, "Error");
-        return;
-    }
+    // The count must be a whole number of operators, alone on its line:
+    // the rows it counts are told from the centring vectors by it.
+    const int read = Values(count_line, "%d %s", &count, &rest);
+    if (read != 1 || count < 0 || count > kMostOperators)
+        RefuseOnProblem(count_line, count_number,
+                        read == 0   ? std::string("the number of symmetry operators is missing")
+                        : read == 2 ? "field 2 \"" + rest + "\" follows the number of symmetry operators"
+                                    : "the number of symmetry operators " + std::to_string(count) +
+                                          " is outside 0 to " + std::to_string(kMostOperators));
     for (int n = 0; n < count; ++n) {
         double op[3][4] = {};
-        for (auto& row : op)
-            Values(NextLine(), "%f %f %f %f", &row[0], &row[1], &row[2], &row[3]);
+        std::string rows[3];
+        long numbers[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            rows[i] = Required("row " + std::to_string(i + 1) + " of symmetry operator " + std::to_string(n + 1));
+            numbers[i] = ImportLineNumber();
+            // The translation may be left out (0); the rotation may not.
+            const int read = Values(rows[i], "%f %f %f %f", &op[i][0], &op[i][1], &op[i][2], &op[i][3]);
+            if (read < 3)
+                RefuseOnProblem(rows[i], numbers[i], "field " + std::to_string(read + 1) + " is missing");
+        }
+        int row = 0;
+        const std::string problem = OperatorRotationProblem(op, &row);
+        if (!problem.empty())
+            RefuseOnProblem(rows[row], numbers[row], problem);
         bool inversion = true;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
@@ -127,9 +163,15 @@ void ReadOperators(ImportHeader& header)
             break;
         // A line without numbers (the next keyword) ends the list as the
         // line of zeros does.
-        double v[3] = {0, 0, 0};
-        if (line.find_first_of("0123456789") != std::string::npos)
+        double v[4] = {0, 0, 0, 0};
+        DropLineEnd(line);
+        if (line.find_first_of("0123456789") != std::string::npos &&
+            Values(line, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]) != 3) {
+            // Four numbers are an operator row: more rows than the count.
             Three(line, v);
+            RefuseOnProblem(line, "the line holds more than the three numbers of a centring vector: more "
+                                  "symmetry operators than the " + std::to_string(count) + " counted");
+        }
         if (v[0] == 0 && v[1] == 0 && v[2] == 0)
             break;
         vectors.push_back({v[0], v[1], v[2]});
@@ -160,10 +202,10 @@ void ReadOperators(ImportHeader& header)
 // transposition whose suffix joins the number text.
 void ReadSetting(ImportHeader& header, double shift[3])
 {
-    Three(NextLine(), shift);
+    Three(Required("the origin shift"), shift);
     double m[3][3];
-    for (auto& row : m)
-        Three(NextLine(), row);
+    for (int i = 0; i < 3; ++i)
+        Three(Required("row " + std::to_string(i + 1) + " of the axis matrix"), m[i]);
     if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
         return;
     const std::string suffix = AxisTranspositionSuffix(m);
@@ -247,10 +289,13 @@ bool ReadAtoms(const double shift[3])
         TrimBlanks(atom.label, true, true, true);
         if (atom.label.empty())
             continue;
-        const std::string position = NextLine();
+        const std::string position = Required("the position of atom " + atom.label);
         double v[9] = {};
-        Values(position, anisotropic ? "%f %f %f %f %f %f %f %f %f" : "%f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4],
-               &v[5], &v[6], &v[7], &v[8]);
+        if (anisotropic)
+            AllValues(position, "%f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                      &v[8]);
+        else
+            AllValues(position, "%f %f %f", &v[0], &v[1], &v[2]);
         atom.x = v[0], atom.y = v[1], atom.z = v[2];
         if (shifted) {
             atom.x = Shifted(atom.x, shift[0]);
@@ -297,17 +342,15 @@ bool ImportXtlviewFile()
     NextLine();
     header.hm_symbol = XtlviewSymbol(NextLine());
 
+    // The cell and the symmetry code, all seven: without its code the
+    // lines that follow would be read as what they are not.
     double cell[6] = {};
     int code = 1;
-    if (Values(NextLine(), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5],
-               &code) == 7) {
-        for (int i = 0; i < 6; ++i)
-            header.cell[i] = cell[i];
-        header.cell_found = true;
-    } else {
-        ShowMessage("Error reading cell line", "Error");
-        code = 1;
-    }
+    AllValues(Required("the cell line"), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
+              &cell[5], &code);
+    for (int i = 0; i < 6; ++i)
+        header.cell[i] = cell[i];
+    header.cell_found = true;
     double shift[3] = {0, 0, 0};
     if (code == 0)
         ReadOperators(header);

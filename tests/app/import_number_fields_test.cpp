@@ -202,9 +202,9 @@ const ReaderInput kInputs[] = {
       Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - "),
       Card(2, 43, 44, "field 13", "[Error] Read failed for FDAT file (2) - "),
       Card(5, 4, 5, "field 4", "[Error] Read failed for FDAT file (4) - "),
-      Card(9, 6, 12, "field 2", "[Message] Read failed for FDAT file (6) - "),
-      Card(9, 47, 53, "field 8", "[Message] Read failed for FDAT file (6) - "),
-      Card(10, 20, 26, "field 4", "[Message] Read failed for FDAT file (6) - ")}},
+      Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - "),
+      Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - "),
+      Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - ")}},
     {"DBWS", 4,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -223,13 +223,13 @@ const ReaderInput kInputs[] = {
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n     0.0     0.0     0.0\n"
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n     0.0     0.0     0.0\n"
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
-     {Card(2, 9, 12, "field 3", "[] Error reading file - line: 2 - "),
-      Card(9, 1, 4, "field 1", "[] Error reading file - line: 11.2 - "),
-      Card(11, 17, 24, "field 3", "[] Error reading file - line: 11.41 - "),
-      Card(11, 49, 56, "field 7", "[] Error reading file - line: 11.41 - "),
-      Card(15, 6, 9, "field 2", "[] Error reading file - line: 11.41 - "),
-      Card(15, 33, 40, "field 6", "[] Error reading file - line: 11.41 - "),
-      Card(23, 41, 48, "field 6", "[] Error reading file - line: 11.71 - ")}},
+     {Card(2, 9, 12, "field 3", "[Error] Error reading file - line: 2 - "),
+      Card(9, 1, 4, "field 1", "[Error] Error reading file - line: 11.2 - "),
+      Card(11, 17, 24, "field 3", "[Error] Error reading file - line: 11.41 - "),
+      Card(11, 49, 56, "field 7", "[Error] Error reading file - line: 11.41 - "),
+      Card(15, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
+      Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - "),
+      Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - ")}},
     {"LHPM", 5,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"

@@ -186,13 +186,19 @@ TEST_F(FdatTest, AFailingRecordIsNamedAndKeepsTheModel)
     }
     // entry, cell, two text records, operators, elements, two atom records
     ASSERT_EQ(lines.size(), 8u);
+    // The message names the record, the line where the file ends and what
+    // it lacks there.
     const struct {
         std::size_t kept;   // lines before the end of the file
         const char* message;
+        const char* lacks;
     } cases[] = {
-        {0, "[Error] Read failed for FDAT file (1)"}, {1, "[Error] Read failed for FDAT file (2)"},
-        {3, "[Error] Read failed for FDAT file (3)"}, {4, "[Error] Read failed for FDAT file (4)"},
-        {5, "[Error] Read failed for FDAT file (5)"}, {7, "[Message] Read failed for FDAT file (6)"},
+        {0, "[Error] Read failed for FDAT file (1)", "the entry record"},
+        {1, "[Error] Read failed for FDAT file (2)", "the cell record"},
+        {3, "[Error] Read failed for FDAT file (3)", "the text records"},
+        {4, "[Error] Read failed for FDAT file (4)", "the symmetry records"},
+        {5, "[Error] Read failed for FDAT file (5)", "the element records"},
+        {7, "[Error] Read failed for FDAT file (6)", "atom 4"},
     };
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportFdat(FdatText(Entry("BEFORE", {{"Si1", 1, 2, 3}}))));
@@ -203,7 +209,9 @@ TEST_F(FdatTest, AFailingRecordIsNamedAndKeepsTheModel)
             text += lines[i];
         recorder.Clear();
         EXPECT_FALSE(ImportFdat(text)) << c.message;
-        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(recorder.Shown(),
+                  (std::vector<std::string>{std::string(c.message) + " - line " + std::to_string(c.kept + 1) + " of " +
+                                            dir.File("import.fdt") + ": the file ends before " + c.lacks}));
         EXPECT_TRUE(ModelPicture() == before) << c.message;
     }
 }

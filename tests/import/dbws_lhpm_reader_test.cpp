@@ -87,8 +87,9 @@ TEST_F(RietveldControlTest, AnOlderDbwsFileIsReadOnTheSecondAttempt)
     recorder.Answer(wxOK);
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportControl(kDbws, older)) << recorder.All();
-    EXPECT_EQ(recorder.Shown()[0], "[] Error reading file - line: 11.93 - do you want to try again assuming old "
-                                   "(9002) format?");
+    EXPECT_EQ(recorder.Shown()[0], "[] Error reading file - line: 11.93 - line 29 of " + dir.File("import.dbw") +
+                                       ": the file ends before record 11.93 - do you want to try again assuming old "
+                                       "(9002) format?");
     EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
     EXPECT_DOUBLE_EQ(cell_b, 6.0);
 
@@ -100,46 +101,59 @@ TEST_F(RietveldControlTest, AnOlderDbwsFileIsReadOnTheSecondAttempt)
     EXPECT_TRUE(ModelPicture() == before);
 }
 
-TEST_F(RietveldControlTest, AFileFailingInBothLayoutsIsAskedAboutOnce)
+// Only where the layouts part, and the second attempt reads the older one,
+// is the question asked: a record before 11.93 fails the same way in both.
+TEST_F(RietveldControlTest, TheOlderLayoutIsOfferedOnlyWhereItReadsOtherwise)
 {
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportControl(kDbws, ControlFileText(false, TwoPhases()), 1)) << recorder.All();
     const ModelPicture before;
-    const std::string text = ControlFileText(false, TwoPhases());
+    const std::string path = dir.File("import.dbw");
+    // A file that ends before its first atom record is done.
+    const std::string two = ControlFileText(false, TwoPhases());
     recorder.Clear();
-    recorder.Answer(wxOK);
-    EXPECT_FALSE(ImportControl(kDbws, text.substr(0, text.find("O1"))));
-    EXPECT_EQ(recorder.Shown(),
-              (std::vector<std::string>{"[] Error reading file - line: 11.41 - do you want to try again assuming "
-                                        "old (9002) format?",
-                                        "[Error] Error reading file - line: 11.41"}));
+    EXPECT_FALSE(ImportControl(kDbws, two.substr(0, two.find("O1"))));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading file - line: 11.41 - line 15 of " +
+                                                          path + ": the file ends before record 11.41"}));
     EXPECT_TRUE(ModelPicture() == before);
-}
 
-// A field that is no number asks the same question, naming the place, and
-// fails in the older layout too: the file is refused with the place.
-TEST_F(RietveldControlTest, AFieldThatIsNoNumberIsNamedInTheQuestionAndTheRefusal)
-{
-    recorder.SetDefaultAnswer(wxOK);
-    ASSERT_TRUE(ImportControl(kDbws, ControlFileText(false, TwoPhases()), 1)) << recorder.All();
-    const ModelPicture before;
+    // A field that is no number, before the layouts part: refused once.
     std::string text = ControlFileText(false, {TwoPhases()[0]});
     const std::size_t atom = text.find("\nC1") + 1;
     text.replace(atom + 16, 8, "   1.2.3");
     const long line = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(atom), '\n')) + 1;
-    const std::string place =
-        " - line " + std::to_string(line) + " of " + dir.File("import.dbw") + ": field 3 \"1.2.3\" is not a number";
-    for (int answer : {wxCANCEL, wxOK}) {
-        recorder.Clear();
-        recorder.Answer(answer);
-        EXPECT_FALSE(ImportControl(kDbws, text));
-        std::vector<std::string> shown = {"[] Error reading file - line: 11.41" + place +
-                                          " - do you want to try again assuming old (9002) format?"};
-        if (answer == wxOK)
-            shown.push_back("[Error] Error reading file - line: 11.41" + place);
-        EXPECT_EQ(recorder.Shown(), shown);
-        EXPECT_TRUE(ModelPicture() == before);
-    }
+    recorder.Clear();
+    EXPECT_FALSE(ImportControl(kDbws, text));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading file - line: 11.41 - line " +
+                                                          std::to_string(line) + " of " + path +
+                                                          ": field 3 \"1.2.3\" is not a number"}));
+    EXPECT_TRUE(ModelPicture() == before);
+
+    // A file whose record 2 keeps the newer layout (I2 negative) is not
+    // offered the older one: it ends before record 11.93 in both.
+    const std::string older = ControlFileText(false, {TwoPhases()[0]}, false);
+    std::string newer = older;
+    newer.replace(newer.find('\n') + 1 + 4, 4, "  -1");
+    recorder.Clear();
+    EXPECT_FALSE(ImportControl(kDbws, newer));
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading file - line: 11.93 - line 29 of " +
+                                                          path + ": the file ends before record 11.93"}));
+    EXPECT_TRUE(ModelPicture() == before);
+
+    // Past the parting, a second failure in the older layout asks no more:
+    // the newer layout reads the second phase's name as record 11.93, the
+    // older one fails at a field of that phase's atom.
+    std::string both = ControlFileText(false, TwoPhases(), false);
+    const std::size_t second = both.find("\n", both.find("P 1 2/m 1\n")) + 1;
+    both.replace(second + 16, 8, "   1.2.3");
+    recorder.Clear();
+    recorder.Answer(wxOK);
+    EXPECT_FALSE(ImportControl(kDbws, both));
+    const std::vector<std::string> shown = recorder.Shown();
+    ASSERT_EQ(shown.size(), 2u) << recorder.All();
+    EXPECT_EQ(shown[0].rfind("[] Error reading file - line: 11.93 - ", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1].rfind("[Error] Error reading file - line: 11.41 - ", 0), 0u) << shown[1];
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(RietveldControlTest, TwelvePhasesReadTen)
@@ -165,12 +179,16 @@ TEST_F(RietveldControlTest, AFailingLhpmRecordIsNamedAndKeepsTheModel)
     const struct {
         const char* after;   // the file ends after the line that begins with it
         const char* line;
-    } cases[] = {{"control", "2"}, {"background", "11.1"}, {"P 21/c", "11.41"}};
+        int ends;   // the line where the file ends
+    } cases[] = {{"control", "2", 2}, {"background", "11.1", 8}, {"P 21/c", "11.41", 11}};
     for (const auto& c : cases) {
         const std::size_t at = whole.find(c.after);
         recorder.Clear();
         EXPECT_FALSE(ImportControl(kLhpm, whole.substr(0, whole.find('\n', at) + 1))) << c.after;
-        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{std::string("[Error] Error reading file - line: ") + c.line}));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{std::string("[Error] Error reading file - line: ") +
+                                                              c.line + " - line " + std::to_string(c.ends) + " of " +
+                                                              dir.File("import.lhp") + ": the file ends before record " +
+                                                              c.line}));
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

@@ -225,7 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"LeadingPoint", "(F7.5)", "-.58588", -0.58588},
                       FieldCase{"BlankReal", "(F10.5)", "          ", 0.0},
                       FieldCase{"GeneralField", "(G12.6)", "   0.001234 ", 0.001234},
-                      FieldCase{"LonePoint", "(F5.2)", "  .  ", 0.0},
                       // Exponents as Fortran writes them.
                       FieldCase{"ExponentWithD", "(F10.3)", "   1.5D3  ", 1500.0},
                       FieldCase{"ExponentWithSmallD", "(F10.3)", "   1.5d-3 ", 0.0015},
@@ -279,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"RealTwoPoints", "F8.3", "   1.2.3", 0}, FieldCase{"RealHexadecimal", "F8.3", "    0x10", 0},
                       FieldCase{"RealBareExponent", "F8.3", "      1e", 0}, FieldCase{"RealComma", "F8.3", "     1,5", 0},
                       FieldCase{"RealLoneMinus", "F8.3", "       -", 0}, FieldCase{"RealNotANumber", "F8.3", "     nan", 0},
+                      FieldCase{"RealLonePoint", "F8.3", "   .    ", 0}, FieldCase{"RealSignAndPoint", "F8.3", "      -.", 0},
                       FieldCase{"RealInfinity", "F8.3", "     inf", 0},
                       FieldCase{"RealBlankInsideAfterPoint", "F8.3", " 1.5 E3 ", 0},
                       FieldCase{"RealExponentBeyondDouble", "F8.3", " 1.5E999", 0}),

@@ -27,13 +27,6 @@ std::vector<int> Types()
 }
 
 const ReaderCase kCases[] = {
-    {"an empty file reads no line and no atom",
-     "",
-     {},
-     {"[Error] Input error reading first line", "[Warning] No atoms found in import file",
-      "[Warning] Unit-cell not found - Cartesian axes will be used",
-      "[Warning] Insufficient information to assign symmetry - default P-1 will be used"},
-     [] { EXPECT_EQ(input_atom_count, 0); }},
     {"atom lines alone are read as label and coordinates",
      "CU1 0.5 0.5 0.5\nO1 0.25 0 0.75\n",
      {},
@@ -171,13 +164,6 @@ const ReaderCase kCases[] = {
      {wxOK},
      {"[Error] No fields found", "[Error] No fields found in first line", "[] Field 1 in line 2 not found"},
      [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"C1", "O1"})); }},
-    {"a line of tabs before the atoms ends the reading",
-     "\t\t\nC1 0 0 0\n",
-     {},
-     {"[Error] No fields found in first line", "[Warning] No atoms found in import file",
-      "[Warning] Unit-cell not found - Cartesian axes will be used",
-      "[Warning] Insufficient information to assign symmetry - default P-1 will be used"},
-     [] { EXPECT_EQ(input_atom_count, 0); }},
     {"a missing z: OK leaves the atom out",
      kHead + "C1 0 0 0\nCUPRUM1 0.5 0.5\nO1 0.1 0.2 0.3\n",
      {wxOK},

@@ -198,7 +198,8 @@ TEST_F(IcsdTest, MarkersOfTwoKindsWarnAndTheLastKindReads)
     const Texts shown = recorder.Shown();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown[0], "[Error] Conflicting file types");
-    EXPECT_EQ(shown[1], "[Warning] No atoms found in import file");
+    // An empty model after an error is no import.
+    EXPECT_EQ(shown[1], "[Error] No atoms found in import file " + dir.File("import.ret") + " - nothing is imported");
 }
 
 TEST_F(IcsdTest, AMarkerAmongTheNameLinesIsNotCounted)
@@ -299,21 +300,6 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(input_atoms[0].y, 0.666666666667);
          EXPECT_EQ(input_atoms[0].z, 0.1234);
      }},
-    {"kind 1 cell line of five values",
-     std::string(kCol) + " CELL a=5.64 b=5.64 c=5.64 A=90 B=90\n" + kOneAtom,
-     {},
-     {"[Error] Error reading CELL line", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
-     [] {}},
-    {"kind 1 cell value that is not there",
-     std::string(kCol) + " CELL a=5.64 b= c=5.64 A=90 B=90 G=90\n" + kOneAtom,
-     {},
-     {"[Error] Error reading cell parameter", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
-     [] {}},
-    {"kind 1 short atom line is skipped without a message",
-     std::string(kCol) + kCubicCell + " PARM\n      Cu 1 0 1a 0 0 0\n      Cu 2 0 1a 0 0\n",
-     {},
-     {},
-     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 1 short ITF line",
      std::string(kCol) + kCubicCell + kOneAtom + " ITF  Cu 1\n",
      {},
@@ -349,12 +335,6 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"}));
          EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"X,Y,Z"}));
      }},
-    {"kind 2 short atom line",
-     std::string(" **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n Cu    1  0 1a 0 0 0\n"
-                 " Cu    2  0 1a 0\n REM\n"),
-     {},
-     {"[Error] Error reading PARM line"},
-     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 2 displacement and isotropic lines",
      std::string(" **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
                  " Cu    1  0 1a 0 0 0\n Atom U11\n"
@@ -404,12 +384,6 @@ const ReaderCase kValueCases[] = {
      {},
      {"[Warning] No atoms found in import file"},
      [] {}},
-    {"kind 3 coordinate line of two numbers",
-     std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \nAT COORDS:\n           Cu1    0.0 0.0 0.0\n"
-                            "           Cu2    0.5 0.5\n---\n",
-     {},
-     {"[Error] Error reading fractional coordinate line"},
-     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 3 bad temperature factor ends the block",
      std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
          "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
@@ -433,24 +407,6 @@ const ReaderCase kValueCases[] = {
      {},
      {"[Error] Unknown anisotropic temperature factor type"},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
-    {"kind 5 short atom line",
-     std::string(kDataForHead) + "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n Cu 2 1 a 0 0\n*end\n",
-     {},
-     {"[Error] Error reading PARM line"},
-     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
-    {"kind 5 oxidation column",
-     std::string(kDataForHead) + "Atom  #   OX  SITE x y z\n Cu 1 2.0 1 a 0 0.5 0\n Cu 2 two 1 a 0 0 0\n*end\n",
-     {},
-     {"[Error] Error reading PARM line"},
-     [] {
-         ASSERT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"}));
-         EXPECT_EQ(input_atoms[0].y, 0.5);
-     }},
-    {"kind 5 short unit cell line",
-     "*data for ICSD #1\nSpace Group P 1\nUnit Cell   4.0 4.0 4.0 90 90\n" + std::string(kDataForAtom),
-     {},
-     {"[Error] Error reading Unit Cell line", "[Warning] Unit-cell not found - Cartesian axes will be used", kAxisWarning},
-     [] {}},
     {"kind 5 rhombohedral symbol",
      "*data for ICSD #1\nUnit Cell   5.0 5.0 5.0 60 60 60\nSpace Group R -3 m R\n" + std::string(kDataForAtom),
      {},
@@ -484,15 +440,15 @@ TEST_P(IcsdValueTest, ReadsTheRecords) { ImportCase(6, "import.ret"); }
 
 INSTANTIATE_TEST_SUITE_P(Records, IcsdValueTest, ::testing::ValuesIn(kValueCases), CaseName);
 
-// A cell value without a number is missing, not taken from the next word:
-// a stays 0, and a model with an edge of 0 is no import.
+// A cell value without a number is missing, not taken from the next word.
 TEST_F(IcsdTest, CellValueWithoutANumberIsMissing)
 {
     EXPECT_FALSE(ImportWithReader(6, std::string(kIdHead) + "CE: A= B=4.0 C=5.0 SYS=ORT SPGR=PMMM\n   \n" + kIdAtom +
                                          "---\n",
                                   "import.ret"));
-    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading cell parameter",
-                                                          "[Error] Cell edge a = 0 is not a positive length"}));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_NE(recorder.Shown()[0].find(" of " + dir.File("import.ret") + ": a is missing"), std::string::npos)
+        << recorder.All();
 }
 
 TEST_F(IcsdTest, FilesNamedAtStartUpAreReadByTheirExtension)

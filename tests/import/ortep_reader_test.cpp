@@ -72,23 +72,50 @@ TEST_F(OrtepTest, DecksThatEndEarly)
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportOrtep(OrtepText("before", kCell, {"x,y,z"}, {{"Si1", 0.1, 0.2, 0.3}})));
     const ModelPicture before;
-    for (const std::string& text : {std::string(), std::string("title only\n")}) {
-        recorder.Clear();
-        EXPECT_FALSE(ImportOrtep(text));
-        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading ORTEP file"}));
-        EXPECT_TRUE(ModelPicture() == before);
-    }
-    // The atoms before a missing card stay.
+    const std::string path = dir.File("import.ort");
     const std::string whole =
         OrtepText("short", kCell, {"x,y,z"}, {{"C1", 0.1, 0.2, 0.3}, {"O1", 0.4, 0.5, 0.6}, {"N1", 0.7, 0.8, 0.9}});
-    std::string text = whole.substr(0, whole.find("N1"));
-    // The second atom's end flag says more follow.
+    const auto line_end = [&whole](const char* text) { return whole.find('\n', whole.find(text)) + 1; };
+    // Decks that end before their first atom are refused where they end.
+    const struct {
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"", "[Error] Error reading ORTEP file - line 1 of " + path + ": the file ends before the title card"},
+        {"title only\n", "[Error] Error reading ORTEP file - line 2 of " + path + ": the file ends before the cell card"},
+        {whole.substr(0, whole.find('\n', line_end("short")) + 1),
+         "[Error] Error reading ORTEP file - line 3 of " + path +
+             ": the file ends before the symmetry card with the end flag"},
+        {whole.substr(0, whole.find("C1")),
+         "[Error] EOF or other error reading coordinates - line 4 of " + path +
+             ": the file ends before the first card of atom 1 - nothing is imported"},
+    };
+    for (const auto& c : refused) {
+        recorder.Clear();
+        EXPECT_FALSE(ImportOrtep(c.text));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+    // Later the atoms read stay, and the message says so. The second
+    // atom's end flag says more follow.
     recorder.Clear();
-    ASSERT_TRUE(ImportOrtep(text)) << recorder.All();
-    EXPECT_EQ(recorder.Shown()[0], "[Error] EOF or other error reading coordinates");
+    ASSERT_TRUE(ImportOrtep(whole.substr(0, whole.find("N1")))) << recorder.All();
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] EOF or other error reading coordinates - line 8 of " +
+                                                          path +
+                                                          ": the file ends before the first card of atom 3 - the deck "
+                                                          "ends early; the 2 atoms read are imported"}));
     EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
-    // A deck that ends before the second card of its first atom keeps it.
-    recorder.Clear();
-    ASSERT_TRUE(ImportOrtep(whole.substr(0, whole.find('\n', whole.find("C1")) + 1))) << recorder.All();
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"C1"}));
+    // A deck that ends before the second card of an atom keeps it.
+    for (const char* last : {"C1", "O1"}) {
+        recorder.Clear();
+        ASSERT_TRUE(ImportOrtep(whole.substr(0, line_end(last)))) << recorder.All();
+        const int atoms = std::string(last) == "C1" ? 1 : 2;
+        EXPECT_EQ(recorder.Shown(),
+                  (std::vector<std::string>{
+                      "[Error] EOF or other error reading coordinates - line " + std::to_string(3 + 2 * atoms) +
+                      " of " + path + ": the file ends before the second card of atom " + std::to_string(atoms) +
+                      " - the deck ends early; the " + (atoms == 1 ? "1 atom read is" : "2 atoms read are") +
+                      " imported"}));
+        EXPECT_EQ(input_atom_count, atoms);
+    }
 }

@@ -63,15 +63,17 @@ TEST_F(RietanTest, AtomsCellAndOperatorRows)
     EXPECT_EQ(operators[1].substr(0, operators[1].find_first_of("; ")), "1/2+X-Y,-Y,-Z");
 }
 
-TEST_F(RietanTest, AFileThatEndsEarlySaysWhere)
+TEST_F(RietanTest, AFileThatEndsEarlySaysWhereAndWhatItLacks)
 {
     const std::string whole = RietanFile();
     struct Case {
         const char* after;   // the file ends after the line that begins with it
         int line;            // the line the message names
+        const char* lacks;
     } cases[] = {
-        {"   hexagonal", 2}, {"ENDCON1", 4}, {"Si1", 6}, {"after the atoms", 9},
-        {"2\n", 10},         {"     0.5000", 16},
+        {"   hexagonal", 2, "the ENDCON1 line"}, {"ENDCON1", 4, "the atom count"},
+        {"Si1", 6, "atom line 2 of 3"},          {"after the atoms", 9, "the count of lines before the cell"},
+        {"2\n", 10, "the cell line"},            {"     0.5000", 16, "the second line of the operator pair"},
     };
     for (const Case& c : cases) {
         const std::size_t at = whole.find(c.after);
@@ -80,19 +82,49 @@ TEST_F(RietanTest, AFileThatEndsEarlySaysWhere)
         recorder.Clear();
         const ModelPicture before;
         EXPECT_FALSE(ImportRietan(text)) << c.after;
-        EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: " + std::to_string(c.line) + "\n") << c.after;
+        EXPECT_EQ(recorder.All(), "[Error] File read error: line " + std::to_string(c.line) + " of " +
+                                      dir.File("import.xyz") + ": the file ends before " + c.lacks + "\n")
+            << c.after;
         EXPECT_TRUE(ModelPicture() == before) << c.after;
     }
 }
 
-TEST_F(RietanTest, AnUnreadableCellLineLeavesNoCell)
+// A line that holds what its kind needs only in part is refused with its
+// place and field, never read with a value made up.
+TEST_F(RietanTest, ALineThatCannotBeTakenIsRefusedWithItsField)
 {
-    for (const char* cell : {"5.0 5.0 6.0 0.0 0.0\n", "5.0 5.0 6.0 0.0 0.0 -1.5\n"}) {
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportRietan(RietanFile())) << recorder.All();
+    const ModelPicture before;
+    const std::string whole = RietanFile();
+    const struct {
+        const char* from;
+        const char* to;
+        int line;
+        const char* problem;
+    } cases[] = {
+        {"  5.0  5.0  6.0  0.0  0.0  -0.5", "5.0 5.0 6.0 0.0 0.0", 12, "cell number 6 is missing"},
+        {"  5.0  5.0  6.0  0.0  0.0  -0.5", "5.0 5.0 6.0 0.0 0.0 -1.5", 12,
+         "cell number 6 \"-1.5\" is an angle's cosine outside -1 to 1"},
+        {"  5.0  5.0  6.0  0.0  0.0  -0.5", "5.0 5.0 6.0 1.25 0.0 0.0", 12,
+         "cell number 4 \"1.25\" is an angle's cosine outside -1 to 1"},
+        {"35\n", "35.5\n", 4, "count 1 \"35.5\" is not a whole number of 0 or more"},
+        {"35\n", "-10\n", 4, "count 1 \"-10\" is not a whole number of 0 or more"},
+        {"2\npassed", "2.5\npassed", 9, "count 1 \"2.5\" is not a whole number of 0 or more"},
+        {"Si1   a  1.0  0.1  0.2  0.3  0.5", "Si1   a  1.0  0.1  0.2", 5, "number 4 is missing"},
+        {"     0.5000 1-2", "     0.5000 4-2", 15, "first axis code of row 1 \"4\" is not a whole number from -3 to 3"},
+    };
+    for (const auto& c : cases) {
+        std::string text = whole;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
         recorder.Clear();
-        recorder.SetDefaultAnswer(wxOK);
-        ASSERT_TRUE(ImportRietan(RietanFile(cell))) << cell;
-        EXPECT_TRUE(recorder.Saw("Error reading cell line")) << cell;
-        EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << cell;
+        EXPECT_FALSE(ImportRietan(text)) << c.to;
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        EXPECT_NE(recorder.Shown()[0].find(" - line " + std::to_string(c.line) + " of " + dir.File("import.xyz") +
+                                           ": " + c.problem),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before) << c.to;
     }
 }
 

@@ -138,11 +138,6 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(input_atoms[0].type, 26);
          EXPECT_EQ(input_atoms[1].type, 8);
      }},
-    {"a file without atom list ends with a message",
-     "title nothing\nspace P m -3 m\na = 4\n",
-     {},
-     {"[Error] End of file or read error", "[Warning] No atoms found in import file"},
-     [] { EXPECT_EQ(input_atom_count, 0); }},
 };
 
 } // namespace

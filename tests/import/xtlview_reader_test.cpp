@@ -99,16 +99,25 @@ TEST_F(XtlviewTest, OperatorsTheCentreOfInversionAndCentringVectors)
     }
 }
 
-TEST_F(XtlviewTest, AnOperatorCountThatIsNoCountReadsNoOperators)
+TEST_F(XtlviewTest, AnOperatorCountThatIsNoCountIsRefusedWithItsPlace)
 {
-    for (const char* count : {"193", "-1"}) {
+    ASSERT_TRUE(ImportXtl(DataSet("before", "SPACE GROUP P21/c", 1, "", kAtoms))) << recorder.All();
+    const ModelPicture before;
+    const struct {
+        const char* line;
+        const char* problem;
+    } cases[] = {{"193", "the number of symmetry operators 193 is outside 0 to 192"},
+                 {"-1", "the number of symmetry operators -1 is outside 0 to 192"},
+                 {"", "the number of symmetry operators is missing"},
+                 {"2 ops", "field 2 \"ops\" follows the number of symmetry operators"}};
+    for (const auto& c : cases) {
         recorder.Clear();
-        recorder.SetDefaultAnswer(wxOK);
-        import_symmetry_from_symbol = 0;
-        ASSERT_TRUE(ImportXtl(DataSet("count", "SPACE GROUP P21/c", 0, std::string(count) + "\n", kAtoms)))
+        EXPECT_FALSE(ImportXtl(DataSet("count", "SPACE GROUP P21/c", 0, std::string(c.line) + "\n", kAtoms)));
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        EXPECT_NE(recorder.Shown()[0].find("line 5 of " + dir.File("import.xtl") + ": " + c.problem),
+                  std::string::npos)
             << recorder.All();
-        EXPECT_EQ(recorder.Shown()[0], std::string("[Error] Error reading number of symmetry operators - line: ") + count);
-        EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
+        EXPECT_TRUE(ModelPicture() == before) << c.line;
     }
 }
 
@@ -157,8 +166,4 @@ TEST_F(XtlviewTest, AtomSectionKeywords)
     EXPECT_DOUBLE_EQ(input_atoms[1].z, 0.6);
     EXPECT_DOUBLE_EQ(input_atoms[2].x, 0.7);
     EXPECT_DOUBLE_EQ(cell_b, 6.0);
-    // A cell line short of its code.
-    recorder.Clear();
-    ASSERT_TRUE(ImportXtl("short cell\nremark\nSPACE GROUP P21/c\n5 6 7 90 95 90\nC1\n0.1 0.2 0.3\nEND\n"));
-    EXPECT_TRUE(recorder.Saw("Error reading cell line"));
 }

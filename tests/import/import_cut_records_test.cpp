@@ -1,0 +1,312 @@
+// A record an import reader cannot read whole refuses the import: a record
+// cut short, a value that is no number of its kind, a cosine or an operator
+// that is not one, a file that ends before what the reader needs. One
+// message names the file, the line and what is wrong there, and the model
+// the user had open stays. An empty model after an error is no import
+// either.
+#include "fixed_layout_files.h"
+#include "import_fixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RefusedFile {
+    std::string name;
+    int format;
+    std::string file;   // the name the file is written under
+    std::string text;
+    int line;   // the line the message names
+    std::string problem;
+};
+
+void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
+
+std::string TestName(const std::string& text)
+{
+    // Signs and points stand for themselves in the words of a case.
+    std::string name;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == ' ')
+            name += '_';
+        else
+            name += FormatString("x%02X", static_cast<unsigned char>(c));
+    }
+    return name;
+}
+
+// The text with its line `line` (from 1) replaced.
+std::string WithLine(const std::string& text, int line, const std::string& replacement)
+{
+    std::size_t start = 0;
+    for (int n = 1; n < line; ++n)
+        start = text.find('\n', start) + 1;
+    return text.substr(0, start) + replacement + text.substr(text.find('\n', start));
+}
+
+// The text up to the end of its line `line`.
+std::string Lines(const std::string& text, int lines)
+{
+    std::size_t end = 0;
+    for (int n = 0; n < lines; ++n)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+// ---- ICSD --------------------------------------------------------------------------
+const std::string kCol = " COL  Collection Code 1\n NAME Test\n SGR  P m m m\n";
+const std::string kCubicCell = " CELL a=4.000 b=5.000 c=6.000 A=90.0 B=90.0 G=90.0\n";
+const std::string kDated = " COL  ICSD Collection Code 1  DATE=1-1-2000\n SGR  P m -3 m\n";
+const std::string kColl = " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n";
+const std::string kIdHead = "ID: 1\nNA: Test\n";
+const std::string kIdAtom = "AT COORDS:\n           Cu1    0.0 0.0 0.0\n";
+const std::string kDataForHead = "*data for ICSD #1\nColl Code 1\nChem Name   Test\nUnit Cell   4.0 4.0 4.0 90 90 90\n"
+                                 "Space Group P m -3 m\n";
+
+// Words that are no oxidation state, each read by the other readers as a
+// number or dropped before.
+const char* const kNoNumbers[] = {"abc", "-", ".", "1e", "7b", "0x10", "1,5", "inf", "nan"};
+
+// ---- XTLVIEW -----------------------------------------------------------------------
+const std::string kXtlHead = "titanium\nremark\nSPACE GROUP P1\n";
+
+// ---- FDAT --------------------------------------------------------------------------
+FdatEntry Fdat(const std::vector<std::string>& operators)
+{
+    FdatEntry e;
+    e.refcode = "CUTAA01";
+    e.operators = operators;
+    e.atoms = {{"C1", 10000, 20000, 30000}, {"O1", 40000, 50000, 60000}, {"N1", 70000, 80000, 90000}};
+    return e;
+}
+
+// ---- DBWS --------------------------------------------------------------------------
+std::string Dbws()
+{
+    return ControlFileText(false, {{"phase", "P 21/c", {5, 6, 7, 90, 100, 90}, {{"C1", "C", 0.1, 0.2, 0.3}}}});
+}
+constexpr int kDbwsAtomLine = 11;
+
+// ---- PLEXO -------------------------------------------------------------------------
+const std::string kPlexoHead = "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\n"
+                               "GNFP1  5.0 6.0 7.0 90.0 95.0 90.0\nSYMI   0 0 0 1 1 0 0 P 0\nCSPGP  P 1 21/c 1\n";
+const std::string kPxbas2 = "PXBAS2 0 0 0 0 0 0 0.0 0 0 0 0 0 0\n";
+
+std::vector<RefusedFile> RefusedFiles()
+{
+    std::vector<RefusedFile> cases = {
+        // ICSD, the five layouts.
+        {"ICSD kind 1 cell line of five values", 6, "import.ret",
+         kCol + " CELL a=5.64 b=5.64 c=5.64 A=90 B=90\n PARM\n      Cu 1 0 1a 0 0 0\n", 4, "gamma is missing"},
+        {"ICSD kind 1 cell value that is not there", 6, "import.ret",
+         kCol + " CELL a=5.64 b= c=5.64 A=90 B=90 G=90\n PARM\n      Cu 1 0 1a 0 0 0\n", 4, "b is missing"},
+        {"ICSD kind 1 atom line cut short", 6, "import.ret",
+         kCol + kCubicCell + " PARM\n      Cu 1 0 1a 0 0 0\n      Cu 2 0 1a 0 0\n", 7, "z is missing"},
+        {"ICSD kind 4 atom line cut short", 6, "import.ret",
+         kDated + kCubicCell + " PARM\n      Cu    1 0 1a 0 0\n", 5, "z is missing"},
+        {"ICSD kind 2 atom line cut short", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n Cu    2  0 1a 0\n REM\n", 6, "y is missing"},
+        {"ICSD kind 3 coordinate line of two numbers", 6, "import.ret",
+         kIdHead + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \nAT COORDS:\n           Cu1    0.0 0.0 0.0\n"
+                   "           Cu2    0.5 0.5\n---\n",
+         7, "coordinate field 3 is missing"},
+        {"ICSD kind 3 cell fault on the CE line", 6, "import.ret",
+         kIdHead + "CE: A=4.x SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom + "---\n", 3, "a \"4.x\" is not a number"},
+        {"ICSD kind 3 cell fault on the continuation line", 6, "import.ret",
+         kIdHead + "CE: A=3.0 B=4.0 C=5.0\n   ALPHA=90 BETA=1OO GAMMA=90 SYS=MON SPGR=P121/C1\n" + kIdAtom + "---\n",
+         4, "beta \"1OO\" is not a number"},
+        {"ICSD kind 5 atom line cut short", 6, "import.ret",
+         kDataForHead + "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n Cu 2 1 a 0 0\n*end\n", 8, "z is missing"},
+        {"ICSD kind 5 oxidation state two", 6, "import.ret",
+         kDataForHead + "Atom  #   OX  SITE x y z\n Cu 1 2.0 1 a 0 0.5 0\n Cu 2 two 1 a 0 0 0\n*end\n", 8,
+         "oxidation state \"two\" is not a number"},
+        {"ICSD kind 5 unit cell line cut short", 6, "import.ret",
+         "*data for ICSD #1\nSpace Group P 1\nUnit Cell   4.0 4.0 4.0 90 90\nAtom  #   SITE x y z\n Cu 1 1 a 0 0 0\n"
+         "*end\n",
+         3, "gamma is missing"},
+        // XTLVIEW.
+        {"XTLVIEW cell line without its symmetry code", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90\n1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0\nTi1\n0.1 0.2 0.3\nEND\n", 4,
+         "field 7 is missing"},
+        {"XTLVIEW more operator rows than counted", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 1 0 0.5\n0 0 -1 0.5\n1 0 0 0.5\n0 -1 0 0\n0 0 1 0\n0 0 0\n"
+                    "C1\n0.1 0.2 0.3\nEND\n",
+         9, "the line holds more than the three numbers of a centring vector: more symmetry operators than the 1 counted"},
+        {"XTLVIEW operator row cut short", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 1\n0 0 -1 0.5\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 7,
+         "field 3 is missing"},
+        {"XTLVIEW position line of one number", 10, "import.xtl", kXtlHead + "5 6 7 90 95 90 1\nC1\n0.1\nEND\n", 6,
+         "field 2 is missing"},
+        {"XTLVIEW anisotropic position line cut short", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 1\nANISOU\nC1\n0.1 0.2 0.3 0.01 0.01\nEND\n", 7, "field 6 is missing"},
+        {"XTLVIEW file cut before the cell line", 10, "import.xtl", kXtlHead, 4, "the file ends before the cell line"},
+        {"XTLVIEW file cut before a position", 10, "import.xtl", kXtlHead + "5 6 7 90 95 90 1\nC1\n", 6,
+         "the file ends before the position of atom C1"},
+        {"XTLVIEW rotation entry 2", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 0\n1\n2 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
+         "rotation entry 1 of row 1 is 2, not -1, 0 or 1"},
+        // RIETAN.
+        {"RIETAN atom line cut short", 11, "import.xyz",
+         "title\nENDCON1\n20\nSi1      1.0  0.1  0.2  0.3  0.5\nO1       1.0  0.4  0.0\n", 5, "number 4 is missing"},
+        // ORTEP.
+        {"ORTEP deck cut after the operator cards", 9, "import.ort",
+         "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
+         "1   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n",
+         4, "the file ends before the first card of atom 1 - nothing is imported"},
+        {"ORTEP rotation entry 2", 9, "import.ort",
+         "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
+         "1   0.000000000  2  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         3, "rotation entry 1 of row 1 is 2, not -1, 0 or 1"},
+        {"ORTEP cosine outside -1 to 1", 9, "import.ort",
+         "deck\n   5.0000   6.0000   7.0000   0.5000   1.5000   0.0000\n"
+         "1   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         2, "field 5 \"1.5\" is an angle's cosine outside -1 to 1"},
+        // FDAT.
+        {"FDAT blank entry record", 1, "import.fdt", WithLine(FdatText(Fdat({})), 1, ""), 1,
+         "the record ends at column 0, before its centrosymmetry digit (column 60)"},
+        {"FDAT entry record cut short", 1, "import.fdt",
+         WithLine(FdatText(Fdat({})), 1, FdatText(Fdat({})).substr(0, 50)), 1,
+         "the record ends at column 50, before its centrosymmetry digit (column 60)"},
+        {"FDAT atom record cut short", 1, "import.fdt",
+         WithLine(FdatText(Fdat({})), 3, "C1     10000  20000  30000 O1   "), 3,
+         "the record ends at column 32, before the z of atom 2 (column 53)"},
+        {"FDAT operator record cut short", 1, "import.fdt", WithLine(FdatText(Fdat({"x,y,z", "-x,-y,-z"})), 3,
+                                                                     "211 0121 0112 0 "),
+         3, "the record ends at column 16, before the end of operator 2 (column 30)"},
+        {"FDAT rotation digit 3", 1, "import.fdt",
+         WithLine(FdatText(Fdat({"x,y,z"})), 3, "311 0121 0112 0     "), 3,
+         "operator 1: rotation entry 1 of row 1 is 2, not -1, 0 or 1"},
+        // DBWS.
+        {"DBWS lone point in an F field", 4, "import.dbw",
+         WithLine(Dbws(), kDbwsAtomLine, "C1  C                  . 0.20000 0.30000  0.5000  1.0000"), kDbwsAtomLine,
+         "field 3 \".\" is not a number"},
+        {"DBWS blank control record", 4, "import.dbw", WithLine(Dbws(), 2, ""), 2,
+         "the number of phases (field 3) is 0, not 1 or more"},
+        {"DBWS atom record cut short", 4, "import.dbw",
+         WithLine(Dbws(), kDbwsAtomLine, "C1  C            0.10000 0.20000"), kDbwsAtomLine,
+         "the record ends at column 32, before the end of z (column 40)"},
+        {"DBWS file cut before its cell", 4, "import.dbw", Lines(Dbws(), kDbwsAtomLine + 5), kDbwsAtomLine + 6,
+         "the file ends before record 11.61"},
+        // PLEXO.
+        {"PLEXO PXBAS1 without coordinates", 16, "import.str",
+         kPlexoHead + "PXBAS1 O1 8\n" + kPxbas2 + "PXVEC 0.0 0.0 0.0 0.0\n", 8, "field 3 is missing"},
+        {"PLEXO missing PXBAS1", 16, "import.str",
+         kPlexoHead + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\n" + kPxbas2 + kPxbas2, 10,
+         "a PXBAS2 record without the PXBAS1 record of its atom before it"},
+        {"PLEXO atom that no record adds", 16, "import.str",
+         kPlexoHead + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\nPXBAS1 O1 8 0.4 0.5 0.6 0 0\n" + kPxbas2, 8,
+         "the atom of this PXBAS1 record has no PXBAS2, PXTFS or PXVEC record that adds it"},
+        {"PLEXO cell record cut short", 16, "import.str",
+         WithLine(kPlexoHead, 5, "GNFP1  5.0 6.0 7.0 90.0 95.0") + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\n" + kPxbas2, 5,
+         "field 6 is missing"},
+    };
+    // Oxidation states that are no number, in the layouts that read one.
+    for (const char* word : kNoNumbers) {
+        const std::string w = word;
+        const std::string problem = "oxidation state \"" + w + "\" is not a number";
+        cases.push_back({"ICSD kind 1 oxidation state " + w, 6, "import.ret",
+                         kCol + kCubicCell + " PARM\n      Cu 1 " + w + " 1a 0 0 0\n", 6, problem});
+        cases.push_back({"ICSD kind 4 oxidation state " + w, 6, "import.ret",
+                         kDated + kCubicCell + " PARM\n      Cu    1 " + w + " 1a 0 0 0\n", 5, problem});
+        cases.push_back({"ICSD kind 2 oxidation state " + w, 6, "import.ret",
+                         kColl + " Cu    1  " + w + " 1a 0 0 0\n REM\n", 5, problem});
+        cases.push_back({"ICSD kind 5 oxidation state " + w, 6, "import.ret",
+                         kDataForHead + "Atom  #   OX  SITE x y z\n Cu 1 " + w + " 1 a 0 0.5 0\n*end\n", 7, problem});
+    }
+    return cases;
+}
+
+class CutRecord : public ImportTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(CutRecord, IsRefusedOnceWithItsPlaceAndTheModelStays)
+{
+    const RefusedFile& c = GetParam();
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportText(10, "before.xtl", kXtlHead + "5 6 7 90 95 90 1\nSi1\n0.1 0.2 0.3\nEND\n"))
+        << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(ImportText(c.format, c.file, c.text)) << c.text;
+    const std::vector<std::string> shown = recorder.Shown();
+    ASSERT_EQ(shown.size(), 1u) << recorder.All();
+    EXPECT_EQ(shown[0].rfind("[Error] ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("line " + std::to_string(c.line) + " of " + dir.File(c.file) + ": " + c.problem),
+              std::string::npos)
+        << shown[0];
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CutRecord, ::testing::ValuesIn(RefusedFiles()),
+                         [](const ::testing::TestParamInfo<RefusedFile>& info) { return TestName(info.param.name); });
+
+// A file after whose error no atom was read gives no empty model: the
+// model stays, and the last message says that nothing was imported.
+struct EmptyAfterError {
+    const char* name;
+    int format;
+    const char* file;
+    std::string text;
+    std::string error;   // the reader's own message
+};
+
+void PrintTo(const EmptyAfterError& c, std::ostream* os) { *os << c.name; }
+
+const EmptyAfterError kEmptyAfterError[] = {
+    {"FreeForm empty file", 0, "import.inp", "", "[Error] Input error reading first line"},
+    {"FreeForm line of tabs before the atoms", 0, "import.inp", "\t\t\nCU1 0.5 0.5 0.5\n",
+     "[Error] No fields found in first line"},
+    {"IZA page without atom list", 22, "import.iza",
+     "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n  a = 5.64 A   b = 5.64 A   c = 5.64 A\n"
+     "  alpha = 90.0  beta = 90.0  gamma = 90.0\n",
+     "[Error] End of file or read error"},
+    {"IZA page that ends after crystal data", 22, "import.iza", "NAC\nCrystal data: Space group: Fm-3m (# 225)\n",
+     "[Error] a, b, c line not found"},
+    {"XAFS file without atom list", 20, "import.inp", "title nothing\nspace P m -3 m\na = 4\n",
+     "[Error] End of file or read error"},
+};
+
+class EmptyModel : public ImportTest, public ::testing::WithParamInterface<EmptyAfterError> {};
+
+TEST_P(EmptyModel, AfterAnErrorIsNoImport)
+{
+    const EmptyAfterError& c = GetParam();
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportText(10, "before.xtl", kXtlHead + "5 6 7 90 95 90 1\nSi1\n0.1 0.2 0.3\nEND\n"))
+        << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(ImportText(c.format, c.file, c.text));
+    const std::vector<std::string> shown = recorder.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), c.error) << recorder.All();
+    EXPECT_EQ(shown.back(), "[Error] No atoms found in import file " + dir.File(c.file) + " - nothing is imported")
+        << recorder.All();
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, EmptyModel, ::testing::ValuesIn(kEmptyAfterError),
+                         [](const ::testing::TestParamInfo<EmptyAfterError>& info) {
+                             return TestName(info.param.name);
+                         });
+
+// Without an error a file of no atoms still imports, with the warning: a
+// structure whose atoms the user adds later.
+TEST_F(ImportTest, AFileOfNoAtomsWithoutAnErrorStillImports)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    EXPECT_TRUE(ImportText(10, "empty.xtl", kXtlHead + "5 6 7 90 95 90 1\nEND\n")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("No atoms found in import file")) << recorder.All();
+    EXPECT_EQ(recorder.All().find("[Error]"), std::string::npos) << recorder.All();
+    EXPECT_EQ(input_atom_count, 0);
+    EXPECT_DOUBLE_EQ(cell_b, 6.0);
+}
+
+} // namespace
