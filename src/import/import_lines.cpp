@@ -156,7 +156,7 @@ std::vector<std::string> SplitWords(const std::string& text)
 }
 
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
-                         const std::string& field_name)
+                         const std::string& field_name, bool kept)
 {
     problem.clear();
     const char* p = text.data();
@@ -175,7 +175,8 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
                  (std::isdigit(static_cast<unsigned char>(last[-1])) || last[-1] == '.')))
             ++last;
         const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
-        problem = FiniteFieldProblem(std::string(p, last), field, out[read]);
+        const std::string word(p, last);
+        problem = kept ? RealFieldProblem(word, field, out[read]) : FiniteFieldProblem(word, field, out[read]);
         if (!problem.empty())
             break;
         p = last;

@@ -56,8 +56,10 @@ int ReadFreeNumbers(const std::string& text, double* out, int count);
 // one finite number ("abc", "nan", "1.2.3", "1,5", "0x10", "1e", "-") is
 // told in problem ("number 2 "1.2.3" is not a number", counted from 1 in
 // text, field_name instead of "number" when given) and ends the reading.
+// With kept (values the model keeps: coordinates, cell values) a number
+// larger in size than a data file holds is told too ("out of range").
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
-                         const std::string& field_name = std::string());
+                         const std::string& field_name = std::string(), bool kept = false);
 
 // Strict number fields of the import readers: the problem of word read as
 // the number of field ("x "abc" is not a number"), empty when it is one
