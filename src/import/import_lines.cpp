@@ -210,14 +210,14 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value)
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value, bool kept)
 {
     const std::string word = Trimmed(columns);
     if (word.empty()) {
         value = 0.0;
         return std::string();
     }
-    return FiniteFieldProblem(word, field, value);
+    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)

@@ -66,8 +66,10 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
 // (then stored in value).
 std::string ImportRealProblem(const std::string& word, const std::string& field, double& value);
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value);
-// A field of fixed columns, where blank columns mean zero.
-std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value);
+// A field of fixed columns, where blank columns mean zero; kept as for
+// ReadFreeNumberFields.
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value,
+                                     bool kept = false);
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value);
 
 // The number (from 1) of the line of import_file read last.
