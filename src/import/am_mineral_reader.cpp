@@ -8,6 +8,7 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -262,18 +263,27 @@ bool ImportAmMineralFile()
         for (const AtomColumn& column : columns) {
             if (column.name != "atom" && column.name != "x" && column.name != "y" && column.name != "z")
                 continue;
-            const std::string range =
-                column.first < line.size() ? line.substr(column.first, column.end - column.first) : std::string();
-            const std::vector<std::string> words = SplitWords(range);
+            // The first word of the column's range.
+            const std::size_t end = std::min(column.end, line.size());
+            std::size_t first = column.first;
+            while (first < end && static_cast<unsigned char>(line[first]) <= ' ')
+                ++first;
+            std::size_t last = first;
+            while (last < end && static_cast<unsigned char>(line[last]) > ' ')
+                ++last;
+            const std::string word = first < end ? line.substr(first, last - first) : std::string();
             if (column.name == "atom") {
-                atom.label = words.empty() ? std::string("0.0") : words.front();
+                atom.label = word.empty() ? std::string("0.0") : word;
                 continue;
             }
-            // A coordinate left out is no coordinate of 0.
-            if (words.empty())
+            // A coordinate left out is no coordinate of 0, and a number that
+            // runs on past its column not the number the column holds.
+            if (word.empty())
                 RefuseOnProblem(line, column.name + " is missing");
+            if (const std::size_t start = NumberRunsPast(line, column.first + 1, end))
+                RefuseOnProblem(line, RunsPastProblem(line, start, end, column.name));
             double& coordinate = column.name == "x" ? atom.x : column.name == "y" ? atom.y : atom.z;
-            RefuseOnProblem(line, RealFieldProblem(words.front(), column.name, coordinate));
+            RefuseOnProblem(line, RealFieldProblem(word, column.name, coordinate));
         }
         atom.x += shift[0];
         atom.y += shift[1];

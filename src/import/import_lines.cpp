@@ -230,6 +230,26 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
     return IntegerFieldProblem(word, field, value);
 }
 
+std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last)
+{
+    if (LineColumn(line, last) == ' ' || LineColumn(line, last + 1) == ' ')
+        return 0;
+    std::size_t start = last;
+    while (start > first && LineColumn(line, start - 1) != ' ')
+        --start;
+    return start;
+}
+
+std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field)
+{
+    std::size_t end = start;
+    while (end <= line.size() && LineColumn(line, end) != ' ')
+        ++end;
+    const std::string word = line.substr(start - 1, end - start);
+    return field + " \"" + (word.size() > 24 ? word.substr(0, 24) + "..." : word) + "\" runs past column " +
+           std::to_string(last);
+}
+
 long ImportLineNumber()
 {
     // The last character read is the line end of that line (or its last

@@ -72,6 +72,15 @@ std::string ImportColumnsRealProblem(const std::string& columns, const std::stri
                                      bool kept = false);
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value);
 
+// Where a number in columns first to last (from 1) of a fixed-column line
+// runs on past last (the column after it is not blank either): the column
+// it starts in; 0 when it does not. Such a number is not the one the
+// columns hold.
+std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last);
+// The problem of that number of field, starting in column start: "x
+// "1111..." runs past column 22".
+std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field);
+
 // The number (from 1) of the line of import_file read last.
 long ImportLineNumber();
 // Refuses the import for a field of a line the reader cannot read: one

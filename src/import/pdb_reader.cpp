@@ -66,6 +66,8 @@ bool Cryst1Cell(const std::string& record, double cell[6])
     static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
     bool found = true;
     for (int i = 0; i < 6; ++i) {
+        if (const std::size_t start = NumberRunsPast(record, columns[i][0], columns[i][1]))
+            RefuseOnProblem(record, RunsPastProblem(record, start, columns[i][1], names[i]));
         RefuseOnProblem(record, ImportColumnsRealProblem(LineColumns(record, columns[i][0], columns[i][1]), names[i],
                                                          cell[i], true));
         if (cell[i] <= 0.0 || (i >= 3 && cell[i] >= 180.0))
@@ -75,23 +77,16 @@ bool Cryst1Cell(const std::string& record, double cell[6])
 }
 
 // The coordinates of an atom record, three numbers in columns 31 to 54;
-// what is wrong with them, or empty. A number that runs on past column 54
-// is not the number the columns hold.
+// what is wrong with them, or empty.
 std::string CoordinatesProblem(const std::string& record, double xyz[3])
 {
     std::string problem;
     const int read = ReadFreeNumberFields(LineColumns(record, 31, 54), xyz, 3, problem, "coordinate", true);
-    if (LineColumn(record, 54) != ' ' && LineColumn(record, 55) != ' ') {
-        std::size_t first = 54;
-        while (first > 31 && LineColumn(record, first - 1) != ' ')
-            --first;
-        const std::size_t end = record.find(' ', 54);
-        const std::string word = record.substr(first - 1, end == std::string::npos ? end : end - first + 1);
+    if (const std::size_t start = NumberRunsPast(record, 31, 54)) {
         std::string before;
         double ignored[3];
-        const int k = ReadFreeNumberFields(LineColumns(record, 31, first - 1), ignored, 3, before);
-        std::string shown = word.size() > 24 ? word.substr(0, 24) + "..." : word;
-        return "coordinate " + std::to_string(k + 1) + " \"" + shown + "\" runs past column 54";
+        const int k = ReadFreeNumberFields(LineColumns(record, 31, start - 1), ignored, 3, before);
+        return RunsPastProblem(record, start, 54, "coordinate " + std::to_string(k + 1));
     }
     if (!problem.empty())
         return problem;
