@@ -423,7 +423,7 @@ public:
             const CellValue& c = cell_[k];
             if (!c.given)
                 continue;
-            const std::string field = std::string(TagOfItem(c.item)) + " \"" + c.text + "\"";
+            const std::string field = std::string(TagOfItem(c.item)) + " " + QuotedWord(c.text);
             if (Unknown(c.text))
                 RefuseAt(c.place, field + " is an unknown value where the model needs one");
             if (k < 3 && !(header_.cell[k] > kShortestEdge))

@@ -245,9 +245,7 @@ std::string RunsPastProblem(const std::string& line, std::size_t start, std::siz
     std::size_t end = start;
     while (end <= line.size() && LineColumn(line, end) != ' ')
         ++end;
-    const std::string word = line.substr(start - 1, end - start);
-    return field + " \"" + (word.size() > 24 ? word.substr(0, 24) + "..." : word) + "\" runs past column " +
-           std::to_string(last);
+    return field + " " + QuotedWord(line.substr(start - 1, end - start)) + " runs past column " + std::to_string(last);
 }
 
 long ImportLineNumber()

@@ -160,8 +160,8 @@ bool ShelxReader::Latt(const std::string& text)
         return true;   // SHELX's own default, LATT 1
     // Any other number would leave the lattice as it was, in silence.
     if (!(std::fabs(n) >= 1 && std::fabs(n) <= 7 && n == std::floor(n)))
-        return Refuse(text, "LATT number 1 \"" + SplitWords(text.substr(4)).front() +
-                                "\" is not a lattice type (a whole number from -7 to 7 but 0)");
+        return Refuse(text, "LATT number 1 " + QuotedWord(SplitWords(text.substr(4)).front()) +
+                                " is not a lattice type (a whole number from -7 to 7 but 0)");
     header.acentric = n < 0 ? 1 : 0;
     struct Lattice {
         const char* letter;
@@ -245,8 +245,8 @@ ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
         if (!DecodeShelxCoordinate(coded[k], free_variables_, *xyz[k])) {
             char number[32];
             std::snprintf(number, sizeof number, "%.0f", std::floor(std::fabs(coded[k]) / 10 + 0.5));
-            Refuse(text, std::string(kCoordinates[k]) + " \"" + words[2 + k] + "\" names free variable " + number +
-                             ", which no FVAR line gives");
+            Refuse(text, std::string(kCoordinates[k]) + " " + QuotedWord(words[2 + k]) + " names free variable " +
+                             number + ", which no FVAR line gives");
             return AtomLine::Refused;
         }
     }

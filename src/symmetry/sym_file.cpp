@@ -78,7 +78,7 @@ bool ReadSpecies(BodyWords& in, SpeciesRecord& s, std::string& why) {
     // No irreducible representation of a point group is more than fivefold
     // (H of I and Ih); the degeneracy counts the partners a mode is summed over.
     if (name.size() > 7) {
-        why = "the name \"" + name + "\" is longer than 7 characters";
+        why = "the name " + QuotedWord(name) + " is longer than 7 characters";
         return false;
     }
     if (degeneracy < 1 || degeneracy > kMaxSpeciesFunctions)
