@@ -290,8 +290,8 @@ void RefuseAt(const Place& place, const std::string& problem)
 double KeptNumberAt(const std::string& value, int item, const Place& place)
 {
     if (Unknown(value))
-        RefuseAt(place, std::string(TagOfItem(item)) + " \"" + value +
-                            "\" is an unknown value where the model needs one");
+        RefuseAt(place, std::string(TagOfItem(item)) + " " + QuotedWord(value) +
+                            " is an unknown value where the model needs one");
     double v = 0;
     RefuseAt(place, CifNumberProblem(value, TagOfItem(item), v, true));
     return v;
@@ -433,9 +433,9 @@ public:
         }
     }
 
-    static constexpr double kShortestEdge = 0.01;
-
 private:
+    static constexpr double kShortestEdge = 0.01;   // Angstrom
+
     // A cell value as the block gave it.
     struct CellValue {
         bool given = false;
@@ -452,6 +452,7 @@ private:
                 return true;
         return false;
     }
+
     enum class State { Items, Header, Rows };
 
     static void SplitTag(const std::string& line, std::string& tag, std::string& rest)
@@ -490,7 +491,6 @@ private:
     }
 
     const Place& PlaceOf(int item) const { return places_[static_cast<std::size_t>(column_[item] - 1)]; }
-    // The value of a number column; 0 without the column.
 
     const std::string* Value(int item) const
     {
