@@ -41,12 +41,7 @@ std::string ConversionLetters(const std::string& format)
     return letters;
 }
 
-// The word as a message quotes it: a long one is cut.
-std::string Quoted(const std::string& word)
-{
-    constexpr std::size_t kShown = 24;
-    return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
-}
+std::string Quoted(const std::string& word) { return QuotedWord(word); }
 
 
 // An optional sign and decimal digits, nothing else.
@@ -73,6 +68,12 @@ std::string IntegerProblem(const std::string& word, const std::string& field, lo
 const char* const kRangeText = "-1e12 to 1e12";
 
 } // namespace
+
+std::string QuotedWord(const std::string& word)
+{
+    constexpr std::size_t kShown = 24;
+    return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
+}
 
 std::string NotANumberProblem(const std::string& word, int field, bool whole)
 {

@@ -63,6 +63,10 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
 // The words of text (separated by blanks, tabs and line ends), in order.
 std::vector<std::string> FieldWords(const std::string& text);
 
+// A word as the readers' messages quote it: in double quotes, a long one
+// cut to its first 24 characters and "...".
+std::string QuotedWord(const std::string& word);
+
 // "field 3 "abc" is not a number" (whole: "is not a whole number"), as the
 // readers tell a field whose text is no number of its kind.
 std::string NotANumberProblem(const std::string& word, int field, bool whole = false);

@@ -1,5 +1,6 @@
 #include "import/am_mineral_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_asker.h"
@@ -7,6 +8,7 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,29 +20,31 @@
 
 namespace {
 
-constexpr std::size_t kLineLength = 79;
+constexpr std::size_t kTitleLength = 79;
 
-// The next line of import_file, without its end, cut to the line length.
-bool ReadAmcLine(std::string& line)
+// A line of import_file without its end, and where it ends in the file (for
+// the number of the line in a message).
+struct AmcLine {
+    std::string text;
+    long end = 0;
+};
+
+// The next line of import_file, whole, however long.
+bool ReadAmcLine(AmcLine& line)
 {
-    if (!ReadBareImportLine(line))
+    if (!ReadBareImportLine(line.text))
         return false;
-    if (line.size() > kLineLength)
-        line.resize(kLineLength);
+    line.end = std::ftell(import_file);
     return true;
 }
 
-// Whether word is a number as a whole.
-bool WholeNumber(const std::string& word, double& value)
+bool ReadAmcLine(std::string& line) { return ReadBareImportLine(line); }
+
+// Refuses the import for line, naming problem.
+[[noreturn]] void Refuse(const AmcLine& line, const std::string& problem)
 {
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    const long number = LineNumberAt(import_file_name, line.end > 0 ? line.end - 1 : 0);
+    throw ImportFieldRefused(ReadErrorText(line.text, number, import_file_name, problem));
 }
 
 // Whether the first six words of line are numbers; they go to values.
@@ -49,10 +53,12 @@ bool SixNumbers(const std::vector<std::string>& words, double* values)
     if (words.size() < 6)
         return false;
     for (std::size_t n = 0; n < 6; ++n)
-        if (!WholeNumber(words[n], values[n]))
+        if (!FiniteFieldProblem(words[n], "", values[n]).empty())
             return false;
     return true;
 }
+
+const char* const kCellNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
 // The names of the atom columns, tried in this order at each position of
 // the header line.
@@ -169,14 +175,53 @@ bool ImportAmMineralFile()
         ShowMessage("Error at data location", "Error");
         return false;
     }
-    header.title = line;
+    header.title = line.substr(0, kTitleLength);
     TrimBlanks(header.title, true, true);
 
+    // The lines up to the column header line: the cell line, an origin-shift
+    // line and further description among them.
+    std::vector<AmcLine> above;
+    AmcLine header_line;
+    bool header_found = false;
+    for (AmcLine next; ReadAmcLine(next);) {
+        if (next.text.compare(0, 4, "atom") == 0) {
+            header_line = next;
+            header_found = true;
+            break;
+        }
+        above.push_back(next);
+    }
+
+    // The cell line: the first whose first six words are numbers. Where
+    // there is none, the line standing where the cell line stands (above
+    // the header, or above an origin-shift line there) is refused with the
+    // word that is no number.
+    std::size_t cell_at = above.size();
+    double cell[6];
+    for (std::size_t i = 0; i < above.size() && cell_at == above.size(); ++i)
+        if (SixNumbers(SplitWords(above[i].text), cell))
+            cell_at = i;
+    if (cell_at == above.size() && header_found) {
+        for (std::size_t back = 1; back <= 2 && back <= above.size(); ++back) {
+            const AmcLine& candidate = above[above.size() - back];
+            const std::vector<std::string> words = SplitWords(candidate.text);
+            if (words.size() < 6)
+                continue;
+            double value = 0;
+            for (std::size_t n = 0; n < 6; ++n)
+                if (!FiniteFieldProblem(words[n], "", value).empty())
+                    Refuse(candidate, FiniteFieldProblem(words[n], kCellNames[n], value));
+        }
+    }
     bool shifted = false;
-    while (ReadAmcLine(line)) {
-        const std::vector<std::string> words = SplitWords(line);
-        if (!SixNumbers(words, header.cell))
-            continue;
+    if (cell_at < above.size()) {
+        const AmcLine& cell = above[cell_at];
+        const std::vector<std::string> words = SplitWords(cell.text);
+        for (std::size_t n = 0; n < 6; ++n) {
+            const std::string problem = RealFieldProblem(words[n], kCellNames[n], header.cell[n]);
+            if (!problem.empty())
+                Refuse(cell, problem);
+        }
         header.cell_found = true;
         std::string symbol = words.size() >= 7 ? words[6] : std::string();
         if (!symbol.empty() && symbol[0] == '*') {
@@ -188,31 +233,29 @@ bool ImportAmMineralFile()
                 c = ' ';
         TrimBlanks(symbol, true, true, true);
         header.hm_symbol = symbol;
-        break;
     }
 
     double shift[3] = {0, 0, 0};
     if (shifted) {
-        if (!ReadAmcLine(line)) {
+        // The line after the cell line, whatever it holds.
+        const AmcLine* origin = cell_at + 1 < above.size() ? &above[cell_at + 1] : header_found ? &header_line : nullptr;
+        if (!origin) {
             ShowMessage("Error reading origin offset line", "Error");
             return false;
         }
         std::string problem;
-        ReadFreeNumberFields(line, shift, 3, problem, "origin offset");
+        const int read = ReadFreeNumberFields(origin->text, shift, 3, problem, "origin offset", true);
+        if (problem.empty() && read < 3)
+            problem = "origin offset " + std::to_string(read + 1) + " is missing";
         if (!problem.empty())
-            return RefuseImportLine(line, problem);
+            Refuse(*origin, problem);
     }
 
-    bool header_found = false;
-    while (ReadAmcLine(line))
-        if (line.compare(0, 4, "atom") == 0) {
-            header_found = true;
-            break;
-        }
     if (!header_found) {
         ShowMessage("Error reading atom format line", "Error");
         return false;
     }
+    line = header_line.text;
     const std::vector<AtomColumn> columns = HeaderColumns(line);
 
     while (ReadAmcLine(line) && !EndsAtomList(line)) {
@@ -220,15 +263,27 @@ bool ImportAmMineralFile()
         for (const AtomColumn& column : columns) {
             if (column.name != "atom" && column.name != "x" && column.name != "y" && column.name != "z")
                 continue;
-            const std::string range =
-                column.first < line.size() ? line.substr(column.first, column.end - column.first) : std::string();
-            const std::vector<std::string> words = SplitWords(range);
-            const std::string word = words.empty() ? std::string("0.0") : words.front();
-            if (column.name == "atom")
-                atom.label = word;
-            else
-                (column.name == "x" ? atom.x : column.name == "y" ? atom.y : atom.z) =
-                    RealOrRefuse(word, column.name, line);
+            // The first word of the column's range.
+            const std::size_t end = std::min(column.end, line.size());
+            std::size_t first = column.first;
+            while (first < end && static_cast<unsigned char>(line[first]) <= ' ')
+                ++first;
+            std::size_t last = first;
+            while (last < end && static_cast<unsigned char>(line[last]) > ' ')
+                ++last;
+            const std::string word = first < end ? line.substr(first, last - first) : std::string();
+            if (column.name == "atom") {
+                atom.label = word.empty() ? std::string("0.0") : word;
+                continue;
+            }
+            // A coordinate left out is no coordinate of 0, and a number that
+            // runs on past its column not the number the column holds.
+            if (word.empty())
+                RefuseOnProblem(line, column.name + " is missing");
+            if (const std::size_t start = NumberRunsPast(line, column.first + 1, end))
+                RefuseOnProblem(line, RunsPastProblem(line, start, end, column.name));
+            double& coordinate = column.name == "x" ? atom.x : column.name == "y" ? atom.y : atom.z;
+            RefuseOnProblem(line, RealFieldProblem(word, column.name, coordinate));
         }
         atom.x += shift[0];
         atom.y += shift[1];

@@ -277,6 +277,26 @@ struct Place {
     std::string line;
 };
 
+// Refuses the import for the value of item that stands at place.
+void RefuseAt(const Place& place, const std::string& problem)
+{
+    RefuseOnProblem(place.line, LineNumberAt(import_file_name, place.end > 0 ? place.end - 1 : 0), problem);
+}
+
+// A value the model keeps (a coordinate, a cell value, the
+// fractionalisation): a number a data file holds; "?" and "." are not
+// known and refuse the import, as any other text does, with the place of
+// the value.
+double KeptNumberAt(const std::string& value, int item, const Place& place)
+{
+    if (Unknown(value))
+        RefuseAt(place, std::string(TagOfItem(item)) + " " + QuotedWord(value) +
+                            " is an unknown value where the model needs one");
+    double v = 0;
+    RefuseAt(place, CifNumberProblem(value, TagOfItem(item), v, true));
+    return v;
+}
+
 // A number value ("?" and "." are unknown: 0); any other text refuses the
 // import with the place of the value.
 template <class T>
@@ -290,7 +310,7 @@ T NumberAt(const std::string& value, int item, const Place& place)
         problem = CifIntegerProblem(value, TagOfItem(item), v);
     else
         problem = CifNumberProblem(value, TagOfItem(item), v);
-    RefuseOnProblem(place.line, LineNumberAt(import_file_name, place.end > 0 ? place.end - 1 : 0), problem);
+    RefuseAt(place, problem);
     return v;
 }
 
@@ -372,9 +392,13 @@ public:
 
     bool InLoop() const { return state_ != State::Items; }
 
-    // An incomplete last row is dropped.
+    // A loop read for the model ends with its last row whole: a row cut
+    // short would leave out an atom or an operator.
     void EndLoop()
     {
+        if (!row_.empty() && ReadForTheModel())
+            RefuseAt(places_.front(), "the last row of the loop holds " + std::to_string(row_.size()) + " of the " +
+                                          std::to_string(columns_) + " values its tags name");
         state_ = State::Items;
         columns_ = 0;
         for (int& c : column_)
@@ -385,7 +409,50 @@ public:
 
     bool cartesian() const { return cartesian_; }
 
+    // Whether the cell value k (a, b, c, alpha, beta, gamma) was given.
+    bool CellGiven(int k) const { return cell_[k].given; }
+
+    // The cell values given, as the model takes them: an unknown one, an
+    // edge of 0.01 A or less and an angle outside 0 to 180 degrees refuse
+    // the import with their place. A Cartesian file uses no cell.
+    void CheckCell() const
+    {
+        if (cartesian_)
+            return;
+        for (int k = 0; k < 6; ++k) {
+            const CellValue& c = cell_[k];
+            if (!c.given)
+                continue;
+            const std::string field = std::string(TagOfItem(c.item)) + " " + QuotedWord(c.text);
+            if (Unknown(c.text))
+                RefuseAt(c.place, field + " is an unknown value where the model needs one");
+            if (k < 3 && !(header_.cell[k] > kShortestEdge))
+                RefuseAt(c.place, field + " is not a cell edge (longer than 0.01 A)");
+            if (k >= 3 && !(header_.cell[k] > 0.0 && header_.cell[k] < 180.0))
+                RefuseAt(c.place, field + " is not a cell angle (between 0 and 180 degrees)");
+        }
+    }
+
 private:
+    static constexpr double kShortestEdge = 0.01;   // Angstrom
+
+    // A cell value as the block gave it.
+    struct CellValue {
+        bool given = false;
+        int item = 0;
+        std::string text;
+        Place place;
+    };
+
+    // Whether the current loop holds a column the reader takes.
+    bool ReadForTheModel() const
+    {
+        for (int c : column_)
+            if (c > 0)
+                return true;
+        return false;
+    }
+
     enum class State { Items, Header, Rows };
 
     static void SplitTag(const std::string& line, std::string& tag, std::string& rest)
@@ -424,8 +491,6 @@ private:
     }
 
     const Place& PlaceOf(int item) const { return places_[static_cast<std::size_t>(column_[item] - 1)]; }
-    // The value of a number column; 0 without the column.
-    double NumberOf(int item) const { return Value(item) ? NumberAt<double>(*Value(item), item, PlaceOf(item)) : 0.0; }
 
     const std::string* Value(int item) const
     {
@@ -453,7 +518,15 @@ private:
     // vector column) into the header.
     void Apply(int item, const std::string& value, const Place& place)
     {
-        const auto number = [&] { return NumberAt<double>(value, item, place); };
+        const auto number = [&] { return KeptNumberAt(value, item, place); };
+        if (item >= kCellA && item < kCellSetting && !value.empty()) {
+            // Told at the end of the block, where it is known whether the
+            // model takes a cell.
+            const int k = item < kAlpha ? (item - kCellA) % 3 : 3 + item - kAlpha;
+            cell_[k] = {true, item, value, place};
+            if (Unknown(value))
+                return;
+        }
         if (value.empty() || Unknown(value))
             return;
         if (item == kOperator) {
@@ -498,16 +571,17 @@ private:
         const std::string* label = Value(kLabel) ? Value(kLabel) : Value(kMmLabel);
         const std::string* type = Value(kType) ? Value(kType) : Value(kMmType);
         ImportAtom atom;
-        if (Value(kCartnX) || Value(kCartnY) || Value(kCartnZ)) {
+        const bool cartesian_row = Value(kCartnX) || Value(kCartnY) || Value(kCartnZ);
+        if (cartesian_row)
             cartesian_ = true;
-            atom.x = NumberOf(kCartnX);
-            atom.y = NumberOf(kCartnY);
-            atom.z = NumberOf(kCartnZ);
-        } else {
-            atom.x = NumberOf(kFractX);
-            atom.y = NumberOf(kFractY);
-            atom.z = NumberOf(kFractZ);
-        }
+        // A word that is no number refuses the row, an unknown value only
+        // the row of an atom.
+        const int first = cartesian_row ? kCartnX : kFractX;
+        double* const xyz[3] = {&atom.x, &atom.y, &atom.z};
+        for (int k = 0; k < 3; ++k)
+            if (const std::string* v = Value(first + k))
+                if (!Unknown(*v))
+                    *xyz[k] = KeptNumberAt(*v, first + k, PlaceOf(first + k));
         if (const std::string* group = Value(kDisorderGroup))
             if (NumberAt<int>(*group, kDisorderGroup, PlaceOf(kDisorderGroup)) > 1)
                 return true;
@@ -528,6 +602,14 @@ private:
             if (!std::isdigit(static_cast<unsigned char>(last)) && last != '?')
                 return true;
         }
+        const int label_item = Value(kLabel) ? kLabel : kMmLabel;
+        for (int k = 0; k < 3; ++k) {
+            if (!Value(first + k))
+                RefuseAt(PlaceOf(label_item), std::string("the loop holds no ") + TagOfItem(first + k) +
+                                                  ", which the atom " + *label + " needs");
+            else if (Unknown(*Value(first + k)))
+                KeptNumberAt(*Value(first + k), first + k, PlaceOf(first + k));
+        }
         atom.label = *label;
         return AddInputAtom(atom, type ? *type : *label);
     }
@@ -545,6 +627,7 @@ private:
     std::vector<Place> places_;   // where each value of row_ stands
     std::vector<std::string> values_;
     std::string line_;   // the line read last
+    CellValue cell_[6];
 };
 
 bool IsDataLine(const std::string& content) { return StartsWithNoCase(content, "data_"); }
@@ -648,11 +731,16 @@ bool SplitUncertainty(const std::string& text, std::string& number)
 
 } // namespace
 
-std::string CifNumberProblem(const std::string& text, const std::string& field, double& value)
+std::string CifNumberProblem(const std::string& text, const std::string& field, double& value, bool kept)
 {
     std::string number;
     double v = 0.0;
     if (SplitUncertainty(text, number) && FiniteFieldProblem(number, field, v).empty()) {
+        if (kept) {
+            const std::string problem = RealFieldProblem(number, field, v);
+            if (!problem.empty())
+                return problem;
+        }
         value = v;
         return std::string();
     }
@@ -696,18 +784,18 @@ bool ImportCifFile()
         return false;
     CloseImportFile();
 
+    reader.CheckCell();
     if (reader.cartesian()) {
         const double unit_cell[6] = {1, 1, 1, 90, 90, 90};
         for (int i = 0; i < 6; ++i)
             header.cell[i] = unit_cell[i];
         header.cell_found = true;
         header.crystal_system = 8;
-    } else if (std::fabs(header.cell[0]) > 0.01 && std::fabs(header.cell[1]) > 0.01 &&
-               std::fabs(header.cell[2]) > 0.01) {
+    } else if (reader.CellGiven(0) && reader.CellGiven(1) && reader.CellGiven(2)) {
         header.cell_found = true;
-        // Right angles are sometimes left out; a zero angle is no cell.
+        // Right angles are sometimes left out.
         for (int i = 3; i < 6; ++i)
-            if (header.cell[i] == 0.0)
+            if (!reader.CellGiven(i))
                 header.cell[i] = 90.0;
     } else {
         ShowMessage(" Cell dimension(s) missing!", "Warning");

@@ -19,7 +19,9 @@ int CifInteger(const std::string& text);
 // A value read strictly as the number of field: a decimal number, with or
 // without its standard uncertainty in parentheses after it ("1.234(5)");
 // what is wrong with any other text ("x "1.2.3" is not a number"), empty
-// when it is such a number (then stored in value).
-std::string CifNumberProblem(const std::string& text, const std::string& field, double& value);
+// when it is such a number (then stored in value). With kept (a value the
+// model keeps: a coordinate, a cell value) a number larger in size than a
+// data file holds is told too.
+std::string CifNumberProblem(const std::string& text, const std::string& field, double& value, bool kept = false);
 // The same for an integer field.
 std::string CifIntegerProblem(const std::string& text, const std::string& field, int& value);

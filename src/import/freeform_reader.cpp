@@ -101,11 +101,12 @@ public:
 
 private:
     // A number field of the current line, with or without its uncertainty
-    // in parentheses; anything else refuses the import.
-    double Number(const std::string& text, const std::string& field) const
+    // in parentheses; anything else refuses the import, and so does a
+    // number no data file holds where the model keeps it (kept).
+    double Number(const std::string& text, const std::string& field, bool kept = false) const
     {
         double value = 0.0;
-        RefuseOnProblem(line_, CifNumberProblem(text, field, value));
+        RefuseOnProblem(line_, CifNumberProblem(text, field, value, kept));
         return value;
     }
     int Integer(const std::string& text, const std::string& field) const
@@ -175,7 +176,7 @@ private:
             header_.title = title;
         } else if (StartsWithNoCase(key, "CELL")) {
             std::string word;
-            const FieldScan scan = ScanFiniteFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
+            const FieldScan scan = ScanFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
                                               &values[2], &values[3], &values[4], &values[5]);
             RefuseOnProblem(line_, scan.problem);
             if (scan.count < 7) {
@@ -314,15 +315,15 @@ private:
                 labelled = true;
                 break;
             case kCoo: {
-                atom.x = Number(text, "x");
+                atom.x = Number(text, "x", true);
                 if (next >= tokens_.size())
                     return Cancelled("2nd fractional coordinate field not found in line %d") ? AtomEnd::Stop
                                                                                             : AtomEnd::Skip;
-                atom.y = Number(tokens_[next++].text, "y");
+                atom.y = Number(tokens_[next++].text, "y", true);
                 if (next >= tokens_.size())
                     return Cancelled("3rd fractional coordinate field not found in line %d") ? AtomEnd::Stop
                                                                                             : AtomEnd::Skip;
-                atom.z = Number(tokens_[next++].text, "z");
+                atom.z = Number(tokens_[next++].text, "z", true);
                 atom.x *= factor_;
                 atom.y *= factor_;
                 atom.z *= factor_;

@@ -100,7 +100,8 @@ private:
         return true;
     }
     // At least needed numbers of the next line into values.
-    bool Numbers(double number, double* values, int count, int needed);
+    // kept: values the model keeps (the cell), numbers a data file holds.
+    bool Numbers(double number, double* values, int count, int needed, bool kept = false);
     bool Refuse(double number)
     {
         ShowMessage(FormatString("Error reading file - line: %g", number), "Error");
@@ -133,7 +134,7 @@ bool PcrWalk::Next(double number, std::string& line, bool commands_allowed)
     }
 }
 
-bool PcrWalk::Numbers(double number, double* values, int count, int needed)
+bool PcrWalk::Numbers(double number, double* values, int count, int needed, bool kept)
 {
     std::string line;
     if (!Next(number, line))
@@ -141,7 +142,7 @@ bool PcrWalk::Numbers(double number, double* values, int count, int needed)
     for (int i = 0; i < count; ++i)
         values[i] = 0;
     std::string problem;
-    const int read = ReadFreeNumberFields(Values(line), values, count, problem);
+    const int read = ReadFreeNumberFields(Values(line), values, count, problem, std::string(), kept);
     if (!problem.empty())
         return RefuseImportLine(line, problem);
     if (read < needed)
@@ -183,7 +184,8 @@ bool PcrWalk::Atoms(int nat, int jbt, bool take)
             ix = 2, occupancy_at = 6, n_at = -1, needed = 10;
         }
         std::string problem;
-        const int read = words.size() < 2 ? 0 : ReadFreeNumberFields(rest, v, 10, problem);
+        // The coordinates are kept: numbers a data file holds.
+        const int read = words.size() < 2 ? 0 : ReadFreeNumberFields(rest, v, 10, problem, std::string(), true);
         if (!problem.empty())
             return RefuseImportLine(line, problem);
         if (read < needed)
@@ -309,7 +311,7 @@ bool PcrWalk::Phase(int j)
     if ((time_of_flight_ || npr == 11) && (!Skip(11.63) || !Skip(11.64)))
         return false;
     double cell[6];
-    if (!Numbers(11.71, cell, 6, 6))
+    if (!Numbers(11.71, cell, 6, 6, true))
         return false;
     if (take) {
         for (int i = 0; i < 6; ++i)

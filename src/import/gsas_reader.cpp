@@ -112,7 +112,8 @@ bool ImportGsasFile()
             double v[3];
             std::string problem;
             const bool edge_record = SameNoCase(Columns(line, 7, 12), "ABC   ");
-            const int read = ReadFreeNumberFields(numbers, v, 3, problem, edge_record ? "ABC number" : "ANGLES number");
+            const int read =
+                ReadFreeNumberFields(numbers, v, 3, problem, edge_record ? "ABC number" : "ANGLES number", true);
             if (!problem.empty())
                 return RefuseImportLine(line, problem);
             if (read == 3) {
@@ -131,7 +132,7 @@ bool ImportGsasFile()
             // The coordinates are numbers; the occupancy may run into the
             // label.
             std::string rest;
-            const FieldScan scan = ScanFiniteFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
+            const FieldScan scan = ScanFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
             if (!scan.problem.empty())
                 return RefuseImportLine(line, "atom record " + scan.problem);
             if (scan.count == 5 && ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {

@@ -163,7 +163,7 @@ std::vector<std::string> SplitWords(const std::string& text)
 }
 
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
-                         const std::string& field_name)
+                         const std::string& field_name, bool kept)
 {
     problem.clear();
     const char* p = text.data();
@@ -182,7 +182,8 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
                  (std::isdigit(static_cast<unsigned char>(last[-1])) || last[-1] == '.')))
             ++last;
         const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
-        problem = FiniteFieldProblem(std::string(p, last), field, out[read]);
+        const std::string word(p, last);
+        problem = kept ? RealFieldProblem(word, field, out[read]) : FiniteFieldProblem(word, field, out[read]);
         if (!problem.empty())
             break;
         p = last;
@@ -216,14 +217,14 @@ std::string Trimmed(const std::string& text)
 
 } // namespace
 
-std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value)
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value, bool kept)
 {
     const std::string word = Trimmed(columns);
     if (word.empty()) {
         value = 0.0;
         return std::string();
     }
-    return FiniteFieldProblem(word, field, value);
+    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)
@@ -234,6 +235,24 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
         return std::string();
     }
     return IntegerFieldProblem(word, field, value);
+}
+
+std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last)
+{
+    if (LineColumn(line, last) == ' ' || LineColumn(line, last + 1) == ' ')
+        return 0;
+    std::size_t start = last;
+    while (start > first && LineColumn(line, start - 1) != ' ')
+        --start;
+    return start;
+}
+
+std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field)
+{
+    std::size_t end = start;
+    while (end <= line.size() && LineColumn(line, end) != ' ')
+        ++end;
+    return field + " " + QuotedWord(line.substr(start - 1, end - start)) + " runs past column " + std::to_string(last);
 }
 
 long ImportLineNumber()

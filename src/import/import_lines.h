@@ -58,17 +58,30 @@ int ReadFreeNumbers(const std::string& text, double* out, int count);
 // one finite number ("abc", "nan", "1.2.3", "1,5", "0x10", "1e", "-") is
 // told in problem ("number 2 "1.2.3" is not a number", counted from 1 in
 // text, field_name instead of "number" when given) and ends the reading.
+// With kept (values the model keeps: coordinates, cell values) a number
+// larger in size than a data file holds is told too ("out of range").
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
-                         const std::string& field_name = std::string());
+                         const std::string& field_name = std::string(), bool kept = false);
 
 // Strict number fields of the import readers: the problem of word read as
 // the number of field ("x "abc" is not a number"), empty when it is one
 // (then stored in value).
 std::string ImportRealProblem(const std::string& word, const std::string& field, double& value);
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value);
-// A field of fixed columns, where blank columns mean zero.
-std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value);
+// A field of fixed columns, where blank columns mean zero; kept as for
+// ReadFreeNumberFields.
+std::string ImportColumnsRealProblem(const std::string& columns, const std::string& field, double& value,
+                                     bool kept = false);
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value);
+
+// Where a number in columns first to last (from 1) of a fixed-column line
+// runs on past last (the column after it is not blank either): the column
+// it starts in; 0 when it does not. Such a number is not the one the
+// columns hold.
+std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last);
+// The problem of that number of field, starting in column start: "x
+// "1111..." runs past column 22".
+std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field);
 
 // The number (from 1) of the line of import_file read last.
 long ImportLineNumber();

@@ -3,7 +3,6 @@
 #include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
-#include "import/cif_reader.h"
 #include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
@@ -31,7 +30,8 @@ class IzaReader {
 public:
     explicit IzaReader(ImportHeader& header) : header_(header) {}
 
-    // False only when the model could not take an atom.
+    // False when the page cannot be read whole (told) or the model could
+    // not take an atom.
     bool Read()
     {
         std::string line;
@@ -48,20 +48,24 @@ public:
             } else if (StartsWithNoCase(line, "Material name:")) {
                 header_.title += "-" + (line.size() > 15 ? line.substr(15, kMaterialLength) : std::string());
             } else if (StartsWithNoCase(line, "Crystal data:")) {
-                CrystalData(line);
+                if (!CrystalData(line))
+                    return false;
             } else if (StartsWithNoCase(line, "Atomic coordinates")) {
                 atoms = true;
             }
         }
-        if (!atoms)
+        // A page cut before its atoms is no structure.
+        if (!atoms) {
             ShowMessage("End of file or read error", "Error");
+            return false;
+        }
         return true;
     }
 
 private:
     // The group from the words of the line, the cell from the two lines
-    // after it; the cell counts as found only when both were read whole.
-    void CrystalData(const std::string& line)
+    // after it; false when they cannot be read whole (told).
+    bool CrystalData(const std::string& line)
     {
         std::istringstream in(line);
         std::vector<std::string> words;
@@ -71,23 +75,32 @@ private:
         header_.lattice_letter.clear();
         header_.lattice_centring = 0;   // from the symbol
         header_.hm_symbol = words.size() >= 5 ? words[4] : std::string();
-        header_.number_text = words.size() >= 7 ? words[6].substr(0, words[6].size() - 1) : std::string();
-        header_.sg_number = CifInteger(header_.number_text);
+        // "(# 225)": the number is the seventh word, without its bracket.
+        std::string number = words.size() >= 7 ? words[6] : std::string();
+        if (!number.empty() && number.back() == ')')
+            number.pop_back();
+        header_.number_text = number;
+        header_.sg_number = 0;
+        if (!number.empty())
+            header_.sg_number = IntegerOrRefuse(number, "space-group number", line);
         double lengths[3], angles[3];
-        if (!CellLine("a, b, c", lengths) || !CellLine("alpha, beta, gamma", angles))
-            return;
+        if (!CellLine({"a", "b", "c"}, lengths) || !CellLine({"alpha", "beta", "gamma"}, angles))
+            return false;
         for (int i = 0; i < 3; ++i) {
             header_.cell[i] = lengths[i];
             header_.cell[3 + i] = angles[i];
         }
         header_.cell_found = true;
+        return true;
     }
 
     // "a = 24.555 A  b = ..." : each value after its name and "=", its unit
     // (a separate word, or a sign of the page's own characters at its
-    // end) after it. A value that is not a number refuses the import.
-    static bool CellLine(const std::string& name, double values[3])
+    // end) after it. A value that is not a number, or left out, refuses the
+    // import; false when the page ends here (told).
+    static bool CellLine(const std::vector<std::string>& names, double values[3])
     {
+        const std::string name = names[0] + ", " + names[1] + ", " + names[2];
         std::string line;
         if (!ReadNextNonBlankLine(line)) {
             ShowMessage(name + " line not found", "Error");
@@ -101,13 +114,11 @@ private:
             std::string number = words[n + 1];
             while (!number.empty() && static_cast<unsigned char>(number.back()) >= 0x80)
                 number.pop_back();
-            values[read] = RealOrRefuse(number, words[n - 1], line);
+            RefuseOnProblem(line, RealFieldProblem(number, words[n - 1], values[read]));
             ++read;
         }
-        if (read < 3) {
-            ShowMessage("Error reading " + name + " line", "Error");
-            return false;
-        }
+        if (read < 3)
+            RefuseOnProblem(line, names[static_cast<std::size_t>(read)] + " is missing");
         return true;
     }
 
@@ -120,15 +131,19 @@ private:
         // A line of fewer words, and the heading of the columns, carry no
         // coordinates.
         const std::vector<std::string> words = SplitWords(line);
-        if (words.size() < 5)
+        // A line whose third word is a number is an atom line, cut short
+        // when it holds fewer than five.
+        double x = 0;
+        const bool coordinates = words.size() >= 3 && FiniteFieldProblem(words[2], "", x).empty();
+        if (words.size() < 5 && !coordinates)
             return true;
-        if (StartsWithNoCase(words[2], "x") && StartsWithNoCase(words[3], "y") &&
+        if (words.size() >= 5 && StartsWithNoCase(words[2], "x") && StartsWithNoCase(words[3], "y") &&
             StartsWithNoCase(words[4], "z") && words[2].size() == 1 && words[3].size() == 1 && words[4].size() == 1)
             return true;
-        const FieldScan scan = ScanFiniteFields(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z);
+        const FieldScan scan = ScanFields(line, "%s %s %f %f %f", &label, &type, &atom.x, &atom.y, &atom.z);
         RefuseOnProblem(line, scan.problem);
         if (scan.count < 5)
-            return true;
+            RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
         TrimBlanks(label, false, false, true);
         atom.label = label.substr(0, kLabelLength);
         return AddInputAtom(atom, type.substr(0, kTypeLength));

@@ -66,12 +66,33 @@ bool Cryst1Cell(const std::string& record, double cell[6])
     static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
     bool found = true;
     for (int i = 0; i < 6; ++i) {
-        RefuseOnProblem(record,
-                        ImportColumnsRealProblem(LineColumns(record, columns[i][0], columns[i][1]), names[i], cell[i]));
+        if (const std::size_t start = NumberRunsPast(record, columns[i][0], columns[i][1]))
+            RefuseOnProblem(record, RunsPastProblem(record, start, columns[i][1], names[i]));
+        RefuseOnProblem(record, ImportColumnsRealProblem(LineColumns(record, columns[i][0], columns[i][1]), names[i],
+                                                         cell[i], true));
         if (cell[i] <= 0.0 || (i >= 3 && cell[i] >= 180.0))
             found = false;
     }
     return found;
+}
+
+// The coordinates of an atom record, three numbers in columns 31 to 54;
+// what is wrong with them, or empty.
+std::string CoordinatesProblem(const std::string& record, double xyz[3])
+{
+    std::string problem;
+    const int read = ReadFreeNumberFields(LineColumns(record, 31, 54), xyz, 3, problem, "coordinate", true);
+    if (const std::size_t start = NumberRunsPast(record, 31, 54)) {
+        std::string before;
+        double ignored[3];
+        const int k = ReadFreeNumberFields(LineColumns(record, 31, start - 1), ignored, 3, before);
+        return RunsPastProblem(record, start, 54, "coordinate " + std::to_string(k + 1));
+    }
+    if (!problem.empty())
+        return problem;
+    if (read < 3)
+        return "coordinate " + std::to_string(read + 1) + " is missing";
+    return std::string();
 }
 
 // Half a unit of the last decimal written of each of the first count
@@ -204,13 +225,12 @@ bool ImportPdbFile()
             double v[4];
             const std::string numbers = record.size() > 7 ? record.substr(7) : std::string();
             std::string problem;
-            const int read =
-                ReadFreeNumberFields(numbers, v, 4, problem, "SCALE" + std::to_string(row + 1) + " number");
+            const std::string field = "SCALE" + std::to_string(row + 1) + " number";
+            const int read = ReadFreeNumberFields(numbers, v, 4, problem, field, true);
             RefuseOnProblem(record, problem);
-            if (read < 4) {
-                ShowMessage("Error reading SCALE" + std::to_string(row + 1) + " line", "Error");
-                continue;
-            }
+            // A record cut short would leave the crystal unoffered.
+            if (read < 4)
+                RefuseOnProblem(record, field + " " + std::to_string(read + 1) + " is missing");
             for (int k = 0; k < 3; ++k)
                 scale.s[row][k] = v[k];
             HalfLastDecimal(numbers, scale.half_unit[row], 3);
@@ -228,13 +248,7 @@ bool ImportPdbFile()
             atom.type_number = table ? LookupElement(PdbElementLabel(record)) : 1;
             atom.label = LineColumns(record, 13, 16);
             double xyz[3];
-            std::string problem;
-            const int read = ReadFreeNumberFields(LineColumns(record, 31, 54), xyz, 3, problem, "coordinate");
-            RefuseOnProblem(record, problem);
-            if (read < 3) {
-                ShowMessage("Error reading atom coordinate line", "Error");
-                continue;
-            }
+            RefuseOnProblem(record, CoordinatesProblem(record, xyz));
             atom.x = xyz[0];
             atom.y = xyz[1];
             atom.z = xyz[2];

@@ -22,11 +22,13 @@ bool SameLetter(char a, char b)
 
 } // namespace
 
-bool IsShelxKeyword(const std::string& text)
+namespace {
+
+// Whether text begins with one of the first count entries.
+bool BeginsWithEntry(const std::string& text, const char (*entries)[kShelxKeywordLength + 1], int count)
 {
-    const int count = shelx_keyword_count < kShelxKeywordSlots ? shelx_keyword_count : kShelxKeywordSlots;
     for (int k = 0; k < count; ++k) {
-        const char* entry = shelx_keywords[k];
+        const char* entry = entries[k];
         std::size_t length = strnlen(entry, kShelxKeywordLength);
         while (length > 0 && entry[length - 1] == ' ')
             --length;
@@ -42,6 +44,19 @@ bool IsShelxKeyword(const std::string& text)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool IsShelxKeyword(const std::string& text)
+{
+    const int count = shelx_keyword_count < kShelxKeywordSlots ? shelx_keyword_count : kShelxKeywordSlots;
+    return BeginsWithEntry(text, shelx_keywords, count);
+}
+
+bool IsDefaultShelxKeyword(const std::string& text)
+{
+    return BeginsWithEntry(text, default_shelx_keywords, kDefaultShelxKeywordCount);
 }
 
 bool AddShelxKeyword(const std::string& word)

@@ -18,6 +18,8 @@ extern int shelx_keyword_count;
 // (trailing blanks do not count) is a whole command word: "REM" matches
 // "REM" and "REM text", "$H" matches "$H" but not "$HX".
 bool IsShelxKeyword(const std::string& text);
+// The same for the start-up table alone: the commands SHELX itself defines.
+bool IsDefaultShelxKeyword(const std::string& text);
 
 // Stores the first four characters of word in the next free slot; false
 // when the table is full.

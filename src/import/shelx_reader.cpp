@@ -1,6 +1,7 @@
 #include "import/shelx_reader.h"
 
 #include "base/report.h"
+#include "base/file_fields.h"
 #include "base/utilities.h"
 #include "base/validators.h"
 #include "import/import_lines.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr int kIncludeLimit = 4;     // include files open at a time
 constexpr int kExyzLimit = 10;
 constexpr std::size_t kTitleLength = 75;
+// Numbers of an atom line: the scattering-factor number, x, y, z, the
+// occupancy and up to six displacement parameters.
+constexpr std::size_t kAtomLineNumbers = 11;
 
 // The command word itself: word followed by a blank or the end.
 bool IsCommand(const std::string& text, const char* word)
@@ -130,13 +134,14 @@ bool ShelxReader::Cell(const std::string& text)
 {
     double v[7];
     std::string problem;
-    const int read = ReadFreeNumberFields(text.substr(4), v, 7, problem, "CELL number");
+    const int read = ReadFreeNumberFields(text.substr(4), v, 7, problem, "CELL number", true);
     if (!problem.empty())
         return Refuse(text, problem);
-    if (read < 7) {
-        ShowMessage("CELL line without wavelength and six cell values - not used: \"" + text + "\"", "Error");
-        return true;
-    }
+    // A cell line cut short is no cell: the model would take the
+    // coordinates as Angstrom along Cartesian axes.
+    if (read < 7)
+        return Refuse(text, "CELL number " + std::to_string(read + 1) +
+                                " is missing (the wavelength and six cell values)");
     for (int i = 0; i < 6; ++i)
         header.cell[i] = v[i + 1];
     header.cell_found = true;
@@ -153,18 +158,19 @@ bool ShelxReader::Latt(const std::string& text)
         return Refuse(text, problem);
     if (read < 1)
         return true;   // SHELX's own default, LATT 1
+    // Any other number would leave the lattice as it was, in silence.
+    if (!(std::fabs(n) >= 1 && std::fabs(n) <= 7 && n == std::floor(n)))
+        return Refuse(text, "LATT number 1 " + QuotedWord(SplitWords(text.substr(4)).front()) +
+                                " is not a lattice type (a whole number from -7 to 7 but 0)");
     header.acentric = n < 0 ? 1 : 0;
     struct Lattice {
         const char* letter;
         int code;
     };
     static const Lattice lattices[] = {{"P", 1}, {"I", 6}, {"R", 7}, {"F", 5}, {"A", 2}, {"B", 3}, {"C", 4}};
-    const double magnitude = std::fabs(n);
-    if (magnitude >= 1 && magnitude <= 7 && magnitude == std::floor(magnitude)) {
-        const Lattice& l = lattices[static_cast<int>(magnitude) - 1];
-        header.lattice_letter = l.letter;
-        header.lattice_centring = l.code;
-    }
+    const Lattice& l = lattices[static_cast<int>(std::fabs(n)) - 1];
+    header.lattice_letter = l.letter;
+    header.lattice_centring = l.code;
     return true;
 }
 
@@ -174,7 +180,7 @@ void ShelxReader::Sfac(const std::string& text)
     if (words.empty())
         return;
     double number = 0;
-    if (words.size() >= 2 && ReadFreeNumbers(words[1], &number, 1) == 1) {
+    if (words.size() >= 2 && FiniteFieldProblem(words[1], "", number).empty()) {
         // Long form: one element and its scattering-factor coefficients.
         elements_.push_back(words[0]);
         return;
@@ -182,23 +188,52 @@ void ShelxReader::Sfac(const std::string& text)
     elements_ = words;
 }
 
-ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
+bool HasAtomShape(const std::string& text)
 {
     const std::vector<std::string> words = SplitWords(text);
-    int sfac = 0;
-    double coded[3];
-    if (words.size() < 5 || !ReadIntText(words[1], sfac))
+    if (words.size() < 5)
+        return false;
+    // A command whose first value is a real number (ANSC) is no atom line.
+    double value = 0;
+    const std::string& sfac = words[1];
+    const bool digits = sfac.find_first_not_of("0123456789", sfac[0] == '-' || sfac[0] == '+' ? 1 : 0) ==
+                        std::string::npos;
+    if (FiniteFieldProblem(sfac, "", value).empty() && !digits)
+        return false;
+    int numbers = 0;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (FiniteFieldProblem(words[k], "", value).empty())
+            ++numbers;
+    return numbers >= 4;
+}
+
+ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
+{
+    if (!HasAtomShape(text))
         return AtomLine::No;
-    // A label and a scattering-factor number: an atom line, whose
-    // coordinates are numbers.
+    const std::vector<std::string> words = SplitWords(text);
+    // A label and four numbers or more: an atom line, each of whose fields
+    // is a number.
+    int sfac = 0;
     const std::string sfac_problem = ImportIntegerProblem(words[1], "scattering-factor number", sfac);
     if (!sfac_problem.empty()) {
         Refuse(text, sfac_problem);
         return AtomLine::Refused;
     }
     static const char* const kCoordinates[] = {"x", "y", "z"};
+    double coded[3];
     for (int k = 0; k < 3; ++k) {
-        const std::string problem = ImportRealProblem(words[2 + k], kCoordinates[k], coded[k]);
+        const std::string problem = RealFieldProblem(words[2 + k], kCoordinates[k], coded[k]);
+        if (!problem.empty()) {
+            Refuse(text, problem);
+            return AtomLine::Refused;
+        }
+    }
+    // The occupancy and the displacement parameters are read, not kept.
+    for (std::size_t k = 5; k < words.size() && k < kAtomLineNumbers + 1; ++k) {
+        double value = 0;
+        const std::string field = k == 5 ? std::string("occupancy") : "displacement parameter " + std::to_string(k - 5);
+        const std::string problem = ImportRealProblem(words[k], field, value);
         if (!problem.empty()) {
             Refuse(text, problem);
             return AtomLine::Refused;
@@ -208,8 +243,11 @@ ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
     double* xyz[3] = {&atom.x, &atom.y, &atom.z};
     for (int k = 0; k < 3; ++k) {
         if (!DecodeShelxCoordinate(coded[k], free_variables_, *xyz[k])) {
-            ShowMessage("Free variable not given by FVAR - atom line skipped: \"" + text + "\"", "Error");
-            return AtomLine::Yes;
+            char number[32];
+            std::snprintf(number, sizeof number, "%.0f", std::floor(std::fabs(coded[k]) / 10 + 0.5));
+            Refuse(text, std::string(kCoordinates[k]) + " " + QuotedWord(words[2 + k]) + " names free variable " +
+                             number + ", which no FVAR line gives");
+            return AtomLine::Refused;
         }
     }
     atom.label = words[0];
@@ -319,7 +357,9 @@ bool ShelxReader::Read()
         } else if (StartsWithNoCase(text, "EXYZ")) {
             if (++exyz_count_ > kExyzLimit)
                 WarnLimitReached(kExyzLimit, "EXYZ commands (multi-atom positions)");
-        } else if (IsShelxKeyword(text) || in_fragment) {
+        } else if (in_fragment || (IsShelxKeyword(text) && (IsDefaultShelxKeyword(text) || !HasAtomShape(text)))) {
+            // A word the user added to the table never hides an atom line:
+            // the table outlives the file in which the word was met.
             continue;
         } else {
             const AtomLine atom = Atom(text);

@@ -51,7 +51,8 @@ public:
             Report();
             return false;
         }
-        const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
+        // Cell vectors and positions the model keeps: numbers a data file holds.
+        const FieldScan scan = ScanFields(line, format, std::forward<T>(targets)...);
         if (!scan.problem.empty()) {
             const long at = std::ftell(import_file);
             return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), scan.problem, path_);

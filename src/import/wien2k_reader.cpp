@@ -37,11 +37,13 @@ struct Site {
 };
 
 // The number in columns first to last of the line read last, 0 when they
-// are blank; columns that hold something else refuse the import.
-double Field(const std::string& line, std::size_t first, std::size_t last, const std::string& name)
+// are blank; columns that hold something else refuse the import, and so
+// does a number no data file holds where the model keeps it (kept).
+double Field(const std::string& line, std::size_t first, std::size_t last, const std::string& name,
+             bool kept = false)
 {
     double value = 0.0;
-    RefuseOnProblem(line, ImportColumnsRealProblem(LineColumns(line, first, last), name, value));
+    RefuseOnProblem(line, ImportColumnsRealProblem(LineColumns(line, first, last), name, value, kept));
     return value;
 }
 
@@ -55,7 +57,15 @@ int IntegerField(const std::string& line, std::size_t first, std::size_t last, c
 
 Position PositionOf(const std::string& line)
 {
-    return {Field(line, 13, 22, "X"), Field(line, 26, 35, "Y"), Field(line, 39, 48, "Z")};
+    // A number that runs on past its columns is not the number they hold.
+    static const struct {
+        std::size_t first, last;
+        const char* name;
+    } fields[] = {{13, 22, "X"}, {26, 35, "Y"}, {39, 48, "Z"}};
+    for (const auto& f : fields)
+        if (const std::size_t start = NumberRunsPast(line, f.first, f.last))
+            RefuseOnProblem(line, RunsPastProblem(line, start, f.last, f.name));
+    return {Field(line, 13, 22, "X", true), Field(line, 26, 35, "Y", true), Field(line, 39, 48, "Z", true)};
 }
 
 // The centring code of columns 1 to 3: a letter with blanks beside it, or
@@ -169,7 +179,7 @@ private:
         double* cell = header_.cell;
         for (std::size_t i = 0; i < 6; ++i) {
             static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
-            cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i]);
+            cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i], true);
             if (!(cell[i] > 0.0)) {
                 Missing(kCellRecord);
                 for (int k = 0; k < 6; ++k)

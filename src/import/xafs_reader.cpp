@@ -150,8 +150,12 @@ private:
             if (which < 0)
                 continue;
             const char* name = *(names.begin() + which);
-            if (i + 1 < words.size())
-                Set(name, RealOrRefuse(words[i + 1], name, line));
+            // A cell value the model keeps: a number a data file holds.
+            double value = 0;
+            if (i + 1 < words.size()) {
+                RefuseOnProblem(line, RealFieldProblem(words[i + 1], name, value));
+                Set(name, value);
+            }
             if (!every)
                 return;
         }
@@ -212,7 +216,7 @@ private:
             std::string element, tag, rest;
             ImportAtom atom;
             const FieldScan scan =
-                ScanFiniteFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
+                ScanFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
             RefuseOnProblem(line, scan.problem);
             if (scan.count < 5)
                 continue;

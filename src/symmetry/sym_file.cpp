@@ -65,27 +65,46 @@ private:
 
 // Reads one species record; false when an item is missing, holds no
 // number (in.problem() says which) or a limit of the species record is
-// exceeded.
-bool ReadSpecies(BodyWords& in, SpeciesRecord& s) {
+// exceeded (why says which).
+bool ReadSpecies(BodyWords& in, SpeciesRecord& s, std::string& why) {
     std::string name;
     int degeneracy = 0, functions = 0, terms = 0;
     if (!in.Text(name) || !in.Integer(degeneracy) || !in.Integer(functions) || !in.Integer(terms)) return false;
+    const auto outside = [&why](const char* what, int value, int low, int high) {
+        why = std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+              std::to_string(high);
+        return false;
+    };
     // No irreducible representation of a point group is more than fivefold
     // (H of I and Ih); the degeneracy counts the partners a mode is summed over.
-    if (name.size() > 7 || degeneracy < 1 || degeneracy > kMaxSpeciesFunctions || functions < 1 ||
-        functions > kMaxSpeciesFunctions || terms < 1 || terms > kMaxSpeciesTerms || functions > terms)
+    if (name.size() > 7) {
+        why = "the name " + QuotedWord(name) + " is longer than 7 characters";
         return false;
+    }
+    if (degeneracy < 1 || degeneracy > kMaxSpeciesFunctions)
+        return outside("the degeneracy", degeneracy, 1, kMaxSpeciesFunctions);
+    if (functions < 1 || functions > kMaxSpeciesFunctions)
+        return outside("the number of functions", functions, 1, kMaxSpeciesFunctions);
+    if (terms < 1 || terms > kMaxSpeciesTerms) return outside("the number of terms", terms, 1, kMaxSpeciesTerms);
+    if (functions > terms) {
+        why = "the number of functions " + std::to_string(functions) + " is more than the number of terms " +
+              std::to_string(terms);
+        return false;
+    }
     int rigid[6];
     for (int& r : rigid)
         if (!in.Integer(r)) return false;
     int ex[kMaxSpeciesTerms], ey[kMaxSpeciesTerms], ez[kMaxSpeciesTerms];
     for (int t = 0; t < terms; ++t) {
         if (!in.Integer(ex[t]) || !in.Integer(ey[t]) || !in.Integer(ez[t])) return false;
-        if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || ex[t] > kMaxBasisDegree || ey[t] > kMaxBasisDegree ||
-            ez[t] > kMaxBasisDegree)
-            return false;
         const int degree = ex[t] + ey[t] + ez[t];
-        if (degree < 1 || degree > kMaxBasisDegree) return false;
+        if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || ex[t] > kMaxBasisDegree || ey[t] > kMaxBasisDegree ||
+            ez[t] > kMaxBasisDegree || degree < 1 || degree > kMaxBasisDegree) {
+            why = "term " + std::to_string(t + 1) + " has the exponents " + std::to_string(ex[t]) + " " +
+                  std::to_string(ey[t]) + " " + std::to_string(ez[t]) + " (each 0 to " +
+                  std::to_string(kMaxBasisDegree) + ", together 1 to " + std::to_string(kMaxBasisDegree) + ")";
+            return false;
+        }
     }
     double k[kMaxSpeciesTerms][kMaxSpeciesFunctions] = {};
     for (int f = 0; f < functions; ++f)
@@ -129,13 +148,13 @@ std::string CartesianCountsRefusal(int matrices, bool acentric, int per_pass, co
 
 namespace {
 
-// The body; surplus matrices beyond those counted are read past. Every
+// The body. Every
 // refusal is told once: a count or the species by their own message naming
 // `where` (".sym file", "CFTT record"), an item that cannot be read by
 // `unreadable` with its line of path. The model's symmetry changes only
 // when true is returned.
-bool ParseBody(FileWords& words, const std::string& path, int surplus, const std::string& where,
-               const std::string& unreadable, const std::string& cut) {
+bool ParseBody(FileWords& words, const std::string& path, const std::string& where, const std::string& unreadable,
+               const std::string& cut) {
     const int matrices = parsed_symop_count;
     const int centric = acentric_group ? 0 : 1;
     const int per_pass = species_per_pass;
@@ -155,11 +174,6 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
     };
     for (double& v : m)
         if (!in.Real(v)) return refuse();
-    for (int i = 0; i < surplus; ++i)
-        for (int k = 0; k < 9; ++k) {
-            double v;
-            if (!in.Real(v)) return refuse();
-        }
     int ir[3][2], raman[6][2];
     for (auto& pair : ir)
         if (!in.Integer(pair[0]) || !in.Integer(pair[1])) return refuse();
@@ -169,11 +183,20 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
     const int records = (1 + centric) * per_pass;
     std::vector<SpeciesRecord> read(static_cast<size_t>(records));
     int complete = 0;
-    while (complete < records && ReadSpecies(in, read[complete])) ++complete;
+    std::string why;
+    while (complete < records && ReadSpecies(in, read[complete], why)) ++complete;
     // A field that holds no number refuses the block.
     if (!in.problem().empty()) return refuse();
-    int kept_per_pass = per_pass;
-    if (complete == records) {
+    // So does a species record cut short or outside the record's limits: the
+    // group would have species its file does not give.
+    if (complete < records) {
+        if (why.empty())
+            why = "the file ends inside the record";
+        ShowError("Invalid species data in " + where + " - line " + std::to_string(words.line()) + " of " + path +
+                  ": species record " + std::to_string(complete + 1) + " of " + std::to_string(records) + ": " + why);
+        return false;
+    }
+    {
         // A further species record whole is one the counts do not take: the
         // file is not the one its counts describe.
         FILE* const file = words.file();
@@ -185,7 +208,8 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
         const long line = more.Text(name) ? words.line() : 0;   // where the record starts
         std::fseek(file, at, SEEK_SET);
         words = before;
-        const bool follows = ReadSpecies(more, extra);
+        std::string ignored;
+        const bool follows = ReadSpecies(more, extra, ignored);
         std::fseek(file, at, SEEK_SET);
         words = before;
         if (follows) {
@@ -193,13 +217,6 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
                       ": more species records follow than the " + std::to_string(records) + " counted");
             return false;
         }
-    }
-    if (complete < records) {
-        ShowError("Invalid species data in " + where);
-        // Species k is kept only with its u record (read after all the g
-        // records), so a cut in the g records leaves no centric species.
-        kept_per_pass = centric ? std::max(0, complete - per_pass) : complete;
-        if (kept_per_pass == 0) return false;   // no species: the file is not used
     }
 
     // The group is read: it replaces the symmetry of the model.
@@ -234,13 +251,12 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
     std::memcpy(cartesian_ir_activity, ir, sizeof ir);
     std::memcpy(cartesian_raman_activity, raman, sizeof raman);
 
-    // The g species kept, then the u species of the same numbers.
-    species_per_pass = kept_per_pass;
-    species_count = (1 + centric) * kept_per_pass;
+    // The g species, then the u species of the same numbers.
+    species_count = (1 + centric) * per_pass;
     max_species_functions = 1;
     for (int pass = 0; pass <= centric; ++pass)
-        for (int k = 0; k < kept_per_pass; ++k) {
-            SpeciesRecord& target = species_table[pass * kept_per_pass + k + 1];
+        for (int k = 0; k < per_pass; ++k) {
+            SpeciesRecord& target = species_table[pass * per_pass + k + 1];
             const SpeciesRecord& source = read[static_cast<size_t>(pass * per_pass + k)];
             target.table_row = 0;
             target.degeneracy = source.degeneracy;
@@ -262,7 +278,7 @@ bool ParseBody(FileWords& words, const std::string& path, int surplus, const std
 bool ParseSymFileBody(FileWords& words, const std::string& path, const std::string& where,
                       const std::string& unreadable) {
     // A block cut short is told at its record.
-    return ParseBody(words, path, 0, where, unreadable, unreadable + " - the file ends inside " + where);
+    return ParseBody(words, path, where, unreadable, unreadable + " - the file ends inside " + where);
 }
 
 namespace {
@@ -310,28 +326,17 @@ int ReadSymFileAt(std::string& path, const SymFileCounts& saved) {
                       : header.At("the header holds the group, the inversion flag (0 or 1) and two counts"));
         return 0;
     }
-    // The cut is told once the rest of the file has been read: a file that
-    // is refused all the same gets its one reason only.
-    int surplus = 0;
-    const int counted = matrices;
-    if (matrices > kMaxSymops) {
-        surplus = matrices - kMaxSymops;
-        matrices = kMaxSymops;
-    }
-
     // The body reads the counts from the globals; they are put back when the
-    // body is refused.
+    // body is refused. More matrices than the tables hold are refused with
+    // the counts: the first of them alone would be no group.
     acentric_group = acentric;
     parsed_symop_count = matrices;
     species_per_pass = per_pass;
     // species_count is set by the body once the count is known to fit.
-    if (!ParseBody(words, path, surplus, ".sym file", unreadable, std::string())) {
+    if (!ParseBody(words, path, ".sym file", unreadable, std::string())) {
         saved.PutBack();
         return 0;
     }
-    if (surplus > 0)
-        ShowError("Too many symmetry matrices (" + std::to_string(counted) + ") - only " +
-                  std::to_string(kMaxSymops) + " will be read");
     std::snprintf(point_group_schoenflies, sizeof point_group_schoenflies, "%s", name.c_str());
     return 1;
 }

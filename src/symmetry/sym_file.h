@@ -42,12 +42,13 @@ std::string CartesianCountsRefusal(int matrices, bool acentric, int per_pass, co
 // file at path, which stand after the header or the "CFTT" counts; needs
 // parsed_symop_count, species_per_pass and acentric_group. Every number is
 // one word of its kind. Returns false when the counts do not fit, an item
-// cannot be read (the file ends, or a word is no number), no species is
-// whole, or a further whole species record follows those counted: nothing
-// changed, and one message told why (a count or the species by a message
-// naming `where`, an item that cannot be read by `unreadable` followed by
-// "- line N of PATH: " and the field). The words then stand after the body.
-// True when the body was read, also after a species error (reported, the
-// species read so far kept).
+// cannot be read (the file ends, or a word is no number), a species record
+// is cut short or outside the limits of the record, or a further whole
+// species record follows those counted: nothing changed, and one message
+// told why (a count by a message naming `where`, a species by "Invalid
+// species data in " `where` " - line N of PATH: " and the reason, an item
+// that cannot be read by `unreadable` followed by "- line N of PATH: " and
+// the field). The words then stand after the body. True when the body was
+// read whole.
 bool ParseSymFileBody(FileWords& words, const std::string& path, const std::string& where,
                       const std::string& unreadable);

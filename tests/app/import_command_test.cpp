@@ -384,14 +384,14 @@ TEST_F(ImportCommand, AFailedImportWithNoModelOpenLeavesNone)
     EXPECT_EQ(data_state, 0);
 }
 
-// A file that gives a number no data file keeps (the model could never be
-// saved) is refused with the file and the record, and the open model stays
-// as it was; the same file with the number in range imports.
+// A file whose numbers each read but give a model with a number no data
+// file keeps (the model could never be saved) is refused with the file and
+// the record, and the open model stays as it was; the same file with the
+// number in range imports. (A field that holds such a number is refused
+// where it stands.)
 TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
 {
-    const std::string cif_cell = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n";
-    const std::string cif_atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                                  "_atom_site_fract_z\n";
+    const std::string shelx = "TITL t\nCELL 0.7 5 5 5 90 90 90\nLATT 1\nSFAC C\nFVAR 1.0 0.3 ";
     const struct {
         const char* name;
         int format;
@@ -399,10 +399,10 @@ TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
         std::string imported;   // the same file with the number in range
         const char* record;     // the writer's refusal
     } cases[] = {
-        {"FreeForm coordinate", 0, "0 2000000000000 1 1\n", "0 20000 1 1\n",
+        {"FreeForm coordinate times its factor", 0, "FACTOR 1e6\n0 2000000 1 1\n", "FACTOR 1e6\n0 0.02 1 1\n",
          "the ATOM record holds 2e+12, outside -1e12 to 1e12"},
-        {"CIF coordinate", 3, cif_cell + cif_atoms + "C1 0.1 -4e13 0.3\n", cif_cell + cif_atoms + "C1 0.1 -4 0.3\n",
-         "the ATOM record holds -4e+13, outside -1e12 to 1e12"},
+        {"SHELX coordinate of a free variable", 2, shelx + "1e12\nC1 1 25.0 0.2 0.3\nEND\n",
+         shelx + "0.5\nC1 1 25.0 0.2 0.3\nEND\n", "the ATOM record holds -5e+12, outside -1e12 to 1e12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,8 +434,9 @@ TEST_F(ImportCommand, AModelThatNoDataFileKeepsIsRefused)
 // import writes beside its files does not replace the one there.
 TEST_F(ImportCommand, ARefusedModelLeavesTheForceFileBesideItAlone)
 {
+    // A position that reads, along an axis too short for it.
     const std::string told =
-        FailedSiestaImport("10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 3e13 0 0\n",
+        FailedSiestaImport("0.5 0 0\n3 9 0\n1 2 8\n1\n1 14 9e11 0 0\n",
                            "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n0 1 0\n0 0 1\n0 0 1\n", "refused model");
     EXPECT_NE(told.find("gives a model that no data file keeps: the ATOM record holds"), std::string::npos) << told;
 }

@@ -2,8 +2,11 @@
 // import: each reader's input, with each of its number fields in turn
 // given each of the words that are no number, is refused with one message
 // that names the file, the line and the field, and the model the user had
-// open stays as it was (its saved file keeps its bytes). The inputs as they
-// stand import.
+// open stays as it was (its saved file keeps its bytes). A coordinate or a
+// cell value, which the model keeps, is refused so too when it is unknown
+// ("?"), larger than a data file holds (1e13) or a number of 5000 digits
+// (written past its columns where the format has columns): never an Error
+// followed by a model taken. The inputs as they stand import.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
 #include "document/data_file.h"
@@ -42,7 +45,19 @@ struct NumberField {
     // How the refusal starts, caption first; null: "[Error] File read
     // error: " and the start of the line.
     const char* refusal;
+    // A coordinate or a cell value, a value the model keeps: the kept
+    // words it is given besides (KeptWords, by bit).
+    unsigned kept = 0;
 };
+
+// The kept words by bit: "?", "1e13", 5000 digits.
+constexpr unsigned kUnknown = 1, kTooLarge = 2, kDigits = 4, kEveryKeptWord = 7;
+
+NumberField Kept(NumberField field, unsigned words = kEveryKeptWord)
+{
+    field.kept = words;
+    return field;
+}
 
 NumberField Word(int line, int word, const char* name, const char* prefix = "")
 {
@@ -70,58 +85,74 @@ struct ReaderInput {
 
 const char* const kNoNumbers[] = {"abc", "nan", "inf", "1e", "-", "0x10", "1,5", "1.2.3"};
 
+// Words no kept value takes besides: an unknown value, a number no data
+// file holds, a word of 5000 digits.
+const std::vector<std::string>& KeptWords()
+{
+    static const std::vector<std::string> words = {"?", "1e13", std::string(5000, '1')};
+    return words;
+}
+
+// A word as the refusal quotes it: a long one is cut.
+std::string Quoted(const std::string& word)
+{
+    return "\"" + (word.size() > 24 ? word.substr(0, 24) + "..." : word) + "\"";
+}
+
 const ReaderInput kInputs[] = {
     {"CIF", 3,
      "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
      "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
      "_atom_site_disorder_group\nCu1 0.1 0.2 0.3 1\n",
-     {Word(2, 1, "_cell_length_a"), Word(5, 1, "_cell_angle_beta"), Word(15, 1, "_atom_site_fract_x"),
-      Word(15, 3, "_atom_site_fract_z"), Word(15, 4, "_atom_site_disorder_group")}},
+     {Kept(Word(2, 1, "_cell_length_a")), Kept(Word(5, 1, "_cell_angle_beta")), Kept(Word(15, 1, "_atom_site_fract_x")),
+      Kept(Word(15, 3, "_atom_site_fract_z")), Word(15, 4, "_atom_site_disorder_group")}},
     {"SHELX", 2,
      "TITL copper oxide\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Z\nFVAR 1.0\nSFAC C\n"
      "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
-     {Word(2, 2, "CELL number 2"), Word(2, 7, "CELL number 7"), Word(3, 1, "LATT number 1"),
-      Word(5, 1, "FVAR number 1"), Word(7, 2, "x"), Word(7, 4, "z")}},
+     {Kept(Word(2, 2, "CELL number 2")), Kept(Word(2, 7, "CELL number 7")), Word(3, 1, "LATT number 1"),
+      Word(5, 1, "FVAR number 1"), Kept(Word(7, 2, "x")), Kept(Word(7, 4, "z"))}},
     {"IZA", 22,
      "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n"
      "  a = 5.64 A   b = 5.64 A   c = 5.64 A\n  alpha = 90.0  beta = 90.0  gamma = 90.0\n"
      "Atomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n",
-     {Word(4, 2, "a"), Word(4, 10, "c"), Word(5, 5, "beta"), Word(7, 2, "field 3"),
-      Word(7, 4, "field 5")}},
+     {Kept(Word(4, 2, "a")), Kept(Word(4, 10, "c")), Kept(Word(5, 5, "beta")), Kept(Word(7, 2, "field 3")),
+      Kept(Word(7, 4, "field 5"))}},
     {"XAFS", 20, "title LaCoO3\nspace P m -3 m\na = 4  c = 5\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
-     {Word(3, 2, "a"), Word(3, 5, "c"), Word(5, 1, "field 2"), Word(5, 3, "field 4")}},
+     {Kept(Word(3, 2, "a")), Kept(Word(3, 5, "c")), Kept(Word(5, 1, "field 2")), Kept(Word(5, 3, "field 4"))}},
     {"FreeForm", 0, "FACTOR 1\nTITL copper oxide\nCELL 5 6 7 90 95 90\nSYMM X,Y,Z\nCU1 0.1 0.2 0.3\n",
-     {Token(1, 1, "FACTOR"), Word(3, 1, "field 2"), Word(3, 5, "field 6"), Token(5, 1, "x"), Token(5, 3, "z")}},
+     {Token(1, 1, "FACTOR"), Kept(Word(3, 1, "field 2")), Kept(Word(3, 5, "field 6")), Kept(Token(5, 1, "x")),
+      Kept(Token(5, 3, "z"))}},
     {"GSAS", 12,
      "CRS1    PNAM  alpha\nCRS1   NATOM    1\nCRS1  ABC     5.64 5.64 5.64\nCRS1  ANGLES   90.0 90.0 90.0\n"
      "CRS1  AT  1A  NA        0.100000  0.200000  0.300000  1.000000NA1\nCRS1  SG SYM  P 1\n",
-     {Word(2, 2, "NATOM number 1"), Word(3, 2, "ABC number 1"), Word(4, 4, "ANGLES number 3"),
-      Word(5, 4, "atom record field 2"), Word(5, 6, "atom record field 4")}},
+     {Word(2, 2, "NATOM number 1"), Kept(Word(3, 2, "ABC number 1")), Kept(Word(4, 4, "ANGLES number 3")),
+      Kept(Word(5, 4, "atom record field 2")), Kept(Word(5, 6, "atom record field 4"))}},
     {"ICSD", 6,
      " COL  Collection Code 11\n NAME Copper\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
      " SGR  P 1        (1)\n SYM  X,Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0.1 0.2 0.3\n",
-     {Word(1, 3, "collection code"), Word(3, 1, "a", "a="), Word(3, 6, "gamma", "G="), Word(7, 4, "x"),
-      Word(7, 6, "z")}},
+     {Word(1, 3, "collection code"), Kept(Word(3, 1, "a", "a="), kUnknown | kDigits), Kept(Word(3, 6, "gamma", "G="), kUnknown | kDigits), Kept(Word(7, 4, "x"), kUnknown | kDigits),
+      Kept(Word(7, 6, "z"), kUnknown | kDigits)}},
     {"PDB", 15,
      "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
      "SCALE1      0.103702  0.000000  0.020480        0.00000                         \n"
      "SCALE2      0.000000  0.104069  0.000000        0.00000                         \n"
      "SCALE3      0.000000  0.000000  0.053566        0.00000                         \n"
      "ATOM      1  N   LEU A   1       6.078  -0.306  -5.753  1.00  0.00           N  \n",
-     {Columns(1, 7, 15, "a"), Columns(1, 48, 54, "gamma"), Word(2, 1, "SCALE1 number 1"),
-      Word(4, 4, "SCALE3 number 4"), Columns(5, 31, 38, "coordinate 1"), Columns(5, 47, 54, "coordinate 3")}},
+     {Kept(Columns(1, 7, 15, "a")), Kept(Columns(1, 48, 54, "gamma")), Kept(Word(2, 1, "SCALE1 number 1")),
+      Kept(Word(4, 4, "SCALE3 number 4")), Kept(Columns(5, 31, 38, "coordinate 1")),
+      Kept(Columns(5, 47, 54, "coordinate 3"))}},
     {"PLEXO", 16,
      "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\nGNFP1  5.0 6.0 7.0 90.0 95.0 90.0\n"
      "SYMI   0 0 0 1 1 0 0 P 0\nCSPGP  P 1 21/c 1\nPXBAS1 C1 6 0.1 0.2 0.3 0 0\nPXVEC 0.0 0.0 0.0 0.0\n",
-     {Word(4, 3, "field 3"), Word(5, 1, "field 1"), Word(5, 6, "field 6"), Word(6, 4, "field 4"),
-      Word(8, 2, "field 2"), Word(8, 3, "field 3"), Word(8, 5, "field 5"), Word(9, 1, "field 1")}},
+     {Word(4, 3, "field 3"), Kept(Word(5, 1, "field 1"), kUnknown), Kept(Word(5, 6, "field 6"), kUnknown), Word(6, 4, "field 4"),
+      Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3"), kUnknown), Kept(Word(8, 5, "field 5"), kUnknown), Word(9, 1, "field 1")}},
     {"RIETAN", 11,
      "title\nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
      "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
      "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
-     {Word(4, 0, "count 1"), Word(5, 3, "number 2"), Word(9, 0, "count 1"), Word(12, 0, "cell number 1"),
-      Word(12, 5, "cell number 6"), Columns(15, 1, 11, "translation of row 1"),
+     {Word(4, 0, "count 1"), Kept(Word(5, 3, "number 2"), kUnknown | kDigits), Word(9, 0, "count 1"), Kept(Word(12, 0, "cell number 1"), kUnknown | kDigits),
+      Kept(Word(12, 5, "cell number 6"), kUnknown | kDigits), Columns(15, 1, 11, "translation of row 1"),
       Columns(15, 42, 43, "first axis code of row 3")}},
     {"WIEN2K", 21,
      "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
@@ -131,17 +162,17 @@ const ReaderInput kInputs[] = {
      "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n                     0.0000000 1.0000000 0.0000000\n"
      "                     0.0000000 0.0000000 1.0000000\n   1      NUMBER OF SYMMETRY OPERATIONS\n"
      " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n",
-     {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Columns(4, 1, 10, "a"), Columns(4, 51, 60, "gamma"),
-      Columns(5, 13, 22, "X"), Columns(5, 39, 48, "Z"), Columns(6, 16, 21, "MULT"), Columns(7, 56, 65, "Z"),
+     {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Kept(Columns(4, 1, 10, "a"), kUnknown | kTooLarge), Kept(Columns(4, 51, 60, "gamma"), kUnknown | kTooLarge),
+      Kept(Columns(5, 13, 22, "X")), Kept(Columns(5, 39, 48, "Z")), Columns(6, 16, 21, "MULT"), Columns(7, 56, 65, "Z"),
       Columns(11, 1, 4, "number of symmetry operations"), Columns(13, 8, 17, "translation")}},
     {"American Mineralogist", 13,
      "Diamond\n Smith J (2000)\n 3.567 3.567 3.567 90 90 90 *P1\n 0.0 0.0 0.0\natom        x        y        z\n"
      "  C    0.1000   0.2000   0.3000\n<END>\n",
-     {Word(4, 0, "origin offset 1"), Word(4, 2, "origin offset 3"), Columns(6, 8, 13, "x"),
-      Columns(6, 26, 31, "z")}},
+     {Kept(Word(4, 0, "origin offset 1")), Kept(Word(4, 2, "origin offset 3")), Kept(Columns(6, 8, 13, "x")),
+      Kept(Columns(6, 26, 31, "z"))}},
     {"XTLVIEW", 10, "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
-     {Word(4, 0, "field 1"), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Word(8, 0, "field 1"),
-      Word(8, 2, "field 3")}},
+     {Kept(Word(4, 0, "field 1"), kUnknown), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Kept(Word(8, 0, "field 1"), kUnknown),
+      Kept(Word(8, 2, "field 3"), kUnknown)}},
     {"XTLVIEW operators", 10,
      "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 1 0.5\n0 0 0\nISO\nC1\n"
      "0.1 0.2 0.3\nEND\n",
@@ -164,15 +195,15 @@ const ReaderInput kInputs[] = {
      "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
      "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
      "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
-     {Word(2, 0, "number 1"), Word(12, 0, "number 1"), Word(14, 1, "number 2"), Word(15, 2, "number 1"),
-      Word(15, 4, "number 3"), Word(21, 0, "number 1"), Word(21, 5, "number 6")}},
+     {Word(2, 0, "number 1"), Word(12, 0, "number 1"), Word(14, 1, "number 2"), Kept(Word(15, 2, "number 1")),
+      Kept(Word(15, 4, "number 3")), Kept(Word(21, 0, "number 1")), Kept(Word(21, 5, "number 6"))}},
     {"GAUSSIAN checkpoint", 23,
      "water\nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
      "Atomic numbers                          I   N=           1\n           8\n"
      "Current cartesian coordinates           R   N=           3\n"
      "  0.00000000E+00  0.00000000E+00  2.20000000E-01\n",
-     {Word(3, 4, "Number of atoms"), Word(5, 0, "atomic number"), Word(7, 0, "coordinate"),
-      Word(7, 2, "coordinate")}},
+     {Word(3, 4, "Number of atoms"), Word(5, 0, "atomic number"), Kept(Word(7, 0, "coordinate"), kUnknown | kDigits),
+      Kept(Word(7, 2, "coordinate"), kUnknown | kDigits)}},
     {"GAUSSIAN listing", 24,
      " Stoichiometry    H2O\n                          Input orientation:\n"
      " ---------------------------------------------------------------------\n"
@@ -182,12 +213,12 @@ const ReaderInput kInputs[] = {
      "      1          8           0        0.000000    0.000000    0.117300\n"
      "      2          1           0        0.000000    0.757200   -0.469200\n"
      " ---------------------------------------------------------------------\n",
-     {Word(7, 0, "field 1"), Word(7, 1, "field 2"), Word(7, 3, "field 4"), Word(8, 5, "field 6")}},
+     {Word(7, 0, "field 1"), Word(7, 1, "field 2"), Kept(Word(7, 3, "field 4"), kUnknown | kDigits), Kept(Word(8, 5, "field 6"), kUnknown | kDigits)}},
     {"SIESTA", kSiestaFormatId,
      "   10.0   0.0   0.0   0.0 0.0 0.0\n   0.0  10.0   0.0   0.0 0.0 0.0\n   0.0   0.0  10.0   0.0 0.0 0.0\n"
      "   2\n   1  8   1.0  2.0  3.0   0.0 0.0 0.0\n   2  1   3.0  2.0  1.0   0.0 0.0 0.0\n",
-     {Word(1, 0, "field 1"), Word(3, 2, "field 3"), Word(4, 0, "field 1"), Word(5, 1, "field 2"),
-      Word(6, 4, "field 5")}},
+     {Kept(Word(1, 0, "field 1")), Kept(Word(3, 2, "field 3")), Word(4, 0, "field 1"), Word(5, 1, "field 2"),
+      Kept(Word(6, 4, "field 5"))}},
     {"CCDC FDAT", 1,
      "#TESTAA0170     0        0100  0  0  0  6 18  3  1  0  01002000000000000000000 0\n"
      "500000600000700000  9000  9000  9000555222                    1R-3r    \n"
@@ -199,12 +230,12 @@ const ReaderInput kInputs[] = {
      "C2         7      8      9\n",
      {Card(1, 10, 10, "field 3", "[Error] Read failed for FDAT file (1) - "),
       Card(1, 12, 17, "field 5", "[Error] Read failed for FDAT file (1) - "),
-      Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - "),
+      Kept(Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - "), kUnknown | kTooLarge),
       Card(2, 43, 44, "field 13", "[Error] Read failed for FDAT file (2) - "),
       Card(5, 4, 5, "field 4", "[Error] Read failed for FDAT file (4) - "),
-      Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - "),
-      Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - "),
-      Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - ")}},
+      Kept(Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge),
+      Kept(Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge),
+      Kept(Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge)}},
     {"DBWS", 4,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -225,11 +256,11 @@ const ReaderInput kInputs[] = {
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
      {Card(2, 9, 12, "field 3", "[Error] Error reading file - line: 2 - "),
       Card(9, 1, 4, "field 1", "[Error] Error reading file - line: 11.2 - "),
-      Card(11, 17, 24, "field 3", "[Error] Error reading file - line: 11.41 - "),
+      Kept(Card(11, 17, 24, "field 3", "[Error] Error reading file - line: 11.41 - "), kUnknown),
       Card(11, 49, 56, "field 7", "[Error] Error reading file - line: 11.41 - "),
       Card(15, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
-      Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - "),
-      Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - ")}},
+      Kept(Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - "), kUnknown),
+      Kept(Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - "), kUnknown)}},
     {"LHPM", 5,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -246,9 +277,9 @@ const ReaderInput kInputs[] = {
      "     0.0     0.0     0.0\n     0.0     0.0     0.0     0.0     0.0     0.0\n"
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
      {Card(2, 1, 4, "field 1", "[Error] Error reading file - line: 2 - "),
-      Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - "),
+      Kept(Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - "), kUnknown),
       Card(13, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
-      Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - ")}},
+      Kept(Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - "), kUnknown)}},
     {"ORTEP", 9,
      "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
      "0   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
@@ -257,12 +288,12 @@ const ReaderInput kInputs[] = {
      "00.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n"
      "O 1       0.000000 0.000000 2.500000 3.000000 1.000000      1.0\n"
      "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
-     {Card(2, 1, 9, "field 1", "[Error] Error reading ORTEP file - "),
-      Card(2, 28, 36, "field 4", "[Error] Error reading ORTEP file - "),
+     {Kept(Card(2, 1, 9, "field 1", "[Error] Error reading ORTEP file - "), kUnknown),
+      Kept(Card(2, 28, 36, "field 4", "[Error] Error reading ORTEP file - "), kUnknown),
       Card(3, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
       Card(3, 2, 15, "field 2", "[Error] Error reading ORTEP file - "),
       Card(4, 43, 45, "field 8", "[Error] Error reading ORTEP file - "),
-      Card(5, 28, 36, "field 4", "[Error] EOF or other error reading coordinates - "),
+      Kept(Card(5, 28, 36, "field 4", "[Error] EOF or other error reading coordinates - "), kUnknown),
       Card(7, 46, 54, "field 6", "[Error] EOF or other error reading coordinates - "),
       Card(7, 55, 63, "field 7", "[Error] EOF or other error reading coordinates - "),
       Card(6, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
@@ -317,11 +348,20 @@ bool WithField(const ReaderInput& input, const NumberField& field, const std::st
         line.replace(first, end - first, field.prefix + value);
     } else {
         const std::size_t width = static_cast<std::size_t>(field.last - field.first + 1);
-        if (value.size() > width)
-            return false;
         if (line.size() < static_cast<std::size_t>(field.last))
             line.resize(static_cast<std::size_t>(field.last), ' ');
-        line.replace(static_cast<std::size_t>(field.first - 1), width, std::string(width - value.size(), ' ') + value);
+        const std::size_t first = static_cast<std::size_t>(field.first - 1);
+        if (value.size() > width) {
+            // A kept value too long for its columns is written from where
+            // the field's number starts, on past its columns.
+            if (!field.kept)
+                return false;
+            const std::size_t start = line.find_first_not_of(' ', first);
+            const std::size_t at = start < first + width ? start : first;
+            line.replace(at, first + width - at, value);
+        } else {
+            line.replace(first, width, std::string(width - value.size(), ' ') + value);
+        }
     }
     text = Joined(lines);
     return true;
@@ -349,18 +389,26 @@ std::vector<FieldCase> FieldCases()
 {
     std::vector<FieldCase> cases;
     for (const ReaderInput& input : kInputs)
-        for (const NumberField& field : input.fields)
-            for (const char* value : kNoNumbers) {
-                if (field.commas_separate && std::string(value).find(',') != std::string::npos)
+        for (const NumberField& field : input.fields) {
+            std::vector<std::string> values(std::begin(kNoNumbers), std::end(kNoNumbers));
+            for (std::size_t k = 0; k < KeptWords().size(); ++k)
+                if (field.kept & (1u << k))
+                    values.push_back(KeptWords()[k]);
+            for (const std::string& value : values) {
+                if (field.commas_separate && value.find(',') != std::string::npos)
                     continue;
                 const std::string place =
                     field.word >= 0 ? "word " + std::to_string(field.word) : "column " + std::to_string(field.first);
+                const std::string shown = value.size() > 24 ? std::to_string(value.size()) + " digits"
+                                          : value == "?"       ? std::string("question mark")
+                                                               : value;
                 FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + place + " " +
-                                field.name + " " + value,
+                                field.name + " " + shown,
                             &input, &field, value, std::string()};
                 if (WithField(input, field, value, c.text))
                     cases.push_back(c);
             }
+        }
     return cases;
 }
 
@@ -446,7 +494,11 @@ TEST_P(NoNumber, IsRefusedNamingTheFileTheLineAndTheFieldAndChangesNothing)
     EXPECT_EQ(message.rfind(Lower(start), 0), 0u) << shown[0];
     EXPECT_NE(message.find(Lower(" - line " + std::to_string(c.field->line) + " of " + path + ": ")), std::string::npos)
         << shown[0];
-    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " \"" + c.value + "\" is not a")),
+    // A word that is no number is told so; a kept value may be refused for
+    // what it is (unknown, out of range, written past its columns).
+    const bool kept_word = std::find(KeptWords().begin(), KeptWords().end(), c.value) != KeptWords().end();
+    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " " + Quoted(c.value) +
+                                 (kept_word ? " " : " is not a"))),
               std::string::npos)
         << shown[0];
     EXPECT_EQ(Saved("after.qnr"), before);

@@ -334,6 +334,11 @@ TEST_F(DataFileReaderTest, ARefusedCartesianSymmetryBlockRefusesTheFile)
         {"more species than counted",
          "CFTT x.sym\n1 1\n1 0 0 0 1 0 0 0 1\n" + species + "B 1 1 1  1 1 1 1 1 1\n 0 1 0\n 1\nC 1 1 1  1 1 1 1 1 1\n 0 0 1\n 1\n",
          "Error: Invalid species data in the CFTT record at line @ - @: more species records follow than the 2 counted", 11},
+        // A species record outside the record's limits, named where it stands.
+        {"a species of no group", "CFTT x.sym\n1 1\n1 0 0 0 1 0 0 0 1\n" + species + "B 9 1 1  1 1 1 1 1 1\n 0 1 0\n 1\n",
+         "Error: Invalid species data in the CFTT record at line @ - @: species record 2 of 2: the degeneracy 9 is outside "
+         "1 to 5",
+         8},
     };
     std::string text = ReadWholeFile(SourcePath("data/samples/rock_salt.qnr"));
     const std::size_t latt = text.find("\nLATT");

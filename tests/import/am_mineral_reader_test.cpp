@@ -3,6 +3,7 @@
 // found by the names of the header line, and the lines it cannot do without.
 #include "import_fixture.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ const char kTwoStructures[] = "Some description of the database\n"
                               " 2.46 2.46 6.70 90 90 120 P6_3/mmc\n"
                               "atom      x      y      z\n"
                               "  C1  0.000  0.000  0.250\n"
-                              "  C2  0.333  0.667\n"
+                              "  C2  0.333  0.667  0.250\n"
                               "<END>\n"
                               "  C9  0.100  0.100  0.100\n";
 
@@ -46,10 +47,9 @@ TEST_F(AmMineralTest, TwoStructuresOfferTheirNamesAndTheSecondReadsItsOwnAtoms)
     EXPECT_EQ(Labels(), (Texts{"C1", "C2"}));
     EXPECT_EQ(space_group_number, 194);
     EXPECT_NEAR(cell_c, 6.70, 1e-12);
-    // A column whose range holds no word reads 0.
     EXPECT_NEAR(input_atoms[1].x, 0.333, 1e-12);
     EXPECT_NEAR(input_atoms[1].y, 0.667, 1e-12);
-    EXPECT_NEAR(input_atoms[1].z, 0.0, 1e-12);
+    EXPECT_NEAR(input_atoms[1].z, 0.25, 1e-12);
     EXPECT_EQ(input_atoms[1].type % 100, 6);
 }
 
@@ -100,6 +100,62 @@ TEST_F(AmMineralTest, AMissingLineEndsTheImportAndKeepsTheModel)
         recorder.Clear();
         EXPECT_FALSE(ImportAmc(c.text));
         EXPECT_EQ(recorder.Shown(), Texts{c.message});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
+// A line the structure needs that cannot be read whole refuses the import
+// with one message naming the file, the line and the field: a cell value
+// that is no number (where the cell line stands above the column header),
+// an origin shift cut short, a coordinate left out.
+TEST_F(AmMineralTest, ALineThatCannotBeReadWholeRefusesTheImport)
+{
+    ASSERT_TRUE(ImportAmc(kTwoStructures, 2)) << recorder.All();
+    const ModelPicture before;
+    const std::string digits(5000, '1');
+    const std::string head = "atom      x      y      z\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;   // of the line refused
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a cell edge of 0x10", "Halite\n 0x10 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na 0 0 0\n", 2,
+         "a \"0x10\" is not a number"},
+        {"a word for a cell edge", "Halite\n Smith J (2000)\n 5.64 abc 5.64 90 90 90 F_m_-3_m\n" + head + "  Na 0 0 0\n",
+         3, "b \"abc\" is not a number"},
+        {"a word for an angle above the origin shift",
+         "Diamond\n 3.567 3.567 3.567 90 ninety 90 *F_d_-3_m\n 0.125 0.125 0.125\n" + head + "  C 0 0 0\n", 2,
+         "beta \"ninety\" is not a number"},
+        {"a cell edge of 1e13", "Halite\n 1e13 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na 0 0 0\n", 2,
+         "a \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"an origin shift cut short", "Diamond\n 3.567 3.567 3.567 90 90 90 *F_d_-3_m\n 0.125 0.125\n" + head +
+                                          "  C 0 0 0\n",
+         3, "origin offset 3 is missing"},
+        {"an origin shift of 5000 digits",
+         "Diamond\n 3.567 3.567 3.567 90 90 90 *F_d_-3_m\n " + digits + " 0.125 0.125\n" + head + "  C 0 0 0\n", 3,
+         "origin offset 1 \"" + digits.substr(0, 24) + "...\" is not a number"},
+        {"a coordinate left out", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na   0.0   0.0\n", 4,
+         "z is missing"},
+        {"an unknown coordinate", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na     ?   0.0   0.0\n", 4,
+         "x \"?\" is not a number"},
+        {"a coordinate of 1e13", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na   0.0  1e13   0.0\n", 4,
+         "y \"1e13\" is out of range (-1e12 to 1e12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportAmc(c.text));
+        std::istringstream in(c.text);
+        std::string line;
+        for (int k = 0; k < c.line; ++k)
+            std::getline(in, line);
+        line = line.substr(0, 20);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + line + " - line " + std::to_string(c.line) +
+                                          " of " + dir.File("import.amc") + ": " + c.reason});
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

@@ -403,6 +403,118 @@ TEST_F(CifTest, CsdLabelsDisorderAndAMissingCell)
     EXPECT_EQ(recorder.entries[1].text, "Unit-cell not found - Cartesian axes will be used");
 }
 
+// A value the model needs that the block does not give, or gives as no
+// value the model can take, refuses the import with one message naming the
+// file, the line and the tag: a coordinate or a cell value unknown ("?",
+// "."), a column of the coordinates missing, a loop row cut short, an edge
+// of no length and an angle of no cell. The model stays.
+TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
+{
+    const std::string sites = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                              "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
+    const std::string good = "C1 C 0.1 0.2 0.3 1.0\n";
+    ASSERT_TRUE(ImportCif("data_x\n" + std::string(kCell) + sites + good)) << recorder.All();
+    const ModelPicture before;
+    struct Case {
+        const char* name;
+        std::string text;   // after "data_x" and the cell
+        const char* line;   // the start of the line refused
+        int number;         // its number, "data_x" line 1
+        const char* reason;
+        std::string cell = kCell;
+    } cases[] = {
+        {"an unknown x", sites + good + "O1 O ? 0.30478(6) 0.00000 1.0\n", "O1 O ? 0.30478(6) 0.", 16,
+         "_atom_site_fract_x \"?\" is an unknown value where the model needs one"},
+        {"an inapplicable z", sites + "O1 O 0.1 0.30478(6)\n . 1.0\n", ". 1.0", 16,
+         "_atom_site_fract_z \".\" is an unknown value where the model needs one"},
+        {"no column for z",
+         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nC1 0.1 0.2\n", "C1 0.1 0.2", 12,
+         "the loop holds no _atom_site_fract_z, which the atom C1 needs"},
+        {"a coordinate of 1e13", sites + "O1 O 0.1 1e13 0.3 1.0\n", "O1 O 0.1 1e13 0.3 1.", 15,
+         "_atom_site_fract_y \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"a row cut short", sites + good + "O1 O 0.1 0.2 0.3\n", "O1 O 0.1 0.2 0.3", 16,
+         "the last row of the loop holds 5 of the 6 values its tags name"},
+        {"a row cut short before the next loop",
+         sites + good + "O1 O 0.1\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n", "O1 O 0.1", 16,
+         "the last row of the loop holds 3 of the 6 values its tags name"},
+        {"an operator row cut short",
+         "loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 'x, y, z'\n2\n" + sites + good, "2", 12,
+         "the last row of the loop holds 1 of the 2 values its tags name"},
+        {"an unknown edge", sites + good, "_cell_length_a ?", 2,
+         "_cell_length_a \"?\" is an unknown value where the model needs one",
+         "_cell_length_a ?\n_cell_length_b 6\n_cell_length_c 7\n"},
+        {"an unknown angle", sites + good, "_cell_angle_beta .", 5,
+         "_cell_angle_beta \".\" is an unknown value where the model needs one",
+         "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta .\n"},
+        {"an edge of 0", sites + good, "_cell_length_b 0", 3,
+         "_cell_length_b \"0\" is not a cell edge (longer than 0.01 A)",
+         "_cell_length_a 5\n_cell_length_b 0\n_cell_length_c 7\n"},
+        {"an edge of 1e-320", sites + good, "_cell_length_a 1e-32", 2,
+         "_cell_length_a \"1e-320\" is not a cell edge (longer than 0.01 A)",
+         "_cell_length_a 1e-320\n_cell_length_b 6\n_cell_length_c 7\n"},
+        {"a negative edge", sites + good, "_cell_length_c -7", 4,
+         "_cell_length_c \"-7\" is not a cell edge (longer than 0.01 A)",
+         "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c -7\n"},
+        {"an edge of 1e13", sites + good, "_cell_length_a 1e13", 2,
+         "_cell_length_a \"1e13\" is out of range (-1e12 to 1e12)",
+         "_cell_length_a 1e13\n_cell_length_b 6\n_cell_length_c 7\n"},
+        {"an angle of 0", sites + good, "_cell_angle_gamma 0", 5,
+         "_cell_angle_gamma \"0\" is not a cell angle (between 0 and 180 degrees)",
+         "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_gamma 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportCif("data_x\n" + c.cell + c.text));
+        EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + std::string(c.line) + " - line " +
+                                          std::to_string(c.number) + " of " + dir.File("import.cif") + ": " +
+                                          c.reason});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
+// A loop whose last row is cut short is no loop gemmi reads either; a
+// coordinate left unknown is no number to gemmi.
+TEST_F(CifTest, ACutRowAndAnUnknownCoordinateAreNoModelToGemmiEither)
+{
+    const std::string cut = dir.Write("cut.cif", "data_x\n" + std::string(kCell) + kSiteLoop + "C1 0.1 0.2 0.3\nO1 0.1 0.2\n");
+    const std::string unknown = dir.Write("unknown.cif", "data_x\n" + std::string(kCell) + kSiteLoop + "O1 ? 0.2 0.3\n");
+    EXPECT_EQ(RunGemmi("try:\n    gemmi.cif.read_file('" + cut + "')\n    print('read')\nexcept Exception:\n"
+                       "    print('refused')\n"
+                       "s = gemmi.make_small_structure_from_block(gemmi.cif.read_file('" + unknown + "').sole_block())\n"
+                       "import math\nprint(math.isnan(s.sites[0].fract.x))\n"),
+              "refused\nTrue\n");
+    for (const std::string& path : {cut, unknown}) {
+        recorder.Clear();
+        script.File(path);
+        EXPECT_FALSE(ImportStructureFile(3)) << path;
+        EXPECT_EQ(recorder.Count("File read error"), 1) << recorder.All();
+    }
+}
+
+// Where the model does not need a value, the block may leave it unknown: a
+// disorder group, the coordinates of a row that is dropped, the cell of a
+// Cartesian block, the angles it leaves out; and a loop the reader takes
+// nothing from may end as it likes.
+TEST_F(CifTest, UnknownValuesWhereTheModelNeedsNone)
+{
+    recorder.SetDefaultAnswer(wxNO);
+    ASSERT_TRUE(ImportCif("data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n" + std::string(kSiteLoop) +
+                          "_atom_site_disorder_group\nC1 0.1 0.2 0.3 ?\nC2 0.2 0.3 0.4 .\nC3 ? ? ? 2\n"
+                          "loop_\n_refln_index_h\n_refln_index_k\n1 2 3\n"))
+        << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C1", "C2"}));
+    EXPECT_NEAR(Degrees(cell_beta), 90.0, 1e-9);
+    EXPECT_FALSE(recorder.Saw("File read error")) << recorder.All();
+
+    ASSERT_TRUE(ImportCif("data_m\n_cell.length_a ?\n_cell.length_b .\nloop_\n_atom_site.group_PDB\n"
+                          "_atom_site.label_atom_id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n"
+                          "_atom_site.Cartn_y\n_atom_site.Cartn_z\nATOM N N 1.0 2.0 3.0\n"))
+        << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"N"}));
+    EXPECT_FALSE(recorder.Saw("File read error")) << recorder.All();
+}
+
 // Known structures written as CIF by gemmi, with the operators of gemmi's
 // group, import to gemmi's reading of the same file by either symmetry
 // source.

@@ -150,7 +150,7 @@ const TextCase kTextCases[] = {
      "seed structure", Texts{}},
     {"American Mineralogist name", 13,
      "Diamond\n Smith\x05 J (2000) \n 3.567 3.567 3.567 90 90 90 P1\n"
-     "atom x y z\n  C   0 0 0\n<END>\n",
+     "atom x y z\n  C 0 0 0\n<END>\n",
      "Smith J (2000)", Texts{}},
     {"ORTEP title", 9,
      " de\x05" "ck \n   5.0000   6.0000   7.0000   0.0000   0.0000   0.0000\n"

@@ -44,6 +44,16 @@ std::string OldRecord(const PdbAtom& a, int serial)
 
 const char kCryst1[] = "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n";
 
+// Line number (from 1) of text.
+std::string ReadLineOf(const std::string& text, int number)
+{
+    std::istringstream in(text);
+    std::string line;
+    for (int k = 0; k < number; ++k)
+        std::getline(in, line);
+    return line;
+}
+
 class PdbTest : public ImportTest {
 protected:
     bool ImportPdb(const std::string& text)
@@ -257,18 +267,54 @@ TEST_F(PdbTest, TheCryst1CellStandsWhenTheScaleRecordsAgreeWithIt)
     }
 }
 
-TEST_F(PdbTest, BadRecordsAreReportedAndReadingGoesOn)
+// A record the molecule or its crystal needs and that cannot be read whole
+// refuses the import, with one message naming the file, the line and the
+// field: no atom is left out and no crystal left unoffered.
+TEST_F(PdbTest, ARecordThatCannotBeReadWholeRefusesTheImport)
 {
-    const std::string text = "SCALE1      0.103702  0.000000  0.020579        0.00000\n"
-                             "SCALE2      0.000000  0.104069\n"
-                             "SCALE3      0.000000  0.000000  0.053567        0.00000\n"
-                             "ATOM      1  N   LEU A   1       6.078  -0.306\n" +
-                             Record({" CA ", ' ', "LEU", 5.166, -0.026, -4.647, " C"}, 2) + "\n";
-    ASSERT_TRUE(ImportPdb(text)) << recorder.All();
-    EXPECT_EQ(recorder.All(), "[Error] Error reading SCALE2 line\n[Error] Error reading atom coordinate line\n");
-    ASSERT_EQ(input_atom_count, 1);
-    EXPECT_EQ(input_atoms[0].label, "CA");
-    EXPECT_EQ(jsymop, 5);   // two SCALE records are no crystal: no question
+    const std::string scale = "SCALE1      0.103702  0.000000  0.020579        0.00000\n"
+                              "SCALE2      0.000000  0.104069  0.000000        0.00000\n"
+                              "SCALE3      0.000000  0.000000  0.053567        0.00000\n";
+    const std::string n = Record({" N  ", ' ', "LEU", 6.078, -0.306, -5.753, " N"}, 1);
+    const std::string ca = Record({" CA ", ' ', "LEU", 5.166, -0.026, -4.647, " C"}, 2);
+    const std::string c = Record({" C  ", ' ', "LEU", 5.930, 0.065, -3.328, " C"}, 3);
+    recorder.Answer(wxYES);
+    ASSERT_TRUE(ImportPdb(kCryst1 + scale + n + "\n" + ca + "\n" + c + "\n")) << recorder.All();
+    const ModelPicture before;
+    const std::string digits(5000, '1');
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;   // of the record refused
+        std::string reason;
+    } cases[] = {
+        {"an x of 5000 digits", scale + n + "\n" + ca.substr(0, 30) + digits + ca.substr(38) + "\n" + c + "\n", 5,
+         "coordinate 1 \"" + digits.substr(0, 24) + "...\" runs past column 54"},
+        {"a z that runs on", n.substr(0, 53) + "12.5\n", 1, "coordinate 3 \"-5.7512.5\" runs past column 54"},
+        {"a record cut short", n.substr(0, 46) + "\n" + ca + "\n", 1, "coordinate 3 is missing"},
+        {"no coordinates", n.substr(0, 30) + "\n", 1, "coordinate 1 is missing"},
+        {"a coordinate of 1e13", ca.substr(0, 38) + "    1e13" + ca.substr(46) + "\n", 1,
+         "coordinate 2 \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"a SCALE record cut short", scale.substr(0, 56) + "SCALE2      0.000000  0.104069\n" + scale.substr(112) + n + "\n",
+         2, "SCALE2 number 3 is missing"},
+        {"a SCALE number of 1e13", "SCALE1      1e13      0.000000  0.020579        0.00000\n" + scale.substr(56) + n + "\n",
+         1, "SCALE1 number 1 \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"a CRYST1 edge of 1e13", "CRYST1 1e13       9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n" +
+                                      scale + n + "\n",
+         1, "a \"1e13\" is out of range (-1e12 to 1e12)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportPdb(k.text));
+        std::string line = ReadLineOf(k.text, k.line).substr(0, 20);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] File read error: " + line + " - line " +
+                                                            std::to_string(k.line) + " of " + dir.File("import.pdb") +
+                                                            ": " + k.reason});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(PdbTest, CancelInTheElementTableQuestionKeepsTheModel)

@@ -101,18 +101,67 @@ TEST(ShelxCoordinates, FixedAndFreeVariableCodes)
     EXPECT_FALSE(DecodeShelxCoordinate(-30.5, fv, value));
 }
 
-TEST_F(ShelxTest, CoordinatesThroughTheFileAndUnknownFreeVariables)
+TEST_F(ShelxTest, CoordinatesThroughTheFile)
 {
-    ASSERT_TRUE(ImportShelx(std::string(kHead) +
-                            "LATT 1\nSFAC C\nFVAR 1.0 0.3\nC1 1 10.25 20.5 -21.0\nC2 1 31.0 0.1 0.1\n"
-                            "C3 1 -10.5 0.1 0.2\nEND\n"))
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\nFVAR 1.0 0.3\nC1 1 10.25 20.5 -21.0\n"
+                                                 "C3 1 -10.5 0.1 0.2\nEND\n"))
         << recorder.All();
     EXPECT_EQ(Labels(), (Texts{"C1", "C3"}));
     EXPECT_NEAR(input_atoms[0].x, 0.25, 1e-12);
     EXPECT_NEAR(input_atoms[0].y, 0.15, 1e-12);
     EXPECT_NEAR(input_atoms[0].z, 0.7, 1e-12);
     EXPECT_NEAR(input_atoms[1].x, -0.5, 1e-12);
-    EXPECT_TRUE(recorder.Saw("Free variable not given by FVAR - atom line skipped: \"C2 1 31.0 0.1 0.1\"")) << recorder.All();
+}
+
+// A line that is a cell, a lattice or an atom line (a label and four
+// numbers or more) and cannot be read whole refuses the import with one
+// message naming the file, the line and the field, and the model stays:
+// no atom is left out, no question asked about it.
+TEST_F(ShelxTest, ALineThatCannotBeReadWholeRefusesTheImport)
+{
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\n" + kTwoAtoms + "END\n")) << recorder.All();
+    const ModelPicture before;
+    dir.Write("part.ins", "C2 1 0.4 0.3 0.2\nC3 1 0.4 0,3 0.2 11.0 0.05\nEND\n");
+    struct Case {
+        const char* name;
+        std::string body;   // after the cell line
+        const char* line;   // the start of the line refused
+        int number;         // its number
+        const char* reason;
+        const char* file;   // the file refused, when not the one imported
+    } cases[] = {
+        {"a free variable that no FVAR gives", "LATT 1\nSFAC C\nFVAR 1.0 0.3\nC1 1 0.1 0.2 0.3\nC2 1 31.0 0.1 0.1\nEND\n",
+         "C2 1 31.0 0.1 0.1", 7, "x \"31.0\" names free variable 3, which no FVAR line gives", nullptr},
+        {"a coordinate of 1e13", "LATT 1\nSFAC C O\nO1 2 1e13 0.30478 0.00000 10.25000 0.01\nEND\n",
+         "O1 2 1e13 0.30478 0.", 5, "x \"1e13\" is out of range (-1e12 to 1e12)", nullptr},
+        {"a word for the scattering-factor number", "LATT 1\nSFAC C O\nO1 abc 0.30478 0.00000 10.25000 0.01\nEND\n",
+         "O1 abc 0.30478 0.000", 5, "scattering-factor number \"abc\" is not a whole number", nullptr},
+        {"a word for the occupancy", "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3 abc 0.05\nEND\n", "C1 1 0.1 0.2 0.3 abc", 5,
+         "occupancy \"abc\" is not a number", nullptr},
+        {"a word for a displacement parameter", "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3 11.0 0x10\nEND\n",
+         "C1 1 0.1 0.2 0.3 11.", 5, "displacement parameter 1 \"0x10\" is not a number", nullptr},
+        {"an atom line continued", "LATT 1\nSFAC C\nC1 1 0.1 0.2 =\n 0.3 11.0 nan\nEND\n", "C1 1 0.1 0.2  0.3 11", 6,
+         "displacement parameter 1 \"nan\" is not a number", nullptr},
+        {"an atom line of an include file", "LATT 1\nSFAC C\n+part.ins\nEND\n", "C3 1 0.4 0,3 0.2 11.", 2,
+         "y \"0,3\" is not a number", "part.ins"},
+        {"LATT 1e13", "LATT 1e13\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n", "LATT 1e13", 3,
+         "LATT number 1 \"1e13\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
+        {"LATT 0", "LATT 0\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n", "LATT 0", 3,
+         "LATT number 1 \"0\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
+        {"LATT -8", "LATT -8\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n", "LATT -8", 3,
+         "LATT number 1 \"-8\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
+        {"LATT 2.5", "LATT 2.5\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n", "LATT 2.5", 3,
+         "LATT number 1 \"2.5\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportShelx(std::string(kHead) + c.body));
+        const std::string path = dir.File(c.file ? c.file : "import.ins");
+        EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + std::string(c.line) + " - line " +
+                                          std::to_string(c.number) + " of " + path + ": " + c.reason});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(ShelxTest, UnknownScatteringFactorNumberGivesAnEmptyTypeText)
@@ -149,6 +198,33 @@ TEST_F(ShelxTest, AnsweredCommandsStayIgnoredAcrossPreferenceFiles)
     ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\nXYZW 3 4 5\nC1 1 0.1 0.2 0.3\nEND\n"));
     EXPECT_EQ(recorder.All(), "");
     EXPECT_EQ(input_atom_count, 1);
+}
+
+// A word added to the table of ignored commands outlives the file it was
+// met in: an atom line of a later file that begins with it is read all
+// the same. A command whose first value is a real number is asked about,
+// as any line that is no atom line.
+TEST_F(ShelxTest, ALaterImportAfterAYesToTheQuestionKeepsItsAtoms)
+{
+    recorder.Answer(wxYES).Answer(wxYES);
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C O\nO1 0.30478 0.00000\n"
+                                                 "ANSC 0.1 0.2 0.3 0.4 0.5 0.6\nC1 1 0.1 0.2 0.3\nEND\n"))
+        << recorder.All();
+    EXPECT_EQ(recorder.Count("cannot be interpreted"), 2) << recorder.All();
+    EXPECT_EQ(Labels(), (Texts{"C1"}));
+    ASSERT_EQ(shelx_keyword_count, kDefaultShelxKeywordCount + 2);
+    EXPECT_STREQ(shelx_keywords[kDefaultShelxKeywordCount], "O1");
+    EXPECT_STREQ(shelx_keywords[kDefaultShelxKeywordCount + 1], "ANSC");
+
+    recorder.Clear();
+    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C O\nC1 1 0.1 0.2 0.3\n"
+                                                 "O1 2 0.30478 0.00000 10.25000 0.01\nANSC 0.1 0.2 0.3 0.4 0.5 0.6\n"
+                                                 "O1 abc\nEND\n"))
+        << recorder.All();
+    EXPECT_EQ(recorder.All(), "");
+    EXPECT_EQ(Labels(), (Texts{"C1", "O1"}));
+    EXPECT_NEAR(input_atoms[1].z, 0.25, 1e-12);
+    EXPECT_EQ(input_atoms[1].type % 100, 8);
 }
 
 TEST_F(ShelxTest, NoSkipsTheLineAndCancelCanAbandonTheImport)
@@ -221,17 +297,20 @@ TEST_F(ShelxTest, TheFifthNestedIncludeIsRefused)
     EXPECT_EQ(Labels(), (Texts{"C1", "C2", "C3", "C4"}));
 }
 
-TEST_F(ShelxTest, MissingOrShortCellIsNoCell)
+// A file without a cell line has no cell; a cell line cut short is a line
+// the import cannot do without.
+TEST_F(ShelxTest, MissingCellIsNoCellAndAShortOneRefusesTheImport)
 {
-    for (const char* cell : {"", "CELL 0.71 5.0 6.0 7.0 90 90\n"}) {
-        recorder.Clear();
-        ASSERT_TRUE(ImportShelx(std::string("TITL t\n") + cell + "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"));
-        EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << cell << recorder.All();
-        if (cell[0] != '\0') {
-            EXPECT_TRUE(recorder.Saw("CELL line without wavelength and six cell values - not used: \"" +
-                                     std::string(cell, std::strlen(cell) - 1) + "\""));
-        }
-    }
+    ASSERT_TRUE(ImportShelx("TITL t\nLATT 1\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"));
+    EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << recorder.All();
+
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(ImportShelx("TITL t\nCELL 0.71 5.0 6.0 7.0 90 90\nLATT 1\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"));
+    EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: CELL 0.71 5.0 6.0 7. - line 2 of " +
+                                      dir.File("import.ins") +
+                                      ": CELL number 7 is missing (the wavelength and six cell values)"});
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(ShelxTest, FilesWrittenByAseImportWithAsesCellAndAtoms)

@@ -128,36 +128,6 @@ TEST_F(SymFileTest, CentrosymmetricFileAddsInvertedCopies) {
     EXPECT_EQ(raman, "xx+yy+zz, xx+yy+zz, xx+yy+zz, xx+yy+zz, xx+yy+zz, xx+yy+zz");
 }
 
-TEST_F(SymFileTest, TooManyMatricesAreCutAndTheRestStillReads) {
-    ReportRecorder rec;
-    ASSERT_EQ(Read("Big 1 200 1\n" + Matrices(200) + kPairs + kSpeciesX), 1);
-    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "Too many symmetry matrices (200) - only 192 will be read");
-    EXPECT_EQ(rec.entries[0].caption, "Error");
-    EXPECT_EQ(parsed_symop_count, 192);
-    EXPECT_EQ(symop_count, 192);
-    EXPECT_EQ(species_count, 1);
-    EXPECT_EQ(species_table[1].name, "A");
-    EXPECT_EQ(species_table[1].exponent_x[0], 1);
-}
-
-TEST_F(SymFileTest, TruncatedSpeciesListKeepsCountsConsistent) {
-    ReportRecorder rec;
-    const std::string text = std::string("Cut 0 1 2\n") + Matrices(1) + kPairs +
-                             "Ag 1 1 1 0 0 0 0 0 0\n 2 0 0\n 1\n"
-                             "Bg 1 1 1 0 0 0 0 0 0\n 1 1 0\n 1\n"
-                             "Au 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n";
-    ASSERT_EQ(Read(text), 1);
-    ASSERT_EQ(rec.entries.size(), 1u) << rec.All();
-    EXPECT_EQ(rec.entries[0].text, "Invalid species data in .sym file");
-    EXPECT_EQ(rec.entries[0].caption, "Error");
-    EXPECT_EQ(species_per_pass, 1);
-    EXPECT_EQ(species_count, 2);
-    // The u species of the kept number, not the second g record.
-    EXPECT_EQ(species_table[1].name, "Ag");
-    EXPECT_EQ(species_table[2].name, "Au");
-}
-
 // Something that escapes the read half way (here memory that runs out
 // where the species records turn out short) is told once, with the file,
 // and the group and counts stay as they were.
@@ -208,14 +178,22 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
         // Counts whose doubling would overflow an int.
         {"absurd species count", "T 0 1 1500000000\n" + Matrices(1) + kPairs + kSpeciesX,
          "Invalid number of species (1500000000) in .sym file - at most 16 in all"},
-        // The cut to 192 matrices is not told for a file refused anyway.
+        // More matrices than the tables hold: the first of them would be no group.
+        {"200 matrices", "Big 1 200 1\n" + Matrices(200) + kPairs + kSpeciesX,
+         "Invalid number of symmetry matrices (200) in .sym file - from 1 to 192"},
         {"largest matrix count", "T 1 2147483647 1\n" + Matrices(193) + kPairs + kSpeciesX,
-         "Error reading Cartesian symmetry file - line 197 of @: field 1 \"A\" is not a number"},
+         "Invalid number of symmetry matrices (2147483647) in .sym file - from 1 to 192"},
         {"no matrices", "None 1 0 1\n" + std::string(kPairs) + kSpeciesX,
          "Invalid number of symmetry matrices (0) in .sym file - from 1 to 192"},
         {"no species", "None 1 1 0\n" + Matrices(1) + kPairs, "Invalid number of species (0) in .sym file - at least 1"},
+        // A species count larger than the records that follow.
         {"no species record whole", "Cut 1 1 1\n" + Matrices(1) + kPairs + "Broken 1\n",
-         "Invalid species data in .sym file"},
+         "Invalid species data in .sym file - line 5 of @: species record 1 of 1: the file ends inside the record"},
+        {"the last of four species cut", std::string("Cut 0 1 2\n") + Matrices(1) + kPairs +
+                                             "Ag 1 1 1 0 0 0 0 0 0\n 2 0 0\n 1\n"
+                                             "Bg 1 1 1 0 0 0 0 0 0\n 1 1 0\n 1\n"
+                                             "Au 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",
+         "Invalid species data in .sym file - line 13 of @: species record 4 of 4: the file ends inside the record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,27 +207,36 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
     }
 }
 
+// A species record outside the limits of the record refuses the file,
+// naming the record, its line and the limit; the group in use stays.
 TEST_F(SymFileTest, SpeciesOutsideTheRecordLimitsAreRefused) {
-    // Each bad record is the second of two: the first is kept.
-    const char* bad[] = {
-        "B 1 1 1 0 0 0 0 0 0\n 11 0 0\n 1\n",                    // degree 11
-        "B 1 1 1 0 0 0 0 0 0\n 0 0 0\n 1\n",                     // degree 0
-        "B 1 1 1 0 0 0 0 0 0\n -1 2 0\n 1\n",                    // negative exponent
-        "B 1 6 6 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n"
-        " 1 1 1 1 1 1\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n",            // six functions
-        "B 1 1 7 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2 1 1 0\n 1 1 1 1 1 1 1\n",   // seven terms
-        "Toolong8 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",              // name of 8 characters
-        "B 1 2 1 0 0 0 0 0 0\n 1 0 0\n 1\n 1\n",                 // more functions than terms
-        "B 6 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",                    // sixfold degenerate
-        "B 2000000000 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n",           // a degeneracy of no group
+    // Each bad record is the second of two.
+    const struct {
+        const char* record;
+        int line;
+        const char* why;
+    } bad[] = {
+        {"B 1 1 1 0 0 0 0 0 0\n 11 0 0\n 1\n", 9, "term 1 has the exponents 11 0 0 (each 0 to 10, together 1 to 10)"},
+        {"B 1 1 1 0 0 0 0 0 0\n 0 0 0\n 1\n", 9, "term 1 has the exponents 0 0 0 (each 0 to 10, together 1 to 10)"},
+        {"B 1 1 1 0 0 0 0 0 0\n -1 2 0\n 1\n", 9, "term 1 has the exponents -1 2 0 (each 0 to 10, together 1 to 10)"},
+        {"B 1 6 6 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n"
+         " 1 1 1 1 1 1\n 1 1 1 1 1 1\n 1 1 1 1 1 1\n",
+         8, "the number of functions 6 is outside 1 to 5"},
+        {"B 1 1 7 0 0 0 0 0 0\n 1 0 0 0 1 0 0 0 1 2 0 0 0 2 0 0 0 2 1 1 0\n 1 1 1 1 1 1 1\n", 8,
+         "the number of terms 7 is outside 1 to 6"},
+        {"Toolong8 1 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n", 8, "the name \"Toolong8\" is longer than 7 characters"},
+        {"B 1 2 1 0 0 0 0 0 0\n 1 0 0\n 1\n 1\n", 8, "the number of functions 2 is more than the number of terms 1"},
+        {"B 6 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n", 8, "the degeneracy 6 is outside 1 to 5"},
+        {"B 2000000000 1 1 0 0 0 0 0 0\n 1 0 0\n 1\n", 8, "the degeneracy 2000000000 is outside 1 to 5"},
     };
-    for (const char* record : bad) {
-        SCOPED_TRACE(record);
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.record);
         ReportRecorder rec;
-        ASSERT_EQ(Read(std::string("Lim 1 1 2\n") + Matrices(1) + kPairs + kSpeciesX + record), 1);
-        EXPECT_TRUE(rec.Saw("Invalid species data in .sym file")) << rec.All();
-        EXPECT_EQ(species_per_pass, 1);
-        EXPECT_EQ(species_count, 1);
+        SetKnownGroup();
+        EXPECT_EQ(Read(std::string("Lim 1 1 2\n") + Matrices(1) + kPairs + kSpeciesX + b.record), 0);
+        EXPECT_EQ(rec.All(), "[Error] Invalid species data in .sym file - line " + std::to_string(b.line) + " of " +
+                                 path_ + ": species record 2 of 2: " + b.why + "\n");
+        ExpectKnownGroup();
     }
 }
 

@@ -1,6 +1,6 @@
-// A Cartesian symmetry file cut short in its species records: the species
-// kept are whole records of both parity passes, never records that were not
-// read; a file left with no species is not used.
+// A Cartesian symmetry file cut short in its species records is refused,
+// naming the record where it ends: the group in use stays, with its
+// species and counts, whatever part of the records was read.
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
@@ -45,59 +45,42 @@ protected:
     SavedGlobals saved_;
 };
 
-TEST_F(SymFileTruncatedTest, KeptSpeciesAreWholeRecordsOfBothPasses) {
+TEST_F(SymFileTruncatedTest, AFileCutInItsSpeciesIsRefused) {
     struct Case {
         const char* what;
+        int acentric;
         int per_pass;
         std::vector<const char*> records;   // complete records before the cut
-        int kept;                           // species per pass kept; 0: file not used
-        std::vector<const char*> names;     // species 1 .. 2 x kept
     } cases[] = {
-        {"two of four", 2, {"Ag", "Bg"}, 0, {}},
-        {"three of four", 2, {"Ag", "Bg", "Au"}, 1, {"Ag", "Au"}},
-        {"four of six", 3, {"Ag", "Bg", "Cg", "Au"}, 1, {"Ag", "Au"}},
-        {"five of six", 3, {"Ag", "Bg", "Cg", "Au", "Bu"}, 2, {"Ag", "Bg", "Au", "Bu"}},
-        {"one of six", 3, {"Ag"}, 0, {}},
-        {"none of two", 1, {}, 0, {}},
+        {"two of four", 0, 2, {"Ag", "Bg"}},
+        {"three of four", 0, 2, {"Ag", "Bg", "Au"}},
+        {"four of six", 0, 3, {"Ag", "Bg", "Cg", "Au"}},
+        {"five of six", 0, 3, {"Ag", "Bg", "Cg", "Au", "Bu"}},
+        {"one of six", 0, 3, {"Ag"}},
+        {"none of two", 0, 1, {}},
+        {"two of three, acentric", 1, 3, {"A", "B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         ReportRecorder rec;
-        std::string text = "Cut 0 1 " + std::to_string(c.per_pass) + "\n" + kHeaderPairs;
+        std::string text = "Cut " + std::to_string(c.acentric) + " 1 " + std::to_string(c.per_pass) + "\n" + kHeaderPairs;
         for (const char* name : c.records) text += Record(name, 1);
         text += "Broken 1 1\n";
-        const int result = Read(text);
-        EXPECT_TRUE(rec.Saw("Invalid species data in .sym file")) << rec.All();
-        if (c.kept == 0) {
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(rec.entries.size(), 1u) << rec.All();   // the reason, told once
-            EXPECT_EQ(species_per_pass, 3);
-            EXPECT_EQ(species_count, 3);
-            EXPECT_EQ(symop_count, 5);
-            EXPECT_EQ(species_table[1].name, "Old");
-            continue;
-        }
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(species_per_pass, c.kept);
-        EXPECT_EQ(species_count, 2 * c.kept);
-        ASSERT_EQ(static_cast<int>(c.names.size()), 2 * c.kept);
-        for (int k = 1; k <= species_count; ++k) {
-            EXPECT_EQ(species_table[k].name, c.names[k - 1]) << k;
-            EXPECT_EQ(species_table[k].degeneracy, 1) << k;
-            EXPECT_EQ(species_table[k].function_count, 1) << k;
-        }
+        // The header, a matrix, two lines of pairs, three lines a record, the broken record.
+        const int line = 4 + 3 * static_cast<int>(c.records.size()) + 1;
+        EXPECT_EQ(Read(text), 0);
+        EXPECT_EQ(rec.All(), "[Error] Invalid species data in .sym file - line " + std::to_string(line) + " of " +
+                                 symmetry_file_name + ": species record " + std::to_string(c.records.size() + 1) +
+                                 " of " + std::to_string((2 - c.acentric) * c.per_pass) +
+                                 ": the file ends inside the record\n");
+        EXPECT_EQ(species_per_pass, 3);
+        EXPECT_EQ(species_count, 3);
+        EXPECT_EQ(symop_count, 5);
+        EXPECT_EQ(parsed_symop_count, 5);
+        EXPECT_EQ(acentric_group, 1);
+        EXPECT_EQ(species_table[1].name, "Old");
     }
-}
-
-TEST_F(SymFileTruncatedTest, AcentricFileKeepsTheRecordsRead) {
-    ReportRecorder rec;
-    const std::string text = std::string("Cut 1 1 3\n") + kHeaderPairs + Record("A", 1) + Record("B", 1) + "Broken 1\n";
-    ASSERT_EQ(Read(text), 1);
-    EXPECT_TRUE(rec.Saw("Invalid species data in .sym file"));
-    EXPECT_EQ(species_per_pass, 2);
-    EXPECT_EQ(species_count, 2);
-    EXPECT_EQ(species_table[2].name, "B");
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ std::string atom_file_name;
 
 namespace {
 
-// Characters of a line; a longer line goes on as the next one.
-constexpr std::size_t kLineLength = 256;
 // Words of a line that count.
 constexpr std::size_t kMaxWords = 20;
 
@@ -124,7 +122,8 @@ bool ReadAtomListFileWhole(const std::string& path, const std::string& field_str
     int short_lines = 0;
     int first_short_line = 0;
     int line_number = 0;
-    for (std::string line; ReadTextLine(line, file, kLineLength);) {
+    // Lines are read whole: a long word cut off would make two lines of one.
+    for (std::string line; ReadTextLine(line, file);) {
         ++line_number;
         const std::vector<std::string> words = SplitWords(line);
         if (words.empty())

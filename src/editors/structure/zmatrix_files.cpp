@@ -16,8 +16,6 @@ namespace {
 
 // The rows that the builder's grid shows: the least capacity after a read.
 constexpr int kGridRows = 10;
-// Characters of a line; a longer line goes on as the next one.
-constexpr std::size_t kLineLength = 256;
 
 // A label as written: an empty label would let the row's first number be
 // read back as its label, so it is written as "X".
@@ -105,7 +103,8 @@ bool ReadZmatrixFile(const std::string& path, int min_capacity)
     }
     FileCloser closer(file);
     std::vector<std::string> lines;
-    for (std::string line; ReadTextLine(line, file, kLineLength);)
+    // Lines are read whole: a long word cut off would make two rows of one.
+    for (std::string line; ReadTextLine(line, file);)
         lines.push_back(line);
     if (std::ferror(file)) {
         ShowError("Error reading file " + path);

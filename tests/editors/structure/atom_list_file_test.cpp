@@ -133,7 +133,7 @@ TEST_F(AtomListFile, AWordThatIsNoNumberRefusesTheList)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 
     const struct {
-        const char* text;
+        std::string text;
         const char* fields;
         const char* message;
     } cases[] = {
@@ -143,6 +143,9 @@ TEST_F(AtomListFile, AWordThatIsNoNumberRefusesTheList)
         {"O1 0.5(2 0 0\n", "lab coo", "File read error: O1 0.5(2 0 0 - line 1 of @: field 2 \"0.5(2\" is not a number"},
         {"Fe1 26 0 0 0\nC1 C 0 0 0\n", "lab typ coo",
          "File read error: C1 C 0 0 0 - line 2 of @: field 2 \"C\" is not a whole number"},
+        // A line is read whole, however long: the word is told, not read in pieces.
+        {"O1 0.5 0 0\nH1 0.1 " + std::string(5000, '1') + " 0.3\n", "lab coo",
+         "File read error: H1 0.1 1111111111111 - line 2 of @: field 3 \"111111111111111111111111...\" is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -156,6 +159,19 @@ TEST_F(AtomListFile, AWordThatIsNoNumberRefusesTheList)
         ASSERT_EQ(input_atom_count, 2);
         EXPECT_EQ(input_atoms[1].label, "N1");
     }
+}
+
+// A line longer than any buffer is one line: its words are read whole.
+TEST_F(AtomListFile, ALongLineIsOneLine)
+{
+    const std::string x = "0.1" + std::string(3000, '0');
+    ASSERT_TRUE(Read("O1 0.5 0 0\nH1 " + x + " 0.25" + std::string(400, ' ') + " 0.75\n")) << recorder.All();
+    ASSERT_EQ(input_atom_count, 2);
+    EXPECT_EQ(input_atoms[1].label, "H1");
+    EXPECT_EQ(input_atoms[1].x, 0.1);
+    EXPECT_EQ(input_atoms[1].y, 0.25);
+    EXPECT_EQ(input_atoms[1].z, 0.75);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 }
 
 TEST_F(AtomListFile, ASecondFileReplacesTheAtomsOfTheFirst)

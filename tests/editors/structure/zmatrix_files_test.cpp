@@ -177,6 +177,16 @@ TEST_F(ZmatrixFiles, RowLinesAreReadAsFarAsTheyGo)
     ExpectRow(3, Row("N", 0, 1, 1.1));
 }
 
+// A line longer than any buffer is one row, its numbers read whole.
+TEST_F(ZmatrixFiles, ALongLineIsOneRow)
+{
+    ASSERT_TRUE(ReadZmatrixFile(dir_.Write("long.zmt", " O\n C 1 1.5" + std::string(300, '0') + " 0 0 0 0 6\n")))
+        << recorder.All();
+    ASSERT_EQ(zmatrix_row_count, 2);
+    ExpectRow(1, Row("C", 6, 1, 1.5));
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+}
+
 // A field that is there and holds no number of its kind refuses the file
 // with one message naming the line and the field; the rows and the
 // orientation stay as they were.
@@ -198,6 +208,8 @@ TEST_F(ZmatrixFiles, AFieldThatHoldsNoNumberRefusesTheFile)
          "File read error:  C 1 1.5e - line 2 of @: field 3 \"1.5e\" is not a number"},
         {"distance beyond what a file keeps", " O\n C 1 1e13\n",
          "File read error:  C 1 1e13 - line 2 of @: field 3 \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"distance of 5000 digits", " O\n C 1 " + std::string(5000, '1') + " 0 0 0 0 6\n",
+         "File read error:  C 1 111111111111111 - line 2 of @: field 3 \"111111111111111111111111...\" is not a number"},
         {"orientation of text", " O\n" + orientation + " 1 0 zero\n",
          "File read error:  1 0 zero - line 5 of @: field 3 \"zero\" is not a number"},
     };
