@@ -5,6 +5,7 @@
 #include "document/preferences.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -392,8 +393,11 @@ void ReadGroupRecord(const char* group, const Record& r)
     }
     const int count = static_cast<int>(r.fields.size());
     Scratch scratch(r.fields, count, nullptr);
-    const int converted = ScanStringTargets(value, ReadFormat(r.fields, count, false), scratch.targets.data(),
-                                            scratch.targets.size());
+    // Read as strictly as the files: a word that is no number of its field
+    // ends the values taken, as the end of the value does.
+    const int converted = ScanFieldTargets(value, ReadFormat(r.fields, count, false), scratch.targets.data(),
+                                           scratch.targets.size())
+                              .count;
     StoreFields(r, scratch, count, converted);
 }
 
@@ -444,30 +448,125 @@ void WriteKeywordLines(FILE* file)
     }
 }
 
-// Reads one record of a preference file. minimum: items (the tag included)
-// that must convert; returns false when the record is unreadable.
-bool ReadFileRecord(FILE* file, const Record& r, std::string& last_tag, bool after_values, int minimum = -1)
+// The lines of a preference file, counted, for the message of a record
+// that cannot be read.
+class RecordLines {
+public:
+    RecordLines(FILE* file, const std::string& path) : file_(file), path_(path) {}
+
+    // The next line; false at the end of the file (the problem then says so).
+    bool Next(std::string& line, std::string& problem)
+    {
+        if (ReadTextLine(line, file_)) {
+            ++number_;
+            return true;
+        }
+        problem = "- " + path_ + (number_ == 0 ? " is empty" : " ends after line " + std::to_string(number_));
+        return false;
+    }
+    // "- line N of PATH: why" for the line read last.
+    std::string At(const std::string& why) const
+    {
+        return "- line " + std::to_string(number_) + " of " + path_ + ": " + why;
+    }
+
+private:
+    FILE* file_;
+    std::string path_;
+    long number_ = 0;
+};
+
+// Reads one record of a preference file from its own line, every number
+// strictly (a word that is no number of its field, or one larger in size
+// than the program's files hold, refuses the record). minimum: items (the
+// tag included) that must be there. False, with where and why in problem,
+// when the record is unreadable.
+bool ReadFileRecord(RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem,
+                    int minimum = -1)
 {
+    std::string line;
+    if (!lines.Next(line, problem)) return false;
     if (r.whole_line) {
-        std::string line;
-        if (after_values && !ReadTextLine(line, file)) return false;   // rest of the previous line
-        if (!ReadTextLine(line, file)) return false;
         StoreText(r.fields[0], line, r.fields[0].limit);
         return true;
     }
     const int count = FileFieldCount(r);
     std::string tag;
     Scratch scratch(r.fields, count, r.tag ? &tag : nullptr);
-    const int items = ScanFileTargets(file, ReadFormat(r.fields, count, r.tag != nullptr), scratch.targets.data(),
-                                      scratch.targets.size());
+    const FieldScan scan = ScanFieldTargets(line, ReadFormat(r.fields, count, r.tag != nullptr),
+                                            scratch.targets.data(), scratch.targets.size());
     const int with_tag = r.tag ? 1 : 0;
-    if (r.tag && items >= 1) last_tag = tag;
-    const int converted = items - with_tag;
+    if (r.tag && scan.count >= 1) last_tag = tag;
     const int needed = minimum >= 0 ? minimum : count + with_tag;
-    if (items < needed) return false;
-    StoreFields(r, scratch, count, converted < 0 ? 0 : converted);
+    if (scan.problem.empty() && scan.count < needed) problem = lines.At("field " + std::to_string(scan.count + 1) + " is missing");
+    if (!scan.problem.empty()) problem = lines.At(scan.problem);
+    if (!problem.empty()) return false;
+    StoreFields(r, scratch, count, scan.count - with_tag);
     return true;
 }
+
+// The SHELX keyword count of record 3 indexes the keyword table: a count
+// the table cannot hold refuses the file, named by its field.
+std::string KeywordCountProblem(const Record& r, const RecordLines& lines)
+{
+    if (shelx_keyword_count >= 0 && shelx_keyword_count <= kShelxKeywordSlots) return std::string();
+    int field = r.tag ? 1 : 0;
+    for (const Field& f : r.fields) {
+        ++field;
+        if (f.ptr == &shelx_keyword_count) break;
+    }
+    return lines.At("field " + std::to_string(field) + " \"" + std::to_string(shelx_keyword_count) +
+                    "\" is out of range (0 to " + std::to_string(kShelxKeywordSlots) + ")");
+}
+
+// Record 7: the keywords, as many as record 3 counts, whatever their lines;
+// the rest of the last keyword line is not looked at.
+bool ReadKeywordLines(RecordLines& lines, std::string& problem)
+{
+    std::vector<std::string> words;
+    while (static_cast<int>(words.size()) < shelx_keyword_count) {
+        std::string line;
+        if (!lines.Next(line, problem)) return false;
+        for (const std::string& word : FieldWords(line))
+            if (static_cast<int>(words.size()) < shelx_keyword_count) words.push_back(word);
+    }
+    for (std::size_t k = 0; k < words.size(); ++k) StoreKeyword(static_cast<int>(k), words[k], true);
+    return true;
+}
+
+// The globals that the records of a file set, as they are before it is
+// read: a file that is refused is read into them no further, and they get
+// these values back, so that it changes no setting.
+class SettingsBeforeFile {
+public:
+    explicit SettingsBeforeFile(const std::vector<Record>& records) : folder_string_(data_folder_string)
+    {
+        for (const Record& r : records)
+            for (const Field& f : r.fields) {
+                switch (f.kind) {
+                case Field::Int: values_.ints.emplace_back(static_cast<int*>(f.ptr), *static_cast<int*>(f.ptr)); break;
+                case Field::Double:
+                    values_.doubles.emplace_back(static_cast<double*>(f.ptr), *static_cast<double*>(f.ptr));
+                    break;
+                case Field::Text:
+                    values_.texts.emplace_back(static_cast<std::string*>(f.ptr), *static_cast<std::string*>(f.ptr));
+                    break;
+                }
+            }
+        std::memcpy(keywords_, shelx_keywords, sizeof keywords_);
+    }
+    void PutBack() const
+    {
+        values_.Put();
+        data_folder_string = folder_string_;
+        std::memcpy(shelx_keywords, keywords_, sizeof keywords_);
+    }
+
+private:
+    SettingValues values_;
+    std::string folder_string_;
+    char keywords_[kShelxKeywordSlots][kShelxKeywordLength + 1];
+};
 
 } // namespace
 
@@ -585,28 +684,29 @@ void ReadScrptrFile()
         return;
     }
     FileCloser closer{file};
+    const std::vector<Record> records = ScrptrRecords();
+    const SettingsBeforeFile before(records);
+    RecordLines lines(file, path);
     std::string last_tag = "zero";
-    bool after_values = false;
+    std::string problem;
     bool ok = true;
-    for (const Record& r : ScrptrRecords()) {
+    for (const Record& r : records) {
         if (r.where == kGroupOnly) continue;
-        ok = ReadFileRecord(file, r, last_tag, after_values);
+        ok = ReadFileRecord(lines, r, last_tag, problem);
+        if (ok && r.number == 3) {
+            problem = KeywordCountProblem(r, lines);
+            ok = problem.empty();
+        }
+        if (ok && r.number == kKeywordRecord - 1) ok = ReadKeywordLines(lines, problem);
         if (!ok) break;
         if (r.number == 3) AfterRead();
-        after_values = !r.whole_line;
-        if (r.number == kKeywordRecord - 1) {
-            for (int k = 0; k < shelx_keyword_count && ok; ++k) {
-                std::string word;
-                if (ScanFile(file, " %s", &word) < 1)
-                    ok = false;
-                else
-                    StoreKeyword(k, word, true);
-            }
-            if (!ok) break;
-        }
+    }
+    if (!ok) {
+        before.PutBack();
+        ShowError("Error reading SCRPTR file, line: " + last_tag + " " + problem);
+        return;
     }
     AfterRead();
-    if (!ok) ShowError("Error reading SCRPTR file, line: " + last_tag + " ");
 }
 
 bool WriteDefaultsFile()
@@ -623,28 +723,28 @@ bool WriteDefaultsFile()
 
 void ReadDefaultsFile()
 {
+    const std::string path = ProgramFilePath("DEFAULTS");
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError(WithSystemReason("Failed to open DEFAULTS file for read: " + path, errno));
+        return;
+    }
+    FileCloser closer{file};
+    const std::vector<Record> records = DefaultsRecords();
+    const SettingsBeforeFile before(records);
+    RecordLines lines(file, path);
     std::string last_tag = "zero";
-    bool ok = true;
-    {
-        const std::string path = ProgramFilePath("DEFAULTS");
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            ShowError(WithSystemReason("Failed to open DEFAULTS file for read: " + path, errno));
+    std::string problem;
+    for (const Record& r : records) {
+        if (r.where == kGroupOnly) continue;
+        // Record 12 is good without its last value (nrvs_normalization_factor).
+        const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
+        if (!ReadFileRecord(lines, r, last_tag, problem, minimum)) {
+            // The file stays as it is, for the user to mend: only a file
+            // that reads is ever taken.
+            before.PutBack();
+            ShowError("Error reading DEFAULTS file, line: " + last_tag + " " + problem);
             return;
         }
-        FileCloser closer{file};
-        bool after_values = false;
-        for (const Record& r : DefaultsRecords()) {
-            if (r.where == kGroupOnly) continue;
-            // Record 12 is good without its last value (nrvs_normalization_factor).
-            const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
-            ok = ReadFileRecord(file, r, last_tag, after_values, minimum);
-            if (!ok) break;
-            after_values = !r.whole_line;
-        }
-    }
-    if (!ok) {
-        ShowError("Error reading DEFAULTS file, line: " + last_tag + " ");
-        WriteDefaultsFile();
     }
 }
