@@ -178,6 +178,15 @@ const RefusedRecord kIndexFields[] = {
     {"NRVO_configuration_0", "NRVO 0 1 1 1 1 1\n", 3, "field 2 \"0\" is no configuration number (1 to 3)"},
     {"FCUR_curve_5", "FCUR 5 1 2\n", 3, "field 2 \"5\" is no curve number (1 to 4)"},
     {"ISO_of_configuration_3", "ISO3 1 1 26 57 0 0 0 0 0 0\n", 3, "field 1 \"ISO3\" is out of range (ISO1 to ISO2)"},
+    // The force records, as in a force file.
+    {"BOND_count_negative", "BOND 1 -1 0 1 8.4 1.5 0.5 1.2 0\n", 3, "field 3 \"-1\" is out of range (0 to 1000000)"},
+    {"BOND_sub_line_beyond_its_count", "BOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \n    2 8 8 \n", 5,
+     "a sub-line beyond the count of the record (1)"},
+    {"INTM_count_negative", "INTM 1 -1 0 -0.1\n", 3, "field 3 \"-1\" is out of range (0 to 100)"},
+    {"INTM_third_pair", "INTM 1 2 0 -0.1\n   1 2  3 4  5 6  \n", 4,
+     "field 5 \"5\" is beyond the pairs the record counts (2)"},
+    {"UBTY_ligand_count_99", "UBTY 1 26 6 99 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\n", 3,
+     "field 5 \"99\" is out of range (0 to 12)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(IndexFields, DataFileField, ::testing::ValuesIn(kIndexFields),
@@ -381,7 +390,8 @@ TEST_F(DataFileTest, NoLineIsLongerThanTheReaderTakes)
         s.force = s.d_max12 = s.d_max23 = s.d_max34 = s.psi_min = s.psi_max = r;
     }
     for (UbPolyhedron& s : ub_polyhedra) {
-        s.centre_type = s.coordination_number = s.ligand_type_count = s.kappa_lsq_fixed = n;
+        s.centre_type = s.coordination_number = s.kappa_lsq_fixed = n;
+        s.ligand_type_count = kMaxUbLigandTypes;   // it counts the ligand types: at most the table
         for (int& t : s.ligand_types) t = n;
         s.kappa = s.max_distance = r;
     }

@@ -62,7 +62,8 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
          "Error: File read error: FLG2 2 0 0 4 3 12 1 - line 4" + in +
              ": FLG2 must come before the symmetry records (SYM1, SSTR, CFTT)"},
         {"BOND without its atom line", std::string(kHead) + "ATOM 1 O1 8 0 0 0\nBOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n",
-         "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in},
+         "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in +
+             ": the file ends after 0 of the 1 sub-lines of the record"},
         {"CFTT cut in its matrices", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 4 0 0 1 0\nCFTT c2.sym\n2 2\n1 0 0\n",
          "Error: Error reading Cartesian symmetry matrices - the file ends inside the CFTT record at line 4" + in},
     };
