@@ -52,10 +52,8 @@ public:
             return false;
         }
         const FieldScan scan = ScanFiniteFields(line, format, std::forward<T>(targets)...);
-        if (!scan.problem.empty()) {
-            const long at = std::ftell(import_file);
-            return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), scan.problem, path_);
-        }
+        if (!scan.problem.empty())
+            return Refuse(line, scan.problem);
         if (scan.count >= wanted)
             return true;
         Report();
@@ -69,6 +67,12 @@ public:
             return true;
         Report();
         return false;
+    }
+    // Refuses the import for problem, a field of line, the line read last.
+    bool Refuse(const std::string& line, const std::string& problem) const
+    {
+        const long at = std::ftell(import_file);
+        return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), problem, path_);
     }
     void Report() const
     {
@@ -234,6 +238,16 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
                 double* v = &(*block)[3 * a];
                 if (!lines.Next(line, 3, "%lf %lf %lf", &v[0], &v[1], &v[2]))
                     return false;
+                // The .car file holds means of these in mdyn/A: a value it
+                // could not give back is refused at its place.
+                const std::vector<std::string> words = SplitWords(line);
+                for (int k = 0; k < 3; ++k) {
+                    const std::string problem = CarValueProblem(
+                        words[static_cast<std::size_t>(k)], "field " + std::to_string(k + 1),
+                        v[k] * kMdynPerAngstromPerEvPerSquareAngstrom);
+                    if (!problem.empty())
+                        return lines.Refuse(line, problem);
+                }
             }
         // F(r, k) is the mean over the two directions of the displacement.
         for (std::size_t k = 0; k < m && !packed.empty(); ++k) {

@@ -8,11 +8,15 @@
 #include "import_fixture.h"
 
 #include "base/utilities.h"
+#include "calc/cartesian_force_file.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
 #include "support/cartesian_runs.h"
+#include "support/saved_globals.h"
 
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -235,6 +239,78 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
     EXPECT_FALSE(FileExists(dir.File("seven.car.tmp~")));
     EXPECT_TRUE(cartesian_force_file.empty());
+}
+
+// A force constant whose value in mdyn/A the .car file could not give back
+// to the calculation (larger in size than the program's files hold) is
+// refused at its place: one message naming the file, the line and the
+// field, no model and no .car file. One just inside the bound is taken,
+// and its .car file reads back.
+TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
+{
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+    const auto listing = [&](const std::vector<double>& hessian) {
+        return exchange_test::LogHead() + exchange_test::OrientationBlock(water) + " Stoichiometry    H2O\n" +
+               " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n" +
+               exchange_test::ForceSection(hessian, 9);
+    };
+    std::vector<double> refused = MadeUpTriangle(9);
+    refused[7] = 1.0e13;   // row 4, column 2
+    // 1e13 hartree/bohr^2 are 1.556914e14 mdyn/A.
+    const std::string beyond = "\" in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
+    struct Case {
+        const char* name;
+        int format;
+        std::string file;
+        std::string text;
+        std::string word;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"checkpoint", kFchk, "water.fchk", FchkText("water", water, refused), "1.00000000E+13", "force constant"},
+        {"listing", kLog, "water.log", listing(refused), "1.000000D+13", "field 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        input_atoms.Free();
+        input_atom_count = 0;
+        const ModelPicture before;
+        EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
+        const std::size_t at = c.text.find(c.word);
+        ASSERT_NE(at, std::string::npos);
+        const long line = 1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find(" - line " + std::to_string(line) + " of " + dir.File(c.file) + ": " + c.field + " \"" +
+                                c.word + beyond),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_EQ(ModelPicture(), before);
+        EXPECT_EQ(cartesian_force_mode, 0);
+        const std::string car = dir.File(c.file.substr(0, c.file.find('.')) + ".car");
+        EXPECT_FALSE(FileExists(car));
+        EXPECT_FALSE(FileExists(car + ".tmp~"));
+    }
+
+    // 6.4e10 hartree/bohr^2 are 9.96425e11 mdyn/A: taken, and read back.
+    SavedGlobals kept;
+    kept.Keep(primary_atom_count, refine_scale_factor, cartesian_force_matrix);
+    std::vector<double> taken = MadeUpTriangle(9);
+    taken[7] = 6.4e10;
+    for (const auto& [format, file, text] :
+         {std::tuple<int, std::string, std::string>{kFchk, "large.fchk", FchkText("water", water, taken)},
+          std::tuple<int, std::string, std::string>{kLog, "large.log", listing(taken)}}) {
+        SCOPED_TRACE(file);
+        recorder.Clear();
+        ASSERT_TRUE(ImportWithReader(format, text, file)) << recorder.All();
+        ASSERT_EQ(cartesian_force_mode, 2);
+        primary_atom_count = 3;
+        refine_scale_factor = 1;
+        ASSERT_TRUE(ReadCartesianForceFile()) << recorder.All();
+        EXPECT_NEAR(cartesian_force_matrix[7], 6.4e10 * kHartreeFactor, 1e-6 * 6.4e10 * kHartreeFactor);
+    }
 }
 
 // A force section of a listing with very many atoms: the triangle the atoms
