@@ -203,6 +203,7 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
 void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (ReadByteOrderMark(file_, c)) continue;
         if (!IsBlankChar(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;
