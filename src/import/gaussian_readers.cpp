@@ -302,10 +302,10 @@ private:
             const FieldScan scan = ScanFiniteFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
                                               &atom.xyz[0], &atom.xyz[1], &atom.xyz[2]);
             RefuseOnProblem(line, scan.problem);
-            if (scan.count < 6) {
-                ShowMessage("Error reading Cartesian coordinates", "Error");
-                break;
-            }
+            // A row cut short would end the block with atoms left out: the
+            // import is refused at its place instead.
+            if (scan.count < 6)
+                RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
             // Dummy and ghost atoms.
             if (atom.atomic_number > 0)
                 atoms.push_back(atom);
@@ -332,17 +332,16 @@ private:
         std::string line;
         bool ended = false;
         for (long long first = 0; first < order && !ended; first += 5) {
-            // The header of column numbers.
-            int column = 0;
-            for (;;) {
-                if (!ReadNextNonBlankLine(line)) {
-                    ended = true;
-                    break;
-                }
-                if (ScanString(line, "%d", &column) >= 1)
-                    break;
-                ShowMessage("Error reading force constants", "Error");
+            // The header of column numbers; a line that is none would leave
+            // the section misread: the import is refused at its place.
+            if (!ReadNextNonBlankLine(line)) {
+                ended = true;
+                break;
             }
+            const std::vector<std::string> header = SplitWords(line);
+            int column = 0;
+            RefuseOnProblem(line, header.empty() ? std::string("field 1 is missing")
+                                                 : IntegerFieldProblem(header.front(), 1, column));
             for (long long r = first; r < order && !ended; ++r) {
                 if (!ReadNextNonBlankLine(line)) {
                     ended = true;

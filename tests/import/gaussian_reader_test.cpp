@@ -313,6 +313,57 @@ TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
     }
 }
 
+// A listing whose atom row is cut short, or whose column header of the
+// force constants is no number, is refused at that line: never a model
+// with an atom left out after an Error, nor a section read askew.
+TEST_F(GaussianTest, AListingLineThatCannotBeReadIsRefusedAtItsPlace)
+{
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+    const std::string listing = exchange_test::LogHead() + exchange_test::OrientationBlock(water) +
+                                " Stoichiometry    H2O\n" +
+                                " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n" +
+                                exchange_test::ForceSection(MadeUpTriangle(9), 9);
+    // The listing with the line after the one that starts `after` made
+    // `line`.
+    const auto with_line_after = [&](const std::string& after, const std::string& line) {
+        std::string text = listing;
+        const std::size_t start = text.find('\n', text.find(after)) + 1;
+        text.replace(start, text.find('\n', start) - start, line);
+        return text;
+    };
+    const auto line_of = [](const std::string& text, const std::string& part) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find(part)), '\n');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        // The second atom's row (after the first's) without its coordinates.
+        {"atom row cut short", with_line_after("      1          8", "      2          1           0"),
+         "      2          1           0", "field 4 is missing"},
+        {"column header of text", with_line_after(" Force constants in Cartesian", " Columns follow"), " Columns follow",
+         "field 1 \"Columns\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        input_atoms.Free();
+        input_atom_count = 0;
+        const ModelPicture before;
+        EXPECT_FALSE(ImportWithReader(kLog, c.text, "water.log"));
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+        const std::string place =
+            " - line " + std::to_string(line_of(c.text, c.line + "\n")) + " of " + dir.File("water.log") + ": " + c.reason;
+        EXPECT_EQ(shown[0].size() - shown[0].rfind(place), place.size()) << shown[0];
+        EXPECT_EQ(ModelPicture(), before);
+        EXPECT_FALSE(FileExists(dir.File("water.car")));
+    }
+}
+
 // A force section of a listing with very many atoms: the triangle the atoms
 // call for is far larger than the rest of the file, so it is taken as
 // incomplete without room being made for it.
