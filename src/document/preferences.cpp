@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -568,6 +569,38 @@ private:
     char keywords_[kShelxKeywordSlots][kShelxKeywordLength + 1];
 };
 
+// Reads the preference file `name` of the program folder, its records in
+// order, each by read_record (false, with where and why in problem, when
+// it cannot be read). A record that cannot be read refuses the whole file
+// with "Error reading <name> file, line: <tag> " and the place: every
+// setting gets back the value it had, and the file stays as it is, for the
+// user to mend. False when the file was not taken.
+bool ReadPreferenceFile(
+    const char* name, const std::string& open_failure, const std::vector<Record>& records,
+    const std::function<bool(RecordLines&, const Record&, std::string& last_tag, std::string& problem)>& read_record)
+{
+    const std::string path = ProgramFilePath(name);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError(WithSystemReason(open_failure + path, errno));
+        return false;
+    }
+    FileCloser closer{file};
+    const SettingsBeforeFile before(records);
+    RecordLines lines(file, path);
+    std::string last_tag = "zero";
+    std::string problem;
+    for (const Record& r : records) {
+        if (r.where == kGroupOnly) continue;
+        if (!read_record(lines, r, last_tag, problem)) {
+            before.PutBack();
+            ShowError("Error reading " + std::string(name) + " file, line: " + last_tag + " " + problem);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -677,36 +710,18 @@ bool WriteScrptrFile()
 
 void ReadScrptrFile()
 {
-    const std::string path = ProgramFilePath("SCRPTR");
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ShowError(WithSystemReason("Failed to open SCRPTR file " + path, errno));
-        return;
-    }
-    FileCloser closer{file};
-    const std::vector<Record> records = ScrptrRecords();
-    const SettingsBeforeFile before(records);
-    RecordLines lines(file, path);
-    std::string last_tag = "zero";
-    std::string problem;
-    bool ok = true;
-    for (const Record& r : records) {
-        if (r.where == kGroupOnly) continue;
-        ok = ReadFileRecord(lines, r, last_tag, problem);
-        if (ok && r.number == 3) {
-            problem = KeywordCountProblem(r, lines);
-            ok = problem.empty();
-        }
-        if (ok && r.number == kKeywordRecord - 1) ok = ReadKeywordLines(lines, problem);
-        if (!ok) break;
-        if (r.number == 3) AfterRead();
-    }
-    if (!ok) {
-        before.PutBack();
-        ShowError("Error reading SCRPTR file, line: " + last_tag + " " + problem);
-        return;
-    }
-    AfterRead();
+    const bool read = ReadPreferenceFile(
+        "SCRPTR", "Failed to open SCRPTR file ", ScrptrRecords(),
+        [](RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem) {
+            if (!ReadFileRecord(lines, r, last_tag, problem)) return false;
+            if (r.number == 3) {
+                problem = KeywordCountProblem(r, lines);
+                if (!problem.empty()) return false;
+                AfterRead();
+            }
+            return r.number != kKeywordRecord - 1 || ReadKeywordLines(lines, problem);
+        });
+    if (read) AfterRead();
 }
 
 bool WriteDefaultsFile()
@@ -723,28 +738,10 @@ bool WriteDefaultsFile()
 
 void ReadDefaultsFile()
 {
-    const std::string path = ProgramFilePath("DEFAULTS");
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ShowError(WithSystemReason("Failed to open DEFAULTS file for read: " + path, errno));
-        return;
-    }
-    FileCloser closer{file};
-    const std::vector<Record> records = DefaultsRecords();
-    const SettingsBeforeFile before(records);
-    RecordLines lines(file, path);
-    std::string last_tag = "zero";
-    std::string problem;
-    for (const Record& r : records) {
-        if (r.where == kGroupOnly) continue;
-        // Record 12 is good without its last value (nrvs_normalization_factor).
-        const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
-        if (!ReadFileRecord(lines, r, last_tag, problem, minimum)) {
-            // The file stays as it is, for the user to mend: only a file
-            // that reads is ever taken.
-            before.PutBack();
-            ShowError("Error reading DEFAULTS file, line: " + last_tag + " " + problem);
-            return;
-        }
-    }
+    ReadPreferenceFile("DEFAULTS", "Failed to open DEFAULTS file for read: ", DefaultsRecords(),
+                       [](RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem) {
+                           // Record 12 is good without its last value (nrvs_normalization_factor).
+                           const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
+                           return ReadFileRecord(lines, r, last_tag, problem, minimum);
+                       });
 }

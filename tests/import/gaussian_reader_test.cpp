@@ -241,12 +241,14 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     EXPECT_TRUE(cartesian_force_file.empty());
 }
 
-// A force constant whose value in mdyn/A the .car file could not give back
-// to the calculation (larger in size than the program's files hold) is
-// refused at its place: one message naming the file, the line and the
-// field, no model and no .car file. One just inside the bound is taken,
-// and its .car file reads back.
-TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
+// A line that cannot be read is refused at its place, with one message
+// naming the file, the line and the field, no model and no .car file: a
+// force constant whose value in mdyn/A the .car file could not give back
+// to the calculation (larger in size than the program's files hold), an
+// atom row of a listing cut short (never a model with an atom left out
+// after an Error), a column header of its force constants that is no
+// number (never a section read askew).
+TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
 {
     const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
     const auto listing = [&](const std::vector<double>& hessian) {
@@ -254,21 +256,36 @@ TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
                " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n" +
                exchange_test::ForceSection(hessian, 9);
     };
+    // The listing with the line after the one that holds `after` made
+    // `line`.
+    const auto with_line_after = [&](const std::string& after, const std::string& line) {
+        std::string text = listing(MadeUpTriangle(9));
+        const std::size_t start = text.find('\n', text.find(after)) + 1;
+        text.replace(start, text.find('\n', start) - start, line);
+        return text;
+    };
     std::vector<double> refused = MadeUpTriangle(9);
     refused[7] = 1.0e13;   // row 4, column 2
     // 1e13 hartree/bohr^2 are 1.556914e14 mdyn/A.
-    const std::string beyond = "\" in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
+    const std::string beyond = " in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
     struct Case {
         const char* name;
         int format;
         std::string file;
         std::string text;
-        std::string word;
-        std::string field;
+        std::string at;       // text of the refused line that stands nowhere else
+        std::string reason;
     };
     const Case cases[] = {
-        {"checkpoint", kFchk, "water.fchk", FchkText("water", water, refused), "1.00000000E+13", "force constant"},
-        {"listing", kLog, "water.log", listing(refused), "1.000000D+13", "field 3"},
+        {"checkpoint force constant", kFchk, "water.fchk", FchkText("water", water, refused), "1.00000000E+13",
+         "force constant \"1.00000000E+13\"" + beyond},
+        {"listing force constant", kLog, "water.log", listing(refused), "1.000000D+13",
+         "field 3 \"1.000000D+13\"" + beyond},
+        // The second atom's row (after the first's) without its coordinates.
+        {"atom row cut short", kLog, "water.log", with_line_after("      1          8", "      2          1           0"),
+         "      2          1           0\n", "field 4 is missing"},
+        {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
+         " Columns\n", "field 1 \"Columns\" is not a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,31 +294,37 @@ TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
         input_atom_count = 0;
         const ModelPicture before;
         EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
-        const std::size_t at = c.text.find(c.word);
+        const std::size_t at = c.text.find(c.at);
         ASSERT_NE(at, std::string::npos);
         const long line = 1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
         const std::vector<std::string> shown = recorder.Shown();
         ASSERT_EQ(shown.size(), 1u) << recorder.All();
         EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
-        EXPECT_NE(shown[0].find(" - line " + std::to_string(line) + " of " + dir.File(c.file) + ": " + c.field + " \"" +
-                                c.word + beyond),
-                  std::string::npos)
-            << shown[0];
+        const std::string place = " - line " + std::to_string(line) + " of " + dir.File(c.file) + ": " + c.reason;
+        EXPECT_EQ(shown[0].size() - std::min(shown[0].size(), shown[0].rfind(place)), place.size()) << shown[0];
         EXPECT_EQ(ModelPicture(), before);
         EXPECT_EQ(cartesian_force_mode, 0);
         const std::string car = dir.File(c.file.substr(0, c.file.find('.')) + ".car");
         EXPECT_FALSE(FileExists(car));
         EXPECT_FALSE(FileExists(car + ".tmp~"));
     }
+}
 
-    // 6.4e10 hartree/bohr^2 are 9.96425e11 mdyn/A: taken, and read back.
+// A force constant just inside what the .car file holds is taken, and its
+// .car file reads back: 6.4e10 hartree/bohr^2 are 9.96425e11 mdyn/A.
+TEST_F(GaussianTest, AForceConstantJustInsideTheBoundIsTakenAndReadsBack)
+{
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
     SavedGlobals kept;
     kept.Keep(primary_atom_count, refine_scale_factor, cartesian_force_matrix);
     std::vector<double> taken = MadeUpTriangle(9);
     taken[7] = 6.4e10;
+    const std::string listing = exchange_test::LogHead() + exchange_test::OrientationBlock(water) +
+                                " Stoichiometry    H2O\n Harmonic frequencies (cm**-1)\n" +
+                                exchange_test::ForceSection(taken, 9);
     for (const auto& [format, file, text] :
          {std::tuple<int, std::string, std::string>{kFchk, "large.fchk", FchkText("water", water, taken)},
-          std::tuple<int, std::string, std::string>{kLog, "large.log", listing(taken)}}) {
+          std::tuple<int, std::string, std::string>{kLog, "large.log", listing}}) {
         SCOPED_TRACE(file);
         recorder.Clear();
         ASSERT_TRUE(ImportWithReader(format, text, file)) << recorder.All();
@@ -310,57 +333,6 @@ TEST_F(GaussianTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
         refine_scale_factor = 1;
         ASSERT_TRUE(ReadCartesianForceFile()) << recorder.All();
         EXPECT_NEAR(cartesian_force_matrix[7], 6.4e10 * kHartreeFactor, 1e-6 * 6.4e10 * kHartreeFactor);
-    }
-}
-
-// A listing whose atom row is cut short, or whose column header of the
-// force constants is no number, is refused at that line: never a model
-// with an atom left out after an Error, nor a section read askew.
-TEST_F(GaussianTest, AListingLineThatCannotBeReadIsRefusedAtItsPlace)
-{
-    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
-    const std::string listing = exchange_test::LogHead() + exchange_test::OrientationBlock(water) +
-                                " Stoichiometry    H2O\n" +
-                                " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n" +
-                                exchange_test::ForceSection(MadeUpTriangle(9), 9);
-    // The listing with the line after the one that starts `after` made
-    // `line`.
-    const auto with_line_after = [&](const std::string& after, const std::string& line) {
-        std::string text = listing;
-        const std::size_t start = text.find('\n', text.find(after)) + 1;
-        text.replace(start, text.find('\n', start) - start, line);
-        return text;
-    };
-    const auto line_of = [](const std::string& text, const std::string& part) {
-        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find(part)), '\n');
-    };
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string line;
-        std::string reason;
-    } cases[] = {
-        // The second atom's row (after the first's) without its coordinates.
-        {"atom row cut short", with_line_after("      1          8", "      2          1           0"),
-         "      2          1           0", "field 4 is missing"},
-        {"column header of text", with_line_after(" Force constants in Cartesian", " Columns follow"), " Columns follow",
-         "field 1 \"Columns\" is not a whole number"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        recorder.Clear();
-        input_atoms.Free();
-        input_atom_count = 0;
-        const ModelPicture before;
-        EXPECT_FALSE(ImportWithReader(kLog, c.text, "water.log"));
-        const std::vector<std::string> shown = recorder.Shown();
-        ASSERT_EQ(shown.size(), 1u) << recorder.All();
-        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
-        const std::string place =
-            " - line " + std::to_string(line_of(c.text, c.line + "\n")) + " of " + dir.File("water.log") + ": " + c.reason;
-        EXPECT_EQ(shown[0].size() - shown[0].rfind(place), place.size()) << shown[0];
-        EXPECT_EQ(ModelPicture(), before);
-        EXPECT_FALSE(FileExists(dir.File("water.car")));
     }
 }
 
