@@ -298,7 +298,8 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         ASSERT_NE(at, std::string::npos);
         const long line = 1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
         const std::vector<std::string> shown = recorder.Shown();
-        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_EQ(shown.size(), 1u) << recorder.All();
+        if (shown.size() != 1u) continue;
         EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
         const std::string place = " - line " + std::to_string(line) + " of " + dir.File(c.file) + ": " + c.reason;
         EXPECT_EQ(shown[0].size() - std::min(shown[0].size(), shown[0].rfind(place)), place.size()) << shown[0];
