@@ -1059,9 +1059,16 @@ bool ReadDataFile(const std::string& path)
     for (;;) {
         s.line_offset = std::ftell(file);
         if (!ReadFileLine(s.line, file)) break;
-        // Records are read from their first characters; a path is kept whole.
-        if (s.line.size() > kLongestLine + 1 && !IsLongTextRecord(s.line))
+        // Records are read from their first characters; a path is kept
+        // whole. What stands beyond them would be lost, or a number cut
+        // there read as another: such a line is refused.
+        if (s.line.size() > kLongestLine + 1 && !IsLongTextRecord(s.line)) {
+            const std::string beyond = s.line.substr(kLongestLine);
+            if (beyond.find_first_not_of(" \t\r\n") != std::string::npos)
+                return ReadError(s, "the line is longer than the " + std::to_string(kLongestLine) +
+                                        " characters a record holds");
             s.line = s.line.substr(0, kLongestLine) + '\n';
+        }
         if (!ReadRecord(s)) return false;
     }
     if (std::ferror(file)) return ReadError(s);

@@ -178,6 +178,10 @@ const RefusedRecord kIndexFields[] = {
     {"NRVO_configuration_0", "NRVO 0 1 1 1 1 1\n", 3, "field 2 \"0\" is no configuration number (1 to 3)"},
     {"FCUR_curve_5", "FCUR 5 1 2\n", 3, "field 2 \"5\" is no curve number (1 to 4)"},
     {"ISO_of_configuration_3", "ISO3 1 1 26 57 0 0 0 0 0 0\n", 3, "field 1 \"ISO3\" is out of range (ISO1 to ISO2)"},
+    // A record longer than the reader takes: what stands beyond would be
+    // lost, a number cut there read as another.
+    {"ATOM_longer_than_a_record", "ATOM 1 O1 8 0.1 0.2 " + std::string(232, ' ') + "0.35\n", 3,
+     "the line is longer than the 254 characters a record holds"},
     // The force records, as in a force file.
     {"BOND_count_negative", "BOND 1 -1 0 1 8.4 1.5 0.5 1.2 0\n", 3, "field 3 \"-1\" is out of range (0 to 1000000)"},
     {"BOND_sub_line_beyond_its_count", "BOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \n    2 8 8 \n", 5,
