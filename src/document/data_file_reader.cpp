@@ -216,7 +216,8 @@ bool StorePoint(LoadState& s, int config, int kind, double x, double y, bool cle
     }
     if (clear_prepared) prepared = 0;
     int& count = observed_ordinate_counts[config][kind][0];
-    const int room = std::min(observed_spectrum_capacities[config][kind][0], observed_abscissa_capacities[config][kind]);
+    const int room =
+        std::min(observed_spectrum_capacities[config][kind][0], observed_abscissa_capacities[config][kind]);
     if (count >= room) {
         problem = "a point beyond the " + std::to_string(room) + " points its curve has room for";
         return false;

@@ -499,7 +499,8 @@ bool ReadFileRecord(RecordLines& lines, const Record& r, std::string& last_tag, 
     const int with_tag = r.tag ? 1 : 0;
     if (r.tag && scan.count >= 1) last_tag = tag;
     const int needed = minimum >= 0 ? minimum : count + with_tag;
-    if (scan.problem.empty() && scan.count < needed) problem = lines.At("field " + std::to_string(scan.count + 1) + " is missing");
+    if (scan.problem.empty() && scan.count < needed)
+        problem = lines.At("field " + std::to_string(scan.count + 1) + " is missing");
     if (!scan.problem.empty()) problem = lines.At(scan.problem);
     if (!problem.empty()) return false;
     StoreFields(r, scratch, count, scan.count - with_tag);

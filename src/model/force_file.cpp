@@ -68,10 +68,10 @@ bool CountInRange(int n, int most)
     return record_fault.reason.empty();
 }
 
-// After the sub-lines of a record: the line that follows starts with a
-// blank and then a whole number, the shape of a sub-line, is one beyond the
-// record's count, whose tuple would be lost. 0, or -1 with that line named.
-// The file is left where it stood.
+// After the sub-lines of a record: a line that follows them with the shape
+// of a sub-line (a blank, then a whole number) is one beyond the record's
+// count, whose tuple would be lost. 0, or -1 with that line named; the file
+// is left where it stood.
 int NoSubLineBeyond(FILE* file, int count, const char* what)
 {
     const long offset = std::ftell(file);
@@ -82,7 +82,8 @@ int NoSubLineBeyond(FILE* file, int count, const char* what)
     const std::vector<std::string> words = FieldWords(next);
     int ignored = 0;
     if (words.empty() || !IntegerFieldProblem(words[0], 1, ignored).empty()) return 0;
-    return SubLineFault(next, offset, std::string("a ") + what + " beyond the count of the record (" + std::to_string(count) + ")");
+    return SubLineFault(next, offset,
+                        std::string("a ") + what + " beyond the count of the record (" + std::to_string(count) + ")");
 }
 
 // The file ends before the record has what its count announces.

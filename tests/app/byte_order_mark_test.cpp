@@ -205,7 +205,8 @@ TEST_F(ByteOrderMark, PreferenceFilesReadAfterAMarkAsWithout)
         bool (*write)();
         void (*read)();
     };
-    const File files[] = {{"DEFAULTS", WriteDefaultsFile, ReadDefaultsFile}, {"SCRPTR", WriteScrptrFile, ReadScrptrFile}};
+    const File files[] = {{"DEFAULTS", WriteDefaultsFile, ReadDefaultsFile},
+                          {"SCRPTR", WriteScrptrFile, ReadScrptrFile}};
     for (const File& file : files) {
         SCOPED_TRACE(file.name);
         // Settings of their own, unlike those a start gives.

@@ -45,9 +45,12 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
     const std::string in = " of " + Path("in.qnr");
     const Case cases[] = {
         {"empty file", "", "Error: File read error: line 1" + in},
-        {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL - line 3" + in + ": field 2 is missing"},
-        {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM - line 3" + in + ": field 2 is missing"},
-        {"short LSQC", std::string(kHead) + "\nLSQC 1\n", "Error: File read error: LSQC 1 - line 4" + in + ": field 3 is missing"},
+        {"short CELL", std::string(kHead) + "CELL\n",
+         "Error: File read error: CELL - line 3" + in + ": field 2 is missing"},
+        {"keyword alone", std::string(kHead) + "ATOM\n",
+         "Error: File read error: ATOM - line 3" + in + ": field 2 is missing"},
+        {"short LSQC", std::string(kHead) + "\nLSQC 1\n",
+         "Error: File read error: LSQC 1 - line 4" + in + ": field 3 is missing"},
         {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n",
          "Error: File read error: ORIE 12.5 abc def gh - line 3" + in + ": field 3 \"abc\" is not a number"},
         {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n",

@@ -390,7 +390,8 @@ TEST_F(PreferencesTest, FileKeywordsArePaddedToFourCharactersAndBounded)
     const std::string cut = text.substr(0, text.find(" REM "));
     folder_.Write("SCRPTR", cut);
     ReadScrptrFile();
-    EXPECT_TRUE(recorder.Saw("Error reading SCRPTR file, line: flt2 - " + folder_.File("SCRPTR") + " ends after line 8"))
+    EXPECT_TRUE(
+        recorder.Saw("Error reading SCRPTR file, line: flt2 - " + folder_.File("SCRPTR") + " ends after line 8"))
         << recorder.All();
     EXPECT_EQ(shelx_keyword_count, 68);
     // The group reader bounds the count too.
@@ -530,8 +531,9 @@ TEST_F(PreferencesTest, DefaultsFileReadErrors)
     cut += "LSQC 1 0.5\n";
     folder_.Write("DEFAULTS", cut);
     ReadDefaultsFile();
-    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] Error reading DEFAULTS file, line: LSQC - line 11 of " +
-                                                         folder_.File("DEFAULTS") + ": field 4 is missing"});
+    EXPECT_EQ(recorder.Shown(),
+              std::vector<std::string>{"[Error] Error reading DEFAULTS file, line: LSQC - line 11 of " +
+                                       folder_.File("DEFAULTS") + ": field 4 is missing"});
     EXPECT_EQ(ReadWholeFile(folder_.File("DEFAULTS")), cut);
     ExpectAll(list, kDefaultsFile, 1);
 }

@@ -282,7 +282,8 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         {"listing force constant", kLog, "water.log", listing(refused), "1.000000D+13",
          "field 3 \"1.000000D+13\"" + beyond},
         // The second atom's row (after the first's) without its coordinates.
-        {"atom row cut short", kLog, "water.log", with_line_after("      1          8", "      2          1           0"),
+        {"atom row cut short", kLog, "water.log",
+         with_line_after("      1          8", "      2          1           0"),
          "      2          1           0\n", "field 4 is missing"},
         {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
          " Columns\n", "field 1 \"Columns\" is not a whole number"},
@@ -296,7 +297,8 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
         const std::size_t at = c.text.find(c.at);
         ASSERT_NE(at, std::string::npos);
-        const long line = 1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
+        const long line =
+            1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
         const std::vector<std::string> shown = recorder.Shown();
         EXPECT_EQ(shown.size(), 1u) << recorder.All();
         if (shown.size() != 1u) continue;
