@@ -80,6 +80,14 @@ std::string NotANumberProblem(const std::string& word, int field, bool whole)
     return "field " + std::to_string(field) + " " + Quoted(word) + (whole ? " is not a whole number" : " is not a number");
 }
 
+std::string RangeFieldProblem(long long value, int field, long long low, long long high, const std::string& what)
+{
+    if (value >= low && value <= high) return std::string();
+    return "field " + std::to_string(field) + " " + Quoted(std::to_string(value)) +
+           (what.empty() ? " is out of range" : " is no " + what) + " (" + std::to_string(low) + " to " +
+           std::to_string(high) + ")";
+}
+
 std::string RealFieldProblem(const std::string& word, int field, double& value)
 {
     return RealFieldProblem(word, "field " + std::to_string(field), value);
@@ -196,6 +204,7 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
 void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+        if (ReadByteOrderMark(file_, c)) continue;
         if (!IsBlankChar(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;

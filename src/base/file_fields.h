@@ -71,6 +71,13 @@ std::string QuotedWord(const std::string& word);
 // readers tell a field whose text is no number of its kind.
 std::string NotANumberProblem(const std::string& word, int field, bool whole = false);
 
+// The problem of an integer field whose value lies outside what it may
+// hold ("field 3 "-1" is out of range (0 to 1000000)"), or, with what,
+// outside what it numbers ("field 2 "99" is no species number (1 to
+// 16)"); empty when it lies inside.
+std::string RangeFieldProblem(long long value, int field, long long low, long long high,
+                              const std::string& what = std::string());
+
 // The problem of one word read as the real of field number `field`, as
 // ScanFields tells it; empty when the word is such a number (then stored in
 // value).

@@ -19,6 +19,27 @@
 // Text lines
 // ---------------------------------------------------------------------------
 
+bool ReadByteOrderMark(FILE* file, int c)
+{
+    if (c != 0xEF || std::ftell(file) != 1)
+        return false;
+    const int second = std::fgetc(file);
+    if (second == 0xBB && std::fgetc(file) == 0xBF)
+        return true;
+    // Not a mark: the file goes back to the character after c.
+    std::fseek(file, 1, SEEK_SET);
+    return false;
+}
+
+void SkipByteOrderMark(FILE* file)
+{
+    if (!file || std::ftell(file) != 0)
+        return;
+    const int c = std::fgetc(file);
+    if (c != EOF && !ReadByteOrderMark(file, c))
+        std::ungetc(c, file);
+}
+
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
 {
     line.clear();
@@ -29,6 +50,8 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
         if (max_chars > 0 && line.size() + 1 >= max_chars)
             return true;   // no room for more: the rest comes with the next call
         int c = std::fgetc(file);
+        if (!any && ReadByteOrderMark(file, c))
+            continue;
         if (c == EOF) {
             if (!any)
                 return false;
@@ -242,6 +265,7 @@ int ScanFileTargets(FILE* file, const std::string& format, const ScanTarget* tar
 {
     if (!file)
         return -1;
+    SkipByteOrderMark(file);
     // Split at '%'; text before the first '%' is literal text to match.
     std::vector<std::string> pieces;
     std::size_t first = format.find('%');

@@ -23,7 +23,19 @@
 // max_chars > 0 bounds the line: after max_chars - 1 characters without a
 // line end the line is returned without line feed, and the next call goes on
 // with the rest of it.
+// A file that starts with a UTF-8 byte-order mark (EF BB BF) reads as the
+// same file without it.
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
+
+// The byte-order mark that an editor may write at the start of a UTF-8
+// text file is no text of the file: every reader of text passes over it,
+// through the line, word and value readers here. Called with the character
+// c just read from file: true when c began such a mark at the start of the
+// file, which is then read whole; otherwise false, the file standing where
+// it stood.
+bool ReadByteOrderMark(FILE* file, int c);
+// At the start of file, reads the byte-order mark there, if any.
+void SkipByteOrderMark(FILE* file);
 
 // Writes path through a FileReplacement (platform/file_replacement.h): a
 // temporary file beside it that takes its place only when everything was

@@ -28,6 +28,7 @@
 #include "symmetry/symmetry_options.h"
 #include "view/atom_plot_params.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,17 @@ int Fields(const LoadState& s, const std::string& format, T&&... addresses)
 
 std::string Keyword(const std::string& line) { return line.substr(0, 4); }
 
+// A keyword whose digit numbers an isotope configuration that no model
+// holds: "field 1 "OBS3" is out of range (OBS0 to OBS2)"; empty when it
+// holds it.
+std::string ConfigurationProblem(const std::string& key, int c, int low, int high)
+{
+    if (c >= low && c <= high) return std::string();
+    const std::string stem = key.substr(0, 3);
+    return "field 1 \"" + key + "\" is out of range (" + stem + std::to_string(low) + " to " + stem +
+           std::to_string(high) + ")";
+}
+
 int Digit(const std::string& line)
 {
     return line.size() > 3 && line[3] >= '0' && line[3] <= '9' ? line[3] - '0' : -1;
@@ -189,25 +201,32 @@ std::string NrvsDataName(std::string name)
 }
 
 // One observed point of curve 0 of (config, kind): (re)allocates the curve
-// with its abscissae first when it is smaller than the prepared size.
-void StorePoint(LoadState& s, int config, int kind, double x, double y, bool clear_prepared)
+// with its abscissae first when it is smaller than the prepared size. False
+// when the point finds no room: after the failed allocation was reported
+// (problem empty), or beyond the room the file prepared (problem says so).
+bool StorePoint(LoadState& s, int config, int kind, double x, double y, bool clear_prepared, std::string& problem)
 {
     int& prepared = s.prepared[config][kind];
     if (observed_spectrum_capacities[config][kind][0] < prepared) {
         if (!AllocObservedSpectrum(config, kind, 0, prepared, true)) {
             ShowError("New allocation for observed spectrum failed");
             prepared = 0;
-            return;
+            return false;
         }
     }
     if (clear_prepared) prepared = 0;
     int& count = observed_ordinate_counts[config][kind][0];
-    if (count >= observed_spectrum_capacities[config][kind][0] || count >= observed_abscissa_capacities[config][kind])
-        return;   // beyond the prepared size: not kept
+    const int room =
+        std::min(observed_spectrum_capacities[config][kind][0], observed_abscissa_capacities[config][kind]);
+    if (count >= room) {
+        problem = "a point beyond the " + std::to_string(room) + " points its curve has room for";
+        return false;
+    }
     observed_abscissae[config][kind][count] = x;
     observed_ordinates[config][kind][0][count] = y;
     ++count;
     observed_abscissa_counts[config][kind] = count;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +296,11 @@ bool ReadRecord(LoadState& s)
     SpectraPlotSettings& sp = SpectraPlotParams;
     // Enough items read, or a read error (told once: a field that holds no
     // number has told its own).
-    auto need = [&](int got, int minimum) { return got >= minimum || (got >= 0 && ReadError(s)); };
+    auto need = [&](int got, int minimum) {
+        return got >= minimum || (got >= 0 && ReadError(s, "field " + std::to_string(got + 1) + " is missing"));
+    };
+    // A point that finds no room: the failed allocation has told its own.
+    auto no_room = [&](const std::string& problem) { return problem.empty() ? false : ReadError(s, problem); };
 
     if (key == "VERS") {
         if (Fields(s, "%s %lf", &kw, &data_file_version) < 0) return false;
@@ -299,7 +322,10 @@ bool ReadRecord(LoadState& s)
         const int got = Fields(s, "%s %d %d %d %d %d %d %d %s", &kw, &ignored, &charged_type_count,
                                &ub_fprime_model, &species, &observed, &group, &centring, &letter);
         if (!need(got, 2)) return false;
-        if (group < 0 || group > kPointGroupCount || centring > 9) return ReadError(s);
+        // A centring of 0 (a blank) is primitive.
+        std::string problem = RangeFieldProblem(group, 7, 0, kPointGroupCount, "point group number");
+        if (problem.empty() && got >= 8) problem = RangeFieldProblem(centring, 8, 0, 9, "lattice centring");
+        if (!problem.empty()) return ReadError(s, problem);
         // The point group's symbols follow from this record, and the symmetry
         // records that come after it may replace them: after those it would
         // give another model than the same file in the order it is saved.
@@ -367,7 +393,8 @@ bool ReadRecord(LoadState& s)
         // A flag: the species count of a Cartesian block is formed from it.
         acentric_group = acentric_group != 0 ? 1 : 0;
         if (got >= 9 && DataFileVersionBelow(0.90199)) {
-            if (choice < 1 || choice > 32) return ReadError(s);
+            const std::string problem = RangeFieldProblem(choice, 9, 1, 32, "point group choice");
+            if (!problem.empty()) return ReadError(s, problem);
             choice = kOldPointGroupChoice[choice];
         }
         point_group_choice = choice;
@@ -389,8 +416,10 @@ bool ReadRecord(LoadState& s)
     } else if (key == "OPER") {
         std::string text = line.size() > 4 ? line.substr(4, 76) : std::string();
         TrimBlanks(text, false, false, true);
-        if (symop_text_count >= kMaxSymops || text.size() >= static_cast<std::size_t>(kSymopTextWidth))
-            return ReadError(s);
+        if (symop_text_count >= kMaxSymops)
+            return ReadError(s, "more than the " + std::to_string(kMaxSymops) + " operators a model holds");
+        if (text.size() >= static_cast<std::size_t>(kSymopTextWidth))
+            return ReadError(s, "an operator longer than " + std::to_string(kSymopTextWidth - 1) + " characters");
         CopyText(symop_text[symop_text_count].text, kSymopTextWidth, text);
         ++symop_text_count;
     } else if (key == "CELL") {
@@ -416,7 +445,8 @@ bool ReadRecord(LoadState& s)
                   2))
             return false;
         atom.label = KeptAtomLabel(label);
-        if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return true;   // line skipped
+        // A failed allocation has told its own message.
+        if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return false;
         input_atoms[input_atom_count++] = atom;
     } else if (key == "ATTY") {
         AtomType t{};
@@ -433,13 +463,14 @@ bool ReadRecord(LoadState& s)
         if (!need(got, 2)) return false;
         // A type without its charge has none (the file keeps it as 0).
         if (!t.use_charge) t.charge = 0.0;
-        if (atom_types.full() && !GrowArray(atom_types, 0, "atom types")) return true;   // line skipped
+        if (atom_types.full() && !GrowArray(atom_types, 0, "atom types")) return false;
         atom_types[atom_type_count++] = t;
     } else if (key == "SPFL") {
         // The block sets the species count: a species after it would be
         // one the saved file does not hold.
         if (s.block_read) return ReadError(s, "a species record (SPFL) after the CFTT block");
-        if (species_count >= kMaxSpecies) return ReadError(s);
+        if (species_count >= kMaxSpecies)
+            return ReadError(s, "more than the " + std::to_string(kMaxSpecies) + " species a model holds");
         SpeciesRecord& r = species_table[species_count + 1];
         if (!need(Fields(s, "%s %d %d %d", &kw, &r.skip, &r.cumulative_modes, &r.mode_count), 2)) return false;
         ++species_count;
@@ -449,9 +480,9 @@ bool ReadRecord(LoadState& s)
         const int got = Fields(s, "%s %d %d %d %d %d %d", &kw, &read.point_size, &read.device_height, &read.weight,
                                &read.italic, &read.underline, &read.strike_out);
         if (got < 0) return false;
-        if (got != 7) return ReadError(s);
+        if (!need(got, 7)) return false;
         std::string face;
-        if (!ReadFileLine(face, s.file)) return ReadError(s);
+        if (!ReadFileLine(face, s.file)) return ReadError(s, "the file ends before the font's face line");
         read.face = TextAfter(face, 0, kPlotFontFaceLength, true);
         font = read;
     } else if ((key.compare(0, 3, "OBS") == 0 && Digit(line) >= 0) || key == "IOBS") {
@@ -459,13 +490,15 @@ bool ReadRecord(LoadState& s)
         int species = 0, flag = 1;
         double value = 0.0;
         if (!need(Fields(s, "%s %d %lf %d", &kw, &species, &value, &flag), 3)) return false;
-        if (c > 2) return ReadError(s);
-        if (species < 1 || species > kMaxSpecies) return true;   // skipped
-        AppendObservedWavenumber(species, c, value, flag, 50);
+        std::string problem = ConfigurationProblem(key, c, 0, 2);
+        if (problem.empty()) problem = RangeFieldProblem(species, 2, 1, kMaxSpecies, "species number");
+        if (!problem.empty()) return ReadError(s, problem);
+        // A failed allocation has told its own message.
+        if (!AppendObservedWavenumber(species, c, value, flag, 50)) return false;
     } else if (key == "FOBS") {
         double value = 0.0;
         if (!need(Fields(s, "%s %lf", &kw, &value), 2)) return false;
-        if (species_count < 1) return true;   // no species to hold it
+        if (species_count < 1) return ReadError(s, "an observed wavenumber before any species record (SPFL)");
         const int last = species_count < kMaxSpecies ? species_count : kMaxSpecies;
         int target = last;
         for (int k = 1; k < last; ++k)
@@ -473,7 +506,7 @@ bool ReadRecord(LoadState& s)
                 target = k;
                 break;
             }
-        AppendObservedWavenumber(target, 0, value, 1, 6);
+        if (!AppendObservedWavenumber(target, 0, value, 1, 6)) return false;
     } else if (key == "LSQC") {
         return need(Fields(s, "%s %d %lf %lf", &kw, &lsq_negative_increment, &lsq_increment,
                            &lsq_freq_end_criterion),
@@ -513,7 +546,8 @@ bool ReadRecord(LoadState& s)
         const int kind = key == "IRNO" ? 0 : key == "RANO" ? 1 : 3;
         int n = 0;
         if (!need(Fields(s, "%s %d", &kw, &n), 2)) return false;
-        if (n < 0 || n > kMaxPreparedPoints) return ReadError(s);
+        const std::string problem = RangeFieldProblem(n, 2, 0, kMaxPreparedPoints);
+        if (!problem.empty()) return ReadError(s, problem);
         // A second count would start the curve again over the points read.
         LoadState::Announced& count = s.spectrum_count[kind];
         if (count.offset >= 0) return ReadError(s, "a second " + key + " record");
@@ -537,7 +571,8 @@ bool ReadRecord(LoadState& s)
         if (++count.read > count.points)
             return ReadError(s, "a point beyond the " + std::to_string(count.points) + " of its count record");
         const int before = observed_ordinate_counts[0][kind][0];
-        StorePoint(s, 0, kind, x, y, true);
+        std::string problem;
+        if (!StorePoint(s, 0, kind, x, y, true, problem)) return no_room(problem);
         // Only a point kept counts for the maximum.
         if (observed_ordinate_counts[0][kind][0] > before && y > observed_maxima[0][kind][0])
             observed_maxima[0][kind][0] = y;
@@ -545,21 +580,25 @@ bool ReadRecord(LoadState& s)
         const int c = key == "NRNO" ? 0 : Digit(line);
         int n = 0;
         if (!need(Fields(s, "%s %d", &kw, &n), 2)) return false;
-        if (c > 2 || n < 0 || n > kMaxPreparedPoints) return ReadError(s);
+        std::string problem = ConfigurationProblem(key, c, 0, 2);
+        if (problem.empty()) problem = RangeFieldProblem(n, 2, 0, kMaxPreparedPoints);
+        if (!problem.empty()) return ReadError(s, problem);
         s.prepared[c][kNrvs] = n + (key == "NRNO" ? 100 : 400);
     } else if (key == "NRNM" || (key.compare(0, 3, "NRM") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRNM" ? 0 : Digit(line);
-        if (c > 2) return ReadError(s);
+        const std::string problem = ConfigurationProblem(key, c, 0, 2);
+        if (!problem.empty()) return ReadError(s, problem);
         observed_file_names[c][kNrvs][0] = NrvsDataName(TextAfter(line, 5, std::string::npos, false));
     } else if (key == "NRVS" || (key.compare(0, 3, "NRS") == 0 && Digit(line) >= 0)) {
         const int c = key == "NRVS" ? 0 : Digit(line);
         double x = 0.0, y = 0.0;
         if (!need(Fields(s, "%s %lf %lf", &kw, &x, &y), 3)) return false;
-        if (c > 2) return ReadError(s);
+        std::string problem = ConfigurationProblem(key, c, 0, 2);
+        if (!problem.empty()) return ReadError(s, problem);
         // The energies are converted at the end, by the scale the file
         // declares wherever its "NRPR" record stands.
         const int before = observed_ordinate_counts[c][kNrvs][0];
-        StorePoint(s, c, kNrvs, x, y, false);
+        if (!StorePoint(s, c, kNrvs, x, y, false, problem)) return no_room(problem);
         if (observed_ordinate_counts[c][kNrvs][0] > before) s.old_nrvs_points.emplace_back(c, before);
     } else if (key == "NRVD") {
         int c = 0, j = 0, refine = 0, curve_points = 0, points = 0;
@@ -568,9 +607,11 @@ bool ReadRecord(LoadState& s)
         const int got = Fields(s, "%s %d %d %lf %lf %lf %d %d %d %s", &kw, &c, &j, &fixed, &theta, &phi,
                                &refine, &curve_points, &points, &name);
         if (!need(got, 8)) return false;
-        if (c < 1 || c > 3 || j < 1 || j > 4 || curve_points > kMaxPreparedPoints || points > kMaxPreparedPoints ||
-            (got >= 9 && points < 0))
-            return ReadError(s);
+        std::string problem = RangeFieldProblem(c, 2, 1, 3, "configuration number");
+        if (problem.empty()) problem = RangeFieldProblem(j, 3, 1, 4, "curve number");
+        if (problem.empty()) problem = RangeFieldProblem(curve_points, 8, 0, kMaxPreparedPoints);
+        if (problem.empty() && got >= 9) problem = RangeFieldProblem(points, 9, 0, kMaxPreparedPoints);
+        if (!problem.empty()) return ReadError(s, problem);
         --c;
         --j;
         // The curves of a configuration are announced before its points,
@@ -602,7 +643,7 @@ bool ReadRecord(LoadState& s)
             const int size = (first ? observed_abscissa_counts[c][kNrvs] : curve_points) + 20;
             if (!AllocObservedSpectrum(c, kNrvs, j, size, first)) {
                 ShowError("New allocation for observed spectrum failed");
-                return true;
+                return false;
             }
             s.nrvs_allocated[c] = true;
             observed_ordinate_counts[c][kNrvs][j] =
@@ -614,7 +655,8 @@ bool ReadRecord(LoadState& s)
         double x = 0.0, y[4] = {};
         if (!need(Fields(s, "%s %d %lf %lf %lf %lf %lf", &kw, &c, &x, &y[0], &y[1], &y[2], &y[3]), 7))
             return false;
-        if (c < 1 || c > 3) return ReadError(s);
+        const std::string problem = RangeFieldProblem(c, 2, 1, 3, "configuration number");
+        if (!problem.empty()) return ReadError(s, problem);
         --c;
         if (!s.nrvd_read[c]) return ReadError(s, "a point before the NRVD records of its configuration");
         const LoadState::Announced& count = s.nrvs_count[c];
@@ -688,7 +730,8 @@ bool ReadRecord(LoadState& s)
     } else if (key == "FCUR") {
         int k = 0;
         if (!need(Fields(s, "%s %d", &kw, &k), 2)) return false;
-        if (k < 1 || k > kPedCurves) return ReadError(s);
+        const std::string problem = RangeFieldProblem(k, 2, 1, kPedCurves, "curve number");
+        if (!problem.empty()) return ReadError(s, problem);
         int& count = ped_curve_fcon_counts[k - 1];
         count = 0;
         std::string rest = line.size() > 6 ? line.substr(6) : std::string();
@@ -718,7 +761,8 @@ bool ReadRecord(LoadState& s)
                     9);
     } else if (key.compare(0, 3, "ISO") == 0 && Digit(line) >= 0) {
         const int c = Digit(line);
-        if (c < 1 || c > 2) return ReadError(s);
+        const std::string problem = ConfigurationProblem(key, c, 1, 2);
+        if (!problem.empty()) return ReadError(s, problem);
         int calculate = 0, count = 0, types[4] = {};
         double masses[4] = {};
         if (!need(Fields(s, "%s %d %d %d %lf %d %lf %d %lf %d %lf", &kw, &calculate, &count, &types[0],
@@ -1016,9 +1060,16 @@ bool ReadDataFile(const std::string& path)
     for (;;) {
         s.line_offset = std::ftell(file);
         if (!ReadFileLine(s.line, file)) break;
-        // Records are read from their first characters; a path is kept whole.
-        if (s.line.size() > kLongestLine + 1 && !IsLongTextRecord(s.line))
+        // Records are read from their first characters; a path is kept
+        // whole. What stands beyond them would be lost, or a number cut
+        // there read as another: such a line is refused.
+        if (s.line.size() > kLongestLine + 1 && !IsLongTextRecord(s.line)) {
+            const std::string beyond = s.line.substr(kLongestLine);
+            if (beyond.find_first_not_of(" \t\r\n") != std::string::npos)
+                return ReadError(s, "the line is longer than the " + std::to_string(kLongestLine) +
+                                        " characters a record holds");
             s.line = s.line.substr(0, kLongestLine) + '\n';
+        }
         if (!ReadRecord(s)) return false;
     }
     if (std::ferror(file)) return ReadError(s);

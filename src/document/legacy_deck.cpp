@@ -53,6 +53,18 @@ const char* const kAtomCard = "(a6,i3,4x,3f7.5)";
 const char* const kObservedCard = "(i3,8f8.0)";
 const char* const kCentringLetters = "PABCFIR";
 
+// A specification number that does not follow the one before it.
+std::string NumberGoesBack(int n, int previous)
+{
+    return "field 1 \"" + std::to_string(n) + "\" does not follow the number before it (" + std::to_string(previous) +
+           ")";
+}
+// A specification number that leaves a gap the tables do not bridge.
+std::string NumberJumps(int n)
+{
+    return "field 1 \"" + std::to_string(n) + "\" jumps past the specifications read so far";
+}
+
 // The valence kinds in the order their cards must come.
 enum class Valence { Bond = 0, Angle = 1, Torsion = 2 };
 
@@ -167,6 +179,19 @@ private:
         const std::string card = FortranRecord(unit_);
         FortranReadString(card, card.size(), format);
     }
+    // The card read last is refused for why (its field, or what it breaks).
+    bool Refuse(const std::string& why)
+    {
+        reason_ = why;
+        return false;
+    }
+    // A number of the card that must lie from low to high: refused, named
+    // by its field (counted from 1 in the card's FORMAT), when it does not.
+    bool InRange(long long value, int field, long long low, long long high, const std::string& what = std::string())
+    {
+        const std::string problem = RangeFieldProblem(value, field, low, high, what);
+        return problem.empty() || Refuse(problem);
+    }
     bool CardRead()
     {
         FILE* file = FortranFile(unit_);
@@ -230,7 +255,7 @@ bool DeckReader::ReadHeader()
     std::string letter;
     int flags[9] = {};
     if (!Card("(i3,2x,a1,12i3)", "%d %s %Ad", &group, &letter, 9, flags)) return false;
-    if (group < 1 || group > kPointGroupCount) return false;
+    if (!InRange(group, 1, 1, kPointGroupCount, "point group number")) return false;
     point_group_number = group;
     lattice_letter[0] = letter.empty() || letter[0] == '\n' ? ' ' : letter[0];
     lattice_letter[1] = '\0';
@@ -284,7 +309,8 @@ bool DeckReader::ReadOperators(bool& atom_card_pending)
         }
         RemoveControlCharacters(text);
         TrimBlanks(text, false, false, true);
-        if (text.size() >= static_cast<std::size_t>(kSymopTextWidth)) return false;
+        if (text.size() >= static_cast<std::size_t>(kSymopTextWidth))
+            return Refuse("an operator longer than " + std::to_string(kSymopTextWidth - 1) + " characters");
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::snprintf(symop_text[symop_text_count].text, kSymopTextWidth, "%s", text.c_str());
         ++symop_text_count;
@@ -324,7 +350,7 @@ bool DeckReader::ReadAtomTypes()
     if (!Card("(2i3))", "%Ad", 2, counts)) return false;
     const int types = counts[0];
     charged_types_ = counts[1];
-    if (types < 0 || types > kMaxTypes || charged_types_ < 0 || charged_types_ > types) return false;
+    if (!InRange(types, 1, 0, kMaxTypes) || !InRange(charged_types_, 2, 0, types)) return false;
     // The deck gives masses and charges only: each type starts as the
     // element default of its number, as in a program just started, never
     // with the shade, colours or charge of the model open before.
@@ -358,7 +384,9 @@ bool DeckReader::ReadValenceSpecs()
         int n = 0, kind = 0;
         if (!More("%d %d", &n, &kind)) return false;
         if (n == kEndOfList) break;
-        if (kind < 1) return false;
+        if (kind < 1)
+            return Refuse("field 2 \"" + std::to_string(kind) +
+                          "\" is no valence kind (1 bond, 2 or 3 angle, 4 or more torsion)");
         const Valence kind_class = kind == 1 ? Valence::Bond : kind <= 3 ? Valence::Angle : Valence::Torsion;
         const bool torsion = kind_class == Valence::Torsion;
         Recut(torsion ? kTorsionCard : kValenceCard);
@@ -366,9 +394,15 @@ bool DeckReader::ReadValenceSpecs()
         double reals[5] = {};
         if (!More("%Ad %Alf", torsion ? 6 : 5, ints, torsion ? 5 : 4, reals)) return false;
         const bool continued = any && n == previous;
-        if (continued ? kind_class != current : (any && (n <= previous || kind_class < current)))
-            return false;
-        if (!AddValenceCard(kind_class, continued, n, kind, ints, reals)) return false;
+        if (continued && kind_class != current)
+            return Refuse("field 2 \"" + std::to_string(kind) + "\" is of another kind than the card before it, "
+                          "whose number " + std::to_string(n) + " it shares");
+        if (!continued && any && n <= previous) return Refuse(NumberGoesBack(n, previous));
+        if (!continued && any && kind_class < current)
+            return Refuse("field 2 \"" + std::to_string(kind) +
+                          "\" comes after cards of a later kind (bonds, angles and torsions come in that order)");
+        if (!AddValenceCard(kind_class, continued, n, kind, ints, reals))
+            return reason_.empty() ? Refuse(NumberJumps(n)) : false;
         any = true;
         previous = n;
         current = kind_class;
@@ -433,7 +467,8 @@ bool DeckReader::ReadUreyBradley()
 {
     int model = 0;
     if (!Card(kFlagCard, "%d", &model)) return false;
-    if (model < 0) return false;
+    if (model < 0)
+        return Refuse("field 1 \"" + std::to_string(model) + "\" is no Urey-Bradley model (0 or more)");
     ub_fprime_model = model >= 3 ? 0 : model;
     if (model >= 3) return true;
 
@@ -443,7 +478,7 @@ bool DeckReader::ReadUreyBradley()
         if (!Card(kFlagCard, "%Ad", 2, head)) return false;
         const int centre = head[0], coordination = head[1];
         if (centre == kEndOfList || centre == 0) break;
-        if (coordination < 0 || coordination > kMaxLigands) return false;
+        if (!InRange(coordination, 2, 0, kMaxLigands, "coordination number")) return false;
         int ligands[kMaxLigands] = {};
         if (!More("%Ad", coordination, ligands)) return false;
         double kappa = 0.0;
@@ -505,9 +540,9 @@ bool DeckReader::ReadInteractions()
                 s->angle_max = angles[1];
             }
         } else {
-            if (n <= previous) return false;
+            if (n <= previous) return Refuse(NumberGoesBack(n, previous));
             s = NewSpec(interaction_specs, n, "automatic interactions");
-            if (!s) return false;
+            if (!s) return Refuse(NumberJumps(n));
             cards = 1;
         }
         if (!AddTuple(s->entries, InteractionEntry{n, ints[1], ints[2], ints[3], ints[4]}, "automatic interactions"))
@@ -546,7 +581,9 @@ bool DeckReader::ReadForceValues()
     for (InteractionSpec& s : interaction_specs)
         if (!Card(kRealCard, "%f", &s.force)) return false;
     int end = 0;
-    return Card(kFlagCard, "%d", &end) && end == kEndOfList;
+    if (!Card(kFlagCard, "%d", &end)) return false;
+    return end == kEndOfList ||
+           Refuse("field 1 \"" + std::to_string(end) + "\" is not 999, which ends the force constants");
 }
 
 // Records 19-20.
@@ -574,7 +611,8 @@ bool DeckReader::ReadSpectrumSettings()
     for (LegacyPairList& list : legacy_pair_lists) {
         int head[2] = {};
         if (!Card(kFlagCard, "%Ad", 2, head)) return false;
-        if (head[1] < 0 || head[1] > kMaxListPairs) return false;
+        // The pairs follow the two numbers on the same card.
+        if (!InRange(head[1], 2, 0, std::min(kMaxListPairs, (kFlagsPerCard - 2) / 2))) return false;
         int values[2 * kMaxListPairs] = {};
         if (!More("%Ad", 2 * head[1], values)) return false;
         list.leading = head[0];
@@ -625,7 +663,9 @@ bool DeckReader::ReadLeastSquaresFlags()
     const int fprimes = ub_fprime_model == 1 ? ub_bond_count : 0;
     const int count = bond_spec_count + angle_spec_count + tau_spec_count + ub_bond_count + fprimes +
                       ub_polyhedron_count + interaction_spec_count;
-    if (count > kFlagsPerCard) return false;
+    if (count > kFlagsPerCard)
+        return Refuse("the " + std::to_string(count) + " force constants need more flags than the card holds (" +
+                      std::to_string(kFlagsPerCard) + ")");
     int flags[kFlagsPerCard] = {};
     if (!Card(kFlagCard, "%Ad", count, flags)) return false;
     const int* f = flags;
@@ -649,7 +689,7 @@ bool DeckReader::ReadObserved()
         double wavenumber = 0.0;
         if (!Card(kObservedCard, "%d %f", &species, &wavenumber)) return false;
         if (species == kEndOfList || species == 0) return true;
-        if (species < 1 || species > species_count) return false;
+        if (!InRange(species, 1, 1, species_count, "species number")) return false;
         if (!AppendObservedWavenumber(species, 0, wavenumber, 1, 6)) return false;
         ++species_table[species].mode_count;
     }

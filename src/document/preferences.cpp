@@ -5,6 +5,7 @@
 #include "document/preferences.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/file_names.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -392,8 +394,11 @@ void ReadGroupRecord(const char* group, const Record& r)
     }
     const int count = static_cast<int>(r.fields.size());
     Scratch scratch(r.fields, count, nullptr);
-    const int converted = ScanStringTargets(value, ReadFormat(r.fields, count, false), scratch.targets.data(),
-                                            scratch.targets.size());
+    // Read as strictly as the files: a word that is no number of its field
+    // ends the values taken, as the end of the value does.
+    const int converted = ScanFieldTargets(value, ReadFormat(r.fields, count, false), scratch.targets.data(),
+                                           scratch.targets.size())
+                              .count;
     StoreFields(r, scratch, count, converted);
 }
 
@@ -444,28 +449,156 @@ void WriteKeywordLines(FILE* file)
     }
 }
 
-// Reads one record of a preference file. minimum: items (the tag included)
-// that must convert; returns false when the record is unreadable.
-bool ReadFileRecord(FILE* file, const Record& r, std::string& last_tag, bool after_values, int minimum = -1)
+// The lines of a preference file, counted, for the message of a record
+// that cannot be read.
+class RecordLines {
+public:
+    RecordLines(FILE* file, const std::string& path) : file_(file), path_(path) {}
+
+    // The next line; false at the end of the file (the problem then says so).
+    bool Next(std::string& line, std::string& problem)
+    {
+        if (ReadTextLine(line, file_)) {
+            ++number_;
+            return true;
+        }
+        problem = "- " + path_ + (number_ == 0 ? " is empty" : " ends after line " + std::to_string(number_));
+        return false;
+    }
+    // "- line N of PATH: why" for the line read last.
+    std::string At(const std::string& why) const
+    {
+        return "- line " + std::to_string(number_) + " of " + path_ + ": " + why;
+    }
+
+private:
+    FILE* file_;
+    std::string path_;
+    long number_ = 0;
+};
+
+// Reads one record of a preference file from its own line, every number
+// strictly (a word that is no number of its field, or one larger in size
+// than the program's files hold, refuses the record). minimum: items (the
+// tag included) that must be there. False, with where and why in problem,
+// when the record is unreadable.
+bool ReadFileRecord(RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem,
+                    int minimum = -1)
 {
+    std::string line;
+    if (!lines.Next(line, problem)) return false;
     if (r.whole_line) {
-        std::string line;
-        if (after_values && !ReadTextLine(line, file)) return false;   // rest of the previous line
-        if (!ReadTextLine(line, file)) return false;
         StoreText(r.fields[0], line, r.fields[0].limit);
         return true;
     }
     const int count = FileFieldCount(r);
     std::string tag;
     Scratch scratch(r.fields, count, r.tag ? &tag : nullptr);
-    const int items = ScanFileTargets(file, ReadFormat(r.fields, count, r.tag != nullptr), scratch.targets.data(),
-                                      scratch.targets.size());
+    const FieldScan scan = ScanFieldTargets(line, ReadFormat(r.fields, count, r.tag != nullptr),
+                                            scratch.targets.data(), scratch.targets.size());
     const int with_tag = r.tag ? 1 : 0;
-    if (r.tag && items >= 1) last_tag = tag;
-    const int converted = items - with_tag;
+    if (r.tag && scan.count >= 1) last_tag = tag;
     const int needed = minimum >= 0 ? minimum : count + with_tag;
-    if (items < needed) return false;
-    StoreFields(r, scratch, count, converted < 0 ? 0 : converted);
+    if (scan.problem.empty() && scan.count < needed)
+        problem = lines.At("field " + std::to_string(scan.count + 1) + " is missing");
+    if (!scan.problem.empty()) problem = lines.At(scan.problem);
+    if (!problem.empty()) return false;
+    StoreFields(r, scratch, count, scan.count - with_tag);
+    return true;
+}
+
+// The SHELX keyword count of record 3 indexes the keyword table: a count
+// the table cannot hold refuses the file, named by its field.
+std::string KeywordCountProblem(const Record& r, const RecordLines& lines)
+{
+    if (shelx_keyword_count >= 0 && shelx_keyword_count <= kShelxKeywordSlots) return std::string();
+    int field = r.tag ? 1 : 0;
+    for (const Field& f : r.fields) {
+        ++field;
+        if (f.ptr == &shelx_keyword_count) break;
+    }
+    return lines.At("field " + std::to_string(field) + " \"" + std::to_string(shelx_keyword_count) +
+                    "\" is out of range (0 to " + std::to_string(kShelxKeywordSlots) + ")");
+}
+
+// Record 7: the keywords, as many as record 3 counts, whatever their lines;
+// the rest of the last keyword line is not looked at.
+bool ReadKeywordLines(RecordLines& lines, std::string& problem)
+{
+    std::vector<std::string> words;
+    while (static_cast<int>(words.size()) < shelx_keyword_count) {
+        std::string line;
+        if (!lines.Next(line, problem)) return false;
+        for (const std::string& word : FieldWords(line))
+            if (static_cast<int>(words.size()) < shelx_keyword_count) words.push_back(word);
+    }
+    for (std::size_t k = 0; k < words.size(); ++k) StoreKeyword(static_cast<int>(k), words[k], true);
+    return true;
+}
+
+// The globals that the records of a file set, as they are before it is
+// read: a file that is refused is read into them no further, and they get
+// these values back, so that it changes no setting.
+class SettingsBeforeFile {
+public:
+    explicit SettingsBeforeFile(const std::vector<Record>& records) : folder_string_(data_folder_string)
+    {
+        for (const Record& r : records)
+            for (const Field& f : r.fields) {
+                switch (f.kind) {
+                case Field::Int: values_.ints.emplace_back(static_cast<int*>(f.ptr), *static_cast<int*>(f.ptr)); break;
+                case Field::Double:
+                    values_.doubles.emplace_back(static_cast<double*>(f.ptr), *static_cast<double*>(f.ptr));
+                    break;
+                case Field::Text:
+                    values_.texts.emplace_back(static_cast<std::string*>(f.ptr), *static_cast<std::string*>(f.ptr));
+                    break;
+                }
+            }
+        std::memcpy(keywords_, shelx_keywords, sizeof keywords_);
+    }
+    void PutBack() const
+    {
+        values_.Put();
+        data_folder_string = folder_string_;
+        std::memcpy(shelx_keywords, keywords_, sizeof keywords_);
+    }
+
+private:
+    SettingValues values_;
+    std::string folder_string_;
+    char keywords_[kShelxKeywordSlots][kShelxKeywordLength + 1];
+};
+
+// Reads the preference file `name` of the program folder, its records in
+// order, each by read_record (false, with where and why in problem, when
+// it cannot be read). A record that cannot be read refuses the whole file
+// with "Error reading <name> file, line: <tag> " and the place: every
+// setting gets back the value it had, and the file stays as it is, for the
+// user to mend. False when the file was not taken.
+bool ReadPreferenceFile(
+    const char* name, const std::string& open_failure, const std::vector<Record>& records,
+    const std::function<bool(RecordLines&, const Record&, std::string& last_tag, std::string& problem)>& read_record)
+{
+    const std::string path = ProgramFilePath(name);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ShowError(WithSystemReason(open_failure + path, errno));
+        return false;
+    }
+    FileCloser closer{file};
+    const SettingsBeforeFile before(records);
+    RecordLines lines(file, path);
+    std::string last_tag = "zero";
+    std::string problem;
+    for (const Record& r : records) {
+        if (r.where == kGroupOnly) continue;
+        if (!read_record(lines, r, last_tag, problem)) {
+            before.PutBack();
+            ShowError("Error reading " + std::string(name) + " file, line: " + last_tag + " " + problem);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -578,35 +711,18 @@ bool WriteScrptrFile()
 
 void ReadScrptrFile()
 {
-    const std::string path = ProgramFilePath("SCRPTR");
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ShowError(WithSystemReason("Failed to open SCRPTR file " + path, errno));
-        return;
-    }
-    FileCloser closer{file};
-    std::string last_tag = "zero";
-    bool after_values = false;
-    bool ok = true;
-    for (const Record& r : ScrptrRecords()) {
-        if (r.where == kGroupOnly) continue;
-        ok = ReadFileRecord(file, r, last_tag, after_values);
-        if (!ok) break;
-        if (r.number == 3) AfterRead();
-        after_values = !r.whole_line;
-        if (r.number == kKeywordRecord - 1) {
-            for (int k = 0; k < shelx_keyword_count && ok; ++k) {
-                std::string word;
-                if (ScanFile(file, " %s", &word) < 1)
-                    ok = false;
-                else
-                    StoreKeyword(k, word, true);
+    const bool read = ReadPreferenceFile(
+        "SCRPTR", "Failed to open SCRPTR file ", ScrptrRecords(),
+        [](RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem) {
+            if (!ReadFileRecord(lines, r, last_tag, problem)) return false;
+            if (r.number == 3) {
+                problem = KeywordCountProblem(r, lines);
+                if (!problem.empty()) return false;
+                AfterRead();
             }
-            if (!ok) break;
-        }
-    }
-    AfterRead();
-    if (!ok) ShowError("Error reading SCRPTR file, line: " + last_tag + " ");
+            return r.number != kKeywordRecord - 1 || ReadKeywordLines(lines, problem);
+        });
+    if (read) AfterRead();
 }
 
 bool WriteDefaultsFile()
@@ -623,28 +739,10 @@ bool WriteDefaultsFile()
 
 void ReadDefaultsFile()
 {
-    std::string last_tag = "zero";
-    bool ok = true;
-    {
-        const std::string path = ProgramFilePath("DEFAULTS");
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            ShowError(WithSystemReason("Failed to open DEFAULTS file for read: " + path, errno));
-            return;
-        }
-        FileCloser closer{file};
-        bool after_values = false;
-        for (const Record& r : DefaultsRecords()) {
-            if (r.where == kGroupOnly) continue;
-            // Record 12 is good without its last value (nrvs_normalization_factor).
-            const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
-            ok = ReadFileRecord(file, r, last_tag, after_values, minimum);
-            if (!ok) break;
-            after_values = !r.whole_line;
-        }
-    }
-    if (!ok) {
-        ShowError("Error reading DEFAULTS file, line: " + last_tag + " ");
-        WriteDefaultsFile();
-    }
+    ReadPreferenceFile("DEFAULTS", "Failed to open DEFAULTS file for read: ", DefaultsRecords(),
+                       [](RecordLines& lines, const Record& r, std::string& last_tag, std::string& problem) {
+                           // Record 12 is good without its last value (nrvs_normalization_factor).
+                           const int minimum = r.number == 12 ? static_cast<int>(r.fields.size()) : -1;
+                           return ReadFileRecord(lines, r, last_tag, problem, minimum);
+                       });
 }

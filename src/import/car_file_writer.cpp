@@ -1,5 +1,6 @@
 #include "import/car_file_writer.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "import/import_model.h"
 #include "platform/file_replacement.h"
@@ -7,6 +8,11 @@
 
 #include <cerrno>
 #include <utility>
+
+std::string CarValueProblem(const std::string& word, const std::string& field, double value)
+{
+    return FileNumberProblem({value}, field + " \"" + word + "\" in mdyn/A");
+}
 
 CarFileWriter::CarFileWriter(Layout layout, int order)
     : layout_(layout), order_(order), count_(static_cast<long long>(order) * (order + 1) / 2)

@@ -11,6 +11,13 @@
 
 class FileReplacement;
 
+// The problem of a force constant of an import file, given by word in
+// field and value in mdyn/A as the .car file would hold it, that the
+// reader of the .car file does not take back (not finite, or larger in
+// size than the program's files hold): "force constant "1.0E+13" in mdyn/A
+// holds 1.55691e+14, outside -1e12 to 1e12"; empty when it does.
+std::string CarValueProblem(const std::string& word, const std::string& field, double value);
+
 class CarFileWriter {
 public:
     enum class Layout {

@@ -109,19 +109,27 @@ std::string StreamFieldProblem(const std::string& word, const std::string& field
     return FiniteFieldProblem(word, field, value);
 }
 
+// Reads the next value of type T from the file stream into value, its
+// word into word; false at the end of the file. A word that is not a number
+// of its kind refuses the import, naming field.
+template <typename T>
+bool ReadStreamValue(const std::string& field, T& value, std::string& word)
+{
+    if (!ReadStreamWord(word))
+        return false;
+    RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, value));
+    return true;
+}
+
 // Reads count values of type T from the file stream (any white space
-// between them); the number read. A word that is not a number of its kind
-// refuses the import, naming field.
+// between them); the number read.
 template <typename T>
 long long ReadStream(const std::string& field, long long count, T* out)
 {
     long long n = 0;
     std::string word;
-    for (; n < count; ++n) {
-        if (!ReadStreamWord(word))
-            break;
-        RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, out[n]));
-    }
+    while (n < count && ReadStreamValue(field, out[n], word))
+        ++n;
     return n;
 }
 
@@ -220,12 +228,17 @@ private:
         if (!car.Open(CarPathOfImport()))
             return false;
         double value = 0.0;
+        std::string word;
         for (long long n = 0; n < car.Count(); ++n) {
-            if (ReadStream("force constant", 1, &value) != 1) {
+            if (!ReadStreamValue("force constant", value, word)) {
                 ShowMessage("Error reading Cartesian Force Constants", "Error");
                 return false;
             }
-            car.Put(value * kMdynPerAngstromPerHartreePerSquareBohr);
+            // A value the .car file cannot give back would stop the
+            // calculation that reads it: it is refused here, at its place.
+            const double mdyn = value * kMdynPerAngstromPerHartreePerSquareBohr;
+            RefuseOnProblem(word, ImportLineNumber(), CarValueProblem(word, "force constant", mdyn));
+            car.Put(mdyn);
         }
         if (!car.Finish())
             return false;
@@ -289,10 +302,10 @@ private:
             const FieldScan scan = ScanFiniteFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
                                               &atom.xyz[0], &atom.xyz[1], &atom.xyz[2]);
             RefuseOnProblem(line, scan.problem);
-            if (scan.count < 6) {
-                ShowMessage("Error reading Cartesian coordinates", "Error");
-                break;
-            }
+            // A row cut short would end the block with atoms left out: the
+            // import is refused at its place instead.
+            if (scan.count < 6)
+                RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
             // Dummy and ghost atoms.
             if (atom.atomic_number > 0)
                 atoms.push_back(atom);
@@ -319,22 +332,22 @@ private:
         std::string line;
         bool ended = false;
         for (long long first = 0; first < order && !ended; first += 5) {
-            // The header of column numbers.
-            int column = 0;
-            for (;;) {
-                if (!ReadNextNonBlankLine(line)) {
-                    ended = true;
-                    break;
-                }
-                if (ScanString(line, "%d", &column) >= 1)
-                    break;
-                ShowMessage("Error reading force constants", "Error");
+            // The header of column numbers; a line that is none would leave
+            // the section misread: the import is refused at its place.
+            if (!ReadNextNonBlankLine(line)) {
+                ended = true;
+                break;
             }
+            const std::vector<std::string> header = SplitWords(line);
+            int column = 0;
+            RefuseOnProblem(line, header.empty() ? std::string("field 1 is missing")
+                                                 : IntegerFieldProblem(header.front(), 1, column));
             for (long long r = first; r < order && !ended; ++r) {
                 if (!ReadNextNonBlankLine(line)) {
                     ended = true;
                     break;
                 }
+                const std::vector<std::string> words = SplitWords(line);
                 for (char& c : line)
                     if (c == 'D' || c == 'd')
                         c = 'e';
@@ -346,7 +359,12 @@ private:
                 const int got = scan.count - 1;
                 const long long expected = std::min<long long>(5, r - first + 1);
                 for (long long k = 0; k < got && k < expected; ++k) {
-                    values[static_cast<std::size_t>(r * (r + 1) / 2 + first + k)] = v[k];
+                    // As in a checkpoint: what the .car file cannot give
+                    // back is refused at its place.
+                    const double mdyn = v[k] * kMdynPerAngstromPerHartreePerSquareBohr;
+                    RefuseOnProblem(line, CarValueProblem(words[static_cast<std::size_t>(k + 1)],
+                                                          "field " + std::to_string(k + 2), mdyn));
+                    values[static_cast<std::size_t>(r * (r + 1) / 2 + first + k)] = mdyn;
                     ++stored;
                 }
             }
@@ -357,7 +375,7 @@ private:
         if (!car.Open(CarPathOfImport()))
             return false;
         for (double v : values)
-            car.Put(v * kMdynPerAngstromPerHartreePerSquareBohr);
+            car.Put(v);
         forces_written = car.Finish();
         return true;
     }

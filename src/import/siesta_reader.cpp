@@ -39,7 +39,8 @@ const double kMdynPerAngstromPerEvPerSquareAngstrom = 1.0 / kEvPerSquareAngstrom
 // file, for the messages.
 class CountedLines {
 public:
-    explicit CountedLines(const std::string& path) : path_(path) {}
+    // kept: the values read are kept in the model (a data file's limits).
+    CountedLines(const std::string& path, bool kept) : path_(path), kept_(kept) {}
     // The next non-blank line holding at least wanted values of format;
     // false after "Error reading line %d", or after the refusal of a value
     // that is not a number of its kind.
@@ -51,12 +52,12 @@ public:
             Report();
             return false;
         }
-        // Cell vectors and positions the model keeps: numbers a data file holds.
-        const FieldScan scan = ScanFields(line, format, std::forward<T>(targets)...);
-        if (!scan.problem.empty()) {
-            const long at = std::ftell(import_file);
-            return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), scan.problem, path_);
-        }
+        // Cell vectors and positions the model keeps are numbers a data file
+        // holds; force constants are checked for the .car file where read.
+        const FieldScan scan = kept_ ? ScanFields(line, format, std::forward<T>(targets)...)
+                                     : ScanFiniteFields(line, format, std::forward<T>(targets)...);
+        if (!scan.problem.empty())
+            return Refuse(line, scan.problem);
         if (scan.count >= wanted)
             return true;
         Report();
@@ -71,6 +72,12 @@ public:
         Report();
         return false;
     }
+    // Refuses the import for problem, a field of line, the line read last.
+    bool Refuse(const std::string& line, const std::string& problem) const
+    {
+        const long at = std::ftell(import_file);
+        return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), problem, path_);
+    }
     void Report() const
     {
         char text[64];
@@ -81,6 +88,7 @@ public:
 
 private:
     std::string path_;
+    bool kept_;
     int number_ = 0;
 };
 
@@ -117,7 +125,7 @@ bool ReadStructure(const std::string& path, int& atom_count)
     LoadElementTable();
     header.title = path.substr(0, kImportTitleLength);
 
-    CountedLines lines(path);
+    CountedLines lines(path, true);
     std::string line;
     double bohr[3][3];
     for (int u = 0; u < 3; ++u)
@@ -225,7 +233,7 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
         ShowMessage("Not enough memory for the force matrix", "Error");
         return false;
     }
-    CountedLines lines(fc_path);
+    CountedLines lines(fc_path, false);
     std::string line;
     if (!lines.Skip(line))
         return false;
@@ -235,6 +243,16 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
                 double* v = &(*block)[3 * a];
                 if (!lines.Next(line, 3, "%lf %lf %lf", &v[0], &v[1], &v[2]))
                     return false;
+                // The .car file holds means of these in mdyn/A: a value it
+                // could not give back is refused at its place.
+                const std::vector<std::string> words = SplitWords(line);
+                for (int k = 0; k < 3; ++k) {
+                    const std::string problem = CarValueProblem(
+                        words[static_cast<std::size_t>(k)], "field " + std::to_string(k + 1),
+                        v[k] * kMdynPerAngstromPerEvPerSquareAngstrom);
+                    if (!problem.empty())
+                        return lines.Refuse(line, problem);
+                }
             }
         // F(r, k) is the mean over the two directions of the displacement.
         for (std::size_t k = 0; k < m && !packed.empty(); ++k) {

@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -54,6 +53,46 @@ int SubLineFault(const std::string& sub, long offset, const std::string& reason)
     return -1;
 }
 
+// A main line that is refused for why (its own line is named).
+int MainLineFault(const std::string& why)
+{
+    record_fault.reason = why;
+    return -1;
+}
+
+// The count of a record's sub-lines or pairs stands in field 3 of every
+// record that has them: one outside 0 to most refuses the record.
+bool CountInRange(int n, int most)
+{
+    record_fault.reason = RangeFieldProblem(n, 3, 0, most);
+    return record_fault.reason.empty();
+}
+
+// After the sub-lines of a record: a line that follows them with the shape
+// of a sub-line (a blank, then a whole number) is one beyond the record's
+// count, whose tuple would be lost. 0, or -1 with that line named; the file
+// is left where it stood.
+int NoSubLineBeyond(FILE* file, int count, const char* what)
+{
+    const long offset = std::ftell(file);
+    std::string next;
+    const bool read = ReadTextLine(next, file);
+    std::fseek(file, offset, SEEK_SET);
+    if (!read || next.empty() || (next[0] != ' ' && next[0] != '\t')) return 0;
+    const std::vector<std::string> words = FieldWords(next);
+    int ignored = 0;
+    if (words.empty() || !IntegerFieldProblem(words[0], 1, ignored).empty()) return 0;
+    return SubLineFault(next, offset,
+                        std::string("a ") + what + " beyond the count of the record (" + std::to_string(count) + ")");
+}
+
+// The file ends before the record has what its count announces.
+int RecordCut(long long read, long long count, const char* what)
+{
+    return MainLineFault("the file ends after " + std::to_string(read) + " of the " + std::to_string(count) + " " +
+                         what + " of the record");
+}
+
 // The next record of table, grown by request when full; the slot is cleared
 // so that fields missing from a short line read as zero. Null after the
 // allocation failure was reported.
@@ -77,7 +116,7 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
                std::vector<double*> extras = {})
 {
     constexpr int kValues = static_cast<int>(std::tuple_size<Tuple>::value);
-    if (n < 0 || n > kMaxTupleCount) return -1;
+    if (!CountInRange(n, kMaxTupleCount)) return -1;
     if (n >= list.capacity() && !GrowArray(list, n + kTupleGrowth, name)) return 1;
     std::string format = "%d";
     for (int k = 0; k < kValues; ++k) format += " %d";
@@ -85,7 +124,7 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
     for (int i = 0; i < n; ++i) {
         std::string sub;
         const long offset = std::ftell(file);
-        if (!ReadTextLine(sub, file)) return -1;   // the record is cut: its main line is named
+        if (!ReadTextLine(sub, file)) return RecordCut(i, n, "sub-lines");
         int number = 0;
         Tuple tuple = list[i];
         std::vector<double> values(extras.size());
@@ -103,6 +142,7 @@ int ReadTuples(FILE* file, GrowableTable<Tuple>& list, int n, const char* name,
         if (i == 0)
             for (size_t e = 0; e < extras.size(); ++e) *extras[e] = values[e];
     }
+    if (NoSubLineBeyond(file, n, "sub-line") < 0) return -1;
     list.count = n;
     return 0;
 }
@@ -327,36 +367,36 @@ int ReadManualInteraction(FILE* file, const std::string& line)
     std::string key;
     int number = 0, n = 0;
     if (!MainLine(line, "%s %d %d %d %lf", &key, &number, &n, &s->lsq_fixed, &s->force)) return -1;
-    if (n < 0) return -1;
-    // The pairs' words, each a whole number, named by their own line when not.
-    const long long wanted = 2LL * n;
-    long long got = 0;
+    // The record holds at most its table's pairs: more would be lost.
+    if (!CountInRange(n, kMaxManualInteractionPairs)) return -1;
+    // The pairs' words, each a whole number, named by their own line when
+    // not; the line of the last pair holds nothing after it (a word there
+    // would be a pair beyond the count, lost).
+    const int wanted = 2 * n;
+    int got = 0;
     int first = 0;
     while (got < wanted) {
         const long offset = std::ftell(file);
         std::string sub;
-        if (!ReadTextLine(sub, file)) return -1;   // the pairs are cut: the main line is named
-        std::istringstream words(sub);
-        int field = 0;
-        for (std::string word; got < wanted && words >> word; ++got) {
+        if (!ReadTextLine(sub, file)) return RecordCut(got / 2, n, "pairs");
+        const std::vector<std::string> words = FieldWords(sub);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            const int field = static_cast<int>(k) + 1;
+            if (got == wanted)
+                return SubLineFault(sub, offset, "field " + std::to_string(field) + " \"" + words[k] +
+                                                     "\" is beyond the pairs the record counts (" +
+                                                     std::to_string(n) + ")");
             int value = 0;
-            const std::string problem = IntegerFieldProblem(word, ++field, value);
+            const std::string problem = IntegerFieldProblem(words[k], field, value);
             if (!problem.empty()) return SubLineFault(sub, offset, problem);
-            const long long pair = got / 2;
             if (got % 2 == 0)
                 first = value;
-            else if (pair < kMaxManualInteractionPairs)
-                s->pairs[static_cast<size_t>(pair)] = {first, value};
+            else
+                s->pairs[static_cast<size_t>(got / 2)] = {first, value};
+            ++got;
         }
     }
-    if (n > kMaxManualInteractionPairs) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Manual interaction %d has %d coordinate pairs - only the first %d are kept", number, n,
-                      kMaxManualInteractionPairs);
-        ShowWarning(text);
-        n = kMaxManualInteractionPairs;
-    }
+    if (NoSubLineBeyond(file, n, "line of pairs") < 0) return -1;
     s->pair_count = n;
     ++manual_interaction_spec_count;
     return 0;
@@ -374,9 +414,10 @@ int ReadUbPolyhedron(const std::string& line)
                   &l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &l[6], &l[7], &l[8], &l[9], &l[10], &l[11],
                   &s->max_distance))
         return -1;
-    // The count indexes ligand_types.
-    if (s->ligand_type_count < 0) s->ligand_type_count = 0;
-    if (s->ligand_type_count > kMaxUbLigandTypes) s->ligand_type_count = kMaxUbLigandTypes;
+    // The count indexes ligand_types: one the table cannot hold refuses
+    // the record, never a count other than the file's.
+    const std::string problem = RangeFieldProblem(s->ligand_type_count, 5, 0, kMaxUbLigandTypes);
+    if (!problem.empty()) return MainLineFault(problem);
     ++ub_polyhedron_count;
     return 0;
 }
@@ -667,10 +708,8 @@ bool ReadForceFileNamed(const std::string& path)
                 // its own line.
                 const bool sub_line = fault.offset >= 0;
                 const std::string why =
-                    fault.reason.empty() && !sub_line
-                        ? std::string()
-                        : " - line " + std::to_string(LineNumberAt(path, sub_line ? fault.offset : offset)) +
-                              (fault.reason.empty() ? std::string() : ": " + fault.reason);
+                    " - line " + std::to_string(LineNumberAt(path, sub_line ? fault.offset : offset)) +
+                    (fault.reason.empty() ? std::string() : ": " + fault.reason);
                 refusal = "Error reading force file " + path + " at \"" + Trimmed(sub_line ? fault.line : line) +
                           "\"" + why + " - forces unchanged";
                 return false;

@@ -153,7 +153,8 @@ TEST_F(DocumentRead, AFileCutInsideARecordKeepsTheModel)
     ReportRecorder rec;
     EXPECT_FALSE(ReadModelFile(path));
     EXPECT_EQ(rec.Shown(),
-              std::vector<std::string>{"[Error] File read error: BOND 1 1 0 1 8.40000 - line " + line + " of " + path});
+              std::vector<std::string>{"[Error] File read error: BOND 1 1 0 1 8.40000 - line " + line + " of " + path +
+                                       ": the file ends after 0 of the 1 sub-lines of the record"});
     ExpectUntouched();
 }
 

@@ -360,7 +360,8 @@ TEST_F(OpenWithoutModel, AFailedReadLeavesNoModel)
         current_file_path = "before";
         ReportRecorder rec;
         EXPECT_FALSE(c.open());
-        EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] File read error: ATFT 1 2 - line " + line + " of " + damaged});
+        EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] File read error: ATFT 1 2 - line " + line + " of " +
+                                                        damaged + ": field 4 is missing"});
         EXPECT_EQ(current_file_path, "before");
         EXPECT_EQ(SpectraPlotParams.ir_line_width, 33.5);
         const SettingValues now = TakeModelSettings();

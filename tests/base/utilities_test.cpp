@@ -1,4 +1,5 @@
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/field_lines.h"
 #include "base/fixed_point.h"
 #include "base/physical_constants.h"
@@ -137,6 +138,54 @@ TEST(ReadTextLine, WindowsLineEndsReadLikeUnixOnes)
         EXPECT_EQ(rest, "\n");
         EXPECT_EQ(face, "face name\n");
         EXPECT_FALSE(ReadTextLine(face, f.get()));
+    }
+}
+
+// A UTF-8 byte-order mark at the start of a file is no text of it, for the
+// line reader, the word reader and the formatted reader alike, also when
+// the file is read again from its start; the same bytes anywhere else, or
+// a mark cut short, are text.
+TEST(ReadTextLine, AByteOrderMarkAtTheStartIsNoText)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {mark + "abc\n", {"abc\n"}},
+        {mark + "\n", {"\n"}},
+        {mark, {}},
+        {mark + "a\r\n" + mark + "b", {"a\n", mark + "b\n"}},   // inside the file: text
+        {"\xEF\xBB" "x\n", {"\xEF\xBB" "x\n"}},                   // cut short: text
+        {"\xEF\xBB", {"\xEF\xBB\n"}},
+        {"\xEF" "abc", {"\xEF" "abc\n"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllLines(c.bytes), c.lines) << "bytes: " << c.bytes;
+    // Pieces of a long first line; the file read again from its start.
+    EXPECT_EQ(AllLines(mark + "abcdefgh\n", 4), (Lines{"abc", "def", "gh\n"}));
+    TempDir dir;
+    BytesFile f(dir, mark + "first\nsecond\n");
+    std::string line;
+    ASSERT_TRUE(ReadTextLine(line, f.get()));
+    std::rewind(f.get());
+    ASSERT_TRUE(ReadTextLine(line, f.get()));
+    EXPECT_EQ(line, "first\n");
+
+    // The formatted reader and the word reader.
+    for (const std::string& bytes : {mark + "12 3.5 word\n", mark + "\n  12 3.5 word"}) {
+        BytesFile scanned(dir, bytes);
+        int i = 0;
+        double d = 0.0;
+        std::string word;
+        EXPECT_EQ(ScanFile(scanned.get(), "%d %f %s", &i, &d, &word), 3);
+        EXPECT_EQ(i, 12);
+        BytesFile words(dir, bytes);
+        FileWords reader(words.get());
+        ASSERT_TRUE(reader.Next());
+        EXPECT_EQ(reader.word(), "12");
+        EXPECT_EQ(reader.field(), 1);
+        EXPECT_EQ(reader.line(), bytes[3] == '\n' ? 2 : 1);
     }
 }
 

@@ -141,6 +141,61 @@ TEST_P(DataFileField, ThatHoldsNoNumberRefusesTheFileNamingItsLineAndField)
 INSTANTIATE_TEST_SUITE_P(EveryRecord, DataFileField, ::testing::ValuesIn(kTextInNumberFields),
                          [](const ::testing::TestParamInfo<RefusedRecord>& info) { return info.param.name; });
 
+// A number that indexes a table of the model, or counts what a table
+// holds, outside what the table has: the record would be lost or changed
+// (a species beyond the 16 is not saved again), so the file is refused,
+// named by the field.
+std::string OldNrvsPoints(int points)
+{
+    std::string text = "NRNO 1\n";
+    for (int k = 0; k < points; ++k) text += "NRVS " + std::to_string(k) + " 1\n";
+    return text;
+}
+
+const RefusedRecord kIndexFields[] = {
+    {"OBS0_species_beyond_the_table", "OBS0 99 3657.000000 1\n", 3, "field 2 \"99\" is no species number (1 to 16)"},
+    {"OBS1_species_0", "OBS1 0 3657.0 1\n", 3, "field 2 \"0\" is no species number (1 to 16)"},
+    {"IOBS_species_17", "IOBS 17 3657.0 1\n", 3, "field 2 \"17\" is no species number (1 to 16)"},
+    {"OBS_of_configuration_3", "OBS3 1 100.0 1\n", 3, "field 1 \"OBS3\" is out of range (OBS0 to OBS2)"},
+    {"FOBS_without_species", "FOBS 3657\n", 3, "an observed wavenumber before any species record (SPFL)"},
+    {"FLG2_point_group_40", "FLG2 0 0 0 0 0 40 1 P \n", 3, "field 7 \"40\" is no point group number (0 to 32)"},
+    {"FLG2_lattice_centring_12", "FLG2 0 0 0 0 0 1 12 P \n", 3, "field 8 \"12\" is no lattice centring (0 to 9)"},
+    {"FLG2_negative_lattice_centring", "FLG2 0 0 0 0 0 1 -3 P \n", 3,
+     "field 8 \"-3\" is no lattice centring (0 to 9)"},
+    {"SYM1_old_point_group_choice", "VERS 0.9\nSYM1 2 0 0 0 0 0 0 40\n", 4,
+     "field 9 \"40\" is no point group choice (1 to 32)"},
+    {"IRNO_negative", "IRNO -5\n", 3, "field 2 \"-5\" is out of range (0 to 10000000)"},
+    {"RANO_huge", "RANO 2000000000\n", 3, "field 2 \"2000000000\" is out of range (0 to 10000000)"},
+    {"NRO_of_configuration_3", "NRO3 10\n", 3, "field 1 \"NRO3\" is out of range (NRO0 to NRO2)"},
+    {"NRM_of_configuration_7", "NRM7 name\n", 3, "field 1 \"NRM7\" is out of range (NRM0 to NRM2)"},
+    {"NRS_of_configuration_5", "NRS5 1 1\n", 3, "field 1 \"NRS5\" is out of range (NRS0 to NRS2)"},
+    {"old_NRVS_point_beyond_its_room", OldNrvsPoints(102), 105, "a point beyond the 101 points its curve has room for"},
+    {"NRVD_configuration_4", "NRVD 4 1 1 0 0 0 3 3 name\n", 3, "field 2 \"4\" is no configuration number (1 to 3)"},
+    {"NRVD_curve_5", "NRVD 1 5 1 0 0 0 3 3 name\n", 3, "field 3 \"5\" is no curve number (1 to 4)"},
+    {"NRVD_negative_curve_points", "NRVD 1 1 1 0 0 0 -2 3 name\n", 3,
+     "field 8 \"-2\" is out of range (0 to 10000000)"},
+    {"NRVD_negative_points", "NRVD 1 1 1 0 0 0 0 -3 name\n", 3, "field 9 \"-3\" is out of range (0 to 10000000)"},
+    {"NRVO_configuration_0", "NRVO 0 1 1 1 1 1\n", 3, "field 2 \"0\" is no configuration number (1 to 3)"},
+    {"FCUR_curve_5", "FCUR 5 1 2\n", 3, "field 2 \"5\" is no curve number (1 to 4)"},
+    {"ISO_of_configuration_3", "ISO3 1 1 26 57 0 0 0 0 0 0\n", 3, "field 1 \"ISO3\" is out of range (ISO1 to ISO2)"},
+    // A record longer than the reader takes: what stands beyond would be
+    // lost, a number cut there read as another.
+    {"ATOM_longer_than_a_record", "ATOM 1 O1 8 0.1 0.2 " + std::string(232, ' ') + "0.35\n", 3,
+     "the line is longer than the 254 characters a record holds"},
+    // The force records, as in a force file.
+    {"BOND_count_negative", "BOND 1 -1 0 1 8.4 1.5 0.5 1.2 0\n", 3, "field 3 \"-1\" is out of range (0 to 1000000)"},
+    {"BOND_sub_line_beyond_its_count", "BOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n    1 8 1 \n    2 8 8 \n", 5,
+     "a sub-line beyond the count of the record (1)"},
+    {"INTM_count_negative", "INTM 1 -1 0 -0.1\n", 3, "field 3 \"-1\" is out of range (0 to 100)"},
+    {"INTM_third_pair", "INTM 1 2 0 -0.1\n   1 2  3 4  5 6  \n", 4,
+     "field 5 \"5\" is beyond the pairs the record counts (2)"},
+    {"UBTY_ligand_count_99", "UBTY 1 26 6 99 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\n", 3,
+     "field 5 \"99\" is out of range (0 to 12)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(IndexFields, DataFileField, ::testing::ValuesIn(kIndexFields),
+                         [](const ::testing::TestParamInfo<RefusedRecord>& info) { return info.param.name; });
+
 // The counts of the point blocks: IR, Raman and IXS by their count records,
 // NRVS by the point count of its NRVD records.
 std::string NrvsHead(int points)
@@ -339,7 +394,8 @@ TEST_F(DataFileTest, NoLineIsLongerThanTheReaderTakes)
         s.force = s.d_max12 = s.d_max23 = s.d_max34 = s.psi_min = s.psi_max = r;
     }
     for (UbPolyhedron& s : ub_polyhedra) {
-        s.centre_type = s.coordination_number = s.ligand_type_count = s.kappa_lsq_fixed = n;
+        s.centre_type = s.coordination_number = s.kappa_lsq_fixed = n;
+        s.ligand_type_count = kMaxUbLigandTypes;   // it counts the ligand types: at most the table
         for (int& t : s.ligand_types) t = n;
         s.kappa = s.max_distance = r;
     }

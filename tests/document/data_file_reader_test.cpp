@@ -45,24 +45,28 @@ TEST_F(DataFileReaderTest, FailuresAndTheirMessages)
     const std::string in = " of " + Path("in.qnr");
     const Case cases[] = {
         {"empty file", "", "Error: File read error: line 1" + in},
-        {"short CELL", std::string(kHead) + "CELL\n", "Error: File read error: CELL - line 3" + in},
-        {"keyword alone", std::string(kHead) + "ATOM\n", "Error: File read error: ATOM - line 3" + in},
-        {"short LSQC", std::string(kHead) + "\nLSQC 1\n", "Error: File read error: LSQC 1 - line 4" + in},
+        {"short CELL", std::string(kHead) + "CELL\n",
+         "Error: File read error: CELL - line 3" + in + ": field 2 is missing"},
+        {"keyword alone", std::string(kHead) + "ATOM\n",
+         "Error: File read error: ATOM - line 3" + in + ": field 2 is missing"},
+        {"short LSQC", std::string(kHead) + "\nLSQC 1\n",
+         "Error: File read error: LSQC 1 - line 4" + in + ": field 3 is missing"},
         {"long short line", std::string(kHead) + "ORIE 12.5 abc def ghi jkl\n",
          "Error: File read error: ORIE 12.5 abc def gh - line 3" + in + ": field 3 \"abc\" is not a number"},
         {"font with six items", std::string(kHead) + "ATFT 1 2 3 4 5\nface\n",
-         "Error: File read error: ATFT 1 2 3 4 5 - line 3" + in},
+         "Error: File read error: ATFT 1 2 3 4 5 - line 3" + in + ": field 7 is missing"},
         {"font without its face", std::string(kHead) + "SPFT 10 0 40 0 0 0\n",
-         "Error: File read error: SPFT 10 0 40 0 0 0 - line 3" + in},
+         "Error: File read error: SPFT 10 0 40 0 0 0 - line 3" + in + ": the file ends before the font's face line"},
         {"ISO short", std::string(kHead) + "ISO1 1 2 26 57.5 8 18 0 0 0\n",
-         "Error: File read error: ISO1 1 2 26 57.5 8 1 - line 3" + in},
+         "Error: File read error: ISO1 1 2 26 57.5 8 1 - line 3" + in + ": field 11 is missing"},
         {"NRP2 short", std::string(kHead) + "NRP2 1 3 1 0.02 0.002 2 10 \n",
-         "Error: File read error: NRP2 1 3 1 0.02 0.00 - line 3" + in},
+         "Error: File read error: NRP2 1 3 1 0.02 0.00 - line 3" + in + ": field 9 is missing"},
         {"FLG2 after SYM1", std::string(kHead) + "SYM1 2 0 0 25 8 0 0 4 0 0 1 0\nFLG2 2 0 0 4 3 12 1 P \n",
          "Error: File read error: FLG2 2 0 0 4 3 12 1 - line 4" + in +
              ": FLG2 must come before the symmetry records (SYM1, SSTR, CFTT)"},
         {"BOND without its atom line", std::string(kHead) + "ATOM 1 O1 8 0 0 0\nBOND 1 1 0 1 8.4 1.5 0.5 1.2 0\n",
-         "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in},
+         "Error: File read error: BOND 1 1 0 1 8.4 1.5 - line 4" + in +
+             ": the file ends after 0 of the 1 sub-lines of the record"},
         {"CFTT cut in its matrices", std::string(kHead) + "SYM1 3 0 0 0 0 0 0 4 0 0 1 0\nCFTT c2.sym\n2 2\n1 0 0\n",
          "Error: Error reading Cartesian symmetry matrices - the file ends inside the CFTT record at line 4" + in},
     };
@@ -112,7 +116,6 @@ TEST_F(DataFileReaderTest, OlderAndShorterRecords)
                      "SYM1 2 0 0 0 0 0 0 4\n"
                      "SPFL 0 0 3\nSPFL 0 3 1\nSPFL 0 4 2\n"
                      "OBS0 2 1595.0\n"
-                     "OBS1 17 100.0 1\n"
                      "OBS2 1 3657.0 0\n"
                      "IOBS 3 3756.0 0\n"
                      "ATOM 7 LongLabel 8 0 0 0\n"))
@@ -126,7 +129,7 @@ TEST_F(DataFileReaderTest, OlderAndShorterRecords)
     EXPECT_DOUBLE_EQ(species_table[2].fobs[0][0].observed, 1595.0);
     EXPECT_EQ(species_table[1].fobs_count[2], 1);
     EXPECT_EQ(species_table[3].fobs_count[0], 1);
-    EXPECT_EQ(observed_frequency_count, 3);   // species 17 skipped
+    EXPECT_EQ(observed_frequency_count, 3);
     EXPECT_EQ(input_atoms[0].label, "LongLa");
     EXPECT_EQ(energy_per_cell, 1);
 }

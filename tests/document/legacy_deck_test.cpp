@@ -621,6 +621,9 @@ struct BadDeck {
     const char* name;
     Deck deck;
     std::string stops_at;   // the card at which the reading ends
+    // What the message says of it: "field" for a field that holds no number
+    // of its kind (the unit names it), empty for nothing more than the card.
+    std::string reason;
 };
 void PrintTo(const BadDeck& c, std::ostream* os) { *os << c.name; }
 
@@ -659,45 +662,63 @@ std::vector<BadDeck> BadDecks()
     const std::string thirteen_pairs = "  0 13" + std::string(26 * 3, ' ');
     const std::string long_operator = "x,y,z,x,y,z,x,y,z,x,y,z,x,y,z,xyz";
     return {
-        {"CoordinationAboveEight", With(water, "11 Urey-Bradley model", {"  0", nine_ligands}), nine_ligands},
-        {"MissingEndOfForceConstants", With(water, "18 end of force constants", {"  0"}), "  0"},
+        {"CoordinationAboveEight", With(water, "11 Urey-Bradley model", {"  0", nine_ligands}), nine_ligands,
+         "field 2 \"9\" is no coordination number (0 to 8)"},
+        {"MissingEndOfForceConstants", With(water, "18 end of force constants", {"  0"}), "  0",
+         "field 1 \"0\" is not 999, which ends the force constants"},
         {"BondNumberJumpsBeyondOneGrowth",
          With(With(water, "10 bond O-H", {" 45  1  1  2  0     0.5     1.2"}), "10 angle H-O-H",
               {" 46  2  1  2  2     1.2     1.2    90.0   120.0"}),
-         " 45  1  1  2  0     0.5     1.2"},
+         " 45  1  1  2  0     0.5     1.2", "field 1 \"45\" jumps past the specifications read so far"},
         {"BondNumberGoesBack",
          With(water, "10 angle H-O-H", {"  2  1  2  2  0     0.5     1.2", "  1  1  1  1  0     0.5     1.2"}),
-         "  1  1  1  1  0     0.5     1.2"},
+         "  1  1  1  1  0     0.5     1.2", "field 1 \"1\" does not follow the number before it (2)"},
         {"BondAfterAngle", With(water, "10 end of valence cards", {"  3  1  1  1  0     0.5     1.2", "999"}),
-         "  3  1  1  1  0     0.5     1.2"},
+         "  3  1  1  1  0     0.5     1.2",
+         "field 2 \"1\" comes after cards of a later kind (bonds, angles and torsions come in that order)"},
         {"UnknownValenceKind", With(water, "10 bond O-H", {"  1  0  1  2  0     0.5     1.2"}),
-         "  1  0  1  2  0     0.5     1.2"},
+         "  1  0  1  2  0     0.5     1.2",
+         "field 2 \"0\" is no valence kind (1 bond, 2 or 3 angle, 4 or more torsion)"},
         {"InteractionNumberJumps", With(water, "14 end of interactions", {" 45  1  2  1  0  0    0.00    0.00", "999"}),
-         " 45  1  2  1  0  0    0.00    0.00"},
-        {"SeventeenPairsInASpectrumFileList", With(water, "21 first spectrum-file list", {"  0 17"}), "  0 17"},
-        {"PairsBeyondTheCard", With(water, "21 first spectrum-file list", {thirteen_pairs}), thirteen_pairs},
-        {"ElevenAtomTypes", With(water, "9 atom types", {" 11  0"}), " 11  0"},
-        {"MoreChargedThanTypes", With(water, "9 atom types", {"  2  3"}), "  2  3"},
-        {"MoreFlagsThanTheCardHolds", ManyBonds(27, 1), "  1"},
-        {"OperatorLongerThan31Characters", With(water, "7 operator 1", {long_operator}), long_operator},
+         " 45  1  2  1  0  0    0.00    0.00", "field 1 \"45\" jumps past the specifications read so far"},
+        {"SeventeenPairsInASpectrumFileList", With(water, "21 first spectrum-file list", {"  0 17"}), "  0 17",
+         "field 2 \"17\" is out of range (0 to 12)"},
+        {"PairsBeyondTheCard", With(water, "21 first spectrum-file list", {thirteen_pairs}), thirteen_pairs,
+         "field 2 \"13\" is out of range (0 to 12)"},
+        {"ElevenAtomTypes", With(water, "9 atom types", {" 11  0"}), " 11  0",
+         "field 1 \"11\" is out of range (0 to 10)"},
+        {"MoreChargedThanTypes", With(water, "9 atom types", {"  2  3"}), "  2  3",
+         "field 2 \"3\" is out of range (0 to 2)"},
+        {"MoreFlagsThanTheCardHolds", ManyBonds(27, 1), "  1",
+         "the 27 force constants need more flags than the card holds (26)"},
+        {"OperatorLongerThan31Characters", With(water, "7 operator 1", {long_operator}), long_operator,
+         "an operator longer than 31 characters"},
+        {"PointGroupZero", With(water, "4 point group and flags", {"  0  P  0  1  0  0  0  0  0  1  0"}),
+         "  0  P  0  1  0  0  0  0  0  1  0", "field 1 \"0\" is no point group number (1 to 32)"},
+        {"NinetyNineAtomTypes", With(water, "9 atom types", {" 99  0"}), " 99  0",
+         "field 1 \"99\" is out of range (0 to 10)"},
+        {"NegativeAtomTypeCount", With(water, "9 atom types", {" -2  0"}), " -2  0",
+         "field 1 \"-2\" is out of range (0 to 10)"},
         {"PointGroupOutOfRange", With(water, "4 point group and flags", {" 33  P  0  1  0  0  0  0  0  1  0"}),
-         " 33  P  0  1  0  0  0  0  0  1  0"},
-        {"NegativeUreyBradleyModel", With(water, "11 Urey-Bradley model", {" -1"}), " -1"},
-        {"ObservedSpeciesBeyondTheGroup", With(water, "27 observed B2", {"  5  3756.0"}), "  5  3756.0"},
-        {"RealFieldTooShortForItsDecimals", With(water, "15 bond value", {"84"}), "84"},
+         " 33  P  0  1  0  0  0  0  0  1  0", "field 1 \"33\" is no point group number (1 to 32)"},
+        {"NegativeUreyBradleyModel", With(water, "11 Urey-Bradley model", {" -1"}), " -1",
+         "field 1 \"-1\" is no Urey-Bradley model (0 or more)"},
+        {"ObservedSpeciesBeyondTheGroup", With(water, "27 observed B2", {"  5  3756.0"}), "  5  3756.0",
+         "field 1 \"5\" is no species number (1 to 4)"},
+        {"RealFieldTooShortForItsDecimals", With(water, "15 bond value", {"84"}), "84", ""},
         // Text where a number must stand is no number, not a zero.
         {"AtomTypeOfText", With(water, "8 atom H1", {"H1     xx     .00000 .75695-.58588"}),
-         "H1     xx     .00000 .75695-.58588"},
+         "H1     xx     .00000 .75695-.58588", "field"},
         {"AtomCoordinateOfText", With(water, "8 atom H1", {"H1      2     .00000 .75695garbage"}),
-         "H1      2     .00000 .75695garbage"},
+         "H1      2     .00000 .75695garbage", "field"},
         {"BondTypesOfText", With(water, "10 bond O-H", {"  1  1  O  H  0     0.5     1.2"}),
-         "  1  1  O  H  0     0.5     1.2"},
+         "  1  1  O  H  0     0.5     1.2", "field"},
         {"BondLimitOfText", With(water, "10 bond O-H", {"  1  1  1  2  0     0.5    long"}),
-         "  1  1  1  2  0     0.5    long"},
-        {"ForceConstantOfText", With(water, "15 bond value", {"   eight"}), "   eight"},
-        {"MassesOfText", With(water, "19 masses", {"  oxygen hydrogen"}), "  oxygen hydrogen"},
-        {"ObservedWavenumberOfText", With(water, "27 observed B2", {"  4  strong"}), "  4  strong"},
-        {"TextInPlaceOfTheCell", With(water, "5 cell", {"   a = 5"}), "   a = 5"},
+         "  1  1  1  2  0     0.5    long", "field"},
+        {"ForceConstantOfText", With(water, "15 bond value", {"   eight"}), "   eight", "field"},
+        {"MassesOfText", With(water, "19 masses", {"  oxygen hydrogen"}), "  oxygen hydrogen", "field"},
+        {"ObservedWavenumberOfText", With(water, "27 observed B2", {"  4  strong"}), "  4  strong", "field"},
+        {"TextInPlaceOfTheCell", With(water, "5 cell", {"   a = 5"}), "   a = 5", "field"},
     };
 }
 
@@ -717,10 +738,10 @@ TEST_P(DamagedDeck, IsRefusedOnce)
     const std::size_t at = text.find(tail);
     ASSERT_NE(at, std::string::npos) << text;
     const std::string reason = text.substr(at + tail.size());
-    if (std::string(GetParam().name).find("Text") != std::string::npos)
+    if (GetParam().reason == "field")
         EXPECT_EQ(reason.rfind(": field ", 0), 0u) << text;
     else
-        EXPECT_EQ(reason, "") << text;
+        EXPECT_EQ(reason, GetParam().reason.empty() ? std::string() : ": " + GetParam().reason) << text;
     const int line = std::atoi(text.substr(head.size()).c_str());
     ASSERT_GE(line, 1) << text;
     ASSERT_LE(line, static_cast<int>(GetParam().deck.size())) << text;

@@ -373,12 +373,27 @@ TEST_F(PreferencesTest, FileKeywordsArePaddedToFourCharactersAndBounded)
     EXPECT_STREQ(shelx_keywords[67], "$H  ");
     EXPECT_STREQ(shelx_keywords[5], "L.S.");
 
-    // A count of 500 reads at most the 100 slots (and then runs out of words).
+    // A count beyond the 100 slots refuses the file: the list stays.
     text.replace(text.find(" 68 \n"), 5, " 500 \n");
     folder_.Write("SCRPTR", text);
+    std::strcpy(shelx_keywords[99], "LAST");
     ReadScrptrFile();
-    EXPECT_EQ(shelx_keyword_count, 100);
-    EXPECT_TRUE(recorder.Saw("Error reading SCRPTR file, line: ")) << recorder.All();
+    EXPECT_EQ(shelx_keyword_count, 68);
+    EXPECT_STREQ(shelx_keywords[0], "Q2  ");
+    EXPECT_STREQ(shelx_keywords[99], "LAST");
+    EXPECT_TRUE(recorder.Saw("Error reading SCRPTR file, line: int2 - line 3 of " + folder_.File("SCRPTR") +
+                             ": field 9 \"500\" is out of range (0 to 100)"))
+        << recorder.All();
+    // A list that ends before its count is named by where the file ends.
+    recorder.Clear();
+    text.replace(text.find(" 500 \n"), 6, " 68 \n");
+    const std::string cut = text.substr(0, text.find(" REM "));
+    folder_.Write("SCRPTR", cut);
+    ReadScrptrFile();
+    EXPECT_TRUE(
+        recorder.Saw("Error reading SCRPTR file, line: flt2 - " + folder_.File("SCRPTR") + " ends after line 8"))
+        << recorder.All();
+    EXPECT_EQ(shelx_keyword_count, 68);
     // The group reader bounds the count too.
     config->Write("scrptr/beginningscrptr", "present");
     config->Write("scrptr/line03", "0 1 4000 2 1 0 2 12345 ");
@@ -443,6 +458,31 @@ TEST_F(PreferencesTest, PartialAndMissingGroupValues)
     EXPECT_LT(import_list_choice, kImportListCount);
 }
 
+// A group value is read as strictly as the files: its values are taken up
+// to the first word that is no number of its field, whose setting and the
+// later ones stay as they were.
+TEST_F(PreferencesTest, GroupValuesStopAtAWordThatIsNoNumber)
+{
+    config->Write("defaults/beginningdefaults", "present");
+    config->Write("scrptr/beginningscrptr", "present");
+    const char* const words[] = {"nan", "inf", "0x10", "1e13", "1,5", "abc"};
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        lsq_step_factor = lsq_end_criterion = SpectraPlotParams.ir_line_width = 7.0;
+        config->Write("defaults/line03", wxString::Format("0.5 %s 2.5 1 1 1 1 1 1 1 ", word));
+        start_window_geometry[0] = start_window_geometry[1] = start_window_geometry[2] = 7;
+        config->Write("scrptr/line15", wxString::Format("10 %s 30 40 50", word));
+        ASSERT_TRUE(ReadDefaultsConfig());
+        ASSERT_TRUE(ReadScrptrConfig());
+        EXPECT_EQ(lsq_step_factor, 0.5);
+        EXPECT_EQ(lsq_end_criterion, 7.0);
+        EXPECT_EQ(SpectraPlotParams.ir_line_width, 7.0);
+        EXPECT_EQ(start_window_geometry[0], 10);
+        EXPECT_EQ(start_window_geometry[1], 7);
+        EXPECT_EQ(start_window_geometry[2], 7);
+    }
+}
+
 TEST_F(PreferencesTest, EmptyDataFolderIsWrittenAsAnEmptyValue)
 {
     data_folder.clear();
@@ -483,17 +523,78 @@ TEST_F(PreferencesTest, DefaultsFileReadErrors)
         }
     }
 
-    // A damaged record: message with its tag, and the file written anew.
-    std::string damaged = text;
-    damaged.replace(damaged.find("flt1 ") + 5, 1, "x");
-    folder_.Write("DEFAULTS", damaged);
+    // A record cut short is named by its line; the file stays for the user
+    // to mend.
+    SetAll(list, 1);
+    recorder.Clear();
+    std::string cut = text.substr(0, text.find("LSQC "));
+    cut += "LSQC 1 0.5\n";
+    folder_.Write("DEFAULTS", cut);
     ReadDefaultsFile();
-    EXPECT_TRUE(recorder.Saw("Error reading DEFAULTS file, line: flt1 ")) << recorder.All();
-    const std::string rewritten = ReadWholeFile(folder_.File("DEFAULTS"));
-    int lines = 0;
-    for (char c : rewritten) lines += c == '\n';
-    EXPECT_EQ(lines, 13);
-    EXPECT_EQ(rewritten.rfind("int1 ", 0), 0u);
+    EXPECT_EQ(recorder.Shown(),
+              std::vector<std::string>{"[Error] Error reading DEFAULTS file, line: LSQC - line 11 of " +
+                                       folder_.File("DEFAULTS") + ": field 4 is missing"});
+    EXPECT_EQ(ReadWholeFile(folder_.File("DEFAULTS")), cut);
+    ExpectAll(list, kDefaultsFile, 1);
+}
+
+// A word in a number field of a preference file, or a number no setting
+// takes, refuses the whole file with one message that names the file, the
+// line and the field: no setting changes, and the file is not written
+// anew.
+TEST_F(PreferencesTest, AWordForANumberRefusesTheWholeFile)
+{
+    const std::vector<Global> list = PreferenceGlobals();
+    SetAll(list, 0);
+    ASSERT_TRUE(WriteScrptrFile());
+    ASSERT_TRUE(WriteDefaultsFile());
+    struct Place {
+        const char* file;
+        void (*read)();
+        int store;
+        int line;        // from 1
+        int field;       // from 1, the tag included
+        const char* tag; // the tag the message names
+    };
+    const Place places[] = {
+        {"DEFAULTS", ReadDefaultsFile, kDefaultsFile, 1, 3, "int1"},
+        {"DEFAULTS", ReadDefaultsFile, kDefaultsFile, 3, 4, "flt1"},
+        {"DEFAULTS", ReadDefaultsFile, kDefaultsFile, 12, 10, "NRP2"},   // the value the record may leave out
+        {"DEFAULTS", ReadDefaultsFile, kDefaultsFile, 13, 5, "THRM"},
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, 2, 3, "int1"},
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, 4, 11, "flt1"},
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, 20, 2, "font"},   // start_window_geometry: a record without tag
+    };
+    const char* const words[] = {"nan", "inf", "0x10", "1e13", "1,5", "abc", "1.2.3", "-"};
+    for (const Place& place : places)
+        for (const char* word : words) {
+            SCOPED_TRACE(std::string(place.file) + " line " + std::to_string(place.line) + " " + word);
+            const std::string path = folder_.File(place.file);
+            std::string text = ReadWholeFile(path);
+            std::size_t start = 0;
+            for (int n = 1; n < place.line; ++n) start = text.find('\n', start) + 1;
+            std::string line = text.substr(start, text.find('\n', start) - start);
+            std::size_t at = 0;
+            for (int n = 1; n < place.field; ++n) at = line.find(' ', line.find_first_not_of(' ', at));
+            at = line.find_first_not_of(' ', at);
+            const std::size_t end = line.find(' ', at);
+            std::string damaged = text;
+            damaged.replace(start + at, end - at, word);
+            folder_.Write(place.file, damaged);
+            SetAll(list, 1);
+            recorder.Clear();
+            place.read();
+            const std::vector<std::string> shown = recorder.Shown();
+            ASSERT_EQ(shown.size(), 1u) << recorder.All();
+            const std::string start_of_message =
+                "[Error] Error reading " + std::string(place.file) + " file, line: " + place.tag + " - line " +
+                std::to_string(place.line) + " of " + path + ": field " + std::to_string(place.field) + " \"" + word +
+                "\" is ";
+            EXPECT_EQ(shown[0].rfind(start_of_message, 0), 0u) << shown[0];
+            ExpectAll(list, place.store, 1);
+            EXPECT_EQ(ReadWholeFile(path), damaged);
+            folder_.Write(place.file, text);
+        }
 }
 
 TEST_F(PreferencesTest, MissingAndEmptyFiles)

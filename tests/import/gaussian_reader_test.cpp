@@ -8,11 +8,15 @@
 #include "import_fixture.h"
 
 #include "base/utilities.h"
+#include "calc/cartesian_force_file.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
 #include "support/cartesian_runs.h"
+#include "support/saved_globals.h"
 
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -235,6 +239,104 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
     EXPECT_FALSE(FileExists(dir.File("seven.car.tmp~")));
     EXPECT_TRUE(cartesian_force_file.empty());
+}
+
+// A line that cannot be read is refused at its place, with one message
+// naming the file, the line and the field, no model and no .car file: a
+// force constant whose value in mdyn/A the .car file could not give back
+// to the calculation (larger in size than the program's files hold), an
+// atom row of a listing cut short (never a model with an atom left out
+// after an Error), a column header of its force constants that is no
+// number (never a section read askew).
+TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
+{
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+    const auto listing = [&](const std::vector<double>& hessian) {
+        return exchange_test::LogHead() + exchange_test::OrientationBlock(water) + " Stoichiometry    H2O\n" +
+               " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n" +
+               exchange_test::ForceSection(hessian, 9);
+    };
+    // The listing with the line after the one that holds `after` made
+    // `line`.
+    const auto with_line_after = [&](const std::string& after, const std::string& line) {
+        std::string text = listing(MadeUpTriangle(9));
+        const std::size_t start = text.find('\n', text.find(after)) + 1;
+        text.replace(start, text.find('\n', start) - start, line);
+        return text;
+    };
+    std::vector<double> refused = MadeUpTriangle(9);
+    refused[7] = 1.0e13;   // row 4, column 2
+    // 1e13 hartree/bohr^2 are 1.556914e14 mdyn/A.
+    const std::string beyond = " in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
+    struct Case {
+        const char* name;
+        int format;
+        std::string file;
+        std::string text;
+        std::string at;       // text of the refused line that stands nowhere else
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"checkpoint force constant", kFchk, "water.fchk", FchkText("water", water, refused), "1.00000000E+13",
+         "force constant \"1.00000000E+13\"" + beyond},
+        {"listing force constant", kLog, "water.log", listing(refused), "1.000000D+13",
+         "field 3 \"1.000000D+13\"" + beyond},
+        // The second atom's row (after the first's) without its coordinates.
+        {"atom row cut short", kLog, "water.log",
+         with_line_after("      1          8", "      2          1           0"),
+         "      2          1           0\n", "field 4 is missing"},
+        {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
+         " Columns\n", "field 1 \"Columns\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        input_atoms.Free();
+        input_atom_count = 0;
+        const ModelPicture before;
+        EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
+        const std::size_t at = c.text.find(c.at);
+        ASSERT_NE(at, std::string::npos);
+        const long line =
+            1 + static_cast<long>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(at), '\n'));
+        const std::vector<std::string> shown = recorder.Shown();
+        EXPECT_EQ(shown.size(), 1u) << recorder.All();
+        if (shown.size() != 1u) continue;
+        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+        const std::string place = " - line " + std::to_string(line) + " of " + dir.File(c.file) + ": " + c.reason;
+        EXPECT_EQ(shown[0].size() - std::min(shown[0].size(), shown[0].rfind(place)), place.size()) << shown[0];
+        EXPECT_EQ(ModelPicture(), before);
+        EXPECT_EQ(cartesian_force_mode, 0);
+        const std::string car = dir.File(c.file.substr(0, c.file.find('.')) + ".car");
+        EXPECT_FALSE(FileExists(car));
+        EXPECT_FALSE(FileExists(car + ".tmp~"));
+    }
+}
+
+// A force constant just inside what the .car file holds is taken, and its
+// .car file reads back: 6.4e10 hartree/bohr^2 are 9.96425e11 mdyn/A.
+TEST_F(GaussianTest, AForceConstantJustInsideTheBoundIsTakenAndReadsBack)
+{
+    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+    SavedGlobals kept;
+    kept.Keep(primary_atom_count, refine_scale_factor, cartesian_force_matrix);
+    std::vector<double> taken = MadeUpTriangle(9);
+    taken[7] = 6.4e10;
+    const std::string listing = exchange_test::LogHead() + exchange_test::OrientationBlock(water) +
+                                " Stoichiometry    H2O\n Harmonic frequencies (cm**-1)\n" +
+                                exchange_test::ForceSection(taken, 9);
+    for (const auto& [format, file, text] :
+         {std::tuple<int, std::string, std::string>{kFchk, "large.fchk", FchkText("water", water, taken)},
+          std::tuple<int, std::string, std::string>{kLog, "large.log", listing}}) {
+        SCOPED_TRACE(file);
+        recorder.Clear();
+        ASSERT_TRUE(ImportWithReader(format, text, file)) << recorder.All();
+        ASSERT_EQ(cartesian_force_mode, 2);
+        primary_atom_count = 3;
+        refine_scale_factor = 1;
+        ASSERT_TRUE(ReadCartesianForceFile()) << recorder.All();
+        EXPECT_NEAR(cartesian_force_matrix[7], 6.4e10 * kHartreeFactor, 1e-6 * 6.4e10 * kHartreeFactor);
+    }
 }
 
 // A force section of a listing with very many atoms: the triangle the atoms

@@ -315,6 +315,31 @@ TEST_F(SiestaTest, TheForceMatrixIsTheSymmetricMeanInMdynAsNumpyHasIt)
     for (std::size_t k = 0; k < 45; ++k) EXPECT_NEAR(values[k], numpy[k], 1e-6 * std::fabs(numpy[k]) + 1e-12) << k;
 }
 
+// A force constant whose mean in mdyn/A the .car file could not give back
+// to the calculation is refused at its place: one message naming the .FC
+// file, the line and the field, and no .car file.
+TEST_F(SiestaTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
+{
+    read_forces = 1;
+    std::vector<double> block(36, 1.0);
+    std::vector<double> plus = block;
+    plus[3] = 1.0e13;   // displacement 1, atom 2, x: line 3, field 1
+    const std::string xv = dir.Write("huge.XV", XvText(kOblique, {{14, {0, 0, 0}}, {8, {1, 1, 1}}}));
+    const std::string fc = dir.Write("huge.FC", FcText(plus, block, 2));
+    EXPECT_FALSE(ImportSiesta(xv, fc));
+    // 1e13 eV/A^2 are 1.602176634e12 mdyn/A.
+    const std::vector<std::string> shown = recorder.Shown();
+    ASSERT_EQ(shown.size(), 1u) << recorder.All();
+    EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(" - line 3 of " + fc +
+                            ": field 1 \"10000000000000.0000000\" in mdyn/A holds 1.60218e+12, outside -1e12 to 1e12"),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(cartesian_force_mode, 0);
+    EXPECT_FALSE(FileExists(dir.File("huge.car")));
+    EXPECT_FALSE(FileExists(dir.File("huge.car.tmp~")));
+}
+
 TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
 {
     read_forces = 1;

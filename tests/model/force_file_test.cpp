@@ -499,29 +499,29 @@ TEST_F(ForceFileTest, MissingFileIsReportedWithoutQuestion)
     EXPECT_TRUE(recorder.Saw("File open failed: " + folder_.File("no/such/folder/x.frc") + " (No such file or directory)")) << recorder.All();
 }
 
-TEST_F(ForceFileTest, DamagedRecordsNeverReachOutsideTheirTables)
+TEST_F(ForceFileTest, LinesThatAreNoRecordAreLeftAlone)
 {
-    std::string many_pairs = "INTM 1 105 0 0.5\n   ";
-    for (int k = 1; k <= 105; ++k) many_pairs += std::to_string(k) + " " + std::to_string(k + 1) + "  ";
-    many_pairs += "\n";
+    std::string full_pairs = "INTM 1 100 0 0.5\n   ";
+    for (int k = 1; k <= 100; ++k) full_pairs += std::to_string(k) + " " + std::to_string(k + 1) + "  ";
+    full_pairs += "\n";
     const std::string file = "VERS 0.905\n"
                              "BBDG 1 2 9 1.5\n"                      // no bond before it: ignored
                              "BBGM 1 2 9 1.5\n"
                              "UBDG 1 2 9 1.5\n" +
-                             many_pairs +
-                             "UBTY 1 14 4 40 0 0.1 8 8 8 8 8 8 8 8 8 8 8 8 2.0 \n"
+                             full_pairs +
+                             "UBTY 1 14 4 12 0 0.1 8 8 8 8 8 8 8 8 8 8 8 8 2.0 \n"
                              "random text line\n"
                              "\n"
+                             "   \n"
                              "XYZW 1 2 3\n"
                              "ANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n";
     recorder.Answer(wxYES);
-    ASSERT_TRUE(ReadForceFileNamed(Write(file)));
+    ASSERT_TRUE(ReadForceFileNamed(Write(file))) << recorder.All();
     EXPECT_EQ(bond_spec_count, 0);
     EXPECT_EQ(ub_bond_count, 0);
     ASSERT_EQ(manual_interaction_spec_count, 1);
     EXPECT_EQ(manual_interaction_specs[0].pair_count, 100);
     EXPECT_EQ(manual_interaction_specs[0].pairs[99], (AtomPair{100, 101}));
-    EXPECT_TRUE(recorder.Saw("only the first 100 are kept"));
     ASSERT_EQ(ub_polyhedron_count, 1);
     EXPECT_EQ(ub_polyhedra[0].ligand_type_count, kMaxUbLigandTypes);
     EXPECT_EQ(angle_spec_count, 1);   // reading goes on after lines that are no record
@@ -571,15 +571,15 @@ const RefusedForceFile kRefusedForceFiles[] = {
     {"CompanionLinesOnly", "VERS 0.905000 \nBBDG 1 2 9 1.5\nUBDG 1 2 9 1.5\n",
      "No force records found in @ - forces unchanged"},
     {"NegativeTupleCount", "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \nBOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\n",
-     "Error reading force file @ at \"BOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\" - forces unchanged"},
+     "Error reading force file @ at \"BOND 1 -3 0 0 5.0 0.0 1.0 2.0 0\" - line 4: field 3 \"-3\" is out of range (0 to 1000000) - forces unchanged"},
     {"ImpossibleTupleCount", "VERS 0.905\nBOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\n",
-     "Error reading force file @ at \"BOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\" - forces unchanged"},
+     "Error reading force file @ at \"BOND 2 2000000 0 0 5.0 0.0 1.0 2.0 0\" - line 2: field 3 \"2000000\" is out of range (0 to 1000000) - forces unchanged"},
     {"FileStopsInsideARecord",
      "VERS 0.905\nANGL 1 1 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \nTAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\n"
      "    1 1 6 6 1 \n",
-     "Error reading force file @ at \"TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - forces unchanged"},
+     "Error reading force file @ at \"TAUC 1 3 0 0 0.1 1.0 1.0 1.0 0.0 180.0\" - line 4: the file ends after 1 of the 3 sub-lines of the record - forces unchanged"},
     {"ManualInteractionPairsMissing", "VERS 0.905\nINTM 1 3 0 0.5\n   1 2  3 4\n",
-     "Error reading force file @ at \"INTM 1 3 0 0.5\" - forces unchanged"},
+     "Error reading force file @ at \"INTM 1 3 0 0.5\" - line 2: the file ends after 2 of the 3 pairs of the record - forces unchanged"},
     // Sub-lines that do not give their numbers (text, or a tuple cut short):
     // named with their own line and the field.
     {"BondPairLineOfText",
@@ -620,7 +620,23 @@ const RefusedForceFile kRefusedForceFiles[] = {
     {"BondPairWithTwoPoints", "VERS 0.905\nBOND 1 2 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    2 8 1.2.3 \n",
      "Error reading force file @ at \"    2 8 1.2.3\" - line 4: field 3 \"1.2.3\" is not a whole number - forces unchanged"},
     {"ManualInteractionNegativeCount", "VERS 0.905\nINTM 1 -1 0 0.5\n",
-     "Error reading force file @ at \"INTM 1 -1 0 0.5\" - forces unchanged"},    // A main line whose field holds no number of its kind: named with its
+     "Error reading force file @ at \"INTM 1 -1 0 0.5\" - line 2: field 3 \"-1\" is out of range (0 to 100) - forces unchanged"},
+    // Counts the tables cannot hold, and records beyond their counts, which
+    // would be lost.
+    {"ManualInteractionCountBeyondItsTable", "VERS 0.905\nINTM 1 101 0 0.5\n   1 2\n",
+     "Error reading force file @ at \"INTM 1 101 0 0.5\" - line 2: field 3 \"101\" is out of range (0 to 100) - forces unchanged"},
+    {"ManualInteractionThirdPair", "VERS 0.905\nINTM 1 2 0 -0.1\n   1 2  3 4  5 6  \n",
+     "Error reading force file @ at \"   1 2  3 4  5 6\" - line 3: field 5 \"5\" is beyond the pairs the record counts (2) - forces unchanged"},
+    {"ManualInteractionPairLineBeyondItsCount", "VERS 0.905\nINTM 1 2 0 -0.1\n   1 2  3 4  \n   5 6  \n",
+     "Error reading force file @ at \"   5 6\" - line 4: a line of pairs beyond the count of the record (2) - forces unchanged"},
+    {"BondSubLineBeyondItsCount", "VERS 0.905\nBOND 1 1 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    2 8 8 \n",
+     "Error reading force file @ at \"    2 8 8\" - line 4: a sub-line beyond the count of the record (1) - forces unchanged"},
+    {"AngleSubLineAfterACountOfNone", "VERS 0.905\nANGL 1 0 0 0 0 0.5 1.8 2.2 90.0 120.0\n    1 6 1 1 \n",
+     "Error reading force file @ at \"    1 6 1 1\" - line 3: a sub-line beyond the count of the record (0) - forces unchanged"},
+    {"PolyhedronLigandCountNegative", "VERS 0.905\nUBTY 1 26 6 -3 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\n",
+     "Error reading force file @ at \"UBTY 1 26 6 -3 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\" - line 2: field 5 \"-3\" is out of range (0 to 12) - forces unchanged"},
+    {"PolyhedronLigandCountBeyondItsTable", "VERS 0.905\nUBTY 1 26 6 99 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\n",
+     "Error reading force file @ at \"UBTY 1 26 6 99 0 0.05 8 17 0 0 0 0 0 0 0 0 0 0 2.5\" - line 2: field 5 \"99\" is out of range (0 to 12) - forces unchanged"},    // A main line whose field holds no number of its kind: named with its
     // line and the field.
     {"VersionOfText", "VERS 0.9o5\n",
      "Error reading force file @ at \"VERS 0.9o5\" - line 1: field 2 \"0.9o5\" is not a number - forces unchanged"},

@@ -56,9 +56,7 @@ bool ParseRecords(const std::vector<Word>& words, const std::string& path, int o
         double observed = 0.0;
         int flag = 1;   // a last record without its flag
         std::string why = IntegerFieldProblem(words[i].text, words[i].field, species);
-        if (why.empty() && (species < 1 || species > kMaxSpecies))
-            why = "field " + std::to_string(words[i].field) + " \"" + words[i].text +
-                  "\" is no species number (1 to " + std::to_string(kMaxSpecies) + ")";
+        if (why.empty()) why = RangeFieldProblem(species, words[i].field, 1, kMaxSpecies, "species number");
         if (!why.empty()) {
             problem = ReadFailure(path, words[i].line, why);
             return false;
