@@ -14,6 +14,20 @@
 //   read_s, read_extra_MB   the same of the reference
 //   serve/read, extra/read  the figures to watch; extra_MB stays well
 //                       within listing_MB (the copy is served in pieces)
+//
+// Select All, Copy and Ctrl+V at the end of a 200 MB listing in the same
+// window, in a process of its own: the paste of the field's own copy. Once
+// with a listing of UTF-8 (ASCII) and once with a Latin-1 byte on each
+// line (each goes in as its character's UTF-8):
+//   listing_MB          the size of the listing
+//   latin1              1 for the listing with Latin-1 bytes
+//   paste_s             the paste, during which the window answers
+//                       nothing (a signal waits for its end)
+//   extra_MB            the peak resident memory above that before it
+//   held_MB             what the document holds after it beyond the file
+//   extra/listing       the figure to watch: near 0 for UTF-8 (the file's
+//                       bytes stay in the file), near 1 with Latin-1 bytes
+//                       (room for the bytes put in)
 // The processes draw: run under an X server (xvfb-run).
 //
 //   xvfb-run -a build/bin/bench_listing_copy
@@ -52,8 +66,11 @@ struct Figures {
     double stall_ms = 0;
     double extra_mb = 0;
     double bytes_out = 0;
+    double held_mb = 0;
     int ok = 0;
 };
+
+enum class Run { kCopy, kRead, kPaste };
 
 // Runs command on a worker thread while the event loop goes on; the
 // longest wait between ticks of a 10 ms timer meanwhile, in milliseconds.
@@ -82,7 +99,7 @@ double RunWhileServing(const std::string& command)
     return longest;
 }
 
-void Measure(const std::string& listing, const std::string& out_path, bool copy, int out)
+void Measure(const std::string& listing, const std::string& out_path, Run run, int out)
 {
     Figures f;
     int argc = 1;
@@ -98,10 +115,22 @@ void Measure(const std::string& listing, const std::string& out_path, bool copy,
         for (int i = 0; i < 2000 && !frame->IsShownOnScreen(); ++i)
             wxTheApp->Yield(true);
         view->Update();
+        if (run == Run::kPaste) {
+            // Copied, the caret at the end: Ctrl+V.
+            view->SelectAll();
+            view->Copy();
+            view->SetInsertionPointEnd();
+            wxTheApp->Yield(true);
+        }
         const double before = StatusMegabytes("VmRSS:");
         ResetPeak();
         const auto t0 = Clock::now();
-        if (copy) {
+        if (run == Run::kPaste) {
+            view->Paste();
+            f.copy_s = Seconds(t0, Clock::now());
+            f.bytes_out = static_cast<double>(view->Document().Size());
+            f.held_mb = static_cast<double>(view->Document().HeldBytes()) / 1048576.0;
+        } else if (run == Run::kCopy) {
             view->SelectAll();
             view->Copy();
             const auto t1 = Clock::now();
@@ -129,7 +158,7 @@ void Measure(const std::string& listing, const std::string& out_path, bool copy,
         }
         f.extra_mb = StatusMegabytes("VmHWM:") - before;
         struct stat st {};
-        if (::stat(out_path.c_str(), &st) == 0)
+        if (run != Run::kPaste && ::stat(out_path.c_str(), &st) == 0)
             f.bytes_out = static_cast<double>(st.st_size);
     }
     if (::write(out, &f, sizeof f) != static_cast<ssize_t>(sizeof f))
@@ -138,9 +167,9 @@ void Measure(const std::string& listing, const std::string& out_path, bool copy,
     _exit(0);
 }
 
-bool MeasureInChild(const std::string& listing, const std::string& out_path, bool copy, Figures& f)
+bool MeasureInChild(const std::string& listing, const std::string& out_path, Run run, Figures& f)
 {
-    return FiguresFromChild(f, [&](int out) { Measure(listing, out_path, copy, out); });
+    return FiguresFromChild(f, [&](int out) { Measure(listing, out_path, run, out); });
 }
 
 void BM_CopyOfAListing(benchmark::State& state)
@@ -163,8 +192,8 @@ void BM_CopyOfAListing(benchmark::State& state)
     }
     Figures copied, read;
     for (auto _ : state) {
-        if (!MeasureInChild(listing, out_path, true, copied) || copied.bytes_out != static_cast<double>(size) ||
-            !MeasureInChild(listing, out_path, false, read) || read.bytes_out != static_cast<double>(size)) {
+        if (!MeasureInChild(listing, out_path, Run::kCopy, copied) || copied.bytes_out != static_cast<double>(size) ||
+            !MeasureInChild(listing, out_path, Run::kRead, read) || read.bytes_out != static_cast<double>(size)) {
             state.SkipWithError("the copy did not arrive whole");
             break;
         }
@@ -183,6 +212,50 @@ void BM_CopyOfAListing(benchmark::State& state)
     state.counters["extra/read"] = read.extra_mb > 0 ? copied.extra_mb / read.extra_mb : 0;
 }
 BENCHMARK(BM_CopyOfAListing)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_PasteOfItsOwnCopy(benchmark::State& state)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    const bool latin1 = state.range(1) != 0;
+    char folder[] = "/tmp/queltan_bench_paste_XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string listing = std::string(folder) + "/listing.qnd";
+    {
+        std::ofstream out(listing, std::ios::binary);
+        std::string text;
+        for (int i = 0; text.size() < size; ++i)
+            text += "  " + std::to_string(i) + "   0.123456  -1.234567   2.345678   mode " + std::to_string(i % 97) +
+                    (latin1 ? " r\xe9sultat\n" : " result\n");
+        text.resize(size);
+        out << text;
+    }
+    // Each Latin-1 byte goes in as two.
+    std::size_t pasted = size;
+    if (latin1) {
+        std::ifstream in(listing, std::ios::binary);
+        for (char c; in.get(c);)
+            pasted += static_cast<unsigned char>(c) >= 0x80;
+    }
+    Figures f;
+    for (auto _ : state) {
+        if (!MeasureInChild(listing, "", Run::kPaste, f) || f.bytes_out != static_cast<double>(size + pasted)) {
+            state.SkipWithError("the paste did not go in whole");
+            break;
+        }
+    }
+    std::remove(listing.c_str());
+    ::rmdir(folder);
+    state.counters["listing_MB"] = static_cast<double>(size) / 1048576.0;
+    state.counters["latin1"] = latin1 ? 1 : 0;
+    state.counters["paste_s"] = f.copy_s;
+    state.counters["extra_MB"] = f.extra_mb;
+    state.counters["held_MB"] = f.held_mb;
+    state.counters["extra/listing"] = f.extra_mb / (static_cast<double>(size) / 1048576.0);
+}
+BENCHMARK(BM_PasteOfItsOwnCopy)->Args({200, 0})->Args({200, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -96,6 +96,9 @@ public:
     // Appends to the string of the call to Add or Finish.
     void AppendTo(std::string* sink) { sink_ = sink; }
     Offset Size() const { return size_; }
+    // The bytes that were no UTF-8, written as the characters of their
+    // numbers.
+    Offset Converted() const { return converted_; }
 
     void Add(const char* p, std::size_t n)
     {
@@ -188,12 +191,14 @@ private:
         }
         const char two[2] = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
         Copy(two, 2);
+        ++converted_;
     }
 
     char* out_;
     Offset capacity_;
     std::string* sink_ = nullptr;
     Offset size_ = 0;
+    Offset converted_ = 0;
     char held_[4] = {};
     std::size_t held_n_ = 0;
 };
@@ -812,6 +817,106 @@ void TextDocument::Insert(Offset at, const std::string& bytes)
     }
     NoteLineLength(first_line);
     NoteLineLength(first_line + static_cast<std::size_t>(inserted.line_ends));
+}
+
+bool TextDocument::InsertExtract(Offset at, const TextExtract& extract, Offset* inserted)
+{
+    *inserted = 0;
+    read_problem_.clear();
+    if (extract.Size() == 0)
+        return true;
+    at = std::min(at, Size());
+    // The extract's file is the one this document reads when both name the
+    // same file, of which the document has indexed the bytes the extract
+    // takes.
+    bool same_file = false;
+    if (extract.file_ && fd_ >= 0) {
+        struct stat mine {};
+        struct stat theirs {};
+        same_file = ::fstat(fd_, &mine) == 0 && ::fstat(extract.file_->fd, &theirs) == 0 &&
+                    mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+        for (const TextExtract::Part& part : extract.parts_)
+            same_file = same_file && (part.added || part.start + part.length <= file_size_);
+    }
+    // A first reading: whether the text is UTF-8 as it stands (it then
+    // goes in as it is), its UTF-8 size otherwise, and its longest line.
+    Offset line = 0;
+    Offset longest = 0;
+    TextExtract::Utf8Writer count(nullptr, 0);
+    const bool read = extract.Read([&](const char* p, std::size_t n) {
+        count.Add(p, n);
+        for (const char* q = p; q < p + n;) {
+            const void* lf = std::memchr(q, '\n', static_cast<std::size_t>(p + n - q));
+            const char* stop = lf ? static_cast<const char*>(lf) : p + n;
+            line += static_cast<Offset>(stop - q);
+            longest = std::max(longest, line);
+            if (lf)
+                line = 0;
+            q = lf ? stop + 1 : stop;
+        }
+    });
+    if (!read) {
+        read_problem_ = extract.ReadProblem();
+        return false;
+    }
+    count.Finish();
+    const bool clean = count.Converted() == 0;
+    const std::size_t first_line = LineOf(at);
+    std::vector<Piece> pieces;
+    if (clean && same_file) {
+        // The file's own bytes stay where they are; typed ones are copied.
+        for (const TextExtract::Part& p : extract.parts_) {
+            if (p.added) {
+                const Offset added_at = added_.size();
+                const std::string typed =
+                    extract.typed_.substr(static_cast<std::size_t>(p.start), static_cast<std::size_t>(p.length));
+                AppendAdded(typed);
+                pieces.push_back({true, added_at, p.length, CountLineEnds(typed.data(), typed.size())});
+            } else {
+                pieces.push_back({false, p.start, p.length,
+                                  LineEndsBefore(false, p.start + p.length) - LineEndsBefore(false, p.start)});
+            }
+            *inserted += p.length;
+        }
+    } else {
+        // The characters as UTF-8, read again a piece at a time into room
+        // made for them once.
+        const Offset added_at = added_.size();
+        added_.reserve(static_cast<std::size_t>(added_at + count.Size()));
+        TextExtract::Utf8Writer writer(nullptr, 0);
+        std::string piece;
+        writer.AppendTo(&piece);
+        const bool again = extract.Read([&](const char* p, std::size_t n) {
+            writer.Add(p, n);
+            AppendAdded(piece);
+            piece.clear();
+        });
+        writer.Finish();
+        AppendAdded(piece);
+        if (!again || added_.size() - added_at != count.Size()) {
+            read_problem_ = again ? "Cannot read the file " + (extract.file_ ? extract.file_->path : path_) +
+                                        " (it changed while it was read)"
+                                  : extract.ReadProblem();
+            TruncateAdded(added_at);
+            return false;
+        }
+        *inserted = count.Size();
+        pieces.push_back({true, added_at, *inserted, LineEndsBefore(true, added_at + *inserted) -
+                                                         LineEndsBefore(true, added_at)});
+    }
+    Offset line_ends = 0;
+    for (const Piece& p : pieces)
+        line_ends += p.line_ends;
+    const std::size_t i = SplitAt(at);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin(), pieces.end());
+    Reindex();
+    edited_ = true;
+    // Lines inside the text (a converted character is longer: its bytes at
+    // most twice as many), and the first and last lines it touches.
+    longest_line_ = std::max(longest_line_, clean ? longest : 2 * longest);
+    NoteLineLength(first_line);
+    NoteLineLength(first_line + static_cast<std::size_t>(line_ends));
+    return true;
 }
 
 void TextDocument::Erase(Offset from, Offset to)

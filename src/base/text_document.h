@@ -152,6 +152,14 @@ public:
     Offset PreviousCharacter(Offset at) const;
 
     void Insert(Offset at, const std::string& bytes);
+    // Inserts the text of extract at, as the UTF-8 its characters are (as
+    // Insert would insert the text that the extract gives to other
+    // programs), reading it a piece at a time: the stretches of the file
+    // this document reads that are UTF-8 already are taken from the file as
+    // they stand (no copy), anything else goes in as typed bytes. The bytes
+    // inserted in inserted. False, with nothing inserted, when the file no
+    // longer gives every byte (ReadProblem says why).
+    bool InsertExtract(Offset at, const TextExtract& extract, Offset* inserted);
     void Erase(Offset from, Offset to);
 
     // Characters as the toolkit's text fields count them (a UTF-8 sequence

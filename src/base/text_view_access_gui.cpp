@@ -1,6 +1,7 @@
 #include "base/text_view_access_gui.h"
 
 #include "base/text_view_gui.h"
+#include "platform/selection_offer.h"
 
 #include <wx/event.h>
 #include <wx/toplevel.h>
@@ -146,12 +147,29 @@ std::string TextViewAccess::TextBetween(long from, long to)
     return text;
 }
 
-void TextViewAccess::LineAround(long at, long* start, long* next)
+void TextViewAccess::LineAround(long at, long* start, long* end, long* next)
 {
     const TextDocument& doc = view_.Document();
     const std::size_t line = doc.LineOf(OffsetOf(at));
     *start = CharactersBefore(doc.LineStart(line));
+    *end = CharactersBefore(doc.LineEnd(line));
     *next = CharactersBefore(line + 1 < doc.LineCount() ? doc.LineStart(line + 1) : doc.Size());
+}
+
+bool TextViewAccess::IsWordEdge(long at, bool end) { return view_.IsWordEdge(OffsetOf(at), end); }
+
+bool TextViewAccess::InsideWord(long at) { return view_.InsideWord(OffsetOf(at)); }
+
+long TextViewAccess::NextWordEdge(long at, bool end, bool forward)
+{
+    // Places past the text's ends have none beyond them.
+    if (at < 0)
+        return forward ? NextWordEdge(0, end, true) : -1;
+    const Offset offset = OffsetOf(at);
+    if (offset >= view_.Document().Size() && forward)
+        return -1;
+    Offset found = 0;
+    return view_.FindWordEdge(offset, end, forward, &found) ? CharactersBefore(found) : -1;
 }
 
 long TextViewAccess::CaretPosition() { return CharactersBefore(view_.Caret()); }
@@ -168,10 +186,12 @@ bool TextViewAccess::CharacterBox(long at, int* x, int* y, int* width, int* heig
         return false;
     const TextDocument& doc = view_.Document();
     const Offset offset = OffsetOf(at);
+    // Each character of what is drawn as one (a letter with its accents)
+    // has the box of the whole; a line end (CR, LF), and the end of the
+    // text, have no width.
     const wxPoint point = view_.PointOf(offset);
-    // A line end (CR, LF), and the end of the text, have no width.
     const bool drawn = offset < doc.LineEnd(doc.LineOf(offset));
-    const int right = drawn ? view_.PointOf(doc.NextCharacter(offset)).x : point.x;
+    const int right = drawn ? view_.PointOf(view_.NextStop(offset)).x : point.x;
     const wxPoint screen = view_.ClientToScreen(point);
     *x = screen.x;
     *y = screen.y;
@@ -186,14 +206,8 @@ long TextViewAccess::CharacterAtPoint(int x, int y)
     const wxSize client = view_.GetClientSize();
     if (point.x < 0 || point.y < 0 || point.x >= client.x || point.y >= client.y)
         return -1;
-    const TextDocument& doc = view_.Document();
-    // Below the last line: no character there.
-    const std::size_t line = view_.FirstVisibleLine() + static_cast<std::size_t>(point.y / view_.LineHeight());
-    if (line >= doc.LineCount())
-        return -1;
-    // Right of the line's last character: no character there.
-    if (point.x >= view_.PointOf(doc.LineEnd(line)).x)
-        return -1;
+    // Right of a line's last character, its end; below the last line, the
+    // character there.
     return CharactersBefore(view_.CharacterUnder(point));
 }
 
@@ -214,28 +228,32 @@ void TextViewAccess::SelectBytes(Offset from, Offset to)
 
 void TextViewAccess::SelectRange(long from, long to) { SelectBytes(OffsetOf(from), OffsetOf(to)); }
 
+// A tool's edits leave the user's caret and selection on their text, as
+// the toolkit's field does.
 void TextViewAccess::ReplaceRange(long from, long to, const std::string& text)
 {
-    SelectRange(from, std::max(from, to));
-    view_.ReplaceSelection(text);
+    const Offset start = OffsetOf(from);
+    view_.ReplaceKeepingSelection(start, std::max(start, OffsetOf(to)), text);
 }
 
 void TextViewAccess::CopyRange(long from, long to)
 {
-    SelectRange(from, to);
-    view_.Copy();
+    const Offset start = OffsetOf(from);
+    view_.CopyRange(start, std::max(start, OffsetOf(to)));
 }
 
 void TextViewAccess::CutRange(long from, long to)
 {
-    SelectRange(from, to);
-    view_.Cut();
+    const Offset start = OffsetOf(from);
+    const Offset end = std::max(start, OffsetOf(to));
+    if (view_.CopyRange(start, end))
+        view_.ReplaceKeepingSelection(start, end, std::string());
 }
 
 void TextViewAccess::PasteAt(long at)
 {
-    SelectRange(at, at);
-    view_.Paste();
+    const Offset offset = OffsetOf(at);
+    view_.PasteInto(SelectionKind::kClipboard, offset, offset, false);
 }
 
 // ---- what the tools are told ----

@@ -35,7 +35,10 @@ public:
     std::string AccessibleName() override;
     long CharacterCount() override;
     std::string TextBetween(long from, long to) override;
-    void LineAround(long at, long* start, long* next) override;
+    void LineAround(long at, long* start, long* end, long* next) override;
+    bool IsWordEdge(long at, bool end) override;
+    bool InsideWord(long at) override;
+    long NextWordEdge(long at, bool end, bool forward) override;
     long CaretPosition() override;
     void SelectionRange(long* from, long* to) override;
     bool CharacterBox(long at, int* x, int* y, int* width, int* height) override;

@@ -49,11 +49,11 @@ wchar_t DrawnCharacter(char32_t code)
 // A drag held beyond the window scrolls a line this often.
 constexpr int kDragScrollMilliseconds = 50;
 
-bool IsWordByte(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || u == '_' || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
+// A line longer than this is looked at for its words a stretch of about
+// this many bytes at a time, each starting after a blank where one comes
+// within kStretchSlack bytes of it.
+constexpr TextDocument::Offset kWordStretchBytes = 16 * 1024;
+constexpr TextDocument::Offset kStretchSlack = 1024;
 
 int ClampToInt(long long value) { return static_cast<int>(std::min<long long>(std::max(value, 0LL), INT_MAX)); }
 
@@ -111,6 +111,8 @@ public:
     explicit ViewOffer(SelectionKind kind) : kind_(kind) {}
     // Offered anew (the primary selection, at a new selection).
     void Renew() { failed_ = false; }
+    // The text offered, for a paste into a view; null when there is none.
+    virtual std::shared_ptr<const TextExtract> Text() = 0;
 
 protected:
     bool Failed() const { return failed_; }
@@ -168,6 +170,7 @@ public:
     {
     }
     std::unique_ptr<OfferedReading> Read() override { return Failed() ? nullptr : Reading(extract_); }
+    std::shared_ptr<const TextExtract> Text() override { return Failed() ? nullptr : extract_; }
 
 private:
     std::shared_ptr<const TextExtract> extract_;
@@ -182,6 +185,11 @@ public:
     explicit TextViewPrimaryOffer(TextView* view) : ViewOffer(SelectionKind::kPrimary), view_(view) {}
     std::unique_ptr<OfferedReading> Read() override
     {
+        std::shared_ptr<const TextExtract> extract = Text();
+        return extract ? Reading(std::move(extract)) : nullptr;
+    }
+    std::shared_ptr<const TextExtract> Text() override
+    {
         if (Failed() || !view_ || view_->caret_ == view_->anchor_)
             return nullptr;
         auto extract = std::make_shared<TextExtract>();
@@ -191,7 +199,7 @@ public:
             Fail(doc.ReadProblem());
             return nullptr;
         }
-        return Reading(std::move(extract));
+        return extract;
     }
 
 private:
@@ -292,6 +300,9 @@ TextView::TextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 
 TextView::~TextView()
 {
+    // Closed during a drag (the button still down): the pointer is let go.
+    if (HasCapture())
+        ReleaseMouse();
     // The primary selection goes with the view.
     anchor_ = caret_;
     SelectionChanged();
@@ -421,12 +432,12 @@ wxString TextView::GetLineText(long line) const
     return TextFromBytes(doc_.Bytes(doc_.LineStart(n), doc_.LineEnd(n)));
 }
 
-bool TextView::CopySelection()
+bool TextView::CopyRange(Offset from, Offset to)
 {
-    if (!CanCopy())
+    if (from >= to)
         return false;
     auto extract = std::make_shared<TextExtract>();
-    if (!doc_.Extract(std::min(caret_, anchor_), std::max(caret_, anchor_), extract.get())) {
+    if (!doc_.Extract(from, to, extract.get())) {
         ShowError(doc_.ReadProblem());
         return false;
     }
@@ -448,37 +459,45 @@ void TextView::Cut()
         ReplaceSelection(std::string());
 }
 
-bool TextView::ClipboardText(bool primary, std::string* bytes) const
+bool TextView::PasteInto(SelectionKind kind, Offset from, Offset to, bool collapse)
 {
-    // The program's own text is read as it is, not through the display.
-    if (std::shared_ptr<OfferedText> own =
-            OfferedSelection(primary ? SelectionKind::kPrimary : SelectionKind::kClipboard)) {
-        std::string utf8;
-        if (!ReadWholeOffer(*own, &utf8))
-            return false;
-        *bytes = BytesOfTypedText(wxString::FromUTF8(utf8));
-        return true;
-    }
-    if (wxTheClipboard->IsOpened())
+    // The toolkit waits for another program's text in a loop of its own,
+    // where a second paste must not start.
+    if (pasting_)
         return false;
-    wxTheClipboard->UsePrimarySelection(primary);
-    bool got = false;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
-        wxTheClipboard->Close();
-        if (got)
-            *bytes = BytesOfTypedText(data.GetText());
+    // The program's own text (a view's) is read from the view's document a
+    // piece at a time, not through the display.
+    if (std::shared_ptr<OfferedText> own = OfferedSelection(kind)) {
+        auto* offer = dynamic_cast<ViewOffer*>(own.get());
+        const std::shared_ptr<const TextExtract> text = offer ? offer->Text() : nullptr;
+        if (!text)
+            return false;
+        const bool pasted = Edit(from, to, [&](Offset at, Offset* inserted) {
+            return doc_.InsertExtract(at, *text, inserted);
+        }, collapse);
+        if (!pasted && !doc_.ReadProblem().empty())
+            ShowError(doc_.ReadProblem());
+        return pasted;
     }
-    wxTheClipboard->UsePrimarySelection(false);
-    return got;
+    std::string utf8;
+    pasting_ = true;
+    const bool got = ReadSelectionText(kind, &utf8);
+    pasting_ = false;
+    if (!got)
+        return false;
+    // Edits while the toolkit waited may have moved the text.
+    from = std::min(from, doc_.Size());
+    to = std::min(to, doc_.Size());
+    return Edit(from, to, [&](Offset at, Offset* inserted) {
+        doc_.Insert(at, utf8);
+        *inserted = utf8.size();
+        return !utf8.empty();
+    }, collapse);
 }
 
 void TextView::Paste()
 {
-    std::string bytes;
-    if (ClipboardText(false, &bytes))
-        ReplaceSelection(bytes);
+    PasteInto(SelectionKind::kClipboard, std::min(caret_, anchor_), std::max(caret_, anchor_), true);
 }
 
 bool TextView::CanPaste() const
@@ -486,7 +505,7 @@ bool TextView::CanPaste() const
     // Asked of the clipboard's owner, as the toolkit's own field does.
     if (OfferedSelection(SelectionKind::kClipboard))
         return true;
-    return !wxTheClipboard->IsOpened() && wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+    return !pasting_ && SelectionOffersText(SelectionKind::kClipboard);
 }
 
 void TextView::SelectionChanged()
@@ -528,28 +547,51 @@ bool TextView::SetFont(const wxFont& font)
     return changed;
 }
 
-void TextView::ReplaceSelection(const std::string& bytes)
+template <class Insert>
+bool TextView::Edit(Offset from, Offset to, Insert insert, bool collapse)
 {
-    const Offset from = std::min(caret_, anchor_);
+    // The new text goes in after the old, which then goes: nothing has
+    // changed when the new cannot be had.
+    Offset inserted = 0;
+    if (!insert(to, &inserted) || (inserted == 0 && from == to))
+        return false;
     if (access_)
-        access_->Replacing(from, std::max(caret_, anchor_));
-    doc_.Erase(from, std::max(caret_, anchor_));
-    doc_.Insert(from, bytes);
-    caret_ = anchor_ = from + bytes.size();
+        access_->Replacing(from, to);
+    doc_.Erase(from, to);
+    // As the toolkit's marks: a place inside the old text, or right at its
+    // start, goes after the new.
+    auto moved = [&](Offset p) { return p < from ? p : p <= to ? from + inserted : p - (to - from) + inserted; };
+    if (collapse) {
+        caret_ = anchor_ = from + inserted;
+    } else {
+        caret_ = moved(caret_);
+        anchor_ = moved(anchor_);
+    }
     modified_ = true;
     TextChanged();
-    EnsureCaretVisible();
+    if (collapse)
+        EnsureCaretVisible();
     if (access_)
-        access_->Replaced(from, bytes.size());
+        access_->Replaced(from, inserted);
+    return true;
 }
 
-void TextView::DeleteRange(Offset from, Offset to)
+void TextView::ReplaceSelection(const std::string& bytes)
 {
-    if (from >= to)
-        return;
-    anchor_ = from;
-    caret_ = to;
-    ReplaceSelection(std::string());
+    Edit(std::min(caret_, anchor_), std::max(caret_, anchor_), [&](Offset at, Offset* inserted) {
+        doc_.Insert(at, bytes);
+        *inserted = bytes.size();
+        return true;
+    }, true);
+}
+
+void TextView::ReplaceKeepingSelection(Offset from, Offset to, const std::string& bytes)
+{
+    Edit(from, to, [&](Offset at, Offset* inserted) {
+        doc_.Insert(at, bytes);
+        *inserted = bytes.size();
+        return true;
+    }, false);
 }
 
 void TextView::TextChanged()
@@ -822,6 +864,16 @@ TextView::Offset TextView::PreviousStop(Offset at)
     return it == layout->stops.begin() ? layout->start : *(it - 1);
 }
 
+TextView::Offset TextView::BackspaceStart(Offset at)
+{
+    const Offset stop = PreviousStop(at);
+    const Offset character = doc_.PreviousCharacter(at);
+    if (character <= stop)
+        return stop;
+    const TextBreaks breaks = FindTextBreaks(TextFromBytes(doc_.Bytes(stop, at)));
+    return breaks.backspace_takes_character.back() ? character : stop;
+}
+
 int TextView::TextLeft() const { return kMargin - x_offset_; }
 
 int TextView::PageLines() const { return std::max(1, GetClientSize().y / line_height_); }
@@ -896,15 +948,15 @@ void TextView::ScrollToX(int x)
     Refresh();
 }
 
-void TextView::EnsureCaretVisible()
+void TextView::EnsureVisible(Offset at)
 {
-    const std::size_t line = doc_.LineOf(caret_);
+    const std::size_t line = doc_.LineOf(at);
     const int page = PageLines();
     if (line < top_line_)
         ScrollToLine(static_cast<long long>(line));
     else if (line >= top_line_ + static_cast<std::size_t>(page))
         ScrollToLine(static_cast<long long>(line) - page + 1);
-    const int x = XOf(caret_);
+    const int x = XOf(at);
     const int width = GetClientSize().x - 2 * kMargin;
     if (x < x_offset_)
         ScrollToX(x - 4 * char_width_);
@@ -1116,35 +1168,184 @@ void TextView::OnFocus(wxFocusEvent& event)
     event.Skip();
 }
 
-// ---- keys ----
+// ---- words ----
 
-TextView::Offset TextView::WordEnd(Offset at) const
+TextView::Offset TextView::StretchStart(Offset line_start, Offset line_end, std::size_t k) const
 {
-    const Offset end = doc_.LineEnd(doc_.LineOf(at));
-    if (at >= end)
-        return doc_.NextCharacter(at);
-    const std::string bytes = doc_.Bytes(at, end);
+    if (k == 0)
+        return line_start;
+    const Offset nominal = line_start + k * kWordStretchBytes;
+    if (nominal >= line_end)
+        return line_end;
+    // After a blank the toolkit finds the places of a piece as those of the
+    // line; with none near, at a character's start.
+    const std::string b = doc_.Bytes(nominal, std::min(line_end, nominal + kStretchSlack));
+    const std::size_t blank = b.find_first_of(" \t");
+    if (blank != std::string::npos)
+        return nominal + blank + 1;
     std::size_t i = 0;
-    while (i < bytes.size() && !IsWordByte(bytes[i]))
+    while (i < 3 && i < b.size() && (static_cast<unsigned char>(b[i]) & 0xC0) == 0x80)
         ++i;
-    while (i < bytes.size() && IsWordByte(bytes[i]))
-        ++i;
-    return at + i;
+    return nominal + i;
 }
 
-TextView::Offset TextView::WordStart(Offset at) const
+TextView::WordStretch TextView::WordsAt(Offset at) const
 {
-    const Offset start = doc_.LineStart(doc_.LineOf(at));
-    if (at <= start)
-        return doc_.PreviousCharacter(at);
-    const std::string bytes = doc_.Bytes(start, at);
-    std::size_t i = bytes.size();
-    while (i > 0 && !IsWordByte(bytes[i - 1]))
-        --i;
-    while (i > 0 && IsWordByte(bytes[i - 1]))
-        --i;
-    return start + i;
+    at = std::min(at, doc_.Size());
+    const std::size_t line = doc_.LineOf(at);
+    const Offset line_start = doc_.LineStart(line);
+    const Offset line_end = doc_.LineEnd(line);
+    at = std::min(at, line_end);
+    std::size_t k = static_cast<std::size_t>((at - line_start) / kWordStretchBytes);
+    Offset start = StretchStart(line_start, line_end, k);
+    if (start > at)
+        start = StretchStart(line_start, line_end, --k);
+    WordStretch stretch;
+    stretch.start = start;
+    stretch.end = StretchStart(line_start, line_end, k + 1);
+    stretch.line_end = stretch.end == line_end;
+    const std::string bytes = doc_.Bytes(stretch.start, stretch.end);
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        stretch.places.push_back(stretch.start + i);
+        char32_t code = 0;
+        i += DecodeTextCharacter(bytes.data() + i, bytes.size() - i, &code);
+        text.push_back(static_cast<wchar_t>(code));
+    }
+    stretch.places.push_back(stretch.end);
+    const TextBreaks breaks = FindTextBreaks(wxString(text));
+    stretch.word_start = breaks.word_start;
+    stretch.word_end = breaks.word_end;
+    return stretch;
 }
+
+namespace {
+
+// The index of the place at in a stretch's places (the next place when at
+// is none).
+std::size_t PlaceIndex(const std::vector<TextDocument::Offset>& places, TextDocument::Offset at)
+{
+    return static_cast<std::size_t>(std::lower_bound(places.begin(), places.end(), at) - places.begin());
+}
+
+} // namespace
+
+bool TextView::IsWordEdge(Offset at, bool end) const
+{
+    const WordStretch stretch = WordsAt(at);
+    const std::size_t i = PlaceIndex(stretch.places, at);
+    if (i >= stretch.places.size() || stretch.places[i] != at)
+        return false;
+    return end ? stretch.word_end[i] : stretch.word_start[i];
+}
+
+bool TextView::InsideWord(Offset at) const
+{
+    // The nearest edge of a word at or before at, in its line: inside
+    // when a word starts there.
+    WordStretch stretch = WordsAt(at);
+    std::size_t i = PlaceIndex(stretch.places, at);
+    if (i == stretch.places.size())
+        --i;
+    const Offset line_start = doc_.LineStart(doc_.LineOf(stretch.start));
+    for (;;) {
+        for (std::size_t k = i + 1; k-- > 0;) {
+            if (stretch.word_start[k] || stretch.word_end[k])
+                return stretch.word_start[k];
+        }
+        if (stretch.start == line_start)
+            return false;
+        stretch = WordsAt(stretch.start - 1);
+        // Its last place is the first of the stretch looked at.
+        i = stretch.places.size() - 2;
+    }
+}
+
+bool TextView::FindWordEdge(Offset at, bool end, bool forward, Offset* found) const
+{
+    const Offset size = doc_.Size();
+    at = std::min(at, size);
+    WordStretch stretch = WordsAt(at);
+    const std::vector<bool>* edges = end ? &stretch.word_end : &stretch.word_start;
+    std::size_t i = PlaceIndex(stretch.places, at);
+    if (forward) {
+        // From the place after at on: a stretch's last place is looked at
+        // in the next stretch, but at the line's end.
+        std::size_t k = i < stretch.places.size() && stretch.places[i] == at ? i + 1 : i;
+        for (;;) {
+            const std::size_t last = stretch.places.size() - 1;
+            for (; k <= last; ++k) {
+                if (k == last && !stretch.line_end)
+                    break;
+                if ((*edges)[k]) {
+                    *found = stretch.places[k];
+                    return true;
+                }
+            }
+            if (stretch.end >= size)
+                return false;
+            // The next stretch, or the next line's first.
+            const Offset next = stretch.line_end ? doc_.LineStart(doc_.LineOf(stretch.end) + 1) : stretch.end;
+            stretch = WordsAt(next);
+            edges = end ? &stretch.word_end : &stretch.word_start;
+            k = 0;
+        }
+    }
+    // Backward: from the place before at.
+    std::size_t k = i;
+    for (;;) {
+        while (k-- > 0) {
+            if ((*edges)[k]) {
+                *found = stretch.places[k];
+                return true;
+            }
+        }
+        if (stretch.start == 0)
+            return false;
+        // The stretch before (whose last place is this one's first), or the
+        // line before, from its end.
+        const Offset line_start = doc_.LineStart(doc_.LineOf(stretch.start));
+        const bool same_line = stretch.start > line_start;
+        stretch = WordsAt(same_line ? stretch.start - 1 : doc_.LineEnd(doc_.LineOf(stretch.start) - 1));
+        edges = end ? &stretch.word_end : &stretch.word_start;
+        k = same_line ? stretch.places.size() - 1 : stretch.places.size();
+    }
+}
+
+void TextView::WordUnit(Offset at, Offset* start, Offset* end) const
+{
+    *start = *end = at;
+    if (InsideWord(at)) {
+        if (!IsWordEdge(at, false))
+            FindWordEdge(at, false, false, start);
+        if (!IsWordEdge(at, true) && !FindWordEdge(at, true, true, end))
+            *end = doc_.Size();
+        return;
+    }
+    // Between words: the blanks from the end of the word before to the
+    // start of the next, within the line.
+    const std::size_t line = doc_.LineOf(at);
+    Offset before = at;
+    if (FindWordEdge(at, false, false, &before))
+        FindWordEdge(before, true, true, &before);
+    *start = doc_.LineOf(before) == line ? before : doc_.LineStart(line);
+    Offset after = doc_.Size();
+    FindWordEdge(at, true, true, &after);
+    if (IsWordEdge(after, true))
+        FindWordEdge(after, false, false, &after);
+    *end = doc_.LineOf(after) == line ? after : ForwardToLineEnd(at);
+}
+
+TextView::Offset TextView::ForwardToLineEnd(Offset at) const
+{
+    const std::size_t line = doc_.LineOf(at);
+    if (at < doc_.LineEnd(line) || line + 1 >= doc_.LineCount())
+        return doc_.LineEnd(line);
+    return doc_.LineEnd(line + 1);
+}
+
+// ---- keys ----
 
 void TextView::OnKeyDown(wxKeyEvent& event)
 {
@@ -1154,10 +1355,13 @@ void TextView::OnKeyDown(wxKeyEvent& event)
     const Offset sel_from = std::min(caret_, anchor_);
     const Offset sel_to = std::max(caret_, anchor_);
     const bool selection = sel_from != sel_to;
+    // A move that drops the selection starts from its end in the direction
+    // of the move, as the toolkit's field has it.
+    auto from = [&](bool forward) { return selection && !shift ? (forward ? sel_to : sel_from) : caret_; };
     auto vertical = [&](long long lines) {
-        const std::size_t line = doc_.LineOf(caret_);
-        if (preferred_x_ < 0)
-            preferred_x_ = XOf(caret_);
+        if (preferred_x_ < 0 || (selection && !shift))
+            preferred_x_ = XOf(from(lines > 0));
+        const std::size_t line = doc_.LineOf(from(lines > 0));
         const long long last = static_cast<long long>(doc_.LineCount()) - 1;
         const long long target = static_cast<long long>(line) + lines;
         const int keep = preferred_x_;
@@ -1175,17 +1379,24 @@ void TextView::OnKeyDown(wxKeyEvent& event)
     switch (key) {
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
-        if (selection && !shift)
-            MoveCaret(sel_from, false);
-        else
-            MoveCaret(ctrl ? WordStart(caret_) : PreviousStop(caret_), shift);
+        if (ctrl) {
+            Offset to = from(false);
+            FindWordEdge(to, false, false, &to);
+            MoveCaret(to, shift);
+        } else {
+            MoveCaret(selection && !shift ? sel_from : PreviousStop(caret_), shift);
+        }
         return;
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:
-        if (selection && !shift)
-            MoveCaret(sel_to, false);
-        else
-            MoveCaret(ctrl ? WordEnd(caret_) : NextStop(caret_), shift);
+        if (ctrl) {
+            Offset to = from(true);
+            if (!FindWordEdge(to, true, true, &to))
+                to = ForwardToLineEnd(to);
+            MoveCaret(to, shift);
+        } else {
+            MoveCaret(selection && !shift ? sel_to : NextStop(caret_), shift);
+        }
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
@@ -1207,26 +1418,39 @@ void TextView::OnKeyDown(wxKeyEvent& event)
         return;
     case WXK_HOME:
     case WXK_NUMPAD_HOME:
-        MoveCaret(ctrl ? 0 : doc_.LineStart(doc_.LineOf(caret_)), shift);
+        MoveCaret(ctrl ? 0 : doc_.LineStart(doc_.LineOf(from(false))), shift);
         return;
     case WXK_END:
     case WXK_NUMPAD_END:
-        MoveCaret(ctrl ? doc_.Size() : doc_.LineEnd(doc_.LineOf(caret_)), shift);
+        MoveCaret(ctrl ? doc_.Size() : doc_.LineEnd(doc_.LineOf(from(true))), shift);
         return;
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE:
-        if (shift && !ctrl)
+        if (shift && !ctrl) {
             Cut();
-        else if (selection)
+        } else if (ctrl) {
+            // To the end of the word, from the caret, the selection kept.
+            Offset to = caret_;
+            if (FindWordEdge(caret_, true, true, &to))
+                ReplaceKeepingSelection(caret_, to, std::string());
+        } else if (selection) {
             ReplaceSelection(std::string());
-        else
-            DeleteRange(caret_, ctrl ? WordEnd(caret_) : NextStop(caret_));
+        } else if (caret_ < doc_.Size()) {
+            anchor_ = NextStop(caret_);
+            ReplaceSelection(std::string());
+        }
         return;
     case WXK_BACK:
-        if (selection)
+        if (ctrl) {
+            Offset to = caret_;
+            if (FindWordEdge(caret_, false, false, &to))
+                ReplaceKeepingSelection(to, caret_, std::string());
+        } else if (selection) {
             ReplaceSelection(std::string());
-        else
-            DeleteRange(ctrl ? WordStart(caret_) : doc_.PreviousCharacter(caret_), caret_);
+        } else if (caret_ > 0) {
+            anchor_ = BackspaceStart(caret_);
+            ReplaceSelection(std::string());
+        }
         return;
     case WXK_INSERT:
     case WXK_NUMPAD_INSERT:
@@ -1281,27 +1505,22 @@ void TextView::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
     preferred_x_ = -1;
+    const Offset at = HitTest(event.GetPosition());
     // A third click soon after a double click, near it, selects the line
-    // with its end.
+    // it points at.
     const bool third = double_clicked_;
     double_clicked_ = false;
-    if (third) {
-        const int time = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
-        const int dx = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_X, this));
-        const int dy = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_Y, this));
-        const wxPoint moved = event.GetPosition() - double_click_point_;
-        if (event.GetTimestamp() - double_click_time_ <= (time > 0 ? time : 500) && std::abs(moved.x) <= dx &&
-            std::abs(moved.y) <= dy) {
-            const std::size_t line = doc_.LineOf(caret_);
-            anchor_ = doc_.LineStart(line);
-            caret_ = line + 1 < doc_.LineCount() ? doc_.LineStart(line + 1) : doc_.Size();
-            SelectionChanged();
-            EnsureCaretVisible();
-            Refresh();
-            return;
-        }
+    const int time = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+    const int dx = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_X, this));
+    const int dy = std::max(1, wxSystemSettings::GetMetric(wxSYS_DCLICK_Y, this));
+    const wxPoint moved = event.GetPosition() - double_click_point_;
+    if (third && event.GetTimestamp() - double_click_time_ <= (time > 0 ? time : 500) && std::abs(moved.x) <= dx &&
+        std::abs(moved.y) <= dy) {
+        SelectUnit(at, Granularity::kLines);
+    } else {
+        granularity_ = Granularity::kCharacters;
+        MoveCaret(at, event.ShiftDown());
     }
-    MoveCaret(HitTest(event.GetPosition()), event.ShiftDown());
     dragging_ = true;
     drag_point_ = event.GetPosition();
     if (!HasCapture())
@@ -1332,7 +1551,7 @@ void TextView::DragScroll()
         ScrollToLine(static_cast<long long>(top_line_) - 1);
     else if (drag_point_.y >= GetClientSize().y)
         ScrollToLine(static_cast<long long>(top_line_) + 1);
-    MoveCaret(HitTest(drag_point_), true);
+    DragTo(HitTest(drag_point_));
 }
 
 void TextView::OnLeftUp(wxMouseEvent& event)
@@ -1346,61 +1565,79 @@ void TextView::OnLeftUp(wxMouseEvent& event)
 
 void TextView::OnLeftDoubleClick(wxMouseEvent& event)
 {
+    // The toolkit gives the second press as this alone: a drag goes on
+    // from it too.
+    SetFocus();
+    preferred_x_ = -1;
     double_clicked_ = true;
     double_click_time_ = event.GetTimestamp();
     double_click_point_ = event.GetPosition();
-    SelectWordAt(CharacterUnder(event.GetPosition()));
+    SelectUnit(HitTest(event.GetPosition()), Granularity::kWords);
+    dragging_ = true;
+    drag_point_ = event.GetPosition();
+    if (!HasCapture())
+        CaptureMouse();
 }
 
-void TextView::SelectWordAt(Offset at)
+void TextView::SelectUnit(Offset at, Granularity granularity)
 {
-    // The word of the character at, read outwards a block at a time (a
-    // line may be long); any other character is selected alone.
-    constexpr Offset kBlock = 4096;
-    const std::size_t line = doc_.LineOf(at);
-    const Offset start = doc_.LineStart(line);
-    const Offset end = doc_.LineEnd(line);
-    if (at < end && IsWordByte(doc_.Bytes(at, at + 1)[0])) {
-        Offset from = at;
-        for (bool more = true; more && from > start;) {
-            const Offset block = from - std::min(from - start, kBlock);
-            const std::string bytes = doc_.Bytes(block, from);
-            std::size_t i = bytes.size();
-            while (i > 0 && IsWordByte(bytes[i - 1]))
-                --i;
-            more = i == 0;
-            from = block + i;
-        }
-        Offset to = at;
-        for (bool more = true; more && to < end;) {
-            const std::string bytes = doc_.Bytes(to, std::min(end, to + kBlock));
-            std::size_t i = 0;
-            while (i < bytes.size() && IsWordByte(bytes[i]))
-                ++i;
-            more = i == bytes.size();
-            to += i;
-        }
-        anchor_ = from;
-        caret_ = to;
-    } else {
-        anchor_ = at;
-        caret_ = NextStop(at);
+    // The word (or the blanks between words) or the line, without its
+    // line break, with the caret at its start, as the toolkit's field
+    // selects them.
+    granularity_ = granularity;
+    Offset start = at;
+    Offset end = at;
+    if (granularity == Granularity::kWords) {
+        WordUnit(at, &start, &end);
+    } else if (granularity == Granularity::kLines) {
+        const std::size_t line = doc_.LineOf(at);
+        start = doc_.LineStart(line);
+        end = doc_.LineEnd(line);
     }
+    unit_from_ = std::min(start, end);
+    unit_to_ = std::max(start, end);
+    caret_ = start;
+    anchor_ = end;
     SelectionChanged();
     EnsureCaretVisible();
     Refresh();
 }
 
+void TextView::DragTo(Offset at)
+{
+    if (granularity_ == Granularity::kCharacters) {
+        MoveCaret(at, true);
+        return;
+    }
+    // By words or lines: the first unit and the one at the pointer, and
+    // all between, with the caret at the start.
+    Offset start = at;
+    Offset end = at;
+    if (granularity_ == Granularity::kWords) {
+        WordUnit(at, &start, &end);
+    } else {
+        const std::size_t line = doc_.LineOf(at);
+        start = doc_.LineStart(line);
+        end = doc_.LineEnd(line);
+    }
+    caret_ = std::min({unit_from_, start, end});
+    anchor_ = std::max({unit_to_, start, end});
+    SelectionChanged();
+    EnsureVisible(at);
+    Refresh();
+}
+
 void TextView::OnMiddleDown(wxMouseEvent& event)
 {
-    // The primary selection goes in where the middle button points.
+    // The primary selection goes in where the middle button points; the
+    // caret and the selection stay on their text. The field's own
+    // selection pasted into itself goes nowhere inside it.
     SetFocus();
-    std::string bytes;
-    if (!ClipboardText(true, &bytes))
+    const Offset at = HitTest(event.GetPosition());
+    const bool own = primary_offer_ && OfferedSelection(SelectionKind::kPrimary) == primary_offer_;
+    if (own && at >= std::min(caret_, anchor_) && at < std::max(caret_, anchor_))
         return;
-    preferred_x_ = -1;
-    MoveCaret(HitTest(event.GetPosition()), false);
-    ReplaceSelection(bytes);
+    PasteInto(SelectionKind::kPrimary, at, at, false);
 }
 
 void TextView::OnContextMenu(wxContextMenuEvent& event)
@@ -1418,6 +1655,17 @@ void TextView::OnContextMenu(wxContextMenuEvent& event)
     menu.Enable(wxID_PASTE, CanPaste());
     menu.Enable(wxID_DELETE, CanCut());
     menu.Enable(wxID_SELECTALL, doc_.Size() > 0);
-    const wxPoint at = event.GetPosition() == wxDefaultPosition ? PointOf(caret_) : ScreenToClient(event.GetPosition());
+    // From the keyboard, the menu opens below the caret's line, right of
+    // the character after the caret, as the toolkit's field opens it; that
+    // place kept inside the window.
+    wxPoint at;
+    if (event.GetPosition() == wxDefaultPosition) {
+        const Offset next = caret_ < doc_.LineEnd(doc_.LineOf(caret_)) ? NextStop(caret_) : caret_;
+        const wxSize client = GetClientSize();
+        at = wxPoint(std::min(std::max(PointOf(next).x, 0), client.x),
+                     std::min(std::max(PointOf(caret_).y + line_height_, 0), client.y));
+    } else {
+        at = ScreenToClient(event.GetPosition());
+    }
     PopupMenu(&menu, at);
 }

@@ -6,8 +6,10 @@
 // Page Up and Down, Ctrl with Home, End and the arrows, the mouse wheel,
 // and horizontal scrolling of lines that are not wrapped; cut, copy and
 // paste go through the clipboard, also from the menu of a right click; a
-// selection is the primary selection, which a middle click pastes; a third
-// click selects the line; a drag held beyond the edge keeps scrolling. Its
+// selection is the primary selection, which a middle click pastes where it
+// points; a double click selects the word, a third click the line, and a
+// drag from either goes on by words or lines; a drag held beyond the edge
+// keeps scrolling. Words are where the toolkit's own field finds them. Its
 // members that a text control has are named as the toolkit names them, and
 // count positions as it does (in the characters of GetValue). The caret
 // stands only between what is drawn as one (a letter with its accents),
@@ -31,6 +33,7 @@ class wxContextMenuEvent;
 class wxDC;
 class TextViewAccess;
 class TextViewPrimaryOffer;
+enum class SelectionKind;
 
 class TextView : public wxWindow {
 public:
@@ -77,7 +80,8 @@ public:
     bool CanPaste() const;
     // The clipboard takes the selection, which other programs read from
     // the text when they ask for it; a file that can no longer be read is
-    // said, and nothing goes to the clipboard (nor is cut).
+    // said, and nothing goes to the clipboard (nor is cut). A paste of the
+    // field's own copy is read from its text a piece at a time.
     void Cut();
     void Copy();
     void Paste();
@@ -93,6 +97,13 @@ public:
     // Where the byte at would be drawn: the top left of its character cell
     // in client coordinates (outside the client area when scrolled away).
     wxPoint PointOf(Offset at);
+    // Words as the toolkit's own field finds them: whether a word starts
+    // (or ends, with end) at the place at, whether the character at is
+    // inside a word, and the nearest place after at (forward) or before it
+    // where a word starts (ends), across lines; false when there is none.
+    bool IsWordEdge(Offset at, bool end) const;
+    bool InsideWord(Offset at) const;
+    bool FindWordEdge(Offset at, bool end, bool forward, Offset* found) const;
     int LineHeight() const { return line_height_; }
     // The caret places measured and kept: those of the lines drawn last, of
     // a long line only the pieces drawn.
@@ -153,9 +164,37 @@ private:
     // The next and previous places of the caret.
     Offset NextStop(Offset at);
     Offset PreviousStop(Offset at);
+    // Where Backspace at at deletes from: the place of the caret before it,
+    // or the last character alone where the toolkit's field takes that.
+    Offset BackspaceStart(Offset at);
     // The start of the character drawn under point (or the end of its line).
     Offset CharacterUnder(const wxPoint& point);
-    void SelectWordAt(Offset at);
+    // A stretch of a line with the places between its characters and the
+    // words the toolkit finds there: the whole line, or of a long line a
+    // piece that starts after a blank. Its last place (end) is the line's
+    // end, or the first place of the next piece, which tells it.
+    struct WordStretch {
+        Offset start = 0;
+        Offset end = 0;
+        bool line_end = true;
+        std::vector<Offset> places;
+        std::vector<bool> word_start;
+        std::vector<bool> word_end;
+    };
+    // The stretch whose places hold at (not as its last, but for the line's
+    // end).
+    WordStretch WordsAt(Offset at) const;
+    Offset StretchStart(Offset line_start, Offset line_end, std::size_t k) const;
+    // The word, or the blanks between words, of a double click at the
+    // place at, as the toolkit's field selects them: the caret goes to
+    // *start, the other end to *end.
+    void WordUnit(Offset at, Offset* start, Offset* end) const;
+    // The place Ctrl+Right goes to where no word ends after at.
+    Offset ForwardToLineEnd(Offset at) const;
+    // A double or triple click at the place at, and a drag on from it.
+    enum class Granularity { kCharacters, kWords, kLines };
+    void SelectUnit(Offset at, Granularity granularity);
+    void DragTo(Offset at);
     std::size_t LineAtY(int y) const;
     Offset HitTest(const wxPoint& point);
     int PageLines() const;
@@ -165,18 +204,29 @@ private:
     void UpdateScrollbars();
     void ScrollToLine(long long line);
     void ScrollToX(int x);
-    void EnsureCaretVisible();
+    void EnsureCaretVisible() { EnsureVisible(caret_); }
+    void EnsureVisible(Offset at);
     void MoveCaret(Offset to, bool extend);
+    // The bytes [from, to) give way to what insert puts at to (it gives the
+    // count of bytes, or false when it put nothing in: nothing changes
+    // then). The caret and the other end of the selection then stand after
+    // the new text (collapse), or move with the text as the toolkit's marks
+    // do. False when nothing changed.
+    template <class Insert>
+    bool Edit(Offset from, Offset to, Insert insert, bool collapse);
     void ReplaceSelection(const std::string& bytes);
-    void DeleteRange(Offset from, Offset to);
-    Offset WordStart(Offset at) const;
-    Offset WordEnd(Offset at) const;
+    // An edit that leaves the caret and the selection on the text about
+    // them: a word deleted from the caret, an edit by an assistive tool.
+    void ReplaceKeepingSelection(Offset from, Offset to, const std::string& bytes);
     Offset OffsetOfPosition(long pos) const;
     long PositionOf(Offset at) const;
     std::string SelectedBytes() const;
-    bool CopySelection();
-    // The text of the clipboard, or of the primary selection.
-    bool ClipboardText(bool primary, std::string* bytes) const;
+    bool CopyRange(Offset from, Offset to);
+    bool CopySelection() { return CopyRange(std::min(caret_, anchor_), std::max(caret_, anchor_)); }
+    // The text of the clipboard or of the primary selection put in place
+    // of [from, to), as Edit puts it; the field's own text read from it a
+    // piece at a time. False when there was nothing to put in.
+    bool PasteInto(SelectionKind kind, Offset from, Offset to, bool collapse);
     // The primary selection follows the selection: held while there is one.
     void SelectionChanged();
     void DragScroll();
@@ -217,6 +267,10 @@ private:
     bool double_clicked_ = false; // the last press was a double click:
     long double_click_time_ = 0;  // when and where, for a third click
     wxPoint double_click_point_;
+    Granularity granularity_ = Granularity::kCharacters; // of the drag
+    Offset unit_from_ = 0; // the word or line of the click that started it
+    Offset unit_to_ = 0;
+    bool pasting_ = false; // while the toolkit waits for another program's text
     bool owns_primary_ = false; // through the toolkit's clipboard
     std::shared_ptr<TextViewPrimaryOffer> primary_offer_;
     unsigned version_ = 0; // changes with the text and the font

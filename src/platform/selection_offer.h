@@ -39,5 +39,9 @@ std::shared_ptr<OfferedText> OfferedSelection(SelectionKind kind);
 // Gives the selection up, if it is still text's: no program holds it then.
 void WithdrawSelection(SelectionKind kind, const OfferedText* text);
 
-// The whole text of a reading, for a paste of the program's own selection.
-bool ReadWholeOffer(OfferedText& text, std::string* utf8);
+// The text another program offers as the selection, taken as the toolkit's
+// own text fields take it (UTF-8, text/plain in its charset, or a Latin-1
+// string); false when it offers none.
+bool ReadSelectionText(SelectionKind kind, std::string* utf8);
+// Whether the selection offers text that ReadSelectionText takes.
+bool SelectionOffersText(SelectionKind kind);

@@ -372,17 +372,23 @@ void WithdrawSelection(SelectionKind kind, const OfferedText* text)
     XFlush(s.display);
 }
 
-bool ReadWholeOffer(OfferedText& text, std::string* utf8)
+namespace {
+
+GtkClipboard* ClipboardOf(SelectionKind kind)
 {
-    std::unique_ptr<OfferedReading> reading = text.Read();
-    if (!reading)
-        return false;
-    utf8->clear();
-    for (;;) {
-        const std::size_t before = utf8->size();
-        if (!reading->Next(1 << 20, utf8))
-            return false;
-        if (utf8->size() == before)
-            return true;
-    }
+    return gtk_clipboard_get(kind == SelectionKind::kPrimary ? GDK_SELECTION_PRIMARY : GDK_SELECTION_CLIPBOARD);
 }
+
+} // namespace
+
+bool ReadSelectionText(SelectionKind kind, std::string* utf8)
+{
+    gchar* text = gtk_clipboard_wait_for_text(ClipboardOf(kind));
+    if (!text)
+        return false;
+    *utf8 = text;
+    g_free(text);
+    return true;
+}
+
+bool SelectionOffersText(SelectionKind kind) { return gtk_clipboard_wait_is_text_available(ClipboardOf(kind)); }

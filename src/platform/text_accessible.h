@@ -22,22 +22,34 @@ public:
     virtual long CharacterCount() = 0;
     // The characters [from, to), clamped to the text (to below 0: to its end).
     virtual std::string TextBetween(long from, long to) = 0;
-    // The line that holds the character at: its first character and the
-    // first of the next line (the end of the text for the last line).
-    virtual void LineAround(long at, long* start, long* next) = 0;
+    // The line that holds the character at: its first character, the
+    // place before its line break (its end), and the first character of
+    // the next line (the end of the text for the last line).
+    virtual void LineAround(long at, long* start, long* end, long* next) = 0;
+    // Words as the text field finds them: whether a word starts (or ends,
+    // with end) at the place before the character at, whether the
+    // character at is inside a word, and the nearest place after at
+    // (forward) or before it where a word starts (ends); -1 for none.
+    virtual bool IsWordEdge(long at, bool end) = 0;
+    virtual bool InsideWord(long at) = 0;
+    virtual long NextWordEdge(long at, bool end, bool forward) = 0;
     virtual long CaretPosition() = 0;
     // The selection, from <= to; equal when nothing is selected.
     virtual void SelectionRange(long* from, long* to) = 0;
     // The box of the character at in screen pixels (outside the window
-    // when it is scrolled out of sight; the end of the text has a box of
-    // no width); false for a place outside the text.
+    // when it is scrolled out of sight; each character of what is drawn as
+    // one has the box of the whole; a line's end and the end of the text
+    // have a box of no width); false for a place outside the text.
     virtual bool CharacterBox(long at, int* x, int* y, int* width, int* height) = 0;
-    // The character drawn at the screen point x, y; -1 where none is.
+    // The character drawn at the screen point x, y: right of a line's
+    // last character its end, below the last line the character there;
+    // -1 outside the field.
     virtual long CharacterAtPoint(int x, int y) = 0;
     // Selects [from, to) with the caret at to (from == to: only the caret).
     virtual void SelectRange(long from, long to) = 0;
-    // Edits as the user's own commands do; each acts on the characters
-    // [from, to), which become the selection first.
+    // Edits as the user's own commands do, on the characters [from, to)
+    // (or at at), leaving the user's caret and selection on the text about
+    // them.
     virtual void ReplaceRange(long from, long to, const std::string& text) = 0;
     virtual void CopyRange(long from, long to) = 0;
     virtual void CutRange(long from, long to) = 0;

@@ -98,115 +98,202 @@ gint GetCharacterCount(AtkText* text)
     return s ? ToInt(s->CharacterCount()) : 0;
 }
 
-enum class Unit { kCharacter, kWord, kWordAndSpace, kLine };
-
-bool IsWordCharacter(gunichar c) { return g_unichar_isalnum(c) || c == '_'; }
-
-// The unit of text that holds the character at offset: [start, end).
-void UnitAround(AccessibleTextSource& s, long offset, Unit unit, long* start, long* end)
+// The text of the characters [start, end), handed out with its bounds.
+gchar* Span(AccessibleTextSource& s, long start, long end, gint* start_offset, gint* end_offset)
 {
-    const long count = s.CharacterCount();
-    offset = std::clamp(offset, 0L, count);
-    if (unit == Unit::kCharacter) {
-        *start = offset;
-        *end = std::min(offset + 1, count);
-        return;
-    }
-    long line = 0;
-    long next = 0;
-    s.LineAround(offset, &line, &next);
-    if (unit == Unit::kLine) {
-        *start = line;
-        *end = next;
-        return;
-    }
-    // Words are looked for within the line.
-    const std::string bytes = s.TextBetween(line, next);
-    glong n = 0;
-    gunichar* chars = g_utf8_to_ucs4_fast(bytes.c_str(), static_cast<glong>(bytes.size()), &n);
-    std::vector<gunichar> c(chars, chars + n);
-    g_free(chars);
-    long i = std::min(offset - line, static_cast<long>(n));
-    if (i == n && i > 0)
-        --i;
-    long from = i;
-    if (from < n && !IsWordCharacter(c[static_cast<std::size_t>(from)]))
-        while (from > 0 && !IsWordCharacter(c[static_cast<std::size_t>(from)]))
-            --from;
-    while (from > 0 && IsWordCharacter(c[static_cast<std::size_t>(from - 1)]))
-        --from;
-    long to = from;
-    while (to < n && IsWordCharacter(c[static_cast<std::size_t>(to)]))
-        ++to;
-    if (unit == Unit::kWordAndSpace)
-        while (to < n && !IsWordCharacter(c[static_cast<std::size_t>(to)]))
-            ++to;
-    *start = line + from;
-    *end = line + std::max(to, from + (n > 0 ? 1 : 0));
-    *end = std::min(*end, next);
+    *start_offset = ToInt(start);
+    *end_offset = ToInt(end);
+    return Copied(s.TextBetween(start, end));
 }
 
-Unit UnitOfBoundary(AtkTextBoundary boundary)
-{
-    switch (boundary) {
-    case ATK_TEXT_BOUNDARY_CHAR:
-        return Unit::kCharacter;
-    case ATK_TEXT_BOUNDARY_WORD_START:
-    case ATK_TEXT_BOUNDARY_WORD_END:
-        return Unit::kWordAndSpace;
-    default:
-        return Unit::kLine;
+// The toolkit's own text field's steps over words, which its answers to a
+// tool are made of: to the next place where a word ends (starts), or the
+// place before; a step that finds none does not move.
+struct Words {
+    AccessibleTextSource& s;
+    long count;
+    bool Starts(long at) { return s.IsWordEdge(at, false); }
+    bool Ends(long at) { return s.IsWordEdge(at, true); }
+    bool Inside(long at) { return s.InsideWord(at); }
+    void ForwardEnd(long& at)
+    {
+        const long next = s.NextWordEdge(at, true, true);
+        if (next >= 0)
+            at = next;
     }
-}
+    void BackwardStart(long& at)
+    {
+        const long before = s.NextWordEdge(at, false, false);
+        if (before >= 0)
+            at = before;
+    }
+    // On to the next word's start (or the end of the text), or back to
+    // the last word's end (or the start of the text), unless at one.
+    void OnToStart(long& at)
+    {
+        if (Starts(at))
+            return;
+        const long next = s.NextWordEdge(at, false, true);
+        at = next >= 0 ? next : count;
+    }
+    void BackToEnd(long& at)
+    {
+        if (Ends(at))
+            return;
+        const long before = s.NextWordEdge(at, true, false);
+        at = before >= 0 ? before : 0;
+    }
+};
 
-// The unit at offset, or the one before or after it (shift -1 or 1).
-gchar* TextOfUnit(AtkText* text, gint offset, Unit unit, int shift, gint* start_offset, gint* end_offset)
+enum class Side { kBefore, kAt, kAfter };
+
+// The word, or the line, at offset, or the one before or after it, by
+// boundary: from a word's start to the next (the blanks after it with
+// it), from a word's end to the next (the blanks before it), a line with
+// its line break, or from the line break before it to its end.
+gchar* UnitText(AtkText* text, gint offset, AtkTextBoundary boundary, Side side, gint* start_offset, gint* end_offset)
 {
     *start_offset = *end_offset = 0;
     AccessibleTextSource* s = ReadSource(text);
     if (!s)
         return g_strdup("");
-    long start = 0;
-    long end = 0;
-    UnitAround(*s, offset, unit, &start, &end);
-    if (shift < 0) {
-        if (start == 0)
-            end = 0;
-        else
-            UnitAround(*s, start - 1, unit, &start, &end);
-    } else if (shift > 0) {
-        const long count = s->CharacterCount();
-        if (end >= count)
-            start = end = count;
-        else
-            UnitAround(*s, end, unit, &start, &end);
+    const long count = s->CharacterCount();
+    const long at = std::clamp<long>(offset, 0, count);
+    long start = at;
+    long end = at;
+    Words w{*s, count};
+    switch (boundary) {
+    case ATK_TEXT_BOUNDARY_CHAR:
+        if (side == Side::kBefore)
+            start = std::max(at - 1, 0L);
+        else if (side == Side::kAt)
+            end = std::min(at + 1, count);
+        else {
+            start = std::min(at + 1, count);
+            end = std::min(at + 2, count);
+        }
+        break;
+    case ATK_TEXT_BOUNDARY_WORD_START:
+        if (side == Side::kBefore) {
+            if (!w.Starts(start))
+                w.BackwardStart(start);
+            end = start;
+            w.BackwardStart(start);
+        } else if (side == Side::kAt) {
+            if (!w.Starts(start))
+                w.BackwardStart(start);
+            if (w.Inside(end))
+                w.ForwardEnd(end);
+            w.OnToStart(end);
+        } else {
+            if (w.Inside(end))
+                w.ForwardEnd(end);
+            w.OnToStart(end);
+            start = end;
+            if (end < count) {
+                w.ForwardEnd(end);
+                w.OnToStart(end);
+            }
+        }
+        break;
+    case ATK_TEXT_BOUNDARY_WORD_END:
+        if (side == Side::kAfter) {
+            w.ForwardEnd(end);
+            start = end;
+            if (end < count)
+                w.ForwardEnd(end);
+            break;
+        }
+        if (w.Inside(start) && !w.Starts(start))
+            w.BackwardStart(start);
+        w.BackToEnd(start);
+        if (side == Side::kAt) {
+            w.ForwardEnd(end);
+        } else {
+            end = start;
+            w.BackwardStart(start);
+            w.BackToEnd(start);
+        }
+        break;
+    case ATK_TEXT_BOUNDARY_LINE_END: {
+        long line = 0, line_end = 0, next = 0;
+        s->LineAround(at, &line, &line_end, &next);
+        // The end of the line before (the start of the text for the first).
+        auto end_before = [&](long line_start) {
+            long before = 0, before_end = 0, unused = 0;
+            if (line_start == 0)
+                return 0L;
+            s->LineAround(line_start - 1, &before, &before_end, &unused);
+            return before_end;
+        };
+        if (side == Side::kBefore) {
+            end = end_before(line);
+            start = 0;
+            if (line > 0) {
+                long before = 0, unused = 0, unused_next = 0;
+                s->LineAround(line - 1, &before, &unused, &unused_next);
+                start = end_before(before);
+            }
+        } else if (side == Side::kAt) {
+            start = end_before(line);
+            end = line_end;
+        } else {
+            // To the next line's end; the last line has none.
+            start = end = line_end;
+            long after = 0, unused = 0;
+            if (next > line_end)
+                s->LineAround(next, &after, &end, &unused);
+        }
+        break;
     }
-    *start_offset = ToInt(start);
-    *end_offset = ToInt(end);
-    return Copied(s->TextBetween(start, end));
+    default: {
+        // By lines (sentences too): a line with its line break.
+        long line = 0, line_end = 0, next = 0;
+        s->LineAround(at, &line, &line_end, &next);
+        if (side == Side::kBefore) {
+            start = end = line;
+            long unused = 0, unused_next = 0;
+            if (line > 0)
+                s->LineAround(line - 1, &start, &unused, &unused_next);
+        } else if (side == Side::kAt) {
+            start = line;
+            end = next;
+        } else {
+            start = next;
+            long unused = 0, after_next = next;
+            if (next < count)
+                s->LineAround(next, &unused, &unused, &after_next);
+            end = after_next;
+        }
+        break;
+    }
+    }
+    return Span(*s, start, end, start_offset, end_offset);
 }
 
 gchar* GetTextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
 {
-    return TextOfUnit(text, offset, UnitOfBoundary(boundary), 0, start, end);
+    return UnitText(text, offset, boundary, Side::kAt, start, end);
 }
 
 gchar* GetTextBeforeOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
 {
-    return TextOfUnit(text, offset, UnitOfBoundary(boundary), -1, start, end);
+    return UnitText(text, offset, boundary, Side::kBefore, start, end);
 }
 
 gchar* GetTextAfterOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
 {
-    return TextOfUnit(text, offset, UnitOfBoundary(boundary), 1, start, end);
+    return UnitText(text, offset, boundary, Side::kAfter, start, end);
 }
 
+// A word is taken from its start to the next one's, a line with its line
+// break, as the toolkit's field answers.
 gchar* GetStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
 {
-    const Unit unit = granularity == ATK_TEXT_GRANULARITY_CHAR   ? Unit::kCharacter
-                      : granularity == ATK_TEXT_GRANULARITY_WORD ? Unit::kWord
-                                                                 : Unit::kLine;
-    return TextOfUnit(text, offset, unit, 0, start, end);
+    const AtkTextBoundary boundary = granularity == ATK_TEXT_GRANULARITY_CHAR   ? ATK_TEXT_BOUNDARY_CHAR
+                                     : granularity == ATK_TEXT_GRANULARITY_WORD ? ATK_TEXT_BOUNDARY_WORD_START
+                                                                                : ATK_TEXT_BOUNDARY_LINE_START;
+    return UnitText(text, offset, boundary, Side::kAt, start, end);
 }
 
 // Screen coordinates into those a tool asked for: of the screen, or of the

@@ -36,6 +36,19 @@ struct CaretPlaces {
 };
 CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text);
 
+// What the toolkit finds at the places between the characters of text (no
+// line break inside), by the rules of the text's scripts: entry i is the
+// place before character i, the last the place after the last character.
+struct TextBreaks {
+    std::vector<bool> word_start;
+    std::vector<bool> word_end;
+    // Backspace at the place takes only the last character before it, not
+    // the whole cluster (a vowel sign of Devanagari or Thai goes alone; a
+    // letter with its accent, or an emoji with its modifiers, goes whole).
+    std::vector<bool> backspace_takes_character;
+};
+TextBreaks FindTextBreaks(const wxString& text);
+
 // Calls on_loss when the connection to the X display is lost, before the
 // handler the toolkit installed (which tells the user and ends the
 // process). Called once the toolkit has opened its display; nothing when

@@ -123,6 +123,27 @@ CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)
     return places;
 }
 
+TextBreaks FindTextBreaks(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const std::size_t count = text.length();
+    std::vector<PangoLogAttr> attrs(count + 1);
+    // The rules of the scripts of the text, in the language of the
+    // desktop, as the toolkit's own text field finds them.
+    pango_get_log_attrs(utf8.data(), static_cast<int>(utf8.length()), -1, pango_language_get_default(), attrs.data(),
+                        static_cast<int>(attrs.size()));
+    TextBreaks breaks;
+    breaks.word_start.resize(count + 1);
+    breaks.word_end.resize(count + 1);
+    breaks.backspace_takes_character.resize(count + 1);
+    for (std::size_t i = 0; i <= count; ++i) {
+        breaks.word_start[i] = attrs[i].is_word_start;
+        breaks.word_end[i] = attrs[i].is_word_end;
+        breaks.backspace_takes_character[i] = attrs[i].backspace_deletes_character;
+    }
+    return breaks;
+}
+
 namespace {
 
 void (*display_loss)() = nullptr;

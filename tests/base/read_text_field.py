@@ -6,9 +6,11 @@
 #   read_text_field.py PID SECONDS CARET INSERT_AT OFFSET...
 #
 # SECONDS bounds each wait (for the field to show on the bus, for an
-# event); for each OFFSET the line and the word there are read too, and
-# the boxes of the caret's character and the next, and the characters at
-# their points. Then,
+# event); for each OFFSET the line (from its start and from the line break
+# before it), the word (from its start and from the word end before it)
+# and the box of its character are read too, and the boxes of the caret's
+# character and the next, and the characters at their points and right of
+# the caret's line. Then,
 # as a tool acts: the caret is put at CARET (or one further, again and
 # again, until the move is told: the bridge tells only events that it
 # knows a listener of), and "xyz" inserted at INSERT_AT; the events told
@@ -108,6 +110,7 @@ def boxes(field, text):
     fx, fy, fw, fh = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     print("field=%d,%d,%d,%d" % (fx, fy, fw, fh))
     print("at_outside=%d" % text.getOffsetAtPoint(fx + fw + 40, fy + fh + 40, pyatspi.DESKTOP_COORDS))
+    print("right_of_line=%d" % text.getOffsetAtPoint(min(x + 300, fx + fw - 20), y + h // 2, pyatspi.DESKTOP_COORDS))
     top = field
     while top.parent is not None and top.parent.getRole() != pyatspi.ROLE_APPLICATION:
         top = top.parent
@@ -143,8 +146,13 @@ def main():
         print("character@%d=%d" % (offset, text.getCharacterAtOffset(offset)))
         line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
         print("line@%d=%d,%d,%s" % (offset, start, end, hexed(line)))
+        line, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_END)
+        print("lineend@%d=%d,%d,%s" % (offset, start, end, hexed(line)))
         word, start, end = text.getStringAtOffset(offset, pyatspi.TEXT_GRANULARITY_WORD)
         print("word@%d=%d,%d,%s" % (offset, start, end, hexed(word)))
+        word, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_END)
+        print("wordend@%d=%d,%d,%s" % (offset, start, end, hexed(word)))
+        print("box@%d=%d,%d,%d,%d" % ((offset,) + tuple(text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS))))
     boxes(field, text)
     act(field, caret, insert_at, seconds)
     return 0

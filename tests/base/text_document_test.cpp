@@ -622,4 +622,109 @@ TEST(TextExtract, GivesTheUtf8OfTheCharactersShown)
     }
 }
 
+struct InsertedExtractCase {
+    const char* name;
+    std::string file;      // the listing the document shows
+    Offset from, to;       // the stretch taken (to 0: to the end)
+    Offset at;             // where it goes in again
+    std::string expected;  // the document's bytes after
+    bool from_other_document; // taken from another document's copy of the file
+};
+
+void PrintTo(const InsertedExtractCase& c, std::ostream* out) { *out << c.name; }
+
+class TextDocumentInsertExtract : public ::testing::TestWithParam<InsertedExtractCase> {};
+
+// A stretch taken for the clipboard goes in again as the UTF-8 of the
+// characters shown: bytes that are UTF-8 as they stand, others as the
+// characters of their numbers; the lines count as in the bytes.
+TEST_P(TextDocumentInsertExtract, PutsInTheCharactersShown)
+{
+    const InsertedExtractCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.Write("listing.qnd", c.file);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    TextDocument other;
+    ASSERT_TRUE(other.Load(dir.Write("other.qnd", c.file)));
+    TextExtract extract;
+    ASSERT_TRUE((c.from_other_document ? other : doc).Extract(c.from, c.to ? c.to : doc.Size(), &extract));
+    Offset inserted = 0;
+    ASSERT_TRUE(doc.InsertExtract(c.at, extract, &inserted));
+    EXPECT_EQ(doc.Bytes(0, doc.Size()), c.expected);
+    EXPECT_EQ(inserted, c.expected.size() - c.file.size());
+    EXPECT_TRUE(doc.Edited());
+    const Lines lines = SplitLines(c.expected);
+    ASSERT_EQ(doc.LineCount(), lines.starts.size());
+    for (std::size_t i = 0; i < lines.starts.size(); ++i) {
+        EXPECT_EQ(doc.LineStart(i), lines.starts[i]) << "line " << i;
+        EXPECT_EQ(doc.LineEnd(i), lines.ends[i]) << "line " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, TextDocumentInsertExtract,
+    ::testing::Values(
+        InsertedExtractCase{"Utf8OfTheFile", "one\ntwo \xc3\xa9\nthree\n", 4, 11, 0,
+                            "two \xc3\xa9\none\ntwo \xc3\xa9\nthree\n", false},
+        InsertedExtractCase{"Latin1BytesAsTheirCharacters", "M\xf6" "bel\nx\n", 0, 6, 8,
+                            "M\xf6" "bel\nx\nM\xc3\xb6" "bel\n", false},
+        InsertedExtractCase{"ASequenceCutByTheStretch", "\xe6\x95\xb0\n", 1, 4, 4, "\xe6\x95\xb0\n\xc2\x95\xc2\xb0\n",
+                            false},
+        InsertedExtractCase{"CrLfLinesIntoTheMiddle", "ab\r\ncd\r\n", 0, 0, 1, "aab\r\ncd\r\nb\r\ncd\r\n", false},
+        InsertedExtractCase{"FromAnotherDocument", "one\ntwo\n", 0, 4, 8, "one\ntwo\none\n", true},
+        InsertedExtractCase{"Latin1FromAnotherDocument", "\xe9t\xe9\n", 0, 0, 0, "\xc3\xa9t\xc3\xa9\n\xe9t\xe9\n", true}),
+    [](const ::testing::TestParamInfo<InsertedExtractCase>& info) { return std::string(info.param.name); });
+
+// A large stretch of the document's own file, UTF-8 as it stands, goes in
+// again without a copy of its bytes; one from another file, or with bytes
+// that are no UTF-8, takes room for the bytes it puts in and no more.
+TEST(TextDocument, AnInsertedExtractHoldsNearTheBytesItMoves)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(400000, "\n"); // some 10 MB
+    const std::string path = dir.Write("listing.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    // (Its few blocks of the file read.)
+    ASSERT_TRUE(doc.Bytes(0, doc.Size()) == text);
+    const std::size_t held = doc.HeldBytes();
+    TextExtract extract;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &extract));
+    Offset inserted = 0;
+    ASSERT_TRUE(doc.InsertExtract(doc.Size(), extract, &inserted));
+    EXPECT_EQ(inserted, text.size());
+    EXPECT_LT(doc.HeldBytes(), held + 64 * 1024) << "the file's bytes are not copied";
+    EXPECT_TRUE(doc.Bytes(0, doc.Size()) == text + text);
+
+    TextDocument other;
+    ASSERT_TRUE(other.Load(dir.Write("other.qnd", "other\n")));
+    ASSERT_TRUE(other.InsertExtract(0, extract, &inserted));
+    EXPECT_TRUE(other.Bytes(0, other.Size()) == text + "other\n");
+    EXPECT_LT(other.HeldBytes(), text.size() + text.size() / 8) << "room for the bytes once";
+}
+
+// The file cut short after the stretch was taken: nothing goes in, and the
+// failure names the file.
+TEST(TextDocument, AnExtractOfAFileCutShortInsertsNothing)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(5000, "\n");
+    const std::string path = dir.Write("listing.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    doc.Insert(0, "typed\n");
+    TextExtract extract;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &extract));
+    TextDocument other;
+    other.SetText("kept\n");
+    std::filesystem::resize_file(path, 1000);
+    Offset inserted = 7;
+    EXPECT_FALSE(other.InsertExtract(2, extract, &inserted));
+    EXPECT_EQ(inserted, 0u);
+    EXPECT_EQ(other.Bytes(0, other.Size()), "kept\n");
+    EXPECT_FALSE(other.Edited());
+    EXPECT_EQ(other.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+}
+
 } // namespace

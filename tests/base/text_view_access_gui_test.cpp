@@ -47,8 +47,11 @@ std::string LineRead(int k)
 }
 constexpr long kLineCharacters = 26;
 constexpr int kLines = 10000; // some 300 KB
-const char kLastLine[] = "end";
-constexpr long kCharacters = kLines * kLineCharacters + 3;
+// The last line: a letter with a combining accent, an emoji with its skin
+// tone (each drawn as one), and a word.
+const char kLastLine[] = "cafe\xCC\x81 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD end";
+constexpr long kLastLineStart = kLines * kLineCharacters;
+constexpr long kCharacters = kLastLineStart + 12;
 
 // The selection the window is given: from a digit of line 2500 to the "q"
 // after the two-byte character of line 7000, with the caret there.
@@ -240,7 +243,9 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
              LineRead(123)},
             {"the LF of a CR LF", 77 * kLineCharacters + 25, '\n', 77 * kLineCharacters, 78 * kLineCharacters,
              LineRead(77)},
-            {"the last character", kCharacters - 1, 'd', kLines * kLineCharacters, kCharacters, kLastLine},
+            {"the last character", kCharacters - 1, 'd', kLastLineStart, kCharacters, kLastLine},
+            {"a combining accent", kLastLineStart + 4, 0x301, kLastLineStart, kCharacters, kLastLine},
+            {"a letter under an accent", kLastLineStart + 3, 'e', kLastLineStart, kCharacters, kLastLine},
         };
         std::vector<std::string> tool = {"/usr/bin/python3", SourcePath("tests/base/read_text_field.py"),
                                          std::to_string(program.pid()), "30", std::to_string(kToolCaret),
@@ -272,10 +277,33 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
             EXPECT_EQ(keys["line" + at],
                       std::to_string(p.line_start) + "," + std::to_string(p.line_end) + "," + Hex(p.line));
         }
-        // The word of the first probe: "fréq".
+        // Words as the desktop's field gives them: from a word's start to
+        // the next word's ("fréq", its blank, the emoji and the next blank),
+        // from a word's end to the next word's end. A combining accent is
+        // inside its word.
         const long word = 5000 * kLineCharacters + 11;
         EXPECT_EQ(keys["word@" + std::to_string(probes[0].offset)],
-                  std::to_string(word) + "," + std::to_string(word + 4) + "," + Hex("fr\xC3\xA9q"));
+                  std::to_string(word) + "," + std::to_string(word + 7) + "," + Hex("fr\xC3\xA9q \xF0\x9F\x98\x80 "));
+        EXPECT_EQ(keys["wordend@" + std::to_string(probes[0].offset)],
+                  std::to_string(word - 1) + "," + std::to_string(word + 4) + "," + Hex(" fr\xC3\xA9q"));
+        const std::string accent = std::to_string(kLastLineStart + 4);
+        EXPECT_EQ(keys["word@" + accent], std::to_string(kLastLineStart) + "," + std::to_string(kLastLineStart + 9) + "," +
+                                              Hex("cafe\xCC\x81 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD "));
+        EXPECT_EQ(keys["wordend@" + std::to_string(kCharacters - 1)],
+                  std::to_string(kLastLineStart + 5) + "," + std::to_string(kCharacters) + "," +
+                      Hex(" \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD end"));
+        // A line from the line break before it to its end.
+        EXPECT_EQ(keys["lineend@" + std::to_string(kCharacters - 1)], std::to_string(kLastLineStart - 2) + "," +
+                                                                           std::to_string(kCharacters) + "," +
+                                                                           Hex("\r\n" + std::string(kLastLine)));
+        EXPECT_EQ(keys["lineend@" + std::to_string(probes[0].offset)],
+                  std::to_string(4999 * kLineCharacters + 24) + "," + std::to_string(5000 * kLineCharacters + 24) + "," +
+                      Hex("\r\n" + LineRead(5000).substr(0, LineRead(5000).size() - 2)));
+        // The accent has the box of its letter: the two are drawn as one.
+        const std::vector<int> letter = Numbers(keys["box@" + std::to_string(kLastLineStart + 3)]);
+        ASSERT_EQ(letter.size(), 4u);
+        EXPECT_GT(letter[2], 0) << "width";
+        EXPECT_EQ(keys["box@" + accent], keys["box@" + std::to_string(kLastLineStart + 3)]);
 
 
         // Where the caret's character ("q") and the next are drawn: in the
@@ -302,6 +330,8 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
                                           "," + std::to_string(box[2]) + "," + std::to_string(box[3]));
         EXPECT_EQ(keys["at_window_box"], std::to_string(kSelectTo));
         EXPECT_EQ(keys["at_outside"], "-1");
+        // Right of a line's last character: the line's end (its CR).
+        EXPECT_EQ(keys["right_of_line"], std::to_string(7000 * kLineCharacters + 24));
 
         // What the tool did reached the field, and the field told it.
         const std::string caret_set = keys["caret_set"];
@@ -313,7 +343,9 @@ TEST(TextViewAccess, AToolReadsTheListingsTextCountCaretAndSelectionThroughTheAc
         EXPECT_EQ(keys["inserted"], Hex("xyz"));
         std::map<std::string, std::string> state = ReadKeys(ReadWholeFile(dir.File("state")));
         EXPECT_EQ(state["last"], std::to_string(kCharacters + 3));
-        EXPECT_EQ(state["caret"], std::to_string(kToolInsertAt + 3));
+        // The user's caret stays on its text, moved on by what the tool
+        // inserted before it.
+        EXPECT_EQ(state["caret"], std::to_string(std::stol(caret_set) + 3));
         EXPECT_EQ(state["inserted"], "xyz");
 
         session.Signal(SIGTERM);

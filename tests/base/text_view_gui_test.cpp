@@ -4,6 +4,7 @@
 #include "text_view_fixture.h"
 
 #include "support/gui_harness.h"
+#include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/x_clipboard.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,13 @@ std::vector<KeyCase> KeyCases()
 {
     const std::string moebel = "M\xc3\xb6" "bel";
     const std::string shuju = "\xe6\x95\xb0\xe6\x8d\xae"; // two characters
+    const std::string thumb_tone = "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd";  // thumbs up, medium skin tone
+    const std::string joiner = "\xe2\x80\x8d";
+    const std::string family = "\xf0\x9f\x91\xa8" + joiner + "\xf0\x9f\x91\xa9" + joiner + "\xf0\x9f\x91\xa7";
+    const std::string ka = "\xe0\xa4\x95";   // Devanagari KA
+    const std::string sign_i = "\xe0\xa4\xbf"; // its vowel sign I, written after it
+    const std::string kanji_kana = "\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa";
+    const std::string lines = "ab\n  cd_ef gh";
     return {
         {"TypingInsertsAtTheCaret", "abc\n", 1, {Char('X'), Char('y')}, "aXybc\n", 3, 3},
         {"TypedCharactersGoInAsUtf8", "ab", 1, {Char(L'\u00f6'), Char(L'\u6570')}, "a\xc3\xb6\xe6\x95\xb0" "b", 6, 6},
@@ -111,6 +120,23 @@ std::vector<KeyCase> KeyCases()
         {"RightStepsOverALetterWithItsAccent", "e\xcc\x81x", 0, {{WXK_RIGHT}}, "e\xcc\x81x", 3, 3},
         {"LeftStepsOverALetterWithItsAccent", "xe\xcc\x81", 4, {{WXK_LEFT}}, "xe\xcc\x81", 1, 1},
         {"DeleteTakesALetterWithItsAccent", "A\xcc\x81" "B", 0, {{WXK_DELETE}}, "B", 0, 0},
+        // Backspace takes what is drawn as one, as the desktop's field
+        // does, but for a vowel sign written after its letter.
+        {"BackspaceTakesALetterWithItsAccent", "xe\xcc\x81", 4, {{WXK_BACK}}, "x", 1, 1},
+        {"BackspaceTakesALetterWithTwoAccents", "xa\xcc\x81\xcc\x82", 6, {{WXK_BACK}}, "x", 1, 1},
+        {"BackspaceTakesAnEmojiWithItsSkinTone", "x" + thumb_tone, 9, {{WXK_BACK}}, "x", 1, 1},
+        {"BackspaceTakesAFamilyWhole", "x" + family, 19, {{WXK_BACK}}, "x", 1, 1},
+        {"BackspaceTakesAVowelSignAlone", "x" + ka + sign_i, 7, {{WXK_BACK}}, "x" + ka, 4, 4},
+        // Words are the desktop's: "_" and a change of script end one,
+        // Ctrl+Right goes on to the next word's end on the next line, the
+        // Ctrl keys that delete words take line breaks with them.
+        {"CtrlRightStopsAtAnUnderscore", "beta_gamma", 0, {Ctrl(WXK_RIGHT)}, "beta_gamma", 4, 4},
+        {"CtrlRightStopsWhereKanaFollowKanji", kanji_kana, 0, {Ctrl(WXK_RIGHT)}, kanji_kana, 6, 6},
+        {"CtrlRightAtALineEndGoesToTheNextWordsEnd", lines, 2, {Ctrl(WXK_RIGHT)}, lines, 7, 7},
+        {"CtrlRightAfterTheLastWordGoesToTheLineEnd", "ab cd  ", 5, {Ctrl(WXK_RIGHT)}, "ab cd  ", 7, 7},
+        {"CtrlLeftGoesToTheWordStartsBefore", lines, 10, {Ctrl(WXK_LEFT), Ctrl(WXK_LEFT), Ctrl(WXK_LEFT)}, lines, 0, 0},
+        {"CtrlDeleteTakesTheLineBreakToTheNextWordsEnd", lines, 2, {Ctrl(WXK_DELETE)}, "ab_ef gh", 2, 2},
+        {"CtrlBackspaceTakesTheLineBreakToTheWordStartBefore", lines, 5, {Ctrl(WXK_BACK)}, "cd_ef gh", 0, 0},
     };
 }
 
@@ -241,6 +267,48 @@ TEST_F(TextViewTest, CutCopyAndPasteThroughTheClipboard)
     view_->Paste();
     EXPECT_EQ(Text(), " andM\xc3\xb6" "bel more\nM\xc3\xb6" "bel");
     EXPECT_TRUE(view_->IsModified());
+}
+
+// A paste of the field's own copy of a large listing is read from the
+// listing a piece at a time: the view holds no copy of its bytes.
+TEST_F(TextViewTest, APasteOfItsOwnLargeCopyHoldsNoCopyOfIt)
+{
+    ClipboardTurn turn;
+    std::string text;
+    for (int i = 0; text.size() < 16 * 1024 * 1024; ++i)
+        text += "  " + std::to_string(i) + "   0.123456  -1.234567   mode " + std::to_string(i % 97) + "\n";
+    Show(text);
+    view_->SelectAll();
+    view_->Copy();
+    view_->SetInsertionPointEnd();
+    const std::size_t held = view_->Document().HeldBytes();
+    view_->Paste();
+    EXPECT_LT(view_->Document().HeldBytes(), held + 1024 * 1024);
+    EXPECT_EQ(view_->Document().Size(), 2 * text.size());
+    EXPECT_TRUE(Text() == text + text);
+    EXPECT_EQ(view_->Caret(), 2 * text.size());
+    EXPECT_TRUE(view_->IsModified());
+}
+
+// The file of the field's copy cut short before the paste: nothing goes in,
+// the selection is kept, and the user is told.
+TEST_F(TextViewTest, APasteOfACopyOfAFileCutShortChangesNothing)
+{
+    ClipboardTurn turn;
+    const std::string path = dir_.Write("copied.qnd", NumberedLines(5000));
+    ASSERT_TRUE(view_->LoadFile(path));
+    view_->SelectAll();
+    view_->Copy();
+    view_->ChangeValue("kept text");
+    std::filesystem::resize_file(path, 10);
+    view_->SetSelection(0, 4);
+    ReportRecorder rec;
+    view_->Paste();
+    EXPECT_EQ(Text(), "kept text");
+    EXPECT_EQ(view_->GetStringSelection(), "kept");
+    EXPECT_FALSE(view_->IsModified());
+    EXPECT_EQ(rec.Shown(), std::vector<std::string>{"[Error] Cannot read the file " + path +
+                                                    " (it is shorter than when it was opened)"});
 }
 
 // The bytes show as characters: UTF-8 as its characters, other bytes one
@@ -381,30 +449,68 @@ TEST_P(TextViewPlaces, CaretPlacesAreWhereTheTextIsDrawn)
 INSTANTIATE_TEST_SUITE_P(Places, TextViewPlaces, ::testing::ValuesIn(PlacesCases()),
                          [](const ::testing::TestParamInfo<PlacesCase>& info) { return std::string(info.param.name); });
 
-// A double click on the right half of a word's last letter selects the
-// word; on a letter with its accent, the word with the accent.
-TEST_F(TextViewTest, DoubleClickOnTheRightHalfOfTheLastLetterSelectsTheWord)
+// A double click selects what the desktop's field selects at the place
+// nearest the pointer: inside a word the word, with the caret at its start;
+// at a word's end or between words the blanks from the word before to the
+// word after. Words are the toolkit's: "_" and a change of script end one,
+// an accent belongs to its letter.
+TEST_F(TextViewTest, DoubleClickSelectsTheWordsOfTheDesktopsField)
 {
     struct Click {
         std::string text;
-        Offset before; // the place right of the letter clicked
+        Offset place; // the place nearest the pointer
         wxString selected;
+        Offset caret;
     };
     const std::vector<Click> clicks = {
-        {"hello world", 5, "hello"},
-        {"say caf\xc3\xa9 now", 9, wxString(L"caf\u00e9")},
-        {"say cafe\xcc\x81 now", 10, wxString(L"cafe\u0301")},
-        {"one, two", 4, ","},
+        {"hello world", 2, "hello", 0},
+        {"hello world", 5, " ", 5}, // the right half of the "o"
+        {"beta_gamma delta", 2, "beta", 0},
+        {"beta_gamma delta", 7, "gamma", 5},
+        {"\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa end", 0, wxString(L"\u6f22\u5b57"), 0},
+        {"say cafe\xcc\x81 now", 5, wxString(L"cafe\u0301"), 4},
+        {"one, two", 3, ", ", 3},
+        {"a  b", 2, "  ", 1},
     };
     for (const Click& click : clicks) {
-        SCOPED_TRACE(click.text);
+        SCOPED_TRACE(click.text + " at " + std::to_string(click.place));
         Show(click.text);
-        const wxPoint right_of = view_->PointOf(click.before);
-        const wxPoint left_of = view_->PointOf(view_->Document().PreviousCharacter(click.before));
-        ASSERT_GT(right_of.x - left_of.x, 2);
-        Mouse(view_, wxEVT_LEFT_DCLICK, wxPoint(right_of.x - 2, right_of.y + view_->LineHeight() / 2));
+        Mouse(view_, wxEVT_LEFT_DOWN, view_->PointOf(click.place) + wxPoint(0, view_->LineHeight() / 2));
+        Mouse(view_, wxEVT_LEFT_UP, view_->PointOf(click.place) + wxPoint(0, view_->LineHeight() / 2));
+        Mouse(view_, wxEVT_LEFT_DCLICK, view_->PointOf(click.place) + wxPoint(0, view_->LineHeight() / 2));
+        Mouse(view_, wxEVT_LEFT_UP, view_->PointOf(click.place) + wxPoint(0, view_->LineHeight() / 2));
         EXPECT_EQ(view_->GetStringSelection(), click.selected);
+        EXPECT_EQ(view_->Caret(), click.caret);
     }
+}
+
+// A drag on from a double click goes by words: the first word and the word
+// at the pointer, and all between; from a third click, by lines.
+TEST_F(TextViewTest, ADragFromADoubleOrTripleClickGoesByWordsOrLines)
+{
+    Show("alpha beta gamma delta\nsecond line here\nthird\n");
+    auto at = [&](Offset place) { return view_->PointOf(place) + wxPoint(0, view_->LineHeight() / 2); };
+    // As the toolkit gives a double click: the second press only as one.
+    Mouse(view_, wxEVT_LEFT_DOWN, at(8));
+    Mouse(view_, wxEVT_LEFT_UP, at(8));
+    Mouse(view_, wxEVT_LEFT_DCLICK, at(8));
+    Mouse(view_, wxEVT_MOTION, at(13));
+    EXPECT_EQ(view_->GetStringSelection(), "beta gamma");
+    EXPECT_EQ(view_->Caret(), 6u);
+    Mouse(view_, wxEVT_MOTION, at(2));
+    EXPECT_EQ(view_->GetStringSelection(), "alpha beta");
+    Mouse(view_, wxEVT_MOTION, at(26));
+    EXPECT_EQ(view_->GetStringSelection(), "beta gamma delta\nsecond");
+    Mouse(view_, wxEVT_LEFT_UP, at(26));
+    EXPECT_EQ(view_->GetStringSelection(), "beta gamma delta\nsecond");
+    // A third press right after, where the double click was: the line,
+    // then the lines dragged over, without the last line break.
+    Mouse(view_, wxEVT_LEFT_DOWN, at(8));
+    EXPECT_EQ(view_->GetStringSelection(), "alpha beta gamma delta");
+    Mouse(view_, wxEVT_MOTION, at(26));
+    EXPECT_EQ(view_->GetStringSelection(), "alpha beta gamma delta\nsecond line here");
+    EXPECT_EQ(view_->Caret(), 0u);
+    Mouse(view_, wxEVT_LEFT_UP, at(26));
 }
 
 // The pixels of the view as it paints them (drawn apart from the screen,

@@ -16,10 +16,13 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,48 @@ std::string NumberedLines(int count)
     return text;
 }
 
+// The user's own button presses where the pointer is: "1" the left
+// button, "2" the middle one, as many times as count, as quickly as a
+// double or triple click.
+bool Click(const TempDir& dir, const std::string& button, int count)
+{
+    const bool clicked = RunTool("xdotool click --repeat " + std::to_string(count) + " --delay 60 " + button,
+                                 dir.File("click.log"))
+                             .status == 0;
+    WaitFor([] { return false; }, 300, PumpEvents);
+    return clicked;
+}
+
+// The windows the X server shows, by id: where they are on the screen.
+std::map<std::string, wxRect> ShownWindows(const TempDir& dir)
+{
+    const ToolRun run =
+        RunTool("xdotool search --onlyvisible --name '' getwindowgeometry --shell %@", dir.File("shown.log"));
+    std::map<std::string, wxRect> shown;
+    std::istringstream in(run.output);
+    std::string line;
+    std::string window;
+    wxRect rect;
+    while (std::getline(in, line)) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "WINDOW")
+            window = line.substr(eq + 1);
+        else if (key == "X")
+            rect.x = value;
+        else if (key == "Y")
+            rect.y = value;
+        else if (key == "WIDTH")
+            rect.width = value;
+        else if (key == "HEIGHT")
+            shown[window] = wxRect(rect.x, rect.y, rect.width, value);
+    }
+    return shown;
+}
+
 // The menu a right click opens: its items (label, enabled) as it showed,
 // answered with key (Escape closes it, a letter chooses its item).
 struct MenuSeen {
@@ -54,6 +99,10 @@ struct MenuSeen {
     bool opened = false;
     bool closed = false;
     int key = WXK_ESCAPE;
+    // Where the menu showed, when asked (the X server's windows before).
+    const TempDir* dir = nullptr;
+    std::map<std::string, wxRect> before;
+    wxRect shown;
     void OnClose(wxMenuEvent& event)
     {
         event.Skip();
@@ -69,16 +118,29 @@ struct MenuSeen {
             if (!item->IsSeparator())
                 items.emplace_back(item->GetItemLabelText().utf8_string(), item->IsEnabled());
         const int answer = key;
-        wxTheApp->CallAfter([answer] { wxUIActionSimulator().Char(answer); });
+        wxTheApp->CallAfter([this, answer] {
+            // The menu is the window the server shows now that it did not.
+            if (dir)
+                WaitFor([&] {
+                    for (const auto& [id, rect] : ShownWindows(*dir))
+                        if (before.count(id) == 0 && rect.width > 20 && rect.height > 20)
+                            shown = rect;
+                    return !shown.IsEmpty();
+                }, 3000, PumpEvents);
+            wxUIActionSimulator().Char(answer);
+        });
     }
 };
 
 // Opens the menu with a right click at at (or with the menu key, without
-// at).
-MenuSeen RightClick(TextView* view, const wxPoint& at, int key)
+// at); with dir, notes where it showed.
+MenuSeen RightClick(TextView* view, const wxPoint& at, int key, const TempDir* dir = nullptr)
 {
     MenuSeen seen;
     seen.key = key;
+    seen.dir = dir;
+    if (dir)
+        seen.before = ShownWindows(*dir);
     view->Bind(wxEVT_MENU_OPEN, &MenuSeen::OnOpen, &seen);
     view->Bind(wxEVT_MENU_CLOSE, &MenuSeen::OnClose, &seen);
     wxUIActionSimulator user;
@@ -248,7 +310,7 @@ std::vector<HabitCase> HabitCases()
              EXPECT_EQ(t.view_->GetStringSelection(), "second");
              Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 1200);
              Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 1250);
-             EXPECT_EQ(t.view_->GetStringSelection(), "second line\n");
+             EXPECT_EQ(t.view_->GetStringSelection(), "second line") << "without its line break";
              // A click long after a double click only places the caret.
              Mouse(t.view_, wxEVT_LEFT_DOWN, at, wxMOD_NONE, 2000);
              Mouse(t.view_, wxEVT_LEFT_DCLICK, at, wxMOD_NONE, 2000);
@@ -257,6 +319,92 @@ std::vector<HabitCase> HabitCases()
              Mouse(t.view_, wxEVT_LEFT_UP, at, wxMOD_NONE, 9050);
              EXPECT_EQ(t.view_->GetStringSelection(), "");
              EXPECT_EQ(t.view_->Caret(), 14u);
+         }},
+        {"ATripleClickAfterADoubleClickPastTheLineEndSelectsThatLine",
+         [](TextViewHabitTest& t) {
+             t.Show("first line\nsecond line, longer\nthird\n");
+             t.Present();
+             // The user's clicks right of the first line's end.
+             const wxPoint past =
+                 t.view_->PointOf(t.view_->Document().LineEnd(0)) + wxPoint(40, t.view_->LineHeight() / 2);
+             wxUIActionSimulator().MouseMove(t.view_->ClientToScreen(past));
+             PumpEvents();
+             ASSERT_TRUE(Click(t.dir_, "1", 3));
+             EXPECT_EQ(t.view_->GetStringSelection(), "first line");
+             EXPECT_EQ(t.view_->Caret(), 0u) << "the caret at the line's start";
+             // Inside a line: that line, without its line break.
+             wxUIActionSimulator().MouseMove(t.view_->ClientToScreen(t.At(14)));
+             PumpEvents();
+             ASSERT_TRUE(Click(t.dir_, "1", 3));
+             EXPECT_EQ(t.view_->GetStringSelection(), "second line, longer");
+         }},
+        {"TwoMiddleClicksPasteTheSelectionTwice",
+         [](TextViewHabitTest& t) {
+             t.Show("hello world\n");
+             t.Present();
+             t.view_->SetSelection(0, 5);
+             // Pasted where the button points, the caret and the selection
+             // kept: a second click pastes it again.
+             wxUIActionSimulator().MouseMove(t.view_->ClientToScreen(t.At(11)));
+             PumpEvents();
+             ASSERT_TRUE(Click(t.dir_, "2", 1));
+             EXPECT_EQ(t.Text(), "hello worldhello\n");
+             EXPECT_EQ(t.view_->GetStringSelection(), "hello");
+             EXPECT_EQ(t.view_->Caret(), 5u);
+             wxUIActionSimulator().MouseMove(t.view_->ClientToScreen(t.At(6)));
+             PumpEvents();
+             ASSERT_TRUE(Click(t.dir_, "2", 1));
+             EXPECT_EQ(t.Text(), "hello helloworldhello\n");
+             EXPECT_EQ(t.view_->GetStringSelection(), "hello");
+             // Inside the selection it goes nowhere.
+             wxUIActionSimulator().MouseMove(t.view_->ClientToScreen(t.At(2)));
+             PumpEvents();
+             ASSERT_TRUE(Click(t.dir_, "2", 1));
+             EXPECT_EQ(t.Text(), "hello helloworldhello\n");
+             EXPECT_EQ(ReadByOtherProgram(t.dir_, "primary"), "hello");
+         }},
+        {"PasteTakesTextOfferedAsPlainText",
+         [](TextViewHabitTest& t) {
+             // Another program offering its text under one target only,
+             // as many do: each is pasted by the user's Ctrl+V.
+             struct Offer {
+                 const char* target;
+                 std::string bytes;
+                 std::string pasted;
+             };
+             const std::vector<Offer> offers = {
+                 {"text/plain;charset=utf-8", "caf\xc3\xa9", "caf\xc3\xa9"},
+                 {"text/plain", "plain words", "plain words"},
+                 {"STRING", "caf\xe9", "caf\xc3\xa9"},
+             };
+             for (const Offer& offer : offers) {
+                 SCOPED_TRACE(offer.target);
+                 t.Show("x\n");
+                 t.view_->SetInsertionPoint(1);
+                 t.Present();
+                 const std::string file = t.dir_.Write("offered.txt", offer.bytes);
+                 ASSERT_TRUE(OfferFromOtherProgram("clipboard", offer.target, file));
+                 EXPECT_TRUE(t.view_->CanPaste()) << "Paste enabled";
+                 ASSERT_EQ(RunTool("xdotool key ctrl+v", t.dir_.File("keys.log")).status, 0);
+                 WaitFor([&] { return t.Text() != "x\n"; }, 3000, PumpEvents);
+                 EXPECT_EQ(t.Text(), "x" + offer.pasted + "\n");
+             }
+         }},
+        {"TheMenuKeysMenuOpensBelowTheCaretsLine",
+         [](TextViewHabitTest& t) {
+             t.Show("line one\nline two\nline three\n");
+             t.view_->SetInsertionPoint(14);
+             t.Present();
+             MenuSeen seen = RightClick(t.view_, wxDefaultPosition, WXK_ESCAPE, &t.dir_);
+             ASSERT_TRUE(seen.opened);
+             // Its corner at the foot of the line, right of the character
+             // after the caret, as the desktop's field opens it.
+             const wxPoint expected = t.view_->ClientToScreen(
+                 wxPoint(t.view_->PointOf(15).x, t.view_->PointOf(14).y + t.view_->LineHeight()));
+             EXPECT_NEAR(seen.shown.x, expected.x, 1);
+             EXPECT_NEAR(seen.shown.y, expected.y, 1);
+             EXPECT_GE(seen.shown.y, t.view_->ClientToScreen(t.view_->PointOf(14)).y + t.view_->LineHeight())
+                 << "the caret's line stays in sight";
          }},
         {"ADragHeldBeyondTheEdgeKeepsScrolling",
          [](TextViewHabitTest& t) {
@@ -361,5 +509,138 @@ std::vector<HabitCase> HabitCases()
 
 INSTANTIATE_TEST_SUITE_P(Habits, TextViewHabit, ::testing::ValuesIn(HabitCases()),
                          [](const ::testing::TestParamInfo<HabitCase>& info) { return std::string(info.param.name); });
+
+// The same user's keys and clicks given to the field and, beside it, to the
+// desktop's own multi-line field (the toolkit's text control): what each
+// holds after them, in characters, is the same.
+struct Step {
+    std::string keys;   // xdotool's key names, or empty for a click:
+    long position = 0;  // at the character of this number,
+    int dx = 0;         // so many pixels right of its left edge,
+    int count = 1;      // pressed so many times
+};
+
+Step Keys(const std::string& names) { return Step{names}; }
+Step ClickAt(long position, int dx, int count) { return Step{"", position, dx, count}; }
+
+struct SideBySideCase {
+    const char* name;
+    std::string text; // UTF-8
+    long caret;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const SideBySideCase& c, std::ostream* out) { *out << c.name; }
+
+// What a field holds: its text, its selection and caret.
+struct Held {
+    std::string text;
+    long from = 0, to = 0, caret = 0;
+    bool operator==(const Held& o) const { return text == o.text && from == o.from && to == o.to && caret == o.caret; }
+};
+
+void PrintTo(const Held& h, std::ostream* out)
+{
+    *out << "\"" << h.text << "\" selected " << h.from << "-" << h.to << " caret " << h.caret;
+}
+
+class TextViewBesideTheDesktopsField : public TextViewHabitTest, public ::testing::WithParamInterface<SideBySideCase> {
+public:
+    void SetUp() override
+    {
+        TextViewHabitTest::SetUp();
+        desktop_frame_ = new wxFrame(nullptr, wxID_ANY, "desktop's field", wxPoint(600, 40), wxSize(520, 360));
+        desktop_ = new wxTextCtrl(desktop_frame_, wxID_ANY, "", wxDefaultPosition, wxSize(504, 300),
+                                  wxTE_MULTILINE | wxTE_RICH | wxHSCROLL);
+        desktop_->SetFont(view_->GetFont());
+        desktop_frame_->Show();
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        desktop_frame_->Destroy();
+        TextViewHabitTest::TearDown();
+    }
+
+    // The case's steps given to a field by the user, with the pointer over
+    // it and the keyboard focus in it; where its characters are drawn.
+    template <class Field>
+    Held Run(wxFrame* frame, Field* field, const std::function<wxPoint(long)>& point_of)
+    {
+        const SideBySideCase& c = GetParam();
+        field->ChangeValue(wxString::FromUTF8(c.text));
+        field->SetInsertionPoint(c.caret);
+        frame->Raise();
+        field->SetFocus();
+        wxUIActionSimulator().MouseMove(field->ClientToScreen(wxPoint(200, 250)));
+        WaitFor([&] { return field->HasFocus(); }, 3000, PumpEvents);
+        for (const Step& step : c.steps) {
+            if (!step.keys.empty()) {
+                EXPECT_EQ(RunTool("xdotool key --delay 40 " + step.keys, dir_.File("keys.log")).status, 0);
+                WaitFor([] { return false; }, 200, PumpEvents);
+                continue;
+            }
+            // Half a line down from the top of the character's cell, clear
+            // of the moment a double click's timer would end.
+            wxUIActionSimulator().MouseMove(field->ClientToScreen(point_of(step.position) + wxPoint(step.dx, 0)));
+            PumpEvents();
+            EXPECT_TRUE(Click(dir_, "1", step.count));
+            WaitFor([] { return false; }, 500, PumpEvents);
+        }
+        Held held;
+        held.text = field->GetValue().utf8_string();
+        field->GetSelection(&held.from, &held.to);
+        held.caret = field->GetInsertionPoint();
+        return held;
+    }
+
+    wxFrame* desktop_frame_ = nullptr;
+    wxTextCtrl* desktop_ = nullptr;
+};
+
+TEST_P(TextViewBesideTheDesktopsField, EditsAlike)
+{
+    ClipboardTurn turn;
+    const Held desktop = Run(desktop_frame_, desktop_, [&](long position) {
+        const int height = desktop_->GetCharHeight();
+        return desktop_->PositionToCoords(position) + wxPoint(1, height / 2);
+    });
+    const Held ours = Run(frame_, view_, [&](long position) {
+        return view_->PointOf(view_->Document().OffsetOfCharacter(static_cast<std::uint64_t>(position))) +
+               wxPoint(0, view_->LineHeight() / 2);
+    });
+    EXPECT_EQ(ours, desktop);
+    // The steps reached the fields: the desktop's holds other than it did.
+    const SideBySideCase& c = GetParam();
+    EXPECT_FALSE(desktop == (Held{c.text, c.caret, c.caret, c.caret})) << "nothing happened";
+}
+
+std::vector<SideBySideCase> SideBySideCases()
+{
+    const std::string thumb_tone = "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd";
+    const std::string joiner = "\xe2\x80\x8d";
+    const std::string family = "\xf0\x9f\x91\xa8" + joiner + "\xf0\x9f\x91\xa9" + joiner + "\xf0\x9f\x91\xa7";
+    const std::string words =
+        "hello world\nalpha beta_gamma delta\n\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa end\n";
+    const std::string lines = "first line\nsecond line, longer\nthird\n";
+    return {
+        {"BackspaceAfterALetterWithItsAccent", "xe\xcc\x81y", 3, {Keys("BackSpace")}},
+        {"BackspaceAfterAnEmojiWithItsSkinTone", "x" + thumb_tone + "y", 3, {Keys("BackSpace")}},
+        {"BackspaceAfterAFamily", "x" + family + "y", 6, {Keys("BackSpace")}},
+        {"BackspaceAfterAVowelSign", "x\xe0\xa4\x95\xe0\xa4\xbfy", 3, {Keys("BackSpace")}},
+        {"CtrlRightOverWordsAndLines", words, 0, {Keys("ctrl+Right ctrl+Right ctrl+Right ctrl+Right")}},
+        {"CtrlLeftOverWordsAndLines", words, 41, {Keys("ctrl+Left ctrl+Left ctrl+Left ctrl+Left")}},
+        {"CtrlDeleteAtALineEnd", words, 11, {Keys("ctrl+Delete")}},
+        {"CtrlBackspaceAtALineStart", words, 12, {Keys("ctrl+BackSpace")}},
+        {"DoubleClickInAWordWithAnUnderscore", words, 0, {ClickAt(20, 2, 2)}},
+        {"DoubleClickOnKanjiBeforeKana", words, 0, {ClickAt(35, 2, 2)}},
+        {"DoubleClickOnABlank", words, 0, {ClickAt(17, 2, 2)}},
+        {"TripleClickInALine", lines, 0, {ClickAt(14, 2, 3)}},
+        {"TripleClickAfterADoubleClickPastTheLineEnd", lines, 0, {ClickAt(10, 40, 3)}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(SideBySide, TextViewBesideTheDesktopsField, ::testing::ValuesIn(SideBySideCases()),
+                         [](const ::testing::TestParamInfo<SideBySideCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -77,7 +77,7 @@ inline ToolRun ReadClipboardTarget(const std::string& target, const std::string&
     ToolRun run;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        run = RunTool("xclip -selection " + selection + " -t " + target + " -o > " + Quoted(out_path) + " 2> " +
+        run = RunTool("xclip -selection " + selection + " -t " + Quoted(target) + " -o > " + Quoted(out_path) + " 2> " +
                           Quoted(out_path + ".err"),
                       out_path + ".log");
         done = true;
@@ -95,7 +95,7 @@ inline ToolRun ReadClipboardTarget(const std::string& target, const std::string&
 // from it (ClipboardTurn does at its end). True once it offers target.
 inline bool OfferFromOtherProgram(const std::string& selection, const std::string& target, const std::string& file)
 {
-    if (RunTool("xclip -selection " + selection + " -t " + target + " -i " + Quoted(file), file + ".offer.log").status != 0)
+    if (RunTool("xclip -selection " + selection + " -t " + Quoted(target) + " -i " + Quoted(file), file + ".offer.log").status != 0)
         return false;
     const std::string targets = file + ".targets";
     return WaitFor(
