@@ -15,6 +15,7 @@ std::string data_folder;
 std::string data_folder_string;
 std::string current_file_name;
 std::string current_file_path;
+FileIdentity current_file_identity;
 int data_state = 0;
 bool data_modified = false;
 int results_valid = 0;

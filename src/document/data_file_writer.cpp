@@ -250,7 +250,7 @@ std::string WriteRecords(FILE* file)
 
 } // namespace
 
-bool WriteDataFile(const std::string& path)
+bool WriteDataFile(const std::string& path, FileIdentity* written)
 {
     // A Cartesian group the reader would refuse is not written: the file
     // would not open again.
@@ -286,6 +286,7 @@ bool WriteDataFile(const std::string& path)
         ShowError(WithSystemReason("Failed to write data file " + path, replacement.Error()));
         return false;
     }
+    if (written) *written = replacement.Placed();
     return true;
 }
 

@@ -137,6 +137,8 @@ bool FileReplacement::Place()
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         return Fail(errno);
+    // As it stands in its place: the rename changed it.
+    placed_ = IdentityOfOpenFile(fd_);
     ::close(fd_);
     fd_ = -1;
     temporary_.clear();

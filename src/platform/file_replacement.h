@@ -3,6 +3,8 @@
 // only when it is whole and on the disk.
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <cstdio>
 #include <string>
 
@@ -42,6 +44,8 @@ public:
     bool Place();
     // Drops the new contents: the old file stays as it was.
     void Abandon();
+    // The file Place() put in the target's place, as it stood there then.
+    const FileIdentity& Placed() const { return placed_; }
 
 private:
     bool Fail(int error);
@@ -51,6 +55,7 @@ private:
     int fd_ = -1;
     std::FILE* stream_ = nullptr;
     int error_ = 0;
+    FileIdentity placed_;
     bool had_file_ = false;
     unsigned mode_ = 0;
     unsigned owner_ = 0;

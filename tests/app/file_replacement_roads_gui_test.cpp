@@ -83,7 +83,7 @@ const Road kRoads[] = {
          PumpEvents();
          text_window = nullptr;
      }},
-    {"DataFile", "water.qnr", OpenFailed, WriteDataFile},
+    {"DataFile", "water.qnr", OpenFailed, [](const std::string& path) { return WriteDataFile(path); }},
     {"ForceFile", "water.qnf", OpenFailed, WriteForceFileNamed},
     {"CartesianForceFile", "water.car", OpenFailed, WriteCartesianForceFile},
     {"CoordinationListing", "BONDS.QND", OpenFailed, [](const std::string&) { return ListAtomCoordination(1); }},
