@@ -98,7 +98,7 @@ bool CreateOutputFile(const std::string& path)
     auto file = std::make_unique<FileReplacement>(path);
     output_file_handle = file->Stream();
     if (!output_file_handle) {
-        output_open_failure = WithSystemReason(path, file->Error());
+        output_open_failure = file->Failure(path);
         return false;
     }
     output_file = std::move(file);

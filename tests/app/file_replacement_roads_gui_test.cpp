@@ -2,10 +2,12 @@
 // its text window, the data file, the force file, the Cartesian force file,
 // the coordination and mean-square listings, a Calculate's listing, a whole
 // file (the spectral text, Z-matrix and other exports), the force matrix an
-// import writes, a screen copy and the two preference files. Each refuses a file the user may not
-// write with the system's reason and leaves it as it was, writes through a
-// link to the file it ends at, keeps the file's mode and owner, and leaves
-// the old file whole and nothing beside it when the write fails.
+// import writes, a screen copy and the two preference files. Each
+// refuses a file the user may not write with the system's reason and
+// leaves it as it was, refuses one in a folder the user may not write
+// naming the folder, writes through a link to the file it ends at, keeps
+// the file's mode and owner, and leaves the old file whole and nothing
+// beside it when the write fails.
 #include "app/file_commands.h"
 #include "base/app_globals.h"
 #include "base/text_frame.h"
@@ -58,7 +60,10 @@ struct Road {
     // Before and after the write, what the road needs around it.
     void (*open)(const std::string& path) = nullptr;
     void (*close)() = nullptr;
+    // What the file holds before (null: kOld).
+    const char* old = nullptr;
 };
+std::string OldOf(const Road& road) { return road.old ? road.old : kOld; }
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 std::string OpenFailed(const std::string& path) { return "File open failed: " + path; }
@@ -127,7 +132,7 @@ const Road kRoads[] = {
 
 // Rock salt, its coordination, a run of its symmetry and a Cartesian
 // force matrix: every road has something to write.
-class FileRoads : public CalcTest, public ::testing::WithParamInterface<Road> {
+class RoadsFolder : public CalcTest {
 protected:
     void SetUp() override
     {
@@ -157,16 +162,6 @@ protected:
         CalcTest::TearDown();
     }
 
-    // Writes the road's file at path with its open and close around it.
-    bool Write(const std::string& path)
-    {
-        const Road& road = GetParam();
-        if (road.open) road.open(path);
-        const bool written = road.write(path);
-        if (road.close) road.close();
-        return written;
-    }
-    std::string Path() const { return dir.File(GetParam().file); }
     // The temporary files left in folder.
     static std::vector<std::string> LeftBeside(const std::string& folder)
     {
@@ -189,24 +184,70 @@ protected:
     std::string saved_cwd_;
 };
 
+class FileRoads : public RoadsFolder, public ::testing::WithParamInterface<Road> {
+protected:
+    // Writes the road's file at path with its open and close around it.
+    bool Write(const std::string& path)
+    {
+        const Road& road = GetParam();
+        if (road.open) road.open(path);
+        const bool written = road.write(path);
+        if (road.close) road.close();
+        return written;
+    }
+    std::string Path() const { return dir.File(GetParam().file); }
+
+    // The road's old file at path, of file_mode, written by the road as the
+    // user while the folder has folder_mode; whether the road says it wrote.
+    // As root, the file and its folder are the user's before the road reads
+    // the file: a change of owner later would be a change of the file.
+    bool WriteAsTheUser(const std::string& path, unsigned file_mode, unsigned folder_mode)
+    {
+        const Road& road = GetParam();
+        dir.Write(road.file, OldOf(road));
+        EXPECT_EQ(::chmod(path.c_str(), file_mode), 0);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+            EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        if (road.open) road.open(path);
+        bool written = true;
+        {
+            ActingAsUser user({dir.path()});
+            EXPECT_EQ(::chmod(dir.path().c_str(), folder_mode), 0);
+            written = road.write(path);
+            ::chmod(dir.path().c_str(), 0700);
+        }
+        if (road.close) road.close();
+        return written;
+    }
+};
+
 // As a user (root writes any file), a file of mode 444 is refused with the
 // system's reason naming it, and keeps its bytes.
 TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
 {
-    const std::string path = dir.Write(GetParam().file, kOld);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const Road& road = GetParam();
-    if (road.open) road.open(path);
-    bool written = true;
-    {
-        ActingAsUser user({dir.path()});
-        written = road.write(path);
-    }
-    if (road.close) road.close();
-    EXPECT_FALSE(written);
+    const std::string path = Path();
+    EXPECT_FALSE(WriteAsTheUser(path, 0444, 0700));
     EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (Permission denied)")) << recorder.All();
-    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_EQ(ReadWholeFile(path), OldOf(road));
     EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+}
+
+// As a user, a file the user may write in a folder the user may not is
+// refused all the same (its new contents are made beside it first), and
+// the message names the folder as the cause. The file keeps its bytes.
+TEST_P(FileRoads, AWritableFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFolder)
+{
+    const Road& road = GetParam();
+    const std::string path = Path();
+    EXPECT_FALSE(WriteAsTheUser(path, 0644, 0555));
+    EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (a new file cannot be made in the folder " + dir.path() +
+                             ": Permission denied)"))
+        << recorder.All();
+    EXPECT_EQ(ReadWholeFile(path), OldOf(road));
     EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
 }
 
@@ -215,14 +256,14 @@ TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
 TEST_P(FileRoads, ALinkIsWrittenThroughToItsFile)
 {
     fs::create_directories(dir.File("project"));
-    const std::string target = dir.Write(std::string("project/") + GetParam().file, kOld);
+    const std::string target = dir.Write(std::string("project/") + GetParam().file, OldOf(GetParam()));
     const std::string path = Path();
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     EXPECT_TRUE(Write(path)) << recorder.All();
     ASSERT_TRUE(fs::is_symlink(path)) << "the link is replaced by a plain file";
     EXPECT_EQ(fs::read_symlink(path).string(), target);
     const std::string written = ReadWholeFile(target);
-    EXPECT_NE(written, kOld) << "the file the link ends at is not written";
+    EXPECT_NE(written, OldOf(GetParam())) << "the file the link ends at is not written";
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(LeftBeside(dir.File("project")), std::vector<std::string>{});
@@ -234,13 +275,13 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
     const bool as_root = ::geteuid() == 0;
     for (unsigned mode : {0640u, 0600u}) {
         SCOPED_TRACE(mode);
-        const std::string path = dir.Write(GetParam().file, kOld);
+        const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         if (as_root) {
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
         EXPECT_TRUE(Write(path)) << recorder.All();
-        EXPECT_NE(ReadWholeFile(path), kOld);
+        EXPECT_NE(ReadWholeFile(path), OldOf(GetParam()));
         EXPECT_EQ(ModeOf(path), mode);
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -254,11 +295,11 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
 TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 {
     ASSERT_EQ(::access("/dev/full", W_OK), 0);
-    const std::string path = dir.Write(GetParam().file, kOld);
+    const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
     ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
     EXPECT_FALSE(Write(path)) << recorder.All();
     EXPECT_FALSE(recorder.entries.empty()) << "the failure is not told";
-    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_EQ(ReadWholeFile(path), OldOf(GetParam()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
 }
 
