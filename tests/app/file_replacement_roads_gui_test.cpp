@@ -2,14 +2,17 @@
 // its text window, the data file, the force file, the Cartesian force file,
 // the coordination and mean-square listings, a Calculate's listing, a whole
 // file (the spectral text, Z-matrix and other exports), the force matrix an
-// import writes, a screen copy and the two preference files. Each
+// import writes, a screen copy, the two preference files and the
+// configuration file the program writes at its end (~/.QUELTAN). Each
 // refuses a file the user may not write with the system's reason and
 // leaves it as it was, refuses one in a folder the user may not write
 // naming the folder, writes through a link to the file it ends at, keeps
 // the file's mode and owner, and leaves the old file whole and nothing
 // beside it when the write fails.
 #include "app/file_commands.h"
+#include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/text_frame.h"
 #include "base/text_view_gui.h"
 #include "base/utilities.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <ostream>
@@ -67,6 +71,10 @@ std::string OldOf(const Road& road) { return road.old ? road.old : kOld; }
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 std::string OpenFailed(const std::string& path) { return "File open failed: " + path; }
+
+// The home folder while the configuration road runs: the folder of its file.
+wxString saved_home;
+bool had_home = false;
 
 const Road kRoads[] = {
     {"ListingSavedFromItsWindow", "water.qnd",
@@ -128,6 +136,31 @@ const Road kRoads[] = {
          const auto dib = PackDib(1, 1, 24, rgb);
          return saveDIB(dib.get(), path) == 0;
      }},
+    // The configuration in the home folder, written as the program ends.
+    {"ConfigurationAtExit", ".QUELTAN",
+     [](const std::string& path) { return "Cannot write the configuration file " + path; },
+     [](const std::string&) {
+         config = CreateConfiguration();
+         std::vector<ReportRecorder::Entry> told;
+         {
+             ReportRecorder at_exit;
+             ShutDown();
+             told = at_exit.entries;
+         }
+         for (const ReportRecorder::Entry& e : told) ShowMessage(e.text, e.caption);
+         return told.empty();
+     },
+     [](const std::string& path) {
+         had_home = wxGetEnv("HOME", &saved_home);
+         wxSetEnv("HOME", FromPath(FolderPart(path)));
+     },
+     [] {
+         if (had_home)
+             wxSetEnv("HOME", saved_home);
+         else
+             wxUnsetEnv("HOME");
+     },
+     "[kept]\nentry=the user's old file\n"},
 };
 
 // Rock salt, its coordination, a run of its symmetry and a Cartesian
