@@ -112,14 +112,16 @@ bool PlacePendingResultFiles(bool through, bool refused)
 }
 
 // Closes a text file of the run; the writing behind the run ends here, and
-// a write that failed (a full disk) is reported. False then: the file is
-// not put in the place of the last run's.
+// a write that failed (a full disk) is reported with the system's reason.
+// False then: the file is not put in the place of the last run's.
 bool CloseTextFile(FILE*& file, const std::string& path)
 {
+    errno = 0;
     const bool written = !file || std::fclose(file) == 0;
+    const int error = errno;
     file = nullptr;
     if (!written) {
-        ShowError("File write failed: " + path);
+        ShowError(WithSystemReason("File write failed: " + path, error));
         for (PendingResultFile& pending : pending_result_files)
             if (pending.path == path) pending.written = false;
     }

@@ -24,11 +24,19 @@
 #include "import/car_file_writer.h"
 #include "import/import_model.h"
 #include "model/force_file.h"
+#include "output/graphics_output_gui.h"
+#include "output/output_hooks.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "output/postscript.h"
+#include "output/raster_writer.h"
 #include "output/screen_copy.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/other_user.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
@@ -338,5 +346,124 @@ TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileRoads, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A full disk under the writers of a run's listing and of the pictures
+// ---------------------------------------------------------------------------
+
+struct FullDisk {
+    const char* name;
+    const char* file;
+    // The writer's own words, which its one message starts with.
+    const char* words;
+    // The disk is full after this many bytes of the new file (negative:
+    // from its first byte).
+    long long room;
+    // Writes the file at path through its road; script answers its
+    // dialogs and choosers.
+    void (*write)(const std::string& path, ModalScript& script);
+};
+void PrintTo(const FullDisk& c, std::ostream* out) { *out << c.name; }
+
+void WriteRaster(const std::string& path, ModalScript& script, int type)
+{
+    RasterSettings.file_type = type;
+    RasterSettings.bits_per_pixel = 24;
+    script.Answer("Write a raster file", wxID_OK, GivePath(path));
+    output_error = 0;
+    imgout(0, 120, 90);
+}
+
+const FullDisk kFullDisks[] = {
+    {"CalculationListing", "model.qnd", "File write failed", -1,
+     [](const std::string&, ModalScript&) {
+         std::string listing;
+         RunCalculation(listing);
+     }},
+    {"BitmapHeader", "picture.bmp", "WriteFile error - .BMP header", -1,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterBmp); }},
+    {"BitmapRows", "picture.bmp", "WriteFile error - imgwrt", 3000,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterBmp); }},
+    {"PngRows", "picture.png", "Error - writing bitmap data", 200,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterPng); }},
+    {"EnhancedMetafile", "picture.emf", "Enhanced Metafile handle creation failed", -1,
+     [](const std::string& path, ModalScript& script) {
+         script.On("Windows Metafile - Atoms Window", [](wxDialog& d) {
+             SelectRadioItem(&d, Cmetafile::ID_TYPE, 2);
+             ClickButton(&d, wxID_OK);
+         });
+         script.Answer("Write a Windows (Enhanced) Metafile", wxID_OK, GivePath(path));
+         Cmetafile dialog;
+         dialog.Run(0, nullptr, "Atoms Window");
+     }},
+    {"EpsFile", "picture.eps", "WriteFile error - psopt", -1,
+     [](const std::string& path, ModalScript& script) {
+         PostScriptSettings.destination = 1;
+         script.Answer("Write an EPS File", wxID_OK, GivePath(path));
+         psout(0, 0, 600, 600, 0);
+     }},
+    {"ScreenCopy", "screen.bmp", "WriteFile error - saveDIB1", -1,
+     [](const std::string& path, ModalScript&) {
+         const unsigned char rgb[3] = {255, 0, 0};
+         const auto dib = PackDib(1, 1, 24, rgb);
+         saveDIB(dib.get(), path);
+     }},
+};
+
+class FullDisks : public RoadsFolder, public ::testing::WithParamInterface<FullDisk> {
+protected:
+    void SetUp() override
+    {
+        RoadsFolder::SetUp();
+        kept_.Keep(RasterSettings, OutputSettings, MetafileSettings, PostScriptSettings, output_error,
+                   output_device, raster_into_eps);
+        picture_stand_in = DrawTestPicture;
+        Cmetafile::fixed_screen_dpi = 96.0;
+        OutputSettings.memory_limit_kb = 0;
+        MetafileSettings.frame_across = 3.0;
+        MetafileSettings.frame_down = 2.0;
+        raster_into_eps = 0;
+    }
+    void TearDown() override
+    {
+        output_write_limit = raster_write_limit = -1;
+        picture_stand_in = nullptr;
+        Cmetafile::fixed_screen_dpi = 0.0;
+        CloseOutputFile();
+        RoadsFolder::TearDown();
+    }
+};
+
+// A disk that fills while a listing or a picture is written: one message,
+// the writer's own words with the file and the system's reason; the old file
+// stays whole and nothing is left beside it.
+TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
+{
+    const FullDisk& c = GetParam();
+    const std::string path = dir.Write(c.file, kOld);
+    if (c.room < 0) {
+        ASSERT_EQ(::access("/dev/full", W_OK), 0);
+        ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
+    }
+    output_write_limit = raster_write_limit = c.room;
+    {
+        ModalScript script(&recorder);
+        c.write(path, script);
+        EXPECT_TRUE(script.Done());
+    }
+    output_write_limit = raster_write_limit = -1;
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] " + std::string(c.words) + ": " + path +
+                                                          " (No space left on device)"}));
+    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDisks, ::testing::ValuesIn(kFullDisks),
+                         [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -328,7 +328,7 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
     recorder_.entries.clear();
     WritePrinter("/dev/full", 0, 0, 600, 600);
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: /dev/full (No space left on device)"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 
@@ -373,7 +373,7 @@ TEST_F(PostScriptDocument, TheSpoolersOwnWordsAreShown)
     // A file afterwards has no spooler's words.
     recorder_.entries.clear();
     WritePrinter("/dev/full", 0, 0, 600, 600);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: /dev/full (No space left on device)"}));
 }
 
 TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
@@ -391,7 +391,8 @@ TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
 
     EXPECT_EQ(page, "") << "the partial file is removed";
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: " + dir_.File("partial.eps") +
+                                        " (File too large)"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 
