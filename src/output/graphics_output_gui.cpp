@@ -459,7 +459,8 @@ bool Craster::Validate()
             continue;
         if (value > largest) {
             field->SetFocus();
-            AskQuestion(HigherLimitMessage(value, largest, FieldName(field)), kNumberFieldCaption, wxOK | wxCENTRE);
+            AskQuestion(HigherLimitMessage(value, largest, FieldName(field)), kNumberFieldCaption,
+                        wxOK | wxICON_EXCLAMATION | wxCENTRE);
             return false;
         }
     }
