@@ -228,9 +228,10 @@ void ModelBackup::Restore(bool keep_results)
 // Names of the document
 // ---------------------------------------------------------------------------
 
-void SetCurrentDocument(const std::string& path)
+void SetCurrentDocument(const std::string& path, const FileIdentity& seen)
 {
     current_file_path = path;
+    current_file_identity = seen;
     current_file_name = FileNamePart(path);
     data_folder_string = FolderPart(path);
     data_folder = data_folder_string;
@@ -264,8 +265,9 @@ namespace {
 // Reads path into the emptied model with the reader its extension calls
 // for; on failure the model is put back as it was, with its calculation
 // results (their windows stay open on them). The results of the model that
-// a file replaces go only once that file is read.
-bool ReadKeepingModel(const std::string& path, bool deck)
+// a file replaces go only once that file is read. identity receives the
+// data file as it was read.
+bool ReadKeepingModel(const std::string& path, bool deck, FileIdentity* identity)
 {
     // A file that does not open costs nothing: the model is not touched.
     if (const int error = FileOpenError(path)) {
@@ -282,7 +284,7 @@ bool ReadKeepingModel(const std::string& path, bool deck)
     // Each reader refuses a cell that no calculation can use, with the file;
     // whatever escapes a reader is a failed read like any other.
     const bool read = RunReportingExceptions("Reading " + path + " failed",
-                                             [&] { return deck ? legacy_deck_reader(path) : ReadDataFile(path); });
+                                             [&] { return deck ? legacy_deck_reader(path) : ReadDataFile(path, identity); });
     if (!read) {
         PutBackModel(backup);
         return false;
@@ -296,7 +298,8 @@ bool ReadKeepingModel(const std::string& path, bool deck)
 bool ReadModelFile(const std::string& path)
 {
     bool deck = IsLegacyDeckPath(path);
-    if (!ReadKeepingModel(path, deck))
+    FileIdentity read;
+    if (!ReadKeepingModel(path, deck, &read))
         return false;
     if (deck) {
         // The deck stays as the user wrote it: the model becomes the data
@@ -304,7 +307,7 @@ bool ReadModelFile(const std::string& path)
         SetCurrentDocument(DataFilePathOfDeck(path));
         data_modified = true;
     } else {
-        SetCurrentDocument(path);
+        SetCurrentDocument(path, read);
         data_modified = false;
     }
     energy_per_cell = 1;
@@ -312,9 +315,9 @@ bool ReadModelFile(const std::string& path)
     return true;
 }
 
-bool OpenDataFileByName(const std::string& path)
+bool OpenDataFileByName(const std::string& path, FileIdentity* read)
 {
-    if (!ReadKeepingModel(path, false))
+    if (!ReadKeepingModel(path, false, read))
         return false;
     calc_type = 0;
     return true;

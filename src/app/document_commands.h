@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editors/structure/input_atoms_edit.h"
+#include "platform/file_identity.h"
 
 #include <functional>
 #include <string>
@@ -62,8 +63,9 @@ extern int last_import_format_requested;
 // ---- the model side (no display) ---------------------------------------------
 // Reads a data file without dialogs (the caller names the document); false
 // when it could not be read. On false an open model is the one that was
-// there before, with its calculation results (as ReadModelFile).
-bool OpenDataFileByName(const std::string& path);
+// there before, with its calculation results (as ReadModelFile). read,
+// when given, receives the file as it was read (for SetCurrentDocument).
+bool OpenDataFileByName(const std::string& path, FileIdentity* read = nullptr);
 
 // Reads a data file (.qnr) or a legacy input deck (.qnv, any case) into the
 // model. On success the current-file variables name the document (a deck
@@ -111,9 +113,11 @@ void AdoptImportedModel(bool startup);
 // The document after New has no file yet: Save asks for a name.
 extern bool document_untitled;
 
-// Sets current_file_path to path, current_file_name to its name part and
-// data_folder / data_folder_string to its folder.
-void SetCurrentDocument(const std::string& path);
+// Sets current_file_path to path, current_file_name to its name part,
+// data_folder / data_folder_string to its folder and current_file_identity
+// to seen: the file at path the model was read from or written to (none
+// when the name was given to a model that is not there yet).
+void SetCurrentDocument(const std::string& path, const FileIdentity& seen = FileIdentity());
 
 // True for a path whose extension is ".qnv" in any case.
 bool IsLegacyDeckPath(const std::string& path);

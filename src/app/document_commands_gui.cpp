@@ -129,9 +129,10 @@ void OpenRecentFile(int id)
     std::string path = ToPath(file_history.GetHistoryFile(i));
     if (path.empty())
         return;
-    if (!OpenDataFileByName(path))
+    FileIdentity read;
+    if (!OpenDataFileByName(path, &read))
         return;   // the reader has reported; the entry stays in the list
-    SetCurrentDocument(path);
+    SetCurrentDocument(path, read);
     data_modified = true;
     results_valid = 0;
     data_state = 1;

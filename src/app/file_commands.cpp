@@ -31,7 +31,7 @@ bool WriteCartesianForceFile(const std::string& path)
     FileReplacement replacement(path);
     FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File open failed: " + path));
         return false;
     }
     const int n = cartesian_coordinate_count;
@@ -49,7 +49,7 @@ bool WriteCartesianForceFile(const std::string& path)
         return false;
     }
     if (!replacement.Place()) {
-        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File write failed: " + path));
         return false;
     }
     return true;
@@ -66,7 +66,7 @@ bool WriteMeanSquareListing(const std::string& path)
     FileReplacement replacement(path);
     FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File open failed: " + path));
         return false;
     }
     std::string time_text, date_text;
@@ -77,7 +77,7 @@ bool WriteMeanSquareListing(const std::string& path)
     if (ListAmplitudeDistances(file))
         ListMeanSquareDistanceChanges(file);
     if (!replacement.Place()) {
-        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File write failed: " + path));
         return false;
     }
     return true;

@@ -44,10 +44,21 @@ bool MainFrame::SaveDataFile()
 {
     if (current_file_path.empty() || document_untitled)
         return SaveDataFileAs();
+    // Another program may have put another file there, or written over the
+    // one read: it is not written over unseen. The chooser offers the name
+    // again, with its own question before it replaces the file.
+    if (OtherFileAt(current_file_path, current_file_identity)) {
+        ShowError("The file " + current_file_path +
+                  " is not the one the model was read from or saved to: the model is not saved over it - "
+                  "choose where to save it");
+        return SaveDataFileAs(FolderPart(current_file_path));
+    }
     if (control_panel)
         control_panel->StoreSettings();
-    if (!WriteDataFile(current_file_path))
+    FileIdentity written;
+    if (!WriteDataFile(current_file_path, &written))
         return false;   // the writer has reported; the model still counts as unsaved
+    current_file_identity = written;
     data_modified = false;
     last_saved_folder = FolderPart(current_file_path);
     return true;
@@ -69,9 +80,10 @@ bool MainFrame::SaveDataFileAs(const std::string& start_folder)
     if (!CheckPathLength(path, "Save a " + product_name + " Data File"))
         return false;
     // The document takes the new name only once it is written there.
-    if (!WriteDataFile(path))
+    FileIdentity written;
+    if (!WriteDataFile(path, &written))
         return false;
-    SetCurrentDocument(path);
+    SetCurrentDocument(path, written);
     if (wxWindow* label = control_panel ? control_panel->FindWindow(ID_PANEL_FILE_NAME) : nullptr)
         label->SetLabel(FromPath(current_file_path));
     SetTitle(MainTitle());

@@ -3,9 +3,12 @@
 #include "base/file_names.h"
 #include "base/physical_constants.h"
 #include "base/program_identity.h"
+#include "base/report.h"
 #include "base/utilities.h"
+#include "platform/file_replacement.h"
 
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,7 @@ std::string data_folder;
 std::string data_folder_string;
 std::string current_file_name;
 std::string current_file_path;
+FileIdentity current_file_identity;
 int data_state = 0;
 bool data_modified = false;
 int results_valid = 0;
@@ -57,11 +61,71 @@ double cm_per_ev = kCmPerEv;
 double cm_per_mev = kCmPerMev;
 std::uint32_t grey_shade_colours[16] = {0xFFFFFF, 0xEEEEEE, 0xDDDDDD, 0xCCCCCC, 0xBBBBBB, 0xAAAAAA, 0x999999, 0x888888, 0x777777, 0x666666, 0x555555, 0x444444, 0x333333, 0x222222, 0x111111, 0x000000};
 
+namespace {
+
+// The configuration file, written as every file of the user's is
+// (FileReplacement): through a link to the file it ends at, with its mode,
+// refused with the system's reason when the user may not write it, whole
+// or not at all. The toolkit's own flush would put a plain file in a
+// link's place and write anew a file the user may not write.
+class PreferencesConfig : public wxFileConfig {
+public:
+    PreferencesConfig(const wxString& name, const wxString& path)
+        : wxFileConfig(name, wxString(), path, wxString(), wxCONFIG_USE_LOCAL_FILE), path_(ToPath(path))
+    {
+        // What the file holds as read: a flush writes only a change.
+        settled_ = Text();
+    }
+    ~PreferencesConfig() override { PreferencesConfig::Flush(); }
+
+    bool Flush(bool = false) override
+    {
+        const std::string text = Text();
+        if (text == settled_)
+            return true;
+        // Written or refused, this text is told about once (the program's
+        // end flushes, then its destructor does).
+        settled_ = text;
+        FileReplacement replacement(path_);
+        std::FILE* out = replacement.Stream();
+        // A write that fails leaves its reason to Place().
+        if (out)
+            std::fwrite(text.data(), 1, text.size(), out);
+        const bool written = out && replacement.Place();
+        if (!written) {
+            replacement.Abandon();
+            ShowError(replacement.Failure("Cannot write the configuration file " + path_));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // The file's text as the configuration stands. Taking it leaves the
+    // toolkit nothing to write of its own (at its destructor's flush).
+    std::string Text()
+    {
+        wxMemoryOutputStream out;
+        if (!Save(out, wxConvUTF8))
+            return settled_;
+        std::string text(out.GetSize(), '\0');
+        out.CopyTo(text.data(), text.size());
+        return text;
+    }
+
+    std::string path_;
+    // The text last written, or refused (what the file held when read).
+    std::string settled_;
+};
+
+} // namespace
+
 wxConfigBase* CreateConfiguration(const std::string& local_file)
 {
-    return new wxFileConfig(wxString::From8BitData(GetProgramName().c_str()), wxString(),
-                            FromPath(local_file), wxString(),
-                            wxCONFIG_USE_LOCAL_FILE);
+    const wxString name = wxString::From8BitData(GetProgramName().c_str());
+    const wxString path =
+        local_file.empty() ? wxFileConfig::GetLocalFileName(name, wxCONFIG_USE_LOCAL_FILE) : FromPath(local_file);
+    return new PreferencesConfig(name, path);
 }
 
 const WindowGeometry kFreshWindowGeometry = {30, 30, 500, 400, 0};

@@ -5,6 +5,8 @@
 // shell in app/app_gui_globals_gui.h.
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,11 @@ extern std::string data_folder;          // folder of the last opened, imported 
 extern std::string data_folder_string;   // its twin, default folder of the save dialogs
 extern std::string current_file_name;    // name shown in titles and prompts ("dummy.qnr" after New)
 extern std::string current_file_path;    // full path of the data file
+// The file at current_file_path as the model was read from it or saved to
+// it; not known when the model got the name without either (a deck's or an
+// import's data file): a Save never writes over a file the user has not
+// seen there.
+extern FileIdentity current_file_identity;
 extern int data_state;                   // 0 no model, 1 model present, 2 calculated
 extern bool data_modified;               // the model changed since it was loaded or saved
 extern int results_valid;                // the calculation results belong to the current model

@@ -9,6 +9,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <cctype>
+#include <string>
 #include <utility>
 
 namespace {
@@ -50,13 +52,40 @@ public:
     }
 };
 
+bool CaptionSays(const std::string& caption, const char* word)
+{
+    std::string lower = caption;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
+// The kind of box: its icon, and the name a screen reader announces it by
+// (the toolkit calls a box of no kind "Information", whatever its caption).
+// The caller's own icon stands; otherwise an error or a warning where the
+// caption says so, a question where the user has a choice, else
+// information.
+long WithKind(const std::string& caption, long style)
+{
+    if (style & wxICON_MASK)
+        return style;
+    if (CaptionSays(caption, "error"))
+        return style | wxICON_ERROR;
+    if (CaptionSays(caption, "warning"))
+        return style | wxICON_WARNING;
+    if (style & (wxYES_NO | wxCANCEL))
+        return style | wxICON_QUESTION;
+    return style | wxICON_INFORMATION;
+}
+
 class MessageBoxReporter : public Reporter {
 public:
     int Report(const std::string& text, const std::string& caption, long style) override
     {
         // The toolkit's own box: the platform's alert, read out by screen
         // readers, its text selectable.
-        wxMessageDialog box(MessageBoxParent(), FromShownBytes(text), FromShownBytes(caption), style | wxCENTRE);
+        wxMessageDialog box(MessageBoxParent(), FromShownBytes(text), FromShownBytes(caption),
+                            WithKind(caption, style) | wxCENTRE);
         return MessageBoxAnswer(box.ShowModal(), style);
     }
     void Bell() override { wxBell(); }

@@ -393,8 +393,7 @@ bool TextDocument::Load(const std::string& path)
     }
     fd_ = fd;
     path_ = path;
-    loaded_device_ = st.st_dev;
-    loaded_inode_ = st.st_ino;
+    loaded_ = IdentityOf(st);
     if (!ScanFile()) {
         const int error = errno;
         SetText(std::string());
@@ -425,10 +424,7 @@ const char* NonTextFileKind(const std::string& path)
 
 bool TextDocument::OtherFileAt(const std::string& path) const
 {
-    struct stat st {};
-    if (fd_ < 0 || ::stat(path.c_str(), &st) != 0)
-        return false;
-    return st.st_dev != loaded_device_ || st.st_ino != loaded_inode_ || static_cast<Offset>(st.st_size) != file_size_;
+    return fd_ >= 0 && ::OtherFileAt(path, loaded_);
 }
 
 bool TextDocument::ScanFile()

@@ -11,6 +11,8 @@
 // A line ends at LF; a CR right before the LF belongs to the line end.
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -119,8 +121,9 @@ public:
     // opened as text): the text is then empty.
     bool Load(const std::string& path);
     // Whether path now names another file than the one the text is read
-    // from (one put in its place, or cut short or grown there): false when
-    // there is none, or the text is not read from a file.
+    // from (one put in its place, or one written or changed there since,
+    // whatever its size): false when there is none, or the text is not
+    // read from a file.
     bool OtherFileAt(const std::string& path) const;
     // The text becomes bytes, held in memory.
     void SetText(const std::string& bytes);
@@ -240,8 +243,7 @@ private:
     int fd_ = -1;
     std::string path_; // of the file read
     Offset file_size_ = 0;
-    dev_t loaded_device_ = 0;
-    ino_t loaded_inode_ = 0;
+    FileIdentity loaded_; // the file as it was read
     SourceIndex file_index_;
     mutable std::vector<CacheBlock> cache_;
     mutable unsigned clock_ = 0;

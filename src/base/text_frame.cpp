@@ -397,18 +397,18 @@ bool TextFrame::SaveTextTo(const std::string& path)
     FileReplacement replacement(path);
     std::FILE* out = replacement.Stream();
     errno = 0;
-    bool written = out && text_->Document().WriteTo(out);
-    int error = out ? errno : replacement.Error();
-    if (written && !replacement.Place()) {
-        written = false;
-        error = replacement.Error();
-    }
-    if (!written) {
+    const bool copied = out && text_->Document().WriteTo(out);
+    const int copy_error = errno;
+    if (!copied || !replacement.Place()) {
         replacement.Abandon();
         // A file shown that can no longer be read is named, not the one
         // written.
         const std::string& unread = text_->Document().ReadProblem();
-        ShowError(out && !unread.empty() ? unread : WithSystemReason("Cannot write the file " + path, error));
+        const std::string text = "Cannot write the file " + path;
+        if (out && !unread.empty())
+            ShowError(unread);
+        else
+            ShowError(out && !copied ? WithSystemReason(text, copy_error) : replacement.Failure(text));
         return false;
     }
     text_->LoadSavedFile(path);

@@ -3,7 +3,6 @@
 #include "base/app_globals.h"
 #include "base/report.h"
 #include "platform/file_replacement.h"
-#include "platform/system_reason.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,12 +77,12 @@ bool WriteFileWhole(const std::string& path, const std::function<void(FILE*)>& w
     FileReplacement replacement(path);
     FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason(open_failure, replacement.Error()));
+        ShowError(replacement.Failure(open_failure));
         return false;
     }
     write(file);
     if (!replacement.Place()) {
-        ShowError(WithSystemReason(write_failure, replacement.Error()));
+        ShowError(replacement.Failure(write_failure));
         return false;
     }
     return true;

@@ -151,12 +151,15 @@ bool NumberFieldValidator<T>::Validate(wxWindow*)
         // does not read.
         if ((last_read_ < minimum_ || last_read_ > maximum_) && GetWindow())
             GetWindow()->SetFocus();
+        // The same box as for text that does not read.
         if (last_read_ < minimum_) {
-            AskQuestion(LowerLimitMessage(Widen(last_read_), Widen(minimum_), FieldName(GetWindow())), caption, wxOK | wxCENTRE);
+            AskQuestion(LowerLimitMessage(Widen(last_read_), Widen(minimum_), FieldName(GetWindow())), caption,
+                        wxOK | wxICON_EXCLAMATION | wxCENTRE);
             return false;
         }
         if (last_read_ > maximum_) {
-            AskQuestion(HigherLimitMessage(Widen(last_read_), Widen(maximum_), FieldName(GetWindow())), caption, wxOK | wxCENTRE);
+            AskQuestion(HigherLimitMessage(Widen(last_read_), Widen(maximum_), FieldName(GetWindow())), caption,
+                        wxOK | wxICON_EXCLAMATION | wxCENTRE);
             return false;
         }
     }

@@ -74,16 +74,20 @@ struct PendingResultFile {
 };
 std::vector<PendingResultFile> pending_result_files;
 
-FILE* OpenPending(const std::string& path, bool for_update)
+FILE* OpenPending(const std::string& path, bool for_update, const std::string& failure)
 {
     auto replacement = std::make_unique<FileReplacement>(path);
     if (!replacement->Ready()) {
-        errno = replacement->Error();
+        ShowError(replacement->Failure(failure));
         return nullptr;
     }
     const std::string& pending = replacement->TemporaryPath();
     FILE* file = for_update ? OpenWriteBehindForUpdate(pending) : OpenWriteBehind(pending);
-    if (file) pending_result_files.push_back({path, std::move(replacement)});
+    if (!file) {
+        ShowError(WithSystemReason(failure, errno));
+        return nullptr;
+    }
+    pending_result_files.push_back({path, std::move(replacement)});
     return file;
 }
 
@@ -99,7 +103,7 @@ bool PlacePendingResultFiles(bool through, bool refused)
         if (!keep) {
             file.replacement->Abandon();
         } else if (!file.replacement->Place()) {
-            ShowError(WithSystemReason("File write failed: " + file.path, file.replacement->Error()));
+            ShowError(file.replacement->Failure("File write failed: " + file.path));
             placed = false;
         }
     }
@@ -108,14 +112,16 @@ bool PlacePendingResultFiles(bool through, bool refused)
 }
 
 // Closes a text file of the run; the writing behind the run ends here, and
-// a write that failed (a full disk) is reported. False then: the file is
-// not put in the place of the last run's.
+// a write that failed (a full disk) is reported with the system's reason.
+// False then: the file is not put in the place of the last run's.
 bool CloseTextFile(FILE*& file, const std::string& path)
 {
+    errno = 0;
     const bool written = !file || std::fclose(file) == 0;
+    const int error = errno;
     file = nullptr;
     if (!written) {
-        ShowError("File write failed: " + path);
+        ShowError(WithSystemReason("File write failed: " + path, error));
         for (PendingResultFile& pending : pending_result_files)
             if (pending.path == path) pending.written = false;
     }
@@ -126,9 +132,7 @@ bool CloseTextFile(FILE*& file, const std::string& path)
 // structure they run to hundreds of megabytes).
 FILE* OpenOrReport(const std::string& path, const char* failure)
 {
-    FILE* file = OpenPending(path, false);
-    if (!file) ShowMessage(WithSystemReason(std::string(failure) + ": " + path, errno), "Error");
-    return file;
+    return OpenPending(path, false, std::string(failure) + ": " + path);
 }
 
 void FillDistinctTypeNumbers()
@@ -307,11 +311,10 @@ bool SetUpAndRunStages(const std::string& path, const std::string& listing_path)
         modes_file_path = modes_file_named_after_data ? ReplaceFileExtension(copy, ".mds") : RunFilePath("untitled.mds");
         if (!modes_file) {
             // A record for every mode: written behind the calculation too.
-            modes_file = OpenPending(modes_file_path, true);
+            modes_file = OpenPending(modes_file_path, true,
+                                     "File for displacements (.mds) - open failed: " + modes_file_path);
         }
         if (modes_file) modes_file_open = 1;
-        else ShowMessage(WithSystemReason("File for displacements (.mds) - open failed: " + modes_file_path, errno),
-                         "Error");
     }
 
     if (ok) {

@@ -8,7 +8,6 @@
 #include "model/tables.h"
 #include "platform/file_replacement.h"
 #include "platform/run_folder.h"
-#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "symmetry/cell_check.h"
@@ -453,7 +452,7 @@ bool ListAtomCoordination(int atom)
     FileReplacement replacement(path);
     FILE* f = replacement.Stream();
     if (!f) {
-        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File open failed: " + path));
         return false;
     }
 
@@ -489,7 +488,7 @@ bool ListAtomCoordination(int atom)
         // The working folder only matters to file dialogs that start there.
     }
     if (!placed) {
-        ShowError(WithSystemReason("File write failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File write failed: " + path));
         return false;
     }
     return true;

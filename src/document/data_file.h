@@ -2,6 +2,8 @@
 // belong to it, one keyword record per line after the title line.
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,8 +14,9 @@
 // false after a reported failure; the old file is then untouched. A model
 // that holds a number the reader would refuse (not finite, or larger in
 // size than kLargestFileNumber) is not written, so that no line is longer
-// than the reader takes.
-bool WriteDataFile(const std::string& path);
+// than the reader takes. written, when given, receives the file as it was
+// put in its place.
+bool WriteDataFile(const std::string& path, FileIdentity* written = nullptr);
 
 // The records WriteDataFile would write for the model as it stands, as one
 // text, nothing written (the names of NRVS files lose their blanks, as in
@@ -38,8 +41,9 @@ std::string DataFileRefusal();
 // and a block of points that does not hold the points its count record
 // announces, refuse the file with one message naming the line; a record
 // that gives fewer fields keeps the defaults of the others. A refused cell is told with its reason and no setting rotation is
-// offered for it; the rest of the model is completed all the same.
-bool ReadDataFile(const std::string& path);
+// offered for it; the rest of the model is completed all the same. read,
+// when given, receives the file as it was opened.
+bool ReadDataFile(const std::string& path, FileIdentity* read = nullptr);
 
 // The presets every model load starts from (the data file and a legacy
 // deck alike): the model settings of the started program

@@ -1037,7 +1037,7 @@ bool AppendObservedWavenumber(int species, int config, double value, int flag, i
     return true;
 }
 
-bool ReadDataFile(const std::string& path)
+bool ReadDataFile(const std::string& path, FileIdentity* read)
 {
     LoadState s;
     Preset(s);
@@ -1046,6 +1046,7 @@ bool ReadDataFile(const std::string& path)
         ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
+    if (read) *read = IdentityOfOpenFile(fileno(file));
     FileCloser closer{file};
     s.file = file;
     s.path = path;

@@ -10,7 +10,6 @@
 #include "model/siesta_cell.h"
 #include "model/tables.h"
 #include "platform/file_replacement.h"
-#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/listing_options.h"
 #include "spectra/settings/spectra_params.h"
@@ -250,7 +249,7 @@ std::string WriteRecords(FILE* file)
 
 } // namespace
 
-bool WriteDataFile(const std::string& path)
+bool WriteDataFile(const std::string& path, FileIdentity* written)
 {
     // A Cartesian group the reader would refuse is not written: the file
     // would not open again.
@@ -268,7 +267,7 @@ bool WriteDataFile(const std::string& path)
     FileReplacement replacement(path);
     FILE* f = replacement.Stream();
     if (!f) {
-        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File open failed: " + path));
         return false;
     }
     PurgeUnusedAtomTypes();
@@ -283,9 +282,10 @@ bool WriteDataFile(const std::string& path)
         return false;
     }
     if (!replacement.Place()) {
-        ShowError(WithSystemReason("Failed to write data file " + path, replacement.Error()));
+        ShowError(replacement.Failure("Failed to write data file " + path));
         return false;
     }
+    if (written) *written = replacement.Placed();
     return true;
 }
 

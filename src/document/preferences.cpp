@@ -402,13 +402,23 @@ void ReadGroupRecord(const char* group, const Record& r)
     StoreFields(r, scratch, count, converted);
 }
 
+// A keyword as it is written: without the blanks the file reader pads a
+// short one with, so that the group and the file hold one form whichever of
+// them the keywords were read from.
+std::string WrittenKeyword(int k)
+{
+    std::string word(shelx_keywords[k], strnlen(shelx_keywords[k], sizeof shelx_keywords[k]));
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    return word;
+}
+
 bool WriteKeywordKeys()
 {
     std::string value;
     int n = 1;
     for (int k = 0; k < shelx_keyword_count; ++k) {
         value += ' ';
-        value += shelx_keywords[k];
+        value += WrittenKeyword(k);
         if ((k + 1) % 10 == 0) {
             if (!WriteKey(KeywordKey(n++), value)) return false;
             value.clear();
@@ -444,7 +454,7 @@ std::string FileLine(const Record& r)
 void WriteKeywordLines(FILE* file)
 {
     for (int k = 0; k < shelx_keyword_count; ++k) {
-        std::fprintf(file, " %s", shelx_keywords[k]);
+        std::fprintf(file, " %s", WrittenKeyword(k).c_str());
         if ((k + 1) % 10 == 0 || k + 1 == shelx_keyword_count) std::fputc('\n', file);
     }
 }

@@ -28,7 +28,7 @@ bool CarFileWriter::Open(const std::string& final_path)
     replacement_ = std::make_unique<FileReplacement>(final_path);
     file_ = replacement_->Stream();
     if (!file_) {
-        ShowMessage(WithSystemReason("File open failed: " + final_, replacement_->Error()), "Error");
+        ShowMessage(replacement_->Failure("File open failed: " + final_), "Error");
         replacement_.reset();
         return false;
     }

@@ -8,7 +8,6 @@
 #include "model/model_settings.h"
 #include "model/tables.h"
 #include "platform/file_replacement.h"
-#include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
@@ -634,7 +633,7 @@ bool EndImportSession(bool success)
     for (auto& file : output_files) {
         if (success && renamed) {
             if (!file.first->Place()) {
-                ShowMessage(WithSystemReason("File rename failed: " + file.second, file.first->Error()), "Error");
+                ShowMessage(file.first->Failure("File rename failed: " + file.second), "Error");
                 renamed = false;
             }
         } else {

@@ -606,7 +606,7 @@ bool WriteForceFileNamed(const std::string& path)
     FileReplacement replacement(path);
     FILE* file = replacement.Stream();
     if (!file) {
-        ShowError(WithSystemReason("File open failed: " + path, replacement.Error()));
+        ShowError(replacement.Failure("File open failed: " + path));
         return false;
     }
     data_file_version = CurrentFileVersion();
@@ -619,7 +619,7 @@ bool WriteForceFileNamed(const std::string& path)
         return false;
     }
     if (!replacement.Place()) {
-        ShowError(WithSystemReason("Failed to write force file " + path, replacement.Error()));
+        ShowError(replacement.Failure("Failed to write force file " + path));
         return false;
     }
     return true;

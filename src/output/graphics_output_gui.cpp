@@ -38,6 +38,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -284,13 +285,11 @@ void Cpostsc::WritePreview(int target, double width, double height)
         else if (std::fwrite(eps_binary_header, 1, sizeof eps_binary_header, output_file_handle) !=
                  sizeof eps_binary_header)
             failure = "WriteFile error - pstif2";
-        if (failure) {
-            ShowMessage(failure, "Error");
-            ShowMessage("Error in pstif after imgout", "Error");
-        }
+        if (failure)
+            ShowMessage(OutputFailure(failure, errno), "Error");
     }
     if (CloseOutputFile() != 0)
-        ShowMessage("WriteFile error - pstif2", "Error");
+        ShowMessage(OutputFailure("WriteFile error - pstif2", errno), "Error");
     const int compress = raster.compress;
     raster = saved_raster;
     raster.compress = compress;
@@ -461,7 +460,8 @@ bool Craster::Validate()
             continue;
         if (value > largest) {
             field->SetFocus();
-            AskQuestion(HigherLimitMessage(value, largest, FieldName(field)), kNumberFieldCaption, wxOK | wxCENTRE);
+            AskQuestion(HigherLimitMessage(value, largest, FieldName(field)), kNumberFieldCaption,
+                        wxOK | wxICON_EXCLAMATION | wxCENTRE);
             return false;
         }
     }
@@ -758,8 +758,9 @@ double ScreenDpi(wxWindow* window)
 }
 
 // Writes bytes as a new file at path, showing created_message when the file
-// cannot be created and written_message when it cannot be written (then
-// the file at path stays as it was); false after either.
+// cannot be created and written_message, with the file and the system's
+// reason, when it cannot be written (then the file at path stays as it
+// was); false after either.
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, const char* created_message,
                     const char* written_message)
 {
@@ -768,13 +769,17 @@ bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& b
         ShowMessage(std::string(created_message) + ": " + OutputOpenFailure(), "Error");
         return false;
     }
+    int error = 0;
     bool written = WriteOutputBytes(bytes.data(), bytes.size());
-    if (!written)
+    if (!written) {
+        error = errno;
         AbandonOutputFile();
-    else if (CloseOutputFile() != 0)
+    } else if (CloseOutputFile() != 0) {
+        error = errno;
         written = false;
+    }
     if (!written)
-        ShowMessage(written_message, "Error");
+        ShowMessage(OutputFailure(written_message, error), "Error");
     return written;
 }
 
@@ -959,12 +964,12 @@ bool Cmetafile::Deliver(const std::vector<unsigned char>& bytes, const std::stri
             failure = "WriteFile error - metafile";
         if (failure) {
             // A metafile cut short is no picture: nothing stays.
-            ShowMessage(failure, "Error");
+            ShowMessage(OutputFailure(failure, errno), "Error");
             AbandonOutputFile();
             return false;
         }
         if (CloseOutputFile() != 0) {
-            ShowMessage("WriteFile error - metafile", "Error");
+            ShowMessage(OutputFailure("WriteFile error - metafile", errno), "Error");
             return false;
         }
         return true;

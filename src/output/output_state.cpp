@@ -61,6 +61,9 @@ namespace {
 // What output_file_handle is: the printer, or the file at output_path.
 PrinterPort output_printer;
 std::string output_path;
+// The file or device the last output was opened on, named when it fails
+// (also after it was closed).
+std::string output_destination;
 // The file being written, which takes the place of the one at output_path
 // when it is closed whole.
 std::unique_ptr<FileReplacement> output_file;
@@ -80,6 +83,7 @@ bool OpenOutputPrinter(const std::string& port)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_destination = port;
     output_to_spooler = !SpoolerArguments(port).empty();
     if (!output_printer.Open(port)) {
         output_open_failure = output_printer.Failure();
@@ -94,11 +98,12 @@ bool CreateOutputFile(const std::string& path)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_destination = path;
     output_to_spooler = false;
     auto file = std::make_unique<FileReplacement>(path);
     output_file_handle = file->Stream();
     if (!output_file_handle) {
-        output_open_failure = WithSystemReason(path, file->Error());
+        output_open_failure = file->Failure(path);
         return false;
     }
     output_file = std::move(file);
@@ -120,16 +125,20 @@ int CloseOutputFile()
         return spooler_status = output_printer.Close();
     if (output_file) {
         const bool placed = output_file->Place();
+        const int error = output_file->Error();
         output_file.reset();
-        return placed ? 0 : -1;
+        if (placed)
+            return 0;
+        errno = error;
+        return -1;
     }
     return std::fclose(file) == 0 ? 0 : -1;
 }
 
-std::string OutputFailure(const std::string& message)
+std::string OutputFailure(const std::string& message, int error)
 {
     if (!output_to_spooler)
-        return message;
+        return WithSystemReason(output_destination.empty() ? message : message + ": " + output_destination, error);
     if (output_file_handle && output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
         // A write failed: the spooler stopped reading.
         spooler_status = output_printer.Abandon();
@@ -149,8 +158,10 @@ bool WriteOutputBytes(const void* data, std::size_t bytes)
         return false;
     if (output_write_limit >= 0) {
         const long at = std::ftell(output_file_handle);
-        if (at < 0 || static_cast<long long>(at) + static_cast<long long>(bytes) > output_write_limit)
+        if (at < 0 || static_cast<long long>(at) + static_cast<long long>(bytes) > output_write_limit) {
+            errno = ENOSPC;
             return false;
+        }
     }
     return std::fwrite(data, 1, bytes, output_file_handle) == bytes;
 }

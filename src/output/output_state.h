@@ -68,17 +68,22 @@ bool CreateOutputFile(const std::string& path);
 // or what the printer lacks ("the print command 'lp' was not found ...").
 const std::string& OutputOpenFailure();
 // Closes output_file_handle, if open: 0 when everything reached the file or
-// the printer, otherwise the print spooler's exit status or -1.
+// the printer, otherwise the print spooler's exit status or -1 (errno then
+// the system's reason).
 int CloseOutputFile();
-// The message of a page that did not reach its destination: message itself
-// for a file or a device; for the print spooler, which then ends (or has
-// ended), "The print spooler did not take the page (status N)" with the
-// spooler's own words, which would otherwise reach a terminal at most.
-std::string OutputFailure(const std::string& message);
-// Writes bytes to output_file_handle; false when they did not all reach it.
+// The message of a page that did not reach its destination: for a file or
+// a device, message with the file (or device) and the system's reason for
+// error (an errno value; 0 adds none): "WriteFile error - psopt:
+// /home/u/a.eps (No space left on device)"; for the print spooler, which
+// then ends (or has ended), "The print spooler did not take the page
+// (status N)" with the spooler's own words, which would otherwise reach a
+// terminal at most.
+std::string OutputFailure(const std::string& message, int error);
+// Writes bytes to output_file_handle; false, errno set, when they did not
+// all reach it.
 bool WriteOutputBytes(const void* data, std::size_t bytes);
 // Tests make WriteOutputBytes fail: writes that would take the file beyond
-// this many bytes fail (negative: never).
+// this many bytes fail as on a full disk (negative: never).
 extern long long output_write_limit;
 // Cuts the open file output_file_handle after its first length bytes; false
 // when it cannot (the printer, or a failing file system).

@@ -8,6 +8,7 @@
 #include "view/structure_view.h"
 
 #include <algorithm>
+#include <cerrno>
 
 std::string ps_line;
 double ps_rgb[3] = {0.0, 0.0, 0.0};
@@ -33,9 +34,11 @@ void psopt()
     // and the writer throws the page away.
     if (output_error)
         return;
+    errno = 0;
     if (!output_file_handle || std::fwrite(line.data(), 1, line.size(), output_file_handle) != line.size()) {
+        const int error = errno;
         output_error = 1;
-        ShowMessage(OutputFailure("WriteFile error - psopt"), "Error");
+        ShowMessage(OutputFailure("WriteFile error - psopt", error), "Error");
         return;
     }
     output_bytes_written = line.size();

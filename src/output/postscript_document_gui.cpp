@@ -12,6 +12,7 @@
 #include "output/output_settings.h"
 #include "output/output_state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -96,8 +97,9 @@ void FinishDestination(bool keep_open)
         return;
     const int status = CloseOutputFile();
     if (status != 0) {
+        const int error = errno;
         output_error = 1;
-        ShowMessage(OutputFailure("WriteFile error - psopt"), "Error");
+        ShowMessage(OutputFailure("WriteFile error - psopt", error), "Error");
     }
 }
 
@@ -135,8 +137,9 @@ void psout(double frame_x, double frame_y, double frame_width, double frame_heig
     if (raster_into_eps) {
         const char zeros[kEpsHeaderBytes] = {};
         if (std::fwrite(zeros, 1, kEpsHeaderBytes, output_file_handle) != kEpsHeaderBytes) {
+            const int error = errno;
             output_error = 1;
-            ShowMessage(OutputFailure("WriteFile error - psout"), "Error");
+            ShowMessage(OutputFailure("WriteFile error - psout", error), "Error");
         }
     }
 

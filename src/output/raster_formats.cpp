@@ -13,11 +13,19 @@
 
 int StartTiff(RasterWriterState& state);   // raster_tiff.cpp
 
+int RasterFailure(RasterWriterState& state, const char* message)
+{
+    if (!state.failure_told)
+        ShowMessage(OutputFailure(message, state.sink ? state.sink->Error() : 0), "Error");
+    state.failure_told = true;
+    return 1;
+}
+
 bool WriteRasterBytes(RasterWriterState& state, const void* data, std::size_t bytes, const char* message)
 {
     if (state.sink && state.sink->Write(data, bytes))
         return true;
-    ShowMessage(message, "Error");
+    RasterFailure(state, message);
     return false;
 }
 
@@ -175,7 +183,7 @@ int FinishCodedBmp(RasterWriterState& s)
     unsigned char header[54];
     BuildBmpHeader(s, s.coded_total, header);
     if (!s.sink->Seek(0)) {
-        ShowMessage("SetFilePointer failure - .BMP header - end", "Error");
+        RasterFailure(s, "SetFilePointer failure - .BMP header - end");
         return 1;
     }
     return WriteRasterBytes(s, header, sizeof header, "WriteFile error - .BMP header - end") ? 0 : 1;
@@ -311,10 +319,8 @@ int WritePcxLines(RasterWriterState& s)
 int WritePcxPalette(RasterWriterState& s)
 {
     const unsigned char mark = 12;
-    if (!s.sink || !s.sink->Write(&mark, 1) || !s.sink->Write(s.palette_scratch, 768)) {
-        ShowMessage("WriteFile error - .PCX big palette", "Error");
-        return 1;
-    }
+    if (!s.sink || !s.sink->Write(&mark, 1) || !s.sink->Write(s.palette_scratch, 768))
+        return RasterFailure(s, "WriteFile error - .PCX big palette");
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -186,8 +187,15 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
     state.resolution = RoundHalfAway(type == kRasterBmp ? settings.dots_per_inch * 39.37 : settings.dots_per_inch);
     FillRasterPalette(bits);
     bool failed = false;
+    // A failure the writer did not tell itself (the PNG writer's) is told
+    // here, once, with the file and the system's reason.
+    auto tell = [&](const char* message, const char* caption) {
+        if (!state.failure_told)
+            ShowMessage(OutputFailure(message, sink.Error()), caption);
+        state.failure_told = true;
+    };
     if (imgset(state) != 0) {
-        ShowMessage("Error in imgset", "Message");
+        tell("Error in imgset", "Message");
         failed = true;
     }
 
@@ -240,7 +248,7 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
         }
         raster_output_times.writing += seconds_since(start);
         if (status != 0) {
-            ShowMessage("Error - writing bitmap data", "Error");
+            tell("Error - writing bitmap data", "Error");
             failed = true;
             break;
         }
@@ -257,7 +265,7 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
         else if (type == kRasterPng)
             status = FinishPng(state);
         if (status != 0) {
-            ShowMessage("Error writing file trailer", "Error");
+            tell("Error writing file trailer", "Error");
             failed = true;
         } else if (type == kRasterBmp && FinishCodedBmp(state) != 0) {
             failed = true;
@@ -276,7 +284,7 @@ void WriteRasterImage(int kind, double frame_width, double frame_height, const s
         if (failed) {
             AbandonOutputFile();
         } else if (CloseOutputFile() != 0) {
-            ShowMessage("Error - writing bitmap data", "Error");
+            ShowMessage(OutputFailure("Error - writing bitmap data", errno), "Error");
             output_error = 1;
         }
     }

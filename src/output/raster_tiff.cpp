@@ -37,9 +37,12 @@ void SetValue(RasterWriterState& s, int tag, std::uint32_t value) { PutLittle32(
 
 void SetCount(RasterWriterState& s, int tag, std::uint32_t count) { PutLittle32(Entry(s, tag) + 4, count); }
 
-int Fail(const char* message)
+// A failure that is not the file's, told once.
+int Fail(RasterWriterState& s, const char* message)
 {
-    ShowMessage(message, "Error");
+    if (!s.failure_told)
+        ShowMessage(message, "Error");
+    s.failure_told = true;
     return 1;
 }
 
@@ -66,7 +69,7 @@ int nopack(RasterWriterState& s, int top, int bottom)
     const std::size_t bytes = static_cast<std::size_t>(top - bottom + 1) * s.row_bytes;
     const std::size_t room = s.strip_buffer_bytes ? s.strip_buffer_bytes : std::max<std::size_t>(32768, bytes);
     if (bytes > room)
-        return Fail("Nopack - buffer overflow");
+        return Fail(s, "Nopack - buffer overflow");
     s.strip_buffer.resize(bytes);
     unsigned char* to = s.strip_buffer.data();
     for (int m = top; m >= bottom; --m, to += s.row_bytes) {
@@ -75,7 +78,7 @@ int nopack(RasterWriterState& s, int top, int bottom)
         std::memcpy(to, row, s.row_bytes);
     }
     if (!s.sink || !s.sink->Write(s.strip_buffer.data(), bytes))
-        return Fail("WriteFile error - nopack");
+        return RasterFailure(s, "WriteFile error - nopack");
     s.strip_bytes = static_cast<long>(bytes);
     return 0;
 }
@@ -92,9 +95,9 @@ int packbits(RasterWriterState& s, int top, int bottom)
         PrepareRow(s, row);
         const std::size_t coded = PackBitsRow(row, s.row_bytes, s.strip_buffer.data(), room);
         if (coded == 0)
-            return Fail("Row too wide");
+            return Fail(s, "Row too wide");
         if (!s.sink || !s.sink->Write(s.strip_buffer.data(), coded))
-            return Fail("WriteFile error - packbits");
+            return RasterFailure(s, "WriteFile error - packbits");
         s.strip_bytes += static_cast<long>(coded);
     }
     return 0;
@@ -197,7 +200,7 @@ int StartTiff(RasterWriterState& s)
     s.strip_offsets.clear();
     s.strip_byte_counts.clear();
     if (!s.sink || !s.sink->Seek(s.tiff_offset + kFirstStrip))
-        return Fail("SetFilePointer failure - imgset");
+        return RasterFailure(s, "SetFilePointer failure - imgset");
     const int colours = ColourCount(s);
     for (int k = 0; k < colours; ++k)
         for (int c = 0; c < 3; ++c)
@@ -258,29 +261,29 @@ int tifend(RasterWriterState& s)
         for (int k = 0; k < 3 * colours; ++k)
             PutLittle16(&bytes[2 * k], s.tiff_colour_map[k]);
         if (!s.sink->Write(bytes.data(), bytes.size()))
-            return Fail("WriteFile error - end of .TIF");
+            return RasterFailure(s, "WriteFile error - end of .TIF");
         s.tiff_position += static_cast<long>(bytes.size());
     }
     if (s.strip_count > 1) {
         const std::uint32_t strips = static_cast<std::uint32_t>(s.strip_offsets.size());
         SetEntry(s, 273, strips, static_cast<std::uint32_t>(s.tiff_position));
         if (!WriteLongs(s, s.strip_offsets))
-            return Fail("WriteFile error - .TIF offsets");
+            return RasterFailure(s, "WriteFile error - .TIF offsets");
         s.tiff_position += 4 * static_cast<long>(strips);
         SetEntry(s, 279, strips, static_cast<std::uint32_t>(s.tiff_position));
         if (!WriteLongs(s, s.strip_byte_counts))
-            return Fail("WriteFile error - .TIF strip counts");
+            return RasterFailure(s, "WriteFile error - .TIF strip counts");
         s.tiff_position += 4 * static_cast<long>(strips);
     }
     if (s.tiff_in_eps) {
         const long end = s.sink->Tell();
         if (end < 0)
-            return Fail("SetFilePointer failure - tifend1");
+            return RasterFailure(s, "SetFilePointer failure - tifend1");
         PutLittle32(eps_binary_header + 24, static_cast<std::uint32_t>(end - s.tiff_offset));
     }
     if (!s.sink->Seek(s.tiff_offset))
-        return Fail("SetFilePointer failure - tifend2");
+        return RasterFailure(s, "SetFilePointer failure - tifend2");
     if (!s.sink->Write(h, sizeof s.tiff_header))
-        return Fail("WriteFile error - end of .TIF file");
+        return RasterFailure(s, "WriteFile error - end of .TIF file");
     return 0;
 }

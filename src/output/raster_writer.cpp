@@ -4,6 +4,7 @@
 #include "base/utilities.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 unsigned char raster_palette[256][4] = {};
@@ -15,13 +16,25 @@ bool FileRasterSink::Write(const void* data, std::size_t bytes)
 {
     if (raster_write_limit >= 0) {
         const long at = std::ftell(file_);
-        if (at < 0 || static_cast<long long>(at) + static_cast<long long>(bytes) > raster_write_limit)
+        if (at < 0 || static_cast<long long>(at) + static_cast<long long>(bytes) > raster_write_limit) {
+            error_ = ENOSPC;
             return false;
+        }
     }
-    return bytes == 0 || std::fwrite(data, 1, bytes, file_) == bytes;
+    errno = 0;
+    if (bytes == 0 || std::fwrite(data, 1, bytes, file_) == bytes)
+        return true;
+    error_ = errno;
+    return false;
 }
 
-bool FileRasterSink::Seek(long position) { return std::fseek(file_, position, SEEK_SET) == 0; }
+bool FileRasterSink::Seek(long position)
+{
+    if (std::fseek(file_, position, SEEK_SET) == 0)
+        return true;
+    error_ = errno;
+    return false;
+}
 
 long FileRasterSink::Tell() { return std::ftell(file_); }
 

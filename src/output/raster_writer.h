@@ -27,6 +27,9 @@ public:
     virtual bool Write(const void* data, std::size_t bytes) = 0;
     virtual bool Seek(long position) = 0;
     virtual long Tell() = 0;
+    // The system's reason (an errno value) for the last failure; 0 when
+    // none is known.
+    virtual int Error() const { return 0; }
 };
 
 // A sink on an open stream.
@@ -36,9 +39,11 @@ public:
     bool Write(const void* data, std::size_t bytes) override;
     bool Seek(long position) override;
     long Tell() override;
+    int Error() const override { return error_; }
 
 private:
     FILE* file_;
+    int error_ = 0;
 };
 
 // The colour table of 4- and 8-bit output (and black and white for 1 bit):
@@ -128,6 +133,8 @@ struct RasterWriterState {
     std::unique_ptr<PngWriting, PngWritingDelete> png;
     // Scratch for the coders.
     std::vector<unsigned char> scratch;
+    // A writer has told its failure: the one message of it.
+    bool failure_told = false;
 };
 
 // Converts the rows of a band drawn top-down as RGB (3 bytes a pixel,
@@ -137,12 +144,17 @@ struct RasterWriterState {
 // Only the band's own rows (the bottom band_last_index + 1) are converted.
 void ConvertRasterBand(const unsigned char* rgb, int surface_rows, RasterWriterState& state);
 
-// The format writers. Each shows its own message on failure and returns
-// nonzero (status 1), except WritePngHeader, which returns false.
+// The format writers. Each returns nonzero (status 1) on failure, except
+// WritePngHeader, which returns false; the failure of a write or a move in
+// the file is told by the writer (RasterFailure), the PNG writer's by its
+// caller.
 int imgset(RasterWriterState& state);
 int imgwrt(RasterWriterState& state, std::size_t byte_count);
-// Writes bytes to the sink; on failure shows message (caption "Error").
+// Writes bytes to the sink; on failure tells it (RasterFailure).
 bool WriteRasterBytes(RasterWriterState& state, const void* data, std::size_t bytes, const char* message);
+// Tells a failed write or move in the file (caption "Error"): message with
+// the file and the system's reason, once (failure_told); returns 1.
+int RasterFailure(RasterWriterState& state, const char* message);
 // BMP: the band's rows as they stand, or run-length coded.
 int WriteBmpBand(RasterWriterState& state, bool last_band);
 // Rewrites the header of a run-length coded BMP with the summed sizes.
@@ -178,7 +190,7 @@ struct RasterOutputTimes {
 extern RasterOutputTimes raster_output_times;
 
 // Tests make the raster writer's file fail: writes that would take the file
-// beyond this many bytes fail (negative: never).
+// beyond this many bytes fail as on a full disk (negative: never).
 extern long long raster_write_limit;
 
 // Writes the picture of the atoms window (kind 0) or of the spectra window

@@ -4,6 +4,7 @@
 #include "output/output_state.h"
 #include "output/raster_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,15 @@ int RowBytes(int bit_count, int width) { return (bit_count * width + 31) / 32 * 
 int Failed(const char* message)
 {
     ShowMessage(message, "Error");
+    AbandonOutputFile();
+    return 1;
+}
+
+// A write that failed, told with the file and the system's reason.
+int WriteFailed(const char* message)
+{
+    const int error = errno;
+    ShowMessage(OutputFailure(message, error), "Error");
     AbandonOutputFile();
     return 1;
 }
@@ -131,11 +141,11 @@ int saveDIB(const PackedDib* dib, const std::string& path)
     PutLittle32(file_header + 2, kFileHeaderSize + bitmap_size);
     PutLittle32(file_header + 10, kFileHeaderSize + kInfoHeaderSize + palette);
     if (!WriteOutputBytes(file_header, sizeof file_header))
-        return Failed("WriteFile error - saveDIB1");
+        return WriteFailed("WriteFile error - saveDIB1");
     if (!WriteOutputBytes(bitmap.data(), bitmap_size))
-        return Failed("WriteFile error - saveDIB2");
+        return WriteFailed("WriteFile error - saveDIB2");
     if (CloseOutputFile() != 0) {
-        ShowMessage("WriteFile error - saveDIB2", "Error");
+        ShowMessage(OutputFailure("WriteFile error - saveDIB2", errno), "Error");
         return 1;
     }
     return 0;

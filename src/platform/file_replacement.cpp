@@ -1,6 +1,9 @@
 #include "platform/file_replacement.h"
 
+#include "platform/system_reason.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +46,10 @@ bool FollowLinks(const std::string& path, std::string& target)
     return false;
 }
 
+// Whether error, met making or renaming a file in a folder, is the
+// folder's refusal of any change (its permissions, a read-only file system).
+bool RefusedByFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // The temporary file beside the target: made, or emptied when a failed
 // save left it (0666 less the umask when made).
 int MakeTemporary(const std::string& target, std::string& temporary)
@@ -78,8 +85,19 @@ FileReplacement::FileReplacement(const std::string& path)
     fd_ = MakeTemporary(target_, temporary_);
     if (fd_ < 0) {
         error_ = errno;
+        folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
     }
+}
+
+std::string FileReplacement::Failure(const std::string& text) const
+{
+    // The file itself could be written: what stops the write is its folder,
+    // where the new file is made first.
+    if (folder_refused_ && error_ != 0)
+        return text + " (a new file cannot be made in the folder " + FolderOf(target_) + ": " +
+               std::strerror(error_) + ")";
+    return WithSystemReason(text, error_);
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -135,8 +153,14 @@ bool FileReplacement::Place()
         if (::fchmod(fd_, mode_) != 0)
             return Fail(errno);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        // A temporary file left by an earlier save may stand in a folder
+        // that no longer takes changes.
+        folder_refused_ = RefusedByFolder(errno);
         return Fail(errno);
+    }
+    // As it stands in its place: the rename changed it.
+    placed_ = IdentityOfOpenFile(fd_);
     ::close(fd_);
     fd_ = -1;
     temporary_.clear();

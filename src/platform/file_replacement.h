@@ -3,6 +3,8 @@
 // only when it is whole and on the disk.
 #pragma once
 
+#include "platform/file_identity.h"
+
 #include <cstdio>
 #include <string>
 
@@ -25,6 +27,12 @@ public:
     bool Ready() const { return fd_ >= 0 || stream_; }
     // The errno value of the last failure; 0 when none is known.
     int Error() const { return error_; }
+    // text followed by why the replacement failed, in parentheses: the
+    // system's reason, and where the temporary file could not be made
+    // beside the file, the folder that refused it ("File open failed:
+    // /d/a.qnr (a new file cannot be made in the folder /d: Permission
+    // denied)"). text alone when no reason is known.
+    std::string Failure(const std::string& text) const;
     // The file that is replaced (path with its links followed).
     const std::string& Target() const { return target_; }
     // The temporary file, for a writer that opens it by name; it then
@@ -42,6 +50,8 @@ public:
     bool Place();
     // Drops the new contents: the old file stays as it was.
     void Abandon();
+    // The file Place() put in the target's place, as it stood there then.
+    const FileIdentity& Placed() const { return placed_; }
 
 private:
     bool Fail(int error);
@@ -51,6 +61,9 @@ private:
     int fd_ = -1;
     std::FILE* stream_ = nullptr;
     int error_ = 0;
+    // The folder refused the temporary file (or its rename).
+    bool folder_refused_ = false;
+    FileIdentity placed_;
     bool had_file_ = false;
     unsigned mode_ = 0;
     unsigned owner_ = 0;

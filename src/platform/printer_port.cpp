@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,17 @@ bool IsDefaultPort(const std::string& port)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper == "LPT1";
+}
+
+// A printer named by a file name: a device, or a named pipe.
+bool PrinterKind(const struct stat& status)
+{
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode);
+}
+
+std::string NotAPrinter(const std::string& port)
+{
+    return port + " is not a printer: a printer port names a device or a named pipe";
 }
 
 } // namespace
@@ -49,10 +61,24 @@ bool PrinterPort::Open(const std::string& port)
     words_.clear();
     const std::vector<std::string> arguments = SpoolerArguments(port);
     if (arguments.empty()) {
-        // An existing device, never a new file.
-        const int fd = ::open(port.c_str(), O_WRONLY | O_CLOEXEC);
+        // An existing device (or a pipe to a printing program), never a
+        // file: the page would be written over the file's first bytes and
+        // leave the rest. A file is the EPS output's, with its own chooser.
+        struct stat status {};
+        if (::stat(port.c_str(), &status) == 0 && !PrinterKind(status)) {
+            failure_ = NotAPrinter(port);
+            return false;
+        }
+        const int fd = ::open(port.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             failure_ = WithSystemReason(port, errno);
+            return false;
+        }
+        // What was opened is what is written to, whatever stood there when
+        // it was looked at.
+        if (::fstat(fd, &status) != 0 || !PrinterKind(status)) {
+            failure_ = NotAPrinter(port);
+            ::close(fd);
             return false;
         }
         stream_ = fdopen(fd, "wb");

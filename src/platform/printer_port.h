@@ -24,7 +24,8 @@ public:
     PrinterPort& operator=(const PrinterPort&) = delete;
 
     // Starts the spooler with its standard input on a pipe, or opens the
-    // device file for writing (it must exist). False, with nothing open,
+    // device file for writing (it must exist, and be a device or a named
+    // pipe: a plain file or a folder is refused). False, with nothing open,
     // when the spooler cannot be started or the file not opened; Failure()
     // then says why.
     bool Open(const std::string& port);

@@ -78,6 +78,8 @@ struct WriteBehind {
     std::size_t waiting_bytes = 0;
     bool closing = false;
     bool failed = false;
+    // The system's reason for the first failure (a full disk: ENOSPC).
+    int error = 0;
     bool emptied = false;   // the writer has emptied the file
     // Where the stream is and where the file ends, counting what waits to
     // be written (only the stream's own thread uses these).
@@ -92,8 +94,9 @@ struct WriteBehind {
         // system a while. (A device or pipe has nothing to empty.)
         struct stat status;
         if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+            const int reason = errno;
             std::lock_guard<std::mutex> hold(lock);
-            failed = true;
+            Fail(reason);
         }
         {
             std::lock_guard<std::mutex> hold(lock);
@@ -110,6 +113,7 @@ struct WriteBehind {
                 waiting.pop_front();
             }
             bool ok = true;
+            int reason = 0;
             std::size_t done = 0;
             const std::size_t size = chunk.bytes.size();
             while (ok && done < size) {
@@ -118,14 +122,24 @@ struct WriteBehind {
                                              : ::write(fd, chunk.bytes.data() + done, size - done);
                 if (n > 0) done += static_cast<std::size_t>(n);
                 else if (n < 0 && errno == EINTR) continue;
-                else ok = false;
+                else {
+                    ok = false;
+                    reason = n < 0 ? errno : ENOSPC;
+                }
             }
             Spares().Give(std::move(chunk.bytes));
             std::lock_guard<std::mutex> hold(lock);
             waiting_bytes -= size;
-            if (!ok) failed = true;
+            if (!ok) Fail(reason);
             changed.notify_all();
         }
+    }
+
+    // Notes the first failure and its reason (with the lock held).
+    void Fail(int reason)
+    {
+        if (!failed) error = reason;
+        failed = true;
     }
 
     // Waits until everything handed over is written; false when a write
@@ -148,7 +162,7 @@ ssize_t Hand(void* cookie, const char* data, std::size_t size)
         // A failure is told by writing nothing: stdio takes a negative
         // count for a number of bytes written.
         if (w.failed) {
-            errno = EIO;
+            errno = w.error;
             return 0;
         }
     }
@@ -165,7 +179,7 @@ ssize_t Hand(void* cookie, const char* data, std::size_t size)
         w.changed.notify_all();
     } catch (const std::bad_alloc&) {
         std::lock_guard<std::mutex> hold(w.lock);
-        w.failed = true;
+        w.Fail(ENOMEM);
         w.changed.notify_all();
         errno = ENOMEM;
         return 0;
@@ -180,7 +194,7 @@ ssize_t Read(void* cookie, char* data, std::size_t size)
 {
     WriteBehind& w = *static_cast<WriteBehind*>(cookie);
     if (!w.Drain()) {
-        errno = EIO;
+        errno = w.error;
         return -1;
     }
     for (;;) {
@@ -221,11 +235,15 @@ int Close(void* cookie)
     }
     if (w->writer.joinable()) w->writer.join();
     const bool closed = ::close(w->fd) == 0;
+    // The reason of the first failure is the one told.
+    const int error = w->failed ? w->error : errno;
     const bool ok = closed && !w->failed;
     // stdio is done with the buffer once the stream's close is called.
     Spares().Give(std::move(w->buffer));
     delete w;
-    return ok ? 0 : -1;
+    if (ok) return 0;
+    errno = error;
+    return -1;
 }
 
 FILE* Open(const std::string& path, bool update)

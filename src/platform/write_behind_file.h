@@ -9,7 +9,8 @@
 // Opens path for writing (created or emptied) as a stdio stream; the stream
 // hands its buffer, a megabyte at a time, to the writing thread, which keeps
 // at most a few megabytes waiting. fclose waits for the last byte; it returns
-// EOF when any write failed, and a write after a failure fails at once.
+// EOF when any write failed, errno the system's reason for the first
+// (ENOSPC for a full disk), and a write after a failure fails at once.
 // Null, with errno set, when the file cannot be opened.
 FILE* OpenWriteBehind(const std::string& path);
 

@@ -28,8 +28,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenSample::SetUp());
         // The crystal instead of the molecule.
         sample_ = dir_.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
-        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
-        SetCurrentDocument(sample_);
+        FileIdentity read;
+        ASSERT_TRUE(OpenDataFileByName(sample_, &read)) << recorder_.All();
+        SetCurrentDocument(sample_, read);
         RebuildMainWindow();
         ASSERT_NE(main_frame, nullptr);
         saved_sound_ = play_sound_file;

@@ -913,8 +913,9 @@ TEST_F(CalculateRun, ARunRefusedOnceStartedKeepsTheResultsAndTheirWindows)
     std::string water = ReadWholeFile(sample_);
     water.insert(water.find("ATFT"), kWaterC2vFileBlock);
     const std::string path = dir_.Write("water_c2v_file.qnr", water);
-    ASSERT_TRUE(OpenDataFileByName(path)) << recorder_.All();
-    SetCurrentDocument(path);
+    FileIdentity read;
+    ASSERT_TRUE(OpenDataFileByName(path, &read)) << recorder_.All();
+    SetCurrentDocument(path, read);
     RebuildMainWindow();
     ASSERT_EQ(jsymop, 3);
     saved_.Keep(show_output_window);

@@ -32,11 +32,12 @@ TEST_F(ControlWindowFileValues, ChoicesTheWindowDoesNotOfferShowTheFirstOne)
     text = Replace(text, "FLG1 0 1 0 0 1 0 0 1", "FLG1 0 2 0 0 1 7 0 1");
     text = Replace(text, "LSQC 0 ", "LSQC 5 ");
     const std::string odd = dir_.Write("odd.qnr", text);
-    ASSERT_TRUE(OpenDataFileByName(odd)) << recorder_.All();
+    FileIdentity read;
+    ASSERT_TRUE(OpenDataFileByName(odd, &read)) << recorder_.All();
     ASSERT_EQ(show_output_window, 2);
     EXPECT_EQ(calc_type, 0);   // a model is always opened for calculation only
     ASSERT_EQ(lsq_negative_increment, 5);
-    SetCurrentDocument(odd);
+    SetCurrentDocument(odd, read);
     RebuildMainWindow();
     PumpEvents();
     ASSERT_NE(Panel(), nullptr);

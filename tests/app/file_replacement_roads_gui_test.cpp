@@ -2,12 +2,17 @@
 // its text window, the data file, the force file, the Cartesian force file,
 // the coordination and mean-square listings, a Calculate's listing, a whole
 // file (the spectral text, Z-matrix and other exports), the force matrix an
-// import writes, a screen copy and the two preference files. Each refuses a file the user may not
-// write with the system's reason and leaves it as it was, writes through a
-// link to the file it ends at, keeps the file's mode and owner, and leaves
-// the old file whole and nothing beside it when the write fails.
+// import writes, a screen copy, the two preference files and the
+// configuration file the program writes at its end (~/.QUELTAN). Each
+// refuses a file the user may not write with the system's reason and
+// leaves it as it was, refuses one in a folder the user may not write
+// naming the folder, writes through a link to the file it ends at, keeps
+// the file's mode and owner, and leaves the old file whole and nothing
+// beside it when the write fails.
 #include "app/file_commands.h"
+#include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
+#include "base/file_names.h"
 #include "base/text_frame.h"
 #include "base/text_view_gui.h"
 #include "base/utilities.h"
@@ -19,14 +24,23 @@
 #include "import/car_file_writer.h"
 #include "import/import_model.h"
 #include "model/force_file.h"
+#include "output/graphics_output_gui.h"
+#include "output/output_hooks.h"
+#include "output/output_settings.h"
+#include "output/output_state.h"
+#include "output/postscript.h"
+#include "output/raster_writer.h"
 #include "output/screen_copy.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
 #include "support/gui_harness.h"
+#include "support/modal_script.h"
 #include "support/other_user.h"
+#include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <ostream>
@@ -58,10 +72,17 @@ struct Road {
     // Before and after the write, what the road needs around it.
     void (*open)(const std::string& path) = nullptr;
     void (*close)() = nullptr;
+    // What the file holds before (null: kOld).
+    const char* old = nullptr;
 };
+std::string OldOf(const Road& road) { return road.old ? road.old : kOld; }
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 std::string OpenFailed(const std::string& path) { return "File open failed: " + path; }
+
+// The home folder while the configuration road runs: the folder of its file.
+wxString saved_home;
+bool had_home = false;
 
 const Road kRoads[] = {
     {"ListingSavedFromItsWindow", "water.qnd",
@@ -83,7 +104,7 @@ const Road kRoads[] = {
          PumpEvents();
          text_window = nullptr;
      }},
-    {"DataFile", "water.qnr", OpenFailed, WriteDataFile},
+    {"DataFile", "water.qnr", OpenFailed, [](const std::string& path) { return WriteDataFile(path); }},
     {"ForceFile", "water.qnf", OpenFailed, WriteForceFileNamed},
     {"CartesianForceFile", "water.car", OpenFailed, WriteCartesianForceFile},
     {"CoordinationListing", "BONDS.QND", OpenFailed, [](const std::string&) { return ListAtomCoordination(1); }},
@@ -123,11 +144,36 @@ const Road kRoads[] = {
          const auto dib = PackDib(1, 1, 24, rgb);
          return saveDIB(dib.get(), path) == 0;
      }},
+    // The configuration in the home folder, written as the program ends.
+    {"ConfigurationAtExit", ".QUELTAN",
+     [](const std::string& path) { return "Cannot write the configuration file " + path; },
+     [](const std::string&) {
+         config = CreateConfiguration();
+         std::vector<ReportRecorder::Entry> told;
+         {
+             ReportRecorder at_exit;
+             ShutDown();
+             told = at_exit.entries;
+         }
+         for (const ReportRecorder::Entry& e : told) ShowMessage(e.text, e.caption);
+         return told.empty();
+     },
+     [](const std::string& path) {
+         had_home = wxGetEnv("HOME", &saved_home);
+         wxSetEnv("HOME", FromPath(FolderPart(path)));
+     },
+     [] {
+         if (had_home)
+             wxSetEnv("HOME", saved_home);
+         else
+             wxUnsetEnv("HOME");
+     },
+     "[kept]\nentry=the user's old file\n"},
 };
 
 // Rock salt, its coordination, a run of its symmetry and a Cartesian
 // force matrix: every road has something to write.
-class FileRoads : public CalcTest, public ::testing::WithParamInterface<Road> {
+class RoadsFolder : public CalcTest {
 protected:
     void SetUp() override
     {
@@ -157,16 +203,6 @@ protected:
         CalcTest::TearDown();
     }
 
-    // Writes the road's file at path with its open and close around it.
-    bool Write(const std::string& path)
-    {
-        const Road& road = GetParam();
-        if (road.open) road.open(path);
-        const bool written = road.write(path);
-        if (road.close) road.close();
-        return written;
-    }
-    std::string Path() const { return dir.File(GetParam().file); }
     // The temporary files left in folder.
     static std::vector<std::string> LeftBeside(const std::string& folder)
     {
@@ -189,24 +225,70 @@ protected:
     std::string saved_cwd_;
 };
 
+class FileRoads : public RoadsFolder, public ::testing::WithParamInterface<Road> {
+protected:
+    // Writes the road's file at path with its open and close around it.
+    bool Write(const std::string& path)
+    {
+        const Road& road = GetParam();
+        if (road.open) road.open(path);
+        const bool written = road.write(path);
+        if (road.close) road.close();
+        return written;
+    }
+    std::string Path() const { return dir.File(GetParam().file); }
+
+    // The road's old file at path, of file_mode, written by the road as the
+    // user while the folder has folder_mode; whether the road says it wrote.
+    // As root, the file and its folder are the user's before the road reads
+    // the file: a change of owner later would be a change of the file.
+    bool WriteAsTheUser(const std::string& path, unsigned file_mode, unsigned folder_mode)
+    {
+        const Road& road = GetParam();
+        dir.Write(road.file, OldOf(road));
+        EXPECT_EQ(::chmod(path.c_str(), file_mode), 0);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+            EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        if (road.open) road.open(path);
+        bool written = true;
+        {
+            ActingAsUser user({dir.path()});
+            EXPECT_EQ(::chmod(dir.path().c_str(), folder_mode), 0);
+            written = road.write(path);
+            ::chmod(dir.path().c_str(), 0700);
+        }
+        if (road.close) road.close();
+        return written;
+    }
+};
+
 // As a user (root writes any file), a file of mode 444 is refused with the
 // system's reason naming it, and keeps its bytes.
 TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
 {
-    const std::string path = dir.Write(GetParam().file, kOld);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const Road& road = GetParam();
-    if (road.open) road.open(path);
-    bool written = true;
-    {
-        ActingAsUser user({dir.path()});
-        written = road.write(path);
-    }
-    if (road.close) road.close();
-    EXPECT_FALSE(written);
+    const std::string path = Path();
+    EXPECT_FALSE(WriteAsTheUser(path, 0444, 0700));
     EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (Permission denied)")) << recorder.All();
-    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_EQ(ReadWholeFile(path), OldOf(road));
     EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+}
+
+// As a user, a file the user may write in a folder the user may not is
+// refused all the same (its new contents are made beside it first), and
+// the message names the folder as the cause. The file keeps its bytes.
+TEST_P(FileRoads, AWritableFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFolder)
+{
+    const Road& road = GetParam();
+    const std::string path = Path();
+    EXPECT_FALSE(WriteAsTheUser(path, 0644, 0555));
+    EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (a new file cannot be made in the folder " + dir.path() +
+                             ": Permission denied)"))
+        << recorder.All();
+    EXPECT_EQ(ReadWholeFile(path), OldOf(road));
     EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
 }
 
@@ -215,14 +297,14 @@ TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
 TEST_P(FileRoads, ALinkIsWrittenThroughToItsFile)
 {
     fs::create_directories(dir.File("project"));
-    const std::string target = dir.Write(std::string("project/") + GetParam().file, kOld);
+    const std::string target = dir.Write(std::string("project/") + GetParam().file, OldOf(GetParam()));
     const std::string path = Path();
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     EXPECT_TRUE(Write(path)) << recorder.All();
     ASSERT_TRUE(fs::is_symlink(path)) << "the link is replaced by a plain file";
     EXPECT_EQ(fs::read_symlink(path).string(), target);
     const std::string written = ReadWholeFile(target);
-    EXPECT_NE(written, kOld) << "the file the link ends at is not written";
+    EXPECT_NE(written, OldOf(GetParam())) << "the file the link ends at is not written";
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(LeftBeside(dir.File("project")), std::vector<std::string>{});
@@ -234,13 +316,13 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
     const bool as_root = ::geteuid() == 0;
     for (unsigned mode : {0640u, 0600u}) {
         SCOPED_TRACE(mode);
-        const std::string path = dir.Write(GetParam().file, kOld);
+        const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         if (as_root) {
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
         EXPECT_TRUE(Write(path)) << recorder.All();
-        EXPECT_NE(ReadWholeFile(path), kOld);
+        EXPECT_NE(ReadWholeFile(path), OldOf(GetParam()));
         EXPECT_EQ(ModeOf(path), mode);
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -254,15 +336,134 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
 TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 {
     ASSERT_EQ(::access("/dev/full", W_OK), 0);
-    const std::string path = dir.Write(GetParam().file, kOld);
+    const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
     ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
     EXPECT_FALSE(Write(path)) << recorder.All();
     EXPECT_FALSE(recorder.entries.empty()) << "the failure is not told";
-    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_EQ(ReadWholeFile(path), OldOf(GetParam()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileRoads, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A full disk under the writers of a run's listing and of the pictures
+// ---------------------------------------------------------------------------
+
+struct FullDisk {
+    const char* name;
+    const char* file;
+    // The writer's own words, which its one message starts with.
+    const char* words;
+    // The disk is full after this many bytes of the new file (negative:
+    // from its first byte).
+    long long room;
+    // Writes the file at path through its road; script answers its
+    // dialogs and choosers.
+    void (*write)(const std::string& path, ModalScript& script);
+};
+void PrintTo(const FullDisk& c, std::ostream* out) { *out << c.name; }
+
+void WriteRaster(const std::string& path, ModalScript& script, int type)
+{
+    RasterSettings.file_type = type;
+    RasterSettings.bits_per_pixel = 24;
+    script.Answer("Write a raster file", wxID_OK, GivePath(path));
+    output_error = 0;
+    imgout(0, 120, 90);
+}
+
+const FullDisk kFullDisks[] = {
+    {"CalculationListing", "model.qnd", "File write failed", -1,
+     [](const std::string&, ModalScript&) {
+         std::string listing;
+         RunCalculation(listing);
+     }},
+    {"BitmapHeader", "picture.bmp", "WriteFile error - .BMP header", -1,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterBmp); }},
+    {"BitmapRows", "picture.bmp", "WriteFile error - imgwrt", 3000,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterBmp); }},
+    {"PngRows", "picture.png", "Error - writing bitmap data", 200,
+     [](const std::string& path, ModalScript& script) { WriteRaster(path, script, kRasterPng); }},
+    {"EnhancedMetafile", "picture.emf", "Enhanced Metafile handle creation failed", -1,
+     [](const std::string& path, ModalScript& script) {
+         script.On("Windows Metafile - Atoms Window", [](wxDialog& d) {
+             SelectRadioItem(&d, Cmetafile::ID_TYPE, 2);
+             ClickButton(&d, wxID_OK);
+         });
+         script.Answer("Write a Windows (Enhanced) Metafile", wxID_OK, GivePath(path));
+         Cmetafile dialog;
+         dialog.Run(0, nullptr, "Atoms Window");
+     }},
+    {"EpsFile", "picture.eps", "WriteFile error - psopt", -1,
+     [](const std::string& path, ModalScript& script) {
+         PostScriptSettings.destination = 1;
+         script.Answer("Write an EPS File", wxID_OK, GivePath(path));
+         psout(0, 0, 600, 600, 0);
+     }},
+    {"ScreenCopy", "screen.bmp", "WriteFile error - saveDIB1", -1,
+     [](const std::string& path, ModalScript&) {
+         const unsigned char rgb[3] = {255, 0, 0};
+         const auto dib = PackDib(1, 1, 24, rgb);
+         saveDIB(dib.get(), path);
+     }},
+};
+
+class FullDisks : public RoadsFolder, public ::testing::WithParamInterface<FullDisk> {
+protected:
+    void SetUp() override
+    {
+        RoadsFolder::SetUp();
+        kept_.Keep(RasterSettings, OutputSettings, MetafileSettings, PostScriptSettings, output_error,
+                   output_device, raster_into_eps);
+        picture_stand_in = DrawTestPicture;
+        Cmetafile::fixed_screen_dpi = 96.0;
+        OutputSettings.memory_limit_kb = 0;
+        MetafileSettings.frame_across = 3.0;
+        MetafileSettings.frame_down = 2.0;
+        raster_into_eps = 0;
+    }
+    void TearDown() override
+    {
+        output_write_limit = raster_write_limit = -1;
+        picture_stand_in = nullptr;
+        Cmetafile::fixed_screen_dpi = 0.0;
+        CloseOutputFile();
+        RoadsFolder::TearDown();
+    }
+};
+
+// A disk that fills while a listing or a picture is written: one message,
+// the writer's own words with the file and the system's reason; the old file
+// stays whole and nothing is left beside it.
+TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
+{
+    const FullDisk& c = GetParam();
+    const std::string path = dir.Write(c.file, kOld);
+    if (c.room < 0) {
+        ASSERT_EQ(::access("/dev/full", W_OK), 0);
+        ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
+    }
+    output_write_limit = raster_write_limit = c.room;
+    {
+        ModalScript script(&recorder);
+        c.write(path, script);
+        EXPECT_TRUE(script.Done());
+    }
+    output_write_limit = raster_write_limit = -1;
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] " + std::string(c.words) + ": " + path +
+                                                          " (No space left on device)"}));
+    EXPECT_EQ(ReadWholeFile(path), kOld);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
+    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDisks, ::testing::ValuesIn(kFullDisks),
+                         [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
 
 }  // namespace

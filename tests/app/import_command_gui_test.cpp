@@ -80,8 +80,9 @@ protected:
         const std::string path = dir_.File("water.qnr");
         std::ofstream(path, std::ios::binary) << ReadWholeFile(SourcePath("data/samples/water.qnr"));
         ReportRecorder quiet;
-        ASSERT_TRUE(OpenDataFileByName(path));
-        SetCurrentDocument(path);
+        FileIdentity read;
+        ASSERT_TRUE(OpenDataFileByName(path, &read));
+        SetCurrentDocument(path, read);
         file_history.AddFileToHistory(wxString::FromUTF8(path));
         data_state = 1;
         RebuildMainWindow();

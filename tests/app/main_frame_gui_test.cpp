@@ -28,6 +28,7 @@
 #include "spectra/settings/spectra_params.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
+#include "support/legacy_decks.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -467,6 +468,100 @@ TEST_F(MainWindowRun, AFailedSaveIsNoSave)
     EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
     EXPECT_FALSE(data_modified);
 }
+
+// How a file the user has not seen comes to stand where Save would write
+// the model: the path opened, and what then happens there.
+struct UnseenFile {
+    const char* name;
+    // The file opened (in the folder) and the data file Save writes.
+    const char* opened;
+    const char* saved;
+    // After the model is open, another program's doing at path (the data
+    // file), with the bytes of another data file; null: nothing.
+    void (*replace)(const std::string& path, const std::string& other);
+};
+void PrintTo(const UnseenFile& u, std::ostream* out) { *out << u.name; }
+
+const UnseenFile kUnseenFiles[] = {
+    // cp other.qnr water.qnr: the same file, other bytes.
+    {"AnotherDataFileCopiedOverIt", "water.qnr", "water.qnr",
+     [](const std::string& path, const std::string& other) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+     }},
+    // Another file put in its place under its name.
+    {"AnotherFileRenamedIntoItsPlace", "water.qnr", "water.qnr",
+     [](const std::string& path, const std::string& other) {
+         std::ofstream(path + ".new", std::ios::binary) << other;
+         ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+     }},
+    // A deck is saved as the data file beside it, where one stood already.
+    {"ADataFileBesideTheDeckReadAlready", "water.qnv", "water.qnr", nullptr},
+};
+
+class SaveOverAnUnseenFile : public MainWindowRun, public ::testing::WithParamInterface<UnseenFile> {};
+
+// Save never writes the model over a file the user has not seen at its
+// path: it says so and offers the chooser in that folder (whose own
+// question guards a file chosen there). The file stays as the other
+// program left it until the user chooses it; Save then writes there again
+// without a word.
+TEST_P(SaveOverAnUnseenFile, IsRefusedWithTheChooser)
+{
+    const UnseenFile& c = GetParam();
+    const std::string other = ReadWholeFile(SourcePath("data/samples/methane.qnr"));
+    ASSERT_FALSE(other.empty());
+    const std::string saved = dir_.File(c.saved);
+    ReportRecorder rec;
+    if (!c.replace) {
+        dir_.Write(c.opened, DeckText(WaterDeck()));
+        dir_.Write(c.saved, other);
+    }
+    OpenFromStartWindow(dir_.File(c.opened));
+    ASSERT_NE(main_frame, nullptr) << rec.All();
+    ASSERT_EQ(current_file_path, saved);
+    if (c.replace) {
+        // Saved as read, then written over by the other program.
+        data_modified = true;
+        SendMenu(main_frame, ID_MAIN_SAVE);
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        EXPECT_FALSE(data_modified);
+        c.replace(saved, other);
+    }
+    rec.Clear();
+
+    // Save: refused, the chooser offered in the file's folder and cancelled.
+    data_modified = true;
+    wxString folder, proposed;
+    wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_SAVE), FileDialogAnswer("", [&](wxFileDialog* d) {
+                      folder = d->GetDirectory();
+                      proposed = d->GetFilename();
+                  }, wxID_CANCEL));
+    EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] The file " + saved +
+                                                     " is not the one the model was read from or saved to: the model "
+                                                     "is not saved over it - choose where to save it"}));
+    EXPECT_EQ(Bytes(folder), dir_.path());
+    EXPECT_EQ(Bytes(proposed), c.saved);
+    EXPECT_EQ(ReadWholeFile(saved), other);
+    EXPECT_TRUE(data_modified);
+
+    // The user chooses that file: the model is saved there.
+    rec.Clear();
+    wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_SAVE), FileDialogAnswer(wxString::FromUTF8(saved)));
+    EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
+    EXPECT_NE(ReadWholeFile(saved), other);
+    EXPECT_FALSE(data_modified);
+
+    // Its own file now: Save writes it without a word.
+    rec.Clear();
+    data_modified = true;
+    SendMenu(main_frame, ID_MAIN_SAVE);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_FALSE(data_modified);
+    EXPECT_NE(ReadWholeFile(saved).find("VERS"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveOverAnUnseenFile, ::testing::ValuesIn(kUnseenFiles),
+                         [](const ::testing::TestParamInfo<UnseenFile>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
 {

@@ -82,8 +82,9 @@ protected:
     void OpenShippedSample(const std::string& name)
     {
         sample_ = dir_.Write(name, ReadWholeFile(SourcePath("data/samples/" + name)));
-        ASSERT_TRUE(OpenDataFileByName(sample_)) << recorder_.All();
-        SetCurrentDocument(sample_);
+        FileIdentity read;
+        ASSERT_TRUE(OpenDataFileByName(sample_, &read)) << recorder_.All();
+        SetCurrentDocument(sample_, read);
         RebuildMainWindow();
         ASSERT_NE(main_frame, nullptr);
     }

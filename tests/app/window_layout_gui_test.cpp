@@ -381,8 +381,9 @@ public:
     void CalculateCrystal()
     {
         const std::string crystal = dir_.Write("rock_salt.qnr", ReadWholeFile(SourcePath("data/samples/rock_salt.qnr")));
-        ASSERT_TRUE(OpenDataFileByName(crystal)) << recorder_.All();
-        SetCurrentDocument(crystal);
+        FileIdentity read;
+        ASSERT_TRUE(OpenDataFileByName(crystal, &read)) << recorder_.All();
+        SetCurrentDocument(crystal, read);
         RebuildMainWindow();
         ASSERT_NE(main_frame, nullptr);
         atoms_plot_enabled = 1;

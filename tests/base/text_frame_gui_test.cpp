@@ -530,11 +530,79 @@ TEST_P(UnreadableListing, IsNamedAndNeverWrittenOver)
 INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableListing, ::testing::ValuesIn(kUnreadableFiles),
                          [](const ::testing::TestParamInfo<UnreadableFile>& info) { return std::string(info.param.name); });
 
-// A window whose file was written anew under it (a run's new listing put
-// in its place, or the file cut short there) no longer holds that file's
-// text: its Save refuses to write the old text over the new, and Save As
-// still keeps the typing.
-TEST(TextFrame, SaveNeverWritesTheOldTextOverANewerFile)
+// The ways another program writes the file a window shows anew: each
+// gives "new listing\n" in place of "old listing\n", of the same size.
+struct WrittenAnew {
+    const char* name;
+    void (*write)(const TempDir& dir, const std::string& path);
+};
+void PrintTo(const WrittenAnew& w, std::ostream* out) { *out << w.name; }
+
+// The listing's bytes written over in place (its inode and size stay).
+void WriteInPlace(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void SetModified(const std::string& path, const struct timespec& modified)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct stat StatusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+const WrittenAnew kWrittenAnew[] = {
+    // A run's new listing put in its place.
+    {"ANewFilePutInItsPlace",
+     [](const TempDir& dir, const std::string& path) {
+         const std::string pending = dir.Write("water.qnd.tmp~", "new listing\n");
+         ASSERT_EQ(std::rename(pending.c_str(), path.c_str()), 0);
+     }},
+    // An earlier run's listing of the same size copied over it with its
+    // time (cp -p).
+    {"AnEarlierListingOfTheSameSizeCopiedOverItWithItsTime",
+     [](const TempDir&, const std::string& path) {
+         struct timespec earlier = StatusOf(path).st_mtim;
+         earlier.tv_sec -= 3600;
+         WriteInPlace(path, "new listing\n");
+         SetModified(path, earlier);
+     }},
+    // Written over and given back the very time of its last write: only
+    // the change time tells.
+    {"WrittenOverKeepingItsTimeOfWriting",
+     [](const TempDir& dir, const std::string& path) {
+         const struct stat before = StatusOf(path);
+         // The file system's clock (coarser than its nanoseconds) steps past
+         // the listing's change time first.
+         const std::string probe = dir.File("clock");
+         for (int wait = 0; wait < 1000; ++wait) {
+             std::ofstream(probe) << wait;
+             const struct timespec now = StatusOf(probe).st_ctim;
+             if (now.tv_sec != before.st_ctim.tv_sec || now.tv_nsec != before.st_ctim.tv_nsec) break;
+             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+         std::filesystem::remove(probe);
+         WriteInPlace(path, "new listing\n");
+         SetModified(path, before.st_mtim);
+         const struct stat after = StatusOf(path);
+         ASSERT_EQ(after.st_ino, before.st_ino);
+         ASSERT_EQ(after.st_size, before.st_size);
+         ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+     }},
+};
+
+class WindowOnAListingWrittenAnew : public ::testing::TestWithParam<WrittenAnew> {};
+
+// A window whose file was written anew under it, whatever its size, no
+// longer holds that file's text: its Save refuses to write the old text
+// over the new, and Save As still keeps the typing.
+TEST_P(WindowOnAListingWrittenAnew, SaveNeverWritesTheOldTextOverIt)
 {
     TextSettings settings;
     TempDir dir;
@@ -545,8 +613,7 @@ TEST(TextFrame, SaveNeverWritesTheOldTextOverANewerFile)
     frame->TextField()->SetInsertionPointEnd();
     frame->TextField()->WriteText("typed\n");
     frame->TextField()->MarkDirty();
-    const std::string pending = dir.Write("water.qnd.tmp~", "new listing\n");
-    ASSERT_EQ(std::rename(pending.c_str(), path.c_str()), 0);
+    GetParam().write(dir, path);
     ReportRecorder rec;
     wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
     frame->GetEventHandler()->ProcessEvent(save);
@@ -566,6 +633,9 @@ TEST(TextFrame, SaveNeverWritesTheOldTextOverANewerFile)
     EXPECT_EQ(rec.entries.size(), 1u) << rec.All();
     CloseAndFinish(frame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingWrittenAnew, ::testing::ValuesIn(kWrittenAnew),
+                         [](const ::testing::TestParamInfo<WrittenAnew>& info) { return std::string(info.param.name); });
 
 // Typing kept at an end that asks nothing (a signal) goes beside its
 // listing; where the user may not write the listing's folder, into the

@@ -322,6 +322,23 @@ TEST_F(PreferencesTest, KeywordKeysHoldTenKeywordsEach)
     EXPECT_STREQ(shelx_keywords[69], "K69");
 }
 
+// Keywords read from the file (which pads "REM" and "$H" with blanks) are
+// written as those read from the group are: one blank between two words and
+// none after the last, in the group and in the file alike.
+TEST_F(PreferencesTest, KeywordsAreWrittenInOneFormWhereverTheyWereRead)
+{
+    WriteScrptrFile();
+    const std::string file = ReadWholeFile(folder_.File("SCRPTR"));
+    ReadScrptrFile();
+    ASSERT_TRUE(recorder.entries.empty()) << recorder.All();
+    ASSERT_STREQ(shelx_keywords[20], "REM ");
+    ASSERT_TRUE(WriteScrptrConfig());
+    EXPECT_EQ(Value("scrptr/line07_3"), " REM MORE TIME EADP RESI MOVE AFIX LIST SIZE TEMP");
+    EXPECT_EQ(Value("scrptr/line07_7"), " DEFS FACE EMPI HOPE DMAT SKIP $H");
+    WriteScrptrFile();
+    EXPECT_EQ(ReadWholeFile(folder_.File("SCRPTR")), file);
+}
+
 TEST_F(PreferencesTest, BlankKeywordsAreRemovedBeforeWriting)
 {
     std::strcpy(shelx_keywords[3], "");

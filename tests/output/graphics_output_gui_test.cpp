@@ -17,6 +17,7 @@
 #include "support/image_oracle.h"
 #include "support/modal_script.h"
 #include "support/print_backends.h"
+#include "support/printer_device.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
@@ -139,8 +140,10 @@ TEST_F(OutputCommands, PostScriptDialogShowsTheSettingsAndConvertsItsUnits)
 
 TEST_F(OutputCommands, DotsStayAsShownWhenTheResolutionChanges)
 {
-    // The page goes to a device file standing in for the printer.
-    PostScriptSettings.port = dir_.Write("printer", "");
+    // The page goes to a device standing in for the printer.
+    PrinterDevice printer(dir_.File("printer"));
+    ASSERT_TRUE(printer.Made());
+    PostScriptSettings.port = printer.Path();
     PostScriptSettings.destination = 0;
     OutputSettings.frame_units = 1;
     ModalScript script(&recorder_);
@@ -159,7 +162,7 @@ TEST_F(OutputCommands, DotsStayAsShownWhenTheResolutionChanges)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(PostScriptSettings.frame_across, 2.0);
     EXPECT_EQ(OutputSettings.frame_units, 1);
-    EXPECT_EQ(ReadWholeFile(PostScriptSettings.port).rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n", 0), 0u);
+    EXPECT_EQ(printer.Printed().rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n", 0), 0u);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
 }
 
@@ -237,11 +240,13 @@ TEST_F(OutputCommands, PrinterPagesAndPlainFilesHaveNoPreview)
 {
     const std::string plain = WriteEps("plain.eps", false);
     EXPECT_EQ(plain.rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n", 0), 0u);
-    PostScriptSettings.port = dir_.Write("printer", "");
+    PrinterDevice printer(dir_.File("printer"));
+    ASSERT_TRUE(printer.Made());
+    PostScriptSettings.port = printer.Path();
     PostScriptSettings.preview = 1;
     PostScriptSettings.destination = 0;
     EXPECT_TRUE(RunPostScript([](Cpostsc&) {}));
-    const std::string printed = ReadWholeFile(PostScriptSettings.port);
+    const std::string printed = printer.Printed();
     EXPECT_EQ(printed.rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n", 0), 0u);
     EXPECT_EQ(printed.find("II*"), std::string::npos);
     EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();

@@ -582,10 +582,10 @@ TEST_F(MetafileOutput, AFailedWriteIsReportedAndLeavesNoFile)
         int type;
         long long limit;
         const char* message;
-    } cases[] = {{1, 10, "[Error] WriteFile error - header\n"},
-                 {1, 40, "[Error] WriteFile error - metafile\n"},
-                 {0, 40, "[Error] Metafile handle creation failed\n"},
-                 {2, 40, "[Error] Enhanced Metafile handle creation failed\n"}};
+    } cases[] = {{1, 10, "[Error] WriteFile error - header"},
+                 {1, 40, "[Error] WriteFile error - metafile"},
+                 {0, 40, "[Error] Metafile handle creation failed"},
+                 {2, 40, "[Error] Enhanced Metafile handle creation failed"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         recorder_.Clear();
@@ -594,7 +594,9 @@ TEST_F(MetafileOutput, AFailedWriteIsReportedAndLeavesNoFile)
         Settings s;
         s.type = c.type;
         EXPECT_FALSE(Write(s, path));
-        EXPECT_EQ(recorder_.All(), c.message);
+        // Named with the file and the reason (the limit stands for a full
+        // disk).
+        EXPECT_EQ(recorder_.All(), std::string(c.message) + ": " + path + " (No space left on device)\n");
         EXPECT_FALSE(Exists(path));
     }
     output_write_limit = -1;

@@ -12,6 +12,7 @@
 #include "support/ghostscript.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
+#include "support/printer_device.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
@@ -258,14 +259,28 @@ TEST_F(PostScriptDocument, PrinterOutputIsTheFileWithoutItsComments)
 
 TEST_F(PostScriptDocument, DeviceFilePort)
 {
-    // An existing device is written; a missing one is not created.
-    const std::string device = dir_.Write("device", "");
-    WritePrinter(device, 0, 0, 600, 600);
-    EXPECT_EQ(output_error, 0);
-    const std::string page = ReadWholeFile(device);
+    // A device (here a named pipe a printing program reads) is written.
+    PrinterDevice printer(dir_.File("device"));
+    ASSERT_TRUE(printer.Made());
+    WritePrinter(printer.Path(), 0, 0, 600, 600);
+    const std::string page = printer.Printed();
+    EXPECT_EQ(output_error, 0) << recorder_.All();
     EXPECT_TRUE(StartsWith(page, "%!PS-Adobe-3.0 EPSF-3.0\r\ntrue setstrokeadjust\r\n"));
     EXPECT_EQ(SplitCrLf(page).back(), "end showpage");
 
+    // A plain file of the user's is no printer: refused, left whole.
+    std::string bytes(100 * 1024, 'x');
+    const std::string file = dir_.Write("notes.txt", bytes);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    recorder_.Clear();
+    WritePrinter(file, 0, 0, 600, 600);
+    EXPECT_EQ(output_error, 1);
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] Error in CreateFile: " + file +
+                                        " is not a printer: a printer port names a device or a named pipe"}));
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+
+    // A missing one is not created.
+    recorder_.Clear();
     const std::string missing = dir_.File("no-such-device");
     WritePrinter(missing, 0, 0, 600, 600);
     EXPECT_FALSE(wxFileExists(missing));
@@ -313,7 +328,7 @@ TEST_F(PostScriptDocument, FailuresAreShownAndLeaveNoPage)
     recorder_.entries.clear();
     WritePrinter("/dev/full", 0, 0, 600, 600);
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: /dev/full (No space left on device)"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 
@@ -358,7 +373,7 @@ TEST_F(PostScriptDocument, TheSpoolersOwnWordsAreShown)
     // A file afterwards has no spooler's words.
     recorder_.entries.clear();
     WritePrinter("/dev/full", 0, 0, 600, 600);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: /dev/full (No space left on device)"}));
 }
 
 TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
@@ -376,7 +391,8 @@ TEST_F(PostScriptDocument, AFileThatCannotBeWrittenToItsEndIsRemoved)
 
     EXPECT_EQ(page, "") << "the partial file is removed";
     EXPECT_EQ(output_error, 1);
-    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt"}));
+    EXPECT_EQ(recorder_.Shown(), (Lines{"[Error] WriteFile error - psopt: " + dir_.File("partial.eps") +
+                                        " (File too large)"}));
     EXPECT_EQ(output_file_handle, nullptr);
 }
 

@@ -121,7 +121,11 @@ TEST_F(PostScriptWriter, TheFirstFailedWriteIsReportedOnceAndStopsThePage)
     std::fclose(output_file_handle);
     output_file_handle = saved;
     ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-    EXPECT_EQ(recorder.entries[0].text, "WriteFile error - psopt");
+    const std::string& text = recorder.entries[0].text;
+    EXPECT_EQ(text.rfind("WriteFile error - psopt", 0), 0u) << text;
+    const std::string reason = " (No space left on device)";
+    EXPECT_TRUE(text.size() > reason.size() && text.compare(text.size() - reason.size(), reason.size(), reason) == 0)
+        << text;
     EXPECT_EQ(recorder.entries[0].caption, "Error");
     EXPECT_EQ(output_error, 1);
     output_error = 0;

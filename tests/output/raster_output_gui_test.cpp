@@ -459,18 +459,19 @@ TEST_F(RasterOutput, TiffPreviewInsideAnotherFile)
 
 TEST_F(RasterOutput, FailuresLeaveNoFile)
 {
-    // A file that stops taking bytes part-way.
+    // A file that stops taking bytes part-way, as on a full disk: one
+    // message, naming the file and the reason.
     struct Case {
         const char* name;
         int type;
         long long limit;
-        std::vector<std::string> messages;
+        const char* message;
     } cases[] = {
-        {"bmp header", kRasterBmp, 10, {"[Error] WriteFile error - .BMP header", "[Message] Error in imgset"}},
-        {"bmp band", kRasterBmp, 3000, {"[Error] WriteFile error - imgwrt", "[Error] Error - writing bitmap data"}},
-        {"pcx lines", kRasterPcx, 3000, {"[Error] WriteFile error - .PCX lines", "[Error] Error - writing bitmap data"}},
-        {"tif strip", kRasterTiff, 3000, {"[Error] WriteFile error - nopack", "[Error] Error - writing bitmap data"}},
-        {"png after the header", kRasterPng, 200, {"[Error] Error - writing bitmap data"}},
+        {"bmp header", kRasterBmp, 10, "[Error] WriteFile error - .BMP header"},
+        {"bmp band", kRasterBmp, 3000, "[Error] WriteFile error - imgwrt"},
+        {"pcx lines", kRasterPcx, 3000, "[Error] WriteFile error - .PCX lines"},
+        {"tif strip", kRasterTiff, 3000, "[Error] WriteFile error - nopack"},
+        {"png after the header", kRasterPng, 200, "[Error] Error - writing bitmap data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,7 +485,7 @@ TEST_F(RasterOutput, FailuresLeaveNoFile)
         shown.erase(std::remove_if(shown.begin(), shown.end(),
                                    [](const std::string& s) { return s.find("Writing raster file") != std::string::npos; }),
                     shown.end());
-        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(c.message) + ": " + path + " (No space left on device)"});
     }
 
     // A PNG whose end cannot be written.

@@ -220,7 +220,7 @@ TEST_F(ScreenCopy, FailuresShowTheirMessageAndLeaveNoFile)
     const struct {
         long long limit;
         const char* message;
-    } cases[] = {{5, "[Error] WriteFile error - saveDIB1\n"}, {1000, "[Error] WriteFile error - saveDIB2\n"}};
+    } cases[] = {{5, "[Error] WriteFile error - saveDIB1"}, {1000, "[Error] WriteFile error - saveDIB2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         recorder_.Clear();
@@ -229,7 +229,7 @@ TEST_F(ScreenCopy, FailuresShowTheirMessageAndLeaveNoFile)
         ModalScript script(&recorder_);
         script.Answer(kChooser, wxID_OK, GivePath(path));
         CopyScreenToDib(nullptr, 0, &kept);
-        EXPECT_EQ(recorder_.All(), c.message);
+        EXPECT_EQ(recorder_.All(), std::string(c.message) + ": " + path + " (No space left on device)\n");
         EXPECT_FALSE(Exists(path));
     }
     output_write_limit = -1;

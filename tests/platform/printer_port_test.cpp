@@ -1,7 +1,9 @@
 // The printer port: which spooler arguments a port name gives, and a
-// device file that is written but never created.
+// device or named pipe that is written, never a plain file, and never
+// created.
 #include "platform/printer_port.h"
 
+#include "support/printer_device.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using Words = std::vector<std::string>;
@@ -31,17 +34,43 @@ TEST(PrinterPort, SpoolerArgumentsOfAPortName)
         EXPECT_EQ(SpoolerArguments(c.port), c.arguments) << "port '" << c.port << "'";
 }
 
-TEST(PrinterPort, ADeviceFileMustExist)
+// A port named by a file name is a device or a named pipe that is there:
+// the page goes to it. A plain file there (a user's, 100 kB) is refused and
+// left whole, bytes and time; so is a folder; a name that is not there is
+// not made.
+TEST(PrinterPort, APortIsADeviceOrANamedPipeThatIsThere)
 {
     TempDir dir;
-    const std::string device = dir.Write("device", "old");
+    // A named pipe that a printing program reads.
+    PrinterDevice printer(dir.File("printer"));
+    ASSERT_TRUE(printer.Made());
     PrinterPort port;
-    ASSERT_TRUE(port.Open(device));
-    ASSERT_TRUE(port.IsOpen());
+    ASSERT_TRUE(port.Open(printer.Path())) << port.Failure();
     std::fputs("page", port.Stream());
     EXPECT_EQ(port.Close(), 0);
+    EXPECT_EQ(printer.Printed(), "page");
+
+    ASSERT_TRUE(port.Open("/dev/null")) << port.Failure();
+    std::fputs("page", port.Stream());
+    EXPECT_EQ(port.Close(), 0);
+
+    std::string bytes(100 * 1024, ' ');
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>('a' + k % 26);
+    const std::string file = dir.Write("report.txt", bytes);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_FALSE(port.Open(file));
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(ReadWholeFile(device), "page");
+    EXPECT_EQ(port.Failure(), file + " is not a printer: a printer port names a device or a named pipe");
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_FALSE(port.Open(dir.path()));
+    EXPECT_FALSE(port.IsOpen());
 
     EXPECT_FALSE(port.Open(dir.File("missing")));
     EXPECT_FALSE(port.IsOpen());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -35,7 +36,7 @@ TEST(WriteBehind, TheFileHoldsEverythingWrittenOnceClosed)
     EXPECT_EQ(ReadWholeFile(path), expected);
 }
 
-TEST(WriteBehind, AFailedWriteIsReportedByClose)
+TEST(WriteBehind, AFailedWriteIsReportedByCloseWithItsReason)
 {
     FILE* f = OpenWriteBehind("/dev/full");
     ASSERT_NE(f, nullptr);
@@ -46,7 +47,10 @@ TEST(WriteBehind, AFailedWriteIsReportedByClose)
     for (int i = 0; i < 20; ++i)
         if (std::fwrite(block.data(), 1, block.size(), f) < block.size()) ++short_writes;
     EXPECT_GT(short_writes, 0);
+    errno = 0;
     EXPECT_EQ(std::fclose(f), EOF);
+    // With the system's reason, for the message.
+    EXPECT_EQ(errno, ENOSPC);
 }
 
 TEST(WriteBehind, AFolderThatDoesNotExistGivesNoFile)

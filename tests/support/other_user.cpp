@@ -74,16 +74,28 @@ std::string UnprivilegedRun::Run(const std::vector<std::string>& arguments,
     return text;
 }
 
+namespace {
+
+// Gives path to nobody. What is nobody's already is left alone: a change of
+// owner is a change of the file (its change time), which a window that
+// read the file would take for another file put there.
+void GiveToNobody(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && status.st_uid == kNobody && status.st_gid == kNoGroup) return;
+    if (lchown(path.c_str(), kNobody, kNoGroup) != 0) ADD_FAILURE() << "cannot give " << path << " to nobody";
+}
+
+}  // namespace
+
 ActingAsUser::ActingAsUser(const std::vector<std::string>& give) : as_root_(geteuid() == 0)
 {
     if (!as_root_) return;
     for (const std::string& path : give) {
-        if (lchown(path.c_str(), kNobody, kNoGroup) != 0) ADD_FAILURE() << "cannot give " << path << " to nobody";
+        GiveToNobody(path);
         std::error_code ignored;
         if (!std::filesystem::is_directory(path, ignored)) continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-            if (lchown(entry.path().c_str(), kNobody, kNoGroup) != 0)
-                ADD_FAILURE() << "cannot give " << entry.path() << " to nobody";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) GiveToNobody(entry.path());
     }
     // Root's own groups go too: a group of root's may write where nobody may not.
     const int count = getgroups(0, nullptr);

@@ -42,7 +42,8 @@ private:
 
 // The test process itself as the user for the life of the object: as root,
 // it takes nobody's effective ids (every thread), after giving nobody the
-// files and folders of give (their contents too); a test run by another
+// files and folders of give (their contents too; what is nobody's already
+// is not touched); a test run by another
 // user stays that user.
 class ActingAsUser {
 public:
