@@ -79,6 +79,11 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
 // it starts in; 0 when it does not. Such a number is not the one the
 // columns hold.
 std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last);
+// The same for columns whose values may fill them and touch the next
+// field's ("10.000000100.000000" is two values of ten columns): the
+// number runs past last only when what it runs into reads with it as one
+// number, a value wider than its columns ("1111111111111").
+std::size_t NumberOverflows(const std::string& line, std::size_t first, std::size_t last);
 // The problem of that number of field, starting in column start: "x
 // "1111..." runs past column 22".
 std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field);

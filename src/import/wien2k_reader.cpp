@@ -173,12 +173,16 @@ private:
     }
 
     // Six fields of ten columns: a, b, c in bohr and the angles. A line
-    // that does not hold all six is reported and gives no cell.
+    // that does not hold all six is reported and gives no cell. A value
+    // may fill its ten columns and touch the next ("100.000000"), but one
+    // wider than its columns is not the number they hold.
     void Cell(const std::string& line)
     {
         double* cell = header_.cell;
         for (std::size_t i = 0; i < 6; ++i) {
             static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+            if (const std::size_t start = NumberOverflows(line, 10 * i + 1, 10 * i + 10))
+                RefuseOnProblem(line, RunsPastProblem(line, start, 10 * i + 10, names[i]));
             cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i], true);
             if (!(cell[i] > 0.0)) {
                 Missing(kCellRecord);
