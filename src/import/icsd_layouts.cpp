@@ -99,7 +99,7 @@ double CoordinateValue(const std::string& word, const char* field, const std::st
     for (const Fraction& f : kFractions)
         if (text.compare(0, 3, f.word) == 0)
             return f.value;
-    return RealOrRefuse(text, field, line);
+    return RealOrRefuse(text, field, line, true);
 }
 
 // Adds the atom of element and number at the three coordinate words of
@@ -168,7 +168,7 @@ void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values
         // number.
         if (number.empty())
             RefuseOnProblem(line, std::string(kCellNames[i]) + " is missing");
-        cell[i] = RealOrRefuse(number, kCellNames[i], line);
+        cell[i] = RealOrRefuse(number, kCellNames[i], line, true);
     }
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
@@ -436,7 +436,7 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
                 if (number.empty())
                     RefuseOnProblem(*at.line, at.number, std::string(kCellNames[i]) + " is missing");
                 double value = 0;
-                RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value));
+                RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value, true));
                 header.cell[i] = value;
                 break;
             }
@@ -512,7 +512,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 coordinates = false;
             } else {
                 ImportAtom atom;
-                const FieldScan scan = ScanFiniteFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
+                const FieldScan scan = ScanFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
                 RefuseOnProblem(line, scan.problem.empty() ? scan.problem : "coordinate " + scan.problem);
                 if (scan.count < 3)
                     RefuseOnProblem(line, "coordinate field " + std::to_string(scan.count + 1) + " is missing");

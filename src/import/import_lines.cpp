@@ -181,7 +181,7 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
             ++last;
         const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
         const std::string word(p, last);
-        problem = kept ? RealFieldProblem(word, field, out[read]) : FiniteFieldProblem(word, field, out[read]);
+        problem = ImportRealProblem(word, field, out[read], kept);
         if (!problem.empty())
             break;
         p = last;
@@ -190,9 +190,9 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
     return read;
 }
 
-std::string ImportRealProblem(const std::string& word, const std::string& field, double& value)
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value, bool kept)
 {
-    return FiniteFieldProblem(word, field, value);
+    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value)
@@ -222,7 +222,7 @@ std::string ImportColumnsRealProblem(const std::string& columns, const std::stri
         value = 0.0;
         return std::string();
     }
-    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
+    return ImportRealProblem(word, field, value, kept);
 }
 
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)
@@ -351,10 +351,10 @@ void RefuseOnProblem(const std::string& line, const std::string& problem)
         RefuseOnProblem(line, ImportLineNumber(), problem);
 }
 
-double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line)
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line, bool kept)
 {
     double value = 0.0;
-    RefuseOnProblem(line, FiniteFieldProblem(word, field, value));
+    RefuseOnProblem(line, ImportRealProblem(word, field, value, kept));
     return value;
 }
 

@@ -65,8 +65,9 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
 
 // Strict number fields of the import readers: the problem of word read as
 // the number of field ("x "abc" is not a number"), empty when it is one
-// (then stored in value).
-std::string ImportRealProblem(const std::string& word, const std::string& field, double& value);
+// (then stored in value); kept as for ReadFreeNumberFields.
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value,
+                              bool kept = false);
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value);
 // A field of fixed columns, where blank columns mean zero; kept as for
 // ReadFreeNumberFields.
@@ -113,7 +114,7 @@ void RefuseOnProblem(const std::string& line, const std::string& problem);
 void RefuseOnProblem(const std::string& line, long number, const std::string& problem);
 // The number of word, or the refusal for the line of import_file read
 // last.
-double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line);
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line, bool kept = false);
 int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line);
 
 // A file that ends before a record the reader needs: " - line N of PATH:

@@ -149,6 +149,9 @@ std::vector<RefusedFile> RefusedFiles()
         {"XTLVIEW rotation entry 2", 10, "import.xtl",
          kXtlHead + "5 6 7 90 95 90 0\n1\n2 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
          "rotation entry 1 of row 1 is 2, not -1, 0 or 1"},
+        {"XTLVIEW origin shift beyond a data file", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 -1\n0 1e13 0\n1 0 0\n0 1 0\n0 0 1\nC1\n0.1 0.2 0.3\nEND\n", 5,
+         "field 2 \"1e13\" is out of range (-1e12 to 1e12)"},
         // RIETAN.
         {"RIETAN atom line cut short", 11, "import.xyz",
          "title\nENDCON1\n20\nSi1      1.0  0.1  0.2  0.3  0.5\nO1       1.0  0.4  0.0\n", 5, "number 4 is missing"},
@@ -208,6 +211,33 @@ std::vector<RefusedFile> RefusedFiles()
          WithLine(kPlexoHead, 5, "GNFP1  5.0 6.0 7.0 90.0 95.0") + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\n" + kPxbas2, 5,
          "field 6 is missing"},
     };
+    // A cell value or a coordinate beyond what a data file keeps, in each
+    // ICSD layout.
+    const std::string too_large = "\"1e13\" is out of range (-1e12 to 1e12)";
+    const std::vector<RefusedFile> beyond = {
+        {"ICSD kind 1 cell value beyond a data file", 6, "import.ret",
+         kCol + " CELL a=4.0 b=5.0 c=1e13 A=90.0 B=90.0 G=90.0\n PARM\n      Cu 1 0 1a 0 0 0\n", 4, "c " + too_large},
+        {"ICSD kind 4 coordinate beyond a data file", 6, "import.ret",
+         kDated + kCubicCell + " PARM\n      Cu    1 0 1a 0 1e13 0\n", 5, "y " + too_large},
+        {"ICSD kind 2 cell value beyond a data file", 6, "import.ret",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=1e13 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n REM\n",
+         3, "b " + too_large},
+        {"ICSD kind 2 coordinate beyond a data file", 6, "import.ret", kColl + " Cu    1  0 1a 1e13 0 0\n REM\n", 5,
+         "x " + too_large},
+        {"ICSD kind 3 cell value beyond a data file", 6, "import.ret",
+         kIdHead + "CE: A=1e13 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom + "---\n", 3, "a " + too_large},
+        {"ICSD kind 3 coordinate beyond a data file", 6, "import.ret",
+         kIdHead + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \nAT COORDS:\n           Cu1    0.0 0.0 1e13\n---\n", 6,
+         "coordinate field 3 " + too_large},
+        {"ICSD kind 5 cell value beyond a data file", 6, "import.ret",
+         "*data for ICSD #1\nColl Code 1\nUnit Cell   4.0 4.0 4.0 90 90 1e13\nSpace Group P m -3 m\n"
+         "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n*end\n",
+         3, "gamma " + too_large},
+        {"ICSD kind 5 coordinate beyond a data file", 6, "import.ret",
+         kDataForHead + "Atom  #   SITE x y z\n Cu 1 1 a 1e13 0 0\n*end\n", 7, "x " + too_large},
+    };
+    cases.insert(cases.end(), beyond.begin(), beyond.end());
     // Oxidation states that are no number, in the layouts that read one.
     for (const char* word : kNoNumbers) {
         const std::string w = word;
