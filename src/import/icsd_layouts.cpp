@@ -147,10 +147,13 @@ void TakeSymbol(ImportHeader& header, std::string symbol)
         header.rhombohedral_setting = 2;
 }
 
+// An operator the model cannot take refuses the file: the symmetry would
+// not be the file's.
 void TakeOperator(ImportHeader& header, const std::string& line, std::size_t column)
 {
     std::string text = From(line, column, kOperatorLength);
     TrimBlanks(text, true, true, true);
+    RefuseOnProblem(line, SymmetryLineProblem(text));
     AddSymmetryLine(text);
     header.symmetry_found = true;
 }

@@ -247,9 +247,13 @@ bool FixedLayout::Read()
         if (!Line(file_, line))
             return false;
         // The pieces that end in ';'; text after the last one is dropped.
-        for (std::size_t start = 0, end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
-            if (AddSymmetryLine(line.substr(start, end - start)))
+        // A piece the model cannot take as an operator refuses the file.
+        for (std::size_t start = 0, end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+            const std::string piece = line.substr(start, end - start);
+            RefuseOnProblem(line, SymmetryLineProblem(piece));
+            if (AddSymmetryLine(piece))
                 h_.symmetry_found = true;
+        }
     }
     if (p_ == 2 && !SkipLine())
         return false;
@@ -384,6 +388,7 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         } else if (Keyword(line, "CPTGPS")) {
             header.pg_schoenflies = text;
         } else if (Keyword(line, "SYMXYZ")) {
+            RefuseOnProblem(line, number, SymmetryLineProblem(text.substr(0, 31)));
             if (AddSymmetryLine(text.substr(0, 31)))
                 header.symmetry_found = true;
         } else if (Keyword(line, "CFTIT ")) {

@@ -211,6 +211,9 @@ bool ImportRietanFile()
         double op[3][4];
         if (!ReadOperator(line, op, problem))
             return lines.Refuse(line, problem);
+        problem = SymmetryMatrixProblem(op);
+        if (!problem.empty())
+            return lines.Refuse(line, problem);
         // The identity is the first operator already.
         const bool identity = op[0][0] == 1 && op[1][1] == 1 && op[2][2] == 1 && op[0][1] == 0 && op[0][2] == 0 &&
                               op[1][0] == 0 && op[1][2] == 0 && op[2][0] == 0 && op[2][1] == 0 &&

@@ -240,15 +240,23 @@ private:
     bool Operation()
     {
         double op[3][4];
-        std::string line;
+        std::string line, first_row;
+        long first_number = 0;
         for (auto& row : op) {
             if (!Record(kSymmetryRecord, line))
                 return false;
+            if (first_row.empty()) {
+                first_row = line;
+                first_number = ImportLineNumber();
+            }
             for (std::size_t k = 0; k < 3; ++k)
                 row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
             const double t = Field(line, 8, line.size(), "translation");
             row[3] = LineColumn(line, 7) == '-' ? -t : t;
         }
+        // An operator the model cannot take refuses the file at its first
+        // row.
+        RefuseOnProblem(first_row, first_number, SymmetryMatrixProblem(op));
         if (!Record(kSymmetryRecord, line))
             return false;
         if (ImportedOperators().size() >= static_cast<std::size_t>(kMaxSymops)) {

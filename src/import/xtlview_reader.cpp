@@ -155,7 +155,7 @@ void ReadOperators(ImportHeader& header)
                 RefuseOnProblem(rows[i], numbers[i], "field " + std::to_string(read + 1) + " is missing");
         }
         int row = 0;
-        const std::string problem = OperatorRotationProblem(op, &row);
+        const std::string problem = SymmetryMatrixProblem(op, &row);
         if (!problem.empty())
             RefuseOnProblem(rows[row], numbers[row], problem);
         bool inversion = true;

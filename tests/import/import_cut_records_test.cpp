@@ -7,6 +7,7 @@
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ std::string WithLine(const std::string& text, int line, const std::string& repla
     for (int n = 1; n < line; ++n)
         start = text.find('\n', start) + 1;
     return text.substr(0, start) + replacement + text.substr(text.find('\n', start));
+}
+
+// The number (from 1) of the line of text that holds part.
+int LineOf(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 // The text up to the end of its line `line`.
@@ -238,6 +247,103 @@ std::vector<RefusedFile> RefusedFiles()
          kDataForHead + "Atom  #   SITE x y z\n Cu 1 1 a 1e13 0 0\n*end\n", 7, "x " + too_large},
     };
     cases.insert(cases.end(), beyond.begin(), beyond.end());
+    // An operator the model cannot take (not understood, longer than it
+    // keeps), in every reader that stores the file's operators: the
+    // symmetry would not be the file's.
+    const std::string not_understood = " is not understood";
+    const std::string one_twelfth_rows = "symmetry operator \".0833-X-Y-Z,.0833-X-Y-Z,...\" is longer than 31 characters";
+    PlexoStructure plexo;
+    plexo.operator_lines = {"X,Y,Z;-X,Y,Q;"};
+    plexo.atoms = {{"C1", 6, 0.1, 0.2, 0.3}};
+    const std::string plexo_v3 = PlexoV3Text(plexo), plexo_keywords = PlexoKeywordText(plexo);
+    const std::string pcr_head =
+        "COMM  q\n   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
+        "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
+        " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
+        " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
+        "        10.0000       174.3000          0.00\n       165.0000       171.1000          0.00\n"
+        "        0.00       10.00\n       0    !Number of refined parameters\n"
+        "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\nq\n";
+    const std::string pcr_tail =
+        "Ti     TI      0.10000  0.20000  0.30000  0.50000   0.12500   0   0   0    0\n"
+        "                  0.00     0.00     0.00     0.00      0.00\n"
+        "  9.097600       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+        "       0.00000     0.000     0.000     0.000     0.000     0.000\n"
+        "     0.083400    -0.116800     0.123000     0.000000     0.079700     0.000000     0.000000       0\n"
+        "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
+        "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
+        "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n";
+    // Isy 1: matrices; -1: operator texts.
+    const auto pcr = [&](int isy, const std::string& op) {
+        return pcr_head + "   1   0   0 0.0 0.0 1.0   0   0  " + std::to_string(isy) +
+               "   0   0        245.167   0   7   0\nP 1               <--Space group symbol\n   1   2   0   0\n" + op +
+               "\n" + pcr_tail;
+    };
+    const std::string wien2k =
+        "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
+        " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
+        "ATOM  -1: X=0.10000000 Y=0.20000000 Z=0.30000000\n          MULT= 1          ISPLIT= 8\n"
+        "Cu1        NPT=  781  R0=0.00010000 RMT=    2.5000   Z:  29.00000\n"
+        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n                     0.0000000 1.0000000 0.0000000\n"
+        "                     0.0000000 0.0000000 1.0000000\n   1      NUMBER OF SYMMETRY OPERATIONS\n"
+        " 1 0 0 0.12340000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n";
+    const std::string rietan =
+        "title\nNBEAM = 0\nENDCON1\n10\nSi1      1.0  0.1  0.2  0.3  0.5\nafter\n0\n  5.0  5.0  6.0  0.0  0.0  -0.5\n"
+        "x\nx\n     0.1234 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n";
+    const std::vector<RefusedFile> operators = {
+        {"ICSD kind 1 operator not understood", 6, "import.ret",
+         kCol + kCubicCell + " SYM  X,Y,Q\n PARM\n      Cu 1 0 1a 0 0 0\n", 5,
+         "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"ICSD kind 2 operator not understood", 6, "import.ret",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n SYM  X,Y,Q\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n REM\n",
+         3, "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"ICSD kind 5 operator not understood", 6, "import.ret",
+         kDataForHead + "Symmetry                 X,Y,Z\n                         -X,Y,Q\n"
+                        "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n*end\n",
+         7, "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"SHELX operator not understood", 2, "import.ins",
+         "TITL x\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Q\nFVAR 1.0\nSFAC C\n"
+         "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
+         4, "symmetry operator \"-X,1/2+Y,-Q\"" + not_understood},
+        {"FreeForm operator not understood", 0, "import.inp", "CELL 5 6 7 90 95 90\nSYMM X,Y,Q\nCU1 0.1 0.2 0.3\n", 2,
+         "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"FreeForm operator longer than the model keeps", 0, "import.inp",
+         "CELL 5 5 5 90 90 90\nSYMM X+1/2+1/2+1/2, Y+1/2+1/2+1/2, Z+1/2+1/2\nC1 0 0 0\n", 2,
+         "symmetry operator \"X+1/2+1/2+1/2,Y+1/2+1/2+...\" is longer than 31 characters"},
+        {"PLEXO operator line piece not understood", 16, "import.str", plexo_v3, LineOf(plexo_v3, "X,Y,Z;-X,Y,Q;"),
+         "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"PLEXO SYMXYZ record not understood", 16, "import.str", plexo_keywords,
+         LineOf(plexo_keywords, "SYMXYZ -X,Y,Q"), "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"FullProf operator text not understood", 14, "import.pcr", pcr(-1, "SYMM  x,y,q"), 15,
+         "symmetry operator \"x,y,q\"" + not_understood},
+        {"FullProf operator matrix with a translation not in twelfths", 14, "import.pcr",
+         pcr(1, "  1 0 0 0.1234  0 1 0 0.0  0 0 1 0.0"), 15,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"FullProf operator matrix with rotation entry 2", 14, "import.pcr",
+         pcr(1, "  1 0 0 0.0  0 2 0 0.0  0 0 1 0.0"), 15, "rotation entry 2 of row 2 is 2, not -1, 0 or 1"},
+        {"CIF operator not understood", 3, "import.cif",
+         "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
+         "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, q'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+         "_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\n",
+         9, "symmetry operator \"-x,y,q\"" + not_understood},
+        {"WIEN2K operator with a translation not in twelfths", 21, "import.struct", wien2k, 12,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"XTLVIEW operator with a translation not in twelfths", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 0\n1\n1 0 0 0.1234\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"ORTEP operator with a translation not in twelfths", 9, "import.ort",
+         "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
+         "1   0.123400000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         3, "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"FDAT operator longer than the model keeps", 1, "import.fdt",
+         WithLine(FdatText(Fdat({"x,y,z"})), 3, "000 1000 1000 1     "), 3, "operator 1: " + one_twelfth_rows},
+        {"RIETAN operator with a translation not in twelfths", 11, "import.xyz", rietan, 11,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+    };
+    cases.insert(cases.end(), operators.begin(), operators.end());
     // Oxidation states that are no number, in the layouts that read one.
     for (const char* word : kNoNumbers) {
         const std::string w = word;

@@ -177,9 +177,7 @@ TEST_F(PlexoTest, KeptValuesNoDataFileHoldsAreRefused)
     large_cell.cell[1] = 1e13;
     PlexoStructure large_x = Monoclinic(4.3);
     large_x.atoms[1].x = -2e12;
-    PlexoStructure keyword = Monoclinic(2.0);
-    keyword.operator_lines = {"X,Y,Z", "-X,1/2+Y,1/2-Z"};
-    const std::string keyword_x = PlexoKeywordText(keyword);
+    const std::string keyword_x = PlexoKeywordText(Monoclinic(2.0));
     const struct {
         std::string text;
         const char* problem;
@@ -187,7 +185,7 @@ TEST_F(PlexoTest, KeptValuesNoDataFileHoldsAreRefused)
         {PlexoV3Text(large_cell), ": value \"10000000000000.000000\" is out of range (-1e12 to 1e12)"},
         {PlexoV3Text(large_x), ": value \"-2000000000000.000000\" is out of range (-1e12 to 1e12)"},
         {WithReplaced(keyword_x, "PXBAS1 C1 6 0.100000", "PXBAS1 C1 6 4e12"),
-         " - line 10 of @: field 3 \"4e12\" is out of range (-1e12 to 1e12)"},
+         " - line 12 of @: field 3 \"4e12\" is out of range (-1e12 to 1e12)"},
         {WithReplaced(keyword_x, "6.000000", "6e13"), " - line 5 of @: field 2 \"6e13\" is out of range (-1e12 to 1e12)"},
     };
     for (const auto& c : cases) {
