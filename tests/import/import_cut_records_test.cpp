@@ -344,6 +344,30 @@ std::vector<RefusedFile> RefusedFiles()
          "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
     };
     cases.insert(cases.end(), operators.begin(), operators.end());
+    // Displacement lines, which the model does not keep, read whole all
+    // the same: a line cut short or a field without its number is no such
+    // line.
+    const std::vector<RefusedFile> displacements = {
+        {"ICSD kind 1 ITF line cut short", 6, "import.ret",
+         kCol + kCubicCell + " PARM\n      Cu 1 0 1a 0 0 0\n ITF  Cu 1\n", 7, "field 4 is missing"},
+        {"ICSD kind 4 isotropic displacement line cut short", 6, "import.ret",
+         kDated + kCubicCell + " PARM\n      Cu    1 0 1a 0 0 0\n RVAL 0.05\n Cu 1\n", 7, "field 3 is missing"},
+        {"ICSD kind 2 anisotropic displacement field without a number", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n Atom U11\n"
+                 " Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n REM\n",
+         7, "displacement value 6 \"zero\" is not a number"},
+        {"ICSD kind 2 anisotropic displacement field blank", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n Atom U11\n Cu   1   0.01                0.01      0.0       0.0       0.0\n REM\n",
+         7, "displacement value 2 is missing"},
+        {"ICSD kind 2 isotropic displacement line without its value", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n REM\n Cu 1 B=\n", 7, "the value after B= is missing"},
+        {"ICSD kind 3 anisotropic displacement field without a number", 6, "import.ret",
+         kIdHead + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
+             "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
+             "---\n",
+         8, "displacement value 5 \"zero\" is not a number"},
+    };
+    cases.insert(cases.end(), displacements.begin(), displacements.end());
     // Oxidation states that are no number, in the layouts that read one.
     for (const char* word : kNoNumbers) {
         const std::string w = word;
