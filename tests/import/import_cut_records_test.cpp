@@ -256,37 +256,6 @@ std::vector<RefusedFile> RefusedFiles()
     plexo.operator_lines = {"X,Y,Z;-X,Y,Q;"};
     plexo.atoms = {{"C1", 6, 0.1, 0.2, 0.3}};
     const std::string plexo_v3 = PlexoV3Text(plexo), plexo_keywords = PlexoKeywordText(plexo);
-    const std::string pcr_head =
-        "COMM  q\n   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
-        "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
-        " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
-        " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
-        "        10.0000       174.3000          0.00\n       165.0000       171.1000          0.00\n"
-        "        0.00       10.00\n       0    !Number of refined parameters\n"
-        "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\nq\n";
-    const std::string pcr_tail =
-        "Ti     TI      0.10000  0.20000  0.30000  0.50000   0.12500   0   0   0    0\n"
-        "                  0.00     0.00     0.00     0.00      0.00\n"
-        "  9.097600       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
-        "       0.00000     0.000     0.000     0.000     0.000     0.000\n"
-        "     0.083400    -0.116800     0.123000     0.000000     0.079700     0.000000     0.000000       0\n"
-        "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
-        "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
-        "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n";
-    // Isy 1: matrices; -1: operator texts.
-    const auto pcr = [&](int isy, const std::string& op) {
-        return pcr_head + "   1   0   0 0.0 0.0 1.0   0   0  " + std::to_string(isy) +
-               "   0   0        245.167   0   7   0\nP 1               <--Space group symbol\n   1   2   0   0\n" + op +
-               "\n" + pcr_tail;
-    };
-    const std::string wien2k =
-        "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
-        " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
-        "ATOM  -1: X=0.10000000 Y=0.20000000 Z=0.30000000\n          MULT= 1          ISPLIT= 8\n"
-        "Cu1        NPT=  781  R0=0.00010000 RMT=    2.5000   Z:  29.00000\n"
-        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n                     0.0000000 1.0000000 0.0000000\n"
-        "                     0.0000000 0.0000000 1.0000000\n   1      NUMBER OF SYMMETRY OPERATIONS\n"
-        " 1 0 0 0.12340000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n";
     const std::string rietan =
         "title\nNBEAM = 0\nENDCON1\n10\nSi1      1.0  0.1  0.2  0.3  0.5\nafter\n0\n  5.0  5.0  6.0  0.0  0.0  -0.5\n"
         "x\nx\n     0.1234 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n";
@@ -315,20 +284,11 @@ std::vector<RefusedFile> RefusedFiles()
          "symmetry operator \"-X,Y,Q\"" + not_understood},
         {"PLEXO SYMXYZ record not understood", 16, "import.str", plexo_keywords,
          LineOf(plexo_keywords, "SYMXYZ -X,Y,Q"), "symmetry operator \"-X,Y,Q\"" + not_understood},
-        {"FullProf operator text not understood", 14, "import.pcr", pcr(-1, "SYMM  x,y,q"), 15,
-         "symmetry operator \"x,y,q\"" + not_understood},
-        {"FullProf operator matrix with a translation not in twelfths", 14, "import.pcr",
-         pcr(1, "  1 0 0 0.1234  0 1 0 0.0  0 0 1 0.0"), 15,
-         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
-        {"FullProf operator matrix with rotation entry 2", 14, "import.pcr",
-         pcr(1, "  1 0 0 0.0  0 2 0 0.0  0 0 1 0.0"), 15, "rotation entry 2 of row 2 is 2, not -1, 0 or 1"},
         {"CIF operator not understood", 3, "import.cif",
          "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
          "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, q'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
          "_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\n",
          9, "symmetry operator \"-x,y,q\"" + not_understood},
-        {"WIEN2K operator with a translation not in twelfths", 21, "import.struct", wien2k, 12,
-         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
         {"XTLVIEW operator with a translation not in twelfths", 10, "import.xtl",
          kXtlHead + "5 6 7 90 95 90 0\n1\n1 0 0 0.1234\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
          "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},

@@ -12,6 +12,7 @@
 #include "support/import_oracle.h"
 #include "symmetry/operators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -406,4 +407,26 @@ TEST_F(Wien2kTest, CellValuesThatFillTheirColumns)
             << recorder.All();
         EXPECT_TRUE(ModelPicture() == before);
     }
+}
+
+// An operation whose operator the model cannot take (a translation that
+// is no twelfth) refuses the file at its first row, naming it: the
+// symmetry would not be the file's.
+TEST_F(Wien2kTest, AnOperatorTheModelCannotTakeIsRefused)
+{
+    ASSERT_TRUE(ImportStruct(StructFile("P", "", kCubicCell, {{"C1", 6, {{0.25, 0, 0}}}}, kP222))) << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    const std::string text = StructFile("P", "", kCubicCell, {{"C1", 6, {{0.25, 0, 0}}}},
+                                        {{{{1, 0, 0}, 0.1234}, {{0, 1, 0}, 0}, {{0, 0, 1}, 0}}});
+    const std::size_t at = text.find(" 1 0 0 0.12340000");
+    ASSERT_NE(at, std::string::npos);
+    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    EXPECT_FALSE(ImportStruct(text));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_NE(recorder.Shown()[0].find("line " + std::to_string(line) + " of " + dir.File("import.struct") +
+                                       ": symmetry operator \".1234+X,+Y,+Z;\" is not understood"),
+              std::string::npos)
+        << recorder.All();
+    EXPECT_TRUE(ModelPicture() == before);
 }
