@@ -88,6 +88,11 @@ std::string RangeFieldProblem(long long value, int field, long long low, long lo
            std::to_string(high) + ")";
 }
 
+std::string OutOfRangeProblem(const std::string& word, const std::string& field)
+{
+    return field + " " + Quoted(word) + " is out of range (" + kRangeText + ")";
+}
+
 std::string RealFieldProblem(const std::string& word, int field, double& value)
 {
     return RealFieldProblem(word, "field " + std::to_string(field), value);
@@ -108,7 +113,7 @@ std::string RealFieldProblem(const std::string& word, const std::string& field, 
     double v = 0.0;
     if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
     if (std::fabs(v) > kLargestFileNumber)
-        return field + " " + Quoted(word) + " is out of range (" + kRangeText + ")";
+        return OutOfRangeProblem(word, field);
     value = v;
     return std::string();
 }

@@ -78,6 +78,10 @@ std::string NotANumberProblem(const std::string& word, int field, bool whole = f
 std::string RangeFieldProblem(long long value, int field, long long low, long long high,
                               const std::string& what = std::string());
 
+// "field 3 "1e13" is out of range (-1e12 to 1e12)": a number larger in
+// size than kLargestFileNumber, as the readers tell it.
+std::string OutOfRangeProblem(const std::string& word, const std::string& field);
+
 // The problem of one word read as the real of field number `field`, as
 // ScanFields tells it; empty when the word is such a number (then stored in
 // value).

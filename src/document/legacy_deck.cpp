@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -97,43 +96,6 @@ void Reserve(GrowableTable<T>& table, int needed, const char* name)
     if (table.capacity() < needed) GrowArray(table, needed, name);
 }
 
-// Looks at the reals among the targets of a card (an array after its
-// count, as many as the count says): none may be one the data file does
-// not keep, which the saved model could not be opened with.
-class RealsOfACard {
-public:
-    template <class... T>
-    explicit RealsOfACard(T&... args)
-    {
-        (Take(args), ...);
-    }
-    bool kept() const { return kept_; }
-
-private:
-    template <class U>
-    void Take(U& arg)
-    {
-        using Plain = std::remove_cv_t<U>;
-        if constexpr (std::is_same_v<Plain, int>) {
-            count_ = arg;   // the count of the array that follows
-            return;
-        } else if constexpr (std::is_same_v<Plain, double*>) {
-            Check(arg, 1);
-        } else if constexpr (std::is_array_v<Plain> && std::is_same_v<std::remove_extent_t<Plain>, double>) {
-            Check(arg, std::min<long>(count_, static_cast<long>(std::extent_v<Plain>)));
-        }
-        count_ = 1;
-    }
-    void Check(const double* values, long n)
-    {
-        for (long k = 0; k < n; ++k)
-            if (!FileNumberProblem({values[k]}, "").empty()) kept_ = false;
-    }
-
-    long count_ = 1;
-    bool kept_ = true;
-};
-
 class DeckReader {
 public:
     explicit DeckReader(int unit) : unit_(unit) {}
@@ -158,20 +120,13 @@ private:
             ended_ = true;
         else
             ++line_;
-        return CardRead() && RealsKept(args...);
+        return CardRead();
     }
     template <class... T>
     bool More(const char* targets, T&&... args)
     {
         FortranReread(unit_, targets, args...);
-        return CardRead() && RealsKept(args...);
-    }
-    template <class... T>
-    bool RealsKept(T&... args)
-    {
-        if (RealsOfACard(args...).kept()) return true;
-        reason_ = "a number out of range (-1e12 to 1e12)";
-        return false;
+        return CardRead();
     }
     // Cuts the current card again with another FORMAT.
     void Recut(const char* format)

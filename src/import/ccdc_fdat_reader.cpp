@@ -159,7 +159,7 @@ bool ReadOperators(int count, ImportHeader& header)
                     op[row][col] = d[col] - 1;
                 op[row][3] = d[3] / 12.0;
             }
-            const std::string problem = OperatorRotationProblem(op);
+            const std::string problem = SymmetryMatrixProblem(op);
             if (!problem.empty()) {
                 ShowError(FailureText(4) +
                           FortranRecordPlace(kUnit, "operator " + std::to_string(number) + ": " + problem));

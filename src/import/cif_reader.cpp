@@ -530,6 +530,10 @@ private:
         if (value.empty() || Unknown(value))
             return;
         if (item == kOperator) {
+            // An operator the model cannot take refuses the file.
+            const std::string problem = SymmetryLineProblem(value);
+            if (!problem.empty())
+                RefuseAt(place, problem);
             if (AddSymmetryLine(value))
                 header_.symmetry_found = true;
         } else if (item >= kMatrix11 && item < kVector1) {

@@ -107,14 +107,17 @@ bool ControlFileWalk::Atom(bool selected)
     std::string label, type;
     double v[5] = {};
     // Two layouts of the atom record: without the integer between label
-    // and type (column 9 and columns 11 to 14 blank) and with it.
+    // and type (column 9 and columns 11 to 14 blank) and with it. The
+    // fields are cut from the whole record, so that a number written past
+    // its columns is seen as such.
     const bool plain = LineColumn(text, 9) == ' ' && LineColumns(text, 11, 14) == "    ";
+    const std::string record = FortranRecord(kUnit);
     if (plain) {
-        FortranReadString(text, 80, "(2A4,8X,5F8.0)");
+        FortranReadString(record, record.size(), "(2A4,8X,5F8.0)");
         FortranReread(kUnit, "%s %s %Af", &label, &type, 5, v);
     } else {
         int unused = 0;
-        FortranReadString(text, 80, "(A4,1X,I4,1X,A4,2X,5F8.0)");
+        FortranReadString(record, record.size(), "(A4,1X,I4,1X,A4,2X,5F8.0)");
         FortranReread(kUnit, "%s %d %s %Af", &label, &unused, &type, 5, v);
     }
     if (!Check(11.41))

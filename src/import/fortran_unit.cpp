@@ -5,7 +5,9 @@
 #include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
+#include "import/import_lines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -247,8 +249,10 @@ std::string DigitsAt(const std::string& text, std::size_t& at)
     return text.substr(start, at - start);
 }
 
-// How an F or G field read.
-enum class RealRead { Ok, TooShort, NotANumber };
+// How an F or G field read. An exponent in a field without a point,
+// whose implied decimals would shift it ("1e13" as F9.6 is 1e7), is a
+// number other than the one written.
+enum class RealRead { Ok, TooShort, NotANumber, ShiftedExponent };
 
 // Reads an F or G field: an optional sign, digits with or without a point,
 // and an optional exponent as the card format writes it ("E3", "D-3", or a
@@ -256,7 +260,8 @@ enum class RealRead { Ok, TooShort, NotANumber };
 // stands (blanks around it dropped); in one without, blanks after the first
 // non-blank character count as zeros and the last `decimals` digits of the
 // mantissa are its fraction. A field without a point that is not longer
-// than its decimals is too short.
+// than its decimals is too short; one with an exponent and decimals is
+// refused (ShiftedExponent), its value read all the same.
 RealRead ReadReal(const std::string& field, int decimals, double& value)
 {
     value = 0.0;
@@ -307,7 +312,7 @@ RealRead ReadReal(const std::string& field, int decimals, double& value)
     const double v = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(v)) return RealRead::NotANumber;
     value = negative ? -v : v;
-    return RealRead::Ok;
+    return !point && decimals > 0 && !exponent.empty() ? RealRead::ShiftedExponent : RealRead::Ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -321,6 +326,7 @@ struct Unit {
     std::size_t column = 0;
     std::vector<FortranItem> items;
     std::size_t item = 0;
+    std::size_t extent = 0;   // the columns the FORMAT describes
     std::string problem;   // the field of the record that was no number
 };
 
@@ -341,6 +347,8 @@ void StartRecord(Unit& u, const std::string& format)
     u.item = 0;
     u.problem.clear();
     u.status = ParseFortranFormat(format, u.items);
+    u.extent = 0;
+    for (const FortranItem& item : u.items) u.extent += static_cast<std::size_t>(item.width);
     ConsumeSkips(u);
 }
 
@@ -349,27 +357,72 @@ void StartRecord(Unit& u, const std::string& format)
 // text target, or the end of the items.
 enum class Take { Field, Beyond, FailedZero, Untouched, Stop };
 
-// A field that holds no number of its kind: status 2, and the first such
-// field of the record is told (fields counted from 1, skips not counted).
-void RefuseField(Unit& u, std::size_t item, const std::string& field, bool whole)
+// The number of the field of an item (from 1, skips not counted).
+int FieldNumber(const Unit& u, std::size_t item)
 {
-    u.status = kFortranWrongKind;
-    if (!u.problem.empty()) return;
     int number = 0;
     for (std::size_t k = 0; k <= item && k < u.items.size(); ++k)
         if (u.items[k].kind != FortranKind::Skip) ++number;
-    std::string text = NumberText(field);
+    return number;
+}
+
+// A field's text without its line end and the blanks around it.
+std::string FieldWord(const std::string& field)
+{
+    const std::string text = NumberText(field);
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
-    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-    u.problem = NotANumberProblem(text, number, whole);
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A field the reading refuses: the status, and the first such field of the
+// record is told.
+void TellProblem(Unit& u, int status, const std::string& problem)
+{
+    u.status = status;
+    if (u.problem.empty()) u.problem = problem;
+}
+
+// A field that holds no number of its kind: status 2.
+void RefuseField(Unit& u, std::size_t item, const std::string& field, bool whole)
+{
+    TellProblem(u, kFortranWrongKind, NotANumberProblem(FieldWord(field), FieldNumber(u, item), whole));
+}
+
+// A digit, a point, a sign or an exponent letter.
+bool IsNumberCharacter(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr(".+-EeDd", c));
+}
+
+// A card holds 80 columns, or those its FORMAT describes when they are
+// more. The fields of a card may touch one another ("500000600000" is two
+// I6 fields), but a number that runs on, without a blank and in
+// characters a number holds, from the end of its field past the last
+// column of the card is one number written past its columns, not the
+// fields the FORMAT cuts from it: its problem ("field 3 "1111..." runs
+// past column 24"), or empty.
+std::string RunsPastCardProblem(const Unit& u, std::size_t item, std::size_t first, std::size_t width)
+{
+    constexpr std::size_t kCardColumns = 80;
+    const std::size_t end = first + width;   // one past the field's last column
+    if (width == 0 || end > u.record.size() || IsBlank(u.record[end - 1])) return std::string();
+    std::size_t stop = end;
+    for (; stop < u.record.size() && !IsBlank(u.record[stop]); ++stop)
+        if (!IsNumberCharacter(u.record[stop])) return std::string();
+    if (stop <= std::max(u.extent, kCardColumns)) return std::string();
+    std::size_t start = end - 1;   // where the number starts in its field
+    while (start > first && !IsBlank(u.record[start - 1])) --start;
+    return RunsPastProblem(u.record, start + 1, end, "field " + std::to_string(FieldNumber(u, item)));
 }
 
 // Takes the next field for a conversion of kind want. For numbers the
-// value's text comes back in field (empty for a zero).
-Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
+// value's text comes back in field (empty for a zero), and the column
+// (from 0) where the field starts in first.
+Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals, std::size_t& first)
 {
     field.clear();
+    first = u.column;
     if (u.item >= u.items.size()) {
         // Asked for more fields than the FORMAT describes.
         u.status = kFortranNoField;
@@ -423,7 +476,9 @@ Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals)
         }
         if (!blank && number.size() <= static_cast<std::size_t>(item.decimals)) {
             // Too short for its implied decimals: 0, and the field stays.
-            u.status = kFortranNoField;
+            TellProblem(u, kFortranNoField,
+                        "field " + std::to_string(FieldNumber(u, u.item)) + " " + QuotedWord(FieldWord(field)) +
+                            " is not longer than its " + std::to_string(item.decimals) + " implied decimals");
             field.clear();
             return Take::FailedZero;
         }
@@ -495,7 +550,8 @@ int Distribute(Unit& u, const std::string& targets, const FortranTarget* list, s
         for (long k = 0; k < n; ++k) {
             std::string field;
             int decimals = 0;
-            const Take take = TakeField(u, kind, field, decimals);
+            std::size_t first = 0;
+            const Take take = TakeField(u, kind, field, decimals, first);
             if (take == Take::Stop) return stored;
             if (take == Take::Untouched) continue;
             if (kind == FortranKind::Text) {
@@ -507,16 +563,38 @@ int Distribute(Unit& u, const std::string& targets, const FortranTarget* list, s
             std::size_t item = u.item;
             while (item > 0 && u.items[item - 1].kind == FortranKind::Skip) --item;
             bool read = true;
+            // A number the fields do not hold as written is no value.
+            const std::string runs_past =
+                take == Take::Field ? RunsPastCardProblem(u, item - 1, first, field.size()) : std::string();
             if (kind == FortranKind::Real) {
                 double value = 0.0;
-                if (take == Take::Field) read = ReadReal(field, decimals, value) == RealRead::Ok;
-                if (!read) RefuseField(u, item - 1, field, false);
+                const RealRead how = take == Take::Field ? ReadReal(field, decimals, value) : RealRead::Ok;
+                const std::string field_name = "field " + std::to_string(FieldNumber(u, item - 1));
+                std::string problem;
+                if (how == RealRead::NotANumber) {
+                    RefuseField(u, item - 1, field, false);
+                } else if (how == RealRead::ShiftedExponent) {
+                    problem = field_name + " " + QuotedWord(FieldWord(field)) + " has an exponent but no point: its " +
+                              std::to_string(decimals) + " implied decimals would make it " +
+                              FormatString("%g", value);
+                } else if (!runs_past.empty()) {
+                    problem = runs_past;
+                } else if (std::fabs(value) > kLargestFileNumber) {
+                    // No file of the program keeps it: the model could not be saved.
+                    problem = OutOfRangeProblem(FieldWord(field), field_name);
+                }
+                if (!problem.empty()) TellProblem(u, kFortranWrongKind, problem);
+                read = how == RealRead::Ok && problem.empty();
                 static_cast<double*>(target.address)[k] = read ? value : 0.0;
             } else {
                 long long value = 0;
                 if (take == Take::Field) read = ReadInteger(field, value);
                 if (!read) {
                     RefuseField(u, item - 1, field, true);
+                    value = 0;
+                } else if (!runs_past.empty()) {
+                    TellProblem(u, kFortranWrongKind, runs_past);
+                    read = false;
                     value = 0;
                 }
                 switch (type) {
@@ -562,6 +640,7 @@ int FortranReadTargets(int, const std::string& format, const std::string& target
     Unit& u = the_unit;
     if (!ReadTextLine(u.record, u.file)) {
         u.record.clear();
+        u.problem.clear();
         u.items.clear();
         u.column = u.item = 0;
         u.status = kFortranEndOfFile;

@@ -33,7 +33,15 @@
 // ("-1234" as F5.2 is -12.34), an exponent written "E3", "D3" or "+3"
 // honoured; a blank field reads 0. A field that holds anything else ("1e",
 // "1,5", "1.2.3", "0x10", a lone sign) reads 0 with status 2, and
-// FortranProblem names it. A field that starts
+// FortranProblem names it. So does a number field that does not hold the
+// number written in it: an F or G field with an exponent but no point,
+// whose implied decimals would shift it ("1e13" as F9.6), one whose value
+// is larger in size than kLargestFileNumber (no file of the program keeps
+// it), and one whose number runs on without a blank past the last column
+// of the card (80, or the FORMAT's columns when they are more): fields may
+// touch, but such a number was written past its columns. An F or G field
+// without a point that is not longer than its decimals reads 0 with status
+// 5, named too. A field that starts
 // at or beyond the end of the record reads 0 (text: unchanged beyond the
 // end, empty exactly at it). The record keeps its closing line feed, so an
 // A field that reaches the end of a line ends with it.
@@ -162,9 +170,9 @@ int FortranReadString(const std::string& text, std::size_t length, const std::st
 
 // The status of the last operations (codes above).
 int FortranStatus(int unit);
-// The first field of the current record that held no number of its kind
-// ("field 3 "1.2.3" is not a number"; fields counted from 1 in the FORMAT,
-// skips not counted), or empty.
+// The first field of the current record that was refused ("field 3
+// "1.2.3" is not a number"; fields counted from 1 in the FORMAT, skips not
+// counted), or empty.
 const std::string& FortranProblem(int unit);
 // The open file (null when none); callers test its error flag.
 FILE* FortranFile(int unit);

@@ -201,6 +201,8 @@ private:
         } else if (StartsWithNoCase(key, "SYMM")) {
             std::string text = LineFrom(line_, 5, kOperatorLength);
             TrimBlanks(text, false, false, true);
+            // An operator the model cannot take refuses the file.
+            RefuseOnProblem(line_, SymmetryLineProblem(text));
             if (AddSymmetryLine(text))
                 header_.symmetry_found = true;
         } else if (StartsWithNoCase(key, "LATT")) {

@@ -286,11 +286,18 @@ bool PcrWalk::Phase(int j)
                         return Refuse(11.32);
                     const double op[3][4] = {{m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]},
                                              {m[8], m[9], m[10], m[11]}};
+                    // An operator the model cannot take refuses the file.
+                    const std::string matrix_problem = SymmetryMatrixProblem(op);
+                    if (!matrix_problem.empty())
+                        return RefuseImportLine(line, matrix_problem);
                     if (SymmetryMatrixToText(op))
                         phase.has_operators = true;
                 } else {
                     std::string text = line.size() > 5 ? line.substr(5, 75) : std::string();
                     TrimBlanks(text, true, true, true);
+                    const std::string text_problem = SymmetryLineProblem(text);
+                    if (!text_problem.empty())
+                        return RefuseImportLine(line, text_problem);
                     if (AddSymmetryLine(text))
                         phase.has_operators = true;
                 }

@@ -100,35 +100,36 @@ bool ReadStreamWord(std::string& word)
     return !word.empty();
 }
 
-std::string StreamFieldProblem(const std::string& word, const std::string& field, int& value)
+std::string StreamFieldProblem(const std::string& word, const std::string& field, int& value, bool)
 {
     return IntegerFieldProblem(word, field, value);
 }
-std::string StreamFieldProblem(const std::string& word, const std::string& field, double& value)
+std::string StreamFieldProblem(const std::string& word, const std::string& field, double& value, bool kept)
 {
-    return FiniteFieldProblem(word, field, value);
+    return ImportRealProblem(word, field, value, kept);
 }
 
 // Reads the next value of type T from the file stream into value, its
 // word into word; false at the end of the file. A word that is not a number
-// of its kind refuses the import, naming field.
+// of its kind refuses the import, naming field, and so does a value the
+// model keeps (kept) that no data file holds.
 template <typename T>
-bool ReadStreamValue(const std::string& field, T& value, std::string& word)
+bool ReadStreamValue(const std::string& field, T& value, std::string& word, bool kept = false)
 {
     if (!ReadStreamWord(word))
         return false;
-    RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, value));
+    RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, value, kept));
     return true;
 }
 
 // Reads count values of type T from the file stream (any white space
 // between them); the number read.
 template <typename T>
-long long ReadStream(const std::string& field, long long count, T* out)
+long long ReadStream(const std::string& field, long long count, T* out, bool kept = false)
 {
     long long n = 0;
     std::string word;
-    while (n < count && ReadStreamValue(field, out[n], word))
+    while (n < count && ReadStreamValue(field, out[n], word, kept))
         ++n;
     return n;
 }
@@ -209,7 +210,8 @@ private:
         if (count_ < 1)
             return;
         std::vector<double> values(static_cast<std::size_t>(3 * count_), 0.0);
-        if (ReadStream("coordinate", 3LL * count_, values.data()) < 3LL * count_) {
+        // In bohr: a value within what a data file holds is so in Angstrom.
+        if (ReadStream("coordinate", 3LL * count_, values.data(), true) < 3LL * count_) {
             ShowMessage("Error reading Cartesian coordinates", "Error");
             return;
         }
@@ -299,7 +301,8 @@ private:
         while (ReadNextNonBlankLine(line) && !Contains(line, "-----------")) {
             int centre = 0, type = 0;
             MoleculeAtom atom;
-            const FieldScan scan = ScanFiniteFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
+            // The coordinates are kept by the model.
+            const FieldScan scan = ScanFields(line, " %d %d %d %lf %lf %lf", &centre, &atom.atomic_number, &type,
                                               &atom.xyz[0], &atom.xyz[1], &atom.xyz[2]);
             RefuseOnProblem(line, scan.problem);
             // A row cut short would end the block with atoms left out: the

@@ -64,16 +64,6 @@ void RefuseShortLine(const std::string& line, const std::vector<std::string>& wo
         RefuseOnProblem(line, std::string(names[words.size()]) + " is missing");
 }
 
-// The number a text holds (after blanks); false when it holds none.
-bool NumberOf(const std::string& text, double& value)
-{
-    double v = 0;
-    if (ScanString(text, "%f", &v) != 1)
-        return false;
-    value = v;
-    return true;
-}
-
 struct Fraction {
     const char* word;
     double value;
@@ -99,7 +89,7 @@ double CoordinateValue(const std::string& word, const char* field, const std::st
     for (const Fraction& f : kFractions)
         if (text.compare(0, 3, f.word) == 0)
             return f.value;
-    return RealOrRefuse(text, field, line);
+    return RealOrRefuse(text, field, line, true);
 }
 
 // Adds the atom of element and number at the three coordinate words of
@@ -147,10 +137,13 @@ void TakeSymbol(ImportHeader& header, std::string symbol)
         header.rhombohedral_setting = 2;
 }
 
+// An operator the model cannot take refuses the file: the symmetry would
+// not be the file's.
 void TakeOperator(ImportHeader& header, const std::string& line, std::size_t column)
 {
     std::string text = From(line, column, kOperatorLength);
     TrimBlanks(text, true, true, true);
+    RefuseOnProblem(line, SymmetryLineProblem(text));
     AddSymmetryLine(text);
     header.symmetry_found = true;
 }
@@ -168,7 +161,7 @@ void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values
         // number.
         if (number.empty())
             RefuseOnProblem(line, std::string(kCellNames[i]) + " is missing");
-        cell[i] = RealOrRefuse(number, kCellNames[i], line);
+        cell[i] = RealOrRefuse(number, kCellNames[i], line, true);
     }
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
@@ -299,13 +292,19 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
         if (isotropic) {
             if (KeyAt(line, 2, "TEST") || KeyAt(line, 2, "RVAL") || KeyAt(line, 2, "REM"))
                 continue;
-            if (SplitWords(body).size() >= 3)
+            // A line of three words or more is an isotropic displacement
+            // line, passed over. A blank line holds none, and a line of the
+            // records below is that record; any other is a displacement
+            // line cut short.
+            const std::vector<std::string> words = SplitWords(body);
+            if (words.size() >= 3)
                 continue;
-            ShowMessage("Error reading iso tf line", "Error");
+            if (!words.empty() && !KeyAt(line, 2, "SGR") && !KeyAt(line, 2, "CELL") && !KeyAt(line, 2, "SYM"))
+                RefuseShortLine(line, words, {"field 1", "field 2", "field 3"});
         }
         if (!dated && KeyAt(line, 2, "ITF ")) {
-            if (SplitWords(body).size() < 4)
-                ShowMessage("Error reading ITF line", "Error");
+            // Passed over, but read whole: a line cut short is no ITF line.
+            RefuseShortLine(line, SplitWords(body), {"ITF", "field 2", "field 3", "field 4"});
         } else if (KeyAt(line, 2, "SGR")) {
             TakeSgrLine(header, line);
         } else if (KeyAt(line, 2, "CELL")) {
@@ -317,11 +316,20 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
     return FinishImport(0, header);
 }
 
-// Whether a field cut at its first "(" holds a number.
-bool FieldHoldsNumber(const std::string& line, std::size_t first, std::size_t width)
+// Refuses line unless each of its six displacement fields of `width`
+// columns from column first, cut at its first "(", holds a number: the
+// values are passed over, but a line that does not hold them is no
+// displacement line.
+void RefuseDisplacementFields(const std::string& line, std::size_t first, std::size_t width)
 {
-    double value = 0;
-    return NumberOf(CutAtParenthesis(LineColumns(line, first, first + width - 1)), value);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::size_t start = first + k * width;
+        std::string text = CutAtParenthesis(LineColumns(line, start, start + width - 1));
+        TrimBlanks(text, true, true);
+        const std::string field = "displacement value " + std::to_string(k + 1);
+        double ignored = 0;
+        RefuseOnProblem(line, text.empty() ? field + " is missing" : ImportRealProblem(text, field, ignored));
+    }
 }
 
 } // namespace
@@ -379,18 +387,16 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
                 continue;
             }
             if (SplitWords(LineColumns(line, 2, 7)).size() == 2)
-                for (std::size_t first = 11; first <= 61; first += 10)
-                    if (!FieldHoldsNumber(line, first, 10)) {
-                        ShowMessage("Error reading aniso tf line", "Error");
-                        break;
-                    }
+                RefuseDisplacementFields(line, 11, 10);
             continue;
         }
         const std::vector<std::string> words = SplitWords(body);
         if (words.size() >= 3 && (KeyAt(words[2], 1, "B=") || KeyAt(words[2], 1, "U=")) && words[2].size() == 2) {
+            // An isotropic displacement line, passed over; without its
+            // value it is cut short.
             if (words.size() >= 4)
                 continue;
-            ShowMessage("Error reading isotropic tf line", "Error");
+            RefuseOnProblem(line, "the value after " + words[2] + " is missing");
         }
         if (KeyAt(line, 2, "SGR"))
             TakeSgrLine(header, line);
@@ -436,7 +442,7 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
                 if (number.empty())
                     RefuseOnProblem(*at.line, at.number, std::string(kCellNames[i]) + " is missing");
                 double value = 0;
-                RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value));
+                RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value, true));
                 header.cell[i] = value;
                 break;
             }
@@ -482,11 +488,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
         if (KeyAt(line, 1, "---"))
             break;
         if (anisotropic) {
-            if (!FieldHoldsNumber(line, 5, 12) || !FieldHoldsNumber(line, 17, 12) || !FieldHoldsNumber(line, 29, 12) ||
-                !FieldHoldsNumber(line, 41, 12) || !FieldHoldsNumber(line, 53, 12) || !FieldHoldsNumber(line, 65, 12)) {
-                ShowMessage("Error reading temp factor", "Error");
-                anisotropic = false;
-            }
+            RefuseDisplacementFields(line, 5, 12);
         } else if (KeyAt(line, 1, "NA:") || KeyAt(line, 1, "MN:")) {
             header.title = From(line, 5, kTitleLength);
             TrimBlanks(header.title, true, true);
@@ -512,7 +514,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 coordinates = false;
             } else {
                 ImportAtom atom;
-                const FieldScan scan = ScanFiniteFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
+                const FieldScan scan = ScanFields(From(line, 17, 62), "%f %f %f", &atom.x, &atom.y, &atom.z);
                 RefuseOnProblem(line, scan.problem.empty() ? scan.problem : "coordinate " + scan.problem);
                 if (scan.count < 3)
                     RefuseOnProblem(line, "coordinate field " + std::to_string(scan.count + 1) + " is missing");
@@ -555,8 +557,10 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
             atoms = false;
             const std::vector<std::string> words = SplitWords(line);
             const std::string third = words.size() >= 3 ? words[2] : std::string();
+            // The block is passed over whatever its values: the model is
+            // the file's all the same.
             if (!KeyAt(third, 1, "U11") && !KeyAt(third, 1, "B11") && !KeyAt(third, 1, "Beta11"))
-                ShowMessage("Unknown anisotropic temperature factor type", "Error");
+                ShowMessage("Unknown anisotropic temperature factor type", "Warning");
         } else if (KeyAt(line, 1, "Min Name") || KeyAt(line, 1, "Chem Name")) {
             title.Take(header, line, 13, KeyAt(line, 1, "Min Name"));
         } else if (atoms && (KeyAt(line, 1, "*end") || line.empty() || !IsBlankChar(line[0]))) {

@@ -69,11 +69,9 @@ bool FortranRecordFailed(int unit)
 
 std::string FortranRecordPlace(int unit)
 {
-    // The unit keeps its last problem past the end of the file: only a
-    // field refused now is told.
     const std::string& problem = FortranProblem(unit);
     FILE* file = FortranFile(unit);
-    if (FortranStatus(unit) != kFortranWrongKind || problem.empty() || !file)
+    if (problem.empty() || !file)
         return std::string();
     return FortranRecordPlace(unit, problem);
 }
@@ -183,7 +181,7 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
             ++last;
         const std::string field = (field_name.empty() ? "number" : field_name) + " " + std::to_string(read + 1);
         const std::string word(p, last);
-        problem = kept ? RealFieldProblem(word, field, out[read]) : FiniteFieldProblem(word, field, out[read]);
+        problem = ImportRealProblem(word, field, out[read], kept);
         if (!problem.empty())
             break;
         p = last;
@@ -192,9 +190,9 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
     return read;
 }
 
-std::string ImportRealProblem(const std::string& word, const std::string& field, double& value)
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value, bool kept)
 {
-    return FiniteFieldProblem(word, field, value);
+    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
 }
 
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value)
@@ -224,7 +222,7 @@ std::string ImportColumnsRealProblem(const std::string& columns, const std::stri
         value = 0.0;
         return std::string();
     }
-    return kept ? RealFieldProblem(word, field, value) : FiniteFieldProblem(word, field, value);
+    return ImportRealProblem(word, field, value, kept);
 }
 
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value)
@@ -247,12 +245,63 @@ std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size
     return start;
 }
 
-std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field)
+namespace {
+
+// The word of line that starts in column start (from 1): up to a blank or
+// the line's end.
+std::string WordFrom(const std::string& line, std::size_t start)
 {
     std::size_t end = start;
-    while (end <= line.size() && LineColumn(line, end) != ' ')
+    while (end <= line.size() && std::isspace(static_cast<unsigned char>(LineColumn(line, end))) == 0)
         ++end;
-    return field + " " + QuotedWord(line.substr(start - 1, end - start)) + " runs past column " + std::to_string(last);
+    return line.substr(start - 1, end - start);
+}
+
+} // namespace
+
+namespace {
+
+// Whether word is written as one decimal number: a sign, digits with at
+// most one point, an exponent (however large its value).
+bool IsOneNumber(const std::string& word)
+{
+    std::size_t at = 0;
+    const auto digits = [&word, &at] {
+        const std::size_t start = at;
+        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])))
+            ++at;
+        return at - start;
+    };
+    if (at < word.size() && (word[at] == '+' || word[at] == '-'))
+        ++at;
+    std::size_t mantissa = digits();
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < word.size() && (word[at] == '+' || word[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == word.size();
+}
+
+} // namespace
+
+std::size_t NumberOverflows(const std::string& line, std::size_t first, std::size_t last)
+{
+    const std::size_t start = NumberRunsPast(line, first, last);
+    return start != 0 && IsOneNumber(WordFrom(line, start)) ? start : 0;
+}
+
+std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field)
+{
+    return field + " " + QuotedWord(WordFrom(line, start)) + " runs past column " + std::to_string(last);
 }
 
 long ImportLineNumber()
@@ -302,10 +351,10 @@ void RefuseOnProblem(const std::string& line, const std::string& problem)
         RefuseOnProblem(line, ImportLineNumber(), problem);
 }
 
-double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line)
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line, bool kept)
 {
     double value = 0.0;
-    RefuseOnProblem(line, FiniteFieldProblem(word, field, value));
+    RefuseOnProblem(line, ImportRealProblem(word, field, value, kept));
     return value;
 }
 

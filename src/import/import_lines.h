@@ -65,8 +65,9 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
 
 // Strict number fields of the import readers: the problem of word read as
 // the number of field ("x "abc" is not a number"), empty when it is one
-// (then stored in value).
-std::string ImportRealProblem(const std::string& word, const std::string& field, double& value);
+// (then stored in value); kept as for ReadFreeNumberFields.
+std::string ImportRealProblem(const std::string& word, const std::string& field, double& value,
+                              bool kept = false);
 std::string ImportIntegerProblem(const std::string& word, const std::string& field, int& value);
 // A field of fixed columns, where blank columns mean zero; kept as for
 // ReadFreeNumberFields.
@@ -79,6 +80,11 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
 // it starts in; 0 when it does not. Such a number is not the one the
 // columns hold.
 std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last);
+// The same for columns whose values may fill them and touch the next
+// field's ("10.000000100.000000" is two values of ten columns): the
+// number runs past last only when what it runs into reads with it as one
+// number, a value wider than its columns ("1111111111111").
+std::size_t NumberOverflows(const std::string& line, std::size_t first, std::size_t last);
 // The problem of that number of field, starting in column start: "x
 // "1111..." runs past column 22".
 std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field);
@@ -108,7 +114,7 @@ void RefuseOnProblem(const std::string& line, const std::string& problem);
 void RefuseOnProblem(const std::string& line, long number, const std::string& problem);
 // The number of word, or the refusal for the line of import_file read
 // last.
-double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line);
+double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line, bool kept = false);
 int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line);
 
 // A file that ends before a record the reader needs: " - line N of PATH:

@@ -1,6 +1,7 @@
 #include "import/import_model.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_state.h"
@@ -367,6 +368,22 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
     return true;
 }
 
+namespace {
+
+enum class OperatorFault { None, TooLong, NotUnderstood };
+
+// What keeps an operator text, as the model keeps it, from being stored.
+OperatorFault FaultOf(const std::string& compact)
+{
+    if (compact.size() > static_cast<std::size_t>(kImportSymopLength))
+        return OperatorFault::TooLong;
+    SeitzMx op;
+    return ParseSymXYZ(OperatorBody(compact).c_str(), &op, 12) != 0 ? OperatorFault::NotUnderstood
+                                                                    : OperatorFault::None;
+}
+
+} // namespace
+
 bool AddSymmetryLine(const std::string& text)
 {
     const int capacity = std::min(symop_capacity, kMaxSymops);
@@ -375,17 +392,38 @@ bool AddSymmetryLine(const std::string& text)
         return false;
     }
     const std::string compact = KeptOperatorText(text);
-    if (compact.size() > static_cast<std::size_t>(kImportSymopLength)) {
-        ReportOperator("Symmetry operator too long - it is left out: ", compact);
-        return false;
-    }
-    SeitzMx op;
-    if (ParseSymXYZ(OperatorBody(compact).c_str(), &op, 12) != 0) {
+    switch (FaultOf(compact)) {
+    case OperatorFault::TooLong: ReportOperator("Symmetry operator too long - it is left out: ", compact); return false;
+    case OperatorFault::NotUnderstood:
         ReportOperator("Symmetry operator not understood - it is left out: ", compact);
         return false;
+    case OperatorFault::None: break;
     }
     collected.operators.push_back(compact);
     return true;
+}
+
+std::string SymmetryLineProblem(const std::string& text)
+{
+    const std::string compact = KeptOperatorText(text);
+    switch (FaultOf(compact)) {
+    case OperatorFault::TooLong:
+        return "symmetry operator " + QuotedWord(compact) + " is longer than " + std::to_string(kImportSymopLength) +
+               " characters";
+    case OperatorFault::NotUnderstood: return "symmetry operator \"" + compact + "\" is not understood";
+    case OperatorFault::None: break;
+    }
+    return std::string();
+}
+
+std::string SymmetryMatrixProblem(const double op[3][4], int* row)
+{
+    const std::string rotation = OperatorRotationProblem(op, row);
+    if (!rotation.empty())
+        return rotation;
+    if (row)
+        *row = 0;
+    return SymmetryLineProblem(OperatorText(op));
 }
 
 std::string OperatorText(const double op[3][4])

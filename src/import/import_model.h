@@ -145,6 +145,15 @@ bool SymmetryMatrixToText(const double op[3][4]);
 // 1" (its row, from 0, in row when given); empty when every entry is one of
 // those.
 std::string OperatorRotationProblem(const double op[3][4], int* row = nullptr);
+// What keeps AddSymmetryLine from storing an operator text a file gives,
+// for the reader to refuse the file at the operator's place: "symmetry
+// operator "X,Y,Q;" is not understood", or "... is longer than 31
+// characters"; empty when it would store it (the number of texts aside).
+std::string SymmetryLineProblem(const std::string& text);
+// The same for an operator given as a matrix (SymmetryMatrixToText): a
+// rotation entry other than -1, 0 or 1 (its row in row, as for
+// OperatorRotationProblem), or a text AddSymmetryLine would not store.
+std::string SymmetryMatrixProblem(const double op[3][4], int* row = nullptr);
 // The text alone ("1/2-Y,X,Z;"); empty when a rotation entry is not -1, 0
 // or 1.
 std::string OperatorText(const double op[3][4]);

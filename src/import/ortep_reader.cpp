@@ -107,7 +107,7 @@ bool ImportOrtepFile()
                 op[row][col] = r[row][col];
             op[row][3] = t[row];
         }
-        const std::string problem = OperatorRotationProblem(op);
+        const std::string problem = SymmetryMatrixProblem(op);
         if (!problem.empty()) {
             ShowMessage("Error reading ORTEP file" + FortranRecordPlace(kUnit, problem), "Error");
             return false;

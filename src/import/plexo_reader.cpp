@@ -49,16 +49,17 @@ public:
 private:
     // count values into out (or dropped when out is null); false when one
     // is missing. A word that is not a number of its kind refuses the
-    // import.
+    // import, and so does a value the model keeps (kept) that no data file
+    // holds.
     template <class T>
-    bool Values(long count, T* out)
+    bool Values(long count, T* out, bool kept = false)
     {
         for (long i = 0; i < count; ++i) {
             std::string word;
             if (ScanFile(file_, "%s", &word) != 1)
                 return false;
             T v = 0;
-            const std::string problem = FieldProblem(word, v);
+            const std::string problem = FieldProblem(word, v, kept);
             if (!problem.empty()) {
                 const long at = std::ftell(file_);
                 RefuseOnProblem(word, LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem);
@@ -68,13 +69,18 @@ private:
         }
         return true;
     }
-    static std::string FieldProblem(const std::string& word, int& v)
+    static std::string FieldProblem(const std::string& word, int& v, bool)
     {
         return IntegerFieldProblem(word, "whole-number value", v);
     }
-    static std::string FieldProblem(const std::string& word, double& v) { return FiniteFieldProblem(word, "value", v); }
+    static std::string FieldProblem(const std::string& word, double& v, bool kept)
+    {
+        return ImportRealProblem(word, "value", v, kept);
+    }
     bool Ints(long count, int* out = nullptr) { return Values(count, out); }
     bool Reals(long count, double* out = nullptr) { return Values(count, out); }
+    // Values the model keeps: coordinates and the cell.
+    bool KeptReals(long count, double* out) { return Values(count, out, true); }
     bool SkipLine()
     {
         std::string line;
@@ -110,7 +116,7 @@ bool FixedLayout::Atom()
         return false;
     atom.label = word;
     double xyz[3] = {};
-    if (!Reals(3, xyz) || !Reals(1) || !Ints(3) || !Ints(6))
+    if (!KeptReals(3, xyz) || !Reals(1) || !Ints(3) || !Ints(6))
         return false;
     atom.x = xyz[0], atom.y = xyz[1], atom.z = xyz[2];
     if (v_ > 4.8101 && !Reals(1))
@@ -222,7 +228,7 @@ bool FixedLayout::Read()
         return false;
     if (!Ints(1, &h_.acentric) || !Ints(1, &h_.lattice_centring))
         return false;
-    if (!Reals(6, h_.cell))
+    if (!KeptReals(6, h_.cell))
         return false;
     h_.cell_found = true;
     std::string symbol_line;
@@ -241,9 +247,13 @@ bool FixedLayout::Read()
         if (!Line(file_, line))
             return false;
         // The pieces that end in ';'; text after the last one is dropped.
-        for (std::size_t start = 0, end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
-            if (AddSymmetryLine(line.substr(start, end - start)))
+        // A piece the model cannot take as an operator refuses the file.
+        for (std::size_t start = 0, end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+            const std::string piece = line.substr(start, end - start);
+            RefuseOnProblem(line, SymmetryLineProblem(piece));
+            if (AddSymmetryLine(piece))
                 h_.symmetry_found = true;
+        }
     }
     if (p_ == 2 && !SkipLine())
         return false;
@@ -325,7 +335,8 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         if (scan.count < needed)
             RefuseOnProblem(line, number, "field " + std::to_string(scan.count + 1) + " is missing");
     };
-    while (Line(file, line, 254)) {
+    // Lines are read whole: a number is never cut into two.
+    while (Line(file, line, std::string::npos)) {
         ++number;
         const std::string text = Trimmed(line.size() > 7 ? line.substr(7) : std::string(), 254);
         const std::string values = line.size() > 6 ? line.substr(6) : std::string();
@@ -345,9 +356,9 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             g7 = g[6], g8 = g[7], g10 = g[9];
         } else if (Keyword(line, "GNFP1 ")) {
             double cell[6] = {};
-            scanned(ScanFiniteFields(values, "%f %f %f %f %f %f",
-                                               &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5]),
-                           6);
+            scanned(ScanFields(values, "%f %f %f %f %f %f", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
+                               &cell[5]),
+                    6);
             for (int i = 0; i < 6; ++i)
                 header.cell[i] = cell[i];
             header.cell_found = true;
@@ -377,6 +388,7 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         } else if (Keyword(line, "CPTGPS")) {
             header.pg_schoenflies = text;
         } else if (Keyword(line, "SYMXYZ")) {
+            RefuseOnProblem(line, number, SymmetryLineProblem(text.substr(0, 31)));
             if (AddSymmetryLine(text.substr(0, 31)))
                 header.symmetry_found = true;
         } else if (Keyword(line, "CFTIT ")) {
@@ -387,9 +399,11 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             refuse_pending();
             atom = ImportAtom();
             double v[5] = {};
-            scanned(ScanFiniteFields(values, "%s %d %f %f %f %f %f",
-                                               &atom.label, &atom.type_number, &v[0], &v[1], &v[2], &v[3], &v[4]),
-                           5);
+            // The position is kept by the model, the values after it not.
+            scanned(ScanFields(values, "%s %d %f %f %f", &atom.label, &atom.type_number, &v[0], &v[1], &v[2]), 5);
+            scanned(ScanFiniteFields(values, "%s %d %f %f %f %f %f", &atom.label, &atom.type_number, &v[0], &v[1],
+                                     &v[2], &v[3], &v[4]),
+                    5);
             if (atom.label == "*")
                 atom.label.clear();
             atom.x = v[0], atom.y = v[1], atom.z = v[2];

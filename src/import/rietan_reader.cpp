@@ -161,9 +161,11 @@ bool ImportRietanFile()
             return false;
         std::string label = line.substr(0, kLabelColumns);
         TrimBlanks(label, true, true, true);
-        double v[4];   // occupancy, x, y, z
+        // Occupancy, x, y, z: none larger than a data file holds (the
+        // model keeps the position).
+        double v[4];
         const int read = ReadFreeNumberFields(line.size() > kLabelColumns ? line.substr(kLabelColumns) : std::string(),
-                                              v, 4, problem);
+                                              v, 4, problem, std::string(), true);
         if (read < 4)
             return lines.Refuse(line, problem.empty() ? "number " + std::to_string(read + 1) + " is missing" : problem);
         ImportAtom atom;
@@ -184,7 +186,7 @@ bool ImportRietanFile()
     // All six values, the angles as cosines: without them the cell would
     // not be the file's.
     double cell[6];
-    const int read = ReadFreeNumberFields(line, cell, 6, problem, "cell number");
+    const int read = ReadFreeNumberFields(line, cell, 6, problem, "cell number", true);
     if (!problem.empty())
         return lines.Refuse(line, problem);
     if (read < 6)
@@ -208,6 +210,9 @@ bool ImportRietanFile()
             break;
         double op[3][4];
         if (!ReadOperator(line, op, problem))
+            return lines.Refuse(line, problem);
+        problem = SymmetryMatrixProblem(op);
+        if (!problem.empty())
             return lines.Refuse(line, problem);
         // The identity is the first operator already.
         const bool identity = op[0][0] == 1 && op[1][1] == 1 && op[2][2] == 1 && op[0][1] == 0 && op[0][2] == 0 &&

@@ -346,6 +346,10 @@ bool ShelxReader::Read()
         } else if (StartsWithNoCase(text, "SYMM")) {
             std::string op = text.size() > 5 ? text.substr(5) : std::string();
             TrimBlanks(op, true, true, true);
+            // An operator the model cannot take refuses the file.
+            const std::string problem = SymmetryLineProblem(op);
+            if (!problem.empty())
+                return Refuse(text, problem);
             if (AddSymmetryLine(op))
                 header.symmetry_found = true;
         } else if (StartsWithNoCase(text, "FRAG")) {

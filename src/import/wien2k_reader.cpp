@@ -173,12 +173,16 @@ private:
     }
 
     // Six fields of ten columns: a, b, c in bohr and the angles. A line
-    // that does not hold all six is reported and gives no cell.
+    // that does not hold all six is reported and gives no cell. A value
+    // may fill its ten columns and touch the next ("100.000000"), but one
+    // wider than its columns is not the number they hold.
     void Cell(const std::string& line)
     {
         double* cell = header_.cell;
         for (std::size_t i = 0; i < 6; ++i) {
             static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+            if (const std::size_t start = NumberOverflows(line, 10 * i + 1, 10 * i + 10))
+                RefuseOnProblem(line, RunsPastProblem(line, start, 10 * i + 10, names[i]));
             cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i], true);
             if (!(cell[i] > 0.0)) {
                 Missing(kCellRecord);
@@ -236,15 +240,23 @@ private:
     bool Operation()
     {
         double op[3][4];
-        std::string line;
+        std::string line, first_row;
+        long first_number = 0;
         for (auto& row : op) {
             if (!Record(kSymmetryRecord, line))
                 return false;
+            if (first_row.empty()) {
+                first_row = line;
+                first_number = ImportLineNumber();
+            }
             for (std::size_t k = 0; k < 3; ++k)
                 row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
             const double t = Field(line, 8, line.size(), "translation");
             row[3] = LineColumn(line, 7) == '-' ? -t : t;
         }
+        // An operator the model cannot take refuses the file at its first
+        // row.
+        RefuseOnProblem(first_row, first_number, SymmetryMatrixProblem(op));
         if (!Record(kSymmetryRecord, line))
             return false;
         if (ImportedOperators().size() >= static_cast<std::size_t>(kMaxSymops)) {

@@ -35,15 +35,14 @@ std::string NextLine()
 }
 
 // The next line, which the reader needs: a file that ends before it is
-// refused, naming what it lacks.
+// refused, naming what it lacks. The line is whole: a number is never cut
+// into two.
 std::string Required(const std::string& what)
 {
     std::string line;
     if (!ReadTextLine(line, import_file))
         RefuseFileEnd(what);
     DropLineEnd(line);
-    if (line.size() > kLineLength)
-        line.resize(kLineLength);
     return line;
 }
 
@@ -98,14 +97,29 @@ int Values(const std::string& line, const std::string& format, T&&... targets)
     return scan.count;
 }
 
-// Every value of format from line: a record cut short is refused as a
-// word that is no number is.
+// Refuses line when fewer than `needed` values of scan were read: a record
+// cut short is refused as a word that is no number is.
+void RefuseShortScan(const std::string& line, const FieldScan& scan, int needed)
+{
+    RefuseOnProblem(line, scan.problem);
+    if (scan.count < needed)
+        RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
+}
+
+// Every value of format from line.
 template <class... T>
 void AllValues(const std::string& line, const std::string& format, T&&... targets)
 {
-    const int read = Values(line, format, std::forward<T>(targets)...);
-    if (read < static_cast<int>(sizeof...(T)))
-        RefuseOnProblem(line, "field " + std::to_string(read + 1) + " is missing");
+    RefuseShortScan(line, ScanFiniteFields(line, format, std::forward<T>(targets)...),
+                    static_cast<int>(sizeof...(T)));
+}
+
+// The same for values the model keeps (the cell, positions): none larger
+// in size than a data file holds.
+template <class... T>
+void AllKeptValues(const std::string& line, const std::string& format, T&&... targets)
+{
+    RefuseShortScan(line, ScanFields(line, format, std::forward<T>(targets)...), static_cast<int>(sizeof...(T)));
 }
 
 // The three numbers of a line.
@@ -141,7 +155,7 @@ void ReadOperators(ImportHeader& header)
                 RefuseOnProblem(rows[i], numbers[i], "field " + std::to_string(read + 1) + " is missing");
         }
         int row = 0;
-        const std::string problem = OperatorRotationProblem(op, &row);
+        const std::string problem = SymmetryMatrixProblem(op, &row);
         if (!problem.empty())
             RefuseOnProblem(rows[row], numbers[row], problem);
         bool inversion = true;
@@ -202,7 +216,9 @@ void ReadOperators(ImportHeader& header)
 // transposition whose suffix joins the number text.
 void ReadSetting(ImportHeader& header, double shift[3])
 {
-    Three(Required("the origin shift"), shift);
+    // The shift moves every position: kept as they are.
+    const std::string shift_line = Required("the origin shift");
+    AllKeptValues(shift_line, "%f %f %f", &shift[0], &shift[1], &shift[2]);
     double m[3][3];
     for (int i = 0; i < 3; ++i)
         Three(Required("row " + std::to_string(i + 1) + " of the axis matrix"), m[i]);
@@ -290,12 +306,13 @@ bool ReadAtoms(const double shift[3])
         if (atom.label.empty())
             continue;
         const std::string position = Required("the position of atom " + atom.label);
+        // The position is kept by the model, the displacements after it
+        // are passed over.
         double v[9] = {};
+        AllKeptValues(position, "%f %f %f", &v[0], &v[1], &v[2]);
         if (anisotropic)
             AllValues(position, "%f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
                       &v[8]);
-        else
-            AllValues(position, "%f %f %f", &v[0], &v[1], &v[2]);
         atom.x = v[0], atom.y = v[1], atom.z = v[2];
         if (shifted) {
             atom.x = Shifted(atom.x, shift[0]);
@@ -346,8 +363,8 @@ bool ImportXtlviewFile()
     // lines that follow would be read as what they are not.
     double cell[6] = {};
     int code = 1;
-    AllValues(Required("the cell line"), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
-              &cell[5], &code);
+    AllKeptValues(Required("the cell line"), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
+                  &cell[5], &code);
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
     header.cell_found = true;

@@ -45,17 +45,14 @@ struct NumberField {
     // How the refusal starts, caption first; null: "[Error] File read
     // error: " and the start of the line.
     const char* refusal;
-    // A coordinate or a cell value, a value the model keeps: the kept
-    // words it is given besides (KeptWords, by bit).
-    unsigned kept = 0;
+    // A coordinate or a cell value, a value the model keeps: given the
+    // kept words (KeptWords) besides.
+    bool kept = false;
 };
 
-// The kept words by bit: "?", "1e13", 5000 digits.
-constexpr unsigned kUnknown = 1, kTooLarge = 2, kDigits = 4, kEveryKeptWord = 7;
-
-NumberField Kept(NumberField field, unsigned words = kEveryKeptWord)
+NumberField Kept(NumberField field)
 {
-    field.kept = words;
+    field.kept = true;
     return field;
 }
 
@@ -131,8 +128,8 @@ const ReaderInput kInputs[] = {
     {"ICSD", 6,
      " COL  Collection Code 11\n NAME Copper\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
      " SGR  P 1        (1)\n SYM  X,Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0.1 0.2 0.3\n",
-     {Word(1, 3, "collection code"), Kept(Word(3, 1, "a", "a="), kUnknown | kDigits), Kept(Word(3, 6, "gamma", "G="), kUnknown | kDigits), Kept(Word(7, 4, "x"), kUnknown | kDigits),
-      Kept(Word(7, 6, "z"), kUnknown | kDigits)}},
+     {Word(1, 3, "collection code"), Kept(Word(3, 1, "a", "a=")), Kept(Word(3, 6, "gamma", "G=")), Kept(Word(7, 4, "x")),
+      Kept(Word(7, 6, "z"))}},
     {"PDB", 15,
      "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
      "SCALE1      0.103702  0.000000  0.020480        0.00000                         \n"
@@ -145,14 +142,14 @@ const ReaderInput kInputs[] = {
     {"PLEXO", 16,
      "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\nGNFP1  5.0 6.0 7.0 90.0 95.0 90.0\n"
      "SYMI   0 0 0 1 1 0 0 P 0\nCSPGP  P 1 21/c 1\nPXBAS1 C1 6 0.1 0.2 0.3 0 0\nPXVEC 0.0 0.0 0.0 0.0\n",
-     {Word(4, 3, "field 3"), Kept(Word(5, 1, "field 1"), kUnknown), Kept(Word(5, 6, "field 6"), kUnknown), Word(6, 4, "field 4"),
-      Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3"), kUnknown), Kept(Word(8, 5, "field 5"), kUnknown), Word(9, 1, "field 1")}},
+     {Word(4, 3, "field 3"), Kept(Word(5, 1, "field 1")), Kept(Word(5, 6, "field 6")), Word(6, 4, "field 4"),
+      Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3")), Kept(Word(8, 5, "field 5")), Word(9, 1, "field 1")}},
     {"RIETAN", 11,
      "title\nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
      "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
      "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
-     {Word(4, 0, "count 1"), Kept(Word(5, 3, "number 2"), kUnknown | kDigits), Word(9, 0, "count 1"), Kept(Word(12, 0, "cell number 1"), kUnknown | kDigits),
-      Kept(Word(12, 5, "cell number 6"), kUnknown | kDigits), Columns(15, 1, 11, "translation of row 1"),
+     {Word(4, 0, "count 1"), Kept(Word(5, 3, "number 2")), Word(9, 0, "count 1"), Kept(Word(12, 0, "cell number 1")),
+      Kept(Word(12, 5, "cell number 6")), Columns(15, 1, 11, "translation of row 1"),
       Columns(15, 42, 43, "first axis code of row 3")}},
     {"WIEN2K", 21,
      "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
@@ -162,7 +159,7 @@ const ReaderInput kInputs[] = {
      "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n                     0.0000000 1.0000000 0.0000000\n"
      "                     0.0000000 0.0000000 1.0000000\n   1      NUMBER OF SYMMETRY OPERATIONS\n"
      " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n",
-     {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Kept(Columns(4, 1, 10, "a"), kUnknown | kTooLarge), Kept(Columns(4, 51, 60, "gamma"), kUnknown | kTooLarge),
+     {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Kept(Columns(4, 1, 10, "a")), Kept(Columns(4, 51, 60, "gamma")),
       Kept(Columns(5, 13, 22, "X")), Kept(Columns(5, 39, 48, "Z")), Columns(6, 16, 21, "MULT"), Columns(7, 56, 65, "Z"),
       Columns(11, 1, 4, "number of symmetry operations"), Columns(13, 8, 17, "translation")}},
     {"American Mineralogist", 13,
@@ -171,8 +168,8 @@ const ReaderInput kInputs[] = {
      {Kept(Word(4, 0, "origin offset 1")), Kept(Word(4, 2, "origin offset 3")), Kept(Columns(6, 8, 13, "x")),
       Kept(Columns(6, 26, 31, "z"))}},
     {"XTLVIEW", 10, "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
-     {Kept(Word(4, 0, "field 1"), kUnknown), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Kept(Word(8, 0, "field 1"), kUnknown),
-      Kept(Word(8, 2, "field 3"), kUnknown)}},
+     {Kept(Word(4, 0, "field 1")), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Kept(Word(8, 0, "field 1")),
+      Kept(Word(8, 2, "field 3"))}},
     {"XTLVIEW operators", 10,
      "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 1 0.5\n0 0 0\nISO\nC1\n"
      "0.1 0.2 0.3\nEND\n",
@@ -202,8 +199,8 @@ const ReaderInput kInputs[] = {
      "Atomic numbers                          I   N=           1\n           8\n"
      "Current cartesian coordinates           R   N=           3\n"
      "  0.00000000E+00  0.00000000E+00  2.20000000E-01\n",
-     {Word(3, 4, "Number of atoms"), Word(5, 0, "atomic number"), Kept(Word(7, 0, "coordinate"), kUnknown | kDigits),
-      Kept(Word(7, 2, "coordinate"), kUnknown | kDigits)}},
+     {Word(3, 4, "Number of atoms"), Word(5, 0, "atomic number"), Kept(Word(7, 0, "coordinate")),
+      Kept(Word(7, 2, "coordinate"))}},
     {"GAUSSIAN listing", 24,
      " Stoichiometry    H2O\n                          Input orientation:\n"
      " ---------------------------------------------------------------------\n"
@@ -213,7 +210,7 @@ const ReaderInput kInputs[] = {
      "      1          8           0        0.000000    0.000000    0.117300\n"
      "      2          1           0        0.000000    0.757200   -0.469200\n"
      " ---------------------------------------------------------------------\n",
-     {Word(7, 0, "field 1"), Word(7, 1, "field 2"), Kept(Word(7, 3, "field 4"), kUnknown | kDigits), Kept(Word(8, 5, "field 6"), kUnknown | kDigits)}},
+     {Word(7, 0, "field 1"), Word(7, 1, "field 2"), Kept(Word(7, 3, "field 4")), Kept(Word(8, 5, "field 6"))}},
     {"SIESTA", kSiestaFormatId,
      "   10.0   0.0   0.0   0.0 0.0 0.0\n   0.0  10.0   0.0   0.0 0.0 0.0\n   0.0   0.0  10.0   0.0 0.0 0.0\n"
      "   2\n   1  8   1.0  2.0  3.0   0.0 0.0 0.0\n   2  1   3.0  2.0  1.0   0.0 0.0 0.0\n",
@@ -230,12 +227,12 @@ const ReaderInput kInputs[] = {
      "C2         7      8      9\n",
      {Card(1, 10, 10, "field 3", "[Error] Read failed for FDAT file (1) - "),
       Card(1, 12, 17, "field 5", "[Error] Read failed for FDAT file (1) - "),
-      Kept(Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - "), kUnknown | kTooLarge),
+      Kept(Card(2, 1, 6, "field 1", "[Error] Read failed for FDAT file (2) - ")),
       Card(2, 43, 44, "field 13", "[Error] Read failed for FDAT file (2) - "),
       Card(5, 4, 5, "field 4", "[Error] Read failed for FDAT file (4) - "),
-      Kept(Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge),
-      Kept(Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge),
-      Kept(Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - "), kUnknown | kTooLarge)}},
+      Kept(Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - ")),
+      Kept(Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - ")),
+      Kept(Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - "))}},
     {"DBWS", 4,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -256,11 +253,11 @@ const ReaderInput kInputs[] = {
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
      {Card(2, 9, 12, "field 3", "[Error] Error reading file - line: 2 - "),
       Card(9, 1, 4, "field 1", "[Error] Error reading file - line: 11.2 - "),
-      Kept(Card(11, 17, 24, "field 3", "[Error] Error reading file - line: 11.41 - "), kUnknown),
+      Kept(Card(11, 17, 24, "field 3", "[Error] Error reading file - line: 11.41 - ")),
       Card(11, 49, 56, "field 7", "[Error] Error reading file - line: 11.41 - "),
       Card(15, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
-      Kept(Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - "), kUnknown),
-      Kept(Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - "), kUnknown)}},
+      Kept(Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - ")),
+      Kept(Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - "))}},
     {"LHPM", 5,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -277,9 +274,9 @@ const ReaderInput kInputs[] = {
      "     0.0     0.0     0.0\n     0.0     0.0     0.0     0.0     0.0     0.0\n"
      "     0.0     0.0     0.0\n     0.0     0.0     0.0\n",
      {Card(2, 1, 4, "field 1", "[Error] Error reading file - line: 2 - "),
-      Kept(Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - "), kUnknown),
+      Kept(Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - ")),
       Card(13, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
-      Kept(Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - "), kUnknown)}},
+      Kept(Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - "))}},
     {"ORTEP", 9,
      "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
      "0   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
@@ -288,12 +285,12 @@ const ReaderInput kInputs[] = {
      "00.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n"
      "O 1       0.000000 0.000000 2.500000 3.000000 1.000000      1.0\n"
      "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
-     {Kept(Card(2, 1, 9, "field 1", "[Error] Error reading ORTEP file - "), kUnknown),
-      Kept(Card(2, 28, 36, "field 4", "[Error] Error reading ORTEP file - "), kUnknown),
+     {Kept(Card(2, 1, 9, "field 1", "[Error] Error reading ORTEP file - ")),
+      Kept(Card(2, 28, 36, "field 4", "[Error] Error reading ORTEP file - ")),
       Card(3, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
       Card(3, 2, 15, "field 2", "[Error] Error reading ORTEP file - "),
       Card(4, 43, 45, "field 8", "[Error] Error reading ORTEP file - "),
-      Kept(Card(5, 28, 36, "field 4", "[Error] EOF or other error reading coordinates - "), kUnknown),
+      Kept(Card(5, 28, 36, "field 4", "[Error] EOF or other error reading coordinates - ")),
       Card(7, 46, 54, "field 6", "[Error] EOF or other error reading coordinates - "),
       Card(7, 55, 63, "field 7", "[Error] EOF or other error reading coordinates - "),
       Card(6, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
@@ -391,9 +388,8 @@ std::vector<FieldCase> FieldCases()
     for (const ReaderInput& input : kInputs)
         for (const NumberField& field : input.fields) {
             std::vector<std::string> values(std::begin(kNoNumbers), std::end(kNoNumbers));
-            for (std::size_t k = 0; k < KeptWords().size(); ++k)
-                if (field.kept & (1u << k))
-                    values.push_back(KeptWords()[k]);
+            if (field.kept)
+                values.insert(values.end(), KeptWords().begin(), KeptWords().end());
             for (const std::string& value : values) {
                 if (field.commas_separate && value.find(',') != std::string::npos)
                     continue;

@@ -705,7 +705,8 @@ std::vector<BadDeck> BadDecks()
          "field 1 \"-1\" is no Urey-Bradley model (0 or more)"},
         {"ObservedSpeciesBeyondTheGroup", With(water, "27 observed B2", {"  5  3756.0"}), "  5  3756.0",
          "field 1 \"5\" is no species number (1 to 4)"},
-        {"RealFieldTooShortForItsDecimals", With(water, "15 bond value", {"84"}), "84", ""},
+        {"RealFieldTooShortForItsDecimals", With(water, "15 bond value", {"84"}), "84",
+         "field 1 \"84\" is not longer than its 3 implied decimals"},
         // Text where a number must stand is no number, not a zero.
         {"AtomTypeOfText", With(water, "8 atom H1", {"H1     xx     .00000 .75695-.58588"}),
          "H1     xx     .00000 .75695-.58588", "field"},
@@ -753,16 +754,17 @@ INSTANTIATE_TEST_SUITE_P(Decks, DamagedDeck, ::testing::ValuesIn(BadDecks()),
                          [](const ::testing::TestParamInfo<BadDeck>& info) { return info.param.name; });
 
 // A number beyond what a data file keeps (the saved model would not open
-// again) refuses the deck at its card, which the message names.
+// again) refuses the deck at its card and field, which the message names.
 TEST_F(LegacyDeckTest, ANumberNoDataFileKeepsRefusesTheDeckAtItsCard)
 {
     const struct {
         const char* record;
         std::string card;
+        std::string field;
     } cases[] = {
-        {"8 atom H1", "H1      2    1.E+300 .75695-.58588"},
-        {"19 masses", " 1.0E+20   1.008"},
-        {"23 spectrum settings", "  25.000  10.000   1.000   0.100-4.50E13   0.300"},
+        {"8 atom H1", "H1      2    1.E+300 .75695-.58588", "field 3 \"1.E+300\""},
+        {"19 masses", " 1.0E+20   1.008", "field 1 \"1.0E+20\""},
+        {"23 spectrum settings", "  25.000  10.000   1.000   0.100-4.50E13   0.300", "field 5 \"-4.50E13\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
@@ -771,7 +773,8 @@ TEST_F(LegacyDeckTest, ANumberNoDataFileKeepsRefusesTheDeckAtItsCard)
         const auto at = std::find_if(deck.begin(), deck.end(), [&](const DeckCard& d) { return d.record == c.record; });
         ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
         EXPECT_EQ(recorder.entries[0].text, "Error reading data file - line " + std::to_string(at - deck.begin() + 1) +
-                                                " of " + Path("deck.qnv") + ": a number out of range (-1e12 to 1e12)");
+                                                " of " + Path("deck.qnv") + ": " + c.field +
+                                                " is out of range (-1e12 to 1e12)");
     }
 }
 

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"ExponentWithSmallD", "(F10.3)", "   1.5d-3 ", 0.0015},
                       FieldCase{"ExponentWithSignOnly", "(F10.3)", "    1.5+3 ", 1500.0},
                       FieldCase{"NegativeExponentWithSignOnly", "(F10.3)", "   -1.5-3 ", -0.0015},
-                      FieldCase{"ExponentAfterImpliedDecimals", "(F6.1)", "  15E2", 150.0}),
+                      FieldCase{"ExponentWithoutDecimals", "(F6.0)", "  15E2", 1500.0}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 // A field that holds something other than its number is refused as the
@@ -283,6 +283,83 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"RealBlankInsideAfterPoint", "F8.3", " 1.5 E3 ", 0},
                       FieldCase{"RealExponentBeyondDouble", "F8.3", " 1.5E999", 0}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+
+// A number field that does not hold the number written in it is refused
+// too, named with what is wrong: its target gets 0.
+struct NotAsWritten {
+    const char* name;
+    const char* format;
+    std::string record;
+    int status;
+    std::string problem;
+};
+void PrintTo(const NotAsWritten& c, std::ostream* os) { *os << c.format << " on \"" << c.record.substr(0, 40) << "\""; }
+
+class NumberNotAsWritten : public ::testing::TestWithParam<NotAsWritten> {};
+
+TEST_P(NumberNotAsWritten, IsRefusedAndNamed)
+{
+    const NotAsWritten& c = GetParam();
+    ASSERT_GE(FortranReadString(c.record, c.record.size(), c.format), 1);
+    double real = 99.0;
+    int integer = 99;
+    const bool is_real = std::string(c.format).find_first_of("Ff") != std::string::npos;
+    EXPECT_EQ(is_real ? FortranReread(kUnit, "%f", &real) : FortranReread(kUnit, "%d", &integer), 0);
+    EXPECT_EQ(is_real ? real : integer, 0);
+    EXPECT_EQ(FortranStatus(kUnit), c.status);
+    EXPECT_EQ(FortranProblem(kUnit), c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, NumberNotAsWritten,
+    ::testing::Values(
+        // Implied decimals would shift the exponent: "1e13" would read 1e7.
+        NotAsWritten{"ExponentWithoutPointAndDecimals", "(F9.6)", "     1e13", kFortranWrongKind,
+                     "field 1 \"1e13\" has an exponent but no point: its 6 implied decimals would make it 1e+07"},
+        NotAsWritten{"ShortExponentWithoutPoint", "(F6.1)", "  15E2", kFortranWrongKind,
+                     "field 1 \"15E2\" has an exponent but no point: its 1 implied decimals would make it 150"},
+        // No file of the program keeps it.
+        NotAsWritten{"LargerThanAFileKeeps", "(F8.0)", "    1e13", kFortranWrongKind,
+                     "field 1 \"1e13\" is out of range (-1e12 to 1e12)"},
+        NotAsWritten{"NegativeLargerThanAFileKeeps", "(2X,F10.3)", "  -2.500E12", kFortranWrongKind,
+                     "field 1 \"-2.500E12\" is out of range (-1e12 to 1e12)"},
+        // Written past its columns, on past the card's last.
+        NotAsWritten{"IntegerRunningPastTheCard", "(6i6)", std::string(5000, '1'), kFortranWrongKind,
+                     "field 1 \"111111111111111111111111...\" runs past column 6"},
+        NotAsWritten{"RealRunningPastTheCard", "(4x,6f8.4)", "C1   " + std::string(80, '2') + "\n",
+                     kFortranWrongKind, "field 1 \"222222222222222222222222...\" runs past column 12"},
+        NotAsWritten{"RunningOneColumnPastTheCard", "(10i8)", std::string(81, '3') + "\n", kFortranWrongKind,
+                     "field 1 \"333333333333333333333333...\" runs past column 8"},
+        NotAsWritten{"RunningPastAWideFormat", "(90x,f8.2)", std::string(90, ' ') + "12345.67890", kFortranWrongKind,
+                     "field 1 \"12345.67890\" runs past column 98"},
+        // Too short for its implied decimals.
+        NotAsWritten{"ShorterThanItsDecimals", "(F8.3)", "84\n", kFortranNoField,
+                     "field 1 \"84\" is not longer than its 3 implied decimals"}),
+    [](const ::testing::TestParamInfo<NotAsWritten>& info) { return info.param.name; });
+
+// The fields of a card touch one another, and the card may go on past its
+// FORMAT (a sequence number in columns 73 to 80, text after the card):
+// each field is read as it stands.
+TEST_F(FortranUnitTest, TouchingFieldsAreRead)
+{
+    const std::string cell = "500000600000700000";
+    ASSERT_EQ(FortranReadString(cell, cell.size(), "(3i6)"), 3);
+    int edges[3] = {};
+    EXPECT_EQ(FortranReread(kUnit, "%Ad", 3, edges), 3);
+    EXPECT_EQ(edges[0], 500000);
+    EXPECT_EQ(edges[2], 700000);
+    const std::string numbered = std::string(64, ' ') + "-1.00000" + "00010020\n";
+    ASSERT_EQ(FortranReadString(numbered, numbered.size(), "(64x,f8.5)"), 2);
+    double value = 0.0;
+    EXPECT_EQ(FortranReread(kUnit, "%f", &value), 1);
+    EXPECT_DOUBLE_EQ(value, -1.0);
+    const std::string text_after = std::string(76, ' ') + "12.5" + std::string(40, 'x');
+    ASSERT_EQ(FortranReadString(text_after, text_after.size(), "(76x,f4.1)"), 2);
+    EXPECT_EQ(FortranReread(kUnit, "%f", &value), 1);
+    EXPECT_DOUBLE_EQ(value, 12.5);
+    EXPECT_EQ(FortranStatus(kUnit), kFortranOk);
+    EXPECT_EQ(FortranProblem(kUnit), "");
+}
 
 TEST_F(FortranUnitTest, TwentySixIntegersOnAThirtyCharacterLine)
 {

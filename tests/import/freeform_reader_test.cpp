@@ -153,12 +153,6 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(space_group_number, 5);
          EXPECT_EQ(lattice_centring, 4);
      }},
-    {"an operator too long for the model is refused",
-     "CELL 5 5 5 90 90 90\nSYMM X+1/2+1/2+1/2, Y+1/2+1/2+1/2, Z+1/2+1/2\nC1 0 0 0\n",
-     {},
-     {"[Error] Symmetry operator too long - it is left out: X+1/2+1/2+1/2,Y+1/2+1/2+1/2,Z+1/2+1/2",
-      "[Warning] Insufficient information to assign symmetry - default P-1 will be used"},
-     [] { EXPECT_EQ(input_atom_count, 1); }},
     {"a line of tabs among the atoms: OK goes on",
      kHead + "C1 0 0 0\n\t\t\nO1 0.5 0.5 0.5\n",
      {wxOK},

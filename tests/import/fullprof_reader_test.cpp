@@ -9,6 +9,7 @@
 #include "run/generated_atoms.h"
 #include "symmetry/operators.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
@@ -330,6 +331,39 @@ TEST_F(FullprofTest, SymbolsOutsideTheTable)
     recorder.Clear();
     ImportPcr(PcrFile({unknown}));
     EXPECT_TRUE(recorder.Saw("Space-group symbol \"Q 9 z\" of phase \"kaolinite\" is not known")) << recorder.All();
+}
+
+// An operator the model cannot take, as text or as a matrix, refuses the
+// file at its line, naming it: the symmetry would not be the file's.
+TEST_F(FullprofTest, OperatorsTheModelCannotTakeAreRefused)
+{
+    const struct {
+        int isy;
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {-1, "SYMM  x,y,q", "symmetry operator \"x,y,q\" is not understood"},
+        {1, "  1 0 0 0.1234  0 1 0 0.0  0 0 1 0.0", "symmetry operator \".1234+X,+Y,+Z;\" is not understood"},
+        {1, "  1 0 0 0.0  0 2 0 0.0  0 0 1 0.0", "rotation entry 2 of row 2 is 2, not -1, 0 or 1"},
+    };
+    ASSERT_TRUE(ImportPcr(PcrFile({Rutile()}))) << recorder.All();
+    const ModelPicture before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PcrPhaseText p{"monoclinic", "P 21/c", {{"C1", "C", 0.1, 0.2, 0.3, 1.0}}, {7.1, 8.2, 9.3, 90, 104.5, 90}};
+        p.isy = c.isy;
+        p.operators = {c.line};
+        const std::string text = PcrFile({p});
+        const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find(c.line)), '\n');
+        recorder.Clear();
+        EXPECT_FALSE(ImportPcr(text));
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        EXPECT_NE(recorder.Shown()[0].find("line " + std::to_string(line) + " of " + dir.File("import.pcr") + ": " +
+                                           c.problem),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(FullprofTest, OperatorMatricesOfIsyOne)

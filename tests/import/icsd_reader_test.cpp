@@ -300,10 +300,10 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(input_atoms[0].y, 0.666666666667);
          EXPECT_EQ(input_atoms[0].z, 0.1234);
      }},
-    {"kind 1 short ITF line",
-     std::string(kCol) + kCubicCell + kOneAtom + " ITF  Cu 1\n",
+    {"kind 1 ITF line passed over",
+     std::string(kCol) + kCubicCell + kOneAtom + " ITF  Cu 1 0.5\n",
      {},
-     {"[Error] Error reading ITF line"},
+     {},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 1 R -3 M R is on rhombohedral axes",
      std::string(kCol) + " CELL a=5.0 b=5.0 c=5.0 A=60 B=60 G=60\n SGR  R -3 M R    (166)\n" + kOneAtom,
@@ -326,11 +326,13 @@ const ReaderCase kValueCases[] = {
      {},
      {},
      [] { EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"X,Y,Z", "-X,-Y,Z"})); }},
-    {"kind 4 short line after RVAL is reported and still read",
+    // An operator line after RVAL is no isotropic displacement line cut
+    // short: it is read, and so is a blank line, in silence.
+    {"kind 4 operator line after RVAL is read",
      std::string(" COL  ICSD Collection Code 1  DATE=1-1-2000\n SGR  P m -3 m\n") + kCubicCell + " PARM\n      Cu    1 0 1a 0 0 0\n" +
-         " RVAL 0.05\n SYM  X,Y,Z\n REM  x y\n TEST a b c\n",
+         " RVAL 0.05\n SYM  X,Y,Z\n REM  x y\n TEST a b c\n Cu 1 0.5\n\n",
      {},
-     {"[Error] Error reading iso tf line"},
+     {},
      [] {
          EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"}));
          EXPECT_EQ(ImportTest::Operators(), (std::vector<std::string>{"X,Y,Z"}));
@@ -339,9 +341,9 @@ const ReaderCase kValueCases[] = {
      std::string(" **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
                  " Cu    1  0 1a 0 0 0\n Atom U11\n"
                  " Cu   1   0.01      0.01      0.01      0.0       0.0       0.0\n"
-                 " Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n REM\n Cu 1 B=\n Cu 1 B= 0.5\n"),
+                 " Cu   1   0.01(1)   0.01      0.01      0.0       0.0       0.0\n REM\n Cu 1 B= 0.5\n"),
      {},
-     {"[Error] Error reading aniso tf line", "[Error] Error reading isotropic tf line"},
+     {},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"atoms not located are passed over",
      std::string(kCol) + kCubicCell + " PARM\n      Atoms not located: H 1 0 1a 0 0 0\n      Cu 1 0 1a 0 0 0\n",
@@ -384,13 +386,13 @@ const ReaderCase kValueCases[] = {
      {},
      {"[Warning] No atoms found in import file"},
      [] {}},
-    {"kind 3 bad temperature factor ends the block",
+    {"kind 3 temperature factors passed over",
      std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
-         "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
-         "NA: Renamed\n---\n",
+         "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01(2)     0.01        0.0         0.0         0.0\n"
+         "---\n",
      {},
-     {"[Error] Error reading temp factor"},
-     [] { EXPECT_EQ(model_title, "Renamed"); }},
+     {},
+     [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 3 one data set stops at its first dashes",
      std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
          "---\nAT COORDS:\n           Cu2    0.5 0.5 0.5\n",
@@ -402,10 +404,11 @@ const ReaderCase kValueCases[] = {
      {},
      {},
      [] {}},
+    // The block is passed over: the model is the file's.
     {"kind 5 unknown temperature factor type",
      std::string(kDataForHead) + kDataForAtom + "Lbl  Type  Uiso\n*end\n",
      {},
-     {"[Error] Unknown anisotropic temperature factor type"},
+     {"[Warning] Unknown anisotropic temperature factor type"},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
     {"kind 5 rhombohedral symbol",
      "*data for ICSD #1\nUnit Cell   5.0 5.0 5.0 60 60 60\nSpace Group R -3 m R\n" + std::string(kDataForAtom),

@@ -7,6 +7,7 @@
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,14 @@ std::string WithLine(const std::string& text, int line, const std::string& repla
     for (int n = 1; n < line; ++n)
         start = text.find('\n', start) + 1;
     return text.substr(0, start) + replacement + text.substr(text.find('\n', start));
+}
+
+// The number (from 1) of the line of text that holds part.
+int LineOf(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 // The text up to the end of its line `line`.
@@ -149,6 +158,9 @@ std::vector<RefusedFile> RefusedFiles()
         {"XTLVIEW rotation entry 2", 10, "import.xtl",
          kXtlHead + "5 6 7 90 95 90 0\n1\n2 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
          "rotation entry 1 of row 1 is 2, not -1, 0 or 1"},
+        {"XTLVIEW origin shift beyond a data file", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 -1\n0 1e13 0\n1 0 0\n0 1 0\n0 0 1\nC1\n0.1 0.2 0.3\nEND\n", 5,
+         "field 2 \"1e13\" is out of range (-1e12 to 1e12)"},
         // RIETAN.
         {"RIETAN atom line cut short", 11, "import.xyz",
          "title\nENDCON1\n20\nSi1      1.0  0.1  0.2  0.3  0.5\nO1       1.0  0.4  0.0\n", 5, "number 4 is missing"},
@@ -208,6 +220,114 @@ std::vector<RefusedFile> RefusedFiles()
          WithLine(kPlexoHead, 5, "GNFP1  5.0 6.0 7.0 90.0 95.0") + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\n" + kPxbas2, 5,
          "field 6 is missing"},
     };
+    // A cell value or a coordinate beyond what a data file keeps, in each
+    // ICSD layout.
+    const std::string too_large = "\"1e13\" is out of range (-1e12 to 1e12)";
+    const std::vector<RefusedFile> beyond = {
+        {"ICSD kind 1 cell value beyond a data file", 6, "import.ret",
+         kCol + " CELL a=4.0 b=5.0 c=1e13 A=90.0 B=90.0 G=90.0\n PARM\n      Cu 1 0 1a 0 0 0\n", 4, "c " + too_large},
+        {"ICSD kind 4 coordinate beyond a data file", 6, "import.ret",
+         kDated + kCubicCell + " PARM\n      Cu    1 0 1a 0 1e13 0\n", 5, "y " + too_large},
+        {"ICSD kind 2 cell value beyond a data file", 6, "import.ret",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=1e13 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n REM\n",
+         3, "b " + too_large},
+        {"ICSD kind 2 coordinate beyond a data file", 6, "import.ret", kColl + " Cu    1  0 1a 1e13 0 0\n REM\n", 5,
+         "x " + too_large},
+        {"ICSD kind 3 cell value beyond a data file", 6, "import.ret",
+         kIdHead + "CE: A=1e13 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom + "---\n", 3, "a " + too_large},
+        {"ICSD kind 3 coordinate beyond a data file", 6, "import.ret",
+         kIdHead + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \nAT COORDS:\n           Cu1    0.0 0.0 1e13\n---\n", 6,
+         "coordinate field 3 " + too_large},
+        {"ICSD kind 5 cell value beyond a data file", 6, "import.ret",
+         "*data for ICSD #1\nColl Code 1\nUnit Cell   4.0 4.0 4.0 90 90 1e13\nSpace Group P m -3 m\n"
+         "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n*end\n",
+         3, "gamma " + too_large},
+        {"ICSD kind 5 coordinate beyond a data file", 6, "import.ret",
+         kDataForHead + "Atom  #   SITE x y z\n Cu 1 1 a 1e13 0 0\n*end\n", 7, "x " + too_large},
+    };
+    cases.insert(cases.end(), beyond.begin(), beyond.end());
+    // An operator the model cannot take (not understood, longer than it
+    // keeps), in every reader that stores the file's operators: the
+    // symmetry would not be the file's.
+    const std::string not_understood = " is not understood";
+    const std::string one_twelfth_rows = "symmetry operator \".0833-X-Y-Z,.0833-X-Y-Z,...\" is longer than 31 characters";
+    PlexoStructure plexo;
+    plexo.operator_lines = {"X,Y,Z;-X,Y,Q;"};
+    plexo.atoms = {{"C1", 6, 0.1, 0.2, 0.3}};
+    const std::string plexo_v3 = PlexoV3Text(plexo), plexo_keywords = PlexoKeywordText(plexo);
+    const std::string rietan =
+        "title\nNBEAM = 0\nENDCON1\n10\nSi1      1.0  0.1  0.2  0.3  0.5\nafter\n0\n  5.0  5.0  6.0  0.0  0.0  -0.5\n"
+        "x\nx\n     0.1234 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n";
+    const std::vector<RefusedFile> operators = {
+        {"ICSD kind 1 operator not understood", 6, "import.ret",
+         kCol + kCubicCell + " SYM  X,Y,Q\n PARM\n      Cu 1 0 1a 0 0 0\n", 5,
+         "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"ICSD kind 2 operator not understood", 6, "import.ret",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n SYM  X,Y,Q\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n REM\n",
+         3, "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"ICSD kind 5 operator not understood", 6, "import.ret",
+         kDataForHead + "Symmetry                 X,Y,Z\n                         -X,Y,Q\n"
+                        "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0\n*end\n",
+         7, "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"SHELX operator not understood", 2, "import.ins",
+         "TITL x\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Q\nFVAR 1.0\nSFAC C\n"
+         "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
+         4, "symmetry operator \"-X,1/2+Y,-Q\"" + not_understood},
+        {"FreeForm operator not understood", 0, "import.inp", "CELL 5 6 7 90 95 90\nSYMM X,Y,Q\nCU1 0.1 0.2 0.3\n", 2,
+         "symmetry operator \"X,Y,Q\"" + not_understood},
+        {"FreeForm operator longer than the model keeps", 0, "import.inp",
+         "CELL 5 5 5 90 90 90\nSYMM X+1/2+1/2+1/2, Y+1/2+1/2+1/2, Z+1/2+1/2\nC1 0 0 0\n", 2,
+         "symmetry operator \"X+1/2+1/2+1/2,Y+1/2+1/2+...\" is longer than 31 characters"},
+        {"PLEXO operator line piece not understood", 16, "import.str", plexo_v3, LineOf(plexo_v3, "X,Y,Z;-X,Y,Q;"),
+         "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"PLEXO SYMXYZ record not understood", 16, "import.str", plexo_keywords,
+         LineOf(plexo_keywords, "SYMXYZ -X,Y,Q"), "symmetry operator \"-X,Y,Q\"" + not_understood},
+        {"CIF operator not understood", 3, "import.cif",
+         "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
+         "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, q'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+         "_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\n",
+         9, "symmetry operator \"-x,y,q\"" + not_understood},
+        {"XTLVIEW operator with a translation not in twelfths", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 0\n1\n1 0 0 0.1234\n0 1 0 0\n0 0 1 0\n0 0 0\nC1\n0.1 0.2 0.3\nEND\n", 6,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"ORTEP operator with a translation not in twelfths", 9, "import.ort",
+         "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
+         "1   0.123400000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         3, "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+        {"FDAT operator longer than the model keeps", 1, "import.fdt",
+         WithLine(FdatText(Fdat({"x,y,z"})), 3, "000 1000 1000 1     "), 3, "operator 1: " + one_twelfth_rows},
+        {"RIETAN operator with a translation not in twelfths", 11, "import.xyz", rietan, 11,
+         "symmetry operator \".1234+X,+Y,+Z;\"" + not_understood},
+    };
+    cases.insert(cases.end(), operators.begin(), operators.end());
+    // Displacement lines, which the model does not keep, read whole all
+    // the same: a line cut short or a field without its number is no such
+    // line.
+    const std::vector<RefusedFile> displacements = {
+        {"ICSD kind 1 ITF line cut short", 6, "import.ret",
+         kCol + kCubicCell + " PARM\n      Cu 1 0 1a 0 0 0\n ITF  Cu 1\n", 7, "field 4 is missing"},
+        {"ICSD kind 4 isotropic displacement line cut short", 6, "import.ret",
+         kDated + kCubicCell + " PARM\n      Cu    1 0 1a 0 0 0\n RVAL 0.05\n Cu 1\n", 7, "field 3 is missing"},
+        {"ICSD kind 2 anisotropic displacement field without a number", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n Atom U11\n"
+                 " Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n REM\n",
+         7, "displacement value 6 \"zero\" is not a number"},
+        {"ICSD kind 2 anisotropic displacement field blank", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n Atom U11\n Cu   1   0.01                0.01      0.0       0.0       0.0\n REM\n",
+         7, "displacement value 2 is missing"},
+        {"ICSD kind 2 isotropic displacement line without its value", 6, "import.ret",
+         kColl + " Cu    1  0 1a 0 0 0\n REM\n Cu 1 B=\n", 7, "the value after B= is missing"},
+        {"ICSD kind 3 anisotropic displacement field without a number", 6, "import.ret",
+         kIdHead + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
+             "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
+             "---\n",
+         8, "displacement value 5 \"zero\" is not a number"},
+    };
+    cases.insert(cases.end(), displacements.begin(), displacements.end());
     // Oxidation states that are no number, in the layouts that read one.
     for (const char* word : kNoNumbers) {
         const std::string w = word;

@@ -24,6 +24,14 @@ PlexoStructure Monoclinic(double version)
     return s;
 }
 
+// The text with the first `from` replaced.
+std::string WithReplaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 class PlexoTest : public ImportTest {
 protected:
     bool ImportPlexo(const std::string& text) { return ImportText(kPlexo, "import.str", text); }
@@ -155,4 +163,43 @@ TEST_F(PlexoTest, KeywordAtomsAreAddedOnceAndMayGoUnlabelled)
     EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] File read error: GNFP1  five six seve - line 2 of " +
                                                           dir.File("import.str") + ": field 1 \"five\" is not a number"}));
     EXPECT_TRUE(ModelPicture() == before);
+}
+
+// A cell value or a coordinate, which the model keeps, refuses the import
+// when no data file holds it, in either layout; a value the reader passes
+// over does not.
+TEST_F(PlexoTest, KeptValuesNoDataFileHoldsAreRefused)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportPlexo(PlexoV3Text(Monoclinic(4.3))));
+    const ModelPicture before;
+    PlexoStructure large_cell = Monoclinic(4.3);
+    large_cell.cell[1] = 1e13;
+    PlexoStructure large_x = Monoclinic(4.3);
+    large_x.atoms[1].x = -2e12;
+    const std::string keyword_x = PlexoKeywordText(Monoclinic(2.0));
+    const struct {
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {PlexoV3Text(large_cell), ": value \"10000000000000.000000\" is out of range (-1e12 to 1e12)"},
+        {PlexoV3Text(large_x), ": value \"-2000000000000.000000\" is out of range (-1e12 to 1e12)"},
+        {WithReplaced(keyword_x, "PXBAS1 C1 6 0.100000", "PXBAS1 C1 6 4e12"),
+         " - line 12 of @: field 3 \"4e12\" is out of range (-1e12 to 1e12)"},
+        {WithReplaced(keyword_x, "6.000000", "6e13"), " - line 5 of @: field 2 \"6e13\" is out of range (-1e12 to 1e12)"},
+    };
+    for (const auto& c : cases) {
+        recorder.Clear();
+        EXPECT_FALSE(ImportPlexo(c.text)) << c.text;
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        std::string problem = c.problem;
+        if (problem.find('@') != std::string::npos)
+            problem.replace(problem.find('@'), 1, dir.File("import.str"));
+        EXPECT_NE(recorder.Shown()[0].find(problem), std::string::npos) << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+    // The values after the position are not the model's.
+    recorder.Clear();
+    EXPECT_TRUE(ImportPlexo(WithReplaced(keyword_x, "0.600000 0 0", "0.600000 1e13 0"))) << recorder.All();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
 }

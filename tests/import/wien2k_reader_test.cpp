@@ -12,6 +12,7 @@
 #include "support/import_oracle.h"
 #include "symmetry/operators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -368,4 +369,64 @@ TEST_F(Wien2kTest, BlankNumberColumnsReadAsZero)
         EXPECT_NEAR(pictures[1].atoms[n].y, pictures[0].atoms[n].y, 1e-12);
         EXPECT_NEAR(pictures[1].atoms[n].z, pictures[0].atoms[n].z, 1e-12);
     }
+}
+
+// Values of the cell record fill their ten columns and touch one another
+// ("100.000000120.000000"): each is read from its columns. A value wider
+// than its columns, which reads with what it runs into as one number, is
+// refused where it stands.
+TEST_F(Wien2kTest, CellValuesThatFillTheirColumns)
+{
+    const double cell[6] = {100, 110, 120, 90, 90, 120};
+    const std::string text = StructFile("P", "", cell, {{"C1", 6, {{0.25, 0, 0}}}}, {});
+    ASSERT_NE(text.find("100.000000110.000000120.000000 90.000000 90.000000120.000000\n"), std::string::npos);
+    ASSERT_TRUE(ImportStruct(text)) << recorder.All();
+    EXPECT_NEAR(cell_a, 100 * kBohrRadius, 1e-9);
+    EXPECT_NEAR(cell_b, 110 * kBohrRadius, 1e-9);
+    EXPECT_NEAR(cell_c, 120 * kBohrRadius, 1e-9);
+    EXPECT_NEAR(Degrees(cell_gamma), 120.0, 1e-9);
+
+    const struct {
+        const char* line;
+        const char* problem;
+    } wide[] = {
+        {"1000.000000 110.000000 120.000000 90.000000 90.000000 90.000000", "a \"1000.000000\" runs past column 10"},
+        {" 10.000000 11.000000 12.000000 90.000000 90.000000  120.00000001",
+         "gamma \"120.00000001\" runs past column 60"},
+    };
+    const ModelPicture before;
+    for (const auto& c : wide) {
+        SCOPED_TRACE(c.line);
+        recorder.Clear();
+        std::string bad = text;
+        bad.replace(bad.find("100.000000"), 60, c.line);
+        EXPECT_FALSE(ImportStruct(bad));
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        EXPECT_NE(recorder.Shown()[0].find(std::string(" - line 4 of ") + dir.File("import.struct") + ": " + c.problem),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
+// An operation whose operator the model cannot take (a translation that
+// is no twelfth) refuses the file at its first row, naming it: the
+// symmetry would not be the file's.
+TEST_F(Wien2kTest, AnOperatorTheModelCannotTakeIsRefused)
+{
+    ASSERT_TRUE(ImportStruct(StructFile("P", "", kCubicCell, {{"C1", 6, {{0.25, 0, 0}}}}, kP222))) << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    const std::string text = StructFile("P", "", kCubicCell, {{"C1", 6, {{0.25, 0, 0}}}},
+                                        {{{{1, 0, 0}, 0.1234}, {{0, 1, 0}, 0}, {{0, 0, 1}, 0}}});
+    const std::size_t at = text.find(" 1 0 0 0.12340000");
+    ASSERT_NE(at, std::string::npos);
+    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    EXPECT_FALSE(ImportStruct(text));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_NE(recorder.Shown()[0].find("line " + std::to_string(line) + " of " + dir.File("import.struct") +
+                                       ": symmetry operator \".1234+X,+Y,+Z;\" is not understood"),
+              std::string::npos)
+        << recorder.All();
+    EXPECT_TRUE(ModelPicture() == before);
 }
