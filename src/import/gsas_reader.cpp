@@ -116,12 +116,14 @@ bool ImportGsasFile()
                 ReadFreeNumberFields(numbers, v, 3, problem, edge_record ? "ABC number" : "ANGLES number", true);
             if (!problem.empty())
                 return RefuseImportLine(line, problem);
-            if (read == 3) {
-                const int first = SameNoCase(Columns(line, 7, 12), "ABC   ") ? 0 : 3;
-                for (int i = 0; i < 3; ++i)
-                    header.cell[first + i] = v[i];
-                (first == 0 ? edges : angles) = true;
-            }
+            // A record cut short would leave the cell unset in silence.
+            if (read < 3)
+                return RefuseImportLine(line, (edge_record ? "ABC number " : "ANGLES number ") +
+                                                  std::to_string(read + 1) + " is missing");
+            const int first = edge_record ? 0 : 3;
+            for (int i = 0; i < 3; ++i)
+                header.cell[first + i] = v[i];
+            (first == 0 ? edges : angles) = true;
         } else if (SameNoCase(Columns(line, 7, 8), "AT") && SameNoCase(Columns(line, 12, 12), "A")) {
             if (pending && !AddInputAtom(atom, type_text))
                 return false;
@@ -135,17 +137,23 @@ bool ImportGsasFile()
             const FieldScan scan = ScanFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
             if (!scan.problem.empty())
                 return RefuseImportLine(line, "atom record " + scan.problem);
-            if (scan.count == 5 && ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {
-                atom = ImportAtom();
-                atom.x = x;
-                atom.y = y;
-                atom.z = z;
-                label = label.substr(0, kLabelLength);
-                TrimBlanks(label, true, true, true);
-                atom.label = label;
-                type_text = type;
-                pending = true;
-            }
+            // A record cut short is refused, never left out in silence.
+            if (scan.count < 5)
+                return RefuseImportLine(line, "atom record field " + std::to_string(scan.count + 1) + " is missing");
+            const int read = ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label);
+            if (read < 5)
+                return RefuseImportLine(line, "atom record occupancy " + QuotedWord(rest) + " is not a number");
+            if (read < 6)
+                return RefuseImportLine(line, "atom record label is missing");
+            atom = ImportAtom();
+            atom.x = x;
+            atom.y = y;
+            atom.z = z;
+            label = label.substr(0, kLabelLength);
+            TrimBlanks(label, true, true, true);
+            atom.label = label;
+            type_text = type;
+            pending = true;
         } else if (SameNoCase(Columns(line, 7, 8), "SG")) {
             std::string symbol = Columns(line, 13, 26);
             TrimBlanks(symbol, true, true);

@@ -276,8 +276,11 @@ inline std::string PlexoKeywordText(const PlexoStructure& s, const std::string& 
         out += FormatString(" %.6f", v);
     out += FormatString("\nSYMI   0 0 0 %d %d 0 0 %c 0\n", s.acentric, s.centring, s.letter);
     out += "CSPGP  " + s.symbol + "\n";
+    // One operator a record: the pieces of the lines that end in ";".
     for (const std::string& line : s.operator_lines)
-        out += "SYMXYZ " + line + "\n";
+        for (std::size_t start = 0, end = line.find(';'); end != std::string::npos;
+             start = end + 1, end = line.find(';', start))
+            out += "SYMXYZ " + line.substr(start, end - start) + "\n";
     for (const PlexoAtom& a : s.atoms) {
         out += FormatString("PXBAS1 %s %d %.6f %.6f %.6f 0 0\n", a.label.c_str(), a.type, a.x, a.y, a.z);
         if (atom_records.find("PXBAS2") != std::string::npos)
