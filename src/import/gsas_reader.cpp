@@ -34,6 +34,15 @@ std::string From(const std::string& record, std::size_t first, std::size_t lengt
     return record.size() >= first ? record.substr(first - 1, length) : std::string();
 }
 
+// The text from its word n (from 0) on; words are separated by blanks.
+std::string FromWord(const std::string& text, int n)
+{
+    std::size_t at = text.find_first_not_of(' ');
+    for (int k = 0; k < n && at != std::string::npos; ++k)
+        at = text.find_first_not_of(' ', text.find(' ', at));
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
 bool SameNoCase(const std::string& a, const char* b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -140,10 +149,12 @@ bool ImportGsasFile()
             // A record cut short is refused, never left out in silence.
             if (scan.count < 5)
                 return RefuseImportLine(line, "atom record field " + std::to_string(scan.count + 1) + " is missing");
-            const int read = ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label);
-            if (read < 5)
+            // The occupancy and the label after it (in the same word, or
+            // the next); the fields before them are read already.
+            const int read = ScanString(FromWord(values, 4), "%f %s", &fraction, &label);
+            if (read < 1)
                 return RefuseImportLine(line, "atom record occupancy " + QuotedWord(rest) + " is not a number");
-            if (read < 6)
+            if (read < 2)
                 return RefuseImportLine(line, "atom record label is missing");
             atom = ImportAtom();
             atom.x = x;

@@ -356,9 +356,13 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
     }
     ImportAtom added = atom;
     added.label = KeptAtomLabel(atom.label);
+    // (A coordinate the reader derived: one it read is refused where it
+    // stands.) Left out, the atom would be missing from a model taken.
     if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) {
-        ShowMessage("Atom " + added.label + " has a coordinate that is not a number - it is left out", "Error");
-        return true;
+        ShowMessage("Atom " + added.label + " has a coordinate that is not a number - " + import_file_name +
+                        " is not imported",
+                    "Error");
+        return false;
     }
     if (added.type_number < 1) {
         const bool from_type = import_types_from_label == 0 && !type_text.empty();

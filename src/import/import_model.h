@@ -123,8 +123,8 @@ int RoomForAtoms(double count);
 // the element table from the first two letters of type_text (option "Get
 // atom type numbers from" at "Type" and type_text not empty) or of the
 // label. False after "New allocation for input atoms failed" when the
-// import holds as many atoms as it can; an atom with a coordinate that is
-// not a number is reported and left out (true).
+// import holds as many atoms as it can, and after a message naming the atom
+// and the file when a coordinate is not a number: the import is refused.
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text = std::string());
 
 // Appends one operator text ("-X,1/2+Y,-Z;"; blanks and control

@@ -70,6 +70,16 @@ bool ImportOrtepFile()
     FortranRead(kUnit, "(6f9.6)", "%Af", 6, cell);
     if (ReadFailed("the cell card"))
         return false;
+    // Blank fields read as 0: an edge that is not there (lengths along the
+    // edges are divided by it).
+    for (int i = 0; i < 3; ++i)
+        if (!(cell[i] > 0)) {
+            ShowMessage("Error reading ORTEP file" +
+                            FortranRecordPlace(kUnit, FormatString("field %d, a cell edge, is %g, not above 0", i + 1,
+                                                                   cell[i])),
+                        "Error");
+            return false;
+        }
     if (std::fabs(cell[3]) < 1) {
         for (int i = 3; i < 6; ++i) {
             if (std::fabs(cell[i]) > 1) {

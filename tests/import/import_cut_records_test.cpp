@@ -254,6 +254,11 @@ std::vector<RefusedFile> RefusedFiles()
         {"XTLVIEW unknown axis transposition", 10, "import.xtl",
          kXtlHead + "5 6 7 90 95 90 -1\n0 0 0\n0 1 0\n1 0 0\n1 0 0\nC1\n0.1 0.2 0.3\nEND\n", 8,
          "the axis matrix that ends on this line is no axis transposition the reader knows"},
+        {"ORTEP cell card without its edges", 9, "import.ort",
+         "deck\n   5.0000\n1   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      2.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         2, "field 2, a cell edge, is 0, not above 0"},
         {"ORTEP operator cards past the model's", 9, "import.ort", EndlessOperatorCards(), 194,
          "symmetry card 192 has no end flag: the deck holds more than 192 symmetry cards"},
     };
