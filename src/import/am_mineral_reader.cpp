@@ -172,7 +172,7 @@ bool ImportAmMineralFile()
 
     ImportHeader header;
     if (!ReadAmcLine(line)) {
-        ShowMessage("Error at data location", "Error");
+        ShowMessage("Error at data location" + FileEndPlace("the name line of a structure"), "Error");
         return false;
     }
     header.title = line.substr(0, kTitleLength);
@@ -240,7 +240,7 @@ bool ImportAmMineralFile()
         // The line after the cell line, whatever it holds.
         const AmcLine* origin = cell_at + 1 < above.size() ? &above[cell_at + 1] : header_found ? &header_line : nullptr;
         if (!origin) {
-            ShowMessage("Error reading origin offset line", "Error");
+            ShowMessage("Error reading origin offset line" + FileEndPlace("the origin offset line"), "Error");
             return false;
         }
         std::string problem;
@@ -252,7 +252,9 @@ bool ImportAmMineralFile()
     }
 
     if (!header_found) {
-        ShowMessage("Error reading atom format line", "Error");
+        ShowMessage("Error reading atom format line" +
+                        FileEndPlace("the atom format line (the column header that begins with \"atom\")"),
+                    "Error");
         return false;
     }
     line = header_line.text;

@@ -100,7 +100,8 @@ bool PositionAtEntry()
             return true;
         }
     }
-    ShowMessage("Error reading file - data set not found", "Error");
+    ShowMessage("Error reading file - data set not found" + FileEndPlace("entry " + std::to_string(chosen)),
+                "Error");
     return false;
 }
 

@@ -769,7 +769,7 @@ bool ImportCifFile()
 
     const int blocks = CollectBlocks();
     if (blocks == 0) {
-        ShowMessage("No data_ line found", "Error");
+        ShowMessage("No data_ line found in " + import_file_name, "Error");
         return false;
     }
     int chosen = 1;

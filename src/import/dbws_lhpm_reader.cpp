@@ -221,8 +221,10 @@ bool ControlFileWalk::Run(Found& found)
     if (i_[2] < 1)
         return Fail(2, "the number of phases (field 3) is " + std::to_string(i_[2]) + ", not 1 or more");
     found.phases = i_[2];
+    // A warning: the phases offered are read whole, only the others cannot
+    // be chosen (an error refuses the import).
     if (chosen_ == 0 && i_[2] > kPhaseLimit)
-        ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Error");
+        ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Warning");
     newer_ = !lhpm_ && (first_attempt_ || i_[1] < 0);
     const int i1 = i_[0], i4 = i_[3], i5 = i_[4], i6 = i_[5];
     if (i4 == -1 && !Skip(2.1, "(I1)"))

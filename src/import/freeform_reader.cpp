@@ -15,8 +15,6 @@
 
 namespace {
 
-// Only the first 127 columns of a line are looked at.
-constexpr std::size_t kLineColumns = 127;
 constexpr std::size_t kLayoutTokens = 30;
 constexpr std::size_t kLabelLength = 6;
 constexpr std::size_t kTitleLength = 75;
@@ -66,27 +64,29 @@ class FreeFormReader {
 public:
     explicit FreeFormReader(ImportHeader& header) : header_(header) {}
 
-    // Reads the file; false only when the model could not take an atom.
+    // Reads the file; false when a line cannot be read (told: the import
+    // is refused) or the model could not take an atom.
     bool Read()
     {
         if (!Header())
-            return true;
+            return false;
         bool current_unused = true;
         for (;;) {
             ++atom_line_;
             if (!current_unused && !NextLine())
                 return true;
             current_unused = false;
-            if (tokens_.empty()) {
-                ShowMessage("No fields found", "Error");
-            } else if (StartsWithNoCase(tokens_[0].text, "FIELDS")) {
-                Layout();
+            if (tokens_.empty())
+                return Refuse("No fields found", "the line holds no fields");
+            if (StartsWithNoCase(tokens_[0].text, "FIELDS")) {
+                if (!Layout())
+                    return false;
                 if (!NextLine())
                     return true;
             }
-            if (tokens_.empty()) {
-                ShowMessage("No fields found in first line", "Error");
-            } else if (StartsWithNoCase(tokens_[0].text, "DEFAULT")) {
+            if (tokens_.empty())
+                return Refuse("No fields found in first line", "the line holds no fields");
+            if (StartsWithNoCase(tokens_[0].text, "DEFAULT")) {
                 if (!Defaults() || !NextLine())
                     return true;
             }
@@ -116,8 +116,16 @@ private:
         return value;
     }
 
-    // The next line that holds more than blanks, cut to its first columns
-    // and in upper case; false at the end of the file.
+    // The reader's message about the current line, with its place and
+    // problem; false, for the reader to return (the import is refused).
+    bool Refuse(const std::string& message, const std::string& problem) const
+    {
+        ShowMessage(message + ImportLinePlace(problem), "Error");
+        return false;
+    }
+
+    // The next line that holds more than blanks, whole (a number is never
+    // cut into two) and in upper case; false at the end of the file.
     bool NextLine()
     {
         std::string line;
@@ -125,8 +133,6 @@ private:
             const std::size_t end = line.find_first_of("\r\n");
             if (end != std::string::npos)
                 line.erase(end);
-            if (line.size() > kLineColumns)
-                line.erase(kLineColumns);
             if (line.find_first_not_of(' ') == std::string::npos)
                 continue;
             for (char& c : line)
@@ -140,34 +146,37 @@ private:
     }
 
     // The keyword lines before the atoms. True when the current line is the
-    // first atom line.
+    // first atom line; false when a line cannot be read (told).
     bool Header()
     {
         for (;;) {
             if (!NextLine()) {
-                ShowMessage("Input error reading first line", "Error");
+                ShowMessage("Input error reading first line" + FileEndPlace("an atom line"), "Error");
                 return false;
             }
-            if (tokens_.empty()) {
-                ShowMessage("No fields found in first line", "Error");
+            if (tokens_.empty())
+                return Refuse("No fields found in first line", "the line holds no fields");
+            bool keyword = false;
+            if (!HeaderLine(keyword))
                 return false;
-            }
-            if (!HeaderLine())
+            if (!keyword)
                 return true;
         }
     }
 
-    // One keyword line; false when the line is no keyword line.
-    bool HeaderLine()
+    // One keyword line: keyword tells whether it is one. False when the
+    // line cannot be read (told).
+    bool HeaderLine(bool& keyword)
     {
         const std::string& key = tokens_[0].text;
         double values[6];
         int integer = 0;
+        keyword = true;
         if (StartsWithNoCase(key, "FACTOR")) {
+            // A factor left out would leave every coordinate unscaled.
             if (tokens_.size() < 2)
-                ShowMessage("Error in FACTOR line - line will be ignored", "Warning");
-            else
-                factor_ = Number(tokens_[1].text, "FACTOR");
+                return Refuse("Error in FACTOR line", "the factor is missing");
+            factor_ = Number(tokens_[1].text, "FACTOR");
         } else if (StartsWithNoCase(key, "TITL")) {
             std::string title = LineFrom(line_, tokens_[0].end, std::string::npos);
             TrimBlanks(title, true, false);
@@ -179,13 +188,11 @@ private:
             const FieldScan scan = ScanFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],
                                               &values[2], &values[3], &values[4], &values[5]);
             RefuseOnProblem(line_, scan.problem);
-            if (scan.count < 7) {
-                ShowMessage("Error in CELL line - line will be ignored", "Error");
-            } else {
-                for (int i = 0; i < 6; ++i)
-                    header_.cell[i] = values[i];
-                header_.cell_found = true;
-            }
+            if (scan.count < 7)
+                return Refuse("Error in CELL line", "field " + std::to_string(scan.count + 1) + " is missing");
+            for (int i = 0; i < 6; ++i)
+                header_.cell[i] = values[i];
+            header_.cell_found = true;
         } else if (StartsWithNoCase(key, "SPGP")) {
             std::string symbol = LineFrom(line_, 5, kSymbolLength);
             TrimBlanks(symbol, true, true);
@@ -195,9 +202,8 @@ private:
             std::string symbol = LineFrom(line_, tokens_[0].end, std::string::npos);
             TrimBlanks(symbol, true, true);
             if (symbol.empty())
-                ShowMessage("Error in SPGP line - line will be ignored", "Error");
-            else
-                header_.hall_symbol = symbol;
+                return Refuse("Error in SPGP line", "the Hall symbol is missing");
+            header_.hall_symbol = symbol;
         } else if (StartsWithNoCase(key, "SYMM")) {
             std::string text = LineFrom(line_, 5, kOperatorLength);
             TrimBlanks(text, false, false, true);
@@ -206,30 +212,31 @@ private:
             if (AddSymmetryLine(text))
                 header_.symmetry_found = true;
         } else if (StartsWithNoCase(key, "LATT")) {
-            if (tokens_.size() >= 3)
-                integer = Integer(tokens_[2].text, "LATT centrosymmetry");
-            if (tokens_.size() < 3) {
-                ShowMessage("Error in LATT line - line will be ignored", "Error");
-            } else {
-                // The letter decides the centring also when the operators
-                // are the symmetry source: they list no centring.
-                header_.lattice_letter = tokens_[1].text.substr(0, 1);
-                header_.lattice_centring = LatticeCodeFromLetter(header_.lattice_letter.c_str());
-                header_.acentric = integer != 0 ? 1 : 0;
-            }
+            if (tokens_.size() < 3)
+                return Refuse("Error in LATT line", "field " + std::to_string(tokens_.size() + 1) + " is missing");
+            integer = Integer(tokens_[2].text, "LATT centrosymmetry");
+            // The letter decides the centring also when the operators are
+            // the symmetry source: they list no centring.
+            header_.lattice_letter = tokens_[1].text.substr(0, 1);
+            header_.lattice_centring = LatticeCodeFromLetter(header_.lattice_letter.c_str());
+            header_.acentric = integer != 0 ? 1 : 0;
         } else if (StartsWithNoCase(key, "FORM")) {
             for (std::size_t i = 1; i < tokens_.size() && i <= 4; ++i)
                 Number(tokens_[i].text, "FORM number " + std::to_string(i));
+            // The model keeps no form factors: a line cut short changes
+            // nothing of it, and is only told.
             if (tokens_.size() < 5)
-                ShowMessage("Error in FORM line - line will be ignored", "Error");
+                ShowMessage("Error in FORM line - line will be ignored", "Warning");
         } else {
-            return false;
+            keyword = false;
         }
         return true;
     }
 
-    // A FIELDS line: the codes of the atom lines that follow.
-    void Layout()
+    // A FIELDS line: the codes of the atom lines that follow. False when a
+    // code is not one the reader knows, or the codes leave the atom lines
+    // unread (told): the lines would be read as what they are not.
+    bool Layout()
     {
         layout_.clear();
         bool coordinates = false;
@@ -246,18 +253,18 @@ private:
                 extra_ = ExtraLine::TemperatureFactors;
             } else if (code == "VEC") {
                 if (extra_ != ExtraLine::None)
-                    ShowMessage("Temp. factors not allowed with vectors - Temp. factors will not be read", "Error");
+                    return Refuse("Temp. factors not allowed with vectors",
+                                  "field code " + std::to_string(i) + " \"VEC\" follows a temperature-factor code");
                 extra_ = ExtraLine::Vector;
             } else {
-                ShowMessage("Unrecognized field in FIELDS line - this field will be read as DUM", "Error");
-                layout_.push_back(kDum);
-                extra_ = ExtraLine::None;
+                return Refuse("Unrecognized field in FIELDS line", "field code " + std::to_string(i) + " " +
+                                                                       QuotedWord(tokens_[i].text) +
+                                                                       " is none the reader knows");
             }
         }
-        if (!coordinates) {
-            ShowMessage("LAB or COO field not found in FIELDS line - fields will be:  LAB COO", "Error");
-            layout_ = {kLab, kCoo};
-        }
+        if (!coordinates)
+            return Refuse("LAB or COO field not found in FIELDS line", "the line holds no COO code");
+        return true;
     }
 
     // An OK / Cancel question about line atom_line_; true on Cancel.

@@ -65,6 +65,7 @@ int Integer(double v)
 struct PcrPhase {
     std::string name;
     std::string symbol;
+    long symbol_line = 0;   // the line of the file that holds it
     int acentric = 1;
     bool has_operators = false;
     int jbt = 0;
@@ -102,10 +103,16 @@ private:
     // At least needed numbers of the next line into values.
     // kept: values the model keeps (the cell), numbers a data file holds.
     bool Numbers(double number, double* values, int count, int needed, bool kept = false);
-    bool Refuse(double number)
+    // Refuses the import at PCR line number, place telling where in the
+    // file and why (FileEndPlace, ImportLinePlace).
+    static bool Refuse(double number, const std::string& place)
     {
-        ShowMessage(FormatString("Error reading file - line: %g", number), "Error");
+        ShowMessage(FormatString("Error reading file - line: %g", number) + place, "Error");
         return false;
+    }
+    static bool RefuseMissing(double number, int read, const std::string& name = "number")
+    {
+        return Refuse(number, ImportLinePlace(name + " " + std::to_string(read + 1) + " is missing"));
     }
     // Passes over the numbers-only lines up to the next line of another kind.
     bool SkipNumberLines(double number);
@@ -125,7 +132,7 @@ bool PcrWalk::Next(double number, std::string& line, bool commands_allowed)
             held_ = false;
             line = held_line_;
         } else if (!ReadNextImportLine(line)) {
-            return Refuse(number);
+            return Refuse(number, FileEndPlace(FormatString("PCR line %g", number)));
         }
         DropLineEnd(line);
         if (commands_allowed && IsCommandLine(line))
@@ -146,7 +153,7 @@ bool PcrWalk::Numbers(double number, double* values, int count, int needed, bool
     if (!problem.empty())
         return RefuseImportLine(line, problem);
     if (read < needed)
-        return Refuse(number);
+        return RefuseMissing(number, read);
     return true;
 }
 
@@ -189,7 +196,7 @@ bool PcrWalk::Atoms(int nat, int jbt, bool take)
         if (!problem.empty())
             return RefuseImportLine(line, problem);
         if (read < needed)
-            return Refuse(11.41);
+            return RefuseMissing(11.41, read);
         const int nt = n_at >= 0 ? Integer(v[n_at]) : 0;
         if (take) {
             ImportAtom atom;
@@ -242,7 +249,8 @@ bool PcrWalk::Phase(int j)
     (void)dis;
     (void)ang;
     if (nat < 0 || nat > kMaxImportAtoms)
-        return Refuse(11.2);
+        return Refuse(11.2, ImportLinePlace("the atom count (number 1) " + std::to_string(nat) +
+                                            " is below 0 or more than an import holds"));
     if (more != 0 && !Skip(11.21))
         return false;
     // The distance and angle limits that a distance calculation adds stand
@@ -255,6 +263,7 @@ bool PcrWalk::Phase(int j)
         phase.name = GetDataSetName(j);
         phase.symbol = line.substr(0, kSymbolLength);
         TrimBlanks(phase.symbol, true, true);
+        phase.symbol_line = ImportLineNumber();
         phase.jbt = jbt;
     }
     if (std::abs(jbt) == 10) {
@@ -283,7 +292,7 @@ bool PcrWalk::Phase(int j)
                     if (!problem.empty())
                         return RefuseImportLine(line, problem);
                     if (read < 12)
-                        return Refuse(11.32);
+                        return RefuseMissing(11.32, read, "matrix number");
                     const double op[3][4] = {{m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]},
                                              {m[8], m[9], m[10], m[11]}};
                     // An operator the model cannot take refuses the file.
@@ -336,7 +345,7 @@ bool PcrWalk::Run()
     std::rewind(import_file);
     std::string line;
     if (!ReadTextLine(line, import_file))
-        return Refuse(1);
+        return Refuse(1, FileEndPlace("PCR line 1"));
     DropLineEnd(line);
     std::size_t start = 0;
     if (line.compare(0, 4, "COMM") == 0 || line.compare(0, 4, "FREE") == 0) {
@@ -362,8 +371,10 @@ bool PcrWalk::Run()
     if (nph <= 0)
         nph = 1;
     if (nph > kPhaseLimit) {
+        // A warning: the phases offered are read whole, only the others
+        // cannot be chosen (an error refuses the import).
         if (taken_ == 0)
-            ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Error");
+            ShowMessage(FormatString(" Number of phases larger than %d - excess ignored", kPhaseLimit), "Warning");
         nph = kPhaseLimit;
     }
     phase_count = taken_ == 0 ? nph : taken_;
@@ -425,27 +436,34 @@ bool IsHallSymbol(const std::string& symbol)
     return ok;
 }
 
-// The symbol of the taken phase as the model builder reads it.
-void SetSymbol(const PcrPhase& phase, ImportHeader& header)
+// The symbol of the taken phase as the model builder reads it. False when
+// the symbol gives the group and is none the builder knows (told, with its
+// place: the import is refused); where the phase's operators give the
+// group, such a symbol is left out.
+bool SetSymbol(const PcrPhase& phase, ImportHeader& header)
 {
     const std::string& symbol = phase.symbol;
     if (symbol.empty())
-        return;
+        return true;
     if (!LookupSpaceGroupSymbol(symbol.c_str(), "A")) {
         // Not one of the table's settings: a Hall symbol ("C 1") names its
         // group as well.
         if (IsHallSymbol(symbol)) {
             header.hall_symbol = symbol;
-        } else {
-            header.hm_symbol = symbol;
-            ShowMessage("Space-group symbol \"" + symbol + "\" of phase \"" + phase.name + "\" is not known", "Error");
+            return true;
         }
-        return;
+        if (phase.has_operators && import_symmetry_from_symbol == 0)
+            return true;
+        ShowMessage("Space-group symbol \"" + symbol + "\" of phase \"" + phase.name + "\" is not known" +
+                        ImportLinePlace(phase.symbol_line, "the symbol (PCR line 11.3) names no group",
+                                        import_file_name),
+                    "Error");
+        return false;
     }
     header.hm_symbol = symbol;
     if (symbol.find(':') != std::string::npos || !LookupSpaceGroupSymbol((symbol + ":1").c_str(), "A") ||
         !LookupSpaceGroupSymbol((symbol + ":2").c_str(), "A"))
-        return;
+        return true;
     int origin = OriginChoiceOfSites(symbol, phase.sites);
     if (origin == 0) {
         origin = 2;
@@ -454,6 +472,7 @@ void SetSymbol(const PcrPhase& phase, ImportHeader& header)
                     "Warning");
     }
     header.hm_symbol = symbol + (origin == 1 ? ":1" : ":2");
+    return true;
 }
 
 } // namespace
@@ -509,7 +528,8 @@ bool ImportFullprofFile()
             header.cell[i] = phase.cell[i];
         header.cell_found = true;
     }
-    SetSymbol(phase, header);
+    if (!SetSymbol(phase, header))
+        return false;
     if (!AllocInputAtoms(RoomForAtoms(static_cast<double>(phase.atoms.size()))))
         return false;
     for (std::size_t n = 0; n < phase.atoms.size(); ++n)

@@ -136,7 +136,7 @@ long long ReadStream(const std::string& field, long long count, T* out, bool kep
 
 class FchkReader {
 public:
-    // False when the import is refused.
+    // False when the import is refused (told once, with the place).
     bool Read(ImportHeader& header)
     {
         std::string line;
@@ -145,22 +145,27 @@ public:
             DropLineEnd(line);
             if (line.empty())
                 continue;
+            bool read = true;
             if (!titled) {
                 header.title = line.substr(0, kFchkTitleLength);
                 titled = true;
             } else if (StartsWithNoCase(line, "Number of atoms")) {
-                NumberOfAtoms(line);
+                read = NumberOfAtoms(line);
             } else if (StartsWithNoCase(line, "Atomic numbers")) {
-                AtomicNumbers();
+                read = AtomicNumbers();
             } else if (StartsWithNoCase(line, "Current cartesian coordinates")) {
-                Coordinates();
+                read = Coordinates();
             } else if (StartsWithNoCase(line, "Cartesian Force Constants")) {
-                if (!ForceConstants())
-                    return false;
+                read = ForceConstants();
             }
+            if (!read)
+                return false;
         }
         if (!numbers_read_ || !coordinates_read_) {
-            ShowMessage("End of file or read error", "Error");
+            const char* missing = count_ < 1           ? "the \"Number of atoms\" line"
+                                  : !numbers_read_      ? "the \"Atomic numbers\" section"
+                                                        : "the \"Current cartesian coordinates\" section";
+            ShowMessage("End of file or read error" + FileEndPlace(missing), "Error");
             return false;
         }
         return true;
@@ -170,55 +175,68 @@ public:
     bool forces_written = false;
 
 private:
-    void NumberOfAtoms(const std::string& line)
+    // False when the line holds no count an import can take (told).
+    bool NumberOfAtoms(const std::string& line)
     {
         const std::vector<std::string> words = SplitWords(line);
-        int n = 0;
-        if (words.empty()) {
-            ShowMessage("Error reading Number of atoms line", "Error");
-            return;
+        if (words.size() < 5) {
+            ShowMessage("Error reading Number of atoms line" + ImportLinePlace("field 5 is missing"), "Error");
+            return false;
         }
-        if (words.size() >= 5)
-            n = IntegerOrRefuse(words[4], "Number of atoms", line);
-        if (words.size() >= 5 && RoomForAtoms(n) > 0 && n > 0) {
-            count_ = n;
-            atoms.assign(static_cast<std::size_t>(n), MoleculeAtom());
-        } else {
-            ShowMessage("Error reading Number of atoms line", "Error");
+        const int n = IntegerOrRefuse(words[4], "Number of atoms", line);
+        if (!(RoomForAtoms(n) > 0 && n > 0)) {
+            ShowMessage("Error reading Number of atoms line" +
+                            ImportLinePlace("Number of atoms " + std::to_string(n) +
+                                            " is not 1 or more atoms an import holds"),
+                        "Error");
+            return false;
         }
+        count_ = n;
+        atoms.assign(static_cast<std::size_t>(n), MoleculeAtom());
         numbers_read_ = coordinates_read_ = false;
+        return true;
     }
 
-    void AtomicNumbers()
+    // The numbers of count_ atoms; false at the end of the file before
+    // them (told).
+    bool AtomicNumbers()
     {
         if (count_ < 1)
-            return;
+            return true;
         std::vector<int> numbers(static_cast<std::size_t>(count_), 0);
         const long long read = ReadStream("atomic number", count_, numbers.data());
         if (read < count_) {
-            if (!std::feof(import_file))
-                ShowMessage("Error reading Atomic numbers", "Error");
-            return;
+            ShowMessage("Error reading Atomic numbers" +
+                            FileEndPlace(FormatString("atomic number %lld of %d", read + 1, count_)),
+                        "Error");
+            return false;
         }
         for (int i = 0; i < count_; ++i)
             atoms[static_cast<std::size_t>(i)].atomic_number = numbers[static_cast<std::size_t>(i)];
         numbers_read_ = true;
+        return true;
     }
 
-    void Coordinates()
+    // The coordinates of count_ atoms; false at the end of the file before
+    // them (told).
+    bool Coordinates()
     {
         if (count_ < 1)
-            return;
+            return true;
         std::vector<double> values(static_cast<std::size_t>(3 * count_), 0.0);
         // In bohr: a value within what a data file holds is so in Angstrom.
-        if (ReadStream("coordinate", 3LL * count_, values.data(), true) < 3LL * count_) {
-            ShowMessage("Error reading Cartesian coordinates", "Error");
-            return;
+        const long long read = ReadStream("coordinate", 3LL * count_, values.data(), true);
+        if (read < 3LL * count_) {
+            ShowMessage("Error reading Cartesian coordinates" +
+                            FileEndPlace(FormatString("coordinate %lld of %lld", read + 1, 3LL * count_)),
+                        "Error");
+            return false;
         }
         for (int i = 0; i < count_; ++i)
             for (int k = 0; k < 3; ++k)
                 atoms[static_cast<std::size_t>(i)].xyz[k] = values[static_cast<std::size_t>(3 * i + k)] * kBohrRadius;
         coordinates_read_ = true;
+        return true;
     }
 
     // False when the values end early or the file cannot be written.
@@ -233,7 +251,9 @@ private:
         std::string word;
         for (long long n = 0; n < car.Count(); ++n) {
             if (!ReadStreamValue("force constant", value, word)) {
-                ShowMessage("Error reading Cartesian Force Constants", "Error");
+                ShowMessage("Error reading Cartesian Force Constants" +
+                                FileEndPlace(FormatString("force constant %lld of %lld", n + 1, car.Count())),
+                            "Error");
                 return false;
             }
             // A value the .car file cannot give back would stop the
@@ -438,17 +458,16 @@ bool ImportGaussianLogFile()
     // Atoms without force constants (a single point, or a listing whose
     // frequencies come without them) are a model like any other, left on
     // its valence force field.
+    // A listing without an orientation block holds no atoms: nothing of it
+    // is imported.
     if (!reader.oriented) {
-        ShowMessage("End of file or read error", "Error");
-        if (!reader.forces_written)
-            ShowMessage("Cartesian forces not found", "warning");
-    } else if (!reader.forces_written) {
-        ShowMessage("No force constants found in the file", "Message");
+        ShowMessage("End of file or read error" + FileEndPlace("an \"Input orientation:\" block"), "Error");
+        return false;
     }
+    if (!reader.forces_written)
+        ShowMessage("No force constants found in the file", "Message");
     LoadElementTable();
-    if (!reader.oriented)
-        ShowMessage("dloggauss - atco not initialized", "Message");
-    else if (!AddMolecule(reader.atoms))
+    if (!AddMolecule(reader.atoms))
         return false;
     CloseImportFile();
     if (!FinishImport(0, header))

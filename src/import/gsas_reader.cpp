@@ -34,6 +34,15 @@ std::string From(const std::string& record, std::size_t first, std::size_t lengt
     return record.size() >= first ? record.substr(first - 1, length) : std::string();
 }
 
+// The text from its word n (from 0) on; words are separated by blanks.
+std::string FromWord(const std::string& text, int n)
+{
+    std::size_t at = text.find_first_not_of(' ');
+    for (int k = 0; k < n && at != std::string::npos; ++k)
+        at = text.find_first_not_of(' ', text.find(' ', at));
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
 bool SameNoCase(const std::string& a, const char* b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -116,12 +125,14 @@ bool ImportGsasFile()
                 ReadFreeNumberFields(numbers, v, 3, problem, edge_record ? "ABC number" : "ANGLES number", true);
             if (!problem.empty())
                 return RefuseImportLine(line, problem);
-            if (read == 3) {
-                const int first = SameNoCase(Columns(line, 7, 12), "ABC   ") ? 0 : 3;
-                for (int i = 0; i < 3; ++i)
-                    header.cell[first + i] = v[i];
-                (first == 0 ? edges : angles) = true;
-            }
+            // A record cut short would leave the cell unset in silence.
+            if (read < 3)
+                return RefuseImportLine(line, (edge_record ? "ABC number " : "ANGLES number ") +
+                                                  std::to_string(read + 1) + " is missing");
+            const int first = edge_record ? 0 : 3;
+            for (int i = 0; i < 3; ++i)
+                header.cell[first + i] = v[i];
+            (first == 0 ? edges : angles) = true;
         } else if (SameNoCase(Columns(line, 7, 8), "AT") && SameNoCase(Columns(line, 12, 12), "A")) {
             if (pending && !AddInputAtom(atom, type_text))
                 return false;
@@ -135,17 +146,25 @@ bool ImportGsasFile()
             const FieldScan scan = ScanFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
             if (!scan.problem.empty())
                 return RefuseImportLine(line, "atom record " + scan.problem);
-            if (scan.count == 5 && ScanString(values, "%s %f %f %f %f %s", &type, &x, &y, &z, &fraction, &label) == 6) {
-                atom = ImportAtom();
-                atom.x = x;
-                atom.y = y;
-                atom.z = z;
-                label = label.substr(0, kLabelLength);
-                TrimBlanks(label, true, true, true);
-                atom.label = label;
-                type_text = type;
-                pending = true;
-            }
+            // A record cut short is refused, never left out in silence.
+            if (scan.count < 5)
+                return RefuseImportLine(line, "atom record field " + std::to_string(scan.count + 1) + " is missing");
+            // The occupancy and the label after it (in the same word, or
+            // the next); the fields before them are read already.
+            const int read = ScanString(FromWord(values, 4), "%f %s", &fraction, &label);
+            if (read < 1)
+                return RefuseImportLine(line, "atom record occupancy " + QuotedWord(rest) + " is not a number");
+            if (read < 2)
+                return RefuseImportLine(line, "atom record label is missing");
+            atom = ImportAtom();
+            atom.x = x;
+            atom.y = y;
+            atom.z = z;
+            label = label.substr(0, kLabelLength);
+            TrimBlanks(label, true, true, true);
+            atom.label = label;
+            type_text = type;
+            pending = true;
         } else if (SameNoCase(Columns(line, 7, 8), "SG")) {
             std::string symbol = Columns(line, 13, 26);
             TrimBlanks(symbol, true, true);

@@ -123,15 +123,24 @@ struct TitleRule {
     }
 };
 
-// The H-M symbol; an "R" after the lattice letter means rhombohedral axes.
+// The refusal of a symbol longer than the model's field, on line number:
+// cut, it could name another group.
+[[noreturn]] void RefuseLongSymbol(const std::string& symbol, long number)
+{
+    throw ImportFieldRefused("Space group symbol too long: " + QuotedWord(symbol) +
+                             ImportLinePlace(number,
+                                             "the symbol runs past its " + std::to_string(kSymbolLength) +
+                                                 " characters",
+                                             import_file_name));
+}
+
+// The H-M symbol of the line read last; an "R" after the lattice letter
+// means rhombohedral axes.
 void TakeSymbol(ImportHeader& header, std::string symbol)
 {
     TrimBlanks(symbol, true, true);
-    if (symbol.size() > kSymbolLength) {
-        ShowMessage("Space group symbol too long: " + symbol, "Error");
-        symbol.resize(kSymbolLength);
-        TrimBlanks(symbol, true, true);
-    }
+    if (symbol.size() > kSymbolLength)
+        RefuseLongSymbol(symbol, ImportLineNumber());
     header.hm_symbol = symbol;
     if (symbol.size() > 2 && symbol.find_first_of("Rr", 2) != std::string::npos)
         header.rhombohedral_setting = 2;
@@ -456,10 +465,8 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
             header.rhombohedral_setting = letter == 'R' ? 0 : 1;
         } else if (KeyAt(word, 1, "SPGR=")) {
             std::string symbol = words[n].substr(5);
-            if (symbol.size() > kSymbolLength) {
-                ShowMessage("Space group symbol too long: " + symbol, "Error");
-                symbol.resize(kSymbolLength);
-            }
+            if (symbol.size() > kSymbolLength)
+                RefuseLongSymbol(symbol, at.number);
             const char last = symbol.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(symbol.back())));
             if (last == 'R') {
                 symbol.pop_back();

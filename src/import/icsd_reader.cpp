@@ -153,8 +153,15 @@ bool ImportIcsdFile()
         const int marker = IcsdMarkerKind(line, code);
         if (marker == 0)
             continue;
-        if (kind != 0 && marker != kind)
-            ShowMessage("Conflicting file types", "Error");
+        // Data sets of two layouts: which one to read the chosen set by is
+        // not known.
+        if (kind != 0 && marker != kind) {
+            ShowMessage("Conflicting file types" +
+                            ImportLinePlace(FormatString("a data set of layout %d after one of layout %d", marker,
+                                                         kind)),
+                        "Error");
+            return false;
+        }
         kind = marker;
         ++count;
         if (count <= kImportDataSetCapacity) {
@@ -168,7 +175,7 @@ bool ImportIcsdFile()
             break;
     }
     if (kind == 0) {
-        ShowMessage("ICSD file type not identified", "Error");
+        ShowMessage("ICSD file type not identified: " + import_file_name, "Error");
         return false;
     }
 

@@ -118,8 +118,9 @@ bool RunImportReader(int format_id, bool file_open)
     EndBusyState();
     CloseImportFile();
     // A reader that says it read but never finished left the model alone:
-    // that is no import. Nor is a model whose cell no calculation can use.
-    bool imported = read && ImportChangedModel() && CheckModelCell();
+    // that is no import. Nor is a model after an error that the reader went
+    // on from, or a model whose cell no calculation can use.
+    bool imported = read && ImportChangedModel() && !RefuseImportAfterError() && CheckModelCell();
     if (imported && imported_model_check) {
         const std::string refusal = imported_model_check();
         if (!refusal.empty()) {

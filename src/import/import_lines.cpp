@@ -81,8 +81,17 @@ std::string FortranRecordPlace(int unit, const std::string& problem)
     FILE* file = FortranFile(unit);
     // The record was read whole, its line end with it.
     const long at = file ? std::ftell(file) : 0;
-    const long number = LineNumberAt(import_file_name, at > 0 ? at - 1 : 0);
-    return " - line " + std::to_string(number) + " of " + import_file_name + ": " + problem;
+    return ImportLinePlace(LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem, import_file_name);
+}
+
+std::string ImportLinePlace(long number, const std::string& problem, const std::string& path)
+{
+    return " - line " + std::to_string(number) + " of " + path + ": " + problem;
+}
+
+std::string ImportLinePlace(const std::string& problem)
+{
+    return ImportLinePlace(ImportLineNumber(), problem, import_file_name);
 }
 
 char LineColumn(const std::string& line, std::size_t n) { return n >= 1 && n <= line.size() ? line[n - 1] : ' '; }
@@ -388,10 +397,11 @@ std::string FileEndProblem(const std::string& what) { return "the file ends befo
 
 } // namespace
 
-std::string FileEndPlace(const std::string& what)
+std::string FileEndPlace(const std::string& what) { return FileEndPlace(what, import_file_name); }
+
+std::string FileEndPlace(const std::string& what, const std::string& path)
 {
-    return " - line " + std::to_string(LineAfterEnd(import_file_name)) + " of " + import_file_name + ": " +
-           FileEndProblem(what);
+    return ImportLinePlace(LineAfterEnd(path), FileEndProblem(what), path);
 }
 
 void RefuseFileEnd(const std::string& what)

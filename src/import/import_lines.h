@@ -117,10 +117,17 @@ void RefuseOnProblem(const std::string& line, long number, const std::string& pr
 double RealOrRefuse(const std::string& word, const std::string& field, const std::string& line, bool kept = false);
 int IntegerOrRefuse(const std::string& word, const std::string& field, const std::string& line);
 
+// Where line number (from 1) of the file at path stands, for the reader's
+// own message: " - line N of PATH: problem".
+std::string ImportLinePlace(long number, const std::string& problem, const std::string& path);
+// The same for the line of import_file read last.
+std::string ImportLinePlace(const std::string& problem);
+
 // A file that ends before a record the reader needs: " - line N of PATH:
-// the file ends before WHAT", N being the line after the last of
-// import_file_name, for the reader's own message.
+// the file ends before WHAT", N being the line after the last of the file
+// at path (import_file_name when not given), for the reader's own message.
 std::string FileEndPlace(const std::string& what);
+std::string FileEndPlace(const std::string& what, const std::string& path);
 // Throws the refusal of that file: "File read error: line N of PATH: the
 // file ends before WHAT".
 [[noreturn]] void RefuseFileEnd(const std::string& what);

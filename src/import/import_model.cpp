@@ -356,9 +356,13 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
     }
     ImportAtom added = atom;
     added.label = KeptAtomLabel(atom.label);
+    // (A coordinate the reader derived: one it read is refused where it
+    // stands.) Left out, the atom would be missing from a model taken.
     if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) {
-        ShowMessage("Atom " + added.label + " has a coordinate that is not a number - it is left out", "Error");
-        return true;
+        ShowMessage("Atom " + added.label + " has a coordinate that is not a number - " + import_file_name +
+                        " is not imported",
+                    "Error");
+        return false;
     }
     if (added.type_number < 1) {
         const bool from_type = import_types_from_label == 0 && !type_text.empty();
@@ -543,13 +547,12 @@ bool FinishImport(int force_operators, ImportHeader header)
     header.hm_symbol = KeptSymbolText(header.hm_symbol);
     header.hall_symbol = KeptSymbolText(header.hall_symbol);
     header.lattice_letter = KeptSymbolText(header.lattice_letter);
-    // 1. A file that brought an error and no atom was not read whole: an
-    // empty model is no result of it, and the open model stays.
-    const bool empty = collected.atoms.empty();
-    if (empty && ShownErrorCount() != errors_at_session_start) {
-        ShowError("No atoms found in import file " + import_file_name + " - nothing is imported");
+    // 1. A file that brought an error was not read whole: what was
+    // collected is no result of it, and the open model stays.
+    if (RefuseImportAfterError())
         return false;
-    }
+    const long errors_before_completion = ShownErrorCount();
+    const bool empty = collected.atoms.empty();
     if (!CommitCollected())
         return false;
     if (empty)
@@ -632,14 +635,18 @@ bool FinishImport(int force_operators, ImportHeader header)
         if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found) {
             SymmetryFromOperators();
         } else if (!SymmetryFromSymbol(header.sg_number)) {
-            // The builder refused the group (and said so): the model has
-            // none, only the point group C1 set above, and so no centre of
-            // inversion either, whatever the header assumed; its file reads
-            // back so.
-            acentric_group = 1;
-            inversion_off_origin = 0;
+            // The builder refused the group (and said so): a model without
+            // it is not the file's structure, and the caller puts the
+            // user's model back.
+            RefuseImportAfterError();
+            return false;
         }
     }
+    // What the completion told besides (the builder's objection to the
+    // cell of a group it built, a matrix kept as it was, an element table
+    // that is the program's and not the file's) is told of a file read
+    // whole, whose model is taken as the messages say.
+    errors_at_session_start += ShownErrorCount() - errors_before_completion;
     return true;
 }
 
@@ -650,15 +657,27 @@ bool FinishImport(int force_operators, ImportHeader header)
 void BeginImportSession()
 {
     collected = Collected{};
-    errors_at_session_start = ShownErrorCount();
     import_data_set_count = 0;
     model_changed = false;
     output_files.clear();
     if (element_count == 0)
         LoadElementTable();
+    // An element table that cannot be read is the program's, not the
+    // import file's: the lookups go on with the defaults.
+    errors_at_session_start = ShownErrorCount();
 }
 
 bool ImportChangedModel() { return model_changed; }
+
+void AcceptShownErrors() { errors_at_session_start = ShownErrorCount(); }
+
+bool RefuseImportAfterError()
+{
+    if (ShownErrorCount() == errors_at_session_start)
+        return false;
+    ShowError("File not imported after the error above: " + import_file_name);
+    return true;
+}
 
 void AddImportOutputFile(std::unique_ptr<FileReplacement> file, const std::string& final_path)
 {

@@ -123,8 +123,8 @@ int RoomForAtoms(double count);
 // the element table from the first two letters of type_text (option "Get
 // atom type numbers from" at "Type" and type_text not empty) or of the
 // label. False after "New allocation for input atoms failed" when the
-// import holds as many atoms as it can; an atom with a coordinate that is
-// not a number is reported and left out (true).
+// import holds as many atoms as it can, and after a message naming the atom
+// and the file when a coordinate is not a number: the import is refused.
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text = std::string());
 
 // Appends one operator text ("-X,1/2+Y,-Z;"; blanks and control
@@ -177,15 +177,28 @@ bool InvertCellMatrix(double matrix[3][3]);
 // header. force_operators nonzero makes the operator texts the symmetry
 // source whatever the option says (the SHELX, ORTEP, RIETAN, IZA, GAUSSIAN
 // checkpoint and SIESTA readers). No atom collected is warned of ("No atoms
-// found in import file"); after an error shown since the import session
-// began it is refused instead: false, with the model untouched, after that
-// text with the file's name (caption "Error"). False too when the model
-// could not take the atoms
-// (after "New allocation for input atoms failed"). A group the
-// space-group builder refuses is told ("Space-group assignment failed") and
-// leaves no symbol or symbol kind of its own behind; the import goes on
-// without a group: point group C1, no centre of inversion.
+// found in import file"). False too when the model could not take the
+// atoms (after "New allocation for input atoms failed"). A file after
+// whose reading an error was shown gives no model (RefuseImportAfterError):
+// false, with the model untouched. Nor does a file whose group the
+// space-group builder refuses ("Space-group assignment failed"): false
+// after that text, the model replaced, which the caller puts back; the
+// builder leaves no symbol or symbol kind of its own behind. The errors
+// the completion tells besides (the builder's objection to the cell of a
+// group it built, "This file uses Cartesian point symmetry", a
+// fractionalisation matrix that cannot be inverted) are told of a file read
+// whole, whose model is taken as they say.
 bool FinishImport(int force_operators, ImportHeader header);
+
+// Whether an error (a message captioned "Error") was shown since the import
+// in progress began, outside the completion of FinishImport: a file that
+// brought one was not read whole, and no model is taken from it. True after
+// "File not imported after the error above: PATH" (caption "Error").
+bool RefuseImportAfterError();
+// The errors shown so far refuse no import: they were the program's element
+// table's, with whose defaults the import goes on (the user chose so, where
+// asked).
+void AcceptShownErrors();
 
 // ---- the import in progress (used by the dispatcher) ------------------------------
 // Forgets what an earlier import collected.

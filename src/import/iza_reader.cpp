@@ -56,7 +56,8 @@ public:
         }
         // A page cut before its atoms is no structure.
         if (!atoms) {
-            ShowMessage("End of file or read error", "Error");
+            ShowMessage("End of file or read error" + FileEndPlace("the atom list (\"Atomic coordinates\")"),
+                        "Error");
             return false;
         }
         return true;
@@ -103,7 +104,7 @@ private:
         const std::string name = names[0] + ", " + names[1] + ", " + names[2];
         std::string line;
         if (!ReadNextNonBlankLine(line)) {
-            ShowMessage(name + " line not found", "Error");
+            ShowMessage(name + " line not found" + FileEndPlace("the " + name + " line"), "Error");
             return false;
         }
         const std::vector<std::string> words = SplitWords(line);

@@ -28,8 +28,8 @@ bool ReadFailed(const std::string& what)
 }
 
 // A deck that ends among its atom cards keeps the atoms read: the message
-// says where it ends and how many were read; before the first atom it is
-// refused.
+// (a warning, as the model is taken) says where it ends and how many were
+// read; before the first atom it is refused.
 bool DeckEndsAmongAtoms(const std::string& what, int atoms)
 {
     if (atoms == 0) {
@@ -39,7 +39,7 @@ bool DeckEndsAmongAtoms(const std::string& what, int atoms)
     }
     ShowMessage("EOF or other error reading coordinates" + FileEndPlace(what) + " - the deck ends early; the " +
                     std::to_string(atoms) + (atoms == 1 ? " atom read is" : " atoms read are") + " imported",
-                "Error");
+                "Warning");
     return true;
 }
 
@@ -70,6 +70,16 @@ bool ImportOrtepFile()
     FortranRead(kUnit, "(6f9.6)", "%Af", 6, cell);
     if (ReadFailed("the cell card"))
         return false;
+    // Blank fields read as 0: an edge that is not there (lengths along the
+    // edges are divided by it).
+    for (int i = 0; i < 3; ++i)
+        if (!(cell[i] > 0)) {
+            ShowMessage("Error reading ORTEP file" +
+                            FortranRecordPlace(kUnit, FormatString("field %d, a cell edge, is %g, not above 0", i + 1,
+                                                                   cell[i])),
+                        "Error");
+            return false;
+        }
     if (std::fabs(cell[3]) < 1) {
         for (int i = 3; i < 6; ++i) {
             if (std::fabs(cell[i]) > 1) {
@@ -92,9 +102,15 @@ bool ImportOrtepFile()
     int end_flag = 0;
     int cards = 0;
     for (; end_flag == 0; ++cards) {
+        // The card after the last the model holds would be read as an
+        // atom's: the deck is refused at the last card read.
         if (cards == kMostOperatorCards) {
-            ShowMessage("Too many symmetry lines", "Error");
-            break;
+            ShowMessage("Too many symmetry lines" +
+                            FortranRecordPlace(kUnit, "symmetry card " + std::to_string(cards) +
+                                                          " has no end flag: the deck holds more than " +
+                                                          std::to_string(kMostOperatorCards) + " symmetry cards"),
+                        "Error");
+            return false;
         }
         double t[3] = {}, r[3][3] = {};
         FortranRead(kUnit, "(i1,f14.9,3f3.0,2(f15.9,3f3.0))", "%d %f %Af %f %Af %f %Af", &end_flag, &t[0], 3, r[0],

@@ -198,9 +198,11 @@ bool ImportPdbFile()
 {
     ResetImportModel(0);
     const bool table = LoadElementTable();
-    if (!table && AskQuestion("Error in file ELEMENTS - standard defaults will be used", "", wxOK | wxCANCEL) ==
-                      wxCANCEL)
-        return false;
+    if (!table) {
+        if (AskQuestion("Error in file ELEMENTS - standard defaults will be used", "", wxOK | wxCANCEL) == wxCANCEL)
+            return false;
+        AcceptShownErrors();
+    }
     if (!AllocInputAtoms(200))
         return false;
 

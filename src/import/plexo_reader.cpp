@@ -58,6 +58,7 @@ private:
             std::string word;
             if (ScanFile(file_, "%s", &word) != 1)
                 return false;
+            last_value_end_ = std::ftell(file_);
             T v = 0;
             const std::string problem = FieldProblem(word, v, kept);
             if (!problem.empty()) {
@@ -87,12 +88,19 @@ private:
         return ReadTextLine(line, file_);
     }
     // A count that sizes a table or steers what is skipped: every counted
-    // item takes at least two characters of the file.
-    bool Count(const char* name, int value)
+    // item takes at least two characters of the file. at: where the count
+    // ends in the file (the value read last when not given).
+    bool Count(const char* name, int value, long at = -1)
     {
         if (value >= 0 && static_cast<long>(value) * 2 <= file_size_)
             return true;
-        ShowMessage(FormatString("Invalid count in PLEXO file: %s = %d", name, value), "Error");
+        if (at < 0)
+            at = last_value_end_;
+        ShowMessage(FormatString("Invalid count in PLEXO file: %s = %d", name, value) +
+                        ImportLinePlace(LineNumberAt(import_file_name, at > 0 ? at - 1 : 0),
+                                        FormatString("the count %d is below 0 or more than the file holds", value),
+                                        import_file_name),
+                    "Error");
         reported_ = true;
         return false;
     }
@@ -102,6 +110,7 @@ private:
     FILE* file_;
     ImportHeader& h_;
     long file_size_ = 0;
+    long last_value_end_ = 0;   // where the value read last ends in the file
     bool reported_ = false;
     double v_ = 0;
     int n_ = 0, k2_ = 0, k3_ = 0, k4_ = 0, k5_ = 0, k6_ = 0, s_ = 0, k8_ = 0, k9_ = 0, k10_ = 0, w_ = 0;
@@ -195,14 +204,16 @@ bool FixedLayout::Read()
     int row[10] = {};
     if (!Reals(1, &v_) || !Ints(9, row))
         return false;
+    const long first_row = last_value_end_;
     n_ = row[0], k2_ = row[1], k3_ = row[2], k4_ = row[3], k5_ = row[4], k6_ = row[5], s_ = row[6], k8_ = row[7],
     k9_ = row[8];
     if (!Ints(10, row))
         return false;
     w_ = row[4], k10_ = row[9];
-    if (!Count("N", n_) || !Count("K2", k2_) || !Count("K3", k3_) || !Count("K4", k4_) || !Count("K5", k5_) ||
-        !Count("K6", k6_) || !Count("S", s_) || !Count("K8", k8_) || !Count("K9", k9_) || !Count("K10", k10_) ||
-        !Count("W", w_))
+    if (!Count("N", n_, first_row) || !Count("K2", k2_, first_row) || !Count("K3", k3_, first_row) ||
+        !Count("K4", k4_, first_row) || !Count("K5", k5_, first_row) || !Count("K6", k6_, first_row) ||
+        !Count("S", s_, first_row) || !Count("K8", k8_, first_row) || !Count("K9", k9_, first_row) ||
+        !Count("K10", k10_) || !Count("W", w_))
         return false;
     if (!Ints(10, row))
         return false;
@@ -442,7 +453,7 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
         }
     }
     if (std::ferror(file)) {
-        ShowMessage("File read error: " + line.substr(0, 20), "Error");
+        ShowMessage("File read error: " + line.substr(0, 20) + " - " + import_file_name, "Error");
         return false;
     }
     refuse_pending();
@@ -454,11 +465,13 @@ bool ImportPlexoFile()
     ResetImportModel(0);
     std::string first;
     if (!Line(import_file, first)) {
-        ShowMessage("Error reading file", "Error");
+        ShowMessage("Error reading file" + FileEndPlace("its first line"), "Error");
         return false;
     }
     if (first.compare(0, 6, "PXUNIV") != 0) {
-        ShowMessage("Only V3.0 or later PLEXO files can be read", "Error");
+        ShowMessage("Only V3.0 or later PLEXO files can be read" +
+                        ImportLinePlace(1, "the line does not begin with \"PXUNIV\"", import_file_name),
+                    "Error");
         return false;
     }
     ImportHeader header;

@@ -61,14 +61,15 @@ public:
     ShelxReader(const ShelxReader&) = delete;
     ShelxReader& operator=(const ShelxReader&) = delete;
 
-    // False when the user abandoned the import.
+    // False when the user abandoned the import or a line refused it.
     bool Read();
     ImportHeader header;
 
 private:
     FILE* Current() const { return includes_.empty() ? import_file : includes_.back().file; }
     const std::string& CurrentFolder() const { return includes_.empty() ? main_folder_ : includes_.back().folder; }
-    void OpenInclude(const std::string& line);
+    // False when the file cannot be opened (told: the import is refused).
+    bool OpenInclude(const std::string& line);
     void CloseInclude()
     {
         std::fclose(includes_.back().file);
@@ -82,6 +83,13 @@ private:
     // number (the import refused).
     enum class AtomLine { Yes, No, Refused };
     AtomLine Atom(const std::string& text);
+    // Where the line read last of the current file stands, with problem.
+    std::string Place(const std::string& problem) const
+    {
+        if (includes_.empty())
+            return ImportLinePlace(main_line_, problem, import_file_name);
+        return ImportLinePlace(includes_.back().line, problem, includes_.back().path);
+    }
     // Refuses the import for the line read last of the current file.
     bool Refuse(const std::string& text, const std::string& problem) const
     {
@@ -101,11 +109,11 @@ private:
     int exyz_count_ = 0;
 };
 
-void ShelxReader::OpenInclude(const std::string& line)
+bool ShelxReader::OpenInclude(const std::string& line)
 {
     if (static_cast<int>(includes_.size()) >= kIncludeLimit) {
         WarnLimitReached(kIncludeLimit + 1, "nested include files");
-        return;
+        return true;
     }
     const std::vector<std::string> words = SplitWords(line.substr(1));
     const std::string name = words.empty() ? std::string() : words[0];
@@ -118,16 +126,19 @@ void ShelxReader::OpenInclude(const std::string& line)
     const bool plain = !name.empty() && std::filesystem::is_regular_file(path, error);
     FILE* file = plain ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!file) {
-        const std::string failed = "Open failed for include file \"" + name + "\"";
+        // What the file holds would be missing from the model: the import
+        // is refused at the line that names it.
+        const std::string failed = "Open failed for include file \"" + name + "\"" + Place("the file cannot be read");
         if (plain)
             ShowMessage(WithSystemReason(failed, errno), "Error");
         else if (error)
             ShowMessage(WithSystemReason(failed, error.value()), "Error");
         else
             ShowMessage(failed + (name.empty() ? " (no name)" : " (not a plain file)"), "Error");
-        return;
+        return false;
     }
     includes_.push_back({file, FolderPart(path), path});
+    return true;
 }
 
 bool ShelxReader::Cell(const std::string& text)
@@ -257,7 +268,8 @@ ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
     else
         ShowMessage("Scattering-factor number " + std::to_string(sfac) + " names no SFAC element: \"" + text + "\"",
                     "Warning");
-    AddInputAtom(atom, type_text);
+    if (!AddInputAtom(atom, type_text))
+        return AtomLine::Refused;
     return AtomLine::Yes;
 }
 
@@ -294,13 +306,19 @@ bool ShelxReader::Read()
         if (!at_end)
             ++(includes_.empty() ? main_line_ : includes_.back().line);
         if (at_end) {
-            ShowMessage("End of file or read error", "Error");
+            // An include file ends where its text ends; the file itself
+            // ends with END or HKLF, and one cut before is not read whole.
+            if (includes_.empty()) {
+                ShowMessage("End of file or read error" + FileEndPlace("an END or HKLF line"), "Error");
+                return false;
+            }
             raw = "END";
             continued = false;
         }
         DropLineEnd(raw);
         if (!at_end && !raw.empty() && raw[0] == '+') {
-            OpenInclude(raw);
+            if (!OpenInclude(raw))
+                return false;
             continue;
         }
         const std::string line = continued ? pending + raw : raw;
@@ -376,6 +394,10 @@ bool ShelxReader::Read()
     if (!header.symmetry_found) {
         if (header.lattice_centring == 1) {
             header.hm_symbol = header.acentric ? "P1" : "P-1";
+            // By its Hall symbol, which names the group on any axes (a cell
+            // of rhombohedral shape would send the H-M symbol to its
+            // rhombohedral setting, which P1 has not).
+            header.hall_symbol = header.acentric ? "P 1" : "-P 1";
             header.sg_number = header.acentric ? 1 : 2;
         } else {
             // A centred cell without further symmetry: the identity with

@@ -42,16 +42,15 @@ public:
     // kept: the values read are kept in the model (a data file's limits).
     CountedLines(const std::string& path, bool kept) : path_(path), kept_(kept) {}
     // The next non-blank line holding at least wanted values of format;
-    // false after "Error reading line %d", or after the refusal of a value
-    // that is not a number of its kind.
+    // false after "Error reading line %d" with the place (what: what the
+    // line holds, for a file that ends before it), or after the refusal of
+    // a value that is not a number of its kind.
     template <typename... T>
-    bool Next(std::string& line, int wanted, const char* format, T&&... targets)
+    bool Next(std::string& line, const std::string& what, int wanted, const char* format, T&&... targets)
     {
         ++number_;
-        if (!ReadNextNonBlankLine(line)) {
-            Report();
-            return false;
-        }
+        if (!ReadNextNonBlankLine(line))
+            return ReportEnd(what);
         // Cell vectors and positions the model keeps are numbers a data file
         // holds; force constants are checked for the .car file where read.
         const FieldScan scan = kept_ ? ScanFields(line, format, std::forward<T>(targets)...)
@@ -60,33 +59,42 @@ public:
             return Refuse(line, scan.problem);
         if (scan.count >= wanted)
             return true;
-        Report();
-        return false;
+        return Report(Place("field " + std::to_string(scan.count + 1) + " is missing"));
     }
     // The next non-blank line, whatever it holds.
-    bool Skip(std::string& line)
+    bool Skip(std::string& line, const std::string& what)
     {
         ++number_;
         if (ReadNextNonBlankLine(line))
             return true;
-        Report();
-        return false;
+        return ReportEnd(what);
     }
     // Refuses the import for problem, a field of line, the line read last.
     bool Refuse(const std::string& line, const std::string& problem) const
     {
-        const long at = std::ftell(import_file);
-        return RefuseImportLine(line, LineNumberAt(path_, at > 0 ? at - 1 : 0), problem, path_);
+        return RefuseImportLine(line, LineNumber(), problem, path_);
     }
-    void Report() const
+    // "Error reading line %d" (the count of non-blank lines) and place;
+    // false.
+    bool Report(const std::string& place) const
     {
         char text[64];
         std::snprintf(text, sizeof text, "Error reading line %d", number_);
-        ShowMessage(text, "Error");
+        ShowMessage(text + place, "Error");
+        return false;
     }
+    bool ReportEnd(const std::string& what) const { return Report(FileEndPlace(what, path_)); }
+    // Where the line read last stands, with problem.
+    std::string Place(const std::string& problem) const { return ImportLinePlace(LineNumber(), problem, path_); }
     int Number() const { return number_; }
 
 private:
+    long LineNumber() const
+    {
+        const long at = std::ftell(import_file);
+        return LineNumberAt(path_, at > 0 ? at - 1 : 0);
+    }
+
     std::string path_;
     bool kept_;
     int number_ = 0;
@@ -129,7 +137,8 @@ bool ReadStructure(const std::string& path, int& atom_count)
     std::string line;
     double bohr[3][3];
     for (int u = 0; u < 3; ++u)
-        if (!lines.Next(line, 3, "%lf %lf %lf", &bohr[u][0], &bohr[u][1], &bohr[u][2]))
+        if (!lines.Next(line, "cell vector " + std::to_string(u + 1), 3, "%lf %lf %lf", &bohr[u][0], &bohr[u][1],
+                        &bohr[u][2]))
             return false;
     for (int u = 0; u < 3; ++u)
         if (siesta_no_translation[u])
@@ -146,7 +155,7 @@ bool ReadStructure(const std::string& path, int& atom_count)
     header.cell[5] = AngleDegrees(angstrom[0], angstrom[1]);
     header.cell_found = true;
 
-    if (!lines.Next(line, 1, "%d", &atom_count))
+    if (!lines.Next(line, "the atom count", 1, "%d", &atom_count))
         return false;
     double bohr_inverse[3][3], angstrom_inverse[3][3];
     for (int u = 0; u < 3; ++u)
@@ -155,24 +164,24 @@ bool ReadStructure(const std::string& path, int& atom_count)
             angstrom_inverse[u][k] = angstrom[u][k];
         }
     if (!InvertCellMatrix(bohr_inverse) || !InvertCellMatrix(angstrom_inverse)) {
-        ShowMessage("The cell vectors of the .XV file are not independent", "Error");
+        ShowMessage("The cell vectors of the .XV file " + path + " are not independent", "Error");
         return false;
     }
-    if (atom_count < 0 || RoomForAtoms(atom_count) < 0) {
-        lines.Report();
-        return false;
-    }
+    if (atom_count < 0 || RoomForAtoms(atom_count) < 0)
+        return lines.Report(lines.Place("the atom count " + std::to_string(atom_count) +
+                                        " is below 0 or more than an import holds"));
 
     for (int n = 0; n < atom_count; ++n) {
         int species = 0, number = 0;
         double r[3];
-        if (!lines.Next(line, 5, "%d %d %lf %lf %lf", &species, &number, &r[0], &r[1], &r[2]))
+        if (!lines.Next(line, "the line of atom " + std::to_string(n + 1), 5, "%d %d %lf %lf %lf", &species,
+                        &number, &r[0], &r[1], &r[2]))
             return false;
         if (number < 1 || number > element_count) {
             char text[96];
             std::snprintf(text, sizeof text, "Atomic number %d in line %d is not in the element table", number,
                           lines.Number());
-            ShowMessage(text, "Error");
+            ShowMessage(text + lines.Place("field 2, the atomic number"), "Error");
             return false;
         }
         double xyz[3];
@@ -235,13 +244,15 @@ bool ReadForceMatrix(const std::string& fc_path, const std::string& xv_path, int
     }
     CountedLines lines(fc_path, false);
     std::string line;
-    if (!lines.Skip(line))
+    if (!lines.Skip(line, "its title line"))
         return false;
     for (std::size_t r = 0; r < m; ++r) {
         for (std::vector<double>* block : {&plus, &minus})
             for (std::size_t a = 0; a < static_cast<std::size_t>(atom_count); ++a) {
                 double* v = &(*block)[3 * a];
-                if (!lines.Next(line, 3, "%lf %lf %lf", &v[0], &v[1], &v[2]))
+                if (!lines.Next(line, FormatString("the forces on atom %zu of displacement %zu%s", a + 1, r + 1,
+                                             block == &plus ? "+" : "-"),
+                                3, "%lf %lf %lf", &v[0], &v[1], &v[2]))
                     return false;
                 // The .car file holds means of these in mdyn/A: a value it
                 // could not give back is refused at its place.

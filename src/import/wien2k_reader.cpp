@@ -104,14 +104,13 @@ public:
     {
         std::string line;
         if (!ReadTextLine(line, import_file))
-            return Missing(kTitleRecord);
+            return Missing(kTitleRecord, FileEndPlace(FormatString("record %g", kTitleRecord)));
         header_.title = Content(line).substr(0, kTitleLength);
         if (!Record(kLatticeRecord, line))
             return false;
         Lattice(line);
-        if (!Record(kModeRecord, line) || !Record(kCellRecord, line))
+        if (!Record(kModeRecord, line) || !Record(kCellRecord, line) || !Cell(line))
             return false;
-        Cell(line);
         for (int n = 0; n < atom_count_; ++n)
             if (!Atom())
                 return false;
@@ -131,16 +130,17 @@ public:
 private:
     static std::string Content(const std::string& line) { return line.substr(0, line.find_first_of("\r\n")); }
 
-    static bool Missing(double record)
+    // "Error reading file - line: %g" with the record and place; false.
+    static bool Missing(double record, const std::string& place)
     {
-        ShowMessage(FormatString("Error reading file - line: %g", record), "Error");
+        ShowMessage(FormatString("Error reading file - line: %g", record) + place, "Error");
         return false;
     }
 
     static bool Record(double record, std::string& line)
     {
         if (!ReadNextImportLine(line))
-            return Missing(record);
+            return Missing(record, FileEndPlace(FormatString("record %g", record)));
         line = Content(line);
         return true;
     }
@@ -172,11 +172,12 @@ private:
         }
     }
 
-    // Six fields of ten columns: a, b, c in bohr and the angles. A line
-    // that does not hold all six is reported and gives no cell. A value
-    // may fill its ten columns and touch the next ("100.000000"), but one
-    // wider than its columns is not the number they hold.
-    void Cell(const std::string& line)
+    // Six fields of ten columns: a, b, c in bohr and the angles. False when
+    // the line does not hold all six (told: the import is refused, as the
+    // atoms would be taken without their cell). A value may fill its ten
+    // columns and touch the next ("100.000000"), but one wider than its
+    // columns is not the number they hold.
+    bool Cell(const std::string& line)
     {
         double* cell = header_.cell;
         for (std::size_t i = 0; i < 6; ++i) {
@@ -184,12 +185,11 @@ private:
             if (const std::size_t start = NumberOverflows(line, 10 * i + 1, 10 * i + 10))
                 RefuseOnProblem(line, RunsPastProblem(line, start, 10 * i + 10, names[i]));
             cell[i] = Field(line, 10 * i + 1, 10 * i + 10, names[i], true);
-            if (!(cell[i] > 0.0)) {
-                Missing(kCellRecord);
-                for (int k = 0; k < 6; ++k)
-                    cell[k] = 0.0;
-                return;
-            }
+            if (!(cell[i] > 0.0))
+                return Missing(kCellRecord, ImportLinePlace(std::string(names[i]) + " (columns " +
+                                                            std::to_string(10 * i + 1) + " to " +
+                                                            std::to_string(10 * i + 10) +
+                                                            ") is missing or not above 0"));
         }
         if (header_.lattice_centring == kRhombohedral) {
             // Hexagonal a and c to the rhombohedral cell.
@@ -201,6 +201,7 @@ private:
         for (int i = 0; i < 3; ++i)
             cell[i] *= kBohrRadius;
         header_.cell_found = true;
+        return true;
     }
 
     bool Atom()
@@ -259,12 +260,16 @@ private:
         RefuseOnProblem(first_row, first_number, SymmetryMatrixProblem(op));
         if (!Record(kSymmetryRecord, line))
             return false;
+        // An operation there is no room for would be left out: the import
+        // is refused at it.
         if (ImportedOperators().size() >= static_cast<std::size_t>(kMaxSymops)) {
-            // One message for the first operation there is no room for.
-            if (!table_full_)
-                AddSymmetryLine("X,Y,Z");
-            table_full_ = true;
-        } else if (SymmetryMatrixToText(op)) {
+            ShowMessage(FormatString("More than %d symmetry lines", kMaxSymops) +
+                            ImportLinePlace(FormatString("operation %d is one more than the model holds",
+                                                         kMaxSymops + 1)),
+                        "Error");
+            return false;
+        }
+        if (SymmetryMatrixToText(op)) {
             header_.symmetry_found = true;
         }
         return true;
@@ -296,7 +301,6 @@ private:
 
     ImportHeader& header_;
     int atom_count_ = 0;
-    bool table_full_ = false;
     std::vector<Site> sites_;
 };
 

@@ -59,15 +59,17 @@ class XafsReader {
 public:
     explicit XafsReader(ImportHeader& header) : header_(header) {}
 
-    // False only when the model could not take an atom.
+    // False when the file ends before its atom list (told) or the model
+    // could not take an atom.
     bool Read()
     {
         std::string line;
         for (;;) {
             if (!NextLine(line)) {
-                ShowMessage("End of file or read error", "Error");
-                Settle();
-                return true;
+                ShowMessage("End of file or read error" +
+                                FileEndPlace("the atom list (a line that begins with \"atom\")"),
+                            "Error");
+                return false;
             }
             if (StartsWithNoCase(line, "atom")) {
                 Settle();
@@ -202,8 +204,9 @@ private:
         }
     }
 
-    // The atoms, up to a line of dashes: only lines with an element, three
-    // coordinates and a tag make atoms.
+    // The atoms, up to a line of dashes: each line with an element, three
+    // coordinates and a tag; a blank line adds nothing, and a line cut short
+    // refuses the import (its atom is not left out in silence).
     bool AtomList()
     {
         std::string line;
@@ -218,8 +221,10 @@ private:
             const FieldScan scan =
                 ScanFields(line, "%s %f %f %f %s %s", &element, &atom.x, &atom.y, &atom.z, &tag, &rest);
             RefuseOnProblem(line, scan.problem);
-            if (scan.count < 5)
+            if (scan.count < 1)
                 continue;
+            if (scan.count < 5)
+                RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
             TrimBlanks(tag, false, false, true);
             atom.label = tag;
             if (!AddInputAtom(atom, element))

@@ -225,8 +225,12 @@ void ReadSetting(ImportHeader& header, double shift[3])
     if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0)
         return;
     const std::string suffix = AxisTranspositionSuffix(m);
+    // Without its suffix the number would name the group in its standard
+    // setting, not in the file's.
     if (suffix.empty())
-        ShowMessage("Unknown axis transposition - try using symbol", "Error");
+        throw ImportFieldRefused("Unknown axis transposition - try using symbol" +
+                                 ImportLinePlace("the axis matrix that ends on this line is no axis transposition the "
+                                                 "reader knows"));
     header.number_text += suffix;
 }
 

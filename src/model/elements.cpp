@@ -130,7 +130,8 @@ bool LoadElementTable()
     for (int r = 1; r <= kElementCapacity && !finished; ++r) {
         element_numbers[r] = 0;
         std::string line;
-        const bool have_line = ReadTextLine(line, file, 127);
+        // Whole lines: a long one is one element, never cut into another.
+        const bool have_line = ReadTextLine(line, file);
         int z = 0;
         long red = 0, green = 0, blue = 0, shade = 0;
         double radius = 0.0, mass = 0.0, charge = 0.0;

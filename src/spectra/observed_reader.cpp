@@ -19,8 +19,6 @@
 
 namespace {
 
-// Lines are read in pieces of this many bytes (terminator included).
-constexpr std::size_t kLineBuffer = 255;
 constexpr double kNoMinimum = 9e19;
 // Largest abscissa taken, in cm-1 (about 12.4 eV, 12400 meV). Vibrational
 // bands end near 4200 cm-1 (the H2 stretch); anything far beyond is a
@@ -79,13 +77,12 @@ bool ReadPointsOf(FILE* file, const std::string& path, int kind, ReadPoints& poi
     const ObservedReadOptions& o = ObservedReadSettings;
     const int column = o.column >= 3 && o.column <= 6 ? o.column : 2;
     std::string line;
-    int line_number = 0;     // lines of the file; a long line comes in several pieces
-    bool line_start = true;
-    while (ReadTextLine(line, file, kLineBuffer)) {
+    int line_number = 0;
+    // Whole lines, however long: a long word is read whole, never cut into
+    // pieces read as other numbers.
+    while (ReadTextLine(line, file)) {
         ++points.lines;
-        if (line_start)
-            ++line_number;
-        line_start = !line.empty() && line.back() == '\n';
+        ++line_number;
         const std::string as_read = line;   // for a message
         // Exponents written with D are read; a tab separates like a blank.
         for (char& ch : line) {
@@ -134,7 +131,7 @@ bool ReadPointsOf(FILE* file, const std::string& path, int kind, ReadPoints& poi
         points.line_numbers.push_back(line_number);
     }
     if (std::ferror(file)) {
-        ShowError("File read error - reading aborted");
+        ShowError("File read error - reading aborted at line " + std::to_string(line_number + 1) + " of " + path);
         return false;
     }
     return true;

@@ -7,9 +7,6 @@
 
 namespace {
 
-// Longest line kept; a longer one goes on as the next line.
-constexpr std::size_t kHallDatLineWidth = 128;
-
 // Columns first..last of line, blanks where the line is short, trimmed.
 std::string Column(const std::string& line, std::size_t first, std::size_t last)
 {
@@ -31,7 +28,9 @@ bool ReadHallDat(std::vector<std::string>& lines)
     }
     FileCloser closer(file);
     std::string line;
-    while (ReadTextLine(line, file, kHallDatLineWidth)) {
+    // Whole lines: a long one is one group, never cut into a line of its
+    // own.
+    while (ReadTextLine(line, file)) {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         lines.push_back(line);

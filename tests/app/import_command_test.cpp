@@ -257,8 +257,10 @@ TEST_F(ImportCommand, AnExceptionFromAReaderIsToldAndChangesNothing)
 }
 
 // A file that names a group the space-group builder refuses: the refusal
-// is told, and the symbol the builder was given is not left in the model
-// as its Hall symbol, nor its kind as the model's symbol kind.
+// is told, nothing is imported (a model without the group is not the
+// file's), and the model stays as it was, the symbol the builder was
+// given not left in it as its Hall symbol, nor its kind as the model's
+// symbol kind.
 TEST_F(ImportCommand, AGroupTheBuilderRefusesIsToldAndLeavesNoTrace)
 {
     const struct {
@@ -275,10 +277,12 @@ TEST_F(ImportCommand, AGroupTheBuilderRefusesIsToldAndLeavesNoTrace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpenSample("water.qnr");
+        const std::string before = Saved("before.qnr");
         const int kind = space_group_symbol_kind;
         MadeUpReaderSlot slot(0);
         script.File(dir.Write("in.inp", std::string("TITLE new\n") + c.records + "ATOM C1 0.1 0.2 0.3\n"));
-        ImportKeepingModel([] { return ImportStructureFile(0); });
+        EXPECT_FALSE(ImportKeepingModel([] { return ImportStructureFile(0); }));
+        EXPECT_EQ(Saved("after.qnr"), before);
         EXPECT_TRUE(recorder.Saw("Space-group assignment failed")) << recorder.All();
         EXPECT_TRUE(recorder.Saw(c.reason)) << recorder.All();
         EXPECT_NE(std::string(space_group_hall), c.tried);

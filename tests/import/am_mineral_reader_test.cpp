@@ -88,18 +88,23 @@ TEST_F(AmMineralTest, AMissingLineEndsTheImportAndKeepsTheModel)
         const char* text;
         const char* message;
     };
+    // Each message names the file and the line after its last.
     const Case cases[] = {
-        {"an empty file", "", "[Error] Error at data location"},
+        {"an empty file", "", "[Error] Error at data location - line 1 of @: the file ends before the name line of a "
+                              "structure"},
         {"no origin-shift line", "Diamond\n 3.567 3.567 3.567 90 90 90 *F_d_-3_m\n",
-         "[Error] Error reading origin offset line"},
+         "[Error] Error reading origin offset line - line 3 of @: the file ends before the origin offset line"},
         {"no atom header", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n  Na 0 0 0\n",
-         "[Error] Error reading atom format line"},
+         "[Error] Error reading atom format line - line 4 of @: the file ends before the atom format line (the "
+         "column header that begins with \"atom\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         EXPECT_FALSE(ImportAmc(c.text));
-        EXPECT_EQ(recorder.Shown(), Texts{c.message});
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, dir.File("import.amc"));
+        EXPECT_EQ(recorder.Shown(), Texts{message});
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

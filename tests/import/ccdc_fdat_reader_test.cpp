@@ -101,6 +101,10 @@ TEST_F(FdatTest, CrystalSystemCodesAndSettings)
         e.symbol = c.symbol;
         e.sg_number = 0;
         e.operators.clear();
+        // A point-group symbol names no space group: the entry's operators
+        // give it.
+        if (std::isdigit(static_cast<unsigned char>(c.symbol[c.symbol[0] == '-' ? 1 : 0])))
+            e.operators = {"x,y,z"};
         recorder.Clear();
         recorder.SetDefaultAnswer(wxOK);
         ASSERT_TRUE(ImportFdat(FdatText(e))) << c.symbol << recorder.All();

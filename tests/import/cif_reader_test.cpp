@@ -199,7 +199,7 @@ TEST_F(CifTest, CancelInTheBlockChoiceOrNoBlockImportsNothing)
 
     EXPECT_FALSE(ImportCif(std::string(kCell) + kSiteLoop + "A1 0 0 0\n"));
     ASSERT_EQ(recorder.entries.size(), 1u);
-    EXPECT_EQ(recorder.entries[0].text, "No data_ line found");
+    EXPECT_EQ(recorder.entries[0].text, "No data_ line found in " + dir.File("import.cif"));
     EXPECT_EQ(recorder.entries[0].caption, "Error");
 }
 

@@ -91,29 +91,11 @@ const ReaderCase kCases[] = {
      {},
      {},
      [] { EXPECT_EQ(Coordinates(0), (std::vector<double>{0.125, 0.25, 0.5})); }},
-    {"an unknown field code is read as a dummy field",
-     kHead + "FIELDS LAB XYZ COO\nC1 junk 0.1 0.2 0.3\n",
-     {},
-     {"[Error] Unrecognized field in FIELDS line - this field will be read as DUM"},
-     [] {
-         EXPECT_EQ(ImportTest::Labels(), (Texts{"C1"}));
-         EXPECT_EQ(Coordinates(0), (std::vector<double>{0.1, 0.2, 0.3}));
-     }},
-    {"a layout without coordinates becomes LAB COO",
-     kHead + "FIELDS LAB TYP\nC1 0.1 0.2 0.3\n",
-     {},
-     {"[Error] LAB or COO field not found in FIELDS line - fields will be:  LAB COO"},
-     [] { EXPECT_EQ(Coordinates(0), (std::vector<double>{0.1, 0.2, 0.3})); }},
     {"with TFB every atom line takes the line after it",
      kHead + "FIELDS LAB COO TFB \nC1 0.1 0.2 0.3\n0.01 0.02 0.03 0 0 0\nO1 0.4 0.5 0.6\n0.01 0.01 0.01 0 0 0\n",
      {},
      {},
      [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"C1", "O1"})); }},
-    {"vectors after temperature factors replace them",
-     kHead + "FIELDS LAB COO TFU VEC\nC1 0.1 0.2 0.3\n1 0 0 0.5\n",
-     {},
-     {"[Error] Temp. factors not allowed with vectors - Temp. factors will not be read"},
-     [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"C1"})); }},
     {"a missing extra line at the end: OK keeps the atom",
      kHead + "FIELDS LAB COO VEC\nC1 0.1 0.2 0.3\n",
      {wxOK},
@@ -124,12 +106,16 @@ const ReaderCase kCases[] = {
      {},
      {},
      [] { EXPECT_EQ(Types(), (std::vector<int>{26})); }},
-    {"header lines that cannot be read are reported and ignored",
-     kHead + "FACTOR\nHALL\nLATT P\nFORM 1 2 3\nC1 0.5 0.5 0.5\n",
+    {"a FORM line cut short is told and changes nothing the model keeps",
+     kHead + "FORM 1 2 3\nC1 0.5 0.5 0.5\n",
      {},
-     {"[Warning] Error in FACTOR line - line will be ignored", "[Error] Error in SPGP line - line will be ignored",
-      "[Error] Error in LATT line - line will be ignored", "[Error] Error in FORM line - line will be ignored"},
+     {"[Warning] Error in FORM line - line will be ignored"},
      [] { EXPECT_EQ(Coordinates(0), (std::vector<double>{0.5, 0.5, 0.5})); }},
+    {"a line is read whole: a number that runs past column 127 is that number",
+     kHead + "C1 0.1 0.2" + std::string(113, ' ') + "0.375\n",
+     {},
+     {},
+     [] { EXPECT_EQ(Coordinates(0), (std::vector<double>{0.1, 0.2, 0.375})); }},
     {"lower-case keywords work and everything is read in upper case",
      "titl rock salt\ncell 5.64 5.64 5.64 90 90 90\nspgp f m -3 m\nna1 0 0 0\ncl1 0.5 0.5 0.5\n",
      {},
@@ -153,11 +139,6 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(space_group_number, 5);
          EXPECT_EQ(lattice_centring, 4);
      }},
-    {"a line of tabs among the atoms: OK goes on",
-     kHead + "C1 0 0 0\n\t\t\nO1 0.5 0.5 0.5\n",
-     {wxOK},
-     {"[Error] No fields found", "[Error] No fields found in first line", "[] Field 1 in line 2 not found"},
-     [] { EXPECT_EQ(ImportTest::Labels(), (Texts{"C1", "O1"})); }},
     {"a missing z: OK leaves the atom out",
      kHead + "C1 0 0 0\nCUPRUM1 0.5 0.5\nO1 0.1 0.2 0.3\n",
      {wxOK},
@@ -214,6 +195,21 @@ const ReaderCase kCases[] = {
 TEST_P(FreeFormTest, ReadsAndReports) { ImportCase(kFreeForm, "import.inp"); }
 
 INSTANTIATE_TEST_SUITE_P(Files, FreeFormTest, ::testing::ValuesIn(kCases), CaseName);
+
+// An operator the model cannot hold is not left out of a model taken: the
+// import is refused and the model stays.
+TEST_F(ImportTest, FreeFormOperatorTooLongForTheModelRefusesTheImport)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportWithReader(kFreeForm, kHead + "C1 0.5 0.5 0.5\n", "before.inp")) << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(ImportWithReader(kFreeForm, "CELL 5 5 5 90 90 90\nSYMM X+1/2+1/2+1/2, Y+1/2+1/2+1/2, Z+1/2+1/2\n"
+                                             "C1 0 0 0\n",
+                                  "import.inp"));
+    EXPECT_TRUE(recorder.Saw("Symmetry operator too long")) << recorder.All();
+    EXPECT_TRUE(ModelPicture() == before);
+}
 
 TEST_F(ImportTest, FreeFormFileNamedAtStartIsAskedForAgainWithItsOptions)
 {

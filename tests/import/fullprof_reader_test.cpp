@@ -243,7 +243,9 @@ TEST_F(FullprofTest, AFileEndingInsideTheAtomsSaysWhere)
     const std::string text = whole.substr(0, whole.find("O      O-2"));
     const ModelPicture before;
     EXPECT_FALSE(ImportPcr(text));
-    EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: 11.41\n");
+    const long after_last = std::count(text.begin(), text.end(), '\n') + 1;
+    EXPECT_EQ(recorder.All(), "[Error] Error reading file - line: 11.41 - line " + std::to_string(after_last) +
+                                  " of " + dir.File("import.pcr") + ": the file ends before PCR line 11.41\n");
     EXPECT_TRUE(ModelPicture() == before);
 }
 
@@ -256,7 +258,8 @@ TEST_F(FullprofTest, NinePhasesOfferTheFirstEight)
         phases.back().cell[2] = j;
     }
     ASSERT_TRUE(ImportPcr(PcrFile(phases), 8)) << recorder.All();
-    EXPECT_EQ(recorder.All(), "[Error]  Number of phases larger than 8 - excess ignored\n");
+    // The phases offered are read whole: a warning.
+    EXPECT_EQ(recorder.All(), "[Warning]  Number of phases larger than 8 - excess ignored\n");
     EXPECT_EQ(import_data_set_count, 8);
     EXPECT_NEAR(cell_c, 8, 1e-12);
 }
@@ -326,11 +329,29 @@ TEST_F(FullprofTest, SymbolsOutsideTheTable)
     EXPECT_EQ(lattice_centring, 4);
     EXPECT_TRUE(recorder.Saw("The Hall symbol is not one of the settings of the Int. Tables list")) << recorder.All();
 
+    // A symbol that names no group refuses the import where it gives the
+    // group, at its line; where the phase's operators give it, it is left
+    // out.
     PcrPhaseText unknown = kaolinite;
     unknown.symbol = "Q 9 z";
+    const std::string text = PcrFile({unknown});
+    const long symbol_line = std::count(text.begin(), text.begin() + static_cast<long>(text.find("Q 9 z")), '\n') + 1;
+    const ModelPicture before;
     recorder.Clear();
-    ImportPcr(PcrFile({unknown}));
-    EXPECT_TRUE(recorder.Saw("Space-group symbol \"Q 9 z\" of phase \"kaolinite\" is not known")) << recorder.All();
+    EXPECT_FALSE(ImportPcr(text));
+    EXPECT_EQ(recorder.Shown(),
+              std::vector<std::string>{"[Error] Space-group symbol \"Q 9 z\" of phase \"kaolinite\" is not known - line " +
+                                       std::to_string(symbol_line) + " of " + dir.File("import.pcr") +
+                                       ": the symbol (PCR line 11.3) names no group"});
+    EXPECT_TRUE(ModelPicture() == before);
+
+    unknown.isy = -1;
+    unknown.cen = 1;
+    unknown.operators = {"SYMM x,y,z"};
+    recorder.Clear();
+    ASSERT_TRUE(ImportPcr(PcrFile({unknown}))) << recorder.All();
+    EXPECT_EQ(recorder.All().find("[Error]"), std::string::npos) << recorder.All();
+    EXPECT_EQ(input_atom_count, 1);
 }
 
 // An operator the model cannot take, as text or as a matrix, refuses the

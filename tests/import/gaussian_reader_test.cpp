@@ -120,38 +120,53 @@ TEST_F(GaussianTest, BohrBecomeAngstromAndEveryAtomOfALargeFileIsTaken)
 
 struct BadCheckpoint {
     const char* name;
-    exchange_test::FchkOmit omit;
-    bool cut_forces;
-    const char* message;
+    std::string text;
+    const char* message;   // the reader's, before the place
+    const char* what;      // what the file ends before
 };
 void PrintTo(const BadCheckpoint& c, std::ostream* os) { *os << c.name; }
 
 class BadCheckpointTest : public ImportTest, public ::testing::WithParamInterface<BadCheckpoint> {};
 
+// A checkpoint cut short is refused with one message that names the file,
+// the line after its last and what it lacks.
 TEST_P(BadCheckpointTest, LeavesTheModelAndTheDiskAsTheyWere)
 {
     const BadCheckpoint& c = GetParam();
-    const Molecule water{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
-    std::string text = FchkText("water", water, MadeUpTriangle(9), c.omit);
-    if (c.cut_forces) {
-        const std::size_t forces = text.find("Cartesian Force Constants");
-        text = text.substr(0, text.find('\n', forces + 200));
-    }
     input_atoms.Free();
     input_atom_count = 0;
     const ModelPicture before;
-    EXPECT_FALSE(ImportWithReader(kFchk, text, "water.fchk"));
-    EXPECT_EQ(recorder.All(), std::string("[Error] ") + c.message + "\n");
+    EXPECT_FALSE(ImportWithReader(kFchk, c.text, "water.fchk"));
+    const long after_last = std::count(c.text.begin(), c.text.end(), '\n') + 1;
+    EXPECT_EQ(recorder.All(), std::string("[Error] ") + c.message + " - line " + std::to_string(after_last) + " of " +
+                                  dir.File("water.fchk") + ": the file ends before " + c.what + "\n");
     EXPECT_EQ(ModelPicture(), before);
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("water.car")));
     EXPECT_FALSE(FileExists(dir.File("water.car.tmp~")));
 }
 
+const Molecule kWater{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
+
+// The water checkpoint up to the end of the line holding marker, and
+// after it the text more.
+std::string WaterUpTo(const char* marker, const std::string& more)
+{
+    const std::string text = FchkText("water", kWater, MadeUpTriangle(9));
+    return text.substr(0, text.find('\n', text.find(marker)) + 1) + more;
+}
+
 const BadCheckpoint kBadCheckpoints[] = {
-    {"no atomic numbers", {true, false}, false, "End of file or read error"},
-    {"no coordinates", {false, true}, false, "End of file or read error"},
-    {"force constants that end early", {}, true, "Error reading Cartesian Force Constants"},
+    {"no atomic numbers", FchkText("water", kWater, MadeUpTriangle(9), {true, false}), "End of file or read error",
+     "the \"Atomic numbers\" section"},
+    {"no coordinates", FchkText("water", kWater, MadeUpTriangle(9), {false, true}), "End of file or read error",
+     "the \"Current cartesian coordinates\" section"},
+    {"cut inside the atomic numbers", WaterUpTo("Atomic numbers", "           8           1\n"),
+     "Error reading Atomic numbers", "atomic number 3 of 3"},
+    {"cut inside the coordinates", WaterUpTo("Current cartesian coordinates", "  0.00000000E+00  0.00000000E+00\n"),
+     "Error reading Cartesian coordinates", "coordinate 3 of 9"},
+    {"force constants that end early", WaterUpTo("Cartesian Force Constants", "  1.00000000E+00  2.00000000E+00\n"),
+     "Error reading Cartesian Force Constants", "force constant 3 of 45"},
 };
 INSTANTIATE_TEST_SUITE_P(Gaussian, BadCheckpointTest, ::testing::ValuesIn(kBadCheckpoints),
                          [](const ::testing::TestParamInfo<BadCheckpoint>& info) {

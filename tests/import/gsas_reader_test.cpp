@@ -98,10 +98,36 @@ TEST_F(GsasTest, TheEightiethColumnIsKept)
     EXPECT_EQ(Labels(), (Texts{"CABCDE"}));
 }
 
-TEST_F(GsasTest, AnEdgeRecordWithTwoNumbersLeavesNoCell)
+// A cell or atom record cut short is refused at its line, naming the field:
+// never a model without its cell or without the atom.
+TEST_F(GsasTest, RecordsCutShortAreRefusedAtTheirLine)
 {
-    ASSERT_TRUE(ImportGsas(kHeader + Phase('1', "one", " 5.0 6.0", "P 1", {"C  0.1 0.2 0.3 1.0 C1"})));
-    EXPECT_TRUE(recorder.Saw("Unit-cell not found - Cartesian axes will be used")) << recorder.All();
+    const struct {
+        const char* name;
+        std::string abc;
+        std::string atom;
+        int line;
+        const char* problem;
+    } cases[] = {
+        {"edges of two numbers", " 5.0 6.0", "C  0.1 0.2 0.3 1.0 C1", 4, "ABC number 3 is missing"},
+        {"atom without z", " 5.0 6.0 7.0", "C  0.1 0.2", 7, "atom record field 4 is missing"},
+        {"atom without label", " 5.0 6.0 7.0", "C  0.1 0.2 0.3 1.0", 7, "atom record label is missing"},
+    };
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportGsas(kHeader + Phase('1', "one", " 5 6 7", "P 1", {"C  0.1 0.2 0.3 1.0 C1"})))
+        << recorder.All();
+    const ModelPicture before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportGsas(kHeader + Phase('1', "one", c.abc, "P 1", {c.atom})));
+        const Texts shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_NE(shown[0].find("line " + std::to_string(c.line) + " of " + dir.File("import.exp") + ": " + c.problem),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(GsasTest, CancellingThePhaseChoiceKeepsTheModel)

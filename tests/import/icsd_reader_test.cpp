@@ -5,6 +5,7 @@
 
 #include "import/icsd_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,7 @@ TEST_F(IcsdTest, AFileWithoutMarkerImportsNothingAndKeepsTheModel)
     const ModelPicture before;
     recorder.Clear();
     EXPECT_FALSE(ImportIcsd("just some text\nand more\n"));
-    EXPECT_EQ(recorder.Shown(), Texts{"[Error] ICSD file type not identified"});
+    EXPECT_EQ(recorder.Shown(), Texts{"[Error] ICSD file type not identified: " + dir.File("import.ret")});
     EXPECT_TRUE(ModelPicture() == before);
 
     // A cancelled choice keeps it too.
@@ -184,22 +185,22 @@ INSTANTIATE_TEST_SUITE_P(Layouts, IcsdLayoutTest, ::testing::Values(1, 2, 3, 4, 
                              return "kind" + std::to_string(info.param);
                          });
 
-TEST_F(IcsdTest, MarkersOfTwoKindsWarnAndTheLastKindReads)
+// Data sets of two layouts: neither layout's reader reads the other's, and
+// the file is refused at the first marker of the second layout.
+TEST_F(IcsdTest, MarkersOfTwoKindsRefuseTheFile)
 {
-    const std::string text = DataSet(1, 11, "copper", {{"Cu", 1, "0", "0", "0"}}) +
-                             DataSet(2, 22, "silver", {{"Ag", 1, "0", "0", "0"}});
-    ASSERT_TRUE(ImportIcsd(text, 2)) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), Texts{"[Error] Conflicting file types"});
-    EXPECT_EQ(Labels(), Texts{"Ag1"});
-
-    // The second kind's reader finds no data set of the first kind's code.
-    recorder.Clear();
-    ImportIcsd(text, 1);
-    const Texts shown = recorder.Shown();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "[Error] Conflicting file types");
-    // An empty model after an error is no import.
-    EXPECT_EQ(shown[1], "[Error] No atoms found in import file " + dir.File("import.ret") + " - nothing is imported");
+    const std::string first = DataSet(1, 11, "copper", {{"Cu", 1, "0", "0", "0"}});
+    const std::string text = first + DataSet(2, 22, "silver", {{"Ag", 1, "0", "0", "0"}});
+    ASSERT_TRUE(ImportIcsd(first)) << recorder.All();
+    const ModelPicture before;
+    const long line = std::count(first.begin(), first.end(), '\n') + 1;
+    for (int chosen : {1, 2}) {
+        recorder.Clear();
+        EXPECT_FALSE(ImportIcsd(text, chosen));
+        EXPECT_EQ(recorder.Shown(), Texts{"[Error] Conflicting file types - line " + std::to_string(line) + " of " +
+                                          dir.File("import.ret") + ": a data set of layout 2 after one of layout 1"});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
 
 TEST_F(IcsdTest, AMarkerAmongTheNameLinesIsNotCounted)
@@ -418,12 +419,6 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(space_group_number, 166);
          EXPECT_EQ(rhombohedral_axes, 1);
      }},
-    {"kind 5 symbol longer than the symbol field",
-     "*data for ICSD #1\nUnit Cell   4.0 4.0 4.0 90 90 90\nSpace Group P m -3 m" + std::string(40, ' ') + "x\n" +
-         std::string(kDataForAtom),
-     {},
-     {"[Error] Space group symbol too long: P m -3 m" + std::string(40, ' ') + "x"},
-     [] { EXPECT_EQ(space_group_number, 221); }},
     {"kind 5 operator list ends at its first other line",
      std::string(kDataForHead) + "Symmetry    1            x, y, z\n            2            -x, -y, z\n"
                                  "Chem Name   skipped\n" + kDataForAtom,
@@ -442,6 +437,50 @@ class IcsdValueTest : public ReaderCaseTest {};
 TEST_P(IcsdValueTest, ReadsTheRecords) { ImportCase(6, "import.ret"); }
 
 INSTANTIATE_TEST_SUITE_P(Records, IcsdValueTest, ::testing::ValuesIn(kValueCases), CaseName);
+
+// A displacement line the reader reports as unreadable takes no model with
+// it: the import is refused and the model stays.
+TEST_F(IcsdTest, DisplacementLinesTheReaderCannotReadTakeNoModel)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;   // the reader's own
+    } cases[] = {
+        {"kind 1 short ITF line", std::string(kCol) + kCubicCell + kOneAtom + " ITF  Cu 1\n",
+         "Error reading ITF line"},
+        {"kind 4 short line after RVAL",
+         std::string(" COL  ICSD Collection Code 1  DATE=1-1-2000\n SGR  P m -3 m\n") + kCubicCell +
+             " PARM\n      Cu    1 0 1a 0 0 0\n RVAL 0.05\n SYM  X,Y,Z\n REM  x y\n TEST a b c\n",
+         "Error reading iso tf line"},
+        {"kind 2 anisotropic line with a word",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n Atom U11\n Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n",
+         "Error reading aniso tf line"},
+        {"kind 2 isotropic line without its value",
+         " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
+         " Cu    1  0 1a 0 0 0\n REM\n Cu 1 B=\n",
+         "Error reading isotropic tf line"},
+        {"kind 3 temperature factor with a word",
+         std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
+             "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
+             "---\n",
+         "Error reading temp factor"},
+        {"kind 5 unknown temperature factor type",
+         std::string(kDataForHead) + kDataForAtom + "Lbl  Type  Uiso\n*end\n",
+         "Unknown anisotropic temperature factor type"},
+    };
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportIcsd(DataSet(1, 11, "copper", {{"Cu", 1, "0", "0", "0"}}))) << recorder.All();
+    const ModelPicture before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        EXPECT_FALSE(ImportIcsd(c.text));
+        EXPECT_TRUE(recorder.Saw(c.message)) << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
 
 // A cell value without a number is missing, not taken from the next word.
 TEST_F(IcsdTest, CellValueWithoutANumberIsMissing)

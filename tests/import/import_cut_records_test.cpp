@@ -2,8 +2,8 @@
 // cut short, a value that is no number of its kind, a cosine or an operator
 // that is not one, a file that ends before what the reader needs. One
 // message names the file, the line and what is wrong there, and the model
-// the user had open stays. An empty model after an error is no import
-// either.
+// the user had open stays. Nor is a model taken after an error a reader
+// went on from.
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
@@ -99,6 +99,23 @@ std::string Dbws()
     return ControlFileText(false, {{"phase", "P 21/c", {5, 6, 7, 90, 100, 90}, {{"C1", "C", 0.1, 0.2, 0.3}}}});
 }
 constexpr int kDbwsAtomLine = 11;
+
+// ---- FreeForm ----------------------------------------------------------------------
+const std::string kFreeFormHead = "CELL 5 6 7 80 85 95\nSPGP P 1\n";
+
+// ---- SHELX -------------------------------------------------------------------------
+const std::string kShelxHead = "TITL t\nCELL 0.71 5 6 7 90 90 90\nLATT 1\nSFAC C\n";
+
+// ---- ORTEP -------------------------------------------------------------------------
+// A deck whose operator cards never end before the model is full.
+std::string EndlessOperatorCards()
+{
+    std::string text = "deck\n   5.0000   6.0000   7.0000  90.0000  90.0000  90.0000\n";
+    for (int n = 0; n < 192; ++n)
+        text += "0   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n";
+    return text + "C1        0.000000 0.000000 0.100000 0.200000 0.300000      0.0\n"
+                  "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n";
+}
 
 // ---- PLEXO -------------------------------------------------------------------------
 const std::string kPlexoHead = "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\n"
@@ -219,6 +236,43 @@ std::vector<RefusedFile> RefusedFiles()
         {"PLEXO cell record cut short", 16, "import.str",
          WithLine(kPlexoHead, 5, "GNFP1  5.0 6.0 7.0 90.0 95.0") + "PXBAS1 C1 6 0.1 0.2 0.3 0 0\n" + kPxbas2, 5,
          "field 6 is missing"},
+        // A record a reader once reported and went on from.
+        {"ICSD kind 5 symbol longer than the symbol field", 6, "import.ret",
+         "*data for ICSD #1\nUnit Cell   4.0 4.0 4.0 90 90 90\nSpace Group P m -3 m" + std::string(40, ' ') +
+             "x\nAtom  #   SITE x y z\n Cu 1 1 a 0 0 0 1.0\n*end\n",
+         3, "the symbol runs past its 39 characters"},
+        {"XAFS atom line cut short", 20, "import.inp", "space P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n O 0.5 0.5\n", 5,
+         "field 4 is missing"},
+        {"FreeForm FACTOR line without its factor", 0, "import.inp", kFreeFormHead + "FACTOR\nC1 0.5 0.5 0.5\n", 3,
+         "the factor is missing"},
+        {"FreeForm CELL line cut short", 0, "import.inp", "CELL 5 6 7\nC1 0.5 0.5 0.5\n", 1, "field 5 is missing"},
+        {"FreeForm HALL line without its symbol", 0, "import.inp", kFreeFormHead + "HALL\nC1 0.5 0.5 0.5\n", 3,
+         "the Hall symbol is missing"},
+        {"FreeForm LATT line cut short", 0, "import.inp", kFreeFormHead + "LATT P\nC1 0.5 0.5 0.5\n", 3,
+         "field 3 is missing"},
+        {"FreeForm unknown field code", 0, "import.inp", kFreeFormHead + "FIELDS LAB XYZ COO\nC1 junk 0.1 0.2 0.3\n", 3,
+         "field code 2 \"XYZ\" is none the reader knows"},
+        {"FreeForm layout without coordinates", 0, "import.inp", kFreeFormHead + "FIELDS LAB TYP\nC1 0.1 0.2 0.3\n", 3,
+         "the line holds no COO code"},
+        {"FreeForm vectors after temperature factors", 0, "import.inp",
+         kFreeFormHead + "FIELDS LAB COO TFU VEC\nC1 0.1 0.2 0.3\n1 0 0 0.5\n", 3,
+         "field code 4 \"VEC\" follows a temperature-factor code"},
+        {"FreeForm line of tabs among the atoms", 0, "import.inp",
+         kFreeFormHead + "C1 0 0 0\n\t\t\nO1 0.5 0.5 0.5\n", 4, "the line holds no fields"},
+        {"SHELX file without END", 2, "import.ins", kShelxHead + "C1 1 0.1 0.2 0.3\n", 6,
+         "the file ends before an END or HKLF line"},
+        {"SHELX include file that cannot be read", 2, "import.ins",
+         kShelxHead + "+missing.ins\nC1 1 0.1 0.2 0.3\nEND\n", 5, "the file cannot be read"},
+        {"XTLVIEW unknown axis transposition", 10, "import.xtl",
+         kXtlHead + "5 6 7 90 95 90 -1\n0 0 0\n0 1 0\n1 0 0\n1 0 0\nC1\n0.1 0.2 0.3\nEND\n", 8,
+         "the axis matrix that ends on this line is no axis transposition the reader knows"},
+        {"ORTEP cell card without its edges", 9, "import.ort",
+         "deck\n   5.0000\n1   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
+         "C1        0.000000 0.000000 0.100000 0.200000 0.300000      2.0\n"
+         "10.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
+         2, "field 2, a cell edge, is 0, not above 0"},
+        {"ORTEP operator cards past the model's", 9, "import.ort", EndlessOperatorCards(), 194,
+         "symmetry card 192 has no end flag: the deck holds more than 192 symmetry cards"},
     };
     // A cell value or a coordinate beyond what a data file keeps, in each
     // ICSD layout.
@@ -367,55 +421,46 @@ TEST_P(CutRecord, IsRefusedOnceWithItsPlaceAndTheModelStays)
 INSTANTIATE_TEST_SUITE_P(Readers, CutRecord, ::testing::ValuesIn(RefusedFiles()),
                          [](const ::testing::TestParamInfo<RefusedFile>& info) { return TestName(info.param.name); });
 
-// A file after whose error no atom was read gives no empty model: the
-// model stays, and the last message says that nothing was imported.
-struct EmptyAfterError {
-    const char* name;
-    int format;
-    const char* file;
-    std::string text;
-    std::string error;   // the reader's own message
-};
-
-void PrintTo(const EmptyAfterError& c, std::ostream* os) { *os << c.name; }
-
-const EmptyAfterError kEmptyAfterError[] = {
-    {"FreeForm empty file", 0, "import.inp", "", "[Error] Input error reading first line"},
-    {"FreeForm line of tabs before the atoms", 0, "import.inp", "\t\t\nCU1 0.5 0.5 0.5\n",
-     "[Error] No fields found in first line"},
+// A file that ends before what the reader needs is refused as a record cut
+// short is: one message naming the file, where it ends and what it lacks;
+// an empty model is no result of it.
+const RefusedFile kCutFiles[] = {
+    {"FreeForm empty file", 0, "import.inp", "", 1, "the file ends before an atom line"},
+    {"FreeForm line of tabs before the atoms", 0, "import.inp", "\t\t\nCU1 0.5 0.5 0.5\n", 1,
+     "the line holds no fields"},
     {"IZA page without atom list", 22, "import.iza",
      "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n  a = 5.64 A   b = 5.64 A   c = 5.64 A\n"
      "  alpha = 90.0  beta = 90.0  gamma = 90.0\n",
-     "[Error] End of file or read error"},
-    {"IZA page that ends after crystal data", 22, "import.iza", "NAC\nCrystal data: Space group: Fm-3m (# 225)\n",
-     "[Error] a, b, c line not found"},
-    {"XAFS file without atom list", 20, "import.inp", "title nothing\nspace P m -3 m\na = 4\n",
-     "[Error] End of file or read error"},
+     6, "the file ends before the atom list (\"Atomic coordinates\")"},
+    {"IZA page that ends after crystal data", 22, "import.iza", "NAC\nCrystal data: Space group: Fm-3m (# 225)\n", 3,
+     "the file ends before the a, b, c line"},
+    {"XAFS file without atom list", 20, "import.inp", "title nothing\nspace P m -3 m\na = 4\n", 4,
+     "the file ends before the atom list (a line that begins with \"atom\")"},
 };
 
-class EmptyModel : public ImportTest, public ::testing::WithParamInterface<EmptyAfterError> {};
+INSTANTIATE_TEST_SUITE_P(CutFiles, CutRecord, ::testing::ValuesIn(kCutFiles),
+                         [](const ::testing::TestParamInfo<RefusedFile>& info) { return TestName(info.param.name); });
 
-TEST_P(EmptyModel, AfterAnErrorIsNoImport)
+// A reader that shows an error and goes on reading gives no model, however
+// many atoms it collected: the last message says that nothing was
+// imported, and the model the user had open stays.
+TEST_F(ImportTest, AnErrorAReaderWentOnFromImportsNothing)
 {
-    const EmptyAfterError& c = GetParam();
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportText(10, "before.xtl", kXtlHead + "5 6 7 90 95 90 1\nSi1\n0.1 0.2 0.3\nEND\n"))
         << recorder.All();
     const ModelPicture before;
-    recorder.Clear();
-    EXPECT_FALSE(ImportText(c.format, c.file, c.text));
-    const std::vector<std::string> shown = recorder.Shown();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), c.error) << recorder.All();
-    EXPECT_EQ(shown.back(), "[Error] No atoms found in import file " + dir.File(c.file) + " - nothing is imported")
-        << recorder.All();
-    EXPECT_TRUE(ModelPicture() == before);
+    for (const char* text : {"CELL 5 6 7 90 90 90\nATOM C1 0.1 0.2 0.3\nBOGUS\nATOM O1 0.4 0.5 0.6\n",
+                             "CELL 5 6 7 90 90 90\nBOGUS\n"}) {
+        SCOPED_TRACE(text);
+        recorder.Clear();
+        EXPECT_FALSE(Import(text));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] Error reading line: BOGUS\n",
+                                                              "[Error] File not imported after the error above: " +
+                                                                  dir.File("import.txt")}));
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Readers, EmptyModel, ::testing::ValuesIn(kEmptyAfterError),
-                         [](const ::testing::TestParamInfo<EmptyAfterError>& info) {
-                             return TestName(info.param.name);
-                         });
 
 // Without an error a file of no atoms still imports, with the warning: a
 // structure whose atoms the user adds later.

@@ -293,15 +293,19 @@ TEST_F(ImportTest, TypeNumbersComeFromTheTypeTextOrTheLabel)
     }
 }
 
-TEST_F(ImportTest, AnAtomWithoutNumbersIsLeftOutWithAMessage)
+// An atom whose coordinate is not a number is not left out of a model
+// taken: the import is refused with one message naming the atom and the
+// file, and the model stays.
+TEST_F(ImportTest, AnAtomWithoutNumbersRefusesTheImport)
 {
-    ResetImportModel(0);
-    ImportAtom atom;
-    atom.label = "C1";
-    atom.y = std::nan("");
-    EXPECT_TRUE(AddInputAtom(atom));
-    EXPECT_TRUE(ImportedAtoms().empty());
-    EXPECT_TRUE(recorder.Saw("C1"));
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(Import("CELL 5 6 7 90 90 90\nATOM Si1 0.1 0.2 0.3\n")) << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    EXPECT_FALSE(Import("CELL 5 6 7 90 90 90\nATOM O1 0.1 0.2 0.3\nATOM C1 0.5 inf 0\nATOM N1 0.4 0.5 0.6\n"));
+    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] Atom C1 has a coordinate that is not a number - " +
+                                                         dir.File("import.txt") + " is not imported"});
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(ImportTest, OperatorTextsThatDoNotFitOrDoNotParseAreRefusedByName)

@@ -172,39 +172,43 @@ const TextCase kTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryReader, ImportedTexts, ::testing::ValuesIn(kTextCases),
                          [](const ::testing::TestParamInfo<TextCase>& info) { return TestName(info.param.name); });
 
-// A file that names a group the builder refuses.
+// A file that names a group the builder refuses: a model without the group
+// is not the file's structure, and the import fails (the Import command
+// puts the model back). The last message says so (the builder's before
+// it), or the reader refuses the symbol itself.
 struct RefusedCase {
     const char* name;
     int format;
     std::string file;
+    std::string last;   // "@": the file
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedGroup : public ImportedModelTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedGroup, LeavesTheModelWithoutAGroupAsItsFileReadsBack)
+TEST_P(RefusedGroup, FailsTheImport)
 {
     const RefusedCase& c = GetParam();
     recorder.SetDefaultAnswer(wxOK);
-    ASSERT_TRUE(ImportWithReader(c.format, c.file)) << recorder.All();
-    EXPECT_TRUE(recorder.Saw("Space-group assignment failed")) << recorder.All();
-    EXPECT_EQ(point_group_number, 1);
-    EXPECT_EQ(acentric_group, 1);
-    EXPECT_EQ(inversion_off_origin, 0);
-    const ReadBack back = SavedAndReopened();
-    EXPECT_EQ(back.point_group, 1);
-    EXPECT_EQ(back.acentric, 1);
+    EXPECT_FALSE(ImportWithReader(c.format, c.file));
+    std::string last = c.last;
+    last.replace(last.find('@'), 1, dir.File("import.txt"));
+    ASSERT_FALSE(recorder.Shown().empty());
+    EXPECT_EQ(recorder.Shown().back(), last) << recorder.All();
 }
 
 const RefusedCase kRefusedCases[] = {
     {"IZA", 22,
      "NAC\nCrystal data:  Space group: Qq (# 2)\n  a = 5.64 A   b = 5.64 A   c = 5.64 A\n"
-     "  alpha = 90.0  beta = 90.0  gamma = 90.0\nAtomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n"},
-    {"XAFS", 20, "title q\nspace Qq\na = 4\natom\n Co 0.1 0.2 0.3 Co1\n-----\n"},
+     "  alpha = 90.0  beta = 90.0  gamma = 90.0\nAtomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n",
+     "[Error] File not imported after the error above: @"},
+    {"XAFS", 20, "title q\nspace Qq\na = 4\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
+     "[Error] File not imported after the error above: @"},
     {"XTLVIEW with a centre of inversion", 10,
      "first\nremark\nSPACE GROUP = Qq\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 -1 0\n0 0 0\nISO\nC1\n"
-     "0.1 0.2 0.3\nEND\n"},
+     "0.1 0.2 0.3\nEND\n",
+     "[Error] File not imported after the error above: @"},
     {"FullProf centric", 14,
      "COMM  q\n   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
      "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
@@ -222,7 +226,9 @@ const RefusedCase kRefusedCases[] = {
      "     0.083400    -0.116800     0.123000     0.000000     0.079700     0.000000     0.000000       0\n"
      "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
      "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
-     "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"},
+     "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
+     "[Error] Space-group symbol \"Qq                <\" of phase \"q\" is not known - line 13 of @: the symbol (PCR line 11.3) names "
+     "no group"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, RefusedGroup, ::testing::ValuesIn(kRefusedCases),

@@ -68,7 +68,8 @@ TEST_P(IzaTest, ReadsAndReports) { ImportCase(kIza, "import.iza"); }
 INSTANTIATE_TEST_SUITE_P(Pages, IzaTest, ::testing::ValuesIn(kCases), CaseName);
 
 // A page that cannot be read whole is no structure: a page cut before its
-// cell values or its atoms is told as the format's messages tell it; a
+// cell values or its atoms is told as the format's messages tell it, with
+// the file and where it ends; a
 // line that is there and holds no value of its field, or too few, is
 // refused naming the file, the line and the field. The model stays.
 TEST_F(IzaPageTest, APageThatCannotBeReadWholeIsRefused)
@@ -80,11 +81,12 @@ TEST_F(IzaPageTest, APageThatCannotBeReadWholeIsRefused)
         std::string text;
         std::string message;   // "@": the path
     } cases[] = {
-        {"a page without atom list", std::string("NAC\n") + kCrystalData, "[Error] End of file or read error"},
+        {"a page without atom list", std::string("NAC\n") + kCrystalData,
+         "[Error] End of file or read error - line 5 of @: the file ends before the atom list (\"Atomic coordinates\")"},
         {"a page that ends after crystal data", "NAC\nCrystal data: Space group: Fm-3m (# 225)\n",
-         "[Error] a, b, c line not found"},
+         "[Error] a, b, c line not found - line 3 of @: the file ends before the a, b, c line"},
         {"a page that ends after the a, b, c line", "NAC\nCrystal data: Space group: Pm-3m (# 221)\na = 4 A b = 4 A c = 4\n",
-         "[Error] alpha, beta, gamma line not found"},
+         "[Error] alpha, beta, gamma line not found - line 4 of @: the file ends before the alpha, beta, gamma line"},
         {"cell lines without their numbers",
          std::string("NAC\nCrystal data: Space group: Fm-3m (# 225)\nunit cell\nangles\n") + kAtoms,
          "[Error] File read error: unit cell - line 3 of @: a is missing"},

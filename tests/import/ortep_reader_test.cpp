@@ -96,11 +96,11 @@ TEST_F(OrtepTest, DecksThatEndEarly)
         EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
         EXPECT_TRUE(ModelPicture() == before);
     }
-    // Later the atoms read stay, and the message says so. The second
-    // atom's end flag says more follow.
+    // Later the atoms read stay, and the message (a warning, as the model
+    // is taken) says so. The second atom's end flag says more follow.
     recorder.Clear();
     ASSERT_TRUE(ImportOrtep(whole.substr(0, whole.find("N1")))) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] EOF or other error reading coordinates - line 8 of " +
+    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Warning] EOF or other error reading coordinates - line 8 of " +
                                                           path +
                                                           ": the file ends before the first card of atom 3 - the deck "
                                                           "ends early; the 2 atoms read are imported"}));
@@ -112,7 +112,7 @@ TEST_F(OrtepTest, DecksThatEndEarly)
         const int atoms = std::string(last) == "C1" ? 1 : 2;
         EXPECT_EQ(recorder.Shown(),
                   (std::vector<std::string>{
-                      "[Error] EOF or other error reading coordinates - line " + std::to_string(3 + 2 * atoms) +
+                      "[Warning] EOF or other error reading coordinates - line " + std::to_string(3 + 2 * atoms) +
                       " of " + path + ": the file ends before the second card of atom " + std::to_string(atoms) +
                       " - the deck ends early; the " + (atoms == 1 ? "1 atom read is" : "2 atoms read are") +
                       " imported"}));

@@ -4,6 +4,7 @@
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,15 @@ TEST_F(PlexoTest, TheFirstLineSelectsTheLayout)
         std::string text;
         const char* message;
     } refused[] = {{"pxuniv\n" + PlexoV3Text(s).substr(PlexoV3Text(s).find('\n') + 1),
-                    "[Error] Only V3.0 or later PLEXO files can be read"},
-                   {"", "[Error] Error reading file"}};
+                    "[Error] Only V3.0 or later PLEXO files can be read - line 1 of @: the line does not begin with "
+                    "\"PXUNIV\""},
+                   {"", "[Error] Error reading file - line 1 of @: the file ends before its first line"}};
     for (const auto& c : refused) {
         recorder.Clear();
         EXPECT_FALSE(ImportPlexo(c.text));
-        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        std::string message = c.message;
+        message.replace(message.find('@'), 1, dir.File("import.str"));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{message}));
         EXPECT_TRUE(ModelPicture() == before);
     }
 }
@@ -124,18 +128,23 @@ TEST_F(PlexoTest, CountsNoFileCanHoldAreRefused)
     const std::string good = PlexoV3Text(Monoclinic(4.3));
     const std::size_t counts = good.find("2 0 0 0 0 0 2 0 0\n");
     ASSERT_NE(counts, std::string::npos);
+    const long line = std::count(good.begin(), good.begin() + static_cast<long>(counts), '\n') + 1;
     const struct {
         const char* line;
         const char* message;
-    } cases[] = {{"999999999 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 999999999"},
-                 {"2 -1 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: K2 = -1"},
-                 {"2 0 0 0 0 0 5000 0 0\n", "[Error] Invalid count in PLEXO file: S = 5000"}};
+        const char* value;
+    } cases[] = {{"999999999 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 999999999", "999999999"},
+                 {"2 -1 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: K2 = -1", "-1"},
+                 {"2 0 0 0 0 0 5000 0 0\n", "[Error] Invalid count in PLEXO file: S = 5000", "5000"}};
     for (const auto& c : cases) {
         std::string text = good;
         text.replace(counts, std::string("2 0 0 0 0 0 2 0 0\n").size(), c.line);
         recorder.Clear();
         EXPECT_FALSE(ImportPlexo(text));
-        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{std::string(c.message) + " - line " +
+                                                              std::to_string(line) + " of " + dir.File("import.str") +
+                                                              ": the count " + c.value +
+                                                              " is below 0 or more than the file holds"}));
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

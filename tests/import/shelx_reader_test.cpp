@@ -275,12 +275,18 @@ TEST_F(ShelxTest, IncludeFilesBesideTheIncludingFile)
     std::free(saved);
     ASSERT_TRUE(imported) << recorder.All();
     EXPECT_EQ(Labels(), (Texts{"C2", "C3", "C1"}));
-    EXPECT_EQ(recorder.Count("End of file or read error"), 1) << recorder.All();
+    // An include file ends where its text ends.
+    EXPECT_EQ(recorder.All().find("[Error]"), std::string::npos) << recorder.All();
 
+    // One that cannot be read would leave its atoms out: the import is
+    // refused at the line that names it.
+    const ModelPicture before;
     recorder.Clear();
-    ASSERT_TRUE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\n+missing.ins\nC1 1 0.1 0.2 0.3\nEND\n"));
-    EXPECT_TRUE(recorder.Saw("Open failed for include file \"missing.ins\" "));
-    EXPECT_EQ(Labels(), (Texts{"C1"}));
+    EXPECT_FALSE(ImportShelx(std::string(kHead) + "LATT 1\nSFAC C\n+missing.ins\nC1 1 0.1 0.2 0.3\nEND\n"));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.Shown()[0].rfind("[Error] Open failed for include file \"missing.ins\" - line ", 0), 0u)
+        << recorder.All();
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(ShelxTest, TheFifthNestedIncludeIsRefused)

@@ -215,7 +215,9 @@ TEST_P(BadXvTest, IsReportedAndRefused)
 {
     const ModelPicture before;
     EXPECT_FALSE(ImportSiesta(dir.Write("bad.XV", GetParam().text)));
-    EXPECT_EQ(recorder.All(), std::string("[Error] ") + GetParam().message + "\n");
+    std::string message = GetParam().message;
+    message.replace(message.find('@'), 1, dir.File("bad.XV"));
+    EXPECT_EQ(recorder.All(), "[Error] " + message + "\n");
     EXPECT_EQ(ModelPicture(), before);
 }
 
@@ -228,14 +230,19 @@ std::string Cut(const std::string& text, int lines)
 
 const std::string kGood = XvText(kCubic, {{14, {0, 0, 0}}, {8, {1, 1, 1}}});
 const BadXv kBadXv[] = {
-    {"a cell line with two numbers", "1 0\n0 1 0\n0 0 1\n1\n1 1 0 0 0\n", "Error reading line 1"},
-    {"blank lines are not counted", "\n1 0 0\n\n0 1 0\n0 0\n", "Error reading line 3"},
-    {"the file ends before the last atom", Cut(kGood, 5), "Error reading line 6"},
-    {"an atomic number of 0", XvText(kCubic, {{0, {0, 0, 0}}}), "Atomic number 0 in line 5 is not in the element table"},
+    // "@": the file. The first line number counts the lines that are not
+    // blank; the place counts every line.
+    {"a cell line with two numbers", "1 0\n0 1 0\n0 0 1\n1\n1 1 0 0 0\n",
+     "Error reading line 1 - line 1 of @: field 3 is missing"},
+    {"blank lines are not counted", "\n1 0 0\n\n0 1 0\n0 0\n", "Error reading line 3 - line 5 of @: field 3 is missing"},
+    {"the file ends before the last atom", Cut(kGood, 5),
+     "Error reading line 6 - line 6 of @: the file ends before the line of atom 2"},
+    {"an atomic number of 0", XvText(kCubic, {{0, {0, 0, 0}}}),
+     "Atomic number 0 in line 5 is not in the element table - line 5 of @: field 2, the atomic number"},
     {"an atomic number past the table", XvText(kCubic, {{14, {0, 0, 0}}, {200, {1, 1, 1}}}),
-     "Atomic number 200 in line 6 is not in the element table"},
+     "Atomic number 200 in line 6 is not in the element table - line 6 of @: field 2, the atomic number"},
     {"cell vectors in one plane", "1 0 0\n0 1 0\n1 1 0\n1\n1 1 0 0 0\n",
-     "The cell vectors of the .XV file are not independent"},
+     "The cell vectors of the .XV file @ are not independent"},
 };
 INSTANTIATE_TEST_SUITE_P(Siesta, BadXvTest, ::testing::ValuesIn(kBadXv),
                          [](const ::testing::TestParamInfo<BadXv>& info) {
@@ -349,7 +356,8 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     fc = "\n" + Cut(fc, 5) + "\n" + Cut(fc, 12).substr(Cut(fc, 5).size());
     const std::string xv = dir.Write("short.XV", XvText(kOblique, {{14, {0, 0, 0}}, {8, {1, 1, 1}}}));
     EXPECT_FALSE(ImportSiesta(xv, dir.Write("short.FC", fc)));
-    EXPECT_EQ(recorder.All(), "[Error] Error reading line 13\n");
+    EXPECT_EQ(recorder.All(), "[Error] Error reading line 13 - line 15 of " + dir.File("short.FC") +
+                                  ": the file ends before the forces on atom 2 of displacement 3-\n");
     EXPECT_FALSE(FileExists(dir.File("short.car")));
     EXPECT_FALSE(FileExists(dir.File("short.car.tmp~")));
 }
@@ -365,7 +373,8 @@ TEST_F(SiestaTest, AForceFileTooShortForItsAtomsIsRefusedWithoutRoomForTheMatrix
         atoms.push_back({1, {0.1 * (a % 200), 0.1 * (a / 200), 0.0}});
     const std::string xv = dir.Write("many.XV", XvText(kOblique, atoms, false));
     EXPECT_FALSE(ImportSiesta(xv, dir.Write("many.FC", "Force constants matrix\n 1.0 2.0 3.0\n")));
-    EXPECT_EQ(recorder.All(), "[Error] Error reading line 3\n");
+    EXPECT_EQ(recorder.All(), "[Error] Error reading line 3 - line 3 of " + dir.File("many.FC") +
+                                  ": the file ends before the forces on atom 2 of displacement 1+\n");
     EXPECT_FALSE(FileExists(dir.File("many.car")));
 }
 

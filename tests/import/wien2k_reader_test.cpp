@@ -237,14 +237,17 @@ TEST_F(Wien2kTest, LinesThatAreNotWhereTheyShouldBe)
     EXPECT_EQ(recorder.Shown(), (Texts{"[Message] ATOM line not found"}));
     EXPECT_DOUBLE_EQ(input_atoms[0].x, 0.25);
 
-    // A cell line with five fields gives no cell.
+    // A cell line with five fields refuses the import at its missing
+    // field: the atoms are not taken without their cell.
+    const ModelPicture before;
     recorder.Clear();
     std::string short_cell = good;
     const std::size_t line4 = short_cell.find(" 10.000000");
     short_cell.replace(line4, 60, " 10.000000 10.000000 10.000000 90.000000 90.000000");
-    ASSERT_TRUE(ImportStruct(short_cell)) << recorder.All();
-    EXPECT_EQ(recorder.Shown(), (Texts{"[Error] Error reading file - line: 4",
-                                       "[Warning] Unit-cell not found - Cartesian axes will be used"}));
+    EXPECT_FALSE(ImportStruct(short_cell));
+    EXPECT_EQ(recorder.Shown(), (Texts{"[Error] Error reading file - line: 4 - line 4 of " + dir.File("import.struct") +
+                                       ": gamma (columns 51 to 60) is missing or not above 0"}));
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(Wien2kTest, MissingRecordsKeepTheModel)
@@ -266,7 +269,10 @@ TEST_F(Wien2kTest, MissingRecordsKeepTheModel)
         recorder.Clear();
         const std::string cut = good.substr(0, good.find('\n', good.find(c.after)) + 1);
         EXPECT_FALSE(ImportStruct(cut));
-        EXPECT_EQ(recorder.Shown(), (Texts{std::string("[Error] Error reading file - line: ") + c.record}));
+        const long after_last = std::count(cut.begin(), cut.end(), '\n') + 1;
+        EXPECT_EQ(recorder.Shown(), (Texts{std::string("[Error] Error reading file - line: ") + c.record + " - line " +
+                                           std::to_string(after_last) + " of " + dir.File("import.struct") +
+                                           ": the file ends before record " + c.record}));
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

@@ -120,8 +120,8 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(ImportTest::Labels(), (Texts{"Co1", "La1"}));
          EXPECT_EQ(model_title, "");
      }},
-    {"blank, short and trailing lines in the atom list add nothing",
-     "space P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n\n O 0.5 0.5\n!!&& Local Variables:\n"
+    {"blank and trailing lines in the atom list add nothing",
+     "space P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n\n  \n!!&& Local Variables:\n"
      "%# Input-mode\n La 0.5 0.5 0.5 La1\n",
      {},
      {},

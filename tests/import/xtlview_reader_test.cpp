@@ -145,11 +145,15 @@ TEST_F(XtlviewTest, SettingsByOriginShiftOrAxisTransposition)
     ASSERT_TRUE(ImportXtl(DataSet("cab", "SPACE GROUP P21/c", -1, "0 0 0\n0 1 0\n0 0 1\n1 0 0\n", kAtoms)))
         << recorder.All();
     EXPECT_FALSE(recorder.Saw("Unknown axis transposition"));
+    // A matrix that is no transposition would leave the group in its
+    // standard setting, not the file's: the import is refused.
+    const ModelPicture before;
     recorder.Clear();
-    ASSERT_TRUE(ImportXtl(DataSet("odd", "SPACE GROUP P21/c", -1, "0 0 0\n0 1 0\n1 0 0\n1 0 0\n", kAtoms)))
+    EXPECT_FALSE(ImportXtl(DataSet("odd", "SPACE GROUP P21/c", -1, "0 0 0\n0 1 0\n1 0 0\n1 0 0\n", kAtoms)));
+    ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.Shown()[0].rfind("[Error] Unknown axis transposition - try using symbol - line ", 0), 0u)
         << recorder.All();
-    EXPECT_EQ(recorder.Shown()[0], "[Error] Unknown axis transposition - try using symbol");
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"C1", "O1"}));
+    EXPECT_TRUE(ModelPicture() == before);
 }
 
 TEST_F(XtlviewTest, AtomSectionKeywords)

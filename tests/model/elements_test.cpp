@@ -171,6 +171,11 @@ TEST_F(ElementsTest, TheTableEndsAtZeroAtAnEmptyLineOrLateDamage)
          "Error in ELEMENTS, line 3"},
         {"damage at line 100", long_file + "100 Fm 1.0\n" + Line(101, "Md"), true, 99, nullptr},
         {"empty file", "", false, 50, "Error in ELEMENTS, line 1"},
+        // A line is read whole, however long: what follows its fields is
+        // no line of its own.
+        {"line past column 127", Line(1, "H").substr(0, Line(1, "H").size() - 1) + std::string(140, ' ') + "\n" +
+                                     Line(2, "He"),
+         true, 2, nullptr},
         {"first line zero", Line(0, "H"), true, 1, nullptr},
     };
     for (const Case& c : cases) {

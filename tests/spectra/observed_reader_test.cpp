@@ -63,6 +63,38 @@ TEST_F(ObservedReader, NumbersColumnsAndLinesWithoutNumbers)
         {"lone minus", "- 5\n", 2, false, {}, {"Error: File read error: - 5 - line 1 of @: field 1 \"-\" is not a number"}},
         {"fields after the column are not looked at", "1 5 a remark\n", 2, true, {{1, 5}}, {}},
     };
+    // A long line is one line, read whole: a long word is one number, never
+    // cut into pieces read as other numbers or points.
+    const std::string zeros(300, '0');
+    const std::string long_intensity = "1.0 0." + zeros + "5 7.0\n2.0 3.0\n";
+    const std::string digits(5000, '1');
+    const struct {
+        const char* name;
+        std::string text;
+        bool read;
+        Points points;
+        std::string message;
+    } long_lines[] = {
+        {"a long intensity", long_intensity, true, {{1.0, 5e-301}, {2.0, 3.0}}, ""},
+        {"a remark past column 255", "1 5" + std::string(300, ' ') + "7 8\n", true, {{1, 5}}, ""},
+        {"an intensity of 5000 digits", "1 5\n2 " + digits + "\n3 6\n", false, {},
+         "Error: File read error: 2 111111111111111111 - line 2 of @: field 2 \"" + digits.substr(0, 24) +
+             "...\" is not a number"},
+    };
+    for (const auto& c : long_lines) {
+        SCOPED_TRACE(c.name);
+        FreeObservedSpectra();
+        rec_.Clear();
+        ObservedReadSettings.column = 2;
+        EXPECT_EQ(Read(0, 0, c.text), c.read);
+        EXPECT_EQ(Stored(0), c.points);
+        std::string message = c.message;
+        if (!message.empty())
+            message.replace(message.find('@'), 1, dir_.File("data.txt"));
+        EXPECT_EQ(rec_.entries.empty() ? std::string() : rec_.entries[0].caption + ": " + rec_.entries[0].text,
+                  message);
+        EXPECT_LE(rec_.entries.size(), 1u);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FreeObservedSpectra();
@@ -198,7 +230,7 @@ TEST_F(ObservedReader, FailedReadsLeaveTheStoredCurveAsItWas)
         {"a point beyond what the file keeps", 0, "", "1 9e11\n2 -9e11\n",
          "File read error: line 1 of @: the point holds 1.8e+12, outside -1e12 to 1e12"},
         {"no points", 0, "", "Wavenumber Intensity\n", "No data points in @ - reading aborted"},
-        {"read error", 0, folder.string(), nullptr, "File read error - reading aborted"},
+        {"read error", 0, folder.string(), nullptr, "File read error - reading aborted at line 1 of @"},
         {"no such file", 0, dir_.File("missing.txt"), nullptr, "File open failed: " + dir_.File("missing.txt") + " (No such file or directory)"},
     };
     for (const auto& c : cases) {

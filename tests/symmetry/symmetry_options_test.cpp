@@ -205,6 +205,21 @@ TEST_F(SymmetryOptions, MissingHallDatIsReported)
     EXPECT_EQ(rec.entries[0].caption, "Error");
 }
 
+// A line is read whole, however long: what stands past its columns is no
+// line of its own.
+TEST_F(SymmetryOptions, HallDatLinesAreReadWhole)
+{
+    TempDir folder;
+    program_folder = folder.path();
+    folder.Write("HALL.DAT", "   1          P 1            P 1" + std::string(200, ' ') + "   2 remark\n"
+                             "   2          P -1          -P 1\n");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadHallDat(lines));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(FindHallDatLine(lines, "2"), 1);
+    EXPECT_EQ(SplitHallDatLine(lines[0]).hall, "P 1");
+}
+
 // The help pages of the four dialogs are in the help book beside the program.
 TEST(SymmetryHelpPages, EveryDialogPageIsInTheBook)
 {
