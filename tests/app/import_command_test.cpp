@@ -354,7 +354,8 @@ TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
 {
     EXPECT_EQ(FailedSiestaImport("10.2 0 0\n3 9 0\n1 2 8\n1\n1 14 0 0 0\n",
                                  "Force constants matrix\n1 0 0\n1 0 0\n0 1 0\n", "failed force step"),
-              "[Error] Error reading line 5\n");
+              "[Error] Error reading line 5 - line 5 of " + dir.File("si.FC") +
+                  ": the file ends before the forces on atom 1 of displacement 2-\n");
 }
 
 // With no model open (the start window) an import needs no copy: it runs

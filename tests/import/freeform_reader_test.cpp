@@ -207,7 +207,7 @@ TEST_F(ImportTest, FreeFormOperatorTooLongForTheModelRefusesTheImport)
     EXPECT_FALSE(ImportWithReader(kFreeForm, "CELL 5 5 5 90 90 90\nSYMM X+1/2+1/2+1/2, Y+1/2+1/2+1/2, Z+1/2+1/2\n"
                                              "C1 0 0 0\n",
                                   "import.inp"));
-    EXPECT_TRUE(recorder.Saw("Symmetry operator too long")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("is longer than 31 characters")) << recorder.All();
     EXPECT_TRUE(ModelPicture() == before);
 }
 

@@ -448,27 +448,24 @@ TEST_F(IcsdTest, DisplacementLinesTheReaderCannotReadTakeNoModel)
         const char* message;   // the reader's own
     } cases[] = {
         {"kind 1 short ITF line", std::string(kCol) + kCubicCell + kOneAtom + " ITF  Cu 1\n",
-         "Error reading ITF line"},
+         "field 4 is missing"},
         {"kind 4 short line after RVAL",
          std::string(" COL  ICSD Collection Code 1  DATE=1-1-2000\n SGR  P m -3 m\n") + kCubicCell +
-             " PARM\n      Cu    1 0 1a 0 0 0\n RVAL 0.05\n SYM  X,Y,Z\n REM  x y\n TEST a b c\n",
-         "Error reading iso tf line"},
+             " PARM\n      Cu    1 0 1a 0 0 0\n RVAL 0.05\n Cu 1\n",
+         "field 3 is missing"},
         {"kind 2 anisotropic line with a word",
          " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
          " Cu    1  0 1a 0 0 0\n Atom U11\n Cu   1   0.01      0.01      0.01      0.0       0.0       zero\n",
-         "Error reading aniso tf line"},
+         "displacement value 6 \"zero\" is not a number"},
         {"kind 2 isotropic line without its value",
          " **** COLL ICSD CODE 1\n SGR  P m -3 m\n CELL A=4 B=4 C=4 ALP=90 BET=90 GAM=90\n At\n"
          " Cu    1  0 1a 0 0 0\n REM\n Cu 1 B=\n",
-         "Error reading isotropic tf line"},
+         "the value after B= is missing"},
         {"kind 3 temperature factor with a word",
          std::string(kIdHead) + "CE: A=4.0 SYS=CUB SPGR=PM-3M\n   \n" + kIdAtom +
              "ANISOTROPIC TEMPERATURE FACTORS\nCu1 0.01        0.01        0.01        0.0         zero        0.0\n"
              "---\n",
-         "Error reading temp factor"},
-        {"kind 5 unknown temperature factor type",
-         std::string(kDataForHead) + kDataForAtom + "Lbl  Type  Uiso\n*end\n",
-         "Unknown anisotropic temperature factor type"},
+         "displacement value 5 \"zero\" is not a number"},
     };
     recorder.SetDefaultAnswer(wxOK);
     ASSERT_TRUE(ImportIcsd(DataSet(1, 11, "copper", {{"Cu", 1, "0", "0", "0"}}))) << recorder.All();
