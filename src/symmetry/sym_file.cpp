@@ -97,7 +97,8 @@ bool ReadSpecies(BodyWords& in, SpeciesRecord& s, std::string& why) {
     int ex[kMaxSpeciesTerms], ey[kMaxSpeciesTerms], ez[kMaxSpeciesTerms];
     for (int t = 0; t < terms; ++t) {
         if (!in.Integer(ex[t]) || !in.Integer(ey[t]) || !in.Integer(ez[t])) return false;
-        const int degree = ex[t] + ey[t] + ez[t];
+        // Summed wide: the exponents are checked only below.
+        const long long degree = static_cast<long long>(ex[t]) + ey[t] + ez[t];
         if (ex[t] < 0 || ey[t] < 0 || ez[t] < 0 || ex[t] > kMaxBasisDegree || ey[t] > kMaxBasisDegree ||
             ez[t] > kMaxBasisDegree || degree < 1 || degree > kMaxBasisDegree) {
             why = "term " + std::to_string(t + 1) + " has the exponents " + std::to_string(ex[t]) + " " +
