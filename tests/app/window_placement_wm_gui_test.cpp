@@ -663,6 +663,10 @@ void Leave(const RunningProgram& program, const std::string& control, Road road)
     case Road::ControlCloseBoxThenQuit:
     case Road::EveryCloseBox: {
         CloseByTheCloseBox(control);
+        // On a busy machine the keys can come before the window manager has
+        // made the window active, and are lost: the user presses again.
+        if (!WaitFor([] { return ViewableWindowsTitled(kControlWindowTitle).empty(); }, 5000, PumpEvents))
+            CloseByTheCloseBox(control);
         const std::string start = program.Window(kStartWindowTitle);
         ASSERT_FALSE(start.empty()) << "the start window did not come back";
         if (road == Road::EveryCloseBox)
