@@ -15,12 +15,10 @@
 std::vector<std::string> FieldWords(const std::string& text)
 {
     std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && IsBlankChar(text[at])) ++at;
+    for (std::size_t at = NextFieldStart(text, 0); at < text.size(); at = NextFieldStart(text, at)) {
         const std::size_t start = at;
-        while (at < text.size() && !IsBlankChar(text[at])) ++at;
-        if (at > start) words.push_back(text.substr(start, at - start));
+        at = FieldEnd(text, at);
+        words.push_back(text.substr(start, at - start));
     }
     return words;
 }
@@ -72,7 +70,7 @@ const char* const kRangeText = "-1e12 to 1e12";
 std::string QuotedWord(const std::string& word)
 {
     constexpr std::size_t kShown = 24;
-    return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
+    return "\"" + VisibleText(word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
 }
 
 std::string NotANumberProblem(const std::string& word, int field, bool whole)
@@ -101,7 +99,9 @@ std::string RealFieldProblem(const std::string& word, int field, double& value)
 std::string FiniteFieldProblem(const std::string& word, const std::string& field, double& value)
 {
     double v = 0.0;
-    if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
+    // A control character is no white space around the number: it stands
+    // in its field.
+    if (HoldsControlCharacter(word) || !ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
     value = v;
     return std::string();
 }
@@ -111,7 +111,7 @@ std::string RealFieldProblem(const std::string& word, const std::string& field, 
     // One number and nothing else: the word has no blanks, so the field
     // reader's whole-text rule is the word's.
     double v = 0.0;
-    if (!ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
+    if (HoldsControlCharacter(word) || !ReadDoubleField(word, v)) return field + " " + Quoted(word) + " is not a number";
     if (std::fabs(v) > kLargestFileNumber)
         return OutOfRangeProblem(word, field);
     value = v;
@@ -202,6 +202,7 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
 {
     std::string start = line.substr(0, 20);
     TrimBlanks(start, false, true);
+    start = VisibleText(start);
     return "File read error: " + (start.empty() ? std::string() : start + " - ") + "line " + std::to_string(number) +
            " of " + path + (reason.empty() ? std::string() : ": " + reason);
 }
@@ -210,7 +211,7 @@ void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
         if (ReadByteOrderMark(file_, c)) continue;
-        if (!IsBlankChar(static_cast<char>(c))) {
+        if (!IsFieldSeparator(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;
         }
@@ -226,14 +227,19 @@ void FileWords::SkipBlanks()
 
 bool FileWords::Next()
 {
-    SkipBlanks();
-    word_.clear();
-    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-        if (IsBlankChar(static_cast<char>(c))) {
-            std::ungetc(c, file_);
-            break;
+    for (;;) {
+        SkipBlanks();
+        word_.clear();
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+            if (IsFieldSeparator(static_cast<char>(c))) {
+                std::ungetc(c, file_);
+                break;
+            }
+            word_.push_back(static_cast<char>(c));
         }
-        word_.push_back(static_cast<char>(c));
+        // A page break between the words is white space.
+        if (!IsPageBreak(word_)) break;
+        text_ += word_;
     }
     if (word_.empty()) return false;
     text_ += word_;

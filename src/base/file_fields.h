@@ -60,11 +60,14 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
     return ScanFieldTargets(text, format, targets, sizeof...(T), false);
 }
 
-// The words of text (separated by blanks, tabs and line ends), in order.
+// The words of text (separated by blanks, tabs and line ends; any other
+// control character stands in its word, a page break between words aside:
+// IsFieldSeparator), in order.
 std::vector<std::string> FieldWords(const std::string& text);
 
 // A word as the readers' messages quote it: in double quotes, a long one
-// cut to its first 24 characters and "...".
+// cut to its first 24 characters and "...", a control character shown by its
+// name ("0<NUL>.5").
 std::string QuotedWord(const std::string& word);
 
 // "field 3 "abc" is not a number" (whole: "is not a whole number"), as the
@@ -101,7 +104,8 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
 
 // The blank-separated words of a file that is read as a stream of numbers
-// (line ends count as blanks), one by one from where the file stands, each
+// (line ends count as blanks, words as FieldWords has them), one by one
+// from where the file stands, each
 // with the line it stands on and its place on that line, for a message.
 class FileWords {
 public:
@@ -139,7 +143,8 @@ private:
 long LineNumberAt(const std::string& path, long offset);
 
 // The message of a line a reader refuses: "File read error: ", the first 20
-// characters of the line (blanks at their end dropped), " - line N of
+// characters of the line (blanks at their end dropped, control characters
+// shown by their names), " - line N of
 // PATH" and, when given, ": " and the reason.
 std::string ReadErrorText(const std::string& line, long number, const std::string& path,
                           const std::string& reason = std::string());

@@ -1,5 +1,7 @@
 #include "base/report.h"
 
+#include "base/utilities.h"
+
 #include <cstdio>
 
 namespace {
@@ -37,18 +39,21 @@ long shown_errors = 0;
 
 } // namespace
 
+// A text of a file quoted in a message may hold control characters: they
+// are shown by their names, so that a NUL does not end the message where
+// the box prints it.
 void ShowMessage(const std::string& text, const std::string& caption)
 {
     if (caption == "Error")
         ++shown_errors;
-    current_reporter->Report(text, caption, wxOK);
+    current_reporter->Report(VisibleText(text), VisibleText(caption), wxOK);
 }
 
 long ShownErrorCount() { return shown_errors; }
 
 int AskQuestion(const std::string& text, const std::string& caption, long style)
 {
-    return current_reporter->Report(text, caption, style);
+    return current_reporter->Report(VisibleText(text), VisibleText(caption), style);
 }
 
 int AskSaveChanges(const std::string& file_name, long style)

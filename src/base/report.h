@@ -30,6 +30,8 @@ Reporter* SetReporter(Reporter* reporter);
 Reporter* GetReporter();
 
 // An OK box: caption is "Error", "Warning", "Message" or the caller's own.
+// Control characters of the texts (but line feeds and tabs) reach the
+// reporter by their names ("<NUL>"), as VisibleText shows them.
 void ShowMessage(const std::string& text, const std::string& caption = "Message");
 inline void ShowError(const std::string& text) { ShowMessage(text, "Error"); }
 inline void ShowWarning(const std::string& text) { ShowMessage(text, "Warning"); }

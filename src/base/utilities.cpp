@@ -390,6 +390,70 @@ bool IsBlankChar(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+bool IsFieldSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsControlCharacter(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 0x20 && !IsFieldSeparator(c)) || u == 0x7f;
+}
+
+bool HoldsControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+}
+
+namespace {
+
+bool IsPageBreakChar(char c) { return c == '\f' || c == '\v'; }
+
+} // namespace
+
+bool IsPageBreak(const std::string& word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), IsPageBreakChar);
+}
+
+std::size_t NextFieldStart(const std::string& text, std::size_t at, bool (*separates)(char))
+{
+    for (;;) {
+        while (at < text.size() && separates(text[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < text.size() && IsPageBreakChar(text[end]))
+            ++end;
+        // Form feeds that touch a field are part of it.
+        if (end == at || (end < text.size() && !separates(text[end])))
+            return at;
+        at = end;
+    }
+}
+
+std::size_t FieldEnd(const std::string& text, std::size_t at, bool (*separates)(char))
+{
+    while (at < text.size() && !separates(text[at]))
+        ++at;
+    return at;
+}
+
+std::string VisibleText(const std::string& text)
+{
+    static const char* const kNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                           "BS",  "TAB", "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                           "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n' || c == '\t' || (u >= 0x20 && u != 0x7f))
+            shown.push_back(c);
+        else
+            shown += std::string("<") + (u == 0x7f ? "DEL" : kNames[u]) + ">";
+    }
+    return shown;
+}
+
 void RemoveControlCharacters(std::string& text)
 {
     text.erase(std::remove_if(text.begin(), text.end(),

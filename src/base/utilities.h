@@ -131,6 +131,31 @@ double LeadingNumber(const char* text);
 // White space: blank, tab, line feed, vertical tab, form feed, carriage return.
 bool IsBlankChar(char c);
 
+// The fields (words) of a line of a file are separated by blanks, tabs and
+// line ends. Any other control character (a NUL, a form feed, DEL) is part
+// of the field it stands in, so that a number holding one is no number and
+// the fields after it stay where they are; only a run of form feeds and
+// vertical tabs that stands alone between separators (a page break) is
+// passed over as white space.
+bool IsFieldSeparator(char c);
+// A control character that separates no fields: one below the blank, or
+// DEL, other than a tab, a line feed and a carriage return.
+bool IsControlCharacter(char c);
+// Whether text holds such a character.
+bool HoldsControlCharacter(const std::string& text);
+// Whether word is a page break: form feeds and vertical tabs, nothing else.
+bool IsPageBreak(const std::string& word);
+// Where the next field of text starts from at on (text.size() when there is
+// none), separators and page breaks passed over; separates tells the
+// separators (a format whose commas separate too has its own).
+std::size_t NextFieldStart(const std::string& text, std::size_t at, bool (*separates)(char) = IsFieldSeparator);
+// Where the field that starts at `at` ends: at its next separator.
+std::size_t FieldEnd(const std::string& text, std::size_t at, bool (*separates)(char) = IsFieldSeparator);
+// text as a message shows it: each control character but a line feed and a
+// tab by its name in angle brackets ("0<NUL>.5", "<FF>"), so that a NUL
+// cannot end the message early nor another character hide in it.
+std::string VisibleText(const std::string& text);
+
 // Removes white space in place: leading, trailing, or (all) every one.
 void TrimBlanks(std::string& text, bool leading, bool trailing, bool all = false);
 // Removes the control characters (NUL, DEL and the others below the blank)

@@ -34,7 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -736,11 +735,8 @@ bool ReadRecord(LoadState& s)
         count = 0;
         std::string rest = line.size() > 6 ? line.substr(6) : std::string();
         // The numbers of the fields, for a message: the words before them.
-        int field = 0;
-        std::istringstream lead(line.substr(0, 6));
-        for (std::string word; lead >> word;) ++field;
-        std::istringstream words(rest);
-        for (std::string word; words >> word;) {
+        int field = static_cast<int>(FieldWords(line.substr(0, 6)).size());
+        for (const std::string& word : FieldWords(rest)) {
             int value = 0;
             const std::string problem = IntegerFieldProblem(word, ++field, value);
             if (!problem.empty()) return ReadError(s, problem);

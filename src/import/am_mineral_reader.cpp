@@ -268,10 +268,10 @@ bool ImportAmMineralFile()
             // The first word of the column's range.
             const std::size_t end = std::min(column.end, line.size());
             std::size_t first = column.first;
-            while (first < end && static_cast<unsigned char>(line[first]) <= ' ')
+            while (first < end && IsFieldSeparator(line[first]))
                 ++first;
             std::size_t last = first;
-            while (last < end && static_cast<unsigned char>(line[last]) > ' ')
+            while (last < end && !IsFieldSeparator(line[last]))
                 ++last;
             const std::string word = first < end ? line.substr(first, last - first) : std::string();
             if (column.name == "atom") {

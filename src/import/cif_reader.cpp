@@ -127,7 +127,13 @@ const Tag kTags[] = {
 
 constexpr int kNoItem = -1;
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+// Blanks, tabs and line ends separate the values of a line; any other
+// control character stands in its value (a number holding one is no
+// number), a page break between values aside.
+bool IsSeparator(char c) { return IsFieldSeparator(c); }
+
+// What a line that holds nothing may hold, and what its ends lose.
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
@@ -171,10 +177,10 @@ std::string ReadTextField(const std::string& first)
 bool Content(std::string& line)
 {
     std::size_t first = 0;
-    while (first < line.size() && IsSeparator(line[first]))
+    while (first < line.size() && IsBlankOrControl(line[first]))
         ++first;
     std::size_t last = line.size();
-    while (last > first && IsSeparator(line[last - 1]))
+    while (last > first && IsBlankOrControl(line[last - 1]))
         --last;
     line = line.substr(first, last - first);
     return !line.empty() && line[0] != '#';
@@ -214,8 +220,7 @@ void SplitValues(const std::string& text, std::vector<std::string>& values)
     values.clear();
     std::size_t at = 0;
     for (;;) {
-        while (at < text.size() && IsSeparator(text[at]))
-            ++at;
+        at = NextFieldStart(text, at, IsSeparator);
         if (at >= text.size() || text[at] == '#')
             return;
         values.emplace_back();
@@ -229,8 +234,7 @@ std::string WithoutComment(const std::string& text)
     std::size_t at = 0;
     std::size_t end = 0;
     for (;;) {
-        while (at < text.size() && IsSeparator(text[at]))
-            ++at;
+        at = NextFieldStart(text, at, IsSeparator);
         if (at >= text.size() || text[at] == '#')
             break;
         at = ValueAt(text, at, nullptr);
@@ -375,7 +379,7 @@ public:
         if (pending_ != kNoItem) {
             std::string value = text;
             for (char& c : value)
-                if (IsSeparator(c))
+                if (IsBlankOrControl(c))
                     c = ' ';
             TrimBlanks(value, true, true);
             const int item = pending_;
@@ -703,7 +707,7 @@ int CifInteger(const std::string& text)
     const std::string number = text.substr(0, text.find('('));
     const char* first = number.data();
     const char* last = first + number.size();
-    while (first < last && IsSeparator(*first))
+    while (first < last && IsBlankOrControl(*first))
         ++first;
     if (first < last && *first == '+')
         ++first;

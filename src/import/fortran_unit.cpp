@@ -32,6 +32,10 @@ int AddDigit(int value, char digit)
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// A blank column of a record: a blank, a tab or the line end. Any other
+// control character stands in its field, which then holds no number.
+bool IsBlankColumn(char c) { return IsFieldSeparator(c); }
+
 // One descriptor as it is being read: repeat count, letter, width, decimals.
 struct Descriptor {
     int repeat = -1;
@@ -198,7 +202,7 @@ std::string BlanksAsZeros(const std::string& text)
     std::string out;
     bool started = false;
     for (char c : text) {
-        if (IsBlank(c)) {
+        if (IsBlankColumn(c)) {
             if (started) out.push_back('0');
         } else {
             started = true;
@@ -270,9 +274,9 @@ RealRead ReadReal(const std::string& field, int decimals, double& value)
     const bool point = raw.find('.') != std::string::npos;
     if (point) {
         std::size_t first = 0;
-        while (first < raw.size() && IsBlank(raw[first])) ++first;
+        while (first < raw.size() && IsBlankColumn(raw[first])) ++first;
         std::size_t last = raw.size();
-        while (last > first && IsBlank(raw[last - 1])) --last;
+        while (last > first && IsBlankColumn(raw[last - 1])) --last;
         text = raw.substr(first, last - first);
     } else {
         text = BlanksAsZeros(raw);
@@ -406,13 +410,13 @@ std::string RunsPastCardProblem(const Unit& u, std::size_t item, std::size_t fir
 {
     constexpr std::size_t kCardColumns = 80;
     const std::size_t end = first + width;   // one past the field's last column
-    if (width == 0 || end > u.record.size() || IsBlank(u.record[end - 1])) return std::string();
+    if (width == 0 || end > u.record.size() || IsBlankColumn(u.record[end - 1])) return std::string();
     std::size_t stop = end;
-    for (; stop < u.record.size() && !IsBlank(u.record[stop]); ++stop)
+    for (; stop < u.record.size() && !IsBlankColumn(u.record[stop]); ++stop)
         if (!IsNumberCharacter(u.record[stop])) return std::string();
     if (stop <= std::max(u.extent, kCardColumns)) return std::string();
     std::size_t start = end - 1;   // where the number starts in its field
-    while (start > first && !IsBlank(u.record[start - 1])) --start;
+    while (start > first && !IsBlankColumn(u.record[start - 1])) --start;
     return RunsPastProblem(u.record, start + 1, end, "field " + std::to_string(FieldNumber(u, item)));
 }
 
@@ -463,7 +467,7 @@ Take TakeField(Unit& u, FortranKind want, std::string& field, int& decimals, std
     if (want == FortranKind::Real && field.find('.') == std::string::npos) {
         const std::string number = NumberText(field);
         bool blank = true;
-        for (char c : number) blank = blank && IsBlank(c);
+        for (char c : number) blank = blank && IsBlankColumn(c);
         double ignored = 0.0;
         if (!blank && ReadReal(field, 0, ignored) != RealRead::Ok) {
             // No number at all, short or not.

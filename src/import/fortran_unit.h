@@ -31,7 +31,9 @@
 // (" 1 2" is 102); F and G read a field with a point as a decimal number,
 // and a field without one with the descriptor's implied decimals
 // ("-1234" as F5.2 is -12.34), an exponent written "E3", "D3" or "+3"
-// honoured; a blank field reads 0. A field that holds anything else ("1e",
+// honoured; a blank field reads 0 (blanks are blanks and tabs: a field
+// that holds another control character, a NUL or a form feed, holds no
+// number). A field that holds anything else ("1e",
 // "1,5", "1.2.3", "0x10", a lone sign) reads 0 with status 2, and
 // FortranProblem names it. So does a number field that does not hold the
 // number written in it: an F or G field with an exponent but no point,

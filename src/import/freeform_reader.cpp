@@ -33,20 +33,19 @@ struct Token {
     std::string text;
 };
 
-bool IsTokenSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+// Blanks, commas, tabs and line ends separate the tokens; any other control
+// character (a NUL among them) stands in its token, so that a number
+// holding one is no number and the tokens after it keep their places.
+bool IsTokenSeparator(char c) { return c == ',' || IsFieldSeparator(c); }
 
 std::vector<Token> TokensOf(const std::string& line)
 {
     std::vector<Token> tokens;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && IsTokenSeparator(line[at]))
-            ++at;
+    for (std::size_t at = NextFieldStart(line, 0, IsTokenSeparator); at < line.size();
+         at = NextFieldStart(line, at, IsTokenSeparator)) {
         const std::size_t first = at;
-        while (at < line.size() && !IsTokenSeparator(line[at]))
-            ++at;
-        if (at > first)
-            tokens.push_back({at, line.substr(first, at - first)});
+        at = FieldEnd(line, at, IsTokenSeparator);
+        tokens.push_back({at, line.substr(first, at - first)});
     }
     return tokens;
 }

@@ -83,21 +83,17 @@ bool StartMolecule(int format)
 
 // ---- formatted checkpoint -------------------------------------------------------
 
-// The next word of the file stream (after any white space); false at the
-// end of the file.
+// The next word of the file stream (after blanks, tabs and line ends; a
+// control character stands in its word: FileWords); false at the end of
+// the file.
 bool ReadStreamWord(std::string& word)
 {
+    FileWords words(import_file);
     word.clear();
-    int c = std::fgetc(import_file);
-    while (c != EOF && std::isspace(c))
-        c = std::fgetc(import_file);
-    while (c != EOF && !std::isspace(c)) {
-        word.push_back(static_cast<char>(c));
-        c = std::fgetc(import_file);
-    }
-    if (c != EOF)
-        std::ungetc(c, import_file);
-    return !word.empty();
+    if (!words.Next())
+        return false;
+    word = words.word();
+    return true;
 }
 
 std::string StreamFieldProblem(const std::string& word, const std::string& field, int& value, bool)

@@ -111,9 +111,9 @@ bool ImportGsasFile()
             // The numbers, up to the refinement flag that follows them.
             std::string numbers = values;
             for (std::size_t at = 0; at < values.size(); ++at) {
-                const bool starts = at == 0 || values[at - 1] == ' ';
+                const bool starts = at == 0 || values[at - 1] == ' ' || values[at - 1] == '\t';
                 const bool flag = values[at] == 'Y' || values[at] == 'y' || values[at] == 'N' || values[at] == 'n';
-                if (starts && flag && (at + 1 == values.size() || values[at + 1] == ' ')) {
+                if (starts && flag && (at + 1 == values.size() || values[at + 1] == ' ' || values[at + 1] == '\t')) {
                     numbers = values.substr(0, at);
                     break;
                 }

@@ -140,33 +140,30 @@ int ReadFreeNumbers(const std::string& text, double* out, int count)
     const char* end = p + text.size();
     int read = 0;
     while (read < count) {
-        while (p < end && static_cast<unsigned char>(*p) <= ' ')
-            ++p;
+        p = text.data() + NextFieldStart(text, static_cast<std::size_t>(p - text.data()));
         if (p < end && *p == '+')
             ++p;
-        const auto result = std::from_chars(p, end, out[read], std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr == p)
+        double value = 0.0;
+        const auto result = std::from_chars(p, end, value, std::chars_format::general);
+        // A control character after the digits is in the word: no number.
+        if (result.ec != std::errc() || result.ptr == p || (result.ptr < end && IsControlCharacter(*result.ptr)))
             break;
+        out[read] = value;
         p = result.ptr;
         ++read;
     }
     return read;
 }
 
-std::vector<std::string> SplitWords(const std::string& text)
+std::vector<std::string> SplitWords(const std::string& text) { return FieldWords(text); }
+
+std::string ControlCharacterProblem(const std::string& text)
 {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    for (;;) {
-        while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ')
-            ++at;
-        if (at >= text.size())
-            return words;
-        const std::size_t start = at;
-        while (at < text.size() && static_cast<unsigned char>(text[at]) > ' ')
-            ++at;
-        words.push_back(text.substr(start, at - start));
-    }
+    const std::vector<std::string> words = SplitWords(text);
+    for (std::size_t k = 0; k < words.size(); ++k)
+        if (HoldsControlCharacter(words[k]))
+            return "field " + std::to_string(k + 1) + " " + QuotedWord(words[k]) + " holds a control character";
+    return std::string();
 }
 
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
@@ -177,14 +174,13 @@ int ReadFreeNumberFields(const std::string& text, double* out, int count, std::s
     const char* end = p + text.size();
     int read = 0;
     while (read < count) {
-        while (p < end && static_cast<unsigned char>(*p) <= ' ')
-            ++p;
+        p = text.data() + NextFieldStart(text, static_cast<std::size_t>(p - text.data()));
         if (p >= end)
             break;
         // The word: up to a blank, or to a sign that follows a digit or a
         // point (the next number, "1.0-0.5"; not the exponent's, "1e-5").
         const char* last = p + 1;
-        while (last < end && static_cast<unsigned char>(*last) > ' ' &&
+        while (last < end && !IsFieldSeparator(*last) &&
                !((*last == '-' || *last == '+') &&
                  (std::isdigit(static_cast<unsigned char>(last[-1])) || last[-1] == '.')))
             ++last;
@@ -213,11 +209,12 @@ namespace {
 
 std::string Trimmed(const std::string& text)
 {
+    // Blanks and tabs around the number; a control character is in it.
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+    while (first < last && IsFieldSeparator(text[first]))
         ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+    while (last > first && IsFieldSeparator(text[last - 1]))
         --last;
     return text.substr(first, last - first);
 }
@@ -261,7 +258,7 @@ namespace {
 std::string WordFrom(const std::string& line, std::size_t start)
 {
     std::size_t end = start;
-    while (end <= line.size() && std::isspace(static_cast<unsigned char>(LineColumn(line, end))) == 0)
+    while (end <= line.size() && !IsFieldSeparator(LineColumn(line, end)))
         ++end;
     return line.substr(start - 1, end - start);
 }
@@ -347,6 +344,8 @@ bool RefuseImportLine(const std::string& line, const std::string& problem)
 {
     return RefuseImportLine(line, ImportLineNumber(), problem);
 }
+
+ImportFieldRefused::ImportFieldRefused(const std::string& message) : std::runtime_error(VisibleText(message)) {}
 
 void RefuseOnProblem(const std::string& line, long number, const std::string& problem)
 {

@@ -50,7 +50,8 @@ void DropLineEnd(std::string& line);
 
 // Up to count numbers from text in free format: separated by blanks, or
 // by nothing where a sign starts the next one ("1.0-0.5"). The number read
-// (the first that is not a number ends the reading).
+// (the first that is not a number ends the reading; so does one that a
+// control character follows in its word, "0<NUL>.5").
 int ReadFreeNumbers(const std::string& text, double* out, int count);
 
 // The same, strictly, for number fields: a word (a run of characters up to
@@ -105,7 +106,9 @@ bool RefuseImportLine(const std::string& line, const std::string& problem);
 // which names the file, the line and the field, as it stands).
 class ImportFieldRefused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Control characters the message quotes are shown by their names: a NUL
+    // would end the text what() gives.
+    explicit ImportFieldRefused(const std::string& message);
 };
 // Throws the refusal of the line of import_file read last when problem
 // tells one; nothing when it is empty.
@@ -132,7 +135,13 @@ std::string FileEndPlace(const std::string& what, const std::string& path);
 // file ends before WHAT".
 [[noreturn]] void RefuseFileEnd(const std::string& what);
 
-// The blank-separated words of text (blanks, tabs and line ends separate).
+// The first word of text that holds a control character, as a problem:
+// "field 3 "0<NUL>.5" holds a control character" (words counted from 1);
+// empty when none does.
+std::string ControlCharacterProblem(const std::string& text);
+
+// The blank-separated words of text (blanks, tabs and line ends separate;
+// any other control character stands in its word: FieldWords).
 std::vector<std::string> SplitWords(const std::string& text);
 
 // Twelve doubles that the readers use as scan targets.

@@ -7,7 +7,6 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,7 @@ private:
     // after it; false when they cannot be read whole (told).
     bool CrystalData(const std::string& line)
     {
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
+        const std::vector<std::string> words = SplitWords(line);
         header_.hall_symbol.clear();
         header_.lattice_letter.clear();
         header_.lattice_centring = 0;   // from the symbol

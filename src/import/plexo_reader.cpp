@@ -26,6 +26,18 @@ bool Line(FILE* file, std::string& line, std::size_t length = kLineLength)
     return true;
 }
 
+// The next blank-separated word of the file (line ends count as blanks); a
+// control character stands in its word: a NUL would cut it short. False at
+// the end of the file.
+bool NextWord(FILE* file, std::string& word)
+{
+    FileWords words(file);
+    if (!words.Next())
+        return false;
+    word = words.word();
+    return true;
+}
+
 std::string Trimmed(std::string text, std::size_t length)
 {
     TrimBlanks(text, true, true);
@@ -56,7 +68,7 @@ private:
     {
         for (long i = 0; i < count; ++i) {
             std::string word;
-            if (ScanFile(file_, "%s", &word) != 1)
+            if (!NextWord(file_, word))
                 return false;
             last_value_end_ = std::ftell(file_);
             T v = 0;
@@ -121,7 +133,7 @@ bool FixedLayout::Atom()
 {
     ImportAtom atom;
     std::string word;
-    if (ScanFile(file_, "%s", &word) != 1 || !Ints(1) || !Ints(1, &atom.type_number))
+    if (!NextWord(file_, word) || !Ints(1) || !Ints(1, &atom.type_number))
         return false;
     atom.label = word;
     double xyz[3] = {};

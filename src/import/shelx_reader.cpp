@@ -385,8 +385,17 @@ bool ShelxReader::Read()
             continue;
         } else {
             const AtomLine atom = Atom(text);
-            if (atom == AtomLine::Refused || (atom == AtomLine::No && !AskAboutLine(text)))
+            if (atom == AtomLine::Refused)
                 return false;
+            if (atom == AtomLine::No) {
+                // A control character inside a word is no command the user
+                // could name: it may be a number cut in two.
+                const std::string problem = ControlCharacterProblem(text);
+                if (!problem.empty())
+                    return Refuse(text, problem);
+                if (!AskAboutLine(text))
+                    return false;
+            }
         }
     }
     if (!latt_seen_)

@@ -19,14 +19,14 @@ constexpr std::size_t kSymbolLength = 39;
 constexpr int kInitialAtoms = 20;
 
 // The line begins with name, up to max_blanks blanks and "=" (the name in
-// any case, no blank before it).
+// any case, no blank before it; a tab counts as a blank).
 bool IsCellLine(const std::string& line, const char* name, std::size_t max_blanks)
 {
     if (!StartsWithNoCase(line, name))
         return false;
     std::size_t at = std::strlen(name);
     std::size_t blanks = 0;
-    while (at < line.size() && line[at] == ' ' && blanks <= max_blanks) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t') && blanks <= max_blanks) {
         ++at;
         ++blanks;
     }
@@ -130,7 +130,7 @@ private:
         gamma_given_ = false;
         if (rhombohedral_symbol_)
             return;
-        const std::size_t first = symbol.find_first_not_of(" -", 1);
+        const std::size_t first = symbol.find_first_not_of(" \t-", 1);
         if (first != std::string::npos && (symbol[first] == '3' || symbol[first] == '6'))
             header_.cell[5] = 120.0;
     }

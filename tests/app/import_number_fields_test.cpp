@@ -80,13 +80,40 @@ struct ReaderInput {
     std::vector<NumberField> fields;
 };
 
-const char* const kNoNumbers[] = {"abc", "nan", "inf", "1e", "-", "0x10", "1,5", "1.2.3"};
+// A word that is no number of a field, and how the refusal quotes it:
+// blanks and tabs alone separate the fields of a line, so a control
+// character inside a number (a NUL, a form feed) makes the word no number,
+// and the refusal shows that character by its name.
+struct BadWord {
+    std::string word;
+    std::string shown;
+    std::string name;   // in the case's name
+};
+
+const std::vector<BadWord>& NoNumbers()
+{
+    static const std::vector<BadWord> words = {
+        {"abc", "abc", "abc"},
+        {"nan", "nan", "nan"},
+        {"inf", "inf", "inf"},
+        {"1e", "1e", "1e"},
+        {"-", "-", "-"},
+        {"0x10", "0x10", "0x10"},
+        {"1,5", "1,5", "1,5"},
+        {"1.2.3", "1.2.3", "1.2.3"},
+        {std::string("0\0.5", 4), "0<NUL>.5", "NUL inside"},
+        {"0\f.5", "0<FF>.5", "form feed inside"},
+    };
+    return words;
+}
 
 // Words no kept value takes besides: an unknown value, a number no data
 // file holds, a word of 5000 digits.
-const std::vector<std::string>& KeptWords()
+const std::vector<BadWord>& KeptWords()
 {
-    static const std::vector<std::string> words = {"?", "1e13", std::string(5000, '1')};
+    static const std::vector<BadWord> words = {{"?", "?", "question mark"},
+                                               {"1e13", "1e13", "1e13"},
+                                               {std::string(5000, '1'), std::string(5000, '1'), "5000 digits"}};
     return words;
 }
 
@@ -368,7 +395,8 @@ struct FieldCase {
     std::string name;
     const ReaderInput* input;
     const NumberField* field;
-    std::string value;
+    BadWord value;
+    bool kept_word;   // one of KeptWords
     std::string text;
 };
 
@@ -387,21 +415,19 @@ std::vector<FieldCase> FieldCases()
     std::vector<FieldCase> cases;
     for (const ReaderInput& input : kInputs)
         for (const NumberField& field : input.fields) {
-            std::vector<std::string> values(std::begin(kNoNumbers), std::end(kNoNumbers));
+            std::vector<BadWord> values = NoNumbers();
             if (field.kept)
                 values.insert(values.end(), KeptWords().begin(), KeptWords().end());
-            for (const std::string& value : values) {
-                if (field.commas_separate && value.find(',') != std::string::npos)
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                const BadWord& value = values[k];
+                if (field.commas_separate && value.word.find(',') != std::string::npos)
                     continue;
                 const std::string place =
                     field.word >= 0 ? "word " + std::to_string(field.word) : "column " + std::to_string(field.first);
-                const std::string shown = value.size() > 24 ? std::to_string(value.size()) + " digits"
-                                          : value == "?"       ? std::string("question mark")
-                                                               : value;
                 FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + place + " " +
-                                field.name + " " + shown,
-                            &input, &field, value, std::string()};
-                if (WithField(input, field, value, c.text))
+                                field.name + " " + value.name,
+                            &input, &field, value, k >= NoNumbers().size(), std::string()};
+                if (WithField(input, field, value.word, c.text))
                     cases.push_back(c);
             }
         }
@@ -492,10 +518,15 @@ TEST_P(NoNumber, IsRefusedNamingTheFileTheLineAndTheFieldAndChangesNothing)
         << shown[0];
     // A word that is no number is told so; a kept value may be refused for
     // what it is (unknown, out of range, written past its columns).
-    const bool kept_word = std::find(KeptWords().begin(), KeptWords().end(), c.value) != KeptWords().end();
-    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " " + Quoted(c.value) +
-                                 (kept_word ? " " : " is not a"))),
+    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " " + Quoted(c.value.shown) +
+                                 (c.kept_word ? " " : " is not a"))),
               std::string::npos)
+        << shown[0];
+    // A control character of the file is shown by its name: none ends the
+    // message early.
+    EXPECT_EQ(std::count_if(shown[0].begin(), shown[0].end(),
+                            [](char ch) { return (static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7f; }),
+              0)
         << shown[0];
     EXPECT_EQ(Saved("after.qnr"), before);
 }

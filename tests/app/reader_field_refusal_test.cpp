@@ -31,7 +31,25 @@
 
 namespace {
 
-const char* const kWords[] = {"abc", "1.2.3", "1e", "nan", "inf", "0x10", "1,5", "-", "2e12"};
+// A word, how the refusal quotes it (a control character by its name:
+// blanks and tabs alone separate the fields, so one inside a number makes
+// the word no number) and the name of its cases.
+struct Word {
+    std::string text;
+    std::string shown;
+    const char* name;
+};
+
+const std::vector<Word>& Words()
+{
+    static const std::vector<Word> words = {
+        {"abc", "abc", "Letters"},     {"1.2.3", "1.2.3", "TwoPoints"}, {"1e", "1e", "BareExponent"},
+        {"nan", "nan", "NotANumber"},  {"inf", "inf", "Infinity"},      {"0x10", "0x10", "Hexadecimal"},
+        {"1,5", "1,5", "Comma"},       {"-", "-", "LoneMinus"},         {"2e12", "2e12", "TooLarge"},
+        {"0\f.5", "0<FF>.5", "FormFeedInside"},
+    };
+    return words;
+}
 
 // One place of one reader: the file's text with "@" where the word goes,
 // the line and field the word stands in, and the read.
@@ -157,32 +175,27 @@ std::vector<Place> Places()
 
 struct Case {
     Place place;
-    std::string word;
+    Word word;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.place.name << " \"" << c.word << "\""; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.place.name << " \"" << c.word.shown << "\""; }
 
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const Place& place : Places())
-        for (const char* word : kWords)
+        for (const Word& word : Words())
             // An I3 field holds three characters: the longer words are no
             // card of this deck.
-            if ((place.width == 0 || std::string(word).size() <= place.width) &&
-                (place.large_is_field || std::string(word) != "2e12"))
+            if ((place.width == 0 || word.text.size() <= place.width) &&
+                (place.large_is_field || word.text != "2e12"))
                 cases.push_back({place, word});
     return cases;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    static const char* const kNames[] = {"Letters", "TwoPoints", "BareExponent", "NotANumber", "Infinity",
-                                         "Hexadecimal", "Comma", "LoneMinus", "TooLarge"};
-    std::string name = info.param.place.name + "_";
-    for (std::size_t k = 0; k < sizeof kWords / sizeof kWords[0]; ++k)
-        if (info.param.word == kWords[k]) name += kNames[k];
-    return name;
+    return info.param.place.name + "_" + info.param.word.name;
 }
 
 class ReaderFieldRefusal : public ::testing::TestWithParam<Case> {
@@ -208,7 +221,7 @@ protected:
 TEST_P(ReaderFieldRefusal, OneMessageNamesTheFileLineAndFieldAndNothingChanges)
 {
     const Case& c = GetParam();
-    const std::string path = dir_.Write(c.place.file_name, c.place.text(c.word));
+    const std::string path = dir_.Write(c.place.file_name, c.place.text(c.word.text));
     const auto before = DumpModel();
     const LargeDoubleArray matrix = cartesian_force_matrix;
     ReportRecorder rec;
@@ -217,7 +230,7 @@ TEST_P(ReaderFieldRefusal, OneMessageNamesTheFileLineAndFieldAndNothingChanges)
     const std::string& text = rec.entries[0].text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_NE(text.find("line " + std::to_string(c.place.line) + " of " + path), std::string::npos) << text;
-    EXPECT_NE(text.find("field " + std::to_string(c.place.field) + " \"" + c.word + "\""), std::string::npos)
+    EXPECT_NE(text.find("field " + std::to_string(c.place.field) + " \"" + c.word.shown + "\""), std::string::npos)
         << text;
     const std::vector<std::string> differences = ModelDifferences(before, DumpModel());
     EXPECT_TRUE(differences.empty()) << differences.front();

@@ -12,6 +12,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,17 @@ const FieldCase kFieldCases[] = {
      "field 3 \"1000000000000.5\" is out of range (-1e12 to 1e12)"},
     {"long word is cut in the message", "REC 1 " + std::string(40, 'x'), 2,
      "field 3 \"" + std::string(24, 'x') + "...\" is not a number"},
+    // Blanks, tabs and line ends alone separate the fields: another control
+    // character stands in its field, shown by its name, and the fields
+    // after it keep their places. A page break between fields is white
+    // space.
+    {"NUL inside a real", std::string("REC 1 0\0.5 x", 13), 2, "field 3 \"0<NUL>.5\" is not a number"},
+    {"form feed inside an integer", "REC 1\f2 0.5 x", 1, "field 2 \"1<FF>2\" is not a whole number"},
+    {"form feed after a real", "REC 1 0.5\f x", 2, "field 3 \"0.5<FF>\" is not a number"},
+    {"vertical tab before a real", "REC 1 \v0.5 x", 2, "field 3 \"<VT>0.5\" is not a number"},
+    {"DEL inside a real", "REC 1 0\x7f.5 x", 2, "field 3 \"0<DEL>.5\" is not a number"},
+    {"escape inside a word", "REC 1 0.5 x\x1by", 4, ""},
+    {"page break between fields", "REC 1 \f\v 0.5\n\f\nx", 4, ""},
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
@@ -148,11 +160,40 @@ TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
     }
 }
 
+// The words of a file read as a stream of numbers are separated as those
+// of a line: a page break between words (a run of form feeds alone) is
+// white space, a control character inside a word stays in it.
+TEST(FileWordsOfAStream, AreSeparatedByBlanksTabsAndLineEnds)
+{
+    TempDir dir;
+    const std::string path = dir.Write("stream.txt", std::string("1\t2 \f\n\f\n3\f.5 4\0.5\n\v 5\n", 22));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    struct Seen {
+        std::string word;
+        long line;
+        int field;
+        bool operator==(const Seen& o) const { return word == o.word && line == o.line && field == o.field; }
+    };
+    std::vector<Seen> seen;
+    for (FileWords words(file); words.Next();)
+        seen.push_back({words.word(), words.line(), words.field()});
+    std::fclose(file);
+    const std::vector<Seen> expected = {{"1", 1, 1}, {"2", 1, 2}, {"3\f.5", 3, 1}, {std::string("4\0.5", 4), 3, 2},
+                                        {"5", 4, 1}};
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
 TEST(FileNumbers, RefusedLinesAndTheirPlace)
 {
     EXPECT_EQ(ReadErrorText("ATOM 2 H1 1 0.000000 abc -0.585882\n", 26, "/d/water.qnr", "field 6 \"abc\" is not a number"),
               "File read error: ATOM 2 H1 1 0.000000 - line 26 of /d/water.qnr: field 6 \"abc\" is not a number");
     EXPECT_EQ(ReadErrorText("", 1, "/d/e.qnr"), "File read error: line 1 of /d/e.qnr");
+    // A control character of the line is shown by its name: a NUL does not
+    // end the message.
+    EXPECT_EQ(ReadErrorText(std::string("5\0.5 6 7 90 95 90 0\n", 20), 4, "/d/x.xtl", "field 1 \"5<NUL>.5\" is not a number"),
+              "File read error: 5<NUL>.5 6 7 90 95 90 0 - line 4 of /d/x.xtl: field 1 \"5<NUL>.5\" is not a number");
 
     TempDir dir;
     const std::string path = dir.Write("lines.txt", "one\ntwo\r\n\nfour\n");

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class ShelxTest : public ImportTest {
 protected:
     void SetUp() override
@@ -152,6 +154,20 @@ TEST_F(ShelxTest, ALineThatCannotBeReadWholeRefusesTheImport)
          "LATT number 1 \"-8\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
         {"LATT 2.5", "LATT 2.5\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n", "LATT 2.5", 3,
          "LATT number 1 \"2.5\" is not a lattice type (a whole number from -7 to 7 but 0)", nullptr},
+        // Blanks and tabs alone separate the fields: a control character
+        // inside a number makes it no number, and no field after it moves.
+        {"a NUL inside x", "LATT 1\nSFAC C O\nO1    2  0\0.30478  0.30478  0.00000 10.25 0.01\nEND\n"s,
+         "O1    2  0<NUL>.30478  0", 5, "x \"0<NUL>.30478\" is not a number", nullptr},
+        {"a NUL inside the wavelength", "CELL 0\0.71073 4.5937 4.5937 2.9587 90 90 90\nLATT 1\nEND\n"s,
+         "CELL 0<NUL>.71073 4.5937", 3, "CELL number 1 \"0<NUL>.71073\" is not a number", nullptr},
+        {"a form feed inside a FVAR number", "FVAR 1\f.0 0.3\nLATT 1\nEND\n", "FVAR 1<FF>.0 0.3", 3,
+         "FVAR number 1 \"1<FF>.0\" is not a number", nullptr},
+        {"a tab beside a NUL", "LATT 1\nSFAC C\nC1\t1\t0.1\t0.2\t0.3\t11\0.0\nEND\n"s, "C1\t1\t0.1\t0.2\t0.3\t11<NUL>",
+         5, "occupancy \"11<NUL>.0\" is not a number", nullptr},
+        // A line of too few numbers for an atom line is asked about, unless
+        // a number of it holds a control character: it may be one cut in two.
+        {"a form feed in a short atom line", "LATT 1\nSFAC C\nC1 1 0\f.1 0.2 0.3\nEND\n", "C1 1 0<FF>.1 0.2 0.3", 5,
+         "field 3 \"0<FF>.1\" holds a control character", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -96,6 +96,24 @@ const ReaderCase kCases[] = {
          ExpectCell(13.62, 6.30, 5.42, 90, 95.8333, 90);
          EXPECT_EQ(space_group_number, 12);
      }},
+    {"tabs around the equals signs count as blanks",
+     std::string("space  c 2/m\na\t=\t5.0000  b = 6.0000  c = 7.0000\nbeta\t = 95.5\n") + kCopper,
+     {},
+     {},
+     [] { ExpectCell(5, 6, 7, 90, 95.5, 90); }},
+    {"a tab before the equals sign of a line of its own counts as a blank",
+     std::string("space  p m m m\na = 5\nb\t= 6\nc \t = 7\n") + kCopper,
+     {},
+     {},
+     [] { ExpectCell(5, 6, 7, 90, 90, 90); }},
+    {"a trigonal symbol written with tabs gives gamma 120",
+     std::string("space\tP\t-3\tm\t1\na = 4 c = 6\n") + kCopper,
+     {},
+     {},
+     [] {
+         ExpectCell(4, 4, 6, 90, 90, 120);
+         EXPECT_EQ(space_group_number, 164);
+     }},
     {"a b line sets b alone and an upper-case name counts",
      std::string("space P m m m\nA = 5\nb = 6\nC=7\n") + kCopper,
      {},

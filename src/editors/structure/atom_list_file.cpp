@@ -25,17 +25,9 @@ constexpr std::size_t kMaxWords = 20;
 
 std::vector<std::string> SplitWords(const std::string& line)
 {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size() && words.size() < kMaxWords) {
-        while (i < line.size() && IsBlankChar(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlankChar(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
+    std::vector<std::string> words = FieldWords(line);
+    if (words.size() > kMaxWords)
+        words.resize(kMaxWords);
     return words;
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -70,9 +69,10 @@ bool ParseOrientation(const std::vector<std::string>& lines, std::size_t first, 
     double x[9] = {};
     int taken = 0;
     for (line = first; line < lines.size() && taken < 9; ++line) {
-        std::istringstream words(SeparatedByBlanks(lines[line]));
         int field = 0;
-        for (std::string word; taken < 9 && words >> word;) {
+        for (const std::string& word : FieldWords(SeparatedByBlanks(lines[line]))) {
+            if (taken >= 9)
+                break;
             problem = RealFieldProblem(word, ++field, x[taken]);
             if (!problem.empty())
                 return false;
