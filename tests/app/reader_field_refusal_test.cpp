@@ -46,7 +46,7 @@ const std::vector<Word>& Words()
         {"abc", "abc", "Letters"},     {"1.2.3", "1.2.3", "TwoPoints"}, {"1e", "1e", "BareExponent"},
         {"nan", "nan", "NotANumber"},  {"inf", "inf", "Infinity"},      {"0x10", "0x10", "Hexadecimal"},
         {"1,5", "1,5", "Comma"},       {"-", "-", "LoneMinus"},         {"2e12", "2e12", "TooLarge"},
-        {"0\f.5", "0<FF>.5", "FormFeedInside"},
+        {"0\f.5", "0<FF>.5", "FormFeedInside"},   {std::string("0\0.5", 4), "0<NUL>.5", "NulInside"},
     };
     return words;
 }
@@ -65,6 +65,9 @@ struct Place {
     // the minus decimals, a number the deck may hold).
     std::size_t width = 0;
     bool large_is_field = true;
+    // The data file drops the control characters of every line it reads
+    // before its fields (its texts lose them): no NUL reaches a field.
+    bool drops_nul = false;
 };
 
 std::string Replaced(std::string text, const std::string& word)
@@ -160,7 +163,8 @@ std::vector<Place> Places()
              return ReadSymFile() == 1;
          }},
         {"DataFileSymmetryBlock", "model.qnr", fixed(WaterWithSymmetryBlock()),
-         LineOf(WaterWithSymmetryBlock(), "-1 @"), 2, [](const std::string& path) { return ReadModelFile(path); }},
+         LineOf(WaterWithSymmetryBlock(), "-1 @"), 2, [](const std::string& path) { return ReadModelFile(path); }, 0,
+         true, true},
         {"DeckRealField", "deck.qnv",
          [](const std::string& w) {
              return DeckText(DeckWith("6 rotations", "   0.00000" + Padded(w, 10) + "   0.00000  0"));
@@ -188,7 +192,7 @@ std::vector<Case> Cases()
             // An I3 field holds three characters: the longer words are no
             // card of this deck.
             if ((place.width == 0 || word.text.size() <= place.width) &&
-                (place.large_is_field || word.text != "2e12"))
+                (place.large_is_field || word.text != "2e12") && !(place.drops_nul && word.text.find('\0') != std::string::npos))
                 cases.push_back({place, word});
     return cases;
 }
