@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(GaussianTest, OneAtomGivesAnAtomAtTheOriginAndATriangleOfThreeRows)
     const std::vector<double> values = Numbers(text);
     for (std::size_t k = 0; k < hessian.size(); ++k)
         EXPECT_NEAR(values[k], hessian[k] * kHartreeFactor, 5e-7 * std::fabs(hessian[k] * kHartreeFactor)) << k;
-    EXPECT_FALSE(FileExists(car + ".tmp~"));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"oxygen.car", "oxygen.fchk"}));
 }
 
 TEST_F(GaussianTest, BohrBecomeAngstromAndEveryAtomOfALargeFileIsTaken)
@@ -143,7 +144,7 @@ TEST_P(BadCheckpointTest, LeavesTheModelAndTheDiskAsTheyWere)
     EXPECT_EQ(ModelPicture(), before);
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("water.car")));
-    EXPECT_FALSE(FileExists(dir.File("water.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"water.fchk"});
 }
 
 const Molecule kWater{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
@@ -252,7 +253,7 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     ASSERT_TRUE(ImportWithReader(kLog, text, "seven.log")) << recorder.All();
     ExpectValenceModelWithoutForceConstants();
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
-    EXPECT_FALSE(FileExists(dir.File("seven.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"seven.log"});
     EXPECT_TRUE(cartesian_force_file.empty());
 }
 
@@ -303,12 +304,15 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
          " Columns\n", "field 1 \"Columns\" is not a whole number"},
     };
+    // The files imported: all the folder may hold.
+    std::set<std::string> imported;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         input_atoms.Free();
         input_atom_count = 0;
         const ModelPicture before;
+        imported.insert(c.file);
         EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
         const std::size_t at = c.text.find(c.at);
         ASSERT_NE(at, std::string::npos);
@@ -324,7 +328,7 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         EXPECT_EQ(cartesian_force_mode, 0);
         const std::string car = dir.File(c.file.substr(0, c.file.find('.')) + ".car");
         EXPECT_FALSE(FileExists(car));
-        EXPECT_FALSE(FileExists(car + ".tmp~"));
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>(imported.begin(), imported.end()));
     }
 }
 

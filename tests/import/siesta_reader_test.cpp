@@ -344,7 +344,7 @@ TEST_F(SiestaTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
         << shown[0];
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("huge.car")));
-    EXPECT_FALSE(FileExists(dir.File("huge.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"huge.FC", "huge.XV"}));
 }
 
 TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
@@ -359,7 +359,7 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     EXPECT_EQ(recorder.All(), "[Error] Error reading line 13 - line 15 of " + dir.File("short.FC") +
                                   ": the file ends before the forces on atom 2 of displacement 3-\n");
     EXPECT_FALSE(FileExists(dir.File("short.car")));
-    EXPECT_FALSE(FileExists(dir.File("short.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"short.FC", "short.XV"}));
 }
 
 // Forty thousand atoms call for a force triangle of 57 GB; a force file of
