@@ -284,6 +284,7 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
     refused[7] = 1.0e13;   // row 4, column 2
     // 1e13 hartree/bohr^2 are 1.556914e14 mdyn/A.
     const std::string beyond = " in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
+    const std::string table = " (1 to " + std::to_string(element_count) + ")";
     struct Case {
         const char* name;
         int format;
@@ -303,6 +304,21 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
          "      2          1           0\n", "field 4 is missing"},
         {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
          " Columns\n", "field 1 \"Columns\" is not a whole number"},
+        // An atomic number outside the element table names no element.
+        {"checkpoint atomic number 999", kFchk, "water.fchk",
+         FchkText("water", Molecule{{8, 999, 1}, water.xyz}, MadeUpTriangle(9)), "         999",
+         "atomic number \"999\" is not in the element table" + table},
+        {"checkpoint atomic number -1", kFchk, "water.fchk",
+         FchkText("water", Molecule{{8, -1, 1}, water.xyz}, MadeUpTriangle(9)), "          -1           1\n",
+         "atomic number \"-1\" is not in the element table" + table},
+        {"checkpoint atomic number 0", kFchk, "water.fchk",
+         FchkText("water", Molecule{{0, 1, 1}, water.xyz}, MadeUpTriangle(9)), "           0           1",
+         "atomic number \"0\" is not in the element table" + table},
+        // A dummy atom (below 1) is passed over in a listing.
+        {"listing atomic number 999", kLog, "water.log",
+         exchange_test::LogHead() + exchange_test::OrientationBlock(Molecule{{8, 999, 1}, water.xyz}) +
+             " Stoichiometry    H2O\n",
+         "      2        999", "field 2 \"999\" is not in the element table" + table},
     };
     // The files imported: all the folder may hold.
     std::set<std::string> imported;

@@ -243,6 +243,9 @@ const BadXv kBadXv[] = {
      "Atomic number 200 in line 6 is not in the element table - line 6 of @: field 2, the atomic number"},
     {"cell vectors in one plane", "1 0 0\n0 1 0\n1 1 0\n1\n1 1 0 0 0\n",
      "The cell vectors of the .XV file @ are not independent"},
+    // An atom the count leaves out is not dropped in silence.
+    {"more atom lines than the count", "10 0 0\n0 10 0\n0 0 10\n1\n1 14 0 0 0\n\n2 8 1 1 1\n",
+     "File read error: 2 8 1 1 1 - line 7 of @: more atom lines than the atom count 1 on line 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Siesta, BadXvTest, ::testing::ValuesIn(kBadXv),
                          [](const ::testing::TestParamInfo<BadXv>& info) {
