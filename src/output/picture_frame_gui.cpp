@@ -91,9 +91,12 @@ bool FrameHoldsPicture(int kind, int device, double across, double down, double 
         if (smallest.down > down || smallest.across <= across)
             named_down += 0.01;
     }
-    ShowMessage(FormatString("A frame of %g x %g in. is too small for the picture's text and axes - the smallest "
-                             "frame that holds them is %.2f x %.2f in.",
-                             across / dots_per_inch, down / dots_per_inch, named_across, named_down),
+    // The spectra have their text and axes; a structure picture has its
+    // atoms' labels and its caption.
+    ShowMessage(FormatString("A frame of %g x %g in. is too small for the picture's %s - the smallest frame that "
+                             "holds them is %.2f x %.2f in.",
+                             across / dots_per_inch, down / dots_per_inch,
+                             kind == 0 ? "labels and caption" : "text and axes", named_across, named_down),
                 "Error");
     return false;
 }

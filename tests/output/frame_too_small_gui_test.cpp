@@ -4,8 +4,9 @@
 // salt's in black and white: a frame of 1 x 1 inch, one of a thousandth of
 // an inch, and for the structure one of 200 x 150 dots at 96 an inch
 // (where the caption would take most of the frame and leave the structure
-// a knot of labels) are refused with one message that names the smallest frame holding the
-// picture's text and axes, before a file is asked for; nothing is written.
+// a knot of labels) are refused with one message that names the smallest
+// frame holding the picture's text and axes (the structure's labels and
+// caption), before a file is asked for; nothing is written.
 // The frame named is written without a word and its reader takes it
 // (Ghostscript for the EPS file, Pillow for the rasters), every atom of
 // the crystal that is seen labelled (but one that others crowd on all
@@ -218,7 +219,11 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
             const std::vector<std::string> shown = rec_.Shown();
             ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
             EXPECT_EQ(shown[0].rfind("[Error] A frame of ", 0), 0u) << shown[0];
-            EXPECT_NE(shown[0].find("is too small for the picture's text and axes"), std::string::npos) << shown[0];
+            // A structure picture has labels and a caption, no axes.
+            EXPECT_NE(shown[0].find(kind == 0 ? "is too small for the picture's labels and caption - "
+                                              : "is too small for the picture's text and axes - "),
+                      std::string::npos)
+                << shown[0];
             double across = 0.0, down = 0.0;
             ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
             EXPECT_GE(across, frame.across) << what;
