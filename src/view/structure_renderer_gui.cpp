@@ -800,6 +800,26 @@ void FitOnScreen(double half_width, double half_height, int font_height)
         centering_offset_y = caption / 2.0 / plot_scale;
 }
 
+// The measures of labels' texts on device 0 that the frame checks keep
+// from one check to the next while a KeptLabelMeasures lives, by what was
+// measured, the font and the text; none otherwise.
+std::unordered_map<std::string, std::pair<int, int>>* kept_label_measures = nullptr;
+
+// A measure (width and height) of text in the label font at height device
+// units: the one kept, or the one measure takes, kept.
+template <class Measure>
+std::pair<int, int> KeptMeasure(char what, int height, const std::string& text, Measure measure)
+{
+    if (!kept_label_measures)
+        return measure();
+    std::string key(1, what);
+    key += std::to_string(height) + '\n' + AtomPlotParams.label_font.face + '\n' + text;
+    const auto known = kept_label_measures->find(key);
+    if (known != kept_label_measures->end())
+        return known->second;
+    return kept_label_measures->emplace(std::move(key), measure()).first->second;
+}
+
 // The fit of an output's picture to its frame: the scale and the model
 // point in the middle of the frame above the caption; fitted false where
 // the texts alone take more than the room.
@@ -824,10 +844,13 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
             height = ps_size;
             return;
         }
-        wxCoord w = 0, h = 0;
-        current_dc->GetTextExtent(FromBytes(text), &w, &h);
-        width = w;
-        height = h;
+        const std::pair<int, int> extent = KeptMeasure('e', font_height, text, [&text] {
+            wxCoord w = 0, h = 0;
+            current_dc->GetTextExtent(FromBytes(text), &w, &h);
+            return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+        });
+        width = extent.first;
+        height = extent.second;
     };
     // A label's box measured once a fit for each text (labels repeat).
     std::map<std::string, std::pair<double, double>> boxes;
@@ -838,6 +861,10 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
         // round. A smaller scale only makes the discs smaller.
         const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
         const double first = fit.scale;
+        // Device 0: every box in the smallest font, made once.
+        const int smallest_height =
+            std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
+        wxFont smallest_font;
         const LabelSize beside = [&](const std::string& text, double& width, double& height) {
             const auto known = boxes.find(text);
             if (known != boxes.end()) {
@@ -853,13 +880,15 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
                 box_height = smallest + 2.0;
                 radius = RoundHalfAway(AtomPlotParams.atom_radius * first);
             } else {
-                const int smallest =
-                    std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
-                const BoxedLabel boxed = MeasureBoxedLabel(
-                    *current_dc, FromBytes(text),
-                    FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest, *current_dc));
-                box_width = boxed.BoxWidth();
-                box_height = boxed.BoxHeight();
+                const std::pair<int, int> box = KeptMeasure('b', smallest_height, text, [&] {
+                    if (!smallest_font.IsOk())
+                        smallest_font =
+                            FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest_height, *current_dc);
+                    const BoxedLabel boxed = MeasureBoxedLabel(*current_dc, FromBytes(text), smallest_font);
+                    return std::make_pair(boxed.BoxWidth(), boxed.BoxHeight());
+                });
+                box_width = box.first;
+                box_height = box.second;
                 radius = AtomPlotParams.atom_radius * first;
             }
             size(text, width, height);
@@ -932,6 +961,19 @@ void DrawCaption(int device)
 
 const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces() { return boxed_label_places; }
 
+KeptLabelMeasures::KeptLabelMeasures() : owner_(kept_label_measures == nullptr)
+{
+    if (owner_)
+        kept_label_measures = new std::unordered_map<std::string, std::pair<int, int>>;
+}
+
+KeptLabelMeasures::~KeptLabelMeasures()
+{
+    if (owner_) {
+        delete kept_label_measures;
+        kept_label_measures = nullptr;
+    }
+}
 
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
@@ -1043,6 +1085,16 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
             return static_cast<int>(text_width);
         };
     }
+    // A label's width in the label font: kept where measures are kept.
+    const CaptionWidth label_width = [&](const std::string& text) {
+        if (device == kPlotDevicePostScript)
+            return measure(text);
+        return KeptMeasure('e', line_height, text, [&] {
+                   wxCoord w = 0, h = 0;
+                   current_dc->GetTextExtent(FromBytes(text), &w, &h);
+                   return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+               }).first;
+    };
     // The atoms and their labels want two lines of the label font either
     // way.
     if (width < 2 * line_height || height < 2 * line_height)
@@ -1110,7 +1162,7 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
             continue;
         auto known = half_widths.find(text);
         if (known == half_widths.end())
-            known = half_widths.emplace(text, measure(text) / 2.0).first;
+            known = half_widths.emplace(text, label_width(text) / 2.0).first;
         labelled.push_back({x, y, z, known->second});
         widest = std::max(widest, known->second);
     }
