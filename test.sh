@@ -40,6 +40,10 @@ test_home="$(mktemp -d)"
 export HOME="$test_home"
 
 cd "$dir"
+# ctest writes its log anew beside the old one and puts it in place only
+# when the run ends: a run stopped by Ctrl+C leaves the last whole run's
+# log, whose seeds are not this run's. None is read after such a run.
+rm -f Testing/Temporary/LastTest.log
 status=0
 ctest --output-on-failure --no-tests=error -j "$(queltan_jobs CTEST_PARALLEL_LEVEL)" --timeout 300 "$@" || status=$?
 # The seeds the shuffled runs took from the clock, so that any order seen

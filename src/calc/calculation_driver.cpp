@@ -81,8 +81,9 @@ FILE* OpenPending(const std::string& path, bool for_update, const std::string& f
         ShowError(replacement->Failure(failure));
         return nullptr;
     }
-    const std::string& pending = replacement->TemporaryPath();
-    FILE* file = for_update ? OpenWriteBehindForUpdate(pending) : OpenWriteBehind(pending);
+    // The new file the replacement made, never opened again by its name.
+    const int pending = replacement->NewDescriptor();
+    FILE* file = pending < 0 ? nullptr : for_update ? OpenWriteBehindForUpdate(pending) : OpenWriteBehind(pending);
     if (!file) {
         ShowError(WithSystemReason(failure, errno));
         return nullptr;

@@ -223,6 +223,8 @@ bool ImportAmMineralFile()
                 Refuse(cell, problem);
         }
         header.cell_found = true;
+        const long cell_line = LineNumberAt(import_file_name, cell.end > 0 ? cell.end - 1 : 0);
+        header.NoteCellPlace(0, 6, LinePlace(cell.text, cell_line));
         std::string symbol = words.size() >= 7 ? words[6] : std::string();
         if (!symbol.empty() && symbol[0] == '*') {
             shifted = true;

@@ -217,6 +217,7 @@ bool ImportCcdcFdatFile()
         for (int i = 0; i < 6; ++i)
             header.cell[i] = values[i] / std::pow(10.0, places[i]);
         header.cell_found = true;
+        header.NoteCellPlace(0, 6, FortranRecordLine(kUnit));
         header.sg_number = number;
         DropLineEnd(symbol);
         TrimBlanks(symbol, true, true);

@@ -418,8 +418,9 @@ public:
 
     // The cell values given, as the model takes them: an unknown one, an
     // edge of 0.01 A or less and an angle outside 0 to 180 degrees refuse
-    // the import with their place. A Cartesian file uses no cell.
-    void CheckCell() const
+    // the import with their place, which the header keeps for the model's
+    // own check of the cell. A Cartesian file uses no cell.
+    void CheckCell()
     {
         if (cartesian_)
             return;
@@ -434,6 +435,8 @@ public:
                 RefuseAt(c.place, field + " is not a cell edge (longer than 0.01 A)");
             if (k >= 3 && !(header_.cell[k] > 0.0 && header_.cell[k] < 180.0))
                 RefuseAt(c.place, field + " is not a cell angle (between 0 and 180 degrees)");
+            header_.NoteCellPlace(
+                k, 1, LinePlace(c.place.line, LineNumberAt(import_file_name, c.place.end > 0 ? c.place.end - 1 : 0)));
         }
     }
 

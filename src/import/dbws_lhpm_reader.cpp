@@ -22,6 +22,7 @@ struct Found {
     std::string symbol;
     double cell[6] = {0, 0, 0, 0, 0, 0};
     bool cell_found = false;
+    ValuePlace cell_place;   // the record that holds the cell
     int phases = 0;   // on record 2
 };
 
@@ -182,6 +183,7 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
     for (int i = 0; i < 6; ++i)
         found.cell[i] = cell[i];
     found.cell_found = true;
+    found.cell_place = FortranRecordLine(kUnit);
     if (dbws && !Skip(11.72, "(6F8.0)"))
         return false;
     if (!Skip(11.81, "(3F8.0)") || (dbws && !Skip(11.82, "(3F8.0)")))
@@ -319,6 +321,7 @@ bool ImportDbwsLhpmFile(bool lhpm)
     for (int i = 0; i < 6; ++i)
         header.cell[i] = found.cell[i];
     header.cell_found = found.cell_found;
+    header.NoteCellPlace(0, 6, found.cell_place);
     return FinishImport(0, header);
 }
 

@@ -192,6 +192,7 @@ private:
             for (int i = 0; i < 6; ++i)
                 header_.cell[i] = values[i];
             header_.cell_found = true;
+            header_.NoteCellPlace(0, 6, LastLinePlace(line_));
         } else if (StartsWithNoCase(key, "SPGP")) {
             std::string symbol = LineFrom(line_, 5, kSymbolLength);
             TrimBlanks(symbol, true, true);

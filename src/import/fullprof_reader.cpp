@@ -74,6 +74,7 @@ struct PcrPhase {
     std::vector<PcrSite> sites;
     double cell[6] = {0, 0, 0, 0, 0, 0};
     bool cell_found = false;
+    ValuePlace cell_place;   // the line that holds the cell
 };
 
 // One walk through the file. In the first pass (taken 0) it collects the
@@ -103,6 +104,7 @@ private:
     // At least needed numbers of the next line into values.
     // kept: values the model keeps (the cell), numbers a data file holds.
     bool Numbers(double number, double* values, int count, int needed, bool kept = false);
+    ValuePlace numbers_place_;   // the line Numbers read last
     // Refuses the import at PCR line number, place telling where in the
     // file and why (FileEndPlace, ImportLinePlace).
     static bool Refuse(double number, const std::string& place)
@@ -154,6 +156,7 @@ bool PcrWalk::Numbers(double number, double* values, int count, int needed, bool
         return RefuseImportLine(line, problem);
     if (read < needed)
         return RefuseMissing(number, read);
+    numbers_place_ = LastLinePlace(line);
     return true;
 }
 
@@ -333,6 +336,7 @@ bool PcrWalk::Phase(int j)
         for (int i = 0; i < 6; ++i)
             phase.cell[i] = cell[i];
         phase.cell_found = true;
+        phase.cell_place = numbers_place_;
         return true;
     }
     // What follows the cell up to the next phase is numbers only; its
@@ -527,6 +531,7 @@ bool ImportFullprofFile()
         for (int i = 0; i < 6; ++i)
             header.cell[i] = phase.cell[i];
         header.cell_found = true;
+        header.NoteCellPlace(0, 6, phase.cell_place);
     }
     if (!SetSymbol(phase, header))
         return false;

@@ -35,6 +35,17 @@ std::string ElementLabel(int atomic_number)
     return symbol;
 }
 
+// The problem of an atomic number that names no element of the table
+// ("atomic number "999" is not in the element table (1 to 103)"); empty
+// when it names one.
+std::string ElementNumberProblem(int atomic_number, const std::string& word, const std::string& field)
+{
+    if (atomic_number >= 1 && atomic_number <= element_count)
+        return std::string();
+    return field + " " + QuotedWord(word) + " is not in the element table (1 to " + std::to_string(element_count) +
+           ")";
+}
+
 struct MoleculeAtom {
     int atomic_number = 0;
     double xyz[3] = {0, 0, 0};
@@ -200,7 +211,14 @@ private:
         if (count_ < 1)
             return true;
         std::vector<int> numbers(static_cast<std::size_t>(count_), 0);
-        const long long read = ReadStream("atomic number", count_, numbers.data());
+        long long read = 0;
+        std::string word;
+        while (read < count_ && ReadStreamValue("atomic number", numbers[static_cast<std::size_t>(read)], word)) {
+            // One outside the table would be an atom of no element.
+            RefuseOnProblem(word, ImportLineNumber(),
+                            ElementNumberProblem(numbers[static_cast<std::size_t>(read)], word, "atomic number"));
+            ++read;
+        }
         if (read < count_) {
             ShowMessage("Error reading Atomic numbers" +
                             FileEndPlace(FormatString("atomic number %lld of %d", read + 1, count_)),
@@ -325,9 +343,12 @@ private:
             // import is refused at its place instead.
             if (scan.count < 6)
                 RefuseOnProblem(line, "field " + std::to_string(scan.count + 1) + " is missing");
-            // Dummy and ghost atoms.
-            if (atom.atomic_number > 0)
+            // Dummy and ghost atoms are passed over; a number beyond the
+            // table would be an atom of no element.
+            if (atom.atomic_number > 0) {
+                RefuseOnProblem(line, ElementNumberProblem(atom.atomic_number, FieldWords(line)[1], "field 2"));
                 atoms.push_back(atom);
+            }
         }
         return true;
     }

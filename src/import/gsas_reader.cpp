@@ -18,6 +18,9 @@ constexpr std::size_t kPhaseNameLength = 31;
 constexpr std::size_t kTitleLength = 66;
 constexpr std::size_t kLabelLength = 6;
 constexpr int kDefaultAtomCount = 100;
+// GSAS writes an atom's fraction in columns 53 to 62 and its label from
+// column 63 on, with no blank between them.
+constexpr std::size_t kLabelColumn = 63;
 
 // Columns first to last (from 1) of a record; blanks past its end.
 std::string Columns(const std::string& record, std::size_t first, std::size_t last)
@@ -34,13 +37,30 @@ std::string From(const std::string& record, std::size_t first, std::size_t lengt
     return record.size() >= first ? record.substr(first - 1, length) : std::string();
 }
 
-// The text from its word n (from 0) on; words are separated by blanks.
-std::string FromWord(const std::string& text, int n)
+// Where word n (from 0) of text begins, words separated as the field
+// scanner separates them; npos when text has fewer words.
+std::size_t WordStart(const std::string& text, int n)
 {
-    std::size_t at = text.find_first_not_of(' ');
-    for (int k = 0; k < n && at != std::string::npos; ++k)
-        at = text.find_first_not_of(' ', text.find(' ', at));
-    return at == std::string::npos ? std::string() : text.substr(at);
+    std::size_t at = 0;
+    for (int k = 0;; ++k) {
+        while (at < text.size() && IsBlankChar(text[at]))
+            ++at;
+        if (at >= text.size())
+            return std::string::npos;
+        if (k == n)
+            return at;
+        while (at < text.size() && !IsBlankChar(text[at]))
+            ++at;
+    }
+}
+
+// The word of text that begins at start.
+std::string WordAt(const std::string& text, std::size_t start)
+{
+    std::size_t end = start;
+    while (end < text.size() && !IsBlankChar(text[end]))
+        ++end;
+    return text.substr(start, end - start);
 }
 
 bool SameNoCase(const std::string& a, const char* b)
@@ -105,6 +125,11 @@ bool ImportGsasFile()
                 count = kDefaultAtomCount;
             if (!problem.empty())
                 return RefuseImportLine(line, problem);
+            // The count makes room for the atoms: one no import can hold is
+            // refused at its place, not as a failed allocation.
+            if (count < 0 || RoomForAtoms(count) < 0)
+                return RefuseImportLine(line, "NATOM number 1 " + QuotedWord(SplitWords(values).front()) +
+                                                  " is below 0 or more than an import holds");
             if (!AllocInputAtoms(RoomForAtoms(count)))
                 return false;
         } else if (SameNoCase(Columns(line, 7, 12), "ABC   ") || SameNoCase(Columns(line, 7, 12), "ANGLES")) {
@@ -132,6 +157,7 @@ bool ImportGsasFile()
             const int first = edge_record ? 0 : 3;
             for (int i = 0; i < 3; ++i)
                 header.cell[first + i] = v[i];
+            header.NoteCellPlace(first, 3, LastLinePlace(line));
             (first == 0 ? edges : angles) = true;
         } else if (SameNoCase(Columns(line, 7, 8), "AT") && SameNoCase(Columns(line, 12, 12), "A")) {
             if (pending && !AddInputAtom(atom, type_text))
@@ -149,12 +175,27 @@ bool ImportGsasFile()
             // A record cut short is refused, never left out in silence.
             if (scan.count < 5)
                 return RefuseImportLine(line, "atom record field " + std::to_string(scan.count + 1) + " is missing");
-            // The occupancy and the label after it (in the same word, or
-            // the next); the fields before them are read already.
-            const int read = ScanString(FromWord(values, 4), "%f %s", &fraction, &label);
-            if (read < 1)
-                return RefuseImportLine(line, "atom record occupancy " + QuotedWord(rest) + " is not a number");
-            if (read < 2)
+            // The occupancy is a word of its own, and the label the next
+            // one; or, as GSAS writes them, the occupancy ends in the column
+            // before the label's and the label follows without a blank.
+            const std::size_t start = WordStart(values, 4);
+            const std::size_t column = start + 13;   // values begin in column 13
+            std::string occupancy = rest;
+            if (IsOneNumber(rest)) {
+                const std::size_t next = WordStart(values, 5);
+                if (next != std::string::npos)
+                    label = WordAt(values, next);
+            } else if (column < kLabelColumn && column + rest.size() > kLabelColumn) {
+                occupancy = rest.substr(0, kLabelColumn - column);
+                label = rest.substr(kLabelColumn - column);
+            }
+            std::string problem = ImportRealProblem(occupancy, "atom record occupancy", fraction, true);
+            // Told of the word as it stands.
+            if (!problem.empty())
+                problem = ImportRealProblem(rest, "atom record occupancy", fraction, true);
+            if (!problem.empty())
+                return RefuseImportLine(line, problem);
+            if (label.empty())
                 return RefuseImportLine(line, "atom record label is missing");
             atom = ImportAtom();
             atom.x = x;

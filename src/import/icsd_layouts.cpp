@@ -64,6 +64,33 @@ void RefuseShortLine(const std::string& line, const std::vector<std::string>& wo
         RefuseOnProblem(line, std::string(names[words.size()]) + " is missing");
 }
 
+// Refuses line when the oxidation state, word, the first word from column
+// first, is no number (the value is passed over). Where it begins in the
+// columns before first (those of the atom number), it is quoted whole, as
+// it stands on the line.
+void RefuseBadOxidationState(const std::string& line, const std::string& word, std::size_t first)
+{
+    double value = 0;
+    const std::string problem = ImportRealProblem(word, "oxidation state", value);
+    if (problem.empty())
+        return;
+    std::size_t start = first;
+    if (!IsBlankChar(LineColumn(line, first)))
+        while (start > 1 && !IsBlankChar(LineColumn(line, start - 1)))
+            --start;
+    if (start < first) {
+        std::size_t end = first;
+        while (end < line.size() && !IsBlankChar(line[end]))
+            ++end;
+        const std::string whole = line.substr(start - 1, end - start + 1);
+        // Joined to the atom number it may read as a number ("1" and
+        // "e5"): the word of the field is no number all the same.
+        const std::string whole_problem = ImportRealProblem(whole, "oxidation state", value);
+        RefuseOnProblem(line, whole_problem.empty() ? problem : whole_problem);
+    }
+    RefuseOnProblem(line, problem);
+}
+
 struct Fraction {
     const char* word;
     double value;
@@ -175,6 +202,7 @@ void TakeCellValues(ImportHeader& header, const std::vector<std::string>& values
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
     header.cell_found = true;
+    header.NoteCellPlace(0, 6, LastLinePlace(line));
 }
 
 // The CELL line of kinds 1, 2 and 4 (line without its first character);
@@ -287,7 +315,10 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
                     number = words.size() >= 2 ? words[1] : std::string();
                 }
                 RefuseShortLine(line, words, {"element", "atom number", "oxidation state", "site", "x", "y", "z"});
-                RealOrRefuse(words[2], "oxidation state", line);
+                if (dated)
+                    RefuseBadOxidationState(line, words[2], 14);
+                else
+                    RealOrRefuse(words[2], "oxidation state", line);
                 AddAtomAt(element, number, &words[4], line);
                 continue;
             }
@@ -386,7 +417,7 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
                 continue;
             std::vector<std::string> words = SplitWords(From(line, 9));
             RefuseShortLine(line, words, {"oxidation state", "site", "x", "y", "z"});
-            RealOrRefuse(words[0], "oxidation state", line);
+            RefuseBadOxidationState(line, words[0], 9);
             AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2], line);
             continue;
         }
@@ -453,6 +484,7 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
                 double value = 0;
                 RefuseOnProblem(*at.line, at.number, ImportRealProblem(number, kCellNames[i], value, true));
                 header.cell[i] = value;
+                header.NoteCellPlace(i, 1, LinePlace(*at.line, at.number));
                 break;
             }
         if (cell_value)

@@ -28,7 +28,6 @@
 #include "import/xafs_reader.h"
 #include "import/xtlview_reader.h"
 #include "platform/system_reason.h"
-#include "symmetry/cell_check.h"
 
 #include <cctype>
 #include <cerrno>
@@ -120,7 +119,7 @@ bool RunImportReader(int format_id, bool file_open)
     // A reader that says it read but never finished left the model alone:
     // that is no import. Nor is a model after an error that the reader went
     // on from, or a model whose cell no calculation can use.
-    bool imported = read && ImportChangedModel() && !RefuseImportAfterError() && CheckModelCell();
+    bool imported = read && ImportChangedModel() && !RefuseImportAfterError() && CheckImportedCell();
     if (imported && imported_model_check) {
         const std::string refusal = imported_model_check();
         if (!refusal.empty()) {

@@ -84,6 +84,13 @@ std::string FortranRecordPlace(int unit, const std::string& problem)
     return ImportLinePlace(LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem, import_file_name);
 }
 
+ValuePlace FortranRecordLine(int unit)
+{
+    FILE* file = FortranFile(unit);
+    const long at = file ? std::ftell(file) : 0;
+    return {FortranRecord(unit), LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), import_file_name};
+}
+
 std::string ImportLinePlace(long number, const std::string& problem, const std::string& path)
 {
     return " - line " + std::to_string(number) + " of " + path + ": " + problem;
@@ -265,10 +272,6 @@ std::string WordFrom(const std::string& line, std::size_t start)
 
 } // namespace
 
-namespace {
-
-// Whether word is written as one decimal number: a sign, digits with at
-// most one point, an exponent (however large its value).
 bool IsOneNumber(const std::string& word)
 {
     std::size_t at = 0;
@@ -296,8 +299,6 @@ bool IsOneNumber(const std::string& word)
     }
     return at == word.size();
 }
-
-} // namespace
 
 std::size_t NumberOverflows(const std::string& line, std::size_t first, std::size_t last)
 {
@@ -346,6 +347,15 @@ bool RefuseImportLine(const std::string& line, const std::string& problem)
 }
 
 ImportFieldRefused::ImportFieldRefused(const std::string& message) : std::runtime_error(VisibleText(message)) {}
+
+ValuePlace LastLinePlace(const std::string& line) { return LinePlace(line, ImportLineNumber()); }
+
+ValuePlace LinePlace(const std::string& line, long number) { return {line, number, import_file_name}; }
+
+bool RefuseImportLine(const ValuePlace& place, const std::string& problem)
+{
+    return RefuseImportLine(place.line, place.number, problem, place.path);
+}
 
 void RefuseOnProblem(const std::string& line, long number, const std::string& problem)
 {

@@ -76,6 +76,10 @@ std::string ImportColumnsRealProblem(const std::string& columns, const std::stri
                                      bool kept = false);
 std::string ImportColumnsIntegerProblem(const std::string& columns, const std::string& field, int& value);
 
+// Whether word is written as one decimal number: a sign, digits with at
+// most one point, an exponent (however large its value).
+bool IsOneNumber(const std::string& word);
+
 // Where a number in columns first to last (from 1) of a fixed-column line
 // runs on past last (the column after it is not blank either): the column
 // it starts in; 0 when it does not. Such a number is not the one the
@@ -100,6 +104,22 @@ bool RefuseImportLine(const std::string& line, long number, const std::string& p
 bool RefuseImportLine(const std::string& line, long number, const std::string& problem);
 // The same for the line of import_file read last.
 bool RefuseImportLine(const std::string& line, const std::string& problem);
+
+// Where a value stands that the model takes and may refuse later (a cell
+// value): the line, its number (from 1; 0 when not known) and the file.
+struct ValuePlace {
+    std::string line;
+    long number = 0;
+    std::string path;
+};
+// The line of import_file read last, holding line.
+ValuePlace LastLinePlace(const std::string& line);
+// Line number of import_file, holding line.
+ValuePlace LinePlace(const std::string& line, long number);
+// The record of the FORMAT unit read last.
+ValuePlace FortranRecordLine(int unit);
+// RefuseImportLine at place.
+bool RefuseImportLine(const ValuePlace& place, const std::string& problem);
 
 // A number field that is not a number, thrown from deep in a reader: the
 // import is refused as a failed read (RunImportReader shows the message,

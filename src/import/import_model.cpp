@@ -10,6 +10,7 @@
 #include "model/tables.h"
 #include "platform/file_replacement.h"
 #include "run/calc_settings.h"
+#include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/operators.h"
 #include "symmetry/spacegroup_builder.h"
@@ -42,6 +43,9 @@ struct Collected {
 Collected collected;
 std::vector<std::string> data_set_names(kImportDataSetCapacity);
 bool model_changed = false;
+// Where the values of the cell the import put into the model stand in the
+// file (ImportHeader::cell_places).
+ValuePlace finished_cell_places[6];
 // The errors shown before the import in progress began.
 long errors_at_session_start = 0;
 std::vector<std::pair<std::unique_ptr<FileReplacement>, std::string>> output_files;
@@ -233,6 +237,10 @@ bool ConvertToFractional(ImportHeader& h)
                             AngleDegrees(column[1], column[2]), AngleDegrees(column[0], column[2]),
                             AngleDegrees(column[0], column[1])};
     SetModelCell(h.fract_cell_found ? h.fract_cell : cell);
+    // A cell of the matrix stands on no one line.
+    if (!h.fract_cell_found)
+        for (ValuePlace& place : h.cell_places)
+            place = ValuePlace();
     for (int& flag : h.no_translation)
         flag = 0;
     space_group_symbol_kind = 0;
@@ -484,37 +492,58 @@ const std::vector<std::string>& ImportedOperators() { return collected.operators
 // Finishing
 // ---------------------------------------------------------------------------
 
+void ImportHeader::NoteCellPlace(int first, int count, const ValuePlace& place)
+{
+    for (int k = first; k < first + count && k < 6; ++k)
+        cell_places[k] = place;
+}
+
 void NormalizeCellForSystem(ImportHeader& header)
 {
     double* c = header.cell;
+    ValuePlace* at = header.cell_places;
+    // Value `to` becomes value `from`, or the fixed value (no place).
+    const auto take = [c, at](int to, int from) {
+        c[to] = c[from];
+        at[to] = at[from];
+    };
+    const auto fix = [c, at](int to, double value) {
+        c[to] = value;
+        at[to] = ValuePlace();
+    };
     switch (header.crystal_system) {
     case 2:
         header.unique_axis = 0;
         if (c[3] != 90.0) {
-            c[4] = c[3];
-            c[3] = 90.0;
+            take(4, 3);
+            fix(3, 90.0);
             header.unique_axis = 1;
         } else if (c[5] != 90.0) {
-            c[4] = c[5];
-            c[5] = 90.0;
+            take(4, 5);
+            fix(5, 90.0);
             header.unique_axis = 2;
         }
         break;
     case 4:
         if (header.rhombohedral_setting != 0) {
-            c[1] = c[2] = c[0];
-            c[4] = c[5] = c[3];
+            take(1, 0);
+            take(2, 0);
+            take(4, 3);
+            take(5, 3);
         } else {
-            c[1] = c[0];
-            c[5] = 120.0;
+            take(1, 0);
+            fix(5, 120.0);
         }
         break;
-    case 5: c[1] = c[0]; break;
+    case 5: take(1, 0); break;
     case 6:
-        c[1] = c[0];
-        c[5] = 120.0;
+        take(1, 0);
+        fix(5, 120.0);
         break;
-    case 7: c[1] = c[2] = c[0]; break;
+    case 7:
+        take(1, 0);
+        take(2, 0);
+        break;
     default: break;
     }
 }
@@ -568,6 +597,9 @@ bool FinishImport(int force_operators, ImportHeader header)
         SetModelCell(header.cell);
     else
         ShowMessage("Unit-cell not found - Cartesian axes will be used", "Warning");
+    if (!header.cell_found)
+        for (ValuePlace& place : header.cell_places)
+            place = ValuePlace();
     // 5.
     DetermineCrystalSystem();
     if (header.crystal_system > 0)
@@ -605,6 +637,8 @@ bool FinishImport(int force_operators, ImportHeader header)
                     "", wxYES_NO) == wxYES &&
         ConvertToFractional(header))
         molecule = false;
+    for (int k = 0; k < 6; ++k)
+        finished_cell_places[k] = header.cell_places[k];
     if (molecule) {
         // 10.
         FinishAsMolecule();
@@ -660,6 +694,8 @@ void BeginImportSession()
     import_data_set_count = 0;
     model_changed = false;
     output_files.clear();
+    for (ValuePlace& place : finished_cell_places)
+        place = ValuePlace();
     if (element_count == 0)
         LoadElementTable();
     // An element table that cannot be read is the program's, not the
@@ -670,6 +706,25 @@ void BeginImportSession()
 bool ImportChangedModel() { return model_changed; }
 
 void AcceptShownErrors() { errors_at_session_start = ShownErrorCount(); }
+
+bool CheckImportedCell()
+{
+    int value = -1;
+    const std::string problem = CellProblem(ModelCell(), value);
+    if (problem.empty())
+        return true;
+    // Three angles that close no cell: the line of the last of them that
+    // the file gives (all three, where they stand on one line).
+    if (value == kCellAnglesTogether) {
+        value = 5;
+        while (value > 3 && finished_cell_places[value].number < 1)
+            --value;
+    }
+    if (value >= 0 && value < 6 && finished_cell_places[value].number > 0)
+        return RefuseImportLine(finished_cell_places[value], problem);
+    ShowError(problem);
+    return false;
+}
 
 bool RefuseImportAfterError()
 {

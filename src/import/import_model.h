@@ -29,6 +29,7 @@
 //     }
 #pragma once
 
+#include "import/import_lines.h"
 #include "platform/file_replacement.h"
 
 #include <memory>
@@ -82,6 +83,13 @@ struct ImportHeader {
     // The cell keeps the orientation of its vectors (SIESTA): the
     // translation flags are taken without a question.
     int fixed_orientation = 0;
+    // Where each cell value (a, b, c, alpha, beta, gamma) stands in the
+    // file, so that a cell no calculation can use is refused at the line of
+    // the value (number 0: not noted). With fract_cell, those of fract_cell,
+    // which the conversion takes.
+    ValuePlace cell_places[6];
+    // Notes place for the cell values first to first + count - 1.
+    void NoteCellPlace(int first, int count, const ValuePlace& place);
 };
 
 constexpr int kImportTitleLength = 81;
@@ -166,7 +174,8 @@ const std::vector<std::string>& ImportedOperators();
 // Completes the header's cell from its crystal_system (angles in degrees):
 // monoclinic takes a non-right alpha or gamma as beta and sets the unique
 // axis, rhombohedral, tetragonal, hexagonal and cubic cells take the edges
-// (and angles) their system implies.
+// (and angles) their system implies. A value taken from another keeps that
+// value's place.
 void NormalizeCellForSystem(ImportHeader& header);
 
 // Inverts a 3 x 3 matrix in place; false, with the matrix unchanged, when
@@ -189,6 +198,12 @@ bool InvertCellMatrix(double matrix[3][3]);
 // fractionalisation matrix that cannot be inverted) are told of a file read
 // whole, whose model is taken as they say.
 bool FinishImport(int force_operators, ImportHeader header);
+
+// The imported model's cell as a calculation needs it (CheckModelCell): a
+// cell refused is told once, at the line of the file that holds the value
+// refused where the reader noted it (ImportHeader::cell_places). False when
+// refused.
+bool CheckImportedCell();
 
 // Whether an error (a message captioned "Error") was shown since the import
 // in progress began, outside the completion of FinishImport: a file that

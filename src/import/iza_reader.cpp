@@ -81,21 +81,25 @@ private:
         if (!number.empty())
             header_.sg_number = IntegerOrRefuse(number, "space-group number", line);
         double lengths[3], angles[3];
-        if (!CellLine({"a", "b", "c"}, lengths) || !CellLine({"alpha", "beta", "gamma"}, angles))
+        ValuePlace length_place, angle_place;
+        if (!CellLine({"a", "b", "c"}, lengths, length_place) ||
+            !CellLine({"alpha", "beta", "gamma"}, angles, angle_place))
             return false;
         for (int i = 0; i < 3; ++i) {
             header_.cell[i] = lengths[i];
             header_.cell[3 + i] = angles[i];
         }
         header_.cell_found = true;
+        header_.NoteCellPlace(0, 3, length_place);
+        header_.NoteCellPlace(3, 3, angle_place);
         return true;
     }
 
     // "a = 24.555 A  b = ..." : each value after its name and "=", its unit
     // (a separate word, or a sign of the page's own characters at its
     // end) after it. A value that is not a number, or left out, refuses the
-    // import; false when the page ends here (told).
-    static bool CellLine(const std::vector<std::string>& names, double values[3])
+    // import; false when the page ends here (told). place: the line.
+    static bool CellLine(const std::vector<std::string>& names, double values[3], ValuePlace& place)
     {
         const std::string name = names[0] + ", " + names[1] + ", " + names[2];
         std::string line;
@@ -116,6 +120,7 @@ private:
         }
         if (read < 3)
             RefuseOnProblem(line, names[static_cast<std::size_t>(read)] + " is missing");
+        place = LastLinePlace(line);
         return true;
     }
 

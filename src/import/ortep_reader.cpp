@@ -96,6 +96,7 @@ bool ImportOrtepFile()
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
     header.cell_found = true;
+    header.NoteCellPlace(0, 6, FortranRecordLine(kUnit));
 
     // One operator a card, translation before the rotation of each row; the
     // last card has a nonzero end flag.

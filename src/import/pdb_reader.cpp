@@ -210,6 +210,7 @@ bool ImportPdbFile()
     Scale scale;
     double cryst1_cell[6] = {0, 0, 0, 0, 0, 0};
     bool cryst1_found = false;
+    ValuePlace cryst1_place;
     char accepted = ' ';   // the alternate location taken, once one was met
     std::string record;
     while (ReadTextLine(record, import_file)) {
@@ -222,6 +223,7 @@ bool ImportPdbFile()
             header.hm_symbol = LineColumns(record, 56, 66);
             TrimBlanks(header.hm_symbol, true, true);
             cryst1_found = Cryst1Cell(record, cryst1_cell);
+            cryst1_place = LastLinePlace(record);
         } else if (IsRecord(record, "SCALE1") || IsRecord(record, "SCALE2") || IsRecord(record, "SCALE3")) {
             const int row = LineColumn(record, 6) - '1';
             double v[4];
@@ -280,6 +282,8 @@ bool ImportPdbFile()
             for (int i = 0; i < 6; ++i)
                 header.fract_cell[i] = cryst1_cell[i];
             header.fract_cell_found = true;
+            // The conversion takes the cell of this line.
+            header.NoteCellPlace(0, 6, cryst1_place);
         }
     }
     return FinishImport(0, header);

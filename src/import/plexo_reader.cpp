@@ -71,6 +71,7 @@ private:
             if (!NextWord(file_, word))
                 return false;
             last_value_end_ = std::ftell(file_);
+            last_word_ = word;
             T v = 0;
             const std::string problem = FieldProblem(word, v, kept);
             if (!problem.empty()) {
@@ -123,6 +124,7 @@ private:
     ImportHeader& h_;
     long file_size_ = 0;
     long last_value_end_ = 0;   // where the value read last ends in the file
+    std::string last_word_;     // the value read last
     bool reported_ = false;
     double v_ = 0;
     int n_ = 0, k2_ = 0, k3_ = 0, k4_ = 0, k5_ = 0, k6_ = 0, s_ = 0, k8_ = 0, k9_ = 0, k10_ = 0, w_ = 0;
@@ -243,6 +245,17 @@ bool FixedLayout::Read()
     if (!Ints(10, row))
         return false;
     q_ = row[4], f_ = row[5];
+    // The atom count makes room for the atoms: one no import can hold is
+    // refused at its place, not as a failed allocation.
+    if (RoomForAtoms(n_) < 0) {
+        ShowMessage(FormatString("Invalid count in PLEXO file: N = %d", n_) +
+                        ImportLinePlace(LineNumberAt(import_file_name, first_row > 0 ? first_row - 1 : 0),
+                                        FormatString("the count %d is more than an import holds", n_),
+                                        import_file_name),
+                    "Error");
+        reported_ = true;
+        return false;
+    }
     if (!AllocInputAtoms(RoomForAtoms(n_))) {
         reported_ = true;
         return false;
@@ -251,8 +264,13 @@ bool FixedLayout::Read()
         return false;
     if (!Ints(1, &h_.acentric) || !Ints(1, &h_.lattice_centring))
         return false;
-    if (!KeptReals(6, h_.cell))
-        return false;
+    // The cell values, each at its place: the word, as the line of a
+    // stream of values is not kept.
+    for (int i = 0; i < 6; ++i) {
+        if (!KeptReals(1, &h_.cell[i]))
+            return false;
+        h_.NoteCellPlace(i, 1, LinePlace(last_word_, LineNumberAt(import_file_name, last_value_end_ - 1)));
+    }
     h_.cell_found = true;
     std::string symbol_line;
     if (!SkipLine() || !Line(file_, symbol_line))
@@ -385,6 +403,7 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             for (int i = 0; i < 6; ++i)
                 header.cell[i] = cell[i];
             header.cell_found = true;
+            header.NoteCellPlace(0, 6, LinePlace(line, number));
         } else if (Keyword(line, "SYMI  ")) {
             int s[8] = {};
             std::string letter;

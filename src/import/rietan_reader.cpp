@@ -1,6 +1,7 @@
 #include "import/rietan_reader.h"
 
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_lines.h"
@@ -44,6 +45,8 @@ public:
     {
         return RefuseImportLine(line, number_, problem);
     }
+    // The last line, holding line.
+    ValuePlace Here(const std::string& line) const { return LinePlace(line, number_); }
 
 private:
     int number_ = 0;
@@ -154,6 +157,11 @@ bool ImportRietanFile()
     if (!LeadingCount(line, count, problem))
         return lines.Refuse(line, problem);
     const long atoms = count / 10;
+    // A count of more atoms than an import holds is refused at its place,
+    // not as a failed allocation.
+    if (RoomForAtoms(static_cast<double>(atoms)) < 0)
+        return lines.Refuse(line, "count 1 " + QuotedWord(SplitWords(line).front()) + " gives " +
+                                      std::to_string(atoms) + " atoms, more than an import holds");
     if (!AllocInputAtoms(RoomForAtoms(static_cast<double>(atoms))))
         return false;
     for (long n = 0; n < atoms; ++n) {
@@ -200,6 +208,7 @@ bool ImportRietanFile()
     for (int i = 3; i < 6; ++i)
         header.cell[i] = AngleOfCosine(cell[i]);
     header.cell_found = true;
+    header.NoteCellPlace(0, 6, lines.Here(line));
 
     if (!lines.Skip(2, "the symmetry operators"))
         return false;

@@ -97,6 +97,13 @@ private:
             return RefuseImportLine(text, main_line_, problem);
         return RefuseImportLine(text, includes_.back().line, problem, includes_.back().path);
     }
+    // The line read last of the current file, holding text.
+    ValuePlace Here(const std::string& text) const
+    {
+        if (includes_.empty())
+            return LinePlace(text, main_line_);
+        return {text, includes_.back().line, includes_.back().path};
+    }
     // False when the user abandons the import.
     bool AskAboutLine(const std::string& text);
 
@@ -156,6 +163,7 @@ bool ShelxReader::Cell(const std::string& text)
     for (int i = 0; i < 6; ++i)
         header.cell[i] = v[i + 1];
     header.cell_found = true;
+    header.NoteCellPlace(0, 6, Here(text));
     return true;
 }
 
@@ -204,12 +212,12 @@ bool HasAtomShape(const std::string& text)
     const std::vector<std::string> words = SplitWords(text);
     if (words.size() < 5)
         return false;
-    // A command whose first value is a real number (ANSC) is no atom line.
+    // A command whose first value is a real number with a fraction (ANSC
+    // 0.1 ...) is no atom line. One whose value is whole ("2.0", "1e13") is
+    // an atom line whose scattering-factor number is not written as one.
     double value = 0;
     const std::string& sfac = words[1];
-    const bool digits = sfac.find_first_not_of("0123456789", sfac[0] == '-' || sfac[0] == '+' ? 1 : 0) ==
-                        std::string::npos;
-    if (FiniteFieldProblem(sfac, "", value).empty() && !digits)
+    if (FiniteFieldProblem(sfac, "", value).empty() && value != std::floor(value))
         return false;
     int numbers = 0;
     for (std::size_t k = 1; k < words.size(); ++k)

@@ -87,6 +87,8 @@ public:
     // Where the line read last stands, with problem.
     std::string Place(const std::string& problem) const { return ImportLinePlace(LineNumber(), problem, path_); }
     int Number() const { return number_; }
+    // The line read last, holding line.
+    ValuePlace Here(const std::string& line) const { return {line, LineNumber(), path_}; }
 
 private:
     long LineNumber() const
@@ -136,10 +138,15 @@ bool ReadStructure(const std::string& path, int& atom_count)
     CountedLines lines(path, true);
     std::string line;
     double bohr[3][3];
-    for (int u = 0; u < 3; ++u)
+    for (int u = 0; u < 3; ++u) {
         if (!lines.Next(line, "cell vector " + std::to_string(u + 1), 3, "%lf %lf %lf", &bohr[u][0], &bohr[u][1],
                         &bohr[u][2]))
             return false;
+        // An edge is the length of its vector; an angle stands on no one
+        // line. The vector of an axis without translation is not the file's.
+        if (!siesta_no_translation[u])
+            header.NoteCellPlace(u, 1, lines.Here(line));
+    }
     for (int u = 0; u < 3; ++u)
         if (siesta_no_translation[u])
             for (int k = 0; k < 3; ++k)
@@ -157,6 +164,7 @@ bool ReadStructure(const std::string& path, int& atom_count)
 
     if (!lines.Next(line, "the atom count", 1, "%d", &atom_count))
         return false;
+    const long count_line = lines.Here(line).number;
     double bohr_inverse[3][3], angstrom_inverse[3][3];
     for (int u = 0; u < 3; ++u)
         for (int k = 0; k < 3; ++k) {
@@ -201,6 +209,12 @@ bool ReadStructure(const std::string& path, int& atom_count)
         if (!AddInputAtom(atom, symbol))
             return false;
     }
+    // The count says how many atom lines there are: a line after the last
+    // of them would be an atom left out.
+    while (ReadNextNonBlankLine(line))
+        if (!SplitWords(line).empty())
+            return lines.Refuse(line, "more atom lines than the atom count " + std::to_string(atom_count) +
+                                          " on line " + std::to_string(count_line));
     CloseImportFile();
 
     if (!FinishImport(1, header))

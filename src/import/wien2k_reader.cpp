@@ -201,6 +201,7 @@ private:
         for (int i = 0; i < 3; ++i)
             cell[i] *= kBohrRadius;
         header_.cell_found = true;
+        header_.NoteCellPlace(0, 6, LastLinePlace(line));
         return true;
     }
 

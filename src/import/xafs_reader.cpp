@@ -131,8 +131,10 @@ private:
         if (rhombohedral_symbol_)
             return;
         const std::size_t first = symbol.find_first_not_of(" \t-", 1);
-        if (first != std::string::npos && (symbol[first] == '3' || symbol[first] == '6'))
+        if (first != std::string::npos && (symbol[first] == '3' || symbol[first] == '6')) {
             header_.cell[5] = 120.0;
+            header_.cell_places[5] = ValuePlace();
+        }
     }
 
     // The cell values the names set: each name (every one, or only the
@@ -156,34 +158,36 @@ private:
             double value = 0;
             if (i + 1 < words.size()) {
                 RefuseOnProblem(line, RealFieldProblem(words[i + 1], name, value));
-                Set(name, value);
+                Set(name, value, LastLinePlace(line));
             }
             if (!every)
                 return;
         }
     }
 
-    void Set(const std::string& name, double value)
+    // The values name sets, each noted at place.
+    void Set(const std::string& name, double value, const ValuePlace& place)
     {
         double* cell = header_.cell;
+        int first = 5, last = 5;
         if (name == "a") {
-            cell[0] = cell[1] = cell[2] = value;
+            first = 0, last = 2;
         } else if (name == "b") {
-            cell[1] = cell[2] = value;
+            first = 1, last = 2;
         } else if (name == "c") {
-            cell[2] = value;
+            first = last = 2;
             c_given_ = true;
         } else if (name == "alpha") {
-            cell[3] = value;
-            if (rhombohedral_symbol_)
-                cell[4] = cell[5] = value;
+            first = 3, last = rhombohedral_symbol_ ? 5 : 3;
             alpha_given_ = true;
         } else if (name == "beta") {
-            cell[4] = value;
+            first = last = 4;
         } else {
-            cell[5] = value;
             gamma_given_ = true;
         }
+        for (int k = first; k <= last; ++k)
+            cell[k] = value;
+        header_.NoteCellPlace(first, last - first + 1, place);
     }
 
     // A rhombohedral group is on rhombohedral axes when the file gives the
@@ -199,8 +203,10 @@ private:
                 header_.hm_symbol += ":R";
             // Also when alpha came before the symbol.
             cell[4] = cell[5] = cell[3];
+            header_.NoteCellPlace(4, 2, header_.cell_places[3]);
         } else if (!gamma_given_) {
             cell[5] = 120.0;
+            header_.cell_places[5] = ValuePlace();
         }
     }
 

@@ -367,11 +367,13 @@ bool ImportXtlviewFile()
     // lines that follow would be read as what they are not.
     double cell[6] = {};
     int code = 1;
-    AllKeptValues(Required("the cell line"), "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
-                  &cell[5], &code);
+    const std::string cell_line = Required("the cell line");
+    AllKeptValues(cell_line, "%f %f %f %f %f %f %d", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4], &cell[5],
+                  &code);
     for (int i = 0; i < 6; ++i)
         header.cell[i] = cell[i];
     header.cell_found = true;
+    header.NoteCellPlace(0, 6, LastLinePlace(cell_line));
     double shift[3] = {0, 0, 0};
     if (code == 0)
         ReadOperators(header);

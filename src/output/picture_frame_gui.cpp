@@ -37,6 +37,8 @@ bool PictureHolds(int kind, int device, double across, double down, double dots_
 PictureFrame SmallestHoldingFrame(int kind, int device, double across, double down, double dots_per_inch,
                                   bool monochrome)
 {
+    // The labels' texts are measured once for all the frames tried.
+    const KeptLabelMeasures kept;
     auto holds = [&](const PictureFrame& f) {
         return PictureHolds(kind, device, f.across, f.down, dots_per_inch, monochrome);
     };
@@ -75,25 +77,35 @@ bool FrameHoldsPicture(int kind, int device, double across, double down, double 
     // program's to hold.
     if (picture_stand_in)
         return true;
-    if (PictureHolds(kind, device, across, down, dots_per_inch, monochrome))
-        return true;
-    const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch, monochrome);
-    // Hundredths of an inch, rounded up, and up again while the frame
-    // named does not hold the picture as it will be typed.
-    auto inches = [dots_per_inch](double dots) { return std::ceil(dots / dots_per_inch * 100.0 - 1e-6) / 100.0; };
-    double named_across = inches(smallest.across), named_down = inches(smallest.down);
-    for (int step = 0; step < 100; ++step) {
-        if (PictureHolds(kind, device, named_across * dots_per_inch, named_down * dots_per_inch, dots_per_inch,
-                         monochrome))
-            break;
-        if (smallest.across > across)
-            named_across += 0.01;
-        if (smallest.down > down || smallest.across <= across)
-            named_down += 0.01;
+    double named_across = 0.0, named_down = 0.0;
+    {
+        // The labels' texts are measured once for all the frames tried
+        // (and measures are kept no longer: the message may repaint).
+        const KeptLabelMeasures kept;
+        if (PictureHolds(kind, device, across, down, dots_per_inch, monochrome))
+            return true;
+        const PictureFrame smallest = SmallestHoldingFrame(kind, device, across, down, dots_per_inch, monochrome);
+        // Hundredths of an inch, rounded up, and up again while the frame
+        // named does not hold the picture as it will be typed.
+        auto inches = [dots_per_inch](double dots) { return std::ceil(dots / dots_per_inch * 100.0 - 1e-6) / 100.0; };
+        named_across = inches(smallest.across);
+        named_down = inches(smallest.down);
+        for (int step = 0; step < 100; ++step) {
+            if (PictureHolds(kind, device, named_across * dots_per_inch, named_down * dots_per_inch, dots_per_inch,
+                             monochrome))
+                break;
+            if (smallest.across > across)
+                named_across += 0.01;
+            if (smallest.down > down || smallest.across <= across)
+                named_down += 0.01;
+        }
     }
-    ShowMessage(FormatString("A frame of %g x %g in. is too small for the picture's text and axes - the smallest "
-                             "frame that holds them is %.2f x %.2f in.",
-                             across / dots_per_inch, down / dots_per_inch, named_across, named_down),
+    // The spectra have their text and axes; a structure picture has its
+    // atoms' labels and its caption.
+    ShowMessage(FormatString("A frame of %g x %g in. is too small for the picture's %s - the smallest frame that "
+                             "holds them is %.2f x %.2f in.",
+                             across / dots_per_inch, down / dots_per_inch,
+                             kind == 0 ? "labels and caption" : "text and axes", named_across, named_down),
                 "Error");
     return false;
 }

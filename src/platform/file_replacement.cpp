@@ -2,9 +2,15 @@
 
 #include "platform/system_reason.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -50,15 +56,68 @@ bool FollowLinks(const std::string& path, std::string& target)
 // folder's refusal of any change (its permissions, a read-only file system).
 bool RefusedByFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// The temporary file beside the target: made, or emptied when a failed
-// save left it (0666 less the umask when made).
+// A name in target's folder that no file has yet: the target's name (cut
+// where it would make the name too long) with six letters or digits drawn
+// at random and a "~".
+std::string TemporaryName(const std::string& target)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t drawn = 0;
+    if (::getrandom(&drawn, sizeof drawn, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof drawn)) {
+        // Without the system's randomness the names still differ: one that
+        // is taken is only drawn again.
+        static std::atomic<std::uint64_t> count{0};
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        drawn = (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec)) ^
+                (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++count * 0x9E3779B97F4A7C15u);
+    }
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i, drawn /= sizeof kLetters - 1)
+        suffix += kLetters[drawn % (sizeof kLetters - 1)];
+    suffix += '~';
+    const std::size_t slash = target.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t room = NAME_MAX - suffix.size();
+    const std::size_t name_length = std::min(target.size() - name_start, room);
+    return target.substr(0, name_start + name_length) + suffix;
+}
+
+// The temporary file beside the target, made new under a name no other
+// file has (0666 less the umask, as any new file): nothing that stands at
+// another name is followed or emptied. Read and written, for a writer that
+// reads back what it wrote.
 int MakeTemporary(const std::string& target, std::string& temporary)
 {
-    temporary = target + ".tmp~";
-    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    for (int tries = 0; tries < 100; ++tries) {
+        temporary = TemporaryName(target);
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The tests' stand-in for the contents of target's temporary file (see the
+// header): fd then writes to it. False, errno set, when it cannot be opened.
+bool StandInContents(int fd, const std::string& target)
+{
+    if (!replacement_contents_path || (replacement_contents_target && target != replacement_contents_target))
+        return true;
+    const int stand_in = ::open(replacement_contents_path, O_RDWR | O_CLOEXEC);
+    if (stand_in < 0)
+        return false;
+    const bool taken = ::dup3(stand_in, fd, O_CLOEXEC) >= 0;
+    const int error = errno;
+    ::close(stand_in);
+    errno = error;
+    return taken;
 }
 
 } // namespace
+
+const char* replacement_contents_path = nullptr;
+const char* replacement_contents_target = nullptr;
 
 FileReplacement::FileReplacement(const std::string& path)
 {
@@ -87,7 +146,10 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
+        return;
     }
+    if (!StandInContents(fd_, target_))
+        Fail(errno);
 }
 
 std::string FileReplacement::Failure(const std::string& text) const
@@ -114,6 +176,17 @@ std::FILE* FileReplacement::Stream()
     return stream_;
 }
 
+int FileReplacement::NewDescriptor()
+{
+    const int from = stream_ ? ::fileno(stream_) : fd_;
+    if (from < 0)
+        return -1;
+    const int fd = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        error_ = errno;
+    return fd;
+}
+
 bool FileReplacement::Fail(int error)
 {
     error_ = error;
@@ -138,7 +211,7 @@ bool FileReplacement::Place()
     // The descriptor kept since the file was made (or one of the stream's)
     // flushes it; failing those, the file is opened again.
     if (fd_ < 0)
-        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0)
         return Fail(errno);
     if (::fsync(fd_) != 0)
@@ -154,8 +227,9 @@ bool FileReplacement::Place()
             return Fail(errno);
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        // A temporary file left by an earlier save may stand in a folder
-        // that no longer takes changes.
+        // The folder that took the new file may still refuse it the old
+        // one's place: one with the sticky bit, where the old file is
+        // another user's.
         folder_refused_ = RefusedByFolder(errno);
         return Fail(errno);
     }

@@ -11,11 +11,14 @@
 // Replaces the file at path. A symbolic link is followed to the file it
 // ends at, which is the one replaced (the link stays). A file the user may
 // not write is refused before anything is written: Ready() is false and
-// Error() the system's reason. Otherwise the temporary file (the target's
-// name with ".tmp~") is made in the folder of that file, and Place() puts
-// it there with the old file's mode (and owner where the user may give it). A replacement that is
-// not placed removes its temporary file, so a failed write leaves the old
-// file whole and nothing beside it.
+// Error() the system's reason. Otherwise the temporary file is made new in
+// the folder of that file, under a name no other file has (the target's
+// name with six letters or digits drawn at random: "water.qnr.k3Zq9A~"; a
+// file or link that stands at any other name is never written, followed
+// or emptied), with the mode a new file gets (0666 less the umask), and
+// Place() puts it there with the old file's mode (and owner where the user
+// may give it). A replacement that is not placed removes its temporary
+// file, so a failed write leaves the old file whole and nothing beside it.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -35,9 +38,15 @@ public:
     std::string Failure(const std::string& text) const;
     // The file that is replaced (path with its links followed).
     const std::string& Target() const { return target_; }
-    // The temporary file, for a writer that opens it by name; it then
-    // closes it itself before Place().
+    // The temporary file's name (empty when not Ready(), and once placed or
+    // given up).
     const std::string& TemporaryPath() const { return temporary_; }
+    // A descriptor of the temporary file of the writer's own (read and
+    // written), for a writer that writes it itself, never through its name,
+    // which another could have put another file at; the writer closes it
+    // before Place(). -1 when not Ready(), or, Error() set, when none can
+    // be had.
+    int NewDescriptor();
 
     // The temporary file as a stream ("wb"), which Place() closes. Null when
     // not Ready().
@@ -69,3 +78,12 @@ private:
     unsigned owner_ = 0;
     unsigned group_ = 0;
 };
+
+// Tests make the writing of new contents fail: when set, each temporary file
+// is made as always, and what is written to it goes to the file at this path
+// instead ("/dev/full": a full disk). One that cannot be opened for reading
+// and writing (a folder) fails the replacement with the system's reason.
+// When replacement_contents_target is set too, only the replacement of the
+// file at that path (its links followed) is so treated.
+extern const char* replacement_contents_path;
+extern const char* replacement_contents_target;

@@ -246,10 +246,13 @@ int Close(void* cookie)
     return -1;
 }
 
-FILE* Open(const std::string& path, bool update)
+// The stream on fd, which is closed when no stream can be made.
+FILE* Open(int fd, bool update)
 {
-    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        errno = EBADF;
+        return nullptr;
+    }
     WriteBehind* w = nullptr;
     try {
         w = new WriteBehind;
@@ -292,6 +295,18 @@ FILE* Open(const std::string& path, bool update)
 
 }  // namespace
 
-FILE* OpenWriteBehind(const std::string& path) { return Open(path, false); }
+FILE* OpenWriteBehind(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : Open(fd, false);
+}
 
-FILE* OpenWriteBehindForUpdate(const std::string& path) { return Open(path, true); }
+FILE* OpenWriteBehindForUpdate(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : Open(fd, true);
+}
+
+FILE* OpenWriteBehind(int fd) { return Open(fd, false); }
+
+FILE* OpenWriteBehindForUpdate(int fd) { return Open(fd, true); }

@@ -23,6 +23,12 @@ double VolumeFactor(double alpha, double beta, double gamma)
 // Cells flatter than this are singular for the lattice inversion.
 constexpr double kSmallestVolumeFactor = 1e-12;
 
+// The index of each value that CellProblem names, beside the problem.
+struct NamedProblem {
+    std::string text;
+    int value = -1;
+};
+
 std::string EdgeProblem(const char* name, double edge)
 {
     if (!std::isfinite(edge) || edge <= 0.0)
@@ -70,25 +76,26 @@ double AsSaved(double value)
 }
 
 // The problem of the cell exactly as given.
-std::string ExactCellProblem(const UnitCell& cell)
+NamedProblem ExactCellProblem(const UnitCell& cell)
 {
     const struct {
         const char* name;
         double value;
     } edges[] = {{"a", cell.a}, {"b", cell.b}, {"c", cell.c}},
       angles[] = {{"alpha", cell.alpha}, {"beta", cell.beta}, {"gamma", cell.gamma}};
-    for (const auto& e : edges) {
-        std::string problem = EdgeProblem(e.name, e.value);
-        if (!problem.empty()) return problem;
+    for (int k = 0; k < 3; ++k) {
+        std::string problem = EdgeProblem(edges[k].name, edges[k].value);
+        if (!problem.empty()) return {problem, k};
     }
-    for (const auto& a : angles) {
-        std::string problem = AngleProblem(a.name, a.value);
-        if (!problem.empty()) return problem;
+    for (int k = 0; k < 3; ++k) {
+        std::string problem = AngleProblem(angles[k].name, angles[k].value);
+        if (!problem.empty()) return {problem, 3 + k};
     }
     if (!(VolumeFactor(cell.alpha, cell.beta, cell.gamma) > kSmallestVolumeFactor))
-        return FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell",
-                            CellAngleDegrees(cell.alpha), CellAngleDegrees(cell.beta), CellAngleDegrees(cell.gamma));
-    return std::string();
+        return {FormatString("Cell angles alpha = %g, beta = %g, gamma = %g give no real cell",
+                             CellAngleDegrees(cell.alpha), CellAngleDegrees(cell.beta), CellAngleDegrees(cell.gamma)),
+                kCellAnglesTogether};
+    return {};
 }
 
 }  // namespace
@@ -112,14 +119,24 @@ UnitCell ModelCell() { return {cell_a, cell_b, cell_c, cell_alpha, cell_beta, ce
 
 std::string CellProblem(const UnitCell& cell)
 {
+    int value = -1;
+    return CellProblem(cell, value);
+}
+
+std::string CellProblem(const UnitCell& cell, int& value)
+{
     // The cell is used as it is and saved with six decimals: both must be a
     // cell, or what opens would not open again (angles a hair from a flat
     // cell round onto or past it).
     const UnitCell saved{AsSaved(cell.a),     AsSaved(cell.b),    AsSaved(cell.c),
                          AsSaved(cell.alpha), AsSaved(cell.beta), AsSaved(cell.gamma)};
+    value = -1;
     for (const UnitCell& c : {cell, saved}) {
-        std::string problem = ExactCellProblem(c);
-        if (!problem.empty()) return problem;
+        NamedProblem problem = ExactCellProblem(c);
+        if (!problem.text.empty()) {
+            value = problem.value;
+            return problem.text;
+        }
     }
     if (siesta_fixed_orientation) return FixedVectorsProblem();
     return std::string();

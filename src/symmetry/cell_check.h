@@ -38,6 +38,12 @@ UnitCell ModelCell();
 // not a positive length").
 std::string CellProblem(const UnitCell& cell);
 
+// Which value CellProblem names: 0-5 for a, b, c, alpha, beta, gamma;
+// kCellAnglesTogether for three angles that close no cell; -1 for none (no
+// problem, or the fixed cell vectors).
+constexpr int kCellAnglesTogether = 6;
+std::string CellProblem(const UnitCell& cell, int& value);
+
 // CellProblem of the model's cell.
 std::string ModelCellProblem();
 

@@ -134,6 +134,134 @@ struct BoxedLabel {
     int BoxHeight() const { return ink.bottom - ink.top + 2 * margin; }
 };
 
+// The share of its disc that must show beside the discs drawn after it
+// (nearer the viewer, or as near and later in the draw order) for an atom
+// to take a label in black and white: a fifth. What shows of a disc less
+// covered than that is a sliver beside a nearer disc, which a reader does
+// not tell from that disc's rim; a label there would name an atom that
+// cannot be seen.
+constexpr double kShownDiscShare = 0.2;
+
+// The discs of the plotted atoms as a draw shows them, in model units:
+// where each stands and the share of it that the discs drawn after it
+// leave uncovered, counted on a grid of points over the disc. The discs
+// are found by cells a disc wide, so that a place's neighbours are found
+// without a look at every atom.
+class ShownDiscs {
+public:
+    // From the draw order; radius is every disc's.
+    void Build(const std::vector<int>& order, double radius)
+    {
+        discs_.clear();
+        cells_.clear();
+        shown_.assign(static_cast<std::size_t>(std::max(PlottedAtomCount(), 0)) + 1, 0.0);
+        cell_ = 2.0 * radius;
+        if (!(cell_ > 0.0) || !std::isfinite(cell_))
+            return;
+        for (int item : order) {
+            double x, y, z;
+            if (item <= draw_bond_base && item >= 1 && item < static_cast<int>(shown_.size()) &&
+                AtomPosition(item, x, y, z))
+                discs_.push_back({item, y, z});
+        }
+        for (std::size_t i = 0; i < discs_.size(); ++i)
+            cells_[Key(Cell(discs_[i].y), Cell(discs_[i].z))].push_back(static_cast<int>(i));
+        // The points of a grid of 24 x 24 over the disc's box that lie in
+        // the disc, as fractions of the radius.
+        static const std::vector<std::pair<double, double>> points = [] {
+            constexpr int kGrid = 24;
+            std::vector<std::pair<double, double>> inside;
+            for (int a = 0; a < kGrid; ++a)
+                for (int b = 0; b < kGrid; ++b) {
+                    const double u = -1.0 + (2 * a + 1.0) / kGrid, v = -1.0 + (2 * b + 1.0) / kGrid;
+                    if (u * u + v * v < 1.0)
+                        inside.push_back({u, v});
+                }
+            return inside;
+        }();
+        std::vector<const Disc*> later;
+        for (std::size_t i = 0; i < discs_.size(); ++i) {
+            const Disc& d = discs_[i];
+            later.clear();
+            Within(d.y - cell_, d.z - cell_, d.y + cell_, d.z + cell_, [&](int k) {
+                const Disc& e = discs_[static_cast<std::size_t>(k)];
+                const double dy = e.y - d.y, dz = e.z - d.z;
+                if (static_cast<std::size_t>(k) > i && dy * dy + dz * dz < cell_ * cell_)
+                    later.push_back(&e);
+            });
+            std::size_t free = 0;
+            for (const auto& p : points) {
+                const double py = d.y + p.first * radius, pz = d.z + p.second * radius;
+                bool covered = false;
+                for (const Disc* e : later)
+                    if ((py - e->y) * (py - e->y) + (pz - e->z) * (pz - e->z) < radius * radius) {
+                        covered = true;
+                        break;
+                    }
+                free += !covered;
+            }
+            shown_[static_cast<std::size_t>(d.atom)] = static_cast<double>(free) / static_cast<double>(points.size());
+        }
+    }
+
+    // The share of the atom's disc that shows: 0 for an atom not drawn.
+    double Shown(int atom) const
+    {
+        return atom >= 1 && atom < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(atom)] : 0.0;
+    }
+
+    // Calls visit(atom, y, z) for each drawn disc whose middle lies in the
+    // rectangle from (y0, z0) to (y1, z1).
+    template <class Visit>
+    void Discs(double y0, double z0, double y1, double z1, Visit visit) const
+    {
+        Within(y0, z0, y1, z1, [&](int k) {
+            const Disc& d = discs_[static_cast<std::size_t>(k)];
+            if (d.y >= y0 && d.y <= y1 && d.z >= z0 && d.z <= z1)
+                visit(d.atom, d.y, d.z);
+        });
+    }
+
+private:
+    struct Disc {
+        int atom;
+        double y, z;
+    };
+    long long Cell(double value) const
+    {
+        const double c = std::floor(value / cell_);
+        return c < -1e12 ? -1000000000000LL : c > 1e12 ? 1000000000000LL : static_cast<long long>(c);
+    }
+    static long long Key(long long across, long long down) { return across * 2000003LL + down; }
+    // Calls visit(index) for the discs in the cells that the rectangle
+    // meets (and others beside), or for every disc where those cells are
+    // more than the discs.
+    template <class Visit>
+    void Within(double y0, double z0, double y1, double z1, Visit visit) const
+    {
+        const long long a0 = Cell(y0), a1 = Cell(y1), b0 = Cell(z0), b1 = Cell(z1);
+        if (!(a1 >= a0 && b1 >= b0))
+            return;
+        if (static_cast<double>(a1 - a0 + 1) * static_cast<double>(b1 - b0 + 1) > static_cast<double>(discs_.size())) {
+            for (std::size_t k = 0; k < discs_.size(); ++k)
+                visit(static_cast<int>(k));
+            return;
+        }
+        for (long long a = a0; a <= a1; ++a)
+            for (long long b = b0; b <= b1; ++b) {
+                const auto found = cells_.find(Key(a, b));
+                if (found != cells_.end())
+                    for (int k : found->second)
+                        visit(k);
+            }
+    }
+
+    double cell_ = 0.0;
+    std::vector<Disc> discs_;      // in the draw order
+    std::vector<double> shown_;    // by atom number
+    std::unordered_map<long long, std::vector<int>> cells_;
+};
+
 // What one draw sets up once: pens, brushes by colour or stipple and the
 // font height. Each item selects its own pen and brush, whatever the item
 // before left selected.
@@ -149,6 +277,10 @@ struct DrawSetup {
     double dpi = 96.0;     // of device 0
     std::unordered_map<std::uint32_t, wxBrush> brushes;
     std::unordered_map<std::string, BoxedLabel> boxed;   // by the label's text
+    // Black-and-white labels: the discs as the picture shows them, and the
+    // width of a blank in the label font, in device units.
+    ShownDiscs discs;
+    double blank = 0.0;
 
     void Select(const wxPen& pen, const wxBrush& brush = *wxTRANSPARENT_BRUSH) { SelectPenAndBrush(*dc, pen, brush); }
     // The brush of an atom: its colour, its grey, or its stipple.
@@ -330,33 +462,59 @@ bool LabelBoxesMeet(const BoxedLabelPlace& a, const BoxedLabelPlace& b, double g
            std::fabs(a.z - b.z) < a.half_height + b.half_height + gap;
 }
 
+// The distance from a label's box to the disc of radius r about (y, z),
+// in model units: 0 where they meet.
+double BoxToDisc(const BoxedLabelPlace& box, double y, double z, double r)
+{
+    const double dy = std::max(std::fabs(y - box.y) - box.half_width, 0.0),
+                 dz = std::max(std::fabs(z - box.z) - box.half_height, 0.0);
+    return std::max(std::sqrt(dy * dy + dz * dz) - r, 0.0);
+}
+
 // Where a boxed label of box_width x box_height device units stands for an
 // atom at (y, z) whose disc is radius device units across each way, at
 // scale device units a model unit: on the disc while the box takes no more
 // than its share of the disc's width (the disc shows on both sides), else
 // beside the disc, on the first side (right, left, below, above, the
 // corners, then the sides slid along the disc) where it covers no line and
-// no other disc, or the side where it covers the fewest. A place where the
-// box would meet a label placed before is never taken: false when no place
-// is left, the label left out.
+// no other disc, or the side where it covers the fewest. A reader pairs a
+// label with the disc nearest to it and reads two labels close together
+// as one word: a place is taken only where the box stands a blank of the
+// label font (and two device units for the rounding to whole units) nearer
+// its own disc than any other that shows (what shows of a disc too covered
+// to show reads as the rim of the disc before it), and as far from every
+// label placed before. False when no such place is left, the label left
+// out.
 bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width, double box_height,
                      BoxedLabelPlace& place)
 {
-    if (!(scale > 0.0))
+    if (!(scale > 0.0) || !setup)
         return false;
     place.half_width = box_width / 2.0 / scale;
     place.half_height = box_height / 2.0 / scale;
-    // A device unit between boxes: each is drawn at whole units.
-    const double gap = 1.0 / scale;
+    const double gap = (setup->blank + 2.0) / scale;
     const auto free_of_labels = [&](const BoxedLabelPlace& at) {
         for (const auto& placed : boxed_label_places)
             if (LabelBoxesMeet(at, placed.second, gap))
                 return false;
         return true;
     };
+    const double r = AtomPlotParams.atom_radius;
+    const auto nearest_its_own = [&](const BoxedLabelPlace& at) {
+        const double own = BoxToDisc(at, y, z, r);
+        const double reach = own + gap + r;
+        bool nearest = true;
+        setup->discs.Discs(at.y - at.half_width - reach, at.z - at.half_height - reach, at.y + at.half_width + reach,
+                           at.z + at.half_height + reach, [&](int other, double oy, double oz) {
+                               if (other != atom && setup->discs.Shown(other) >= kShownDiscShare &&
+                                   BoxToDisc(at, oy, oz, r) < own + gap)
+                                   nearest = false;
+                           });
+        return nearest;
+    };
     place.y = y;
     place.z = z;
-    if (box_width <= kBoxedLabelShare * 2.0 * radius && free_of_labels(place))
+    if (box_width <= kBoxedLabelShare * 2.0 * radius && free_of_labels(place) && nearest_its_own(place))
         return true;
     const double space = std::max(2.0, box_height / 6.0);
     const double across = (radius + space + box_width / 2.0) / scale,
@@ -378,7 +536,7 @@ bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, 
         BoxedLabelPlace at = place;
         at.y = y + side[0];
         at.z = z + side[1];
-        if (!free_of_labels(at))
+        if (!free_of_labels(at) || !nearest_its_own(at))
             continue;
         const int covered = ThingsUnderBox(atom, at.y, at.z, at.half_width, at.half_height);
         if (fewest < 0 || covered < fewest) {
@@ -642,6 +800,26 @@ void FitOnScreen(double half_width, double half_height, int font_height)
         centering_offset_y = caption / 2.0 / plot_scale;
 }
 
+// The measures of labels' texts on device 0 that the frame checks keep
+// from one check to the next while a KeptLabelMeasures lives, by what was
+// measured, the font and the text; none otherwise.
+std::unordered_map<std::string, std::pair<int, int>>* kept_label_measures = nullptr;
+
+// A measure (width and height) of text in the label font at height device
+// units: the one kept, or the one measure takes, kept.
+template <class Measure>
+std::pair<int, int> KeptMeasure(char what, int height, const std::string& text, Measure measure)
+{
+    if (!kept_label_measures)
+        return measure();
+    std::string key(1, what);
+    key += std::to_string(height) + '\n' + AtomPlotParams.label_font.face + '\n' + text;
+    const auto known = kept_label_measures->find(key);
+    if (known != kept_label_measures->end())
+        return known->second;
+    return kept_label_measures->emplace(std::move(key), measure()).first->second;
+}
+
 // The fit of an output's picture to its frame: the scale and the model
 // point in the middle of the frame above the caption; fitted false where
 // the texts alone take more than the room.
@@ -666,10 +844,13 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
             height = ps_size;
             return;
         }
-        wxCoord w = 0, h = 0;
-        current_dc->GetTextExtent(FromBytes(text), &w, &h);
-        width = w;
-        height = h;
+        const std::pair<int, int> extent = KeptMeasure('e', font_height, text, [&text] {
+            wxCoord w = 0, h = 0;
+            current_dc->GetTextExtent(FromBytes(text), &w, &h);
+            return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+        });
+        width = extent.first;
+        height = extent.second;
     };
     // A label's box measured once a fit for each text (labels repeat).
     std::map<std::string, std::pair<double, double>> boxes;
@@ -680,6 +861,10 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
         // round. A smaller scale only makes the discs smaller.
         const double dpi = output_dots_per_inch > 0.0 ? output_dots_per_inch : 96.0;
         const double first = fit.scale;
+        // Device 0: every box in the smallest font, made once.
+        const int smallest_height =
+            std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
+        wxFont smallest_font;
         const LabelSize beside = [&](const std::string& text, double& width, double& height) {
             const auto known = boxes.find(text);
             if (known != boxes.end()) {
@@ -695,13 +880,15 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
                 box_height = smallest + 2.0;
                 radius = RoundHalfAway(AtomPlotParams.atom_radius * first);
             } else {
-                const int smallest =
-                    std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
-                const BoxedLabel boxed = MeasureBoxedLabel(
-                    *current_dc, FromBytes(text),
-                    FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest, *current_dc));
-                box_width = boxed.BoxWidth();
-                box_height = boxed.BoxHeight();
+                const std::pair<int, int> box = KeptMeasure('b', smallest_height, text, [&] {
+                    if (!smallest_font.IsOk())
+                        smallest_font =
+                            FontOfDeviceHeight(AtomPlotParams.label_font.face, smallest_height, *current_dc);
+                    const BoxedLabel boxed = MeasureBoxedLabel(*current_dc, FromBytes(text), smallest_font);
+                    return std::make_pair(boxed.BoxWidth(), boxed.BoxHeight());
+                });
+                box_width = box.first;
+                box_height = box.second;
                 radius = AtomPlotParams.atom_radius * first;
             }
             size(text, width, height);
@@ -773,6 +960,20 @@ void DrawCaption(int device)
 } // namespace
 
 const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces() { return boxed_label_places; }
+
+KeptLabelMeasures::KeptLabelMeasures() : owner_(kept_label_measures == nullptr)
+{
+    if (owner_)
+        kept_label_measures = new std::unordered_map<std::string, std::pair<int, int>>;
+}
+
+KeptLabelMeasures::~KeptLabelMeasures()
+{
+    if (owner_) {
+        delete kept_label_measures;
+        kept_label_measures = nullptr;
+    }
+}
 
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
@@ -884,6 +1085,16 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
             return static_cast<int>(text_width);
         };
     }
+    // A label's width in the label font: kept where measures are kept.
+    const CaptionWidth label_width = [&](const std::string& text) {
+        if (device == kPlotDevicePostScript)
+            return measure(text);
+        return KeptMeasure('e', line_height, text, [&] {
+                   wxCoord w = 0, h = 0;
+                   current_dc->GetTextExtent(FromBytes(text), &w, &h);
+                   return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+               }).first;
+    };
     // The atoms and their labels want two lines of the label font either
     // way.
     if (width < 2 * line_height || height < 2 * line_height)
@@ -951,7 +1162,7 @@ bool StructureFrameHolds(int device, int width, int height, double dots_per_inch
             continue;
         auto known = half_widths.find(text);
         if (known == half_widths.end())
-            known = half_widths.emplace(text, measure(text) / 2.0).first;
+            known = half_widths.emplace(text, label_width(text) / 2.0).first;
         labelled.push_back({x, y, z, known->second});
         widest = std::max(widest, known->second);
     }
@@ -1022,6 +1233,15 @@ void DrawStructure(int clear_background, int device)
     boxed_label_places.clear();
     draw.dpi = dpi;
     draw.font_height = SelectLabelFont(device, dpi);
+    if (LabelsBoxed(device) && AtomPlotParams.label_mode != 0) {
+        if (postscript) {
+            draw.blank = PsTextWidth(" ", PostScriptLabelSize());
+        } else {
+            wxCoord w = 0, h = 0;
+            dc->GetTextExtent(" ", &w, &h);
+            draw.blank = w;
+        }
+    }
     draw.frame_width = RoundHalfAway(2.0 * (postscript && output_portrait ? plot_centre_y : plot_centre_x));
 
     if (!plot_scale_held) {
@@ -1060,13 +1280,17 @@ void DrawStructure(int clear_background, int device)
         DrawUnitCell(device);
         // Boxed labels come last, so that no line of the picture crosses
         // their letters; from the front to the back, so that where labels
-        // would meet the nearer atom's keeps the better place.
-        if (LabelsBoxed(device))
+        // would meet the nearer atom's keeps the better place; only for
+        // atoms whose discs show.
+        if (LabelsBoxed(device) && AtomPlotParams.label_mode != 0) {
+            draw.discs.Build(draw_order, AtomPlotParams.atom_radius);
             for (auto item = draw_order.rbegin(); item != draw_order.rend(); ++item) {
                 double x, y, z;
-                if (*item <= draw_bond_base && AtomPosition(*item, x, y, z))
+                if (*item <= draw_bond_base && draw.discs.Shown(*item) >= kShownDiscShare &&
+                    AtomPosition(*item, x, y, z))
                     DrawLabel(device, *item, y, z);
             }
+        }
     }
     DrawCaption(device);
     FreeDrawOrder();

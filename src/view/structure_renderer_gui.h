@@ -49,6 +49,10 @@ struct BoxedLabelPlace {
 };
 // Where the last draw in black and white put each atom's label, by atom
 // number: on its disc, or beside it where it does not fit the disc or
-// would meet a nearer atom's label there. No two boxes meet; an atom whose
-// label found no place has none. Empty after a draw in colour.
+// would meet a nearer atom's label or stand as near another disc there.
+// Any two boxes stand a blank of the label font apart; each box stands
+// nearer its own disc than any other that shows, by as much. An atom whose
+// disc does not show (the discs drawn after it leave less than a fifth of
+// it uncovered) and an atom whose label found no place have none. Empty
+// after a draw in colour.
 const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces();

@@ -58,6 +58,21 @@ void FitStructureToFrame(double half_width, double half_height);
 // that their labels in the label font do not meet (device 0 measures on
 // current_dc, 2 with the PostScript font).
 bool StructureFrameHolds(int device, int width, int height, double dots_per_inch, bool monochrome);
+// While one lives, the checks of StructureFrameHolds on device 0 keep the
+// measures of the labels' texts from one check to the next: the search for
+// the smallest frame checks the same texts in the same fonts many times.
+// The checks must measure on alike device contexts meanwhile; nothing is
+// drawn. The first of nested ones keeps them.
+class KeptLabelMeasures {
+public:
+    KeptLabelMeasures();
+    ~KeptLabelMeasures();
+    KeptLabelMeasures(const KeptLabelMeasures&) = delete;
+    KeptLabelMeasures& operator=(const KeptLabelMeasures&) = delete;
+
+private:
+    bool owner_;
+};
 
 // The dialog "Atom Plot Parameters" without a parent (stores its own
 // results on OK).

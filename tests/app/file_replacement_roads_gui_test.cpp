@@ -36,13 +36,18 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/other_user.h"
+#include "support/replacement_contents.h"
+#include "support/test_paths.h"
 #include "support/test_picture.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -203,15 +208,18 @@ protected:
         CalcTest::TearDown();
     }
 
-    // The temporary files left in folder.
-    static std::vector<std::string> LeftBeside(const std::string& folder)
+    // The names in the test's folder that were not there before, but for
+    // the files a calculation keeps in its run folder (the test's): its
+    // scratch file and the modes of a model without a data file.
+    std::vector<std::string> AddedSince(const std::vector<std::string>& before) const
     {
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0) left.push_back(name);
-        }
-        return left;
+        std::vector<std::string> now = NamesIn(dir.path());
+        now.erase(std::remove_if(now.begin(), now.end(),
+                                 [](const std::string& name) { return name == "QLTSCR" || name == "untitled.mds"; }),
+                  now.end());
+        std::vector<std::string> added;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
+        return added;
     }
     static unsigned ModeOf(const std::string& path)
     {
@@ -227,12 +235,15 @@ protected:
 
 class FileRoads : public RoadsFolder, public ::testing::WithParamInterface<Road> {
 protected:
-    // Writes the road's file at path with its open and close around it.
+    // Writes the road's file at path with its open and close around it;
+    // added_ is what the write (not the open or close) left in the folder.
     bool Write(const std::string& path)
     {
         const Road& road = GetParam();
         if (road.open) road.open(path);
+        const std::vector<std::string> before = NamesIn(dir.path());
         const bool written = road.write(path);
+        added_ = AddedSince(before);
         if (road.close) road.close();
         return written;
     }
@@ -252,6 +263,7 @@ protected:
             EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
         if (road.open) road.open(path);
+        const std::vector<std::string> before = NamesIn(dir.path());
         bool written = true;
         {
             ActingAsUser user({dir.path()});
@@ -259,9 +271,12 @@ protected:
             written = road.write(path);
             ::chmod(dir.path().c_str(), 0700);
         }
+        added_ = AddedSince(before);
         if (road.close) road.close();
         return written;
     }
+
+    std::vector<std::string> added_;
 };
 
 // As a user (root writes any file), a file of mode 444 is refused with the
@@ -274,7 +289,7 @@ TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (Permission denied)")) << recorder.All();
     EXPECT_EQ(ReadWholeFile(path), OldOf(road));
     EXPECT_EQ(ModeOf(path), 0444u);
-    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(added_, std::vector<std::string>{});
 }
 
 // As a user, a file the user may write in a folder the user may not is
@@ -289,7 +304,7 @@ TEST_P(FileRoads, AWritableFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFold
                              ": Permission denied)"))
         << recorder.All();
     EXPECT_EQ(ReadWholeFile(path), OldOf(road));
-    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(added_, std::vector<std::string>{});
 }
 
 // A link is written through: the file it ends at (in another folder) holds
@@ -306,8 +321,8 @@ TEST_P(FileRoads, ALinkIsWrittenThroughToItsFile)
     const std::string written = ReadWholeFile(target);
     EXPECT_NE(written, OldOf(GetParam())) << "the file the link ends at is not written";
     EXPECT_FALSE(written.empty());
-    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
-    EXPECT_EQ(LeftBeside(dir.File("project")), std::vector<std::string>{});
+    EXPECT_EQ(added_, std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(dir.File("project")), std::vector<std::string>{GetParam().file});
 }
 
 // The file keeps its mode, and (as root) its owner.
@@ -331,17 +346,53 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
     }
 }
 
-// A write that fails (a full device where the new file is written) is
+// A write that fails (the new file's contents go to a full device) is
 // reported and leaves the old file whole and no temporary file.
 TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 {
     ASSERT_EQ(::access("/dev/full", W_OK), 0);
     const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
-    ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
-    EXPECT_FALSE(Write(path)) << recorder.All();
+    {
+        ReplacementContentsTo full("/dev/full", path);
+        EXPECT_FALSE(Write(path)) << recorder.All();
+    }
     EXPECT_FALSE(recorder.entries.empty()) << "the failure is not told";
     EXPECT_EQ(ReadWholeFile(path), OldOf(GetParam()));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
+    EXPECT_EQ(added_, std::vector<std::string>{});
+}
+
+// A file the user keeps, and a link another user put, at the name an
+// earlier version wrote the new contents under are left as they stand: the
+// link is not written through, the file is neither emptied nor put in the
+// road's file's place, which ends a plain file holding the new contents.
+TEST_P(FileRoads, WhatStandsAtTheOldTemporaryNameIsLeftAlone)
+{
+    const Road& road = GetParam();
+    const std::string path = Path();
+    const std::string beside = path + ".tmp~";
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        dir.Write(road.file, OldOf(road));
+        const std::string victim = dir.Write("victim.txt", "keep\n");
+        if (link)
+            ASSERT_EQ(::symlink("victim.txt", beside.c_str()), 0);
+        else
+            dir.Write(std::string(road.file) + ".tmp~", "the user's own\n");
+        EXPECT_TRUE(Write(path)) << recorder.All();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        const std::string written = ReadWholeFile(path);
+        EXPECT_NE(written, OldOf(road));
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(ReadWholeFile(victim), "keep\n");
+        if (link) {
+            ASSERT_TRUE(fs::is_symlink(beside));
+            EXPECT_EQ(fs::read_symlink(beside).string(), "victim.txt");
+        } else {
+            EXPECT_EQ(ReadWholeFile(beside), "the user's own\n");
+        }
+        fs::remove(beside);
+        fs::remove(victim);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileRoads, ::testing::ValuesIn(kRoads),
@@ -445,12 +496,15 @@ TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
 {
     const FullDisk& c = GetParam();
     const std::string path = dir.Write(c.file, kOld);
+    const std::vector<std::string> before = NamesIn(dir.path());
     if (c.room < 0) {
         ASSERT_EQ(::access("/dev/full", W_OK), 0);
-        ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
     }
     output_write_limit = raster_write_limit = c.room;
     {
+        // A disk full from the file's first byte.
+        std::unique_ptr<ReplacementContentsTo> full;
+        if (c.room < 0) full = std::make_unique<ReplacementContentsTo>("/dev/full", path);
         ModalScript script(&recorder);
         c.write(path, script);
         EXPECT_TRUE(script.Done());
@@ -459,8 +513,7 @@ TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
     EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] " + std::string(c.words) + ": " + path +
                                                           " (No space left on device)"}));
     EXPECT_EQ(ReadWholeFile(path), kOld);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp~")));
-    EXPECT_EQ(LeftBeside(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(AddedSince(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDisks, ::testing::ValuesIn(kFullDisks),

@@ -6,7 +6,10 @@
 // cell value, which the model keeps, is refused so too when it is unknown
 // ("?"), larger than a data file holds (1e13) or a number of 5000 digits
 // (written past its columns where the format has columns): never an Error
-// followed by a model taken. The inputs as they stand import.
+// followed by a model taken. The inputs as they stand import. A cell
+// value its field takes but no calculation can use, and an atom count
+// beyond what an import holds, are refused once too, at the line of the
+// value.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
 #include "document/data_file.h"
@@ -28,6 +31,7 @@
 #include <cctype>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -550,5 +554,153 @@ TEST_P(AsItStands, Imports)
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, AsItStands, ::testing::ValuesIn(kInputs),
                          [](const ::testing::TestParamInfo<ReaderInput>& info) { return TestName(info.param.reader); });
+
+} // namespace
+
+namespace {
+
+// A cell value that its field takes but that no calculation can use (an
+// edge beyond 1e6 A, an angle of 180 degrees, angles that close no cell)
+// is refused by the check of the imported cell: one error, naming the file
+// and the line of the value, and the model the user had open stays.
+struct CellCase {
+    std::string name;
+    int format;
+    std::string text;
+    int line;
+    std::string problem;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+const ReaderInput& InputOf(const std::string& reader)
+{
+    for (const ReaderInput& input : kInputs)
+        if (reader == input.reader)
+            return input;
+    throw std::runtime_error("no input of " + reader);
+}
+
+// The input of reader with field given value.
+std::string Changed(const std::string& reader, const NumberField& field, const std::string& value)
+{
+    std::string text;
+    if (!WithField(InputOf(reader), field, value, text))
+        throw std::runtime_error(reader + ": " + value + " does not fit its field");
+    return text;
+}
+
+// The input of reader with the text from replaced by to.
+std::string Replaced(const std::string& reader, const std::string& from, const std::string& to)
+{
+    std::string text = InputOf(reader).text;
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::runtime_error(reader + ": no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+const char kLongEdge[] = "Cell edge a = 2e+06 is longer than 1e+06 A";
+
+std::vector<CellCase> CellCases()
+{
+    return {
+        {"CIF", 3, Changed("CIF", Word(2, 1, ""), "2e6"), 2, kLongEdge},
+        {"SHELX", 2, Changed("SHELX", Word(2, 2, ""), "2e6"), 2, kLongEdge},
+        {"IZA", 22, Replaced("IZA", "a = 5.64 A   b = 5.64 A   c = 5.64 A", "a = 2e6 A   b = 2e6 A   c = 2e6 A"), 4,
+         "Cell edge a = 2e+06 is longer than 1e+06 A"},
+        {"IZA angle", 22, Replaced("IZA", "alpha = 90.0", "alpha = 180"), 5,
+         "Cell angle alpha = 180 is not between 0 and 180 degrees"},
+        // b and c take a's value.
+        {"XAFS", 20, Replaced("XAFS", "a = 4  c = 5", "a = 4  c = 5\nb = 2e6"), 4,
+         "Cell edge b = 2e+06 is longer than 1e+06 A"},
+        {"FreeForm", 0, Changed("FreeForm", Word(3, 1, ""), "2e6"), 3, kLongEdge},
+        {"GSAS edge", 12, Changed("GSAS", Word(3, 2, ""), "2e6"), 3, kLongEdge},
+        {"GSAS angle", 12, Changed("GSAS", Word(4, 4, ""), "180"), 4,
+         "Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        {"GSAS angles that close no cell", 12, Replaced("GSAS", "ANGLES   90.0 90.0 90.0", "ANGLES   100 100 170"), 4,
+         "Cell angles alpha = 100, beta = 100, gamma = 170 give no real cell"},
+        {"ICSD kind 1", 6, Changed("ICSD", Word(3, 1, "", "a="), "2e6"), 3, kLongEdge},
+        // b and c take a's value from the line after the cell line.
+        {"ICSD kind 3 continued", 6,
+         "ID: 1\nNA: Test\nCE: SYS=CUB SPGR=P1\n   A=2E6\nAT COORDS:\n           Cu1    0.0 0.0 0.0\n---\n", 4,
+         kLongEdge},
+        {"ICSD kind 5", 6,
+         "*data for ICSD #1\nColl Code 1\nChem Name   Test\nUnit Cell   4.0 4.0 4.0 90 90 180\nSpace Group P 1\n"
+         "Atom  #   OX  SITE x y z\n Cu 1 0 1 a 0 0.5 0\n*end\n",
+         4, "Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        {"PLEXO keyword layout", 16, Changed("PLEXO", Word(5, 1, ""), "2e6"), 5, kLongEdge},
+        {"RIETAN", 11, Changed("RIETAN", Word(12, 0, ""), "2e6"), 12, kLongEdge},
+        // 2e6 bohr are 1.058354e6 A.
+        {"WIEN2K", 21, Changed("WIEN2K", Columns(4, 1, 10, ""), "2000000.0"), 4,
+         "Cell edge a = 1.05835e+06 is longer than 1e+06 A"},
+        {"American Mineralogist", 13, Changed("American Mineralogist", Word(3, 0, ""), "2e6"), 3, kLongEdge},
+        {"XTLVIEW", 10, Changed("XTLVIEW", Word(4, 0, ""), "2e6"), 4, kLongEdge},
+        {"FullProf", 14, Changed("FullProf", Word(21, 0, ""), "2e6"), 21, kLongEdge},
+        // 3e6 bohr are 1.587532e6 A.
+        {"SIESTA", kSiestaFormatId, Changed("SIESTA", Word(1, 0, ""), "3e6"), 1,
+         "Cell edge a = 1.58753e+06 is longer than 1e+06 A"},
+        // -50000 with five decimal digits.
+        {"CCDC FDAT", 1, Changed("CCDC FDAT", Columns(2, 1, 6, ""), "-50000"), 2,
+         "Cell edge a = -0.5 is not a positive length"},
+        {"DBWS", 4, Changed("DBWS", Columns(23, 1, 8, ""), "2000000."), 23, kLongEdge},
+        {"LHPM", 5, Changed("LHPM", Columns(17, 1, 8, ""), "2000000."), 17, kLongEdge},
+        {"ORTEP", 9, Changed("ORTEP", Columns(2, 1, 9, ""), "2000000.0"), 2, kLongEdge},
+    };
+}
+
+class RefusedCell : public ImportNumberFields, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(RefusedCell, IsRefusedOnceAtTheLineOfTheValue)
+{
+    const CellCase& c = GetParam();
+    const std::string before = Saved("before.qnr");
+    const std::string path = dir.Write("import.txt", c.text);
+    EXPECT_FALSE(Import(c.format, path)) << c.text;
+    std::vector<std::string> errors;
+    for (const std::string& shown : recorder.Shown())
+        if (shown.rfind("[Error] ", 0) == 0)
+            errors.push_back(shown);
+    ASSERT_EQ(errors.size(), 1u) << recorder.All();
+    EXPECT_EQ(errors[0].rfind("[Error] File read error: ", 0), 0u) << errors[0];
+    const std::string place = " - line " + std::to_string(c.line) + " of " + path + ": " + c.problem;
+    EXPECT_EQ(errors[0].substr(errors[0].size() - std::min(errors[0].size(), place.size())), place) << errors[0];
+    EXPECT_EQ(Saved("after.qnr"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, RefusedCell, ::testing::ValuesIn(CellCases()),
+                         [](const ::testing::TestParamInfo<CellCase>& info) { return TestName(info.param.name); });
+
+// A count of atoms no import can hold is refused at its line, as a field
+// is, not as an allocation that failed.
+TEST_F(ImportNumberFields, AnAtomCountBeyondAnImportIsRefusedAtItsLine)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        int line;
+        std::string problem;
+    } cases[] = {
+        {"GSAS NATOM", 12, Changed("GSAS", Word(2, 2, ""), "99999999"), 2,
+         "NATOM number 1 \"99999999\" is below 0 or more than an import holds"},
+        // The count is ten times the atoms.
+        {"RIETAN count", 11, Changed("RIETAN", Word(4, 0, ""), "20000000"), 4,
+         "count 1 \"20000000\" gives 2000000 atoms, more than an import holds"},
+    };
+    const std::string before = Saved("before.qnr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        const std::string path = dir.Write("import.txt", c.text);
+        EXPECT_FALSE(Import(c.format, path));
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+        const std::string place = " - line " + std::to_string(c.line) + " of " + path + ": " + c.problem;
+        EXPECT_EQ(shown[0].substr(shown[0].size() - std::min(shown[0].size(), place.size())), place) << shown[0];
+        EXPECT_EQ(Saved("after.qnr"), before);
+    }
+}
 
 } // namespace

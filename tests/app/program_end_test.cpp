@@ -470,14 +470,17 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
         ASSERT_NO_FATAL_FAILURE(StartProgram({listing}, window));
     }
     ASSERT_NO_FATAL_FAILURE(TypeInto(window, "x"));
+    // The window takes its keys in order: once the File menu opened after
+    // the typing shows, the typing has reached the window.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no File menu";
     if (t.road == TypingRoad::WithTheSaveQuestionOpen) {
-        ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
-        ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no File menu";
         OutputOn(server_.Display(), "xdotool key c 2>/dev/null");
         ASSERT_TRUE(WaitFor([&] { return !Shown("Save changes to file:").empty(); }, 20000)) << "no question";
+    } else {
+        OutputOn(server_.Display(), "xdotool key Escape 2>/dev/null");
+        ASSERT_TRUE(WaitFor([&] { return Shown("queltan").empty(); }, 20000)) << "the File menu stays";
     }
-    // The typing has reached the window.
-    usleep(500000);
     const std::string before = ReadWholeFile(listing);
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->WaitForEnd(20000)) << "the program did not end";
@@ -500,7 +503,10 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     ASSERT_TRUE(program_->WaitForEnd(20000));
     EXPECT_EQ(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    usleep(2000000);
+    // A message of the start would stand before the start window takes
+    // keys: once its File menu opens, none came.
+    ASSERT_NO_FATAL_FAILURE(TypeInto("QUELTAN Startup Window", "alt+f"));
+    EXPECT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "the start window takes no keys";
     EXPECT_EQ(boxes_shown(), "0");
     program_->Signal(SIGTERM);
     EXPECT_TRUE(program_->WaitForEnd(20000));

@@ -501,7 +501,7 @@ TEST(WriteFileWhole, ReplacesTheFileAndReportsOneItCannotMake)
     const std::string path = dir.Write("out.txt", "old");
     ASSERT_TRUE(WriteFileWhole(path, [](FILE* f) { std::fputs("new\n", f); }, "no open", "no write"));
     EXPECT_EQ(ReadWholeFile(path), "new\n");
-    EXPECT_FALSE(std::ifstream(path + ".tmp~").good()) << "the temporary file stays behind";
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"out.txt"}) << "the temporary file stays behind";
 
     // No file can be made in a folder that does not exist.
     EXPECT_FALSE(WriteFileWhole(dir.File("none/out.txt"), [](FILE*) {}, "no open", "no write"));

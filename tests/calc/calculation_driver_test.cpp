@@ -9,6 +9,7 @@
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 #include "model/model_settings.h"
+#include "support/replacement_contents.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -426,9 +427,8 @@ TEST_F(DriverTest, AnExceptionInAStageFailsTheRunAndIsTold)
     }
 }
 
-// A result file that cannot be written to the end (here a full device
-// where the run writes it, beside its place) fails the run and says which
-// file; the written-behind files fail when they are closed or read back,
+// A result file that cannot be written to the end (here its new contents
+// go to a full device) fails the run and says which file; the written-behind files fail when they are closed or read back,
 // after the writing has gone on behind the run.
 TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
 {
@@ -444,9 +444,7 @@ TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        const std::string full = dir.File(std::string("model") + c.extension + ".tmp~");
-        std::remove(full.c_str());
-        ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+        ReplacementContentsTo full("/dev/full", dir.File(std::string("model") + c.extension));
         write_modes_text = write_spectrum_plot = 1;
         calculation_test_stages.calculate_and_refine = ModesStage;
         recorder.Clear();
@@ -457,7 +455,6 @@ TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
         EXPECT_EQ(results_valid, 0);
         EXPECT_EQ(listing_file, nullptr);
         EXPECT_EQ(modes_file, nullptr);
-        std::remove(full.c_str());
     }
 }
 

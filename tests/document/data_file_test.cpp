@@ -6,7 +6,9 @@
 
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "support/replacement_contents.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -388,43 +390,56 @@ TEST_F(DataFileTest, LongPathsComeBackWhole)
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
 {
     FillEveryRecord();
-    // The new file cannot be created (a folder holds its place; no
-    // permission lets anyone, root included, open a folder for writing):
-    // the save fails and says so, the old file keeps its bytes.
+    // The new file cannot be opened for writing (its contents are to go
+    // to a folder, which no permission lets anyone, root included, open
+    // so): the save fails and says so, the old file keeps its bytes and
+    // nothing is left beside it.
     const std::string path = Path("keep.qnr");
     folder_.Write("keep.qnr", "old contents\n");
-    std::filesystem::create_directory(path + ".tmp~");
-    EXPECT_FALSE(WriteDataFile(path));
+    std::vector<std::string> names = NamesIn(folder_.path());
+    {
+        ReplacementContentsTo nowhere(folder_.path());
+        EXPECT_FALSE(WriteDataFile(path));
+    }
     // The system's reason follows the program's words.
     EXPECT_TRUE(recorder.Saw("File open failed: " + path + " (Is a directory)")) << recorder.All();
     EXPECT_EQ(ReadWholeFile(path), "old contents\n");
+    EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
     // The target is a folder: the complete new file cannot take its place.
     recorder.Clear();
     const std::string folder = Path("folder.qnr");
     std::filesystem::create_directory(folder);
     folder_.Write("folder.qnr/inside", "kept\n");
+    names = NamesIn(folder_.path());
     EXPECT_FALSE(WriteDataFile(folder));
     EXPECT_TRUE(recorder.Saw("Failed to write data file " + folder)) << recorder.All();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadWholeFile(folder + "/inside"), "kept\n");
-    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp~")) << "the temporary file is removed";
+    EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
     // A full device: the write fails at the end, the old file stays.
     recorder.Clear();
     if (::access("/dev/full", W_OK) == 0) {
-        const std::string link = Path("full.qnr");
+        const std::string full = Path("full.qnr");
         folder_.Write("full.qnr", "old\n");
-        // The temporary file beside the target is the full device.
-        ASSERT_EQ(::symlink("/dev/full", (link + ".tmp~").c_str()), 0);
-        EXPECT_FALSE(WriteDataFile(link));
+        names = NamesIn(folder_.path());
+        {
+            // The new file's contents go to the full device.
+            ReplacementContentsTo full_disk("/dev/full");
+            EXPECT_FALSE(WriteDataFile(full));
+        }
         EXPECT_TRUE(recorder.Saw("Failed to write data file")) << recorder.All();
-        EXPECT_EQ(ReadWholeFile(link), "old\n");
+        EXPECT_EQ(ReadWholeFile(full), "old\n");
+        EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
     }
     // No stray temporary file after a good save.
     recorder.Clear();
+    names = NamesIn(folder_.path());
     ASSERT_TRUE(WriteDataFile(Path("good.qnr")));
-    EXPECT_FALSE(std::filesystem::exists(Path("good.qnr.tmp~")));
+    names.push_back("good.qnr");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn(folder_.path()), names);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(GaussianTest, OneAtomGivesAnAtomAtTheOriginAndATriangleOfThreeRows)
     const std::vector<double> values = Numbers(text);
     for (std::size_t k = 0; k < hessian.size(); ++k)
         EXPECT_NEAR(values[k], hessian[k] * kHartreeFactor, 5e-7 * std::fabs(hessian[k] * kHartreeFactor)) << k;
-    EXPECT_FALSE(FileExists(car + ".tmp~"));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"oxygen.car", "oxygen.fchk"}));
 }
 
 TEST_F(GaussianTest, BohrBecomeAngstromAndEveryAtomOfALargeFileIsTaken)
@@ -143,7 +144,7 @@ TEST_P(BadCheckpointTest, LeavesTheModelAndTheDiskAsTheyWere)
     EXPECT_EQ(ModelPicture(), before);
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("water.car")));
-    EXPECT_FALSE(FileExists(dir.File("water.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"water.fchk"});
 }
 
 const Molecule kWater{{8, 1, 1}, {0.0, 0.0, 0.2, 0.0, 1.4, -0.9, 0.0, -1.4, -0.9}};
@@ -252,7 +253,7 @@ TEST_F(GaussianTest, AListingWhoseForceSectionEndsEarlyWritesNoFile)
     ASSERT_TRUE(ImportWithReader(kLog, text, "seven.log")) << recorder.All();
     ExpectValenceModelWithoutForceConstants();
     EXPECT_FALSE(FileExists(dir.File("seven.car")));
-    EXPECT_FALSE(FileExists(dir.File("seven.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"seven.log"});
     EXPECT_TRUE(cartesian_force_file.empty());
 }
 
@@ -283,6 +284,7 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
     refused[7] = 1.0e13;   // row 4, column 2
     // 1e13 hartree/bohr^2 are 1.556914e14 mdyn/A.
     const std::string beyond = " in mdyn/A holds 1.55691e+14, outside -1e12 to 1e12";
+    const std::string table = " (1 to " + std::to_string(element_count) + ")";
     struct Case {
         const char* name;
         int format;
@@ -302,13 +304,31 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
          "      2          1           0\n", "field 4 is missing"},
         {"column header of text", kLog, "water.log", with_line_after(" Force constants in Cartesian", " Columns"),
          " Columns\n", "field 1 \"Columns\" is not a whole number"},
+        // An atomic number outside the element table names no element.
+        {"checkpoint atomic number 999", kFchk, "water.fchk",
+         FchkText("water", Molecule{{8, 999, 1}, water.xyz}, MadeUpTriangle(9)), "         999",
+         "atomic number \"999\" is not in the element table" + table},
+        {"checkpoint atomic number -1", kFchk, "water.fchk",
+         FchkText("water", Molecule{{8, -1, 1}, water.xyz}, MadeUpTriangle(9)), "          -1           1\n",
+         "atomic number \"-1\" is not in the element table" + table},
+        {"checkpoint atomic number 0", kFchk, "water.fchk",
+         FchkText("water", Molecule{{0, 1, 1}, water.xyz}, MadeUpTriangle(9)), "           0           1",
+         "atomic number \"0\" is not in the element table" + table},
+        // A dummy atom (below 1) is passed over in a listing.
+        {"listing atomic number 999", kLog, "water.log",
+         exchange_test::LogHead() + exchange_test::OrientationBlock(Molecule{{8, 999, 1}, water.xyz}) +
+             " Stoichiometry    H2O\n",
+         "      2        999", "field 2 \"999\" is not in the element table" + table},
     };
+    // The files imported: all the folder may hold.
+    std::set<std::string> imported;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         input_atoms.Free();
         input_atom_count = 0;
         const ModelPicture before;
+        imported.insert(c.file);
         EXPECT_FALSE(ImportWithReader(c.format, c.text, c.file));
         const std::size_t at = c.text.find(c.at);
         ASSERT_NE(at, std::string::npos);
@@ -324,7 +344,7 @@ TEST_F(GaussianTest, ALineThatCannotBeReadIsRefusedAtItsPlace)
         EXPECT_EQ(cartesian_force_mode, 0);
         const std::string car = dir.File(c.file.substr(0, c.file.find('.')) + ".car");
         EXPECT_FALSE(FileExists(car));
-        EXPECT_FALSE(FileExists(car + ".tmp~"));
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>(imported.begin(), imported.end()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The GSAS reader: the phases of an experiment file as data sets, the
 // records of the chosen phase, the label and record widths, the cell
-// records and the older cubic symbols.
+// records, the older cubic symbols, and occupancies and atom counts that
+// are refused at their fields.
 #include "import_fixture.h"
 
 #include <string>
@@ -136,4 +137,68 @@ TEST_F(GsasTest, CancellingThePhaseChoiceKeepsTheModel)
     EXPECT_FALSE(ImportGsas(kHeader + Phase('1', "a", " 5 5 5", "P 1", {"C 0.1 0.2 0.3 1.0 C1"}) +
                             Phase('2', "b", " 5 5 5", "P 1", {"C 0.1 0.2 0.3 1.0 C1"})));
     EXPECT_TRUE(ModelPicture() == before);
+}
+
+// The occupancy is one number, a word of its own or, as GSAS writes it,
+// ending in column 62 where the label begins: any other word there is
+// refused at its field, never read as a number and a label made of the
+// rest. The atom count makes room for the atoms: one no import can hold is
+// refused at its line.
+TEST_F(GsasTest, AnOccupancyOrAtomCountThatIsNoneIsRefusedAtItsField)
+{
+    // The atom record of a phase ("type x y z" and what follows them), in
+    // free layout and in GSAS's columns.
+    const std::string free_atom = "C  0.1 0.2 0.3 ";
+    const std::string gsas_atom = "C         0.100000  0.200000  0.300000";
+    const struct {
+        const char* name;
+        std::string atom;
+        std::string natom;   // the NATOM record's value
+        int line;
+        std::string problem;
+    } cases[] = {
+        {"comma", free_atom + "1,5 C1", "1", 7, "atom record occupancy \"1,5\" is not a number"},
+        {"two points", free_atom + "1.2.3 C1", "1", 7, "atom record occupancy \"1.2.3\" is not a number"},
+        {"letter after the number", free_atom + "7b C1", "1", 7, "atom record occupancy \"7b\" is not a number"},
+        {"nan", free_atom + "nan C1", "1", 7, "atom record occupancy \"nan\" is not a number"},
+        {"inf", free_atom + "inf C1", "1", 7, "atom record occupancy \"inf\" is not a number"},
+        {"hexadecimal", free_atom + "0x10 C1", "1", 7, "atom record occupancy \"0x10\" is not a number"},
+        {"beyond a data file", free_atom + "1e13 C1", "1", 7,
+         "atom record occupancy \"1e13\" is out of range (-1e12 to 1e12)"},
+        // In the columns of the fraction, before the label: the word is
+        // quoted as it stands.
+        {"comma in the fraction's columns", gsas_atom + "  1,500000C1", "1", 7,
+         "atom record occupancy \"1,500000C1\" is not a number"},
+        {"letter in the fraction's columns", gsas_atom + "  1.0000b0C1", "1", 7,
+         "atom record occupancy \"1.0000b0C1\" is not a number"},
+        // The fraction and the label out of their columns.
+        {"fraction a column early", gsas_atom + " 1.000000C1", "1", 7,
+         "atom record occupancy \"1.000000C1\" is not a number"},
+        {"fraction and label in the free layout", free_atom + "1.000000C1", "1", 7,
+         "atom record occupancy \"1.000000C1\" is not a number"},
+        {"NATOM beyond an import", free_atom + "1.0 C1", "99999999", 3,
+         "NATOM number 1 \"99999999\" is below 0 or more than an import holds"},
+        {"NATOM below 0", free_atom + "1.0 C1", "-20", 3,
+         "NATOM number 1 \"-20\" is below 0 or more than an import holds"},
+    };
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportGsas(kHeader + Phase('1', "one", " 5 6 7", "P 1", {gsas_atom + "  1.000000C1"})))
+        << recorder.All();
+    ASSERT_EQ(Labels(), (Texts{"C1"}));
+    const ModelPicture before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        std::string text = kHeader + Phase('1', "one", " 5 6 7", "P 1", {c.atom});
+        const std::size_t natom = text.find("NATOM    1");
+        ASSERT_NE(natom, std::string::npos);
+        text.replace(natom + 9, 1, c.natom);
+        EXPECT_FALSE(ImportGsas(text));
+        const Texts shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_EQ(shown[0].rfind("[Error] File read error: ", 0), 0u) << shown[0];
+        const std::string place = " - line " + std::to_string(c.line) + " of " + dir.File("import.exp") + ": " + c.problem;
+        EXPECT_EQ(shown[0].substr(shown[0].size() - std::min(shown[0].size(), place.size())), place) << shown[0];
+        EXPECT_TRUE(ModelPicture() == before);
+    }
 }

@@ -382,6 +382,13 @@ std::vector<RefusedFile> RefusedFiles()
          8, "displacement value 5 \"zero\" is not a number"},
     };
     cases.insert(cases.end(), displacements.begin(), displacements.end());
+    // An oxidation state that begins in the atom number's columns is
+    // quoted as it stands on the line.
+    cases.push_back({"ICSD kind 4 oxidation state begun in the atom number's columns", 6, "import.ret",
+                     kDated + kCubicCell + " PARM\n      Cu  1 abc 1a 0 0 0\n", 5,
+                     "oxidation state \"abc\" is not a number"});
+    cases.push_back({"ICSD kind 2 oxidation state begun in the atom number's columns", 6, "import.ret",
+                     kColl + " Cu  1 abc 1a 0 0 0\n REM\n", 5, "oxidation state \"abc\" is not a number"});
     // Oxidation states that are no number, in the layouts that read one.
     for (const char* word : kNoNumbers) {
         const std::string w = word;

@@ -7,6 +7,7 @@
 #include "platform/file_replacement.h"
 #include "view/atom_plot_params.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -196,17 +197,20 @@ TEST_F(ImportFrameTest, FilesWrittenBesideTheImportAppearOnlyOnSuccess)
     const ImportReaderEntry saved = import_readers[0];
     import_readers[0] = ImportReaderEntry{&ReadAndWriteBeside, ImportAsking::UnlessOpen};
     const std::string path = dir.Write("beside.txt", "x\n");
+    std::vector<std::string> names = NamesIn(dir.path());
     reader_result = false;
     script.File(path);
     EXPECT_FALSE(ImportStructureFile(0));
     EXPECT_FALSE(FileExists(written_path));
-    EXPECT_FALSE(FileExists(written_path + ".tmp~"));
+    EXPECT_EQ(NamesIn(dir.path()), names);
     reader_result = true;
     script.File(path);
     EXPECT_TRUE(ImportStructureFile(0));
     EXPECT_TRUE(FileExists(written_path));
     EXPECT_EQ(ReadWholeFile(written_path), "1.0\n");
-    EXPECT_FALSE(FileExists(written_path + ".tmp~"));
+    names.push_back("beside.txt.car");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn(dir.path()), names);
     import_readers[0] = saved;
 }
 

@@ -129,22 +129,31 @@ TEST_F(PlexoTest, CountsNoFileCanHoldAreRefused)
     const std::size_t counts = good.find("2 0 0 0 0 0 2 0 0\n");
     ASSERT_NE(counts, std::string::npos);
     const long line = std::count(good.begin(), good.begin() + static_cast<long>(counts), '\n') + 1;
+    const std::string beyond_file = " is below 0 or more than the file holds";
     const struct {
         const char* line;
         const char* message;
         const char* value;
-    } cases[] = {{"999999999 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 999999999", "999999999"},
-                 {"2 -1 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: K2 = -1", "-1"},
-                 {"2 0 0 0 0 0 5000 0 0\n", "[Error] Invalid count in PLEXO file: S = 5000", "5000"}};
+        std::string reason;
+        std::size_t padding;   // blank lines after the text
+    } cases[] = {{"999999999 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 999999999", "999999999",
+                  beyond_file, 0},
+                 {"2 -1 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: K2 = -1", "-1", beyond_file, 0},
+                 {"2 0 0 0 0 0 5000 0 0\n", "[Error] Invalid count in PLEXO file: S = 5000", "5000", beyond_file, 0},
+                 // A file long enough for a million atoms: more than an
+                 // import holds all the same.
+                 {"1000000 0 0 0 0 0 2 0 0\n", "[Error] Invalid count in PLEXO file: N = 1000000", "1000000",
+                  " is more than an import holds", 2000000}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         std::string text = good;
         text.replace(counts, std::string("2 0 0 0 0 0 2 0 0\n").size(), c.line);
+        text.append(c.padding, '\n');
         recorder.Clear();
         EXPECT_FALSE(ImportPlexo(text));
         EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{std::string(c.message) + " - line " +
                                                               std::to_string(line) + " of " + dir.File("import.str") +
-                                                              ": the count " + c.value +
-                                                              " is below 0 or more than the file holds"}));
+                                                              ": the count " + c.value + c.reason}));
         EXPECT_TRUE(ModelPicture() == before);
     }
 }

@@ -138,6 +138,11 @@ TEST_F(ShelxTest, ALineThatCannotBeReadWholeRefusesTheImport)
          "O1 2 1e13 0.30478 0.", 5, "x \"1e13\" is out of range (-1e12 to 1e12)", nullptr},
         {"a word for the scattering-factor number", "LATT 1\nSFAC C O\nO1 abc 0.30478 0.00000 10.25000 0.01\nEND\n",
          "O1 abc 0.30478 0.000", 5, "scattering-factor number \"abc\" is not a whole number", nullptr},
+        // A whole value written as a real is no command's first value.
+        {"a scattering-factor number written as a real", "LATT 1\nSFAC C O\nO1 2.0 0.30478 0.00000 10.25000 0.01\nEND\n",
+         "O1 2.0 0.30478 0.000", 5, "scattering-factor number \"2.0\" is not a whole number", nullptr},
+        {"a scattering-factor number of 1e13", "LATT 1\nSFAC C O\nO1 1e13 0.30478 0.00000 10.25000 0.01\nEND\n",
+         "O1 1e13 0.30478 0.00", 5, "scattering-factor number \"1e13\" is not a whole number", nullptr},
         {"a word for the occupancy", "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3 abc 0.05\nEND\n", "C1 1 0.1 0.2 0.3 abc", 5,
          "occupancy \"abc\" is not a number", nullptr},
         {"a word for a displacement parameter", "LATT 1\nSFAC C\nC1 1 0.1 0.2 0.3 11.0 0x10\nEND\n",

@@ -243,6 +243,9 @@ const BadXv kBadXv[] = {
      "Atomic number 200 in line 6 is not in the element table - line 6 of @: field 2, the atomic number"},
     {"cell vectors in one plane", "1 0 0\n0 1 0\n1 1 0\n1\n1 1 0 0 0\n",
      "The cell vectors of the .XV file @ are not independent"},
+    // An atom the count leaves out is not dropped in silence.
+    {"more atom lines than the count", "10 0 0\n0 10 0\n0 0 10\n1\n1 14 0 0 0\n\n2 8 1 1 1\n",
+     "File read error: 2 8 1 1 1 - line 7 of @: more atom lines than the atom count 1 on line 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Siesta, BadXvTest, ::testing::ValuesIn(kBadXv),
                          [](const ::testing::TestParamInfo<BadXv>& info) {
@@ -344,7 +347,7 @@ TEST_F(SiestaTest, AForceConstantTheCarFileCannotGiveBackIsRefusedAtItsPlace)
         << shown[0];
     EXPECT_EQ(cartesian_force_mode, 0);
     EXPECT_FALSE(FileExists(dir.File("huge.car")));
-    EXPECT_FALSE(FileExists(dir.File("huge.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"huge.FC", "huge.XV"}));
 }
 
 TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
@@ -359,7 +362,7 @@ TEST_F(SiestaTest, AShortForceFileRefusesTheWholeImport)
     EXPECT_EQ(recorder.All(), "[Error] Error reading line 13 - line 15 of " + dir.File("short.FC") +
                                   ": the file ends before the forces on atom 2 of displacement 3-\n");
     EXPECT_FALSE(FileExists(dir.File("short.car")));
-    EXPECT_FALSE(FileExists(dir.File("short.car.tmp~")));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"short.FC", "short.XV"}));
 }
 
 // Forty thousand atoms call for a force triangle of 57 GB; a force file of

@@ -30,8 +30,11 @@ struct StructureRoadCase {
 inline void PrintTo(const StructureRoadCase& c, std::ostream* os) { *os << c.name; }
 
 // Writes the picture to path; the resolution it was drawn at, in dots an
-// inch (the printer's for a printed page).
-inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRoadCase& road, const std::string& path)
+// inch (the printer's for a printed page). Where the road is to refuse the
+// frame (refused, not for a printed page, whose check comes before the
+// printer's dialogs), no file is asked for.
+inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRoadCase& road, const std::string& path,
+                                          bool refused = false)
 {
     graph_kind = 0;
     // The printer's dialogs are answered by PrintToFile.
@@ -46,9 +49,10 @@ inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRo
             SelectRadioItem(&dialog, Craster::ID_PIXEL_SIZE, 0);
             ClickButton(&dialog, wxID_OK);
         });
-        script->Answer("Write a raster file", wxID_OK, GivePath(path));
+        if (!refused)
+            script->Answer("Write a raster file", wxID_OK, GivePath(path));
         Craster dialog;
-        EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        EXPECT_EQ(dialog.Run(0, nullptr, "Atoms Window"), !refused);
         dots_per_inch = RasterSettings.dots_per_inch;
         break;
     }
@@ -58,10 +62,11 @@ inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRo
             SelectRadioItem(&dialog, Cmetafile::ID_COLOR, 0);
             ClickButton(&dialog, wxID_OK);
         });
-        script->Answer(road.type == 2 ? "Write a Windows (Enhanced) Metafile" : "Write a Windows Metafile", wxID_OK,
-                       GivePath(path));
+        if (!refused)
+            script->Answer(road.type == 2 ? "Write a Windows (Enhanced) Metafile" : "Write a Windows Metafile",
+                           wxID_OK, GivePath(path));
         Cmetafile dialog;
-        EXPECT_TRUE(dialog.Run(0, nullptr, "Atoms Window"));
+        EXPECT_EQ(dialog.Run(0, nullptr, "Atoms Window"), !refused);
         dots_per_inch = MetafileSettings.dots_per_inch;
         break;
     }
@@ -69,9 +74,10 @@ inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRo
         PostScriptSettings.destination = 1;
         PostScriptSettings.black_and_white = 1;
         script->On("Direct PostScript Output - Atoms Window", Press(wxID_OK));
-        script->Answer("Write an EPS File", wxID_OK, GivePath(path));
+        if (!refused)
+            script->Answer("Write an EPS File", wxID_OK, GivePath(path));
         Cpostsc dialog;
-        EXPECT_TRUE(dialog.Run(3, 0, nullptr, "Atoms Window"));
+        EXPECT_EQ(dialog.Run(3, 0, nullptr, "Atoms Window"), !refused);
         dots_per_inch = PostScriptSettings.dots_per_inch;
         break;
     }

@@ -6,8 +6,9 @@
 // meets another's: read from where the draw put each box (BoxedLabelPlaces)
 // and, in the enhanced metafile, from the white rectangles the file
 // records. Every quartz atom keeps its label; an atom of the others left
-// without one stands where labels crowd.
+// without one stands where labels crowd, or behind another.
 #include "black_and_white_structure.h"
+#include "drawn_labels.h"
 #include "document/data_file.h"
 #include "import/import_dispatch.h"
 #include "import/import_state.h"
@@ -16,6 +17,7 @@
 #include "output/graphics_output_gui.h"
 #include "output/output_settings.h"
 #include "output/output_state.h"
+#include "salt_block.h"
 #include "small_picture_sample.h"
 #include "support/gui_harness.h"
 #include "support/import_script.h"
@@ -101,38 +103,6 @@ void AddBondKinds(const std::vector<BondKind>& kinds)
     }
 }
 
-// Rock salt as a block of 2 x 2 x 2 conventional cells in P1: 64 atoms,
-// each with a label of its own.
-void SaltBlock()
-{
-    struct P1 : CalculatedSample {
-        using CalculatedSample::RockSaltInP1;
-    };
-    P1::RockSaltInP1();
-    std::vector<InputAtom> cell;
-    for (int n = 0; n < input_atoms.count; ++n)
-        cell.push_back(input_atoms[n]);
-    input_atoms.count = 0;
-    cell_a = cell_b = cell_c = 2 * cell_a;
-    int number = 0;
-    for (const bool chlorine : {false, true})
-        for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j)
-                for (int k = 0; k < 2; ++k)
-                    for (const InputAtom& a : cell) {
-                        if ((a.label.rfind("Cl", 0) == 0) != chlorine)
-                            continue;
-                        if (input_atoms.full())
-                            GrowArray(input_atoms, input_atoms.count + 8);
-                        InputAtom& b = input_atoms[input_atoms.count++];
-                        b = a;
-                        b.label = (chlorine ? "Cl" : "Na") + std::to_string(++number);
-                        b.x = (a.x + i) / 2;
-                        b.y = (a.y + j) / 2;
-                        b.z = (a.z + k) / 2;
-                    }
-}
-
 class CrystalLabels : public SmallPictureSample, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
@@ -188,7 +158,7 @@ protected:
             CalculateImported("calcite", kCalcite, {{6, 8, 1.4}, {20, 8, 2.5}});
             break;
         case Crystal::kSaltBlock:
-            Calculate("rock_salt.qnr", SaltBlock);
+            Calculate("rock_salt.qnr", [] { SaltBlock(2); });
             break;
         }
     }
@@ -280,8 +250,16 @@ TEST_P(CrystalLabels, NoLabelBoxMeetsAnotherAtTheDefaultFrame)
     if (GetParam().crystal == Crystal::kQuartz) {
         EXPECT_EQ(static_cast<int>(places.size()), atoms) << "every quartz atom keeps its label";
     } else {
-        // Most labels show; one left out stands where others crowd.
-        EXPECT_GE(static_cast<int>(places.size()), atoms / 3);
+        // Most atoms that can be seen keep their labels; one left out
+        // stands where others crowd. An atom behind another has none.
+        int seen = 0;
+        for (const ViewDisc& v : ViewDiscs()) {
+            seen += v.shown > 0.5;
+            if (v.shown == 0.0) {
+                EXPECT_EQ(places.count(v.atom), 0u) << AtomLabelText(v.atom) << " (atom " << v.atom << ") is hidden";
+            }
+        }
+        EXPECT_GE(static_cast<int>(places.size()), seen / 3) << seen << " atoms seen";
     }
     if (GetParam().road.road == StructureRoad::kMetafile && GetParam().road.type == 2) {
         const std::vector<Box> drawn = WhiteBoxesOfEnhancedMetafile(

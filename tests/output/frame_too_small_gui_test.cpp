@@ -4,13 +4,16 @@
 // salt's in black and white: a frame of 1 x 1 inch, one of a thousandth of
 // an inch, and for the structure one of 200 x 150 dots at 96 an inch
 // (where the caption would take most of the frame and leave the structure
-// a knot of labels) are refused with one message that names the smallest frame holding the
-// picture's text and axes, before a file is asked for; nothing is written.
+// a knot of labels) are refused with one message that names the smallest
+// frame holding the picture's text and axes (the structure's labels and
+// caption), before a file is asked for; nothing is written.
 // The frame named is written without a word and its reader takes it
-// (Ghostscript for the EPS file, Pillow for the rasters), every label of
-// the crystal shown, and a frame a little smaller is refused again.
+// (Ghostscript for the EPS file, Pillow for the rasters), every atom of
+// the crystal that is seen labelled (but one that others crowd on all
+// sides), and a frame a little smaller is refused again.
 #include <memory>
 
+#include "drawn_labels.h"
 #include "output/graphics_output_gui.h"
 #include "output/graphics_printout.h"
 #include "output/output_settings.h"
@@ -31,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -150,6 +155,34 @@ protected:
 
 };
 
+// The atoms seen (more than half of the disc showing) that have a side,
+// across or up or down in the view, where no other atom seen stands within
+// one and a half times the distance to its nearest one.
+int SeenWithAFreeSide()
+{
+    std::vector<ViewDisc> seen;
+    for (const ViewDisc& v : ViewDiscs())
+        if (v.shown > 0.5)
+            seen.push_back(v);
+    int free = 0;
+    for (const ViewDisc& a : seen) {
+        double nearest = 1e300;
+        for (const ViewDisc& b : seen)
+            if (&a != &b)
+                nearest = std::min(nearest, std::hypot(b.disc.x - a.disc.x, b.disc.y - a.disc.y));
+        bool crowded[4] = {false, false, false, false};   // right, up, left, down
+        for (const ViewDisc& b : seen) {
+            const double dx = b.disc.x - a.disc.x, dy = b.disc.y - a.disc.y;
+            if (&a == &b || std::hypot(dx, dy) > 1.5 * nearest)
+                continue;
+            const int side = std::fabs(dx) >= std::fabs(dy) ? (dx > 0 ? 0 : 2) : (dy > 0 ? 1 : 3);
+            crowded[side] = true;
+        }
+        free += !(crowded[0] && crowded[1] && crowded[2] && crowded[3]);
+    }
+    return free;
+}
+
 // The smallest frame a message names, in inches; false when it names none.
 bool NamedFrame(const std::string& message, double& across, double& down)
 {
@@ -186,7 +219,11 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
             const std::vector<std::string> shown = rec_.Shown();
             ASSERT_EQ(shown.size(), 1u) << what << ": " << rec_.All();
             EXPECT_EQ(shown[0].rfind("[Error] A frame of ", 0), 0u) << shown[0];
-            EXPECT_NE(shown[0].find("is too small for the picture's text and axes"), std::string::npos) << shown[0];
+            // A structure picture has labels and a caption, no axes.
+            EXPECT_NE(shown[0].find(kind == 0 ? "is too small for the picture's labels and caption - "
+                                              : "is too small for the picture's text and axes - "),
+                      std::string::npos)
+                << shown[0];
             double across = 0.0, down = 0.0;
             ASSERT_TRUE(NamedFrame(shown[0], across, down)) << shown[0];
             EXPECT_GE(across, frame.across) << what;
@@ -203,10 +240,19 @@ TEST_P(FrameTooSmall, IsRefusedNamingTheSmallestFrameThatHoldsThePicture)
             const std::string named = dir_.File(picture + "_named" + r.extension);
             Write(kind, across, down, named, true);
             EXPECT_EQ(rec_.All(), "") << what << ", then at " << across << " x " << down;
-            // There every label of the crystal stands on its own.
+            // There every atom of the crystal that is seen has its label,
+            // but one that atoms seen crowd on all four sides, whose label
+            // may find no place nearer its own disc than theirs; an atom
+            // wholly behind another has none.
             if (kind == 0 && GetParam().black_and_white) {
-                EXPECT_EQ(static_cast<int>(BoxedLabelPlaces().size()), PlottedAtomCount())
-                    << what << ", then at " << across << " x " << down;
+                const int labels = static_cast<int>(BoxedLabelPlaces().size());
+                int in_part = 0;
+                for (const ViewDisc& v : ViewDiscs())
+                    in_part += v.shown > 0.0;
+                const int free = SeenWithAFreeSide();
+                EXPECT_GT(free, 0) << what;
+                EXPECT_GE(labels, free) << what << ", then at " << across << " x " << down;
+                EXPECT_LE(labels, in_part) << what << ", then at " << across << " x " << down;
             }
             EXPECT_EQ(output_error, 0) << what;
             if (file_road) {

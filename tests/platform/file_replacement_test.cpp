@@ -4,12 +4,13 @@
 #include "platform/file_replacement.h"
 
 #include "support/other_user.h"
+#include "support/replacement_contents.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -34,14 +35,7 @@ bool Replace(const std::string& path, const std::string& text, int& error)
     return placed;
 }
 
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> Names(const std::string& folder) { return NamesIn(folder); }
 
 unsigned ModeOf(const std::string& path)
 {
@@ -157,7 +151,7 @@ TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.qnd", "locked.qnd"}));
 }
 
-// A write that fails (the temporary file is a full device), a replacement
+// A write that fails (the new contents go to a full device), a replacement
 // given up, and one that cannot take the place of a folder all leave the
 // old file whole and no temporary file.
 TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
@@ -165,9 +159,11 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
     ASSERT_EQ(::access("/dev/full", W_OK), 0);
     TempDir dir;
     const std::string path = dir.Write("data.qnr", "old\n");
-    ASSERT_EQ(::symlink("/dev/full", (path + ".tmp~").c_str()), 0);
     int error = 0;
-    EXPECT_FALSE(Replace(path, std::string(10000, 'x'), error));
+    {
+        ReplacementContentsTo full("/dev/full");
+        EXPECT_FALSE(Replace(path, std::string(10000, 'x'), error));
+    }
     EXPECT_EQ(error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(path), "old\n");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
@@ -185,6 +181,66 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
     EXPECT_FALSE(Replace(dir.File("folder.qnr"), "new\n", error));
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"data.qnr", "folder.qnr"}));
+}
+
+// A file the user keeps, and a link another user put, at the name an
+// earlier save wrote its new contents under are both left as they stand:
+// the link is not written through, the file is not emptied or moved, and
+// the saved file ends a plain file of its own holding the new contents.
+TEST(FileReplacement, WhatStandsAtTheOldTemporaryNameIsLeftAlone)
+{
+    TempDir dir;
+    const std::string victim = dir.Write("victim.txt", "keep\n");
+    const std::string kept = dir.Write("kept.qnr", "old\n");
+    dir.Write("kept.qnr.tmp~", "the user's own\n");
+    const std::string linked = dir.Write("linked.qnr", "old\n");
+    ASSERT_EQ(::symlink("victim.txt", dir.File("linked.qnr.tmp~").c_str()), 0);
+    for (const std::string& path : {kept, linked}) {
+        SCOPED_TRACE(path);
+        int error = 0;
+        ASSERT_TRUE(Replace(path, "the model\n", error)) << std::strerror(error);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(ReadWholeFile(path), "the model\n");
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("kept.qnr.tmp~")), "the user's own\n");
+    ASSERT_TRUE(fs::is_symlink(dir.File("linked.qnr.tmp~")));
+    EXPECT_EQ(fs::read_symlink(dir.File("linked.qnr.tmp~")).string(), "victim.txt");
+    EXPECT_EQ(ReadWholeFile(victim), "keep\n");
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"kept.qnr", "kept.qnr.tmp~", "linked.qnr", "linked.qnr.tmp~", "victim.txt"}));
+}
+
+// Two replacements of one file at once each write a new file of their own:
+// neither empties or moves the other's, and each is placed whole.
+TEST(FileReplacement, TwoReplacementsOfOneFileEachWriteTheirOwn)
+{
+    TempDir dir;
+    const std::string path = dir.Write("data.qnr", "old\n");
+    FileReplacement first(path);
+    ASSERT_TRUE(first.Ready());
+    std::fputs("first\n", first.Stream());
+    std::fflush(first.Stream());
+    FileReplacement second(path);
+    ASSERT_TRUE(second.Ready());
+    std::fputs("second\n", second.Stream());
+    ASSERT_TRUE(first.Place()) << std::strerror(first.Error());
+    EXPECT_EQ(ReadWholeFile(path), "first\n");
+    ASSERT_TRUE(second.Place()) << std::strerror(second.Error());
+    EXPECT_EQ(ReadWholeFile(path), "second\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
+}
+
+// A file whose name is as long as the system allows is replaced all the
+// same: the temporary file's name is cut to fit.
+TEST(FileReplacement, AFileWithTheLongestNameIsReplaced)
+{
+    TempDir dir;
+    const std::string name = std::string(NAME_MAX - 4, 'n') + ".qnr";
+    const std::string path = dir.Write(name, "old\n");
+    int error = 0;
+    ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
+    EXPECT_EQ(ReadWholeFile(path), "new\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
 }
 
 }  // namespace

@@ -59,6 +59,24 @@ TEST(WriteBehind, AFolderThatDoesNotExistGivesNoFile)
     EXPECT_EQ(OpenWriteBehind(dir.File("missing/out.txt")), nullptr);
 }
 
+// A symbolic link at the name is refused, for writing and for update alike:
+// the file it points to keeps its bytes.
+TEST(WriteBehind, ALinkAtTheNameIsNotFollowed)
+{
+    TempDir dir;
+    const std::string victim = dir.Write("victim.txt", "keep\n");
+    ASSERT_EQ(::symlink("victim.txt", dir.File("out.txt").c_str()), 0);
+    for (bool update : {false, true}) {
+        SCOPED_TRACE(update);
+        errno = 0;
+        FILE* f = update ? OpenWriteBehindForUpdate(dir.File("out.txt")) : OpenWriteBehind(dir.File("out.txt"));
+        if (f) std::fclose(f);
+        EXPECT_EQ(f, nullptr);
+        EXPECT_EQ(errno, ELOOP);
+    }
+    EXPECT_EQ(ReadWholeFile(victim), "keep\n");
+}
+
 // A file written behind and also read: writes land where the stream stands
 // (the end found by a seek counts what still waits to be written), a part
 // written again replaces what was there, and reads see every byte written

@@ -19,7 +19,7 @@ make_copy() {  # <folder>
     local bin="$1/bin"
     mkdir -p "$bin" "$1/build/bin"
     cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/scripts_common.sh" "$1/"
-    for tool in readlink dirname basename grep find stat id mktemp rm sleep cat; do
+    for tool in readlink dirname basename grep find stat id mktemp rm sleep cat awk sort; do
         ln -s "$(command -v "$tool")" "$bin/$tool"
     done
     printf '#!%s\nprintf "install ok installed"\n' "$BASH" > "$bin/dpkg-query"
@@ -80,6 +80,22 @@ grep -q "^ctest .*-j 7 " "$m/calls" 2>/dev/null || fail "jobs unset: test jobs: 
 # test.sh's X server stays as its last client leaves: one that reset
 # between two test programs would refuse the next one for a moment.
 grep -q "^Xvfb .* -noreset" "$m/calls" 2>/dev/null || fail "the X server resets: $(calls_of "$m")"
+
+# The seeds of the shuffled runs are those of the run that just ended: a
+# run stopped by Ctrl+C (ctest leaves the last whole run's log in place)
+# shows none, a whole run shows its own.
+m="$work/seeds"; make_copy "$m"
+log="$m/build/Testing/Temporary/LastTest.log"
+mkdir -p "$(dirname "$log")"
+printf '1/1 Test: old_tests.shuffled\nRandomizing tests'"'"' orders with a seed of 111 .\n' > "$log"
+printf '#!%s\necho "ctest $*" >> "%s/calls"\nexit 8\n' "$BASH" "$m" > "$m/bin/ctest"
+run_script "$m" test.sh
+grep -q "Shuffled" "$m/out" && fail "seeds: an interrupted run shows an earlier run's seeds: $(cat "$m/out")"
+printf '#!%s\nprintf "%%s\\n" "1/1 Test: new_tests.shuffled" "Randomizing tests'"'"' orders with a seed of 222 ." > "%s"\n' \
+    "$BASH" "$log" > "$m/bin/ctest"
+run_script "$m" test.sh || fail "seeds: a whole run failed: $(tail -n 3 "$m/out")"
+grep -qx "Shuffled new_tests.shuffled: seed 222" "$m/out" || fail "seeds: a whole run's seed not shown: $(cat "$m/out")"
+grep -q "seed 111" "$m/out" && fail "seeds: an earlier run's seed shown: $(cat "$m/out")"
 
 # Packages missing where the user is not root and has no sudo: what to
 # install, and the script to run again as the user types it, whatever

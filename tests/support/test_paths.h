@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string SourcePath(const std::string& relative);   // under the repository
 std::string ProgramDir();                              // build/bin, with data beside it
@@ -23,6 +24,9 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// The names of what stands in folder (files, folders, links), sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // The files this process holds open.
 int OpenFileDescriptorCount();

@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -357,6 +358,45 @@ TEST_F(StructureRenderer, BlackAndWhiteStipplesAndFlatGreys)
         const int g = (15 - shade) * 17;
         EXPECT_EQ(Describe(PixelOf(image, 200, 150)), Describe(wxColour(g, g, g))) << "shade " << shade;
     }
+}
+
+// Black and white, on a device context and in PostScript: an atom behind
+// another takes a label only where a fifth of its disc or more shows. Of a
+// disc of radius r whose middle stands d aside from the middle of the disc
+// in front, 1 - (2 acos(d / 2r) - (d / 2r) sqrt(4 - (d / r)^2)) / pi shows
+// (less the lens the two discs share). The atom in front keeps its label,
+// also beside a sliver of the disc behind it.
+TEST_F(StructureRenderer, BlackAndWhiteLabelsOnlyForAtomsWhoseDiscsShow)
+{
+    const struct {
+        const char* name;
+        double aside;   // d / r
+    } cases[] = {{"right behind", 0.0}, {"a tenth aside", 0.1},  {"a fifth aside", 0.2},
+                 {"half aside", 0.5},   {"a radius aside", 1.0}, {"clear", 2.5}};
+    for (int device : {kPlotDeviceContext, kPlotDevicePostScript})
+        for (const auto& c : cases) {
+            Clear();
+            AtomPlotParams.label_mode = 1;
+            AtomPlotParams.atom_radius = 0.5;
+            const double r = AtomPlotParams.atom_radius, d = c.aside * r;
+            const int type = AddType(0, 0, 255, 5);
+            const int behind = AddAtom(0.0, d * std::cos(0.5), d * std::sin(0.5), type, "B1");
+            const int front = AddAtom(1.0, 0.0, 0.0, type, "F1");
+            const double half = std::min(d / (2.0 * r), 1.0);
+            const double shown = 1.0 - (2.0 * std::acos(half) - half * std::sqrt(4.0 - 4.0 * half * half)) / M_PI;
+            ASSERT_GT(std::fabs(shown - 0.2), 0.03) << c.name << ": too near the rule to tell";
+            if (device == kPlotDeviceContext) {
+                output_monochrome = 1;
+                Draw();
+            } else {
+                PostScriptSettings.black_and_white = 1;
+                StructurePostScriptPage(1200, 900);
+            }
+            const std::string what = std::string(device == kPlotDeviceContext ? "device context, " : "PostScript, ") +
+                                     c.name + ": " + std::to_string(shown) + " of the disc behind shows";
+            EXPECT_EQ(BoxedLabelPlaces().count(behind), shown >= 0.2 ? 1u : 0u) << what;
+            EXPECT_EQ(BoxedLabelPlaces().count(front), 1u) << what;
+        }
 }
 
 TEST_F(StructureRenderer, PostScriptAtomOnAPortraitPage)
