@@ -359,7 +359,10 @@ int RoomForAtoms(double count)
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
 {
     if (static_cast<int>(collected.atoms.size()) >= kMaxImportAtoms) {
-        ShowMessage("New allocation for input atoms failed", "Error");
+        // The file, for the user to know which one is too large.
+        ShowMessage("New allocation for input atoms failed - " + import_file_name + ": an import holds at most " +
+                        std::to_string(kMaxImportAtoms) + " atoms",
+                    "Error");
         return false;
     }
     ImportAtom added = atom;

@@ -130,8 +130,9 @@ int RoomForAtoms(double count);
 // cut to the model's label length. A type number below 1 is looked up in
 // the element table from the first two letters of type_text (option "Get
 // atom type numbers from" at "Type" and type_text not empty) or of the
-// label. False after "New allocation for input atoms failed" when the
-// import holds as many atoms as it can, and after a message naming the atom
+// label. False after "New allocation for input atoms failed - PATH: an
+// import holds at most 1000000 atoms" when the import holds as many atoms
+// as it can, and after a message naming the atom
 // and the file when a coordinate is not a number: the import is refused.
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text = std::string());
 

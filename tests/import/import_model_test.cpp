@@ -308,6 +308,24 @@ TEST_F(ImportTest, AnAtomWithoutNumbersRefusesTheImport)
     EXPECT_TRUE(ModelPicture() == before);
 }
 
+// A file of more atoms than an import holds is refused with one message
+// that names the file, and the model stays.
+TEST_F(ImportTest, AFileOfMoreAtomsThanAnImportHoldsIsRefusedByItsName)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(Import("CELL 5 6 7 90 90 90\nATOM Si1 0.1 0.2 0.3\n")) << recorder.All();
+    const ModelPicture before;
+    recorder.Clear();
+    std::string text = "CELL 5 6 7 90 90 90\n";
+    for (int i = 0; i <= kMaxImportAtoms; ++i)
+        text += "ATOM C 0.1 0.2 0.3\n";
+    EXPECT_FALSE(Import(text));
+    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] New allocation for input atoms failed - " +
+                                                         dir.File("import.txt") +
+                                                         ": an import holds at most 1000000 atoms"});
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
 TEST_F(ImportTest, OperatorTextsThatDoNotFitOrDoNotParseAreRefusedByName)
 {
     ResetImportModel(0);
