@@ -339,10 +339,23 @@ void ResetImportModel(int mode)
         AddSymmetryLine("X,Y,Z;");
 }
 
+namespace {
+
+// The refusal of atoms beyond what an import holds, naming the file for the
+// user to know which one is too large.
+void ShowImportFull()
+{
+    ShowMessage("New allocation for input atoms failed - " + import_file_name + ": an import holds at most " +
+                    std::to_string(kMaxImportAtoms) + " atoms",
+                "Error");
+}
+
+} // namespace
+
 bool AllocInputAtoms(int count)
 {
     if (count < 0 || count > kMaxImportAtoms) {
-        ShowMessage("New allocation for input atoms failed", "Error");
+        ShowImportFull();
         return false;
     }
     // A count from a file is a hint: the room grows with the atoms read.
@@ -359,10 +372,7 @@ int RoomForAtoms(double count)
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
 {
     if (static_cast<int>(collected.atoms.size()) >= kMaxImportAtoms) {
-        // The file, for the user to know which one is too large.
-        ShowMessage("New allocation for input atoms failed - " + import_file_name + ": an import holds at most " +
-                        std::to_string(kMaxImportAtoms) + " atoms",
-                    "Error");
+        ShowImportFull();
         return false;
     }
     ImportAtom added = atom;

@@ -119,8 +119,9 @@ std::string GetDataSetName(int number);
 // 2; the GAUSSIAN readers their format number.
 void ResetImportModel(int mode);
 
-// Room for count atoms; false after "New allocation for input atoms failed"
-// (caption "Error") for a count no import can hold.
+// Room for count atoms; false after "New allocation for input atoms failed
+// - PATH: an import holds at most 1000000 atoms" (caption "Error") for a
+// count no import can hold.
 bool AllocInputAtoms(int count);
 // The room a file's atom count asks for: count + 10, or -1 (which
 // AllocInputAtoms refuses) for a count no import can hold.

@@ -324,6 +324,16 @@ TEST_F(ImportTest, AFileOfMoreAtomsThanAnImportHoldsIsRefusedByItsName)
                                                          dir.File("import.txt") +
                                                          ": an import holds at most 1000000 atoms"});
     EXPECT_TRUE(ModelPicture() == before);
+
+    // A reader that makes room for a count read first says the same.
+    const std::string saved_name = import_file_name;
+    import_file_name = dir.File("counted.txt");
+    recorder.Clear();
+    EXPECT_FALSE(AllocInputAtoms(kMaxImportAtoms + 1));
+    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] New allocation for input atoms failed - " +
+                                                         dir.File("counted.txt") +
+                                                         ": an import holds at most 1000000 atoms"});
+    import_file_name = saved_name;
 }
 
 TEST_F(ImportTest, OperatorTextsThatDoNotFitOrDoNotParseAreRefusedByName)
