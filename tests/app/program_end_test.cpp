@@ -471,9 +471,15 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     }
     ASSERT_NO_FATAL_FAILURE(TypeInto(window, "x"));
     // The window takes its keys in order: once the File menu opened after
-    // the typing shows, the typing has reached the window.
-    ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
-    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no File menu";
+    // the typing shows, the typing has reached the window. A menu opened
+    // while the window still takes the calculation's listing may be closed
+    // by it before it shows: it is opened again.
+    bool menu = false;
+    for (int tries = 0; tries < 4 && !menu; ++tries) {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
+        menu = WaitFor([&] { return !Shown("queltan").empty(); }, 5000);
+    }
+    ASSERT_TRUE(menu) << "no File menu";
     if (t.road == TypingRoad::WithTheSaveQuestionOpen) {
         OutputOn(server_.Display(), "xdotool key c 2>/dev/null");
         ASSERT_TRUE(WaitFor([&] { return !Shown("Save changes to file:").empty(); }, 20000)) << "no question";
