@@ -29,8 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 # -noreset: between two test programs the server has no client, and one
-# that resets then refuses the next program for a moment.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
+# that resets then refuses the next program for a moment. -r: a key that a
+# busy machine keeps down between a test's press and release is typed once,
+# not repeated.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 2>/dev/null & echo "pid $!")
 read -r line <&3; xvfb_pid="${line#pid }"
 read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"

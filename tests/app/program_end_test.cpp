@@ -471,15 +471,9 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     }
     ASSERT_NO_FATAL_FAILURE(TypeInto(window, "x"));
     // The window takes its keys in order: once the File menu opened after
-    // the typing shows, the typing has reached the window. A menu opened
-    // while the window still takes the calculation's listing may be closed
-    // by it before it shows: it is opened again.
-    bool menu = false;
-    for (int tries = 0; tries < 4 && !menu; ++tries) {
-        ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
-        menu = WaitFor([&] { return !Shown("queltan").empty(); }, 5000);
-    }
-    ASSERT_TRUE(menu) << "no File menu";
+    // the typing shows, the typing has reached the window.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(window, "alt+f"));
+    ASSERT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "no File menu";
     if (t.road == TypingRoad::WithTheSaveQuestionOpen) {
         OutputOn(server_.Display(), "xdotool key c 2>/dev/null");
         ASSERT_TRUE(WaitFor([&] { return !Shown("Save changes to file:").empty(); }, 20000)) << "no question";
@@ -539,6 +533,17 @@ TEST(PrivateXServerOfATest, StaysAsItsLastClientLeaves)
     OutputOn(server.Display(), "xprop -root -f QUELTAN_MARK 8s -set QUELTAN_MARK kept 2>&1");
     EXPECT_NE(OutputOn(server.Display(), "xprop -root QUELTAN_MARK 2>&1").find("\"kept\""), std::string::npos)
         << "the server reset as its last client left";
+}
+
+// The test's own X server repeats no key: the release of a key a test
+// types may come a moment late on a busy machine, and the repeats would go
+// on into the window shown meanwhile (the output window after Calculate).
+TEST(PrivateXServerOfATest, RepeatsNoKeyHeldDown)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no private X server";
+    const std::string settings = OutputOn(server.Display(), "xset q 2>&1");
+    EXPECT_NE(settings.find("auto repeat:  off"), std::string::npos) << settings;
 }
 
 // The test's own X server, ended with the test or taken away from the

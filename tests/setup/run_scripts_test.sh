@@ -80,6 +80,9 @@ grep -q "^ctest .*-j 7 " "$m/calls" 2>/dev/null || fail "jobs unset: test jobs: 
 # test.sh's X server stays as its last client leaves: one that reset
 # between two test programs would refuse the next one for a moment.
 grep -q "^Xvfb .* -noreset" "$m/calls" 2>/dev/null || fail "the X server resets: $(calls_of "$m")"
+# Nor does it repeat a key: a test's keystroke whose release a busy machine
+# holds up would be typed again into the next window.
+grep -q "^Xvfb .* -r\( \|$\)" "$m/calls" 2>/dev/null || fail "the X server repeats keys: $(calls_of "$m")"
 
 # The seeds of the shuffled runs are those of the run that just ended: a
 # run stopped by Ctrl+C (ctest leaves the last whole run's log in place)

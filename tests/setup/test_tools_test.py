@@ -17,7 +17,7 @@ source = sys.argv[1]
 
 # The programs the tests start by name (shell commands, helper runs,
 # oracles), and those the support code runs through RunTool.
-tools = {"xvfb-run", "Xvfb", "xauth", "xdotool", "xprop", "xwininfo", "xclip", "openbox", "fc-match",
+tools = {"xvfb-run", "Xvfb", "xauth", "xdotool", "xprop", "xwininfo", "xset", "xclip", "openbox", "fc-match",
          "python3", "file", "identify", "gs", "tiffinfo", "tiffcmp", "pngcheck", "obabel", "wmf2svg",
          "soffice", "setpriv", "unshare"}
 for folder, _, files in os.walk(os.path.join(source, "tests")):

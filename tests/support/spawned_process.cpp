@@ -106,10 +106,12 @@ PrivateXServer::PrivateXServer()
     if (pipe(ends) != 0) return;
     // -noreset: a server that resets as its last client leaves (a test's
     // xdotool, before the program has connected) refuses the next one for
-    // a moment.
+    // a moment. -r: a key typed by a test's xdotool that a busy machine
+    // holds down for a moment is typed once, not repeated into whatever
+    // window comes up meanwhile.
     server_ = std::make_unique<SpawnedProcess>(
         std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset", "-r"},
         std::map<std::string, std::string>{});
     close(ends[1]);
     // The server writes its display number once it accepts connections.
