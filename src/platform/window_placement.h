@@ -28,7 +28,8 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store 
 void StoreEveryWindowPlacement();
 
 // The normal rectangle of window; false when the window is not tracked
-// and its current rectangle is not a normal one.
+// and its current rectangle is not a normal one. One maximised before its
+// normal rectangle was noted has the one ApplyStoredPlacement gave it.
 bool GetNormalPlacement(wxTopLevelWindow* window, NormalPlacement& placement);
 
 // The normal rectangle of window as a stored window geometry: left, top,

@@ -48,6 +48,10 @@ struct Tracked {
     bool seen_maximised = false;
     bool opens_maximised = false;
     bool shown_once = false;
+    // The place and size the window was given from its record, its normal
+    // rectangle while none has been noted (maximised as it opened).
+    bool opened_known = false;
+    Noted opened;
     std::unique_ptr<wxTimer> settle;
 };
 
@@ -223,6 +227,12 @@ bool NormalPlacementNoted(wxTopLevelWindow* window, Noted& noted)
         noted = it->second.normal;
         return true;
     }
+    // Maximised or iconised before its place had settled: it is still
+    // where its record put it.
+    if (it != Placements().end() && it->second.opened_known && !IsNormal(window)) {
+        noted = it->second.opened;
+        return true;
+    }
     if (!window->IsShown() || !IsNormal(window))
         return false;
     noted = Noted{FromRect(window->GetRect()), window->GetSize() - WindowManagerFrameExtent(window)};
@@ -266,6 +276,15 @@ void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored)
     // The toolkit takes a size as the framed one, less the frame it knows of.
     const wxSize frame = WindowManagerFrameExtent(window);
     window->SetSize(stored.x, stored.y, stored.width + frame.x, stored.height + frame.y);
+    const auto [it, inserted] = Placements().try_emplace(window);
+    it->second.opened = Noted{FromRect(stored), stored.GetSize()};
+    it->second.opened_known = true;
+    if (inserted)
+        window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == window)
+                Placements().erase(window);
+            e.Skip();
+        });
 }
 
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])

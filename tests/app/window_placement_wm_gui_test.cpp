@@ -476,6 +476,34 @@ INSTANTIATE_TEST_SUITE_P(Windows, ManagedWindowRounds, ::testing::Bool(),
                              return std::string(info.param ? "Maximised" : "AsPlaced");
                          });
 
+// The atoms and spectra windows maximised the moment Calculate opens them,
+// before their places have settled, and then left with the model: each
+// record keeps the place and size the window opened at, and its maximised
+// state.
+class ManagedWindowMaximisedAsItOpens : public ManagedWindowRounds {};
+
+TEST_F(ManagedWindowMaximisedAsItOpens, KeepsItsRecordAndItsState)
+{
+    ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
+    StoreEveryWindowAtOnePlace();
+    ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
+    // The sizes the windows of this model keep, as the rounds above.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_NO_FATAL_FAILURE(Calculate());
+        ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    }
+    const std::vector<int> normal = StoredSizes();
+    ASSERT_EQ(normal[4] + normal[9], 0);
+    Button(ID_PANEL_CALCULATE);
+    ASSERT_NE(atoms_frame, nullptr);
+    ASSERT_NE(spec_frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MaximiseResultWindows(true));
+    ASSERT_NO_FATAL_FAILURE(OpenAnotherModel("methane.qnr"));
+    std::vector<int> maximised = normal;
+    maximised[4] = maximised[9] = 1;
+    EXPECT_EQ(StoredSizes(), maximised);
+}
+
 // A dialog of the program (here the question that File > Open asks about
 // unsaved changes) shows over the Control window and closes: the window
 // manager lets it go, and openbox clears what it told of its frame. It is
