@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -50,8 +51,7 @@ struct Tracked {
     bool shown_once = false;
     // The place and size the window was given from its record, its normal
     // rectangle while none has been noted (maximised as it opened).
-    bool opened_known = false;
-    Noted opened;
+    std::optional<Noted> opened;
     std::unique_ptr<wxTimer> settle;
 };
 
@@ -66,6 +66,21 @@ std::map<wxTopLevelWindow*, std::function<void()>>& Stores()
 {
     static std::map<wxTopLevelWindow*, std::function<void()>> stores;
     return stores;
+}
+
+// The window's entry, made at its first use; both go with the window.
+Tracked& EntryOf(wxTopLevelWindow* window)
+{
+    const auto [it, inserted] = Placements().try_emplace(window);
+    if (inserted)
+        window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == window) {
+                Placements().erase(window);
+                Stores().erase(window);
+            }
+            e.Skip();
+        });
+    return it->second;
 }
 
 bool Same(const NormalPlacement& a, const NormalPlacement& b)
@@ -152,7 +167,7 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
         return;
     // The rectangles noted are the toolkit's, which must be the frame's.
     KeepWindowPlacesTrue();
-    Tracked& tracked = Placements()[window];
+    Tracked& tracked = EntryOf(window);
     tracked.shown_once = tracked.shown_once || window->IsShown();
     if (!tracked.known && window->IsShown() && IsNormal(window))
         NoteNow(window, tracked);
@@ -183,18 +198,11 @@ void TrackNormalPlacement(wxTopLevelWindow* window, std::function<void()> store)
         }
         e.Skip();
     });
-    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == window) {
-            Placements().erase(window);
-            Stores().erase(window);
-        }
-        e.Skip();
-    });
 }
 
 void OpenMaximised(wxTopLevelWindow* window, const wxRect& stored)
 {
-    Tracked& tracked = Placements()[window];
+    Tracked& tracked = EntryOf(window);
     if (tracked.settle)
         tracked.settle->Stop();
     tracked.normal = Noted{FromRect(stored), stored.GetSize()};
@@ -227,10 +235,10 @@ bool NormalPlacementNoted(wxTopLevelWindow* window, Noted& noted)
         noted = it->second.normal;
         return true;
     }
-    // Maximised or iconised before its place had settled: it is still
-    // where its record put it.
-    if (it != Placements().end() && it->second.opened_known && !IsNormal(window)) {
-        noted = it->second.opened;
+    // Maximised or iconised before its place had settled: its normal
+    // rectangle is the one its record gave it.
+    if (it != Placements().end() && it->second.opened && !IsNormal(window)) {
+        noted = *it->second.opened;
         return true;
     }
     if (!window->IsShown() || !IsNormal(window))
@@ -276,15 +284,7 @@ void ApplyStoredPlacement(wxTopLevelWindow* window, const wxRect& stored)
     // The toolkit takes a size as the framed one, less the frame it knows of.
     const wxSize frame = WindowManagerFrameExtent(window);
     window->SetSize(stored.x, stored.y, stored.width + frame.x, stored.height + frame.y);
-    const auto [it, inserted] = Placements().try_emplace(window);
-    it->second.opened = Noted{FromRect(stored), stored.GetSize()};
-    it->second.opened_known = true;
-    if (inserted)
-        window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
-            if (e.GetEventObject() == window)
-                Placements().erase(window);
-            e.Skip();
-        });
+    EntryOf(window).opened = Noted{FromRect(stored), stored.GetSize()};
 }
 
 bool StoreNormalPlacement(wxTopLevelWindow* window, int geometry[5])
