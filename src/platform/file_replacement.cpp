@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -84,14 +85,14 @@ std::string TemporaryName(const std::string& target)
 }
 
 // The temporary file beside the target, made new under a name no other
-// file has (0666 less the umask, as any new file): nothing that stands at
-// another name is followed or emptied. Read and written, for a writer that
-// reads back what it wrote.
+// file has, private to the user (0600) until it is given its access:
+// nothing that stands at another name is followed or emptied. Read and
+// written, for a writer that reads back what it wrote.
 int MakeTemporary(const std::string& target, std::string& temporary)
 {
     for (int tries = 0; tries < 100; ++tries) {
         temporary = TemporaryName(target);
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -114,10 +115,67 @@ bool StandInContents(int fd, const std::string& target)
     return taken;
 }
 
+// The mode for a file meant to have mode, with an owner or a group it may
+// not have been given. Its owner not the one meant: the group and the
+// others get no more than the meant owner had (the meant owner is one of
+// them now), and no set-user-id. Its group not the one meant: the group
+// and the others each get only what both had (a member of either group is
+// one of the others on one of the files), and no set-group-id.
+unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
+{
+    mode &= 07777;
+    if (!owner_given) {
+        const unsigned owner_bits = (mode >> 6) & 07;
+        mode &= ~(S_ISUID | ((~owner_bits & 07) << 3) | (~owner_bits & 07));
+    }
+    if (!group_given) {
+        const unsigned both = (mode >> 3) & mode & 07;
+        mode = (mode & ~(S_ISGID | 077u)) | (both << 3) | both;
+    }
+    return mode;
+}
+
 } // namespace
 
 const char* replacement_contents_path = nullptr;
 const char* replacement_contents_target = nullptr;
+
+unsigned NewFileMode()
+{
+    // The mask is read where the system shows it, not set and set back: a
+    // file another thread made in between would get the wrong mode.
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return 0666 & ~mask;
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
+{
+    struct stat made;
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if (made.st_uid != owner || made.st_gid != group) {
+        // The owner and group before the mode: their change drops the
+        // set-id bits. A user who may not give the file away gives it the
+        // group where the user is one of it.
+        if (::fchown(fd, owner, group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+            // It stays the user's, and the mode narrows to match.
+        }
+        if (::fstat(fd, &made) != 0)
+            return false;
+    }
+    return ::fchmod(fd, NarrowedMode(mode, made.st_uid == owner, made.st_gid == group)) == 0;
+}
 
 FileReplacement::FileReplacement(const std::string& path)
 {
@@ -126,6 +184,7 @@ FileReplacement::FileReplacement(const std::string& path)
         return;
     }
     struct stat status;
+    bool had_file = false;
     if (::stat(target_.c_str(), &status) == 0) {
         // Refused as the system would refuse opening it for writing, before
         // anything is made.
@@ -133,10 +192,7 @@ FileReplacement::FileReplacement(const std::string& path)
             error_ = errno;
             return;
         }
-        had_file_ = true;
-        mode_ = status.st_mode & 07777;
-        owner_ = status.st_uid;
-        group_ = status.st_gid;
+        had_file = true;
     } else if (errno != ENOENT) {
         error_ = errno;
         return;
@@ -146,6 +202,15 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
+        return;
+    }
+    // The file grants what the old one did (a new one what any new file
+    // does) before it holds a byte: nobody reads more of it than of the old
+    // one, during the write or from what a crash leaves.
+    const bool given = had_file ? GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode)
+                                : ::fchmod(fd_, NewFileMode()) == 0;
+    if (!given) {
+        Fail(errno);
         return;
     }
     if (!StandInContents(fd_, target_))
@@ -216,16 +281,6 @@ bool FileReplacement::Place()
         return Fail(errno);
     if (::fsync(fd_) != 0)
         return Fail(errno);
-    struct stat written;
-    if (had_file_ && ::fstat(fd_, &written) == 0 && S_ISREG(written.st_mode)) {
-        // The owner first: a change of owner drops the set-id bits of the mode.
-        if ((owner_ != ::geteuid() || group_ != ::getegid()) && ::fchown(fd_, owner_, group_) != 0 &&
-            ::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
-            // The user may not give the file away: it stays the user's.
-        }
-        if (::fchmod(fd_, mode_) != 0)
-            return Fail(errno);
-    }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         // The folder that took the new file may still refuse it the old
         // one's place: one with the sticky bit, where the old file is

@@ -15,10 +15,12 @@
 // the folder of that file, under a name no other file has (the target's
 // name with six letters or digits drawn at random: "water.qnr.k3Zq9A~"; a
 // file or link that stands at any other name is never written, followed
-// or emptied), with the mode a new file gets (0666 less the umask), and
-// Place() puts it there with the old file's mode (and owner where the user
-// may give it). A replacement that is not placed removes its temporary
-// file, so a failed write leaves the old file whole and nothing beside it.
+// or emptied), private to the user (0600) until, before anything is
+// written to it, it is given the old file's owner, group and mode
+// (GiveAccess), or a new file's mode (NewFileMode), and Place() puts it
+// there. A replacement that is not placed removes its temporary file, so a
+// failed write leaves the old file whole and nothing beside it; what a
+// crash leaves grants no more than the old file.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -52,8 +54,8 @@ public:
     // not Ready().
     std::FILE* Stream();
 
-    // Flushes the contents to the disk, gives the file the old one's mode
-    // and owner and renames it over the target. False, with Error() set and
+    // Flushes the contents to the disk and renames the file over the
+    // target. False, with Error() set and
     // the temporary file removed, when any step fails (a write to the
     // stream that failed too).
     bool Place();
@@ -73,11 +75,19 @@ private:
     // The folder refused the temporary file (or its rename).
     bool folder_refused_ = false;
     FileIdentity placed_;
-    bool had_file_ = false;
-    unsigned mode_ = 0;
-    unsigned owner_ = 0;
-    unsigned group_ = 0;
 };
+
+// The mode a new file gets: 0666 less the process's umask.
+unsigned NewFileMode();
+
+// Gives the new file open at fd, which the user made private (0600), the
+// owner, group and mode (set-id bits too) of a file it stands in for, as
+// far as the user may: the owner where the user may give it away, the
+// group where the user is one of it. Where either stays the user's, the
+// mode narrows so that nobody but the user may do more with the file than
+// with the one it stands in for. False, errno set, when the mode cannot be
+// set.
+bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
 
 // Tests make the writing of new contents fail: when set, each temporary file
 // is made as always, and what is written to it goes to the file at this path

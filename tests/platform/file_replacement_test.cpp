@@ -1,6 +1,6 @@
 // The one way a file of the user's is written anew: through its links, with
-// its mode and owner, refused when the user may not write it, and whole or
-// not at all.
+// its mode and owner, which the new file has before it holds a byte,
+// refused when the user may not write it, and whole or not at all.
 #include "platform/file_replacement.h"
 
 #include "support/other_user.h"
@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,6 +244,101 @@ TEST(FileReplacement, AFileWithTheLongestNameIsReplaced)
     ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
     EXPECT_EQ(ReadWholeFile(path), "new\n");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+}
+
+// What the new file grants, by name (its owner and group, as root nobody's).
+struct Access {
+    unsigned mode, owner, group;
+};
+Access AccessOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return {status.st_mode & 07777, status.st_uid, status.st_gid};
+}
+
+// The new file grants nobody more than the old one at any time: from the
+// moment it is made (before it holds a byte), while it is written, and as a
+// save killed on the way leaves it. Beside a file of mode 600 the group and
+// others may not read it; beside a file whose group the user may not give
+// it, its group reads nothing. A new file has the mode any new file gets.
+TEST(FileReplacement, TheNewFileGrantsNoMoreThanTheOldOneWhileWrittenAndAfterACrash)
+{
+    const bool as_root = ::geteuid() == 0;
+    const unsigned user = as_root ? 65534u : ::geteuid();
+    const unsigned group = as_root ? 65534u : ::getegid();
+    const struct {
+        const char* name;
+        bool old_file;
+        unsigned mode;       // of the old file
+        unsigned old_group;  // of the old file
+        Access expected;     // of the new file
+    } cases[] = {
+        {"private", true, 0600, group, {0600, user, group}},
+        {"the group reads", true, 0640, group, {0640, user, group}},
+        {"only others read", true, 0604, group, {0604, user, group}},
+        // The user (nobody) is not one of root's group: the new file stays
+        // in the user's group, which reads nothing.
+        {"a group the user may not give", true, 0640, 0, {0600, user, group}},
+        {"no old file", false, 0, group, {0640, user, group}},
+    };
+    const mode_t mask = ::umask(027);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.old_group != group && !as_root) continue;   // only root can give another group's file
+        TempDir dir;
+        const std::string path = dir.File("big.qnd");
+        if (c.old_file) {
+            dir.Write("big.qnd", "old\n");
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            if (as_root) {
+                ASSERT_EQ(::chown(path.c_str(), 65534, c.old_group), 0);
+            }
+        }
+        // The folder is the user's (its file keeps its group).
+        if (as_root) {
+            ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+        }
+        auto expect_granted = [&](const std::string& file) {
+            const Access access = AccessOf(file);
+            EXPECT_EQ(access.mode, c.expected.mode) << file;
+            EXPECT_EQ(access.owner, c.expected.owner) << file;
+            EXPECT_EQ(access.group, c.expected.group) << file;
+        };
+        {
+            ActingAsUser acting;
+            FileReplacement replacement(path);
+            ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
+            const std::string temporary = replacement.TemporaryPath();
+            expect_granted(temporary);
+            const std::string contents(1 << 20, 'x');
+            std::fwrite(contents.data(), 1, contents.size(), replacement.Stream());
+            std::fflush(replacement.Stream());
+            expect_granted(temporary);
+        }
+        EXPECT_EQ(Names(dir.path()), (c.old_file ? std::vector<std::string>{"big.qnd"} : std::vector<std::string>{}));
+
+        // A save killed while it writes.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ActingAsUser acting;
+            FileReplacement replacement(path);
+            std::fputs("half a listing", replacement.Stream());
+            std::fflush(replacement.Stream());
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        std::vector<std::string> left = Names(dir.path());
+        left.erase(std::remove(left.begin(), left.end(), "big.qnd"), left.end());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(ReadWholeFile(dir.File(left[0])), "half a listing");
+        expect_granted(dir.File(left[0]));
+    }
+    ::umask(mask);
 }
 
 }  // namespace
