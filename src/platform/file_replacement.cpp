@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,20 +27,116 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// path with its links followed to the file they end at (which need not
-// exist: writing through a dangling link makes its file). False, errno set,
-// when a link cannot be read or the links go round.
-bool FollowLinks(const std::string& path, std::string& target)
+// Whether the kernel's rule for links in shared folders lets the user
+// follow the link of status in folder (empty: the working folder): in a
+// folder with the sticky bit that everybody may write, only a link of the
+// user's own or of the folder's owner is followed, since anybody could
+// have put it there. The rule holds whether the system enforces it or not.
+// False, errno set, when the folder cannot be looked at.
+bool MayFollow(const std::string& folder, const struct stat& link, bool& allowed)
 {
-    target = path;
-    for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
+        return false;
+    // The kernel asks for the user its file checks are made as.
+    const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    allowed = (status.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || link.st_uid == user ||
+              link.st_uid == status.st_uid;
+    return true;
+}
+
+// folder joined with name; folder is empty for the working folder.
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The folder above folder, which holds no links: "" is the working folder.
+std::string Above(const std::string& folder)
+{
+    if (folder == "/")
+        return folder;
+    const std::size_t slash = folder.rfind('/');
+    const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (folder.empty() || last == "..")
+        return Joined(folder, "..");
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// Pushes the names of path onto names, the first on top.
+void PushNames(const std::string& path, std::vector<std::string>& names)
+{
+    std::size_t end = path.size();
+    while (end > 0) {
+        const std::size_t slash = path.rfind('/', end - 1);
+        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        if (slash == std::string::npos)
+            break;
+        end = slash;
+    }
+}
+
+// path with its links followed, one name at a time, to the file they end
+// at (which need not exist: writing through a dangling link makes its
+// file). Each link on the way, in the folders above the file too, is
+// followed only where the kernel would follow it (MayFollow); one that is
+// not is refused_link, and the answer false with errno EACCES. False,
+// errno set, too when a link cannot be read or the links go round.
+bool FollowLinks(const std::string& path, std::string& target, std::string& refused_link)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::vector<std::string> names;
+    PushNames(path, names);
+    std::string folder = !path.empty() && path[0] == '/' ? "/" : "";
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = names.back();
+        names.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            folder = Above(folder);
+            continue;
+        }
+        const std::string at = Joined(folder, name);
         struct stat status;
-        if (::lstat(target.c_str(), &status) != 0)
-            return errno == ENOENT;
-        if (!S_ISLNK(status.st_mode))
+        if (::lstat(at.c_str(), &status) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return false;
+            // Nothing more to follow: the rest names a file not yet made,
+            // or one that cannot be, which making it tells.
+            target = at;
+            for (auto rest = names.rbegin(); rest != names.rend(); ++rest)
+                target += "/" + *rest;
             return true;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            folder = at;
+            continue;
+        }
+        if (++links > 40) {
+            errno = ELOOP;
+            return false;
+        }
+        bool allowed = false;
+        if (!MayFollow(folder, status, allowed))
+            return false;
+        if (!allowed) {
+            refused_link = at;
+            errno = EACCES;
+            return false;
+        }
         std::vector<char> buffer(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        const ssize_t length = ::readlink(target.c_str(), buffer.data(), buffer.size());
+        const ssize_t length = ::readlink(at.c_str(), buffer.data(), buffer.size());
         if (length < 0)
             return false;
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
@@ -47,10 +144,12 @@ bool FollowLinks(const std::string& path, std::string& target)
             errno = ENOENT;
             return false;
         }
-        target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
+        if (link[0] == '/')
+            folder = "/";
+        PushNames(link, names);
     }
-    errno = ELOOP;
-    return false;
+    target = folder.empty() ? "." : folder;
+    return true;
 }
 
 // Whether error, met making or renaming a file in a folder, is the
@@ -99,12 +198,10 @@ int MakeTemporary(const std::string& target, std::string& temporary)
     return -1;
 }
 
-// The tests' stand-in for the contents of target's temporary file (see the
+// The tests' stand-in for the contents of a temporary file (see the
 // header): fd then writes to it. False, errno set, when it cannot be opened.
-bool StandInContents(int fd, const std::string& target)
+bool StandInContents(int fd)
 {
-    if (!replacement_contents_path || (replacement_contents_target && target != replacement_contents_target))
-        return true;
     const int stand_in = ::open(replacement_contents_path, O_RDWR | O_CLOEXEC);
     if (stand_in < 0)
         return false;
@@ -133,6 +230,17 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
         mode = (mode & ~(S_ISGID | 077u)) | (both << 3) | both;
     }
     return mode;
+}
+
+// The tests' file to write in place of the target (its links followed).
+bool StandsInFor(const std::string& target)
+{
+    if (!replacement_contents_path)
+        return false;
+    if (!replacement_contents_target)
+        return true;
+    std::string followed, refused;
+    return FollowLinks(replacement_contents_target, followed, refused) && followed == target;
 }
 
 } // namespace
@@ -179,7 +287,7 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
 
 FileReplacement::FileReplacement(const std::string& path)
 {
-    if (!FollowLinks(path, target_)) {
+    if (!FollowLinks(path, target_, refused_link_)) {
         error_ = errno;
         return;
     }
@@ -213,12 +321,15 @@ FileReplacement::FileReplacement(const std::string& path)
         Fail(errno);
         return;
     }
-    if (!StandInContents(fd_, target_))
+    if (StandsInFor(target_) && !StandInContents(fd_))
         Fail(errno);
 }
 
 std::string FileReplacement::Failure(const std::string& text) const
 {
+    if (!refused_link_.empty())
+        return text + " (the link " + refused_link_ +
+               " is not followed: it is another user's, in a folder where everybody may put links)";
     // The file itself could be written: what stops the write is its folder,
     // where the new file is made first.
     if (folder_refused_ && error_ != 0)

@@ -9,18 +9,22 @@
 #include <string>
 
 // Replaces the file at path. A symbolic link is followed to the file it
-// ends at, which is the one replaced (the link stays). A file the user may
-// not write is refused before anything is written: Ready() is false and
-// Error() the system's reason. Otherwise the temporary file is made new in
-// the folder of that file, under a name no other file has (the target's
-// name with six letters or digits drawn at random: "water.qnr.k3Zq9A~"; a
-// file or link that stands at any other name is never written, followed
-// or emptied), private to the user (0600) until, before anything is
-// written to it, it is given the old file's owner, group and mode
-// (GiveAccess), or a new file's mode (NewFileMode), and Place() puts it
-// there. A replacement that is not placed removes its temporary file, so a
-// failed write leaves the old file whole and nothing beside it; what a
-// crash leaves grants no more than the old file.
+// ends at, which is the one replaced (the link stays), where the kernel
+// would follow it for an open as it stands by default: a link in a folder
+// with the sticky bit that everybody may write (/tmp) is followed only
+// when it is the user's own or the folder owner's; another user's is
+// refused, the file it ends at untouched (Error() EACCES, Failure() names
+// the link). A file the user may not write is refused before anything is
+// written: Ready() is false and Error() the system's reason. Otherwise the
+// temporary file is made new in the folder of that file, under a name no
+// other file has (the target's name with six letters or digits drawn at
+// random: "water.qnr.k3Zq9A~"; a file or link that stands at any other
+// name is never written, followed or emptied), private to the user (0600)
+// until, before anything is written to it, it is given the old file's
+// owner, group and mode (GiveAccess), or a new file's mode (NewFileMode),
+// and Place() puts it there. A replacement that is not placed removes its
+// temporary file, so a failed write leaves the old file whole and nothing
+// beside it; what a crash leaves grants no more than the old file.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -74,6 +78,8 @@ private:
     int error_ = 0;
     // The folder refused the temporary file (or its rename).
     bool folder_refused_ = false;
+    // The link not followed.
+    std::string refused_link_;
     FileIdentity placed_;
 };
 

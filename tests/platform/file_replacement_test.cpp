@@ -1,6 +1,7 @@
-// The one way a file of the user's is written anew: through its links, with
-// its mode and owner, which the new file has before it holds a byte,
-// refused when the user may not write it, and whole or not at all.
+// The one way a file of the user's is written anew: through its links (but
+// not another user's in a shared folder), with its mode and owner, which
+// the new file has before it holds a byte, refused when the user may not
+// write it, and whole or not at all.
 #include "platform/file_replacement.h"
 
 #include "support/other_user.h"
@@ -15,8 +16,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +98,100 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                       LinkCase{"ToAFileNotYetMade", {{"folder/list.qnd", "../data/real.qnd"}}, false}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// Links in a folder where everybody may put links (mode 1777, /tmp): one
+// another user owns is not followed, anywhere on the way to the file (as
+// the kernel's rule for such folders has it), and the file it would lead
+// to is neither written nor made; the user's own, the folder owner's, and
+// any link in a folder that is not so shared are followed.
+struct SharedCase {
+    const char* name;
+    unsigned shared_mode;
+    // Each link in the test's folder, what it holds ("@": the test's
+    // folder), and whether another user owns it.
+    std::vector<std::tuple<std::string, std::string, bool>> links;
+    const char* written;   // the name the user gives
+    bool target_exists;    // data/real.qnd
+    bool followed;
+    const char* refused;   // the link named when not followed
+    bool as_other = false; // written by the other user (root owns the links)
+};
+
+TEST(FileReplacement, ALinkAnotherUserPutInASharedFolderIsNotFollowed)
+{
+    const bool as_root = ::geteuid() == 0;
+    const SharedCase cases[] = {
+        {"another user's link", 01777, {{"shared/list.qnd", "@/data/real.qnd", true}}, "shared/list.qnd", true,
+         false, "shared/list.qnd"},
+        {"another user's dangling link", 01777, {{"shared/list.qnd", "../data/real.qnd", true}}, "shared/list.qnd",
+         false, false, "shared/list.qnd"},
+        {"another user's link after the user's own", 01777,
+         {{"shared/list.qnd", "step.qnd", false}, {"shared/step.qnd", "../data/real.qnd", true}}, "shared/list.qnd",
+         true, false, "shared/step.qnd"},
+        {"another user's link to a folder on the way", 01777, {{"shared/sub", "../data", true}}, "shared/sub/real.qnd",
+         true, false, "shared/sub"},
+        {"the user's own link", 01777, {{"shared/list.qnd", "../data/real.qnd", false}}, "shared/list.qnd", true, true,
+         ""},
+        {"the user's own dangling link", 01777, {{"shared/list.qnd", "../data/real.qnd", false}}, "shared/list.qnd",
+         false, true, ""},
+        {"the folder owner's link", 01777, {{"shared/list.qnd", "../data/real.qnd", false}}, "shared/list.qnd", true,
+         true, "", true},
+        {"another user's link in a folder without the sticky bit", 0777,
+         {{"shared/list.qnd", "../data/real.qnd", true}}, "shared/list.qnd", true, true, ""},
+        {"another user's link in a sticky folder others may not write", 01775,
+         {{"shared/list.qnd", "../data/real.qnd", true}}, "shared/list.qnd", true, true, ""},
+    };
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool others_link = std::any_of(c.links.begin(), c.links.end(), [](const auto& l) { return std::get<2>(l); });
+        if ((others_link || c.as_other) && !as_root) continue;   // only root may give a link away
+        TempDir dir;
+        fs::create_directories(dir.File("shared"));
+        fs::create_directories(dir.File("data"));
+        if (c.target_exists) dir.Write("data/real.qnd", "old listing\n");
+        for (const auto& [at, holds, others] : c.links) {
+            ASSERT_EQ(::symlink(Held(dir, holds).c_str(), dir.File(at).c_str()), 0);
+            if (others) {
+                ASSERT_EQ(::lchown(dir.File(at).c_str(), 65534, 65534), 0);
+            }
+        }
+        ASSERT_EQ(::chmod(dir.File("shared").c_str(), c.shared_mode), 0);
+        int error = 0;
+        bool written = false;
+        std::string failure;
+        {
+            std::unique_ptr<ActingAsUser> other;
+            if (c.as_other) {
+                ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+                for (const std::string& given : {dir.File("data"), dir.File("data/real.qnd")})
+                    ASSERT_EQ(::chown(given.c_str(), 65534, 65534), 0);
+                other = std::make_unique<ActingAsUser>();
+            }
+            FileReplacement replacement(dir.File(c.written));
+            std::FILE* out = replacement.Stream();
+            if (out) std::fputs("new listing\n", out);
+            written = out && replacement.Place();
+            error = replacement.Error();
+            failure = replacement.Failure("File open failed: " + dir.File(c.written));
+        }
+        if (c.followed) {
+            EXPECT_TRUE(written) << failure;
+            EXPECT_EQ(ReadWholeFile(dir.File("data/real.qnd")), "new listing\n");
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, EACCES);
+            EXPECT_EQ(failure, "File open failed: " + dir.File(c.written) + " (the link " + dir.File(c.refused) +
+                                   " is not followed: it is another user's, in a folder where everybody may put links)");
+            if (c.target_exists) {
+                EXPECT_EQ(ReadWholeFile(dir.File("data/real.qnd")), "old listing\n");
+            }
+            EXPECT_EQ(Names(dir.File("data")),
+                      c.target_exists ? std::vector<std::string>{"real.qnd"} : std::vector<std::string>{});
+        }
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir.File(std::get<0>(link))));
+        EXPECT_EQ(Names(dir.File("shared")).size(), c.links.size());
+    }
+}
 
 // The replaced file keeps its mode, and its owner where the user may give
 // it (as root: a file of nobody's stays nobody's); a new file takes the
