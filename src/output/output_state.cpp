@@ -68,6 +68,9 @@ std::string output_destination;
 // when it is closed whole.
 std::unique_ptr<FileReplacement> output_file;
 std::string output_open_failure;
+// Why the last file closed could not be put in its place (a folder that
+// refuses it the old file's place, say); empty when it was.
+std::string output_place_failure;
 // The destination is the print spooler (not a file or a device), and the
 // status of its last close.
 bool output_to_spooler = false;
@@ -83,6 +86,7 @@ bool OpenOutputPrinter(const std::string& port)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_place_failure.clear();
     output_destination = port;
     output_to_spooler = !SpoolerArguments(port).empty();
     if (!output_printer.Open(port)) {
@@ -98,6 +102,7 @@ bool CreateOutputFile(const std::string& path)
 {
     CloseOutputFile();
     output_open_failure.clear();
+    output_place_failure.clear();
     output_destination = path;
     output_to_spooler = false;
     auto file = std::make_unique<FileReplacement>(path);
@@ -126,6 +131,8 @@ int CloseOutputFile()
     if (output_file) {
         const bool placed = output_file->Place();
         const int error = output_file->Error();
+        if (!placed)
+            output_place_failure = output_file->Reason();
         output_file.reset();
         if (placed)
             return 0;
@@ -137,8 +144,10 @@ int CloseOutputFile()
 
 std::string OutputFailure(const std::string& message, int error)
 {
-    if (!output_to_spooler)
-        return WithSystemReason(output_destination.empty() ? message : message + ": " + output_destination, error);
+    if (!output_to_spooler) {
+        const std::string text = output_destination.empty() ? message : message + ": " + output_destination;
+        return output_place_failure.empty() ? WithSystemReason(text, error) : text + " (" + output_place_failure + ")";
+    }
     if (output_file_handle && output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
         // A write failed: the spooler stopped reading.
         spooler_status = output_printer.Abandon();

@@ -77,7 +77,9 @@ int CloseOutputFile();
 // /home/u/a.eps (No space left on device)"; for the print spooler, which
 // then ends (or has ended), "The print spooler did not take the page
 // (status N)" with the spooler's own words, which would otherwise reach a
-// terminal at most.
+// terminal at most. A file that CloseOutputFile could not put in its
+// place gives that reason instead ("(the folder /tmp does not let the file
+// be replaced: Operation not permitted)").
 std::string OutputFailure(const std::string& message, int error);
 // Writes bytes to output_file_handle; false, errno set, when they did not
 // all reach it.

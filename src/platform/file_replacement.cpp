@@ -1,7 +1,5 @@
 #include "platform/file_replacement.h"
 
-#include "platform/system_reason.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -179,7 +177,12 @@ std::string TemporaryName(const std::string& target)
     const std::size_t slash = target.rfind('/');
     const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t room = NAME_MAX - suffix.size();
-    const std::size_t name_length = std::min(target.size() - name_start, room);
+    const std::size_t whole = target.size() - name_start;
+    std::size_t name_length = std::min(whole, room);
+    // A name is cut where a character starts: a UTF-8 name stays one.
+    while (name_length > 0 && name_length < whole &&
+           (static_cast<unsigned char>(target[name_start + name_length]) & 0xC0) == 0x80)
+        --name_length;
     return target.substr(0, name_start + name_length) + suffix;
 }
 
@@ -325,17 +328,28 @@ FileReplacement::FileReplacement(const std::string& path)
         Fail(errno);
 }
 
-std::string FileReplacement::Failure(const std::string& text) const
+std::string FileReplacement::Reason() const
 {
     if (!refused_link_.empty())
-        return text + " (the link " + refused_link_ +
-               " is not followed: it is another user's, in a folder where everybody may put links)";
+        return "the link " + refused_link_ +
+               " is not followed: it is another user's, in a folder where everybody may put links";
+    if (error_ == 0)
+        return std::string();
     // The file itself could be written: what stops the write is its folder,
-    // where the new file is made first.
-    if (folder_refused_ && error_ != 0)
-        return text + " (a new file cannot be made in the folder " + FolderOf(target_) + ": " +
-               std::strerror(error_) + ")";
-    return WithSystemReason(text, error_);
+    // where the new file is made first, or which refuses it the old one's
+    // place.
+    const std::string why = std::strerror(error_);
+    if (!folder_refused_)
+        return why;
+    return (placing_ ? "the folder " + FolderOf(target_) + " does not let the file be replaced"
+                     : "a new file cannot be made in the folder " + FolderOf(target_)) +
+           ": " + why;
+}
+
+std::string FileReplacement::Failure(const std::string& text) const
+{
+    const std::string reason = Reason();
+    return reason.empty() ? text : text + " (" + reason + ")";
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -397,6 +411,7 @@ bool FileReplacement::Place()
         // one's place: one with the sticky bit, where the old file is
         // another user's.
         folder_refused_ = RefusedByFolder(errno);
+        placing_ = true;
         return Fail(errno);
     }
     // As it stands in its place: the rename changed it.

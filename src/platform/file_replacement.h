@@ -37,11 +37,16 @@ public:
     // The errno value of the last failure; 0 when none is known.
     int Error() const { return error_; }
     // text followed by why the replacement failed, in parentheses: the
-    // system's reason, and where the temporary file could not be made
-    // beside the file, the folder that refused it ("File open failed:
-    // /d/a.qnr (a new file cannot be made in the folder /d: Permission
-    // denied)"). text alone when no reason is known.
+    // system's reason; where the temporary file could not be made beside
+    // the file, the folder that refused it ("File open failed: /d/a.qnr (a
+    // new file cannot be made in the folder /d: Permission denied)"); where
+    // the folder refused it the old file's place, the folder again ("(the
+    // folder /tmp does not let the file be replaced: Operation not
+    // permitted)"); for a link not followed, the link and why. text alone
+    // when no reason is known.
     std::string Failure(const std::string& text) const;
+    // The words in those parentheses; empty when no reason is known.
+    std::string Reason() const;
     // The file that is replaced (path with its links followed).
     const std::string& Target() const { return target_; }
     // The temporary file's name (empty when not Ready(), and once placed or
@@ -76,8 +81,9 @@ private:
     int fd_ = -1;
     std::FILE* stream_ = nullptr;
     int error_ = 0;
-    // The folder refused the temporary file (or its rename).
+    // The folder refused the temporary file (or, placing_, its rename).
     bool folder_refused_ = false;
+    bool placing_ = false;
     // The link not followed.
     std::string refused_link_;
     FileIdentity placed_;

@@ -8,7 +8,10 @@
 // leaves it as it was, refuses one in a folder the user may not write
 // naming the folder, writes through a link to the file it ends at, keeps
 // the file's mode and owner, and leaves the old file whole and nothing
-// beside it when the write fails.
+// beside it when the write fails. In a folder where everybody may put files
+// (/tmp), another user's link at the road's name is not followed, and
+// another user's file there is left alone with the folder named as the
+// cause.
 #include "app/file_commands.h"
 #include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
@@ -392,6 +395,80 @@ TEST_P(FileRoads, WhatStandsAtTheOldTemporaryNameIsLeftAlone)
         }
         fs::remove(beside);
         fs::remove(victim);
+    }
+}
+
+// In a folder where everybody may put files and links (mode 1777, as
+// /tmp): a link another user put at the road's name is not followed (as
+// the kernel's rule for such folders has it): the road names the link and
+// says why, and writes nothing, neither the file the link leads to nor
+// anything beside. A file another user keeps there (which the user may
+// write) the folder does not let the user replace: the road says so, and
+// the file stays. The user's own link is written through.
+TEST_P(FileRoads, InASharedFolderAnotherUsersLinkOrFileIsLeftAlone)
+{
+    const Road& road = GetParam();
+    const std::string path = Path();
+    const bool as_root = ::geteuid() == 0;
+    fs::create_directories(dir.File("project"));
+    const std::string target = dir.File(std::string("project/") + road.file);
+    const struct {
+        const char* name;
+        bool link;             // a link to project/<file>, else a plain file
+        bool others;           // another user's
+        const char* told;      // what the road says after its own words (null: it writes)
+    } cases[] = {
+        {"another user's link", true, true, " is not followed: it is another user's, in a folder where everybody may put links)"},
+        {"another user's file", false, true, " does not let the file be replaced: Operation not permitted)"},
+        {"the user's own link", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.others && !as_root) continue;   // only root may give a file away
+        recorder.Clear();
+        dir.Write(std::string("project/") + road.file, OldOf(road));
+        if (c.link) {
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+            if (c.others) {
+                ASSERT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+            }
+        } else {
+            dir.Write(road.file, OldOf(road));
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        bool written = false;
+        if (c.link) {
+            written = Write(path);
+        } else {
+            // The file is root's: the user (nobody) writes it.
+            if (road.open) road.open(path);
+            const std::vector<std::string> before = NamesIn(dir.path());
+            {
+                ActingAsUser user;
+                written = road.write(path);
+            }
+            added_ = AddedSince(before);
+            if (road.close) road.close();
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+        EXPECT_EQ(added_, std::vector<std::string>{});
+        if (!c.told) {
+            EXPECT_TRUE(written) << recorder.All();
+            EXPECT_NE(ReadWholeFile(target), OldOf(road));
+        } else {
+            EXPECT_FALSE(written);
+            const std::string why = c.link ? road.refusal(path) + " (the link " + path + c.told
+                                           : path + " (the folder " + dir.path() + c.told;
+            EXPECT_TRUE(recorder.Saw(why)) << recorder.All();
+            EXPECT_EQ(ReadWholeFile(c.link ? target : path), OldOf(road));
+        }
+        if (c.link) {
+            ASSERT_TRUE(fs::is_symlink(path));
+            EXPECT_EQ(fs::read_symlink(path).string(), target);
+        }
+        EXPECT_EQ(NamesIn(dir.File("project")), std::vector<std::string>{road.file});
+        fs::remove(path);
     }
 }
 

@@ -330,17 +330,47 @@ TEST(FileReplacement, TwoReplacementsOfOneFileEachWriteTheirOwn)
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
 }
 
+// A UTF-8 name's bytes from its first byte to the end are whole characters.
+bool WholeCharacters(const std::string& name)
+{
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > name.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
 // A file whose name is as long as the system allows is replaced all the
-// same: the temporary file's name is cut to fit.
+// same: the temporary file's name is cut to fit, where a character starts,
+// so that a UTF-8 name stays one.
 TEST(FileReplacement, AFileWithTheLongestNameIsReplaced)
 {
-    TempDir dir;
-    const std::string name = std::string(NAME_MAX - 4, 'n') + ".qnr";
-    const std::string path = dir.Write(name, "old\n");
-    int error = 0;
-    ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
-    EXPECT_EQ(ReadWholeFile(path), "new\n");
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+    const struct {
+        const char* name;
+        std::string character;
+    } cases[] = {{"ASCII", "n"}, {"two bytes", "\u00e9"}, {"three bytes", "\u20ac"}, {"four bytes", "\U0001d11e"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string name;
+        while (name.size() + c.character.size() <= NAME_MAX - 4) name += c.character;
+        name = std::string(NAME_MAX - 4 - name.size(), 'n') + name + ".qnr";
+        ASSERT_EQ(name.size(), std::size_t{NAME_MAX});
+        const std::string path = dir.Write(name, "old\n");
+        FileReplacement replacement(path);
+        ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
+        const std::string temporary = fs::path(replacement.TemporaryPath()).filename().string();
+        EXPECT_LE(temporary.size(), std::size_t{NAME_MAX});
+        EXPECT_TRUE(WholeCharacters(temporary)) << temporary;
+        std::fputs("new\n", replacement.Stream());
+        ASSERT_TRUE(replacement.Place()) << std::strerror(replacement.Error());
+        EXPECT_EQ(ReadWholeFile(path), "new\n");
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+    }
 }
 
 // What the new file grants, by name (its owner and group, as root nobody's).
