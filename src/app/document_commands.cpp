@@ -21,6 +21,7 @@
 #include "model/force_specs.h"
 #include "model/model_settings.h"
 #include "model/tables.h"
+#include "platform/run_folder.h"
 #include "platform/system_reason.h"
 #include "run/calc_settings.h"
 #include "run/run_settings.h"
@@ -62,13 +63,10 @@ private:
     Reporter* previous_;
 };
 
-// Why the copy of the model could not be made, and what that means.
+// Why the copy of the model could not be made.
 std::string BackupFailure(const std::string& folder, int error)
 {
-    std::string reason = "the open model could not be copied to the temporary folder " + folder;
-    if (error != 0)
-        reason += std::string(" (") + std::strerror(error) + ")";
-    return "File not read: " + reason + ". The model stays as it was.";
+    return WithSystemReason("the open model could not be copied to the run's private folder " + folder, error);
 }
 
 // A model is open while the main window holds one.
@@ -105,16 +103,17 @@ void LeaveNoModel()
 }
 
 // The copy of the open model that a command takes before it replaces the
-// model: none with no model open. False, after telling why, when an open
-// model could not be copied (the command must not start).
-bool CopyOpenModel(std::optional<ModelBackup>& backup)
+// model: none with no model open. False, after telling why after the
+// command's own words ("File not read"), when an open model could not be
+// copied (the command must not start).
+bool CopyOpenModel(std::optional<ModelBackup>& backup, const std::string& refusal)
 {
     if (!ModelOpen())
         return true;
     backup.emplace();
     if (backup->Taken())
         return true;
-    ShowError(backup->Failure());
+    ShowError(refusal + ": " + backup->Failure() + ". The model stays as it was.");
     return false;
 }
 
@@ -166,9 +165,14 @@ struct ModelBackup::Values {
 
 ModelBackup::ModelBackup()
 {
-    // The system's temporary folder, as every program finds it.
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    // The run's own folder, which only the user may enter: the copy is the
+    // user's model, whatever the data file lets others read.
+    const std::string& folder = RunFolder();
+    if (folder.empty()) {
+        failure_ = "the open model could not be copied: no private folder for this run's files could be made (" +
+                   RunFolderFailure() + ")";
+        return;
+    }
     std::string name = folder + "/queltan-model-XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd < 0) {
@@ -277,7 +281,7 @@ bool ReadKeepingModel(const std::string& path, bool deck, FileIdentity* identity
     // Without a copy a failed read could not give an open model back; with
     // no model open there is nothing to keep.
     std::optional<ModelBackup> backup;
-    if (!CopyOpenModel(backup))
+    if (!CopyOpenModel(backup, "File not read"))
         return false;
     FreeObservedData();
     FreeForceConstantSpecs();
@@ -333,7 +337,7 @@ bool ImportKeepingModel(const std::function<bool()>& import)
     // model; before that nothing of the model has changed. With no model
     // open there is nothing to keep.
     std::optional<ModelBackup> backup;
-    if (!CopyOpenModel(backup))
+    if (!CopyOpenModel(backup, "File not imported"))
         return false;
     const int saved_cartesian_mode = cartesian_force_mode;
     const std::string saved_cartesian_file = cartesian_force_file;
@@ -369,7 +373,7 @@ bool ImportKeepingModel(const std::function<bool()>& import)
 bool NewKeepingModel(const std::function<bool()>& walk)
 {
     std::optional<ModelBackup> backup;
-    if (!CopyOpenModel(backup))
+    if (!CopyOpenModel(backup, "No new model begun"))
         return false;
     // The document's state; the backup holds the model with every setting
     // New starts over (ForEachModelSetting).

@@ -133,11 +133,11 @@ void ResetModelForNew();
 
 // A copy of the whole model, taken before a command empties it and put back
 // when the command fails. The copy is the model's own data file, written to
-// a file in the system's temporary folder (TMPDIR, else /tmp), plus every
-// model setting (ForEachModelSetting) and the few other values the reader
-// sets for every load. A command whose copy could not be
-// made does not start: it shows Failure and keeps the model. Only an open
-// model is copied.
+// a file in the run's private folder (RunFolder), plus every model setting
+// (ForEachModelSetting) and the few other values the reader sets for every
+// load. A command whose copy could not be made does not start: it shows
+// its own words with Failure and keeps the model. Only an open model is
+// copied.
 class ModelBackup {
 public:
     ModelBackup();
@@ -146,7 +146,8 @@ public:
     ModelBackup& operator=(const ModelBackup&) = delete;
 
     bool Taken() const { return !path_.empty(); }
-    // Why the copy was not made, for the user (empty when it was made).
+    // Why the copy was not made, for the user after the command's words
+    // (empty when it was made).
     const std::string& Failure() const { return failure_; }
     // Puts the copy back silently. The calculation results are not part of
     // the copy: afterwards they are freed and results_valid is 0, unless

@@ -18,6 +18,7 @@
 #include "support/recorder.h"
 #include "support/saved_globals.h"
 #include "support/saved_settings.h"
+#include "support/scoped_run_folder.h"
 #include "support/scoped_variable.h"
 #include "support/test_paths.h"
 #include "import/import_dispatch.h"
@@ -28,11 +29,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <filesystem>
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -188,58 +189,80 @@ TEST_F(FailedOpen, EveryModelSettingComesBack)
     ClearModelForLoad();
 }
 
-// The copy of the model goes to the system's temporary folder: while a
-// read runs, the folder TMPDIR names holds it, and it is gone after.
-TEST_F(FailedOpen, TheCopyOfTheModelIsInTheTemporaryFolder)
+// The copy of the model goes to the run's private folder, whatever TMPDIR
+// names (here a folder that does not exist): while Open, Import or New
+// runs, the run folder holds it, for the user alone, and it is gone after.
+// Each command goes ahead and says nothing of the copy.
+TEST_F(FailedOpen, TheCopyOfTheModelIsInTheRunFolder)
 {
     TempDir dir;
-    ScopedVariable tmpdir("TMPDIR", dir.path());
-    auto copies = [&dir] {
-        std::vector<std::string> names;
-        if (DIR* folder = opendir(dir.path().c_str())) {
-            while (dirent* entry = readdir(folder))
-                if (std::string(entry->d_name).rfind("queltan-model-", 0) == 0)
-                    names.push_back(entry->d_name);
-            closedir(folder);
+    ScopedRunFolder run;
+    ScopedVariable tmpdir("TMPDIR", dir.File("gone"));
+    static std::vector<std::string> copies_seen;
+    static std::string run_folder;
+    run_folder = run.path();
+    // The copies in the run folder, with their modes.
+    static const auto look = [] {
+        copies_seen.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(run_folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("queltan-model-", 0) != 0) continue;
+            struct stat status {};
+            EXPECT_EQ(::stat(entry.path().c_str(), &status), 0);
+            copies_seen.push_back(name + " " + std::to_string(status.st_mode & 07777));
         }
-        return names;
     };
-    static std::vector<std::string> seen_while_reading;
-    static std::function<std::vector<std::string>()> look;
-    look = copies;
-    seen_while_reading.clear();
     SavedGlobals saved;
-    saved.Keep(legacy_deck_reader);
+    saved.Keep(legacy_deck_reader, current_file_path, current_file_name, data_folder, data_folder_string,
+               data_modified, document_untitled, cartesian_force_mode, cartesian_force_file);
     legacy_deck_reader = [](const std::string&) {
-        seen_while_reading = look();
+        look();
         return false;
     };
-    ReportRecorder rec;
-    ClearModelForLoad();
-    ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << rec.All();
-    EXPECT_FALSE(ReadModelFile(dir.Write("deck.qnv", "deck\n")));
-    EXPECT_EQ(seen_while_reading.size(), 1u);
-    EXPECT_TRUE(copies().empty());
+    const std::string deck = dir.Write("deck.qnv", "deck\n");
+    const struct {
+        const char* name;
+        std::function<bool()> command;
+        bool done;
+    } commands[] = {
+        {"Open", [&] { return ReadModelFile(deck); }, false},
+        {"Import", [] { return ImportKeepingModel([] { return look(), true; }); }, true},
+        {"New", [] { return NewKeepingModel([] { return look(), true; }); }, true},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        ReportRecorder rec;
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << rec.All();
+        copies_seen = {"none seen"};
+        EXPECT_EQ(c.command(), c.done);
+        ASSERT_EQ(copies_seen.size(), 1u);
+        EXPECT_EQ(copies_seen[0].substr(copies_seen[0].find(' ')), " " + std::to_string(0600));
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        EXPECT_EQ(NamesIn(run.path()), std::vector<std::string>{});
+    }
     ClearModelForLoad();
 }
 
-// A copy that cannot be made (the temporary folder is missing, or is no
-// folder): the read does not start, the user is told why, and the model,
-// its document and its results stay. Import likewise.
+// A copy that cannot be made (the run folder is missing, or is no folder):
+// the command does not start, the user is told why in the command's own
+// words, and the model, its document and its results stay.
 TEST_F(FailedOpen, WithoutACopyNothingIsReadAndTheModelStays)
 {
     TempDir dir;
     const std::string not_a_folder = dir.Write("plain-file", "x");
     const struct {
         const char* name;
-        std::string tmpdir;
+        std::string run_folder;
+        const char* reason;
     } cases[] = {
-        {"missing folder", dir.File("gone")},
-        {"a file, not a folder", not_a_folder},
+        {"missing folder", dir.File("gone"), "No such file or directory"},
+        {"a file, not a folder", not_a_folder, "Not a directory"},
     };
     const std::string other = dir.Write("methane.qnr", ReadWholeFile(SourcePath("data/samples/methane.qnr")));
     SavedGlobals saved;
-    saved.Keep(current_file_path, current_file_name, data_folder, data_folder_string, data_modified, results_valid);
+    saved.Keep(current_file_path, current_file_name, data_folder, data_folder_string, data_modified, results_valid,
+               document_untitled);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ReportRecorder rec;
@@ -251,16 +274,17 @@ TEST_F(FailedOpen, WithoutACopyNothingIsReadAndTheModelStays)
         const std::string before = dir.File("before.qnr");
         ASSERT_TRUE(WriteDataFile(before)) << rec.All();
 
-        ScopedVariable tmpdir("TMPDIR", c.tmpdir);
-        bool import_started = false;
+        ScopedRunFolder run(c.run_folder);
+        bool started = false;
         EXPECT_FALSE(ReadModelFile(other));
-        EXPECT_FALSE(ImportKeepingModel([&] { return import_started = true; }));
-        EXPECT_FALSE(import_started);
-        ASSERT_EQ(rec.entries.size(), 2u) << rec.All();
-        for (const ReportRecorder::Entry& e : rec.entries) {
-            EXPECT_EQ(e.caption, "Error");
-            EXPECT_NE(e.text.find("temporary folder " + c.tmpdir), std::string::npos) << e.text;
-        }
+        EXPECT_FALSE(ImportKeepingModel([&] { return started = true; }));
+        EXPECT_FALSE(NewKeepingModel([&] { return started = true; }));
+        EXPECT_FALSE(started);
+        const std::string why = ": the open model could not be copied to the run's private folder " + c.run_folder +
+                                " (" + c.reason + "). The model stays as it was.";
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] File not read" + why,
+                                                         "[Error] File not imported" + why,
+                                                         "[Error] No new model begun" + why}));
         EXPECT_EQ(current_file_path, dir.File("water.qnr"));
         EXPECT_EQ(results_valid, 1);
         rec.Clear();
@@ -299,12 +323,12 @@ protected:
 };
 
 // What a copy would need is never asked for: the file is read whatever the
-// temporary folder is, and nothing is copied to one that could take it.
+// run folder is, and nothing is copied to one that could take it.
 TEST_F(OpenWithoutModel, TheFileIsReadWithoutACopy)
 {
     const struct {
         const char* name;
-        std::string tmpdir;
+        std::string run_folder;
     } cases[] = {
         {"missing folder", dir.File("gone")},
         {"a file, not a folder", dir.Write("plain-file", "x")},
@@ -314,7 +338,7 @@ TEST_F(OpenWithoutModel, TheFileIsReadWithoutACopy)
     const std::string methane = SourcePath("data/samples/methane.qnr");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedVariable tmpdir("TMPDIR", c.tmpdir);
+        ScopedRunFolder run(c.run_folder);
         ReportRecorder rec;
         ClearModelForLoad();
         EXPECT_TRUE(ReadModelFile(water)) << rec.All();
@@ -354,7 +378,7 @@ TEST_F(OpenWithoutModel, AFailedReadLeavesNoModel)
         {"Open", [&] { return ReadModelFile(damaged); }},
         {"open by name", [&] { return OpenDataFileByName(damaged); }},
     };
-    ScopedVariable tmpdir("TMPDIR", dir.File("gone"));
+    ScopedRunFolder run(dir.File("gone"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         current_file_path = "before";

@@ -23,7 +23,7 @@
 #include "support/recorder.h"
 #include "support/saved_globals.h"
 #include "support/saved_settings.h"
-#include "support/scoped_variable.h"
+#include "support/scoped_run_folder.h"
 #include "support/test_paths.h"
 #include "symmetry/crystal_system.h"
 #include "symmetry/state.h"
@@ -359,7 +359,7 @@ TEST_F(ImportCommand, ASiestaImportWhoseForceStepFailsChangesNothing)
 }
 
 // With no model open (the start window) an import needs no copy: it runs
-// whatever the temporary folder, and one that fails after it replaced the
+// whatever the run folder, and one that fails after it replaced the
 // model leaves no model, with the settings of the started program.
 TEST_F(ImportCommand, AFailedImportWithNoModelOpenLeavesNone)
 {
@@ -370,7 +370,7 @@ TEST_F(ImportCommand, AFailedImportWithNoModelOpenLeavesNone)
     data_state = 0;
     SpectraPlotParams.ir_line_width = 33.5;   // a setting of the started program
     starting_model_settings = TakeModelSettings();
-    ScopedVariable tmpdir("TMPDIR", dir.File("gone"));
+    ScopedRunFolder run(dir.File("gone"));
     MadeUpReaderSlot slot(0);
     const ImportReaderEntry made_up = import_readers[0];
     import_readers[0].read = &FailAfterFinishing;

@@ -16,7 +16,7 @@
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
-#include "support/scoped_variable.h"
+#include "support/scoped_run_folder.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 
@@ -328,11 +328,11 @@ TEST_F(ProgramRun, RelativeNameMeansTheFolderTheProgramWasStartedIn)
 }
 
 // At start-up no model is open, so none needs a copy: a file named on the
-// command line opens even when the temporary folder is missing.
-TEST_F(ProgramRun, DataFileOnTheCommandLineOpensWithoutATemporaryFolder)
+// command line opens even when the run folder is missing.
+TEST_F(ProgramRun, DataFileOnTheCommandLineOpensWithoutARunFolder)
 {
     const std::string path = dir_.Write("water.qnr", ReadWholeFile(SourcePath("data/samples/water.qnr")));
-    ScopedVariable tmpdir("TMPDIR", dir_.File("gone"));
+    ScopedRunFolder run(dir_.File("gone"));
     ReportRecorder rec;
     StartWith({path});
     EXPECT_TRUE(rec.entries.empty()) << rec.All();

@@ -9,14 +9,17 @@
 
 class ScopedRunFolder {
 public:
-    ScopedRunFolder() { SetRunFolderForTests(dir_.path()); }
+    ScopedRunFolder() : path_(dir_.path()) { SetRunFolderForTests(path_); }
+    // folder, which need not exist (or be a folder), in place of the run's.
+    explicit ScopedRunFolder(const std::string& folder) : path_(folder) { SetRunFolderForTests(path_); }
     ~ScopedRunFolder() { SetRunFolderForTests(""); }
     ScopedRunFolder(const ScopedRunFolder&) = delete;
     ScopedRunFolder& operator=(const ScopedRunFolder&) = delete;
 
-    const std::string& path() const { return dir_.path(); }
-    std::string File(const std::string& name) const { return dir_.File(name); }
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     TempDir dir_;
+    std::string path_;
 };
