@@ -31,6 +31,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,19 +70,28 @@ void NoteKeptTyping(const std::string& path, const std::string& kept)
 }
 
 // Writes text into a new file named after base (base + ".unsaved", or with
-// a number where that is taken); its name, or empty when none could be
-// made.
-std::string WriteBesideAsNew(const std::string& base, const TextDocument& text)
+// a number where that is taken) that grants no more than the file at
+// listing, which the text is of (a new file's mode when there is none);
+// its name, or empty when none could be made.
+std::string WriteBesideAsNew(const std::string& base, const std::string& listing, const TextDocument& text)
 {
     for (int n = 1; n < 100; ++n) {
         const std::string name = base + ".unsaved" + (n > 1 ? std::to_string(n) : std::string());
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private until it grants what it may, before it holds a byte.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return std::string();
         }
-        std::FILE* out = ::fdopen(fd, "wb");
+        struct stat made {}, shown {};
+        bool given = ::fstat(fd, &made) == 0;
+        if (given) {
+            const bool seen = ::stat(listing.c_str(), &shown) == 0;
+            given = GiveAccess(fd, made.st_uid, seen ? shown.st_gid : made.st_gid,
+                               NewFileMode() & (seen ? shown.st_mode : 0777));
+        }
+        std::FILE* out = given ? ::fdopen(fd, "wb") : nullptr;
         if (!out) {
             ::close(fd);
             std::remove(name.c_str());
@@ -364,9 +374,9 @@ bool TextFrame::KeepEdits()
 {
     if (!text_ || !text_->IsModified())
         return true;
-    std::string kept = WriteBesideAsNew(path_, text_->Document());
+    std::string kept = WriteBesideAsNew(path_, path_, text_->Document());
     if (kept.empty())
-        kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), text_->Document());
+        kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), path_, text_->Document());
     NoteKeptTyping(path_, kept);
     text_->Revert();
     return !kept.empty();

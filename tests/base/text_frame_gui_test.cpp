@@ -639,39 +639,65 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingWrittenAnew, ::testing::ValuesIn(
 
 // Typing kept at an end that asks nothing (a signal) goes beside its
 // listing; where the user may not write the listing's folder, into the
-// home folder. The listing stays as it was.
-TEST(TextFrame, TypingKeptWhereTheListingsFolderMayNotBeWrittenGoesToTheHomeFolder)
+// home folder. Either file grants no more than the listing: beside a
+// listing of mode 600 nobody else reads the listing and the typing. The
+// listing stays as it was.
+TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
 {
+    const struct {
+        const char* name;
+        unsigned folder_mode;
+        unsigned listing_mode;
+        const char* kept;
+        unsigned kept_mode;
+    } cases[] = {
+        {"beside a private listing", 0755, 0600, "models/run.qnd.unsaved", 0600},
+        {"home for a private listing", 0555, 0600, "home/run.qnd.unsaved", 0600},
+        {"beside a listing the group reads", 0755, 0640, "models/run.qnd.unsaved", 0640},
+    };
     TextSettings settings;
-    TempDir dir;
-    std::filesystem::create_directories(dir.File("home"));
-    std::filesystem::create_directories(dir.File("models"));
-    const std::string path = dir.Write("models/run.qnd", "listing\n");
-    wxString home;
-    const bool had_home = wxGetEnv("HOME", &home);
-    wxSetEnv("HOME", FromPath(dir.File("home")));
-    int geometry[5] = {10, 10, 600, 300, 0};
-    bool open = false;
-    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
-    frame->TextField()->SetInsertionPoint(0);
-    frame->TextField()->WriteText("x");
-    bool kept = false;
-    {
-        ActingAsUser user({dir.path()});
-        ASSERT_EQ(::chmod(dir.File("models").c_str(), 0555), 0);
-        kept = frame->KeepEdits();
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("home"));
+        std::filesystem::create_directories(dir.File("models"));
+        const std::string path = dir.Write("models/run.qnd", "listing\n");
+        ASSERT_EQ(::chmod(path.c_str(), c.listing_mode), 0);
+        wxString home;
+        const bool had_home = wxGetEnv("HOME", &home);
+        wxSetEnv("HOME", FromPath(dir.File("home")));
+        int geometry[5] = {10, 10, 600, 300, 0};
+        bool open = false;
+        auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+        frame->TextField()->SetInsertionPoint(0);
+        frame->TextField()->WriteText("x");
+        bool kept = false;
+        {
+            ActingAsUser user({dir.path()});
+            ASSERT_EQ(::chmod(dir.File("models").c_str(), c.folder_mode), 0);
+            kept = frame->KeepEdits();
+        }
+        if (had_home)
+            wxSetEnv("HOME", home);
+        else
+            wxUnsetEnv("HOME");
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(ReadWholeFile(dir.File(c.kept)), "xlisting\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(dir.File(c.kept).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.kept_mode);
+        for (const char* other : {"models/run.qnd.unsaved", "home/run.qnd.unsaved"}) {
+            if (std::string(other) != c.kept) {
+                EXPECT_FALSE(std::filesystem::exists(dir.File(other))) << other;
+            }
+        }
+        EXPECT_EQ(ReadWholeFile(path), "listing\n");
+        EXPECT_FALSE(frame->TextField()->IsModified());
+        ::chmod(dir.File("models").c_str(), 0755);
+        CloseAndFinish(frame);
     }
-    if (had_home)
-        wxSetEnv("HOME", home);
-    else
-        wxUnsetEnv("HOME");
-    EXPECT_TRUE(kept);
-    EXPECT_EQ(ReadWholeFile(dir.File("home/run.qnd.unsaved")), "xlisting\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
-    EXPECT_EQ(ReadWholeFile(path), "listing\n");
-    EXPECT_FALSE(frame->TextField()->IsModified());
-    ::chmod(dir.File("models").c_str(), 0755);
-    CloseAndFinish(frame);
+    ::umask(mask);
 }
 
 // A Save As that cannot write says so and changes nothing: the window keeps
