@@ -211,10 +211,14 @@ void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
         if (ReadByteOrderMark(file_, c)) continue;
+        // A page break at the start of a line is no text of it (as
+        // ReadTextLine reads lines: DropPageBreaks).
+        if (at_line_start_ && IsPageBreakChar(static_cast<char>(c))) continue;
         if (!IsFieldSeparator(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;
         }
+        at_line_start_ = c == '\n' || c == '\r';
         if (c == '\n') {
             ++line_;
             fields_on_line_ = 0;
@@ -241,6 +245,7 @@ bool FileWords::Next()
         if (!IsPageBreak(word_)) break;
         text_ += word_;
     }
+    at_line_start_ = false;
     if (word_.empty()) return false;
     text_ += word_;
     line_text_ = text_;

@@ -104,13 +104,14 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
 
 // The blank-separated words of a file that is read as a stream of numbers
-// (line ends count as blanks, words as FieldWords has them), one by one
-// from where the file stands, each
+// (line ends count as blanks, words as FieldWords has them, a page break
+// at the start of a line is none: DropPageBreaks), one by one from where
+// the file stands, each
 // with the line it stands on and its place on that line, for a message.
 class FileWords {
 public:
     // first_line: the number of the line the file stands on, its reading
-    // taken to start at the line's first word.
+    // taken to start at the line's start (or at a blank between its words).
     explicit FileWords(FILE* file, long first_line = 1) : file_(file), line_(first_line), word_line_(first_line) {}
 
     // Reads the next word; false at the end of the file. The blank after
@@ -133,6 +134,7 @@ private:
     long word_line_;
     int fields_on_line_ = 0;
     int field_ = 0;
+    bool at_line_start_ = true;
     std::string word_;
     std::string text_;        // the current line as read so far
     std::string line_text_;

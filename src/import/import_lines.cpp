@@ -14,28 +14,12 @@
 
 double scan_doubles[12] = {};
 
-namespace {
-
-// Only blanks before the line end (or nothing at all).
-bool HoldsOnlyBlanks(const std::string& line)
-{
-    for (char c : line) {
-        if (c == '\n' || c == '\r')
-            return true;
-        if (c != ' ')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool ReadNextImportLine(std::string& line)
 {
     while (ReadTextLine(line, import_file)) {
         if (!line.empty() && line[0] == '!')
             continue;
-        if (HoldsOnlyBlanks(line))
+        if (IsBlankLine(line))
             continue;
         return true;
     }

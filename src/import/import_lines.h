@@ -12,8 +12,8 @@
 #include <vector>
 
 // The next line of import_file that is useful: lines whose first character
-// is "!" and lines that hold only blanks are skipped (a tab counts as a
-// character). False at the end of the file.
+// is "!" and blank lines (IsBlankLine: blanks, tabs and page breaks) are
+// skipped. False at the end of the file.
 bool ReadNextImportLine(std::string& line);
 
 // The next line of import_file that is not empty (a line of blanks counts).

@@ -162,11 +162,13 @@ TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
 
 // The words of a file read as a stream of numbers are separated as those
 // of a line: a page break between words (a run of form feeds alone) is
-// white space, a control character inside a word stays in it.
+// white space, and so is one at the very start of a line, glued to its
+// first word or not; a control character inside a word stays in it.
 TEST(FileWordsOfAStream, AreSeparatedByBlanksTabsAndLineEnds)
 {
     TempDir dir;
-    const std::string path = dir.Write("stream.txt", std::string("1\t2 \f\n\f\n3\f.5 4\0.5\n\v 5\n", 22));
+    const std::string bytes("1\t2 \f\n\f\n3\f.5 4\0.5\n\v 5\n\f\v6 7\f\n \f8\r\n\f9\n", 37);
+    const std::string path = dir.Write("stream.txt", bytes);
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     struct Seen {
@@ -179,8 +181,9 @@ TEST(FileWordsOfAStream, AreSeparatedByBlanksTabsAndLineEnds)
     for (FileWords words(file); words.Next();)
         seen.push_back({words.word(), words.line(), words.field()});
     std::fclose(file);
-    const std::vector<Seen> expected = {{"1", 1, 1}, {"2", 1, 2}, {"3\f.5", 3, 1}, {std::string("4\0.5", 4), 3, 2},
-                                        {"5", 4, 1}};
+    const std::vector<Seen> expected = {{"1", 1, 1},    {"2", 1, 2},    {"3\f.5", 3, 1}, {std::string("4\0.5", 4), 3, 2},
+                                        {"5", 4, 1},    {"6", 5, 1},    {"7\f", 5, 2},   {"\f8", 6, 1},
+                                        {"9", 7, 1}};
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(seen.size(), expected.size());
 }
