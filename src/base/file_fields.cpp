@@ -23,6 +23,22 @@ std::vector<std::string> FieldWords(const std::string& text)
     return words;
 }
 
+std::string ControlCharacterProblem(const std::string& word, int field)
+{
+    if (!HoldsControlCharacter(word)) return std::string();
+    return "field " + std::to_string(field) + " " + QuotedWord(word) + " holds a control character";
+}
+
+std::string ControlCharacterProblem(const std::string& text)
+{
+    const std::vector<std::string> words = FieldWords(text);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        std::string problem = ControlCharacterProblem(words[k], static_cast<int>(k) + 1);
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
+}
+
 namespace {
 
 // The conversion letters of format, one per conversion ("%lf" gives 'f').

@@ -65,6 +65,14 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
 // IsFieldSeparator), in order.
 std::vector<std::string> FieldWords(const std::string& text);
 
+// The first word of text (FieldWords) that holds a control character, as
+// a problem: "field 3 "0<NUL>.5" holds a control character" (words counted
+// from 1); empty when none does. The program's own files refuse such a
+// line: none of their records holds one.
+std::string ControlCharacterProblem(const std::string& text);
+// The same for one word, field number `field` of its line.
+std::string ControlCharacterProblem(const std::string& word, int field);
+
 // A word as the readers' messages quote it: in double quotes, a long one
 // cut to its first 24 characters and "...", a control character shown by its
 // name ("0<NUL>.5").

@@ -148,15 +148,6 @@ int ReadFreeNumbers(const std::string& text, double* out, int count)
 
 std::vector<std::string> SplitWords(const std::string& text) { return FieldWords(text); }
 
-std::string ControlCharacterProblem(const std::string& text)
-{
-    const std::vector<std::string> words = SplitWords(text);
-    for (std::size_t k = 0; k < words.size(); ++k)
-        if (HoldsControlCharacter(words[k]))
-            return "field " + std::to_string(k + 1) + " " + QuotedWord(words[k]) + " holds a control character";
-    return std::string();
-}
-
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
                          const std::string& field_name, bool kept)
 {

@@ -155,11 +155,6 @@ std::string FileEndPlace(const std::string& what, const std::string& path);
 // file ends before WHAT".
 [[noreturn]] void RefuseFileEnd(const std::string& what);
 
-// The first word of text that holds a control character, as a problem:
-// "field 3 "0<NUL>.5" holds a control character" (words counted from 1);
-// empty when none does.
-std::string ControlCharacterProblem(const std::string& text);
-
 // The blank-separated words of text (blanks, tabs and line ends separate;
 // any other control character stands in its word: FieldWords).
 std::vector<std::string> SplitWords(const std::string& text);
