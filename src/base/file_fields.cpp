@@ -350,7 +350,10 @@ void RecordWriter::operator()(const char* format, ...)
         text.resize(static_cast<std::size_t>(length));
     }
     va_end(printed);
-    std::fputs(text.c_str(), file_);
+    std::fwrite(text.data(), 1, text.size(), file_);
+    // A text that holds a control character (a path, a name) is refused by
+    // the readers as well.
+    if (outside.empty() && HoldsControlCharacter(text)) outside = "record holds a control character";
 
     line_ += text;
     if (!outside.empty() && problem_.empty()) {

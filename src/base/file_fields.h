@@ -160,9 +160,10 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
                           const std::string& reason = std::string());
 
 // Writes the lines of one of these files with printf's formats and notes
-// the first real it writes that the readers would refuse (not finite, or
-// larger in size than kLargestFileNumber), so that the caller keeps no file
-// that would not open again. Every value is written all the same.
+// the first value it writes that the readers would refuse (a real not
+// finite, or larger in size than kLargestFileNumber; a text that holds a
+// control character), so that the caller keeps no file that would not
+// open again. Every value is written all the same.
 class RecordWriter {
 public:
     explicit RecordWriter(FILE* file) : file_(file) {}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -117,6 +118,22 @@ TEST(FieldsOfALine, ValuesAreThoseOfTheText)
     EXPECT_STREQ(word, "abc");   // as much as the buffer holds
 }
 
+// What write writes through a RecordWriter, and the problem it noted.
+std::string WrittenBy(const std::function<void(RecordWriter&)>& write, std::string& problem)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    FILE* file = open_memstream(&data, &size);
+    if (!file) return "no memory stream";
+    RecordWriter out(file);
+    write(out);
+    problem = out.problem();
+    std::fclose(file);
+    const std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
 // What the writer notes is what the reader would refuse: the values the
 // reader takes are written without a word.
 TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
@@ -135,29 +152,38 @@ TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
          "the CELL record holds -inf, which is not a finite number"},
     };
     for (const auto& c : cases) {
-        char* data = nullptr;
-        std::size_t size = 0;
-        FILE* file = open_memstream(&data, &size);
-        ASSERT_NE(file, nullptr);
-        RecordWriter out(file);
-        out("TITLE %s\n", "with 1e300 in its text");
-        out("CELL %d %5.2f", 3, 1.5);
-        out(" %*.*f %g \n", 8, 2, 2.0, c.value);
-        EXPECT_EQ(out.problem(), c.problem) << c.name;
-        // The first stays the one told.
-        out("ATOM %f\n", std::nan(""));
-        EXPECT_EQ(out.problem(), c.problem.empty() ? "the ATOM record holds nan, which is not a finite number"
-                                                   : c.problem)
+        std::string first, problem;
+        const std::string text = WrittenBy(
+            [&](RecordWriter& out) {
+                out("TITLE %s\n", "with 1e300 in its text");
+                out("CELL %d %5.2f", 3, 1.5);
+                out(" %*.*f %g \n", 8, 2, 2.0, c.value);
+                first = out.problem();
+                // The first stays the one told.
+                out("ATOM %f\n", std::nan(""));
+            },
+            problem);
+        EXPECT_EQ(first, c.problem) << c.name;
+        EXPECT_EQ(problem, c.problem.empty() ? "the ATOM record holds nan, which is not a finite number" : c.problem)
             << c.name;
-        std::fclose(file);
-        const std::string text(data, size);
-        std::free(data);
         // Everything is written all the same.
         char expected[200];
         std::snprintf(expected, sizeof expected, "TITLE with 1e300 in its text\nCELL 3  1.50     2.00 %g \nATOM %f\n",
                       c.value, std::nan(""));
         EXPECT_EQ(text, expected) << c.name;
     }
+    // A text that holds a control character: the readers refuse its line.
+    std::string first, problem;
+    const std::string text = WrittenBy(
+        [&](RecordWriter& out) {
+            out("FCAR %s\n", "forces\tof water.car");
+            first = out.problem();
+            out("FCAR %s\n", "forces\x01.car");
+        },
+        problem);
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(problem, "the FCAR record holds a control character");
+    EXPECT_EQ(text, "FCAR forces\tof water.car\nFCAR forces\x01.car\n");
 }
 
 // The words of a file read as a stream of numbers are separated as those

@@ -330,8 +330,9 @@ TEST_F(DataFileTest, ShortRecordsKeepTheDefaultsOfTheFieldsTheyLeaveOut)
     EXPECT_EQ(ub_bonds[0].distance_exponent, 9);
 }
 
-// A model that holds a number the reader would refuse is not saved: the
-// file it would give could not be opened. The file saved before stays.
+// A model that holds a number or a text the reader would refuse is not
+// saved: the file it would give could not be opened. The file saved before
+// stays.
 TEST_F(DataFileTest, AModelWithANumberNoFileKeepsIsNotSaved)
 {
     const std::string path = Path("model.qnr");
@@ -349,6 +350,8 @@ TEST_F(DataFileTest, AModelWithANumberNoFileKeepsIsNotSaved)
         {"force", [] { bond_specs[0].force = std::nan(""); }, "the BOND record holds nan, which is not a finite number"},
         {"NRVS point", [] { observed_ordinates[0][2][1][0] = 1e13; },
          "the NRVO record holds 1e+13, outside -1e12 to 1e12"},
+        // A text with a control character: the reader refuses its line.
+        {"file name", [] { cartesian_force_file = "forces\x01.car"; }, "the FCAR record holds a control character"},
     };
     for (const auto& c : cases) {
         FillEveryRecord();
