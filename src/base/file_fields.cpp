@@ -23,6 +23,22 @@ std::vector<std::string> FieldWords(const std::string& text)
     return words;
 }
 
+std::string ControlCharacterProblem(const std::string& word, int field)
+{
+    if (!HoldsControlCharacter(word)) return std::string();
+    return "field " + std::to_string(field) + " " + QuotedWord(word) + " holds a control character";
+}
+
+std::string ControlCharacterProblem(const std::string& text)
+{
+    const std::vector<std::string> words = FieldWords(text);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        std::string problem = ControlCharacterProblem(words[k], static_cast<int>(k) + 1);
+        if (!problem.empty()) return problem;
+    }
+    return std::string();
+}
+
 namespace {
 
 // The conversion letters of format, one per conversion ("%lf" gives 'f').
@@ -211,10 +227,14 @@ void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
         if (ReadByteOrderMark(file_, c)) continue;
+        // A page break at the start of a line is no text of it (as
+        // ReadTextLine reads lines: DropPageBreaks).
+        if (at_line_start_ && IsPageBreakChar(static_cast<char>(c))) continue;
         if (!IsFieldSeparator(static_cast<char>(c))) {
             std::ungetc(c, file_);
             return;
         }
+        at_line_start_ = c == '\n' || c == '\r';
         if (c == '\n') {
             ++line_;
             fields_on_line_ = 0;
@@ -241,6 +261,7 @@ bool FileWords::Next()
         if (!IsPageBreak(word_)) break;
         text_ += word_;
     }
+    at_line_start_ = false;
     if (word_.empty()) return false;
     text_ += word_;
     line_text_ = text_;
@@ -329,7 +350,10 @@ void RecordWriter::operator()(const char* format, ...)
         text.resize(static_cast<std::size_t>(length));
     }
     va_end(printed);
-    std::fputs(text.c_str(), file_);
+    std::fwrite(text.data(), 1, text.size(), file_);
+    // A text that holds a control character (a path, a name) is refused by
+    // the readers as well.
+    if (outside.empty() && HoldsControlCharacter(text)) outside = "record holds a control character";
 
     line_ += text;
     if (!outside.empty() && problem_.empty()) {

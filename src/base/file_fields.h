@@ -65,6 +65,14 @@ FieldScan ScanFiniteFields(const std::string& text, const std::string& format, T
 // IsFieldSeparator), in order.
 std::vector<std::string> FieldWords(const std::string& text);
 
+// The first word of text (FieldWords) that holds a control character, as
+// a problem: "field 3 "0<NUL>.5" holds a control character" (words counted
+// from 1); empty when none does. The program's own files refuse such a
+// line: none of their records holds one.
+std::string ControlCharacterProblem(const std::string& text);
+// The same for one word, field number `field` of its line.
+std::string ControlCharacterProblem(const std::string& word, int field);
+
 // A word as the readers' messages quote it: in double quotes, a long one
 // cut to its first 24 characters and "...", a control character shown by its
 // name ("0<NUL>.5").
@@ -104,13 +112,14 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
 
 // The blank-separated words of a file that is read as a stream of numbers
-// (line ends count as blanks, words as FieldWords has them), one by one
-// from where the file stands, each
+// (line ends count as blanks, words as FieldWords has them, a page break
+// at the start of a line is none: DropPageBreaks), one by one from where
+// the file stands, each
 // with the line it stands on and its place on that line, for a message.
 class FileWords {
 public:
     // first_line: the number of the line the file stands on, its reading
-    // taken to start at the line's first word.
+    // taken to start at the line's start (or at a blank between its words).
     explicit FileWords(FILE* file, long first_line = 1) : file_(file), line_(first_line), word_line_(first_line) {}
 
     // Reads the next word; false at the end of the file. The blank after
@@ -133,6 +142,7 @@ private:
     long word_line_;
     int fields_on_line_ = 0;
     int field_ = 0;
+    bool at_line_start_ = true;
     std::string word_;
     std::string text_;        // the current line as read so far
     std::string line_text_;
@@ -150,9 +160,10 @@ std::string ReadErrorText(const std::string& line, long number, const std::strin
                           const std::string& reason = std::string());
 
 // Writes the lines of one of these files with printf's formats and notes
-// the first real it writes that the readers would refuse (not finite, or
-// larger in size than kLargestFileNumber), so that the caller keeps no file
-// that would not open again. Every value is written all the same.
+// the first value it writes that the readers would refuse (a real not
+// finite, or larger in size than kLargestFileNumber; a text that holds a
+// control character), so that the caller keeps no file that would not
+// open again. Every value is written all the same.
 class RecordWriter {
 public:
     explicit RecordWriter(FILE* file) : file_(file) {}

@@ -39,15 +39,37 @@ void SkipByteOrderMark(FILE* file)
         std::ungetc(c, file);
 }
 
+namespace {
+
+// Whether the next character of file starts a line: the file stands at its
+// start or after a line end (not inside a line that an earlier bounded read
+// cut).
+bool AtLineStart(FILE* file)
+{
+    const long at = std::ftell(file);
+    if (at <= 0 || std::fseek(file, at - 1, SEEK_SET) != 0)
+        return true;
+    const int before = std::fgetc(file);
+    return before == '\n' || before == '\r';
+}
+
+} // namespace
+
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
 {
     line.clear();
     if (!file)
         return false;
+    // Only a bounded read may stop inside a line.
+    const bool starts_line = max_chars == 0 || AtLineStart(file);
     bool any = false;
     for (;;) {
-        if (max_chars > 0 && line.size() + 1 >= max_chars)
-            return true;   // no room for more: the rest comes with the next call
+        if (max_chars > 0 && line.size() + 1 >= max_chars) {
+            // No room for more: the rest comes with the next call.
+            if (starts_line)
+                DropPageBreaks(line, false);
+            return true;
+        }
         int c = std::fgetc(file);
         if (!any && ReadByteOrderMark(file, c))
             continue;
@@ -68,6 +90,8 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
         line.push_back(static_cast<char>(c));
     }
     line.push_back('\n');
+    if (starts_line)
+        DropPageBreaks(line, true);
     return true;
 }
 
@@ -403,15 +427,23 @@ bool HoldsControlCharacter(const std::string& text)
     return std::any_of(text.begin(), text.end(), IsControlCharacter);
 }
 
-namespace {
-
 bool IsPageBreakChar(char c) { return c == '\f' || c == '\v'; }
-
-} // namespace
 
 bool IsPageBreak(const std::string& word)
 {
     return !word.empty() && std::all_of(word.begin(), word.end(), IsPageBreakChar);
+}
+
+bool IsBlankLine(const std::string& line) { return std::all_of(line.begin(), line.end(), IsBlankChar); }
+
+void DropPageBreaks(std::string& line, bool whole)
+{
+    std::size_t run = 0;
+    while (run < line.size() && IsPageBreakChar(line[run]))
+        ++run;
+    line.erase(0, run);
+    if (whole && IsBlankLine(line))
+        line.erase(std::remove_if(line.begin(), line.end(), IsPageBreakChar), line.end());
 }
 
 std::size_t NextFieldStart(const std::string& text, std::size_t at, bool (*separates)(char))

@@ -24,7 +24,8 @@
 // line end the line is returned without line feed, and the next call goes on
 // with the rest of it.
 // A file that starts with a UTF-8 byte-order mark (EF BB BF) reads as the
-// same file without it.
+// same file without it, and a line as the same line without its page
+// breaks (DropPageBreaks).
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
 
 // The byte-order mark that an editor may write at the start of a UTF-8
@@ -143,8 +144,22 @@ bool IsFieldSeparator(char c);
 bool IsControlCharacter(char c);
 // Whether text holds such a character.
 bool HoldsControlCharacter(const std::string& text);
+// A form feed or a vertical tab.
+bool IsPageBreakChar(char c);
 // Whether word is a page break: form feeds and vertical tabs, nothing else.
 bool IsPageBreak(const std::string& word);
+// A run of form feeds and vertical tabs at the very start of a line is a
+// page break before the line (so Fortran programs and printers begin a new
+// page): no text of the line, which is read as if the run were not there,
+// its columns counted from after it. A line that holds nothing but page
+// breaks, blanks and tabs is a blank line. Drops the run from line (as
+// read, from its start) and, when line is whole (its line end included)
+// and blank, the page breaks in it. Every line and word reader of files
+// (ReadTextLine, FileWords) reads lines so.
+void DropPageBreaks(std::string& line, bool whole);
+// Whether line holds nothing but blanks, tabs, page breaks and line ends:
+// a blank line, wherever a format allows one.
+bool IsBlankLine(const std::string& line);
 // Where the next field of text starts from at on (text.size() when there is
 // none), separators and page breaks passed over; separates tells the
 // separators (a format whose commas separate too has its own).

@@ -100,17 +100,6 @@ struct LoadState {
     Announced nrvs_count[kSpectrumConfigs];
 };
 
-// Reads the next line of the file without its control characters (a NUL,
-// which would end the text where the writer prints it, and the others,
-// which no record holds); blanks, tabs and the line end stay. False at the
-// end of the file.
-bool ReadFileLine(std::string& line, FILE* file)
-{
-    if (!ReadTextLine(line, file)) return false;
-    RemoveControlCharacters(line);
-    return true;
-}
-
 // "line N of PATH" for the line read last.
 std::string WhereInFile(const LoadState& s)
 {
@@ -123,6 +112,20 @@ bool ReadError(const LoadState& s, const std::string& reason = std::string())
 {
     ShowError(ReadErrorText(s.line, LineNumberAt(s.path, s.line_offset), s.path, reason));
     return false;
+}
+
+// Reads the next line of the file into s.line, noting where it starts;
+// false at the end of the file. No record holds a control character (a
+// page break is none: ReadTextLine): a line with one is refused (refused
+// set), never read without it or cut at a NUL.
+bool ReadFileLine(LoadState& s, bool& refused)
+{
+    s.line_offset = std::ftell(s.file);
+    refused = false;
+    if (!ReadTextLine(s.line, s.file)) return false;
+    const std::string problem = ControlCharacterProblem(s.line);
+    refused = !problem.empty() && !ReadError(s, problem);
+    return true;
 }
 
 // The same for a count record read earlier: its line, where it stands.
@@ -480,9 +483,17 @@ bool ReadRecord(LoadState& s)
                                &read.italic, &read.underline, &read.strike_out);
         if (got < 0) return false;
         if (!need(got, 7)) return false;
-        std::string face;
-        if (!ReadFileLine(face, s.file)) return ReadError(s, "the file ends before the font's face line");
-        read.face = TextAfter(face, 0, kPlotFontFaceLength, true);
+        // The face stands on its own line, refused as its own.
+        const std::string record = s.line;
+        const long record_offset = s.line_offset;
+        bool refused = false;
+        if (!ReadFileLine(s, refused)) {
+            s.line = record;
+            s.line_offset = record_offset;
+            return ReadError(s, "the file ends before the font's face line");
+        }
+        if (refused) return false;
+        read.face = TextAfter(s.line, 0, kPlotFontFaceLength, true);
         font = read;
     } else if ((key.compare(0, 3, "OBS") == 0 && Digit(line) >= 0) || key == "IOBS") {
         const int c = key == "IOBS" ? 0 : Digit(line);
@@ -1047,16 +1058,18 @@ bool ReadDataFile(const std::string& path, FileIdentity* read)
     s.file = file;
     s.path = path;
 
-    if (!ReadFileLine(s.line, file)) {
+    bool refused = false;
+    if (!ReadFileLine(s, refused)) {
         s.line.clear();
         return ReadError(s);
     }
+    if (refused) return false;
     model_title = TextAfter(s.line, 0, kModelTitleLength, true);
 
     BeginForceRecordBlock();
     for (;;) {
-        s.line_offset = std::ftell(file);
-        if (!ReadFileLine(s.line, file)) break;
+        if (!ReadFileLine(s, refused)) break;
+        if (refused) return false;
         // Records are read from their first characters; a path is kept
         // whole. What stands beyond them would be lost, or a number cut
         // there read as another: such a line is refused.

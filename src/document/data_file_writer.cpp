@@ -50,9 +50,10 @@ void WriteFont(RecordWriter& f, const char* keyword, const PlotFont& font)
     f("%s\n", font.face.c_str());
 }
 
-void WriteCartesianSymmetry(FILE* f)
+void WriteCartesianSymmetry(RecordWriter& out)
 {
-    std::fprintf(f, "CFTT %s\n", symmetry_file_name.c_str());
+    out("CFTT %s\n", symmetry_file_name.c_str());
+    FILE* f = out.file();
     std::fprintf(f, "%d %d\n", parsed_symop_count, species_per_pass);
     for (int i = 0; i < parsed_symop_count && i < kMaxSymops; ++i) {
         for (int r = 0; r < 3; ++r) {
@@ -223,7 +224,7 @@ std::string WriteRecords(FILE* file)
     WriteObservedSpectrum(f, 0, "IRNO", "IRNM", "IROB");
     WriteObservedSpectrum(f, 1, "RANO", "RANM", "RAOB");
     WriteObservedSpectrum(f, 3, "IXNO", "IXNM", "IXOB");
-    if (jsymop == 3) WriteCartesianSymmetry(f.file());
+    if (jsymop == 3) WriteCartesianSymmetry(f);
     f("FCPM %d %d %d\n", show_ped_curves, s.ped_line_width, s.ped_mode);
     // An emptied curve is written too, as its number alone: left out, it
     // would read back as the curve every load starts with.

@@ -192,8 +192,10 @@ bool DeckReader::ReadHeader()
 {
     std::string title;
     if (!Card("(a79)", "%s", &title)) return false;
-    // Texts keep what the data file can hold (as the labels do).
-    RemoveControlCharacters(title);
+    // Texts keep what the data file can hold: a control character is
+    // refused, never dropped.
+    const std::string title_problem = ControlCharacterProblem(title);
+    if (!title_problem.empty()) return Refuse(title_problem);
     TrimBlanks(title, true, true);
     model_title = title;
 
@@ -262,7 +264,8 @@ bool DeckReader::ReadOperators(bool& atom_card_pending)
             atom_card_pending = true;
             return true;
         }
-        RemoveControlCharacters(text);
+        const std::string problem = ControlCharacterProblem(text);
+        if (!problem.empty()) return Refuse(problem);
         TrimBlanks(text, false, false, true);
         if (text.size() >= static_cast<std::size_t>(kSymopTextWidth))
             return Refuse("an operator longer than " + std::to_string(kSymopTextWidth - 1) + " characters");

@@ -487,6 +487,15 @@ private:
     long number_ = 0;
 };
 
+// No record holds a control character: a line with one is refused (where
+// and why in problem), never kept with it or without it.
+bool HoldsNoControlCharacter(const RecordLines& lines, const std::string& line, std::string& problem)
+{
+    const std::string control = ControlCharacterProblem(line);
+    if (!control.empty()) problem = lines.At(control);
+    return control.empty();
+}
+
 // Reads one record of a preference file from its own line, every number
 // strictly (a word that is no number of its field, or one larger in size
 // than the program's files hold, refuses the record). minimum: items (the
@@ -498,6 +507,7 @@ bool ReadFileRecord(RecordLines& lines, const Record& r, std::string& last_tag, 
     std::string line;
     if (!lines.Next(line, problem)) return false;
     if (r.whole_line) {
+        if (!HoldsNoControlCharacter(lines, line, problem)) return false;
         StoreText(r.fields[0], line, r.fields[0].limit);
         return true;
     }
@@ -512,7 +522,9 @@ bool ReadFileRecord(RecordLines& lines, const Record& r, std::string& last_tag, 
     if (scan.problem.empty() && scan.count < needed)
         problem = lines.At("field " + std::to_string(scan.count + 1) + " is missing");
     if (!scan.problem.empty()) problem = lines.At(scan.problem);
-    if (!problem.empty()) return false;
+    // A number holding one is no number; a tag or a word after the fields
+    // holding one is refused too.
+    if (!problem.empty() || !HoldsNoControlCharacter(lines, line, problem)) return false;
     StoreFields(r, scratch, count, scan.count - with_tag);
     return true;
 }
@@ -538,7 +550,7 @@ bool ReadKeywordLines(RecordLines& lines, std::string& problem)
     std::vector<std::string> words;
     while (static_cast<int>(words.size()) < shelx_keyword_count) {
         std::string line;
-        if (!lines.Next(line, problem)) return false;
+        if (!lines.Next(line, problem) || !HoldsNoControlCharacter(lines, line, problem)) return false;
         for (const std::string& word : FieldWords(line))
             if (static_cast<int>(words.size()) < shelx_keyword_count) words.push_back(word);
     }

@@ -123,8 +123,8 @@ private:
         return false;
     }
 
-    // The next line that holds more than blanks, whole (a number is never
-    // cut into two) and in upper case; false at the end of the file.
+    // The next line that is not blank (IsBlankLine), whole (a number is
+    // never cut into two) and in upper case; false at the end of the file.
     bool NextLine()
     {
         std::string line;
@@ -132,7 +132,7 @@ private:
             const std::size_t end = line.find_first_of("\r\n");
             if (end != std::string::npos)
                 line.erase(end);
-            if (line.find_first_not_of(' ') == std::string::npos)
+            if (IsBlankLine(line))
                 continue;
             for (char& c : line)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

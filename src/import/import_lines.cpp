@@ -14,28 +14,12 @@
 
 double scan_doubles[12] = {};
 
-namespace {
-
-// Only blanks before the line end (or nothing at all).
-bool HoldsOnlyBlanks(const std::string& line)
-{
-    for (char c : line) {
-        if (c == '\n' || c == '\r')
-            return true;
-        if (c != ' ')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool ReadNextImportLine(std::string& line)
 {
     while (ReadTextLine(line, import_file)) {
         if (!line.empty() && line[0] == '!')
             continue;
-        if (HoldsOnlyBlanks(line))
+        if (IsBlankLine(line))
             continue;
         return true;
     }
@@ -163,15 +147,6 @@ int ReadFreeNumbers(const std::string& text, double* out, int count)
 }
 
 std::vector<std::string> SplitWords(const std::string& text) { return FieldWords(text); }
-
-std::string ControlCharacterProblem(const std::string& text)
-{
-    const std::vector<std::string> words = SplitWords(text);
-    for (std::size_t k = 0; k < words.size(); ++k)
-        if (HoldsControlCharacter(words[k]))
-            return "field " + std::to_string(k + 1) + " " + QuotedWord(words[k]) + " holds a control character";
-    return std::string();
-}
 
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,
                          const std::string& field_name, bool kept)

@@ -12,8 +12,8 @@
 #include <vector>
 
 // The next line of import_file that is useful: lines whose first character
-// is "!" and lines that hold only blanks are skipped (a tab counts as a
-// character). False at the end of the file.
+// is "!" and blank lines (IsBlankLine: blanks, tabs and page breaks) are
+// skipped. False at the end of the file.
 bool ReadNextImportLine(std::string& line);
 
 // The next line of import_file that is not empty (a line of blanks counts).
@@ -154,11 +154,6 @@ std::string FileEndPlace(const std::string& what, const std::string& path);
 // Throws the refusal of that file: "File read error: line N of PATH: the
 // file ends before WHAT".
 [[noreturn]] void RefuseFileEnd(const std::string& what);
-
-// The first word of text that holds a control character, as a problem:
-// "field 3 "0<NUL>.5" holds a control character" (words counted from 1);
-// empty when none does.
-std::string ControlCharacterProblem(const std::string& text);
 
 // The blank-separated words of text (blanks, tabs and line ends separate;
 // any other control character stands in its word: FieldWords).

@@ -48,8 +48,6 @@ std::string Required(const std::string& what)
 
 bool IsPassedOver(const std::string& line) { return line.compare(0, 2, "  ") == 0 || StartsWithNoCase(line, "STOP"); }
 
-bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
-
 struct DataSet {
     long start = 0;   // file position of its first line
     std::string name;

@@ -695,7 +695,12 @@ bool ReadForceFileNamed(const std::string& path)
         for (long offset = std::ftell(file); ReadTextLine(line, file); offset = std::ftell(file)) {
             int rc = 0;
             ForceRecordFault fault;
-            if (IsKey(line, "VERS")) {
+            // No record holds a control character (a page break is none:
+            // ReadTextLine).
+            fault.reason = ControlCharacterProblem(line);
+            if (!fault.reason.empty()) {
+                rc = -1;
+            } else if (IsKey(line, "VERS")) {
                 std::string key;
                 fault.reason = ScanFields(line, "%s %lf", &key, &data_file_version).problem;
                 rc = fault.reason.empty() ? 0 : -1;

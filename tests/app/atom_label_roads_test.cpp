@@ -1,7 +1,9 @@
 // An atom label comes into the model by many roads: the data file, a deck,
 // an atom list, a Z-matrix file turned into atoms, and the data file saved
 // and read again. Each road keeps the same label of the same text: without
-// blanks and control characters, at most six characters.
+// blanks and control characters, at most six characters; the data file
+// refuses a label with control characters, as it refuses any word that
+// holds one.
 #include "document/data_file_fixture.h"
 
 #include "document/legacy_deck.h"
@@ -22,15 +24,17 @@ struct LabelCase {
     std::string kept;
     bool one_word;      // a road that splits at blanks can carry it
     bool fits_a_card;   // six columns or fewer: a deck can carry it
+    // The data file refuses a line with a control character in any word.
+    bool data_file_takes = true;
 };
 void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
 
 const LabelCase kLabelCases[] = {
     {"Plain", "O1", "O1", true, true},
     {"OverLength", "Oxygen12", "Oxygen", true, false},
-    {"ControlCharacters", "O\x01H\x7f" "1", "OH1", true, true},
+    {"ControlCharacters", "O\x01H\x7f" "1", "OH1", true, true, false},
     // Six characters counted after the control character, not with it.
-    {"ControlCharacterFirst", "\x02" "Chlor12", "Chlor1", true, false},
+    {"ControlCharacterFirst", "\x02" "Chlor12", "Chlor1", true, false, false},
     {"BlankInside", "O H1", "OH1", false, true},
 };
 
@@ -87,8 +91,13 @@ TEST_P(AtomLabelRoads, EveryRoadKeepsTheSameLabel)
 {
     const LabelCase& c = GetParam();
     if (c.one_word) {
-        EXPECT_EQ(ByDataFile(c.text), c.kept);
-        EXPECT_EQ(SavedAndRead(), c.kept);
+        if (c.data_file_takes) {
+            EXPECT_EQ(ByDataFile(c.text), c.kept);
+            EXPECT_EQ(SavedAndRead(), c.kept);
+        } else {
+            EXPECT_EQ(ByDataFile(c.text), "(none)");
+            EXPECT_NE(recorder.All().find("holds a control character"), std::string::npos) << recorder.All();
+        }
         EXPECT_EQ(ByAtomList(c.text), c.kept);
         EXPECT_EQ(SavedAndRead(), c.kept);
         EXPECT_EQ(ByZmatrixFile(c.text), c.kept);

@@ -65,9 +65,6 @@ struct Place {
     // the minus decimals, a number the deck may hold).
     std::size_t width = 0;
     bool large_is_field = true;
-    // The data file drops the control characters of every line it reads
-    // before its fields (its texts lose them): no NUL reaches a field.
-    bool drops_nul = false;
 };
 
 std::string Replaced(std::string text, const std::string& word)
@@ -101,6 +98,14 @@ std::string WaterWithSymmetryBlock()
                                            " 1 3  2 1  3 2\n 1 1  1 2  1 3  4 4  3 5  2 6\n"
                                            " A1 1 1 1\n 0 0 1 0 0 0\n 0 0 1\n 1.0\n"
                                            " B1 1 2 2\n 1 0 0 0 1 0\n 1 0 0 1 0 2\n 1.0 0.0\n 0.0 1.0\n");
+    return water;
+}
+
+// The water sample with the word in place of `number`.
+std::string WaterWithWord(const std::string& number)
+{
+    std::string water = ReadWholeFile(SourcePath("data/samples/water.qnr"));
+    water.replace(water.find(number), number.size(), "@");
     return water;
 }
 
@@ -163,8 +168,9 @@ std::vector<Place> Places()
              return ReadSymFile() == 1;
          }},
         {"DataFileSymmetryBlock", "model.qnr", fixed(WaterWithSymmetryBlock()),
-         LineOf(WaterWithSymmetryBlock(), "-1 @"), 2, [](const std::string& path) { return ReadModelFile(path); }, 0,
-         true, true},
+         LineOf(WaterWithSymmetryBlock(), "-1 @"), 2, [](const std::string& path) { return ReadModelFile(path); }},
+        {"DataFileAtomCoordinate", "water.qnr", fixed(WaterWithWord("0.756950")), LineOf(WaterWithWord("0.756950"), "@"),
+         6, [](const std::string& path) { return ReadModelFile(path); }},
         {"DeckRealField", "deck.qnv",
          [](const std::string& w) {
              return DeckText(DeckWith("6 rotations", "   0.00000" + Padded(w, 10) + "   0.00000  0"));
@@ -191,8 +197,7 @@ std::vector<Case> Cases()
         for (const Word& word : Words())
             // An I3 field holds three characters: the longer words are no
             // card of this deck.
-            if ((place.width == 0 || word.text.size() <= place.width) &&
-                (place.large_is_field || word.text != "2e12") && !(place.drops_nul && word.text.find('\0') != std::string::npos))
+            if ((place.width == 0 || word.text.size() <= place.width) && (place.large_is_field || word.text != "2e12"))
                 cases.push_back({place, word});
     return cases;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -117,6 +118,22 @@ TEST(FieldsOfALine, ValuesAreThoseOfTheText)
     EXPECT_STREQ(word, "abc");   // as much as the buffer holds
 }
 
+// What write writes through a RecordWriter, and the problem it noted.
+std::string WrittenBy(const std::function<void(RecordWriter&)>& write, std::string& problem)
+{
+    char* data = nullptr;
+    std::size_t size = 0;
+    FILE* file = open_memstream(&data, &size);
+    if (!file) return "no memory stream";
+    RecordWriter out(file);
+    write(out);
+    problem = out.problem();
+    std::fclose(file);
+    const std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
 // What the writer notes is what the reader would refuse: the values the
 // reader takes are written without a word.
 TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
@@ -135,38 +152,49 @@ TEST(RecordWriterNotes, TheFirstNumberTheReadersRefuse)
          "the CELL record holds -inf, which is not a finite number"},
     };
     for (const auto& c : cases) {
-        char* data = nullptr;
-        std::size_t size = 0;
-        FILE* file = open_memstream(&data, &size);
-        ASSERT_NE(file, nullptr);
-        RecordWriter out(file);
-        out("TITLE %s\n", "with 1e300 in its text");
-        out("CELL %d %5.2f", 3, 1.5);
-        out(" %*.*f %g \n", 8, 2, 2.0, c.value);
-        EXPECT_EQ(out.problem(), c.problem) << c.name;
-        // The first stays the one told.
-        out("ATOM %f\n", std::nan(""));
-        EXPECT_EQ(out.problem(), c.problem.empty() ? "the ATOM record holds nan, which is not a finite number"
-                                                   : c.problem)
+        std::string first, problem;
+        const std::string text = WrittenBy(
+            [&](RecordWriter& out) {
+                out("TITLE %s\n", "with 1e300 in its text");
+                out("CELL %d %5.2f", 3, 1.5);
+                out(" %*.*f %g \n", 8, 2, 2.0, c.value);
+                first = out.problem();
+                // The first stays the one told.
+                out("ATOM %f\n", std::nan(""));
+            },
+            problem);
+        EXPECT_EQ(first, c.problem) << c.name;
+        EXPECT_EQ(problem, c.problem.empty() ? "the ATOM record holds nan, which is not a finite number" : c.problem)
             << c.name;
-        std::fclose(file);
-        const std::string text(data, size);
-        std::free(data);
         // Everything is written all the same.
         char expected[200];
         std::snprintf(expected, sizeof expected, "TITLE with 1e300 in its text\nCELL 3  1.50     2.00 %g \nATOM %f\n",
                       c.value, std::nan(""));
         EXPECT_EQ(text, expected) << c.name;
     }
+    // A text that holds a control character: the readers refuse its line.
+    std::string first, problem;
+    const std::string text = WrittenBy(
+        [&](RecordWriter& out) {
+            out("FCAR %s\n", "forces\tof water.car");
+            first = out.problem();
+            out("FCAR %s\n", "forces\x01.car");
+        },
+        problem);
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(problem, "the FCAR record holds a control character");
+    EXPECT_EQ(text, "FCAR forces\tof water.car\nFCAR forces\x01.car\n");
 }
 
 // The words of a file read as a stream of numbers are separated as those
 // of a line: a page break between words (a run of form feeds alone) is
-// white space, a control character inside a word stays in it.
+// white space, and so is one at the very start of a line, glued to its
+// first word or not; a control character inside a word stays in it.
 TEST(FileWordsOfAStream, AreSeparatedByBlanksTabsAndLineEnds)
 {
     TempDir dir;
-    const std::string path = dir.Write("stream.txt", std::string("1\t2 \f\n\f\n3\f.5 4\0.5\n\v 5\n", 22));
+    const std::string bytes("1\t2 \f\n\f\n3\f.5 4\0.5\n\v 5\n\f\v6 7\f\n \f8\r\n\f9\n", 37);
+    const std::string path = dir.Write("stream.txt", bytes);
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     struct Seen {
@@ -179,8 +207,9 @@ TEST(FileWordsOfAStream, AreSeparatedByBlanksTabsAndLineEnds)
     for (FileWords words(file); words.Next();)
         seen.push_back({words.word(), words.line(), words.field()});
     std::fclose(file);
-    const std::vector<Seen> expected = {{"1", 1, 1}, {"2", 1, 2}, {"3\f.5", 3, 1}, {std::string("4\0.5", 4), 3, 2},
-                                        {"5", 4, 1}};
+    const std::vector<Seen> expected = {{"1", 1, 1},    {"2", 1, 2},    {"3\f.5", 3, 1}, {std::string("4\0.5", 4), 3, 2},
+                                        {"5", 4, 1},    {"6", 5, 1},    {"7\f", 5, 2},   {"\f8", 6, 1},
+                                        {"9", 7, 1}};
     EXPECT_TRUE(seen == expected);
     EXPECT_EQ(seen.size(), expected.size());
 }

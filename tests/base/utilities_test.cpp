@@ -113,6 +113,31 @@ TEST(ReadTextLine, LineEndsAndEndOfFile)
         EXPECT_EQ(AllLines(c.bytes), c.lines) << "bytes: " << c.bytes;
 }
 
+// A run of form feeds and vertical tabs at the very start of a line is a
+// page break before it, no text of the line; a line of page breaks, blanks
+// and tabs alone is a blank line. A form feed anywhere else stays.
+TEST(ReadTextLine, APageBreakBeforeALineIsNoTextOfIt)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"glued", "\fSYMM x,y,z\n", {"SYMM x,y,z\n"}},
+        {"a run", "\f\v\f  600.0 1.0\n", {"  600.0 1.0\n"}},
+        {"alone on its line", "a\n\f\nb", {"a\n", "\n", "b\n"}},
+        {"after each line end", "a\r\n\fb\r\fc\n\r\vd", {"a\n", "b\n", "c\n", "d\n"}},
+        {"with blanks and tabs", "\f \t\v \n", {" \t \n"}},
+        {"after a blank", " \fATOM\n", {" \fATOM\n"}},
+        {"inside", "0\f.5 \f 1\f\n", {"0\f.5 \f 1\f\n"}},
+        {"after a byte-order mark", "\xEF\xBB\xBF\fx\n", {"x\n"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllLines(c.bytes), c.lines) << c.name;
+    // A line read in pieces loses its page break once, at its start.
+    EXPECT_EQ(AllLines("\fabcde\fg\n\fx\n", 4), (Lines{"ab", "cde", "\fg\n", "x\n"}));
+}
+
 TEST(ReadTextLine, WindowsLineEndsReadLikeUnixOnes)
 {
     std::string unix_text = "VERS 0.905000 \nTITL water\n\n  1 2 3\nlast";

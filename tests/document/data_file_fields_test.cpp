@@ -40,6 +40,17 @@ std::string OutOfRange(int field, const std::string& word)
 {
     return "field " + std::to_string(field) + " \"" + word + "\" is out of range (-1e12 to 1e12)";
 }
+// A word that holds a control character, shown by its name.
+std::string HoldsControl(int field, const std::string& shown)
+{
+    return "field " + std::to_string(field) + " \"" + shown + "\" holds a control character";
+}
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
 
 const RefusedRecord kTextInNumberFields[] = {
     {"VERS", "VERS 0.9o5\n", 3, NotANumber(2, "0.9o5")},
@@ -110,6 +121,15 @@ const RefusedRecord kTextInNumberFields[] = {
     {"ANGL_triple_cut_short", "ANGL 1 1 0 2 0 0.76 1.2 1.2 90 120\n    1 8 1 \n", 4, "field 4 is missing"},
     {"INTM_pair_in_hex", "INTM 1 2 0 -0.15\n   1 2  0x10 3  \n", 4, NotWhole(3, "0x10")},
     {"INTM_pair_with_a_comma", "INTM 1 2 0 -0.15\n   1 2\n   1,5 3\n", 5, NotWhole(1, "1,5")},
+    // A control character stands in its field, never dropped from it.
+    {"ATOM_NUL_inside_a_coordinate", Bytes("ATOM 2 H1 1 0.000000 0.75\0" "950 -0.585882\n"), 3,
+     HoldsControl(6, "0.75<NUL>950")},
+    {"FLG2_NUL_for_a_field", Bytes("FLG2 \0 0 0 4 3 12 1 P\n"), 3, HoldsControl(2, "<NUL>")},
+    {"ATOM_escape_inside_a_label", "ATOM 1 O\x1b" "1 8 0 0 0\n", 3, HoldsControl(3, "O<ESC>1")},
+    {"HALL_bell_inside_the_symbol", "HALL -P 2\a\n", 3, HoldsControl(3, "2<BEL>")},
+    {"NUL_inside_a_keyword", Bytes("AT\0M 2 H1 1 0 0 0\n"), 3, HoldsControl(1, "AT<NUL>M")},
+    {"ATFT_face_with_a_control_character", "ATFT 10 0 400 0 0 0\nAri\x01" "al\n", 4, HoldsControl(1, "Ari<SOH>al")},
+    {"form_feed_after_a_number", "CELL 5.6402\f 5.6402 5.6402\n", 3, HoldsControl(2, "5.6402<FF>")},
 };
 
 class DataFileField : public DataFileTest, public ::testing::WithParamInterface<RefusedRecord> {
@@ -122,7 +142,7 @@ protected:
         for (int k = 0; k < line; ++k) std::getline(lines, wanted);
         wanted = wanted.substr(0, 20);
         while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
-        return wanted;
+        return VisibleText(wanted);
     }
 };
 
@@ -310,8 +330,9 @@ TEST_F(DataFileTest, ShortRecordsKeepTheDefaultsOfTheFieldsTheyLeaveOut)
     EXPECT_EQ(ub_bonds[0].distance_exponent, 9);
 }
 
-// A model that holds a number the reader would refuse is not saved: the
-// file it would give could not be opened. The file saved before stays.
+// A model that holds a number or a text the reader would refuse is not
+// saved: the file it would give could not be opened. The file saved before
+// stays.
 TEST_F(DataFileTest, AModelWithANumberNoFileKeepsIsNotSaved)
 {
     const std::string path = Path("model.qnr");
@@ -329,6 +350,8 @@ TEST_F(DataFileTest, AModelWithANumberNoFileKeepsIsNotSaved)
         {"force", [] { bond_specs[0].force = std::nan(""); }, "the BOND record holds nan, which is not a finite number"},
         {"NRVS point", [] { observed_ordinates[0][2][1][0] = 1e13; },
          "the NRVO record holds 1e+13, outside -1e12 to 1e12"},
+        // A text with a control character: the reader refuses its line.
+        {"file name", [] { cartesian_force_file = "forces\x01.car"; }, "the FCAR record holds a control character"},
     };
     for (const auto& c : cases) {
         FillEveryRecord();

@@ -224,26 +224,35 @@ TEST_F(DataFileTest, AtomLabelsReadBackAsTheyAreWritten)
     }
 }
 
-// Texts that hold a NUL or control characters (title, font face, operator)
-// are read without them: the model saved next holds what was read, and its
-// file saves again to the same bytes.
-TEST_F(DataFileTest, ControlCharactersInTextsAreNotRead)
+// A text that holds a NUL or control characters (title, font face,
+// operator) refuses the file at its line and field, the characters named:
+// none is dropped, nor does a NUL end the line.
+TEST_F(DataFileTest, ControlCharactersInTextsRefuseTheFile)
 {
     FillEveryRecord();
     ASSERT_TRUE(WriteDataFile(Path("m.qnr")));
-    std::string text = ReadWholeFile(Path("m.qnr"));
-    for (const char* at : {"Every record", "DejaVu Sans", "-X,-Y,Z;"})
-        text.insert(text.find(at), std::string("\0\x01\x7f", 3));
-    ClearModelForLoad();
-    ASSERT_TRUE(ReadDataFile(folder_.Write("damaged.qnr", text))) << recorder.All();
-    EXPECT_EQ(model_title.rfind("Every record", 0), 0u) << model_title;
-    EXPECT_EQ(AtomPlotParams.label_font.face, "DejaVu Sans");
-    EXPECT_STREQ(symop_text[1].text, "-X,-Y,Z;");
-    ASSERT_TRUE(WriteDataFile(Path("first.qnr")));
-    ClearModelForLoad();
-    ASSERT_TRUE(ReadDataFile(Path("first.qnr"))) << recorder.All();
-    ASSERT_TRUE(WriteDataFile(Path("second.qnr")));
-    EXPECT_EQ(ReadWholeFile(Path("second.qnr")), ReadWholeFile(Path("first.qnr")));
+    const std::string text = ReadWholeFile(Path("m.qnr"));
+    for (const char* at : {"Every record", "DejaVu Sans", "-X,-Y,Z;"}) {
+        SCOPED_TRACE(at);
+        std::string damaged = text;
+        const std::size_t place = damaged.find(at);
+        ASSERT_NE(place, std::string::npos);
+        damaged.insert(place, std::string("\0\x01\x7f", 3));
+        const std::size_t line_start = damaged.rfind('\n', place) == std::string::npos ? 0 : damaged.rfind('\n', place) + 1;
+        const int line = 1 + static_cast<int>(std::count(damaged.begin(), damaged.begin() + static_cast<long>(place), '\n'));
+        const int field = 1 + static_cast<int>(FieldWords(damaged.substr(line_start, place - line_start)).size());
+        const std::string word = text.substr(place, text.find_first_of(" \n", place) - place);
+        const std::string path = folder_.Write("damaged.qnr", damaged);
+        ClearModelForLoad();
+        recorder.Clear();
+        EXPECT_FALSE(ReadDataFile(path));
+        ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+        const std::string end = "line " + std::to_string(line) + " of " + path + ": field " + std::to_string(field) +
+                                " \"<NUL><SOH><DEL>" + word + "\" holds a control character";
+        const std::string& shown = recorder.entries[0].text;
+        ASSERT_GE(shown.size(), end.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+    }
 }
 
 // A Cartesian symmetry file (C2v as a .sym body) in the model, under name.

@@ -693,6 +693,11 @@ std::vector<BadDeck> BadDecks()
          "the 27 force constants need more flags than the card holds (26)"},
         {"OperatorLongerThan31Characters", With(water, "7 operator 1", {long_operator}), long_operator,
          "an operator longer than 31 characters"},
+        // A control character in a text is refused, never dropped from it.
+        {"TitleWithANul", With(water, "1 title", {std::string("Water\0 H2O", 10)}), std::string("Water\0 H2O", 10),
+         "field 1 \"Water<NUL>\" holds a control character"},
+        {"OperatorWithAnEscape", With(water, "7 operator 2", {"-x,-y\x1b,z"}), "-x,-y\x1b,z",
+         "field 1 \"-x,-y<ESC>,z\" holds a control character"},
         {"PointGroupZero", With(water, "4 point group and flags", {"  0  P  0  1  0  0  0  0  0  1  0"}),
          "  0  P  0  1  0  0  0  0  0  1  0", "field 1 \"0\" is no point group number (1 to 32)"},
         {"NinetyNineAtomTypes", With(water, "9 atom types", {" 99  0"}), " 99  0",

@@ -2,6 +2,7 @@
 // files carries its globals there and back; the keyword list, the partial
 // and damaged records and the failures behave as the program promises.
 #include "base/app_globals.h"
+#include "base/file_fields.h"
 #include "document/defaults.h"
 #include "document/preferences.h"
 #include "import/import_formats.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -555,16 +557,24 @@ TEST_F(PreferencesTest, DefaultsFileReadErrors)
     ExpectAll(list, kDefaultsFile, 1);
 }
 
-// A word in a number field of a preference file, or a number no setting
-// takes, refuses the whole file with one message that names the file, the
-// line and the field: no setting changes, and the file is not written
-// anew.
-TEST_F(PreferencesTest, AWordForANumberRefusesTheWholeFile)
+// A word in a number field of a preference file, a number no setting
+// takes, or a control character, refuses the whole file with one message
+// that names the file, the line and the field: no setting changes, and the
+// file is not written anew.
+TEST_F(PreferencesTest, AWordForANumberOrAControlCharacterRefusesTheWholeFile)
 {
     const std::vector<Global> list = PreferenceGlobals();
     SetAll(list, 0);
     ASSERT_TRUE(WriteScrptrFile());
     ASSERT_TRUE(WriteDefaultsFile());
+    // The messages of a file read as damaged, over settings unlike its own.
+    const auto shown_after = [&](const char* file, void (*read)(), const std::string& damaged) {
+        folder_.Write(file, damaged);
+        SetAll(list, 1);
+        recorder.Clear();
+        read();
+        return recorder.Shown();
+    };
     struct Place {
         const char* file;
         void (*read)();
@@ -597,11 +607,7 @@ TEST_F(PreferencesTest, AWordForANumberRefusesTheWholeFile)
             const std::size_t end = line.find(' ', at);
             std::string damaged = text;
             damaged.replace(start + at, end - at, word);
-            folder_.Write(place.file, damaged);
-            SetAll(list, 1);
-            recorder.Clear();
-            place.read();
-            const std::vector<std::string> shown = recorder.Shown();
+            const std::vector<std::string> shown = shown_after(place.file, place.read, damaged);
             ASSERT_EQ(shown.size(), 1u) << recorder.All();
             const std::string start_of_message =
                 "[Error] Error reading " + std::string(place.file) + " file, line: " + place.tag + " - line " +
@@ -612,6 +618,44 @@ TEST_F(PreferencesTest, AWordForANumberRefusesTheWholeFile)
             EXPECT_EQ(ReadWholeFile(path), damaged);
             folder_.Write(place.file, text);
         }
+    // No record holds a control character: one in a text (a path, a tag, a
+    // keyword) refuses the whole file at its line and field too, never kept
+    // or dropped.
+    struct TextPlace {
+        const char* file;
+        void (*read)();
+        int store;
+        const char* word;   // the control character goes before its first one
+    };
+    const TextPlace text_places[] = {
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, "text 0"},   // the data folder, the whole first line
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, "int1"},     // a tag
+        {"SCRPTR", ReadScrptrFile, kScrptrFile, "ZERR"},     // a keyword
+        {"DEFAULTS", ReadDefaultsFile, kDefaultsFile, "NRP2"},
+    };
+    for (const TextPlace& place : text_places) {
+        SCOPED_TRACE(std::string(place.file) + " " + place.word);
+        const std::string path = folder_.File(place.file);
+        const std::string text = ReadWholeFile(path);
+        const std::size_t at = text.find(place.word);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t line_start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+        const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+        const std::size_t field = 1 + FieldWords(text.substr(line_start, at - line_start)).size();
+        const std::string word = text.substr(at, text.find_first_of(" \n", at) - at);
+        std::string damaged = text;
+        damaged.insert(at, "\x01");
+        const std::vector<std::string> shown = shown_after(place.file, place.read, damaged);
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        const std::string end = " - line " + std::to_string(line) + " of " + path + ": field " + std::to_string(field) +
+                                " \"<SOH>" + word + "\" holds a control character";
+        ASSERT_GE(shown[0].size(), end.size()) << shown[0];
+        EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end) << shown[0];
+        EXPECT_EQ(shown[0].rfind("[Error] Error reading " + std::string(place.file) + " file, line: ", 0), 0u);
+        ExpectAll(list, place.store, 1);
+        EXPECT_EQ(ReadWholeFile(path), damaged);
+        folder_.Write(place.file, text);
+    }
 }
 
 TEST_F(PreferencesTest, MissingAndEmptyFiles)

@@ -37,6 +37,19 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(Types(), (std::vector<int>{29, 8}));
          EXPECT_EQ(Coordinates(1), (std::vector<double>{0.25, 0, 0.75}));
      }},
+    {"page breaks before lines and lines of page breaks, blanks and tabs are no text",
+     "\fTITL  copper oxide (test)  \n\f\n\v\fCELL 4.684 3.423 5.129 90 99.54 90\n\t\n \f\t\v\n\fSPGP C 1 2/c 1\n"
+     "\fCU1 0.25 0.25 0\n\f\n\t\t\n\vO1 0 0.4184 0.25\n",
+     {},
+     {},
+     [] {
+         EXPECT_EQ(model_title, "COPPER OXIDE (TEST)");
+         EXPECT_DOUBLE_EQ(cell_a, 4.684);
+         EXPECT_NEAR(ImportTest::Degrees(cell_beta), 99.54, 1e-9);
+         EXPECT_EQ(space_group_number, 15);
+         EXPECT_EQ(ImportTest::Labels(), (Texts{"CU1", "O1"}));
+         EXPECT_EQ(Coordinates(1), (std::vector<double>{0, 0.4184, 0.25}));
+     }},
     {"the header gives title, cell and symbol",
      "TITL  copper oxide (test)  \nCELL 4.684 3.423 5.129 90 99.54 90\nSPGP C 1 2/c 1\nCU1 0.25 0.25 0\n"
      "O1 0 0.4184 0.25\n",

@@ -257,8 +257,6 @@ std::vector<RefusedFile> RefusedFiles()
         {"FreeForm vectors after temperature factors", 0, "import.inp",
          kFreeFormHead + "FIELDS LAB COO TFU VEC\nC1 0.1 0.2 0.3\n1 0 0 0.5\n", 3,
          "field code 4 \"VEC\" follows a temperature-factor code"},
-        {"FreeForm line of tabs among the atoms", 0, "import.inp",
-         kFreeFormHead + "C1 0 0 0\n\t\t\nO1 0.5 0.5 0.5\n", 4, "the line holds no fields"},
         {"SHELX file without END", 2, "import.ins", kShelxHead + "C1 1 0.1 0.2 0.3\n", 6,
          "the file ends before an END or HKLF line"},
         {"SHELX include file that cannot be read", 2, "import.ins",
@@ -433,8 +431,6 @@ INSTANTIATE_TEST_SUITE_P(Readers, CutRecord, ::testing::ValuesIn(RefusedFiles())
 // an empty model is no result of it.
 const RefusedFile kCutFiles[] = {
     {"FreeForm empty file", 0, "import.inp", "", 1, "the file ends before an atom line"},
-    {"FreeForm line of tabs before the atoms", 0, "import.inp", "\t\t\nCU1 0.5 0.5 0.5\n", 1,
-     "the line holds no fields"},
     {"IZA page without atom list", 22, "import.iza",
      "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n  a = 5.64 A   b = 5.64 A   c = 5.64 A\n"
      "  alpha = 90.0  beta = 90.0  gamma = 90.0\n",

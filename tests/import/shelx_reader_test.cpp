@@ -67,6 +67,12 @@ TEST_F(ShelxTest, LatticeContinuationEndAndScatteringFactors)
          2, {"X1"}, {26}, nullptr},
         {"comments", std::string(kHead) + "LATT 1\nREM\nREM some text\nrem = more\nSFAC C H\nC1 1 0.1 0.2 0.3 ! c\nEND\n",
          2, {"C1"}, {6}, nullptr},
+        // A page break is no text: before a line, or as a line of its own
+        // (with blanks and tabs), as if it were not there.
+        {"page breaks",
+         "\fTITL test\n\f\v\fCELL 0.71073 5.0 6.0 7.0 80 100 95\n\f\n\fLATT 1\n \t\v\n"
+         "\fSFAC C H\n\fC1 1 0.1 0.2 0.3 11.0 0.05\n\v\n\vH1 2 0.4 0.3 0.2 11.0 0.05\n\fEND\n",
+         2, {"C1", "H1"}, {6, 1}, nullptr},
     };
     for (const Case& c : cases) {
         recorder.Clear();

@@ -678,6 +678,14 @@ const RefusedForceFile kRefusedForceFiles[] = {
      "Error reading force file @ at \"INTC 1 1 0 1 0.2 80 100x\" - line 2: field 8 \"100x\" is not a number - forces unchanged"},
     {"ManualInteractionOfText", "VERS 0.905\nINTM 1 2 0 -0.15a\n   1 2  2 3  \n",
      "Error reading force file @ at \"INTM 1 2 0 -0.15a\" - line 2: field 5 \"-0.15a\" is not a number - forces unchanged"},
+    // No record holds a control character: a line with one is refused,
+    // never passed over as a line that is no record.
+    {"KeywordWithANul", std::string("VERS 0.905\nBO\0ND 1 1 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n", 54),
+     "Error reading force file @ at \"BO<NUL>ND 1 1 0 1 7.7 0.0 0.8 1.2 0\" - line 2: field 1 \"BO<NUL>ND\" holds a "
+     "control character - forces unchanged"},
+    {"SubLineBeyondItsCountWithAnEscape", "VERS 0.905\nBOND 1 1 0 1 7.7 0.0 0.8 1.2 0\n    1 8 1 \n    \x1b" "2 8 8 \n",
+     "Error reading force file @ at \"    <ESC>2 8 8\" - line 4: field 1 \"<ESC>2\" holds a control character - forces "
+     "unchanged"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedForceFileTest, ::testing::ValuesIn(kRefusedForceFiles),

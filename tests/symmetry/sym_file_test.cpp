@@ -166,6 +166,8 @@ TEST_F(SymFileTest, BrokenFilesAreReportedOnceAndLeaveTheModelAlone) {
          "Error reading Cartesian symmetry file - line 3 of @: field 3 \"1,5\" is not a whole number"},
         {"two points in a coefficient", "Bad 1 1 1\n" + Matrices(1) + kPairs + "A 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1.2.3\n",
          "Error reading Cartesian symmetry file - line 7 of @: field 1 \"1.2.3\" is not a number"},
+        {"control character in a species name", "Bad 1 1 1\n" + Matrices(1) + kPairs + "A\a 1 1 1  1 1 1 1 1 1\n 1 0 0\n 1\n",
+         "Error reading Cartesian symmetry file - line 5 of @: field 1 \"A<BEL>\" holds a control character"},
         {"short pairs", "Bad 1 1 1\n" + Matrices(1) + " 1 1 1 2 1\n",
          "Error reading Cartesian symmetry file - line 3 of @: the file ends inside the block"},
         // A count lower than the species records that follow.

@@ -1,10 +1,13 @@
-// A UTF-8 byte-order mark, which an editor may put at the start of a text
-// file, is no text of it: every reader of text reads a file that starts
-// with one as it reads the same file without it. Each reader's inputs (the
-// seeds of its fuzz target, a sample, a file the program writes) are read
-// twice, as they are and after a mark, by a program just started with the
-// water sample open: the same answer, the same messages and the same model
-// (and settings) after both.
+// Bytes of a text file that are no text of it: a UTF-8 byte-order mark,
+// which an editor may put at the start of the file, and page breaks, which
+// Fortran programs and printers put before a line (a run of form feeds or
+// vertical tabs at its very start, or a line of its own where a blank line
+// may stand). Every reader of text reads a file with them as it reads the
+// same file without them. Each reader's inputs (the seeds of its fuzz
+// target, a sample, a file the program writes) are read as they are and
+// with such bytes, by a program just started with the water sample open:
+// the same answer, the same messages and the same model (and settings)
+// after each.
 #include "document/data_file_fixture.h"
 
 #include "app/document_commands.h"
@@ -33,6 +36,41 @@
 namespace {
 
 const std::string kMark = "\xEF\xBB\xBF";
+
+// How a text is given bytes that are no text of it.
+struct NoText {
+    const char* name;
+    std::string (*add)(const std::string& text);
+};
+
+// Each line of text, its line end (LF, or CR LF) apart, given to change.
+std::string EachLine(const std::string& text, const std::function<std::string(const std::string&)>& change)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::size_t body = end;
+        if (body > at && text[body - 1] == '\r') --body;
+        out += change(text.substr(at, body - at)) + text.substr(body, end + 1 - body);
+        at = end + 1;
+    }
+    return out;
+}
+
+bool IsBlanks(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+const NoText kNoTexts[] = {
+    {"ByteOrderMark", [](const std::string& text) { return kMark + text; }},
+    // Before every line, glued to what it holds.
+    {"PageBreakGluedToEachLine",
+     [](const std::string& text) { return EachLine(text, [](const std::string& line) { return "\v\f" + line; }); }},
+    // In every blank line: a line of page breaks, blanks and tabs.
+    {"PageBreakInEachBlankLine",
+     [](const std::string& text) {
+         return EachLine(text, [](const std::string& line) { return IsBlanks(line) ? "\f" + line + "\v" : line; });
+     }},
+};
 
 std::string Identifier(std::string text)
 {
@@ -142,7 +180,7 @@ std::vector<TextInput> TextInputs()
     return inputs;
 }
 
-class ByteOrderMark : public DataFileTest {
+class NoTextBytes : public DataFileTest {
 protected:
     void SetUp() override
     {
@@ -181,24 +219,28 @@ protected:
     }
 };
 
-class ReaderOfText : public ByteOrderMark, public ::testing::WithParamInterface<TextInput> {};
+class ReaderOfText : public NoTextBytes, public ::testing::WithParamInterface<TextInput> {};
 
-TEST_P(ReaderOfText, ReadsAFileAfterAByteOrderMarkAsTheFileItself)
+TEST_P(ReaderOfText, ReadsAFileWithBytesThatAreNoTextAsTheFileItself)
 {
     const TextInput& input = GetParam();
     const Reading plain = Read(input, input.text);
-    const Reading marked = Read(input, kMark + input.text);
-    EXPECT_EQ(marked.read, plain.read);
-    EXPECT_EQ(marked.messages, plain.messages);
-    EXPECT_EQ(marked.state, plain.state);
+    for (const NoText& no_text : kNoTexts) {
+        SCOPED_TRACE(no_text.name);
+        const Reading marked = Read(input, no_text.add(input.text));
+        EXPECT_EQ(marked.read, plain.read);
+        EXPECT_EQ(marked.messages, plain.messages);
+        EXPECT_EQ(marked.state, plain.state);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReaderOfText, ::testing::ValuesIn(TextInputs()),
                          [](const ::testing::TestParamInfo<TextInput>& info) { return info.param.name; });
 
 // The preference files: read after the settings were written to them, as
-// they are and after a mark, the settings then written again.
-TEST_F(ByteOrderMark, PreferenceFilesReadAfterAMarkAsWithout)
+// they are and with bytes that are no text, the settings then written
+// again.
+TEST_F(NoTextBytes, PreferenceFilesReadWithBytesThatAreNoTextAsWithout)
 {
     struct File {
         const char* name;
@@ -207,34 +249,35 @@ TEST_F(ByteOrderMark, PreferenceFilesReadAfterAMarkAsWithout)
     };
     const File files[] = {{"DEFAULTS", WriteDefaultsFile, ReadDefaultsFile},
                           {"SCRPTR", WriteScrptrFile, ReadScrptrFile}};
-    for (const File& file : files) {
-        SCOPED_TRACE(file.name);
-        // Settings of their own, unlike those a start gives.
-        data_folder = "/home/user/models";
-        AtomPlotParams.label_mode = 3;
-        ASSERT_TRUE(file.write());
-        const std::string path = Path(file.name);
-        const std::string text = ReadWholeFile(path);
-        std::string after[2];
-        std::vector<std::string> messages[2];
-        for (int marked = 0; marked < 2; ++marked) {
-            StartProgram();
-            folder_.Write(file.name, marked ? kMark + text : text);
-            file.read();
-            messages[marked] = recorder.Shown();
+    for (const File& file : files)
+        for (const NoText& no_text : kNoTexts) {
+            SCOPED_TRACE(std::string(file.name) + " " + no_text.name);
+            // Settings of their own, unlike those a start gives.
+            data_folder = "/home/user/models";
+            AtomPlotParams.label_mode = 3;
             ASSERT_TRUE(file.write());
-            after[marked] = ReadWholeFile(path);
+            const std::string path = Path(file.name);
+            const std::string text = ReadWholeFile(path);
+            std::string after[2];
+            std::vector<std::string> messages[2];
+            for (int marked = 0; marked < 2; ++marked) {
+                StartProgram();
+                folder_.Write(file.name, marked ? no_text.add(text) : text);
+                file.read();
+                messages[marked] = recorder.Shown();
+                ASSERT_TRUE(file.write());
+                after[marked] = ReadWholeFile(path);
+            }
+            EXPECT_EQ(messages[1], messages[0]);
+            EXPECT_TRUE(messages[0].empty()) << messages[0].front();
+            EXPECT_EQ(after[1], after[0]);
+            EXPECT_EQ(after[0].rfind(file.name[0] == 'S' ? "/home/user/models\n" : "int1 3 ", 0), 0u) << after[0];
         }
-        EXPECT_EQ(messages[1], messages[0]);
-        EXPECT_TRUE(messages[0].empty()) << messages[0].front();
-        EXPECT_EQ(after[1], after[0]);
-        EXPECT_EQ(after[0].rfind(file.name[0] == 'S' ? "/home/user/models\n" : "int1 3 ", 0), 0u) << after[0];
-    }
 }
 
 // Every import format: the seeds of its fuzz target imported as the Import
-// command imports them, as they are and with a mark before the file and
-// before each file it includes.
+// command imports them, as they are and with bytes that are no text in the
+// file and in each file it includes.
 struct ImportInput {
     std::string name;
     std::string target;
@@ -252,22 +295,26 @@ std::vector<ImportInput> ImportInputs()
     return inputs;
 }
 
-// The input with a mark at the start of its file and of each part.
-std::string Marked(const ImportInput& c)
+// The input with the bytes in its file and in each part: the answers'
+// line and the lines that cut the parts stay.
+std::string Marked(const ImportInput& c, const NoText& no_text)
 {
-    std::string input = c.input;
-    const std::size_t answers_end = input.find('\n');
-    if (answers_end == std::string::npos) return input;
-    input.insert(answers_end + 1, kMark);
-    if (ImportFuzzTargetNamed(c.target).serve_parts) {
-        const std::string cut = "\n%%%%\n";
-        for (std::size_t at = input.find(cut); at != std::string::npos; at = input.find(cut, at + cut.size()))
-            input.insert(at + cut.size(), kMark);
+    const std::size_t answers_end = c.input.find('\n');
+    if (answers_end == std::string::npos) return c.input;
+    std::string input = c.input.substr(0, answers_end + 1);
+    const std::string file = c.input.substr(answers_end + 1);
+    const std::string cut = "\n%%%%\n";
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = ImportFuzzTargetNamed(c.target).serve_parts ? file.find(cut, at) : std::string::npos;
+        input += no_text.add(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) return input;
+        input += cut;
+        at = end + cut.size();
     }
-    return input;
 }
 
-class ImportFormat : public ByteOrderMark, public ::testing::WithParamInterface<ImportInput> {
+class ImportFormat : public NoTextBytes, public ::testing::WithParamInterface<ImportInput> {
 protected:
     // The input imported by a program just started; the imported model
     // saved, as its bytes.
@@ -290,13 +337,16 @@ protected:
     }
 };
 
-TEST_P(ImportFormat, ImportsAFileAfterAByteOrderMarkAsTheFileItself)
+TEST_P(ImportFormat, ImportsAFileWithBytesThatAreNoTextAsTheFileItself)
 {
     const auto plain = Import(GetParam().input);
-    const auto marked = Import(Marked(GetParam()));
-    EXPECT_EQ(marked.first.imported, plain.first.imported);
-    EXPECT_EQ(marked.first.messages, plain.first.messages);
-    EXPECT_EQ(marked.second, plain.second);
+    for (const NoText& no_text : kNoTexts) {
+        SCOPED_TRACE(no_text.name);
+        const auto marked = Import(Marked(GetParam(), no_text));
+        EXPECT_EQ(marked.first.imported, plain.first.imported);
+        EXPECT_EQ(marked.first.messages, plain.first.messages);
+        EXPECT_EQ(marked.second, plain.second);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ImportFormat, ::testing::ValuesIn(ImportInputs()),
