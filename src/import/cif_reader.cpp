@@ -281,10 +281,16 @@ struct Place {
     std::string line;
 };
 
-// Refuses the import for the value of item that stands at place.
+// The number of the line at place, found in the file when it is needed.
+long LineNumberOf(const Place& place) { return ImportLineNumberAt(place.end); }
+
+// Refuses the import for the value of item that stands at place when
+// problem tells one. The line is counted only then: a block of many
+// values reads in time linear in its size.
 void RefuseAt(const Place& place, const std::string& problem)
 {
-    RefuseOnProblem(place.line, LineNumberAt(import_file_name, place.end > 0 ? place.end - 1 : 0), problem);
+    if (!problem.empty())
+        RefuseOnProblem(place.line, LineNumberOf(place), problem);
 }
 
 // A value the model keeps (a coordinate, a cell value, the
@@ -435,8 +441,7 @@ public:
                 RefuseAt(c.place, field + " is not a cell edge (longer than 0.01 A)");
             if (k >= 3 && !(header_.cell[k] > 0.0 && header_.cell[k] < 180.0))
                 RefuseAt(c.place, field + " is not a cell angle (between 0 and 180 degrees)");
-            header_.NoteCellPlace(
-                k, 1, LinePlace(c.place.line, LineNumberAt(import_file_name, c.place.end > 0 ? c.place.end - 1 : 0)));
+            header_.NoteCellPlace(k, 1, LinePlace(c.place.line, LineNumberOf(c.place)));
         }
     }
 
@@ -481,7 +486,7 @@ private:
             mm_marker_ = true;
     }
 
-    Place Here() const { return {import_file ? std::ftell(import_file) : 0, line_}; }
+    Place Here() const { return {ImportLineEnd(), line_}; }
 
     bool AddValue(std::string value, const Place& place)
     {
