@@ -73,6 +73,21 @@ std::string QuotedWord(const std::string& word)
     return "\"" + VisibleText(word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
 }
 
+std::string TextFieldProblem(const std::string& word, const std::string& field)
+{
+    if (!HoldsControlCharacter(word)) return std::string();
+    std::size_t first = 0;
+    std::size_t last = word.size();
+    while (first < last && IsFieldSeparator(word[first])) ++first;
+    while (last > first && IsFieldSeparator(word[last - 1])) --last;
+    return field + " " + Quoted(word.substr(first, last - first)) + " holds a control character";
+}
+
+std::string TextFieldProblem(const std::string& word, int field)
+{
+    return TextFieldProblem(word, "field " + std::to_string(field));
+}
+
 std::string NotANumberProblem(const std::string& word, int field, bool whole)
 {
     return "field " + std::to_string(field) + " " + Quoted(word) + (whole ? " is not a whole number" : " is not a number");
@@ -153,6 +168,8 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
         case ScanTarget::Kind::String:
         case ScanTarget::Kind::Chars:
             if (letter != 's') return scan;
+            scan.problem = TextFieldProblem(word, field);
+            if (!scan.problem.empty()) return scan;
             if (target.kind == ScanTarget::Kind::String)
                 *static_cast<std::string*>(target.ptr) = word;
             else

@@ -586,6 +586,10 @@ private:
     {
         const std::string* label = Value(kLabel) ? Value(kLabel) : Value(kMmLabel);
         const std::string* type = Value(kType) ? Value(kType) : Value(kMmType);
+        // A name is taken whole, or the row refused.
+        for (int item : {kLabel, kMmLabel, kType, kMmType})
+            if (const std::string* name = Value(item))
+                RefuseAt(PlaceOf(item), TextFieldProblem(*name, TagOfItem(item)));
         ImportAtom atom;
         const bool cartesian_row = Value(kCartnX) || Value(kCartnY) || Value(kCartnZ);
         if (cartesian_row)

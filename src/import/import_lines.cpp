@@ -169,7 +169,7 @@ std::string ControlCharacterProblem(const std::string& text)
     const std::vector<std::string> words = SplitWords(text);
     for (std::size_t k = 0; k < words.size(); ++k)
         if (HoldsControlCharacter(words[k]))
-            return "field " + std::to_string(k + 1) + " " + QuotedWord(words[k]) + " holds a control character";
+            return TextFieldProblem(words[k], static_cast<int>(k) + 1);
     return std::string();
 }
 

@@ -1,5 +1,6 @@
 #include "import/wien2k_reader.h"
 
+#include "base/file_fields.h"
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -225,6 +226,7 @@ private:
         if (!Record(kMultiplicityRecord, line))
             return false;
         site.label = LineColumns(line, 1, kNameLength);
+        RefuseOnProblem(line, TextFieldProblem(site.label, "atom name"));
         TrimBlanks(site.label, false, false, true);
         const double z = Field(line, 56, 65, "Z");
         if (std::fabs(z) < 1000.0)

@@ -41,6 +41,13 @@ const char kSiteLoop[] = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_sit
 
 using Texts = std::vector<std::string>;
 
+// The text of a literal whole, the NULs in it too.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 } // namespace
 
 TEST(CifNumbers, UncertaintiesAreDroppedAndTextReadsAsZero)
@@ -461,6 +468,16 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
         {"an angle of 0", sites + good, "_cell_angle_gamma 0", 5,
          "_cell_angle_gamma \"0\" is not a cell angle (between 0 and 180 degrees)",
          "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_gamma 0\n"},
+        // A name is read whole: its control character is no character to
+        // drop, nor one the element symbol ends at.
+        {"a NUL in an element symbol", sites + good + Bytes("Ti1 T\0i 0 0 0 1.0\n"), "Ti1 T<NUL>i 0 0 0 1.0", 16,
+         "_atom_site_type_symbol \"T<NUL>i\" holds a control character"},
+        {"a NUL in a label", sites + Bytes("O\0" "1 O 0.1 0.2 0.3 1.0\n") + good, "O<NUL>1 O 0.1 0.2 0.3 1.", 15,
+         "_atom_site_label \"O<NUL>1\" holds a control character"},
+        {"an ESC in a macromolecular atom name",
+         "loop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+         "_atom_site.Cartn_z\nATOM C\x1b" "1 1.0 2.0 3.0\n",
+         "ATOM C<ESC>1 1.0 2.0 3.0", 14, "_atom_site.label_atom_id \"C<ESC>1\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
