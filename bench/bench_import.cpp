@@ -4,6 +4,11 @@
 //   BM_ImportMmcif   a 10 MB mmCIF file of 100 000 atom sites in Cartesian
 //                    coordinates, written as the PDB's files are laid out
 //   BM_ImportPdb     a PDB file of the same size (about 124 000 atoms)
+//   BM_ImportP1Cif/N a small-molecule CIF of N atoms in P 1 (label, type
+//                    symbol, fractional coordinates, occupancy, U), and
+//   BM_ImportP1Pdb/N the same atoms as a PDB file, side by side: a CIF
+//                    reads in time linear in its atoms, within twice the
+//                    PDB's time
 //   BM_RemoveDuplicates  the duplicate removal alone on 100 000 atoms, one
 //                    in ten of them a duplicate of another
 //   BM_InputAtomTable    the floor under both imports: the model's table of
@@ -82,49 +87,92 @@ struct Positions {
 const char* const kNames[] = {"N", "CA", "C", "O", "CB", "OG1", "CG2", "SD"};
 const char* const kElements[] = {"N", "C", "C", "O", "C", "O", "C", "S"};
 
-std::string WriteMmcif(int atoms)
+// A file of `atoms` records at the positions of seed: header, one record a
+// atom (record(file, n, position)), footer. Named by the process and name.
+template <class Record>
+std::string WriteAtoms(const std::string& name, const char* header, unsigned seed, int atoms, Record record,
+                       const char* footer = "")
 {
-    const std::string path = "/tmp/queltan-bench-" + std::to_string(getpid()) + ".cif";
+    const std::string path = "/tmp/queltan-bench-" + std::to_string(getpid()) + name;
     FILE* out = std::fopen(path.c_str(), "wb");
-    std::fprintf(out, "data_BENCH\n_cell.length_a 80.000\n_cell.length_b 80.000\n_cell.length_c 80.000\n"
-                      "_cell.angle_alpha 90.00\n_cell.angle_beta 90.00\n_cell.angle_gamma 90.00\n"
-                      "_symmetry.space_group_name_H-M 'P 1'\n"
-                      "_atom_sites.fract_transf_matrix[1][1] 0.012500\n_atom_sites.fract_transf_matrix[2][2] 0.012500\n"
-                      "_atom_sites.fract_transf_matrix[3][3] 0.012500\n#\nloop_\n_atom_site.group_PDB\n"
-                      "_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n_atom_site.label_alt_id\n"
-                      "_atom_site.label_comp_id\n_atom_site.label_asym_id\n_atom_site.label_entity_id\n"
-                      "_atom_site.label_seq_id\n_atom_site.pdbx_PDB_ins_code\n_atom_site.Cartn_x\n"
-                      "_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.occupancy\n_atom_site.B_iso_or_equiv\n"
-                      "_atom_site.auth_seq_id\n_atom_site.auth_comp_id\n_atom_site.auth_asym_id\n"
-                      "_atom_site.auth_atom_id\n_atom_site.pdbx_PDB_model_num\n");
-    Positions positions(1);
+    std::fputs(header, out);
+    Positions positions(seed);
     for (int n = 0; n < atoms; ++n) {
         double r[3];
         positions.Next(n, r);
-        std::fprintf(out, "ATOM   %-6d %-2s %-4s . THR A 1 %-5d ? %8.3f %8.3f %8.3f 1.00 %6.2f %-5d THR A %-4s 1\n",
-                     n + 1, kElements[n % 8], kNames[n % 8], n / 8 + 1, r[0], r[1], r[2], 20.0 + n % 50, n / 8 + 1,
-                     kNames[n % 8]);
+        record(out, n, r);
     }
+    std::fputs(footer, out);
     std::fclose(out);
     return path;
 }
 
+std::string WriteMmcif(int atoms)
+{
+    return WriteAtoms(
+        ".cif",
+        "data_BENCH\n_cell.length_a 80.000\n_cell.length_b 80.000\n_cell.length_c 80.000\n"
+        "_cell.angle_alpha 90.00\n_cell.angle_beta 90.00\n_cell.angle_gamma 90.00\n"
+        "_symmetry.space_group_name_H-M 'P 1'\n"
+        "_atom_sites.fract_transf_matrix[1][1] 0.012500\n_atom_sites.fract_transf_matrix[2][2] 0.012500\n"
+        "_atom_sites.fract_transf_matrix[3][3] 0.012500\n#\nloop_\n_atom_site.group_PDB\n"
+        "_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n_atom_site.label_alt_id\n"
+        "_atom_site.label_comp_id\n_atom_site.label_asym_id\n_atom_site.label_entity_id\n"
+        "_atom_site.label_seq_id\n_atom_site.pdbx_PDB_ins_code\n_atom_site.Cartn_x\n"
+        "_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.occupancy\n_atom_site.B_iso_or_equiv\n"
+        "_atom_site.auth_seq_id\n_atom_site.auth_comp_id\n_atom_site.auth_asym_id\n"
+        "_atom_site.auth_atom_id\n_atom_site.pdbx_PDB_model_num\n",
+        1, atoms, [](FILE* out, int n, const double r[3]) {
+            std::fprintf(out, "ATOM   %-6d %-2s %-4s . THR A 1 %-5d ? %8.3f %8.3f %8.3f 1.00 %6.2f %-5d THR A %-4s 1\n",
+                         n + 1, kElements[n % 8], kNames[n % 8], n / 8 + 1, r[0], r[1], r[2], 20.0 + n % 50,
+                         n / 8 + 1, kNames[n % 8]);
+        });
+}
+
 std::string WritePdb(int atoms)
 {
-    const std::string path = "/tmp/queltan-bench-" + std::to_string(getpid()) + ".pdb";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fprintf(out, "HEADER    BENCHMARK                               01-JAN-20   1BEN              \n"
-                      "CRYST1   80.000   80.000   80.000  90.00  90.00  90.00 P 1           1          \n");
-    Positions positions(2);
-    for (int n = 0; n < atoms; ++n) {
-        double r[3];
-        positions.Next(n, r);
-        std::fprintf(out, "ATOM  %5d  %-3s THR A%4d    %8.3f%8.3f%8.3f  1.00%6.2f          %2s  \n", n % 100000,
-                     kNames[n % 8], (n / 8) % 10000, r[0], r[1], r[2], 20.0 + n % 50, kElements[n % 8]);
-    }
-    std::fprintf(out, "END\n");
-    std::fclose(out);
-    return path;
+    return WriteAtoms(
+        ".pdb",
+        "HEADER    BENCHMARK                               01-JAN-20   1BEN              \n"
+        "CRYST1   80.000   80.000   80.000  90.00  90.00  90.00 P 1           1          \n",
+        2, atoms,
+        [](FILE* out, int n, const double r[3]) {
+            std::fprintf(out, "ATOM  %5d  %-3s THR A%4d    %8.3f%8.3f%8.3f  1.00%6.2f          %2s  \n", n % 100000,
+                         kNames[n % 8], (n / 8) % 10000, r[0], r[1], r[2], 20.0 + n % 50, kElements[n % 8]);
+        },
+        "END\n");
+}
+
+// The same atoms as a P 1 crystal of an 80 A cubic cell (CIF) and as
+// Cartesian coordinates in that cell (PDB).
+constexpr double kCellEdge = 80.0;
+constexpr unsigned kP1Seed = 4;
+
+std::string WriteP1Cif(int atoms)
+{
+    return WriteAtoms("-p1.cif",
+                      "data_P1\n_cell_length_a 80.000(2)\n_cell_length_b 80.000(2)\n_cell_length_c 80.000(2)\n"
+                      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
+                      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                      "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n",
+                      kP1Seed, atoms, [](FILE* out, int n, const double r[3]) {
+                          std::fprintf(out, "%s%d %s %.6f %.6f %.6f 1.0 0.0%02d\n", kElements[n % 8], n + 1,
+                                       kElements[n % 8], r[0] / kCellEdge, r[1] / kCellEdge, r[2] / kCellEdge, n % 50);
+                      });
+}
+
+std::string WriteP1Pdb(int atoms)
+{
+    return WriteAtoms(
+        "-p1.pdb", "CRYST1   80.000   80.000   80.000  90.00  90.00  90.00 P 1           1          \n", kP1Seed,
+        atoms,
+        [](FILE* out, int n, const double r[3]) {
+            std::fprintf(out, "HETATM%5d %-4s UNL A   1    %8.3f%8.3f%8.3f  1.00%6.2f          %2s  \n", n % 100000,
+                         (kElements[n % 8] + std::to_string(n % 1000)).c_str(), r[0], r[1], r[2], 1.0 + n % 50,
+                         kElements[n % 8]);
+        },
+        "END\n");
 }
 
 long FileSize(const std::string& path)
@@ -164,6 +212,12 @@ void BM_ImportPdb(benchmark::State& state)
     Import(state, 15, WritePdb(124000));
 }
 BENCHMARK(BM_ImportPdb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportP1Cif(benchmark::State& state) { Import(state, 3, WriteP1Cif(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_ImportP1Cif)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportP1Pdb(benchmark::State& state) { Import(state, 15, WriteP1Pdb(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_ImportP1Pdb)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemoveDuplicates(benchmark::State& state)
 {

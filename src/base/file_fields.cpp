@@ -23,17 +23,11 @@ std::vector<std::string> FieldWords(const std::string& text)
     return words;
 }
 
-std::string ControlCharacterProblem(const std::string& word, int field)
-{
-    if (!HoldsControlCharacter(word)) return std::string();
-    return "field " + std::to_string(field) + " " + QuotedWord(word) + " holds a control character";
-}
-
 std::string ControlCharacterProblem(const std::string& text)
 {
     const std::vector<std::string> words = FieldWords(text);
     for (std::size_t k = 0; k < words.size(); ++k) {
-        std::string problem = ControlCharacterProblem(words[k], static_cast<int>(k) + 1);
+        std::string problem = TextFieldProblem(words[k], static_cast<int>(k) + 1);
         if (!problem.empty()) return problem;
     }
     return std::string();
@@ -87,6 +81,21 @@ std::string QuotedWord(const std::string& word)
 {
     constexpr std::size_t kShown = 24;
     return "\"" + VisibleText(word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
+}
+
+std::string TextFieldProblem(const std::string& word, const std::string& field)
+{
+    if (!HoldsControlCharacter(word)) return std::string();
+    std::size_t first = 0;
+    std::size_t last = word.size();
+    while (first < last && IsFieldSeparator(word[first])) ++first;
+    while (last > first && IsFieldSeparator(word[last - 1])) --last;
+    return field + " " + Quoted(word.substr(first, last - first)) + " holds a control character";
+}
+
+std::string TextFieldProblem(const std::string& word, int field)
+{
+    return TextFieldProblem(word, "field " + std::to_string(field));
 }
 
 std::string NotANumberProblem(const std::string& word, int field, bool whole)
@@ -169,6 +178,8 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
         case ScanTarget::Kind::String:
         case ScanTarget::Kind::Chars:
             if (letter != 's') return scan;
+            scan.problem = TextFieldProblem(word, field);
+            if (!scan.problem.empty()) return scan;
             if (target.kind == ScanTarget::Kind::String)
                 *static_cast<std::string*>(target.ptr) = word;
             else

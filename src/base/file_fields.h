@@ -39,11 +39,12 @@ FieldScan ScanFieldTargets(const std::string& text, const std::string& format, c
 // "%g") per word, as ScanString does but strictly: an integer field holds an
 // optional sign and decimal digits within the range of its type; a real
 // field holds one finite number ("1.5", "-2e3") of at most
-// kLargestFileNumber in size; a "%s" field takes its word. The reading stops
-// at the first word that is missing (a short line: the rest of the
-// addresses keep their values) or that holds no value of its conversion
-// (the problem is told; that address keeps its value). Words after the last
-// conversion are not looked at.
+// kLargestFileNumber in size; a "%s" field takes its word, one that holds
+// no control character (TextFieldProblem). The reading stops at the first
+// word that is missing (a short line: the rest of the addresses keep their
+// values) or that holds no value of its conversion (the problem is told;
+// that address keeps its value). Words after the last conversion are not
+// looked at.
 template <class... T>
 FieldScan ScanFields(const std::string& text, const std::string& format, T&&... addresses)
 {
@@ -70,13 +71,21 @@ std::vector<std::string> FieldWords(const std::string& text);
 // from 1); empty when none does. The program's own files refuse such a
 // line: none of their records holds one.
 std::string ControlCharacterProblem(const std::string& text);
-// The same for one word, field number `field` of its line.
-std::string ControlCharacterProblem(const std::string& word, int field);
 
 // A word as the readers' messages quote it: in double quotes, a long one
 // cut to its first 24 characters and "...", a control character shown by its
 // name ("0<NUL>.5").
 std::string QuotedWord(const std::string& word);
+
+// The problem of a word read as text (a label, an element symbol, a type
+// name): "label "O<ESC>1" holds a control character", the blanks and tabs
+// around it left out of the quote; empty when it holds none. The fields
+// of a file are split at blanks and tabs alone, so such a character
+// stands in the word, and a name that dropped it or stopped at it would be
+// another name.
+std::string TextFieldProblem(const std::string& word, const std::string& field);
+// The same with the field numbered ("field 1 ...").
+std::string TextFieldProblem(const std::string& word, int field);
 
 // "field 3 "abc" is not a number" (whole: "is not a whole number"), as the
 // readers tell a field whose text is no number of its kind.

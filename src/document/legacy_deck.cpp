@@ -289,6 +289,8 @@ bool DeckReader::ReadAtoms(bool atom_card_pending)
         int type = 0;
         double xyz[3] = {};
         if (!More("%s %d %Alf", &label, &type, 3, xyz)) return false;
+        const std::string label_problem = TextFieldProblem(label, 1);
+        if (!label_problem.empty()) return Refuse(label_problem);
         if (label.compare(0, 4, "9999") == 0) return true;
         if (input_atoms.full() && !GrowArray(input_atoms, 0, "input atoms")) return false;
         InputAtom& atom = input_atoms[input_atom_count++];

@@ -277,6 +277,7 @@ bool ImportAmMineralFile()
                 ++last;
             const std::string word = first < end ? line.substr(first, last - first) : std::string();
             if (column.name == "atom") {
+                RefuseOnProblem(line, TextFieldProblem(word, "atom"));
                 atom.label = word.empty() ? std::string("0.0") : word;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "import/ccdc_fdat_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/fortran_unit.h"
@@ -248,6 +249,11 @@ bool ImportCcdcFdatFile()
             if (CutShort(6, static_cast<std::size_t>(26 + 27 * k),
                          "the z of atom " + std::to_string(r * kAtomsPerRecord + k + 1)))
                 return false;
+            const std::string label_problem = TextFieldProblem(labels[k], 1 + 4 * k);
+            if (!label_problem.empty()) {
+                ShowError(FailureText(6) + FortranRecordPlace(kUnit, label_problem));
+                return false;
+            }
             ImportAtom atom;
             double* c[3] = {&atom.x, &atom.y, &atom.z};
             for (int i = 0; i < 3; ++i) {

@@ -132,7 +132,7 @@ constexpr int kNoItem = -1;
 // number), a page break between values aside.
 bool IsSeparator(char c) { return IsFieldSeparator(c); }
 
-// What a line that holds nothing may hold, and what its ends lose.
+// What the lenient number reading passes over before a number.
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
 
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
@@ -154,8 +154,16 @@ int ItemOfTag(const std::string& tag)
     return kNoItem;
 }
 
-// The next line of the file without its line end; false at the end.
-bool NextLine(std::string& line) { return ReadBareImportLine(line); }
+// The next line of the file without its line end, and without the form
+// feeds and vertical tabs that open it: how printers and Fortran programs
+// mark a new page, no part of the line. False at the end.
+bool NextLine(std::string& line)
+{
+    if (!ReadBareImportLine(line))
+        return false;
+    line.erase(0, line.find_first_not_of("\f\v"));
+    return true;
+}
 
 // A text field opens at a line beginning with ";" and runs to the next
 // such line; its text is the rest of the first line and the lines between.
@@ -172,18 +180,21 @@ std::string ReadTextField(const std::string& first)
     return text;
 }
 
-// The line without blanks and control characters at either end; false when
-// nothing is left or the line is a comment.
+// The line without blanks and tabs at either end; false when nothing is
+// left or the line is a comment. Any other control character at an end
+// belongs to the value there, which is then refused: "9<NUL>" is no angle
+// of 9 degrees.
 bool Content(std::string& line)
 {
     std::size_t first = 0;
-    while (first < line.size() && IsBlankOrControl(line[first]))
+    while (first < line.size() && IsSeparator(line[first]))
         ++first;
     std::size_t last = line.size();
-    while (last > first && IsBlankOrControl(line[last - 1]))
+    while (last > first && IsSeparator(line[last - 1]))
         --last;
     line = line.substr(first, last - first);
-    return !line.empty() && line[0] != '#';
+    // Page breaks among blanks are blank too.
+    return line.find_first_not_of(" \t\f\v") != std::string::npos && line[0] != '#';
 }
 
 // Where the value that starts at text[at] ends, and the value itself: a
@@ -281,10 +292,16 @@ struct Place {
     std::string line;
 };
 
-// Refuses the import for the value of item that stands at place.
+// The number of the line at place, found in the file when it is needed.
+long LineNumberOf(const Place& place) { return ImportLineNumberAt(place.end); }
+
+// Refuses the import for the value of item that stands at place when
+// problem tells one. The line is counted only then: a block of many
+// values reads in time linear in its size.
 void RefuseAt(const Place& place, const std::string& problem)
 {
-    RefuseOnProblem(place.line, LineNumberAt(import_file_name, place.end > 0 ? place.end - 1 : 0), problem);
+    if (!problem.empty())
+        RefuseOnProblem(place.line, LineNumberOf(place), problem);
 }
 
 // A value the model keeps (a coordinate, a cell value, the
@@ -379,7 +396,7 @@ public:
         if (pending_ != kNoItem) {
             std::string value = text;
             for (char& c : value)
-                if (IsBlankOrControl(c))
+                if (IsSeparator(c))
                     c = ' ';
             TrimBlanks(value, true, true);
             const int item = pending_;
@@ -435,8 +452,7 @@ public:
                 RefuseAt(c.place, field + " is not a cell edge (longer than 0.01 A)");
             if (k >= 3 && !(header_.cell[k] > 0.0 && header_.cell[k] < 180.0))
                 RefuseAt(c.place, field + " is not a cell angle (between 0 and 180 degrees)");
-            header_.NoteCellPlace(
-                k, 1, LinePlace(c.place.line, LineNumberAt(import_file_name, c.place.end > 0 ? c.place.end - 1 : 0)));
+            header_.NoteCellPlace(k, 1, LinePlace(c.place.line, LineNumberOf(c.place)));
         }
     }
 
@@ -481,7 +497,7 @@ private:
             mm_marker_ = true;
     }
 
-    Place Here() const { return {import_file ? std::ftell(import_file) : 0, line_}; }
+    Place Here() const { return {ImportLineEnd(), line_}; }
 
     bool AddValue(std::string value, const Place& place)
     {
@@ -581,6 +597,10 @@ private:
     {
         const std::string* label = Value(kLabel) ? Value(kLabel) : Value(kMmLabel);
         const std::string* type = Value(kType) ? Value(kType) : Value(kMmType);
+        // A name is taken whole, or the row refused.
+        for (int item : {kLabel, kMmLabel, kType, kMmType})
+            if (const std::string* name = Value(item))
+                RefuseAt(PlaceOf(item), TextFieldProblem(*name, TagOfItem(item)));
         ImportAtom atom;
         const bool cartesian_row = Value(kCartnX) || Value(kCartnY) || Value(kCartnZ);
         if (cartesian_row)

@@ -1,5 +1,6 @@
 #include "import/dbws_lhpm_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/fortran_unit.h"
@@ -123,6 +124,11 @@ bool ControlFileWalk::Atom(bool selected)
     }
     if (!Check(11.41))
         return false;
+    for (const std::string* name : {&label, &type}) {
+        const std::string problem = TextFieldProblem(*name, name == &label ? "label" : "type");
+        if (!problem.empty())
+            return Fail(11.41, problem);
+    }
     if (!lhpm_ && !Skip(11.42, "(16X,5F8.0)"))
         return false;
     if (!Skip(11.43, "(6F8.0)"))

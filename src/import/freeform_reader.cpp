@@ -320,6 +320,7 @@ private:
             const std::string& text = tokens_[next++].text;
             switch (layout_[k]) {
             case kLab:
+                RefuseOnProblem(line_, TextFieldProblem(text, "label"));
                 atom.label = text.substr(0, kLabelLength);
                 labelled = true;
                 break;

@@ -1,5 +1,6 @@
 #include "import/fullprof_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_asker.h"
@@ -196,6 +197,8 @@ bool PcrWalk::Atoms(int nat, int jbt, bool take)
         std::string problem;
         // The coordinates are kept: numbers a data file holds.
         const int read = words.size() < 2 ? 0 : ReadFreeNumberFields(rest, v, 10, problem, std::string(), true);
+        for (std::size_t k = 0; k < 2 && k < words.size() && problem.empty(); ++k)
+            problem = TextFieldProblem(words[k], k == 0 ? "label" : "type");
         if (!problem.empty())
             return RefuseImportLine(line, problem);
         if (read < needed)

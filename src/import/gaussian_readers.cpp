@@ -125,7 +125,7 @@ bool ReadStreamValue(const std::string& field, T& value, std::string& word, bool
 {
     if (!ReadStreamWord(word))
         return false;
-    RefuseOnProblem(word, ImportLineNumber(), StreamFieldProblem(word, field, value, kept));
+    RefuseOnProblem(word, StreamFieldProblem(word, field, value, kept));
     return true;
 }
 
@@ -215,8 +215,7 @@ private:
         std::string word;
         while (read < count_ && ReadStreamValue("atomic number", numbers[static_cast<std::size_t>(read)], word)) {
             // One outside the table would be an atom of no element.
-            RefuseOnProblem(word, ImportLineNumber(),
-                            ElementNumberProblem(numbers[static_cast<std::size_t>(read)], word, "atomic number"));
+            RefuseOnProblem(word, ElementNumberProblem(numbers[static_cast<std::size_t>(read)], word, "atomic number"));
             ++read;
         }
         if (read < count_) {
@@ -273,7 +272,7 @@ private:
             // A value the .car file cannot give back would stop the
             // calculation that reads it: it is refused here, at its place.
             const double mdyn = value * kMdynPerAngstromPerHartreePerSquareBohr;
-            RefuseOnProblem(word, ImportLineNumber(), CarValueProblem(word, "force constant", mdyn));
+            RefuseOnProblem(word, CarValueProblem(word, "force constant", mdyn));
             car.Put(mdyn);
         }
         if (!car.Finish())

@@ -197,6 +197,9 @@ bool ImportGsasFile()
                 return RefuseImportLine(line, problem);
             if (label.empty())
                 return RefuseImportLine(line, "atom record label is missing");
+            const std::string label_problem = TextFieldProblem(label, "atom record label");
+            if (!label_problem.empty())
+                return RefuseImportLine(line, label_problem);
             atom = ImportAtom();
             atom.x = x;
             atom.y = y;

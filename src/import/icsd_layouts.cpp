@@ -123,6 +123,8 @@ double CoordinateValue(const std::string& word, const char* field, const std::st
 // line; a word without a number refuses the import.
 void AddAtomAt(const std::string& element, const std::string& number, const std::string* xyz, const std::string& line)
 {
+    RefuseOnProblem(line, TextFieldProblem(element, "element"));
+    RefuseOnProblem(line, TextFieldProblem(number, "atom number"));
     ImportAtom atom;
     atom.x = CoordinateValue(xyz[0], "x", line);
     atom.y = CoordinateValue(xyz[1], "y", line);
@@ -558,6 +560,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
                 if (scan.count < 3)
                     RefuseOnProblem(line, "coordinate field " + std::to_string(scan.count + 1) + " is missing");
                 atom.label = LineColumns(line, 12, 17);
+                RefuseOnProblem(line, TextFieldProblem(atom.label, "label"));
                 TrimBlanks(atom.label, true, true, true);
                 std::string element = LineColumns(line, 12, 13);
                 TrimBlanks(element, true, true, true);

@@ -94,8 +94,15 @@ std::size_t NumberOverflows(const std::string& line, std::size_t first, std::siz
 // "1111..." runs past column 22".
 std::string RunsPastProblem(const std::string& line, std::size_t start, std::size_t last, const std::string& field);
 
-// The number (from 1) of the line of import_file read last.
+// The number (from 1) of the line of import_file read last. The file is
+// read again from its start to count it: a reader asks only when it
+// refuses a line (RefuseOnProblem without a number does so), or notes
+// ImportLineEnd and counts later, never once a value.
 long ImportLineNumber();
+// Where import_file stands: past the line read last.
+long ImportLineEnd();
+// The number of the line that ends where ImportLineEnd stood.
+long ImportLineNumberAt(long end);
 // Refuses the import for a field of a line the reader cannot read: one
 // message naming the file, the line and the field; false, for the reader
 // to return.

@@ -375,6 +375,16 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
         ShowImportFull();
         return false;
     }
+    // (A name the reader did not refuse at its field.) Its control
+    // character dropped, or the element read up to it, the atom would be
+    // another.
+    for (const std::string* name : {&atom.label, &type_text})
+        if (HoldsControlCharacter(*name)) {
+            ShowMessage(TextFieldProblem(*name, name == &atom.label ? "Atom label" : "Atom type") + " - " +
+                            import_file_name + " is not imported",
+                        "Error");
+            return false;
+        }
     ImportAtom added = atom;
     added.label = KeptAtomLabel(atom.label);
     // (A coordinate the reader derived: one it read is refused where it

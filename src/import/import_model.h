@@ -133,8 +133,11 @@ int RoomForAtoms(double count);
 // atom type numbers from" at "Type" and type_text not empty) or of the
 // label. False after "New allocation for input atoms failed - PATH: an
 // import holds at most 1000000 atoms" when the import holds as many atoms
-// as it can, and after a message naming the atom
-// and the file when a coordinate is not a number: the import is refused.
+// as it can, after a message naming the atom and the file when a
+// coordinate is not a number, and after "Atom label "O<ESC>1" holds a
+// control character - PATH is not imported" (or "Atom type ...") for a
+// name the reader took with such a character (readers refuse it at its
+// field before): the import is refused.
 bool AddInputAtom(const ImportAtom& atom, const std::string& type_text = std::string());
 
 // Appends one operator text ("-X,1/2+Y,-Z;"; blanks and control

@@ -1,5 +1,6 @@
 #include "import/ortep_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/fortran_unit.h"
@@ -153,6 +154,11 @@ bool ImportOrtepFile()
             if (!DeckEndsAmongAtoms("the first card of atom " + std::to_string(atoms + 1), atoms))
                 return false;
             break;
+        }
+        const std::string name_problem = TextFieldProblem(name, "field 1");
+        if (!name_problem.empty()) {
+            ShowMessage("EOF or other error reading coordinates" + FortranRecordPlace(kUnit, name_problem), "Error");
+            return false;
         }
         // Thermal parameters, dropped; a deck that ends here keeps the atom
         // its first card gave.

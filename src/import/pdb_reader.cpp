@@ -1,5 +1,6 @@
 #include "import/pdb_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_lines.h"
@@ -248,6 +249,9 @@ bool ImportPdbFile()
                 else if (location != accepted)
                     continue;
             }
+            // The names the atom is known by, taken whole.
+            RefuseOnProblem(record, TextFieldProblem(LineColumns(record, 13, 16), "atom name"));
+            RefuseOnProblem(record, TextFieldProblem(LineColumns(record, 77, 78), "element symbol"));
             ImportAtom atom;
             atom.type_number = table ? LookupElement(PdbElementLabel(record)) : 1;
             atom.label = LineColumns(record, 13, 16);

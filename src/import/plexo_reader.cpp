@@ -135,7 +135,14 @@ bool FixedLayout::Atom()
 {
     ImportAtom atom;
     std::string word;
-    if (!NextWord(file_, word) || !Ints(1) || !Ints(1, &atom.type_number))
+    if (!NextWord(file_, word))
+        return false;
+    const std::string label_problem = TextFieldProblem(word, "label");
+    if (!label_problem.empty()) {
+        const long at = std::ftell(file_);
+        RefuseOnProblem(word, LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), label_problem);
+    }
+    if (!Ints(1) || !Ints(1, &atom.type_number))
         return false;
     atom.label = word;
     double xyz[3] = {};

@@ -168,6 +168,9 @@ bool ImportRietanFile()
         if (!lines.Next(line, "atom line " + std::to_string(n + 1) + " of " + std::to_string(atoms)))
             return false;
         std::string label = line.substr(0, kLabelColumns);
+        problem = TextFieldProblem(label, "label");
+        if (!problem.empty())
+            return lines.Refuse(line, problem);
         TrimBlanks(label, true, true, true);
         // Occupancy, x, y, z: none larger than a data file holds (the
         // model keeps the position).

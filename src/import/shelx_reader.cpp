@@ -78,7 +78,8 @@ private:
     // False when a number field is not a number (the import refused).
     bool Cell(const std::string& text);
     bool Latt(const std::string& text);
-    void Sfac(const std::string& text);
+    // False when an element holds a control character (the import refused).
+    bool Sfac(const std::string& text);
     // No when the line is no atom line, Refused when a coordinate is not a
     // number (the import refused).
     enum class AtomLine { Yes, No, Refused };
@@ -193,18 +194,24 @@ bool ShelxReader::Latt(const std::string& text)
     return true;
 }
 
-void ShelxReader::Sfac(const std::string& text)
+bool ShelxReader::Sfac(const std::string& text)
 {
     const std::vector<std::string> words = SplitWords(text.substr(4));
     if (words.empty())
-        return;
+        return true;
     double number = 0;
-    if (words.size() >= 2 && FiniteFieldProblem(words[1], "", number).empty()) {
-        // Long form: one element and its scattering-factor coefficients.
-        elements_.push_back(words[0]);
-        return;
+    // Long form: one element and its scattering-factor coefficients.
+    const bool long_form = words.size() >= 2 && FiniteFieldProblem(words[1], "", number).empty();
+    for (std::size_t k = 0; k < (long_form ? 1 : words.size()); ++k) {
+        const std::string problem = TextFieldProblem(words[k], "SFAC element " + std::to_string(k + 1));
+        if (!problem.empty())
+            return Refuse(text, problem);
     }
-    elements_ = words;
+    if (long_form)
+        elements_.push_back(words[0]);
+    else
+        elements_ = words;
+    return true;
 }
 
 bool HasAtomShape(const std::string& text)
@@ -233,6 +240,11 @@ ShelxReader::AtomLine ShelxReader::Atom(const std::string& text)
     const std::vector<std::string> words = SplitWords(text);
     // A label and four numbers or more: an atom line, each of whose fields
     // is a number.
+    const std::string label_problem = TextFieldProblem(words[0], "label");
+    if (!label_problem.empty()) {
+        Refuse(text, label_problem);
+        return AtomLine::Refused;
+    }
     int sfac = 0;
     const std::string sfac_problem = ImportIntegerProblem(words[1], "scattering-factor number", sfac);
     if (!sfac_problem.empty()) {
@@ -383,7 +395,8 @@ bool ShelxReader::Read()
         } else if (StartsWithNoCase(text, "FEND")) {
             in_fragment = false;
         } else if (StartsWithNoCase(text, "SFAC")) {
-            Sfac(text);
+            if (!Sfac(text))
+                return false;
         } else if (StartsWithNoCase(text, "EXYZ")) {
             if (++exyz_count_ > kExyzLimit)
                 WarnLimitReached(kExyzLimit, "EXYZ commands (multi-atom positions)");

@@ -1,5 +1,6 @@
 #include "import/wien2k_reader.h"
 
+#include "base/file_fields.h"
 #include "base/physical_constants.h"
 #include "base/report.h"
 #include "base/utilities.h"
@@ -225,6 +226,7 @@ private:
         if (!Record(kMultiplicityRecord, line))
             return false;
         site.label = LineColumns(line, 1, kNameLength);
+        RefuseOnProblem(line, TextFieldProblem(site.label, "atom name"));
         TrimBlanks(site.label, false, false, true);
         const double z = Field(line, 56, 65, "Z");
         if (std::fabs(z) < 1000.0)
@@ -243,13 +245,13 @@ private:
     {
         double op[3][4];
         std::string line, first_row;
-        long first_number = 0;
+        long first_end = 0;
         for (auto& row : op) {
             if (!Record(kSymmetryRecord, line))
                 return false;
             if (first_row.empty()) {
                 first_row = line;
-                first_number = ImportLineNumber();
+                first_end = ImportLineEnd();
             }
             for (std::size_t k = 0; k < 3; ++k)
                 row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
@@ -258,7 +260,9 @@ private:
         }
         // An operator the model cannot take refuses the file at its first
         // row.
-        RefuseOnProblem(first_row, first_number, SymmetryMatrixProblem(op));
+        const std::string problem = SymmetryMatrixProblem(op);
+        if (!problem.empty())
+            RefuseOnProblem(first_row, ImportLineNumberAt(first_end), problem);
         if (!Record(kSymmetryRecord, line))
             return false;
         // An operation there is no room for would be left out: the import

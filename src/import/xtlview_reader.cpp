@@ -304,6 +304,7 @@ bool ReadAtoms(const double shift[3])
         }
         ImportAtom atom;
         atom.label = line.substr(0, 6);
+        RefuseOnProblem(line, TextFieldProblem(atom.label, "label"));
         TrimBlanks(atom.label, true, true, true);
         if (atom.label.empty())
             continue;

@@ -35,7 +35,7 @@ public:
     bool Real(double& value) { return Next() && Told(RealFieldProblem(words_.word(), words_.field(), value)); }
     bool Text(std::string& value)
     {
-        if (!Next() || !Told(ControlCharacterProblem(words_.word(), words_.field()))) return false;
+        if (!Next() || !Told(TextFieldProblem(words_.word(), words_.field()))) return false;
         value = words_.word();
         return true;
     }

@@ -1,9 +1,9 @@
 // An atom label comes into the model by many roads: the data file, a deck,
 // an atom list, a Z-matrix file turned into atoms, and the data file saved
 // and read again. Each road keeps the same label of the same text: without
-// blanks and control characters, at most six characters; the data file
-// refuses a label with control characters, as it refuses any word that
-// holds one.
+// blanks, at most six characters. A label that holds a control character
+// is no label to drop it from: the data file, the deck, the atom list and
+// the Z-matrix file refuse it alike.
 #include "document/data_file_fixture.h"
 
 #include "document/legacy_deck.h"
@@ -24,17 +24,17 @@ struct LabelCase {
     std::string kept;
     bool one_word;      // a road that splits at blanks can carry it
     bool fits_a_card;   // six columns or fewer: a deck can carry it
-    // The data file refuses a line with a control character in any word.
-    bool data_file_takes = true;
 };
 void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+
+// What a road gives for a file it refuses.
+const char kRefused[] = "(refused)";
 
 const LabelCase kLabelCases[] = {
     {"Plain", "O1", "O1", true, true},
     {"OverLength", "Oxygen12", "Oxygen", true, false},
-    {"ControlCharacters", "O\x01H\x7f" "1", "OH1", true, true, false},
-    // Six characters counted after the control character, not with it.
-    {"ControlCharacterFirst", "\x02" "Chlor12", "Chlor1", true, false, false},
+    {"ControlCharacters", "O\x01H\x7f" "1", kRefused, true, true},
+    {"ControlCharacterFirst", "\x02" "Chlor12", kRefused, true, true},
     {"BlankInside", "O H1", "OH1", false, true},
 };
 
@@ -60,23 +60,32 @@ protected:
     {
         ClearModelForLoad();
         const std::string card = (text + "      ").substr(0, 6) + "  1     .00000 .00000 .00000";
-        EXPECT_TRUE(ReadLegacyDataFile(folder_.Write("labels.qnv", DeckText(With(WaterDeck(), "8 atom O1", {card})))))
-            << recorder.All();
-        return FirstLabel();
+        return Read(ReadLegacyDataFile(folder_.Write("labels.qnv", DeckText(With(WaterDeck(), "8 atom O1", {card})))));
     }
     std::string ByAtomList(const std::string& text)
     {
         ClearModelForLoad();
-        EXPECT_TRUE(ReadAtomListFile(folder_.Write("labels.inp", text + " 0.1 0.2 0.3\n"), "lab coo")) << recorder.All();
-        return FirstLabel();
+        return Read(ReadAtomListFile(folder_.Write("labels.inp", text + " 0.1 0.2 0.3\n"), "lab coo"));
     }
     std::string ByZmatrixFile(const std::string& text)
     {
         ClearModelForLoad();
-        EXPECT_TRUE(ReadZmatrixFile(folder_.Write("labels.zmt", text + " 0 0 0 0 0 0 8\n"))) << recorder.All();
+        if (Read(ReadZmatrixFile(folder_.Write("labels.zmt", text + " 0 0 0 0 0 0 8\n"))) == kRefused)
+            return kRefused;
         EXPECT_TRUE(ConvertZmatrixToCartesian()) << recorder.All();
         EXPECT_TRUE(PutZmatrixAtoms(true)) << recorder.All();
         return FirstLabel();
+    }
+    // The label read, or kRefused after the one error that refused the
+    // file (the model then stays empty).
+    std::string Read(bool read)
+    {
+        if (read)
+            return FirstLabel();
+        EXPECT_EQ(recorder.Count("holds a control character"), 1) << recorder.All();
+        EXPECT_EQ(input_atom_count, 0);
+        recorder.Clear();
+        return kRefused;
     }
     std::string SavedAndRead()
     {
@@ -90,8 +99,9 @@ protected:
 TEST_P(AtomLabelRoads, EveryRoadKeepsTheSameLabel)
 {
     const LabelCase& c = GetParam();
+    const bool refused = c.kept == std::string(kRefused);
     if (c.one_word) {
-        if (c.data_file_takes) {
+        if (!refused) {
             EXPECT_EQ(ByDataFile(c.text), c.kept);
             EXPECT_EQ(SavedAndRead(), c.kept);
         } else {
@@ -99,18 +109,22 @@ TEST_P(AtomLabelRoads, EveryRoadKeepsTheSameLabel)
             EXPECT_NE(recorder.All().find("holds a control character"), std::string::npos) << recorder.All();
         }
         EXPECT_EQ(ByAtomList(c.text), c.kept);
-        EXPECT_EQ(SavedAndRead(), c.kept);
+        if (!refused)
+            EXPECT_EQ(SavedAndRead(), c.kept);
         EXPECT_EQ(ByZmatrixFile(c.text), c.kept);
-        EXPECT_EQ(SavedAndRead(), c.kept);
-        // The Z-matrix file written from those rows reads back the same.
-        ASSERT_TRUE(WriteZmatrixFile(Path("written.zmt")));
-        ASSERT_TRUE(ReadZmatrixFile(Path("written.zmt")));
-        ASSERT_GE(zmatrix_row_count, 1);
-        EXPECT_EQ(zmatrix_rows[0].label, c.kept);
+        if (!refused) {
+            EXPECT_EQ(SavedAndRead(), c.kept);
+            // The Z-matrix file written from those rows reads back the same.
+            ASSERT_TRUE(WriteZmatrixFile(Path("written.zmt")));
+            ASSERT_TRUE(ReadZmatrixFile(Path("written.zmt")));
+            ASSERT_GE(zmatrix_row_count, 1);
+            EXPECT_EQ(zmatrix_rows[0].label, c.kept);
+        }
     }
     if (c.fits_a_card) {
         EXPECT_EQ(ByDeck(c.text), c.kept);
-        EXPECT_EQ(SavedAndRead(), c.kept);
+        if (!refused)
+            EXPECT_EQ(SavedAndRead(), c.kept);
     }
 }
 

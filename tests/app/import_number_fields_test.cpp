@@ -2,7 +2,9 @@
 // import: each reader's input, with each of its number fields in turn
 // given each of the words that are no number, is refused with one message
 // that names the file, the line and the field, and the model the user had
-// open stays as it was (its saved file keeps its bytes). A coordinate or a
+// open stays as it was (its saved file keeps its bytes). So is a name (a
+// label, an element symbol, a type) that holds a control character: it is
+// read whole, never taken without the character or up to it. A coordinate or a
 // cell value, which the model keeps, is refused so too when it is unknown
 // ("?"), larger than a data file holds (1e13) or a number of 5000 digits
 // (written past its columns where the format has columns): never an Error
@@ -52,11 +54,20 @@ struct NumberField {
     // A coordinate or a cell value, a value the model keeps: given the
     // kept words (KeptWords) besides.
     bool kept = false;
+    // A name: given the names with a control character (ControlNames)
+    // instead of the words that are no number.
+    bool name_field = false;
 };
 
 NumberField Kept(NumberField field)
 {
     field.kept = true;
+    return field;
+}
+
+NumberField Name(NumberField field)
+{
+    field.name_field = true;
     return field;
 }
 
@@ -111,6 +122,20 @@ const std::vector<BadWord>& NoNumbers()
     return words;
 }
 
+// Names that hold a control character, among them the bytes of the page
+// break (a form feed or vertical tab is no page break inside a word).
+const std::vector<BadWord>& ControlNames()
+{
+    static const std::vector<BadWord> words = {
+        {std::string("T\0i", 3), "T<NUL>i", "NUL inside"},
+        {"O\x1b" "1", "O<ESC>1", "ESC inside"},
+        {"S\vi", "S<VT>i", "vertical tab inside"},
+        {"C\f1", "C<FF>1", "form feed inside"},
+        {"C\x7f", "C<DEL>", "DEL at its end"},
+    };
+    return words;
+}
+
 // Words no kept value takes besides: an unknown value, a number no data
 // file holds, a word of 5000 digits.
 const std::vector<BadWord>& KeptWords()
@@ -131,36 +156,40 @@ const ReaderInput kInputs[] = {
     {"CIF", 3,
      "data_CuO\n_cell_length_a 5.0\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
      "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
-     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-     "_atom_site_disorder_group\nCu1 0.1 0.2 0.3 1\n",
-     {Kept(Word(2, 1, "_cell_length_a")), Kept(Word(5, 1, "_cell_angle_beta")), Kept(Word(15, 1, "_atom_site_fract_x")),
-      Kept(Word(15, 3, "_atom_site_fract_z")), Word(15, 4, "_atom_site_disorder_group")}},
+     "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+     "_atom_site_fract_z\n_atom_site_disorder_group\nCu1 Cu 0.1 0.2 0.3 1\n",
+     {Kept(Word(2, 1, "_cell_length_a")), Kept(Word(5, 1, "_cell_angle_beta")), Kept(Word(16, 2, "_atom_site_fract_x")),
+      Kept(Word(16, 4, "_atom_site_fract_z")), Word(16, 5, "_atom_site_disorder_group"),
+      Name(Word(16, 0, "_atom_site_label")), Name(Word(16, 1, "_atom_site_type_symbol"))}},
     {"SHELX", 2,
      "TITL copper oxide\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Z\nFVAR 1.0\nSFAC C\n"
      "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
      {Kept(Word(2, 2, "CELL number 2")), Kept(Word(2, 7, "CELL number 7")), Word(3, 1, "LATT number 1"),
-      Word(5, 1, "FVAR number 1"), Kept(Word(7, 2, "x")), Kept(Word(7, 4, "z"))}},
+      Word(5, 1, "FVAR number 1"), Kept(Word(7, 2, "x")), Kept(Word(7, 4, "z")), Name(Word(6, 1, "SFAC element 1")),
+      Name(Word(7, 0, "label"))}},
     {"IZA", 22,
      "NAC\nMaterial name: rock salt\nCrystal data:  Space group: Fm-3m (# 225)\n"
      "  a = 5.64 A   b = 5.64 A   c = 5.64 A\n  alpha = 90.0  beta = 90.0  gamma = 90.0\n"
      "Atomic coordinates\n  Na1 Na 0.1 0.2 0.3 1 1\n",
      {Kept(Word(4, 2, "a")), Kept(Word(4, 10, "c")), Kept(Word(5, 5, "beta")), Kept(Word(7, 2, "field 3")),
-      Kept(Word(7, 4, "field 5"))}},
+      Kept(Word(7, 4, "field 5")), Name(Word(7, 0, "field 1")), Name(Word(7, 1, "field 2"))}},
     {"XAFS", 20, "title LaCoO3\nspace P m -3 m\na = 4  c = 5\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
-     {Kept(Word(3, 2, "a")), Kept(Word(3, 5, "c")), Kept(Word(5, 1, "field 2")), Kept(Word(5, 3, "field 4"))}},
+     {Kept(Word(3, 2, "a")), Kept(Word(3, 5, "c")), Kept(Word(5, 1, "field 2")), Kept(Word(5, 3, "field 4")),
+      Name(Word(5, 0, "field 1")), Name(Word(5, 4, "field 5"))}},
     {"FreeForm", 0, "FACTOR 1\nTITL copper oxide\nCELL 5 6 7 90 95 90\nSYMM X,Y,Z\nCU1 0.1 0.2 0.3\n",
      {Token(1, 1, "FACTOR"), Kept(Word(3, 1, "field 2")), Kept(Word(3, 5, "field 6")), Kept(Token(5, 1, "x")),
-      Kept(Token(5, 3, "z"))}},
+      Kept(Token(5, 3, "z")), Name(Word(5, 0, "label"))}},
     {"GSAS", 12,
      "CRS1    PNAM  alpha\nCRS1   NATOM    1\nCRS1  ABC     5.64 5.64 5.64\nCRS1  ANGLES   90.0 90.0 90.0\n"
      "CRS1  AT  1A  NA        0.100000  0.200000  0.300000  1.000000NA1\nCRS1  SG SYM  P 1\n",
      {Word(2, 2, "NATOM number 1"), Kept(Word(3, 2, "ABC number 1")), Kept(Word(4, 4, "ANGLES number 3")),
-      Kept(Word(5, 4, "atom record field 2")), Kept(Word(5, 6, "atom record field 4"))}},
+      Kept(Word(5, 4, "atom record field 2")), Kept(Word(5, 6, "atom record field 4")),
+      Name(Word(5, 3, "atom record field 1"))}},
     {"ICSD", 6,
      " COL  Collection Code 11\n NAME Copper\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
      " SGR  P 1        (1)\n SYM  X,Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0.1 0.2 0.3\n",
      {Word(1, 3, "collection code"), Kept(Word(3, 1, "a", "a=")), Kept(Word(3, 6, "gamma", "G=")), Kept(Word(7, 4, "x")),
-      Kept(Word(7, 6, "z"))}},
+      Kept(Word(7, 6, "z")), Name(Word(7, 0, "element")), Name(Word(7, 1, "atom number"))}},
     {"PDB", 15,
      "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
      "SCALE1      0.103702  0.000000  0.020480        0.00000                         \n"
@@ -169,19 +198,21 @@ const ReaderInput kInputs[] = {
      "ATOM      1  N   LEU A   1       6.078  -0.306  -5.753  1.00  0.00           N  \n",
      {Kept(Columns(1, 7, 15, "a")), Kept(Columns(1, 48, 54, "gamma")), Kept(Word(2, 1, "SCALE1 number 1")),
       Kept(Word(4, 4, "SCALE3 number 4")), Kept(Columns(5, 31, 38, "coordinate 1")),
-      Kept(Columns(5, 47, 54, "coordinate 3"))}},
+      Kept(Columns(5, 47, 54, "coordinate 3")), Name(Columns(5, 13, 16, "atom name")),
+      Name(Columns(5, 77, 78, "element symbol"))}},
     {"PLEXO", 16,
      "PXUNIV2\nVERS  2.0\nTITL   copper\nGNIN1  0 0 2 0 0 0 0 0 0 0\nGNFP1  5.0 6.0 7.0 90.0 95.0 90.0\n"
      "SYMI   0 0 0 1 1 0 0 P 0\nCSPGP  P 1 21/c 1\nPXBAS1 C1 6 0.1 0.2 0.3 0 0\nPXVEC 0.0 0.0 0.0 0.0\n",
      {Word(4, 3, "field 3"), Kept(Word(5, 1, "field 1")), Kept(Word(5, 6, "field 6")), Word(6, 4, "field 4"),
-      Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3")), Kept(Word(8, 5, "field 5")), Word(9, 1, "field 1")}},
+      Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3")), Kept(Word(8, 5, "field 5")), Word(9, 1, "field 1"),
+      Name(Word(8, 1, "field 1"))}},
     {"RIETAN", 11,
      "title\nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
      "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
      "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
      {Word(4, 0, "count 1"), Kept(Word(5, 3, "number 2")), Word(9, 0, "count 1"), Kept(Word(12, 0, "cell number 1")),
       Kept(Word(12, 5, "cell number 6")), Columns(15, 1, 11, "translation of row 1"),
-      Columns(15, 42, 43, "first axis code of row 3")}},
+      Columns(15, 42, 43, "first axis code of row 3"), Name(Columns(5, 1, 9, "label"))}},
     {"WIEN2K", 21,
      "seed structure\nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
      " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
@@ -192,15 +223,16 @@ const ReaderInput kInputs[] = {
      " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n",
      {Columns(2, 28, 30, "NONEQUIV.ATOMS"), Kept(Columns(4, 1, 10, "a")), Kept(Columns(4, 51, 60, "gamma")),
       Kept(Columns(5, 13, 22, "X")), Kept(Columns(5, 39, 48, "Z")), Columns(6, 16, 21, "MULT"), Columns(7, 56, 65, "Z"),
-      Columns(11, 1, 4, "number of symmetry operations"), Columns(13, 8, 17, "translation")}},
+      Columns(11, 1, 4, "number of symmetry operations"), Columns(13, 8, 17, "translation"),
+      Name(Columns(7, 1, 6, "atom name"))}},
     {"American Mineralogist", 13,
      "Diamond\n Smith J (2000)\n 3.567 3.567 3.567 90 90 90 *P1\n 0.0 0.0 0.0\natom        x        y        z\n"
      "  C    0.1000   0.2000   0.3000\n<END>\n",
      {Kept(Word(4, 0, "origin offset 1")), Kept(Word(4, 2, "origin offset 3")), Kept(Columns(6, 8, 13, "x")),
-      Kept(Columns(6, 26, 31, "z"))}},
+      Kept(Columns(6, 26, 31, "z")), Name(Columns(6, 1, 4, "atom"))}},
     {"XTLVIEW", 10, "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
      {Kept(Word(4, 0, "field 1")), Word(4, 6, "field 7"), Word(5, 0, "field 1"), Kept(Word(8, 0, "field 1")),
-      Kept(Word(8, 2, "field 3"))}},
+      Kept(Word(8, 2, "field 3")), Name(Word(7, 0, "label"))}},
     {"XTLVIEW operators", 10,
      "first\nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 1 0.5\n0 0 0\nISO\nC1\n"
      "0.1 0.2 0.3\nEND\n",
@@ -224,7 +256,8 @@ const ReaderInput kInputs[] = {
      "   3.785   3.785   9.514  90.000000  90.000000  90.000000\n"
      "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
      {Word(2, 0, "number 1"), Word(12, 0, "number 1"), Word(14, 1, "number 2"), Kept(Word(15, 2, "number 1")),
-      Kept(Word(15, 4, "number 3")), Kept(Word(21, 0, "number 1")), Kept(Word(21, 5, "number 6"))}},
+      Kept(Word(15, 4, "number 3")), Kept(Word(21, 0, "number 1")), Kept(Word(21, 5, "number 6")),
+      Name(Word(15, 0, "label")), Name(Word(15, 1, "type"))}},
     {"GAUSSIAN checkpoint", 23,
      "water\nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
      "Atomic numbers                          I   N=           1\n           8\n"
@@ -263,7 +296,9 @@ const ReaderInput kInputs[] = {
       Card(5, 4, 5, "field 4", "[Error] Read failed for FDAT file (4) - "),
       Kept(Card(9, 6, 12, "field 2", "[Error] Read failed for FDAT file (6) - ")),
       Kept(Card(9, 47, 53, "field 8", "[Error] Read failed for FDAT file (6) - ")),
-      Kept(Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - "))}},
+      Kept(Card(10, 20, 26, "field 4", "[Error] Read failed for FDAT file (6) - ")),
+      Name(Card(9, 1, 5, "field 1", "[Error] Read failed for FDAT file (6) - ")),
+      Name(Card(9, 28, 32, "field 5", "[Error] Read failed for FDAT file (6) - "))}},
     {"DBWS", 4,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -288,7 +323,9 @@ const ReaderInput kInputs[] = {
       Card(11, 49, 56, "field 7", "[Error] Error reading file - line: 11.41 - "),
       Card(15, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
       Kept(Card(15, 33, 40, "field 6", "[Error] Error reading file - line: 11.41 - ")),
-      Kept(Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - "))}},
+      Kept(Card(23, 41, 48, "field 6", "[Error] Error reading file - line: 11.71 - ")),
+      Name(Card(11, 1, 4, "label", "[Error] Error reading file - line: 11.41 - ")),
+      Name(Card(11, 5, 8, "type", "[Error] Error reading file - line: 11.41 - "))}},
     {"LHPM", 5,
      "control file title\n   0   0   1   1   0   0\n0\n     0.0\n   0\n       0\nbackground\n"
      "phase one\n   2\nP 21/c\nC1  C            0.10000 0.20000 0.30000  0.5000  1.0000\n"
@@ -307,7 +344,8 @@ const ReaderInput kInputs[] = {
      {Card(2, 1, 4, "field 1", "[Error] Error reading file - line: 2 - "),
       Kept(Card(11, 25, 32, "field 4", "[Error] Error reading file - line: 11.41 - ")),
       Card(13, 6, 9, "field 2", "[Error] Error reading file - line: 11.41 - "),
-      Kept(Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - "))}},
+      Kept(Card(17, 1, 8, "field 1", "[Error] Error reading file - line: 11.71 - ")),
+      Name(Card(11, 1, 4, "label", "[Error] Error reading file - line: 11.41 - "))}},
     {"ORTEP", 9,
      "deck\n   5.0000   6.0000   7.0000   0.5000   0.0000   0.0000\n"
      "0   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
@@ -325,7 +363,8 @@ const ReaderInput kInputs[] = {
       Card(7, 46, 54, "field 6", "[Error] EOF or other error reading coordinates - "),
       Card(7, 55, 63, "field 7", "[Error] EOF or other error reading coordinates - "),
       Card(6, 1, 1, "field 1", "[Error] Error reading ORTEP file - "),
-      Card(8, 19, 27, "field 4", "[Error] Error reading ORTEP file - ")}},
+      Card(8, 19, 27, "field 4", "[Error] Error reading ORTEP file - "),
+      Name(Card(5, 1, 6, "field 1", "[Error] EOF or other error reading coordinates - "))}},
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -419,7 +458,7 @@ std::vector<FieldCase> FieldCases()
     std::vector<FieldCase> cases;
     for (const ReaderInput& input : kInputs)
         for (const NumberField& field : input.fields) {
-            std::vector<BadWord> values = NoNumbers();
+            std::vector<BadWord> values = field.name_field ? ControlNames() : NoNumbers();
             if (field.kept)
                 values.insert(values.end(), KeptWords().begin(), KeptWords().end());
             for (std::size_t k = 0; k < values.size(); ++k) {
@@ -430,7 +469,7 @@ std::vector<FieldCase> FieldCases()
                     field.word >= 0 ? "word " + std::to_string(field.word) : "column " + std::to_string(field.first);
                 FieldCase c{std::string(input.reader) + " line " + std::to_string(field.line) + " " + place + " " +
                                 field.name + " " + value.name,
-                            &input, &field, value, k >= NoNumbers().size(), std::string()};
+                            &input, &field, value, !field.name_field && k >= NoNumbers().size(), std::string()};
                 if (WithField(input, field, value.word, c.text))
                     cases.push_back(c);
             }
@@ -522,8 +561,8 @@ TEST_P(NoNumber, IsRefusedNamingTheFileTheLineAndTheFieldAndChangesNothing)
         << shown[0];
     // A word that is no number is told so; a kept value may be refused for
     // what it is (unknown, out of range, written past its columns).
-    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " " + Quoted(c.value.shown) +
-                                 (c.kept_word ? " " : " is not a"))),
+    const char* told = c.field->name_field ? " holds a control character" : c.kept_word ? " " : " is not a";
+    EXPECT_NE(message.find(Lower(": " + std::string(c.field->name) + " " + Quoted(c.value.shown) + told)),
               std::string::npos)
         << shown[0];
     // A control character of the file is shown by its name: none ends the

@@ -3,6 +3,7 @@
 // "0x10", "1,5", a lone "-"), or a number no data file keeps ("2e12"),
 // refuses the file with one message that names the file, the line and the
 // field, and leaves the model (and the Cartesian force matrix) as it was.
+// So does an atom label that holds a control character: it is read whole.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
 #include "calc/cartesian_force_file.h"
@@ -10,6 +11,8 @@
 #include "document/model_reset.h"
 #include "editors/structure/atom_list_file.h"
 #include "editors/structure/observed_file.h"
+#include "editors/structure/zmatrix.h"
+#include "editors/structure/zmatrix_files.h"
 #include "run/calc_settings.h"
 #include "run/generated_atoms.h"
 #include "run/results.h"
@@ -51,6 +54,17 @@ const std::vector<Word>& Words()
     return words;
 }
 
+// Labels that hold a control character (a form feed or a vertical tab
+// inside a word is no page break).
+const std::vector<Word>& ControlLabels()
+{
+    static const std::vector<Word> words = {
+        {std::string("O\0" "1", 3), "O<NUL>1", "NulInside"}, {"O\x1b" "1", "O<ESC>1", "EscInside"},
+        {"O\f1", "O<FF>1", "FormFeedInside"},            {"H\x7f", "H<DEL>", "DelAtItsEnd"},
+    };
+    return words;
+}
+
 // One place of one reader: the file's text with "@" where the word goes,
 // the line and field the word stands in, and the read.
 struct Place {
@@ -65,6 +79,9 @@ struct Place {
     // the minus decimals, a number the deck may hold).
     std::size_t width = 0;
     bool large_is_field = true;
+    // A label: given the labels with a control character (ControlLabels)
+    // instead of the words that are no number.
+    bool label = false;
 };
 
 std::string Replaced(std::string text, const std::string& word)
@@ -180,6 +197,24 @@ std::vector<Place> Places()
          [](const std::string& w) { return DeckText(DeckWith("9 atom types", "  2" + Padded(w, 3))); },
          CardLine("9 atom types"), 2, [](const std::string& path) { return ReadModelFile(path); }, 3, false},
     };
+    const auto label = [](Place place) {
+        place.label = true;
+        return place;
+    };
+    places.push_back(label({"AtomLabel", "atoms.inp", fixed("O1 0 0 0\n@ 0 0.75695 -0.585882\n"), 2, 1,
+                            [](const std::string& path) { return ReadAtomListFile(path, "lab coo"); }}));
+    places.push_back(label({"ZmatrixLabel", "molecule.zmt", fixed("O1\n@ 1 0.9572\n"), 2, 1,
+                            [](const std::string& path) {
+                                SavedGlobals rows;
+                                rows.Keep(zmatrix_rows, zmatrix_atoms);
+                                return ReadZmatrixFile(path, 0);
+                            }}));
+    places.push_back(label({"DeckLabel", "deck.qnv",
+                            [](const std::string& w) {
+                                return DeckText(
+                                    DeckWith("8 atom H1", (w + "      ").substr(0, 6) + "  2     .00000 .75695-.58588"));
+                            },
+                            CardLine("8 atom H1"), 1, [](const std::string& path) { return ReadModelFile(path); }}));
     return places;
 }
 
@@ -194,7 +229,7 @@ std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const Place& place : Places())
-        for (const Word& word : Words())
+        for (const Word& word : place.label ? ControlLabels() : Words())
             // An I3 field holds three characters: the longer words are no
             // card of this deck.
             if ((place.width == 0 || word.text.size() <= place.width) && (place.large_is_field || word.text != "2e12"))

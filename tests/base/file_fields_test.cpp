@@ -62,7 +62,10 @@ const FieldCase kFieldCases[] = {
     {"form feed after a real", "REC 1 0.5\f x", 2, "field 3 \"0.5<FF>\" is not a number"},
     {"vertical tab before a real", "REC 1 \v0.5 x", 2, "field 3 \"<VT>0.5\" is not a number"},
     {"DEL inside a real", "REC 1 0\x7f.5 x", 2, "field 3 \"0<DEL>.5\" is not a number"},
-    {"escape inside a word", "REC 1 0.5 x\x1by", 4, ""},
+    // A word is text whole: one with a control character is refused, not
+    // taken without it.
+    {"escape inside a word", "REC 1 0.5 x\x1by", 3, "field 4 \"x<ESC>y\" holds a control character"},
+    {"NUL ending a word", std::string("REC 1 0.5 x\0", 12), 3, "field 4 \"x<NUL>\" holds a control character"},
     {"page break between fields", "REC 1 \f\v 0.5\n\f\nx", 4, ""},
 };
 

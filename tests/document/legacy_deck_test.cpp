@@ -375,14 +375,18 @@ TEST_F(LegacyDeckTest, WindowsLineEndsReadAlike)
 
 // A label field that holds a NUL or control characters keeps only its
 // printable characters; the type beside it stays the type.
-TEST_F(LegacyDeckTest, AtomLabelsLoseTheirControlCharacters)
+// A label is read whole: one that holds a control character, which the
+// model's label would lose, refuses the deck at its card and field.
+TEST_F(LegacyDeckTest, AnAtomLabelWithAControlCharacterRefusesTheDeck)
 {
     const Deck deck =
         With(WaterDeck(), "8 atom H1", {std::string("\0H\x01\x7f  ", 6) + "  2     .00000 .75695-.58588"});
-    ASSERT_TRUE(Read(deck)) << recorder.All();
-    ASSERT_EQ(input_atom_count, 2);
-    EXPECT_EQ(input_atoms[1].label, "H");
-    EXPECT_EQ(input_atoms[1].type, 2);
+    EXPECT_FALSE(Read(deck));
+    const auto at = std::find_if(deck.begin(), deck.end(), [](const DeckCard& d) { return d.record == "8 atom H1"; });
+    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
+    EXPECT_EQ(recorder.entries[0].text, "Error reading data file - line " + std::to_string(at - deck.begin() + 1) +
+                                            " of " + Path("deck.qnv") +
+                                            ": field 1 \"<NUL>H<SOH><DEL>\" holds a control character");
 }
 
 TEST_F(LegacyDeckTest, OperatorLinesLoseTheirBlanksAndAreUpperCase)
@@ -783,12 +787,12 @@ TEST_F(LegacyDeckTest, ANumberNoDataFileKeepsRefusesTheDeckAtItsCard)
     }
 }
 
-// A label of blanks and control characters is no label: the model saved
-// from the deck opens again as the same model, without the label.
+// A label of blanks is no label: the model saved from the deck opens
+// again as the same model, without the label.
 TEST_F(LegacyDeckTest, AnAtomWithoutLabelOpensAgainWithoutLabel)
 {
     // A label of six columns, the type, four blanks, three coordinates.
-    const std::string card = std::string("\x01 \x02   ") + "  2" + "    " + " .00000" + " .75695" + "-.58588";
+    const std::string card = std::string("      ") + "  2" + "    " + " .00000" + " .75695" + "-.58588";
     ASSERT_TRUE(Read(With(WaterDeck(), "8 atom H1", {card}))) << recorder.All();
     ASSERT_EQ(input_atom_count, 2);
     EXPECT_EQ(input_atoms[1].label, "");

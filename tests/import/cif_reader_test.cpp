@@ -41,6 +41,13 @@ const char kSiteLoop[] = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_sit
 
 using Texts = std::vector<std::string>;
 
+// The text of a literal whole, the NULs in it too.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 } // namespace
 
 TEST(CifNumbers, UncertaintiesAreDroppedAndTextReadsAsZero)
@@ -461,6 +468,28 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
         {"an angle of 0", sites + good, "_cell_angle_gamma 0", 5,
          "_cell_angle_gamma \"0\" is not a cell angle (between 0 and 180 degrees)",
          "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_gamma 0\n"},
+        // A name is read whole: its control character is no character to
+        // drop, nor one the element symbol ends at.
+        {"a NUL in an element symbol", sites + good + Bytes("Ti1 T\0i 0 0 0 1.0\n"), "Ti1 T<NUL>i 0 0 0 1.0", 16,
+         "_atom_site_type_symbol \"T<NUL>i\" holds a control character"},
+        {"a NUL in a label", sites + Bytes("O\0" "1 O 0.1 0.2 0.3 1.0\n") + good, "O<NUL>1 O 0.1 0.2 0.3 1.", 15,
+         "_atom_site_label \"O<NUL>1\" holds a control character"},
+        {"an ESC in a macromolecular atom name",
+         "loop_\n_atom_site.group_PDB\n_atom_site.label_atom_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+         "_atom_site.Cartn_z\nATOM C\x1b" "1 1.0 2.0 3.0\n",
+         "ATOM C<ESC>1 1.0 2.0 3.0", 14, "_atom_site.label_atom_id \"C<ESC>1\" holds a control character"},
+        // Only blanks and tabs end a line: any other control character
+        // there belongs to the value it follows or leads.
+        {"a NUL after an angle", sites + good, "_cell_angle_alpha 9<NUL>", 5,
+         "_cell_angle_alpha \"9<NUL>\" is not a number",
+         Bytes("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 9\0\n")},
+        {"an ESC after an edge", sites + good, "_cell_length_a 4.593", 2,
+         "_cell_length_a \"4.5937<ESC>\" is not a number",
+         "_cell_length_a 4.5937\x1b \t\n_cell_length_b 6\n_cell_length_c 7\n"},
+        {"a BEL after the last value of a row", kSiteLoop + std::string("O1 0.1 0.2 0.5\a\n"),
+         "O1 0.1 0.2 0.5<BEL>", 13, "_atom_site_fract_z \"0.5<BEL>\" is not a number"},
+        {"an SOH before a label", sites + "\x01O1 O 0.1 0.2 0.3 1.0\n", "<SOH>O1 O 0.1 0.2 0.3 1.", 15,
+         "_atom_site_label \"<SOH>O1\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +500,28 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
                                           c.reason});
         EXPECT_TRUE(ModelPicture() == before);
     }
+}
+
+// Form feeds and vertical tabs that open a line (how printers and Fortran
+// programs mark a new page) are passed over, and a line of them among
+// blanks and tabs is blank: the file imports as it does without them.
+TEST_F(CifTest, APageBreakOpeningALineIsPassedOver)
+{
+    const std::string sites = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                              "_atom_site_fract_y\n_atom_site_fract_z\n";
+    const std::string rows = "O1 O 0.1 0.2 0.3\nC1 C 0.4 0.5 0.6\n";
+    ASSERT_TRUE(ImportCif("data_x\n" + std::string(kCell) + sites + rows)) << recorder.All();
+    const ModelPicture plain;
+    const Texts labels = Labels();
+    const double z = input_atoms[1].z;
+    const std::string broken = "\fdata_x\n\f\v" + std::string(kCell) + "\f\n \v\t\f \n" + sites + "\f" +
+                               rows.substr(0, rows.find('\n') + 1) + "\v\f" + rows.substr(rows.find('\n') + 1);
+    recorder.Clear();
+    ASSERT_TRUE(ImportCif(broken)) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("[Error]")) << recorder.All();
+    EXPECT_TRUE(ModelPicture() == plain);
+    EXPECT_EQ(Labels(), labels);
+    EXPECT_DOUBLE_EQ(input_atoms[1].z, z);
 }
 
 // A loop whose last row is cut short is no loop gemmi reads either; a

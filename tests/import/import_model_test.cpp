@@ -308,6 +308,30 @@ TEST_F(ImportTest, AnAtomWithoutNumbersRefusesTheImport)
     EXPECT_TRUE(ModelPicture() == before);
 }
 
+// A name is taken whole: one that holds a control character (which the
+// label would lose, or at which the element symbol would end) refuses the
+// import, naming the name and the file, when its reader let it through.
+TEST_F(ImportTest, AnAtomWhoseNameHoldsAControlCharacterRefusesTheImport)
+{
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(Import("CELL 5 6 7 90 90 90\nATOM Si1 0.1 0.2 0.3\n")) << recorder.All();
+    const ModelPicture before;
+    const struct {
+        std::string atom;
+        std::string told;
+    } cases[] = {
+        {"ATOM O\x1b" "1 0.1 0.2 0.3", "Atom label \"O<ESC>1\""},
+        {std::string("ATOM Ti1 0 0 0 T\0i", 18), "Atom type \"T<NUL>i\""},
+    };
+    for (const auto& c : cases) {
+        recorder.Clear();
+        EXPECT_FALSE(Import("CELL 5 6 7 90 90 90\nATOM N1 0.4 0.5 0.6\n" + c.atom + "\n"));
+        EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Error] " + c.told + " holds a control character - " +
+                                                             dir.File("import.txt") + " is not imported"});
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
 // A file of more atoms than an import holds is refused with one message
 // that names the file, and the model stays.
 TEST_F(ImportTest, AFileOfMoreAtomsThanAnImportHoldsIsRefusedByItsName)

@@ -78,6 +78,8 @@ bool ApplyFields(const std::vector<std::string>& fields, const std::vector<std::
     for (const std::string& field : fields) {
         const int number = static_cast<int>(w) + 1;
         if (BeginsWith(field, "lab")) {
+            problem = TextFieldProblem(words[w], number);
+            if (!problem.empty()) return false;
             atom.label = KeptAtomLabel(words[w]);
         } else if (BeginsWith(field, "coo")) {
             problem = CoordinateProblem(words[w], number, atom.x);
