@@ -209,6 +209,9 @@ bool ImportGsasFile()
         } else if (SameNoCase(Columns(line, 7, 8), "SG")) {
             std::string symbol = Columns(line, 13, 26);
             TrimBlanks(symbol, true, true);
+            const std::string problem = ControlCharacterProblem(symbol, "space-group symbol");
+            if (!problem.empty())
+                return RefuseImportLine(line, problem);
             header.hm_symbol = symbol;
         }
     }

@@ -169,8 +169,15 @@ std::string ControlCharacterProblem(const std::string& text)
     const std::vector<std::string> words = SplitWords(text);
     for (std::size_t k = 0; k < words.size(); ++k)
         if (HoldsControlCharacter(words[k]))
-            return "field " + std::to_string(k + 1) + " " + QuotedWord(words[k]) + " holds a control character";
+            return ControlCharacterProblem(words[k], "field " + std::to_string(k + 1));
     return std::string();
+}
+
+std::string ControlCharacterProblem(const std::string& text, const std::string& field)
+{
+    if (!HoldsControlCharacter(text))
+        return std::string();
+    return field + " " + QuotedWord(text) + " holds a control character";
 }
 
 int ReadFreeNumberFields(const std::string& text, double* out, int count, std::string& problem,

@@ -159,6 +159,10 @@ std::string FileEndPlace(const std::string& what, const std::string& path);
 // "field 3 "0<NUL>.5" holds a control character" (words counted from 1);
 // empty when none does.
 std::string ControlCharacterProblem(const std::string& text);
+// The same for a text that field holds whole (a space-group symbol, a
+// lattice letter): "space-group symbol "P 2<NUL>1" holds a control
+// character"; empty when it holds none.
+std::string ControlCharacterProblem(const std::string& text, const std::string& field);
 
 // The blank-separated words of text (blanks, tabs and line ends separate;
 // any other control character stands in its word: FieldWords).

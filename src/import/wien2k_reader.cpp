@@ -164,6 +164,7 @@ private:
                 RefuseOnProblem(line, ImportColumnsIntegerProblem(number, "space-group number", header_.sg_number));
                 std::string symbol = line.substr(column, kSymbolLength);
                 TrimBlanks(symbol, true, true);
+                RefuseOnProblem(line, ControlCharacterProblem(symbol, "space-group symbol"));
                 header_.hm_symbol = symbol;
                 return;
             }
