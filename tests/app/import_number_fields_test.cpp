@@ -836,6 +836,36 @@ TEST_F(ImportNumberFields, ASymbolHoldingAControlCharacterIsRefusedOnceAtItsLine
     }
 }
 
+// A tab after a number of fixed columns separates it from what follows as
+// the blank it stands for does: the input imports as it does with the
+// blank, and is not refused as a number that runs past its columns.
+TEST_F(ImportNumberFields, ATabAfterAFixedColumnNumberIsABlank)
+{
+    const struct {
+        const char* reader;
+        const char* blank;
+        const char* tab;
+    } cases[] = {
+        {"PDB", "9.643    9.609", "9.643\t   9.609"},
+        {"PDB", "-5.753  1.00", "-5.753\t 1.00"},
+        {"WIEN2K", "X=0.10000000 Y=", "X=0.10000000\tY="},
+        {"American Mineralogist", "0.1000   0.2000", "0.1000\t  0.2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const ReaderInput& input = InputOf(c.reader);
+        OpenUserModel();
+        ASSERT_TRUE(Import(input.format, dir.Write("import.txt", input.text))) << recorder.All();
+        const std::vector<std::string> shown = recorder.Shown();
+        const std::string with_blank = Saved("blank.qnr");
+        OpenUserModel();
+        EXPECT_TRUE(Import(input.format, dir.Write("import.txt", Replaced(c.reader, c.blank, c.tab))))
+            << recorder.All();
+        EXPECT_EQ(recorder.Shown(), shown);
+        EXPECT_EQ(Saved("tab.qnr"), with_blank);
+    }
+}
+
 // A line of an XAFS atom list that begins with a control character is an
 // atom line, not a comment: its atom is never left out in silence.
 TEST_F(ImportNumberFields, AnXafsAtomLineBeginningWithAControlCharacterIsNoComment)
