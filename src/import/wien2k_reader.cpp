@@ -252,8 +252,14 @@ private:
                 first_row = line;
                 first_number = ImportLineNumber();
             }
-            for (std::size_t k = 0; k < 3; ++k)
-                row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
+            // A control character in a rotation entry or the sign is no
+            // zero: refused at its own row.
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::string entry = LineColumns(line, 2 * k + 1, 2 * k + 2);
+                RefuseOnProblem(line, ControlCharacterProblem(entry, "rotation entry " + std::to_string(k + 1)));
+                row[k] = RotationEntry(entry);
+            }
+            RefuseOnProblem(line, ControlCharacterProblem(LineColumns(line, 7, 7), "translation sign"));
             const double t = Field(line, 8, line.size(), "translation");
             row[3] = LineColumn(line, 7) == '-' ? -t : t;
         }
