@@ -98,6 +98,8 @@ struct LoadState {
     };
     Announced spectrum_count[kSpectrumKinds];
     Announced nrvs_count[kSpectrumConfigs];
+    // The last "CELL" record: where a cell no calculation can take is told.
+    Announced cell_record;
 };
 
 // "line N of PATH" for the line read last.
@@ -128,7 +130,8 @@ bool ReadFileLine(LoadState& s, bool& refused)
     return true;
 }
 
-// The same for a count record read earlier: its line, where it stands.
+// The same for a record read earlier (a count record, the cell record):
+// its line, where it stands.
 bool CountError(LoadState& s, const LoadState::Announced& record, const std::string& reason)
 {
     s.line = record.line;
@@ -425,6 +428,8 @@ bool ReadRecord(LoadState& s)
         CopyText(symop_text[symop_text_count].text, kSymopTextWidth, text);
         ++symop_text_count;
     } else if (key == "CELL") {
+        s.cell_record.line = s.line;
+        s.cell_record.offset = s.line_offset;
         return need(Fields(s, "%s %lf %lf %lf %lf %lf %lf", &kw, &cell_a, &cell_b, &cell_c, &cell_alpha,
                            &cell_beta, &cell_gamma),
                     2);
@@ -1159,10 +1164,18 @@ bool ReadDataFile(const std::string& path, FileIdentity* read)
     AllocateForceConstantVector(valence_fcon_count + 10, fcon_count + 20);
     // A zero cell value stands for its default (as in a deck).
     ApplyCellDefaults();
-    // A cell no calculation can take refuses the file with that one reason:
-    // no setting rotation is offered for it. The rest of the model is
-    // completed all the same.
-    const bool cell_taken = CheckModelCell();
+    // A cell no calculation can take refuses the file with that one reason,
+    // at the record of the value: no setting rotation is offered for it. The
+    // rest of the model is completed all the same.
+    int cell_value = -1;
+    const std::string cell_problem = CellProblem(ModelCell(), cell_value);
+    const bool cell_taken = cell_problem.empty();
+    if (!cell_taken) {
+        if (cell_value >= 0 && s.cell_record.offset >= 0)
+            CountError(s, s.cell_record, cell_problem);
+        else
+            ShowError(cell_problem + ": " + path);
+    }
     // 12-14.
     DetermineCrystalSystem();
     if (cell_taken) SuggestSettingRotation();

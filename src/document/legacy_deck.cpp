@@ -110,6 +110,9 @@ public:
     int line() const { return line_; }
     bool ended() const { return ended_; }
     const std::string& reason() const { return reason_; }
+    // The cards of the centring letter and of the cell.
+    int letter_line() const { return letter_line_; }
+    int cell_line() const { return cell_line_; }
 
 private:
     template <class... T>
@@ -172,6 +175,8 @@ private:
     int unit_;
     int charged_types_ = 0;
     int line_ = 0;
+    int letter_line_ = 0;
+    int cell_line_ = 0;
     bool ended_ = false;
     std::string reason_;
 };
@@ -212,6 +217,7 @@ bool DeckReader::ReadHeader()
     std::string letter;
     int flags[9] = {};
     if (!Card("(i3,2x,a1,12i3)", "%d %s %Ad", &group, &letter, 9, flags)) return false;
+    letter_line_ = line_;
     if (!InRange(group, 1, 1, kPointGroupCount, "point group number")) return false;
     point_group_number = group;
     lattice_letter[0] = letter.empty() || letter[0] == '\n' ? ' ' : letter[0];
@@ -235,6 +241,7 @@ bool DeckReader::ReadHeader()
 
     double cell[6] = {};
     if (!Card("(6f10.5)", "%Alf", 6, cell)) return false;
+    cell_line_ = line_;
     const int no_translation[3] = {no_translation_a, no_translation_b, no_translation_c};
     for (int k = 0; k < 3; ++k)
         rotated_translation_axes[k] = no_translation[k];
@@ -702,18 +709,24 @@ bool ReadLegacyDataFile(const std::string& path)
         return false;
     }
     // A cell no calculation can take refuses the deck, with that one
-    // reason: nothing else is said or asked of a model that is not kept.
-    if (!CheckModelCell())
+    // reason and its card: nothing else is said or asked of a model that is
+    // not kept.
+    const std::string cell_problem = ModelCellProblem();
+    if (!cell_problem.empty()) {
+        ShowError("Error reading data file - line " + std::to_string(reader.cell_line()) + " of " + path + ": " +
+                  cell_problem);
         return false;
-
-    const char* letter = lattice_letter[0] ? std::strchr(kCentringLetters, lattice_letter[0]) : nullptr;
-    if (letter) {
-        lattice_centring = static_cast<int>(letter - kCentringLetters) + 1;
-    } else {
-        ShowError("Error in cell type");
-        lattice_centring = 1;
-        std::snprintf(lattice_letter, sizeof lattice_letter, "%s", "P");
     }
+    // So does a centring letter of no lattice: the deck's structure is not
+    // known without it.
+    const char* letter = lattice_letter[0] ? std::strchr(kCentringLetters, lattice_letter[0]) : nullptr;
+    if (!letter) {
+        ShowError("Error in cell type - line " + std::to_string(reader.letter_line()) + " of " + path +
+                  ": the centring letter " + QuotedWord(std::string(1, lattice_letter[0])) +
+                  " is none of P, A, B, C, F, I and R");
+        return false;
+    }
+    lattice_centring = static_cast<int>(letter - kCentringLetters) + 1;
     // The fonts made usable, as a data file's load makes them: the saved
     // deck then reads back with the fonts it was saved with.
     NormalizePlotFont(SpectraPlotParams.font, false);

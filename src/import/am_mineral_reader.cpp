@@ -234,6 +234,7 @@ bool ImportAmMineralFile()
             if (c == '_')
                 c = ' ';
         TrimBlanks(symbol, true, true, true);
+        RefuseOnProblem(cell.text, cell_line, TextFieldProblem(symbol, "space-group symbol"));
         header.hm_symbol = symbol;
     }
 

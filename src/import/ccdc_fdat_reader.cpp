@@ -222,6 +222,11 @@ bool ImportCcdcFdatFile()
         header.sg_number = number;
         DropLineEnd(symbol);
         TrimBlanks(symbol, true, true);
+        const std::string problem = TextFieldProblem(symbol, "space-group symbol");
+        if (!problem.empty()) {
+            ShowError(FailureText(2) + FortranRecordPlace(kUnit, problem));
+            return false;
+        }
         header.hm_symbol = symbol;
         SetCrystalSystem(system_code, header);
     }

@@ -335,6 +335,14 @@ T NumberAt(const std::string& value, int item, const Place& place)
     return v;
 }
 
+// A symbol value; one that holds a control character refuses the import
+// with the place of the value.
+std::string SymbolAt(const std::string& value, int item, const Place& place)
+{
+    RefuseAt(place, TextFieldProblem(value, TagOfItem(item)));
+    return value;
+}
+
 // Reads the chosen block into the header and the model builder.
 class BlockReader {
 public:
@@ -584,9 +592,9 @@ private:
             if (lower == "rhombohedral")
                 header_.crystal_system = 4;
         } else if (item == kHall) {
-            header_.hall_symbol = value;
+            header_.hall_symbol = SymbolAt(value, item, place);
         } else if (item == kHermannMauguin) {
-            header_.hm_symbol = value;
+            header_.hm_symbol = SymbolAt(value, item, place);
         } else if (item == kNumber) {
             header_.sg_number = NumberAt<int>(value, item, place);
         }

@@ -170,6 +170,9 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
     if (!Values(11.3, "(A20)", "%s", &symbol))
         return false;
     DropLineEnd(symbol);
+    const std::string symbol_problem = TextFieldProblem(symbol, "space-group symbol");
+    if (!symbol_problem.empty())
+        return Fail(11.3, symbol_problem);
     found.symbol = symbol;
     if (selected && !AllocInputAtoms(RoomForAtoms(atoms))) {
         failed_record = -1;

@@ -297,7 +297,8 @@ RealRead ReadReal(const std::string& field, int decimals, double& value)
     if (whole.empty() && fraction.empty()) return RealRead::NotANumber;
     std::string exponent;
     if (at < text.size()) {
-        if (std::strchr("EeDd", text[at])) ++at;
+        // A NUL is no exponent letter (strchr finds the terminator).
+        if (text[at] != '\0' && std::strchr("EeDd", text[at])) ++at;
         else if (text[at] != '+' && text[at] != '-') return RealRead::NotANumber;
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) exponent.push_back(text[at++]);
         const std::string digits = DigitsAt(text, at);

@@ -196,6 +196,7 @@ private:
         } else if (StartsWithNoCase(key, "SPGP")) {
             std::string symbol = LineFrom(line_, 5, kSymbolLength);
             TrimBlanks(symbol, true, true);
+            RefuseOnProblem(line_, TextFieldProblem(symbol, "space-group symbol"));
             header_.hm_symbol = symbol;
         } else if (StartsWithNoCase(key, "HALL")) {
             // A Hall symbol is written with blanks: the rest of the line.
@@ -203,6 +204,7 @@ private:
             TrimBlanks(symbol, true, true);
             if (symbol.empty())
                 return Refuse("Error in SPGP line", "the Hall symbol is missing");
+            RefuseOnProblem(line_, TextFieldProblem(symbol, "Hall symbol"));
             header_.hall_symbol = symbol;
         } else if (StartsWithNoCase(key, "SYMM")) {
             std::string text = LineFrom(line_, 5, kOperatorLength);

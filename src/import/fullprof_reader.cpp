@@ -94,6 +94,11 @@ public:
 private:
     // The next line, numbered number for the messages.
     bool Next(double number, std::string& line, bool commands_allowed = true);
+    // The same where what the line holds tells which line it is (numbers
+    // only or not): a control character in one of its words would make it
+    // another, and every line after it another line of the layout, so it
+    // refuses the import at its line.
+    bool NextTold(double number, std::string& line);
     bool Skip(double number, long count = 1)
     {
         std::string line;
@@ -144,6 +149,14 @@ bool PcrWalk::Next(double number, std::string& line, bool commands_allowed)
     }
 }
 
+bool PcrWalk::NextTold(double number, std::string& line)
+{
+    if (!Next(number, line))
+        return false;
+    const std::string problem = ControlCharacterProblem(Values(line));
+    return problem.empty() || RefuseImportLine(line, problem);
+}
+
 bool PcrWalk::Numbers(double number, double* values, int count, int needed, bool kept)
 {
     std::string line;
@@ -165,7 +178,7 @@ bool PcrWalk::SkipNumberLines(double number)
 {
     std::string line;
     do {
-        if (!Next(number, line))
+        if (!NextTold(number, line))
             return false;
     } while (NumbersOnly(line));
     held_ = true;
@@ -262,7 +275,7 @@ bool PcrWalk::Phase(int j)
     // The distance and angle limits that a distance calculation adds stand
     // where the symbol is expected: numbers only.
     do {
-        if (!Next(11.3, line))
+        if (!NextTold(11.3, line))
             return false;
     } while (NumbersOnly(line));
     if (take) {
@@ -407,7 +420,7 @@ bool PcrWalk::Run()
             return false;
         double first = 0;
         do {
-            if (!Next(8.2, line))
+            if (!NextTold(8.2, line))
                 return false;
         } while (ReadFreeNumbers(line, &first, 1) < 1 || first != -100);
     }

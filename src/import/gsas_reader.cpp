@@ -38,29 +38,37 @@ std::string From(const std::string& record, std::size_t first, std::size_t lengt
 }
 
 // Where word n (from 0) of text begins, words separated as the field
-// scanner separates them; npos when text has fewer words.
+// scanner separates them (a form feed inside a word is part of it); npos
+// when text has fewer words.
 std::size_t WordStart(const std::string& text, int n)
 {
     std::size_t at = 0;
     for (int k = 0;; ++k) {
-        while (at < text.size() && IsBlankChar(text[at]))
-            ++at;
+        at = NextFieldStart(text, at);
         if (at >= text.size())
             return std::string::npos;
         if (k == n)
             return at;
-        while (at < text.size() && !IsBlankChar(text[at]))
-            ++at;
+        at = FieldEnd(text, at);
     }
 }
 
 // The word of text that begins at start.
 std::string WordAt(const std::string& text, std::size_t start)
 {
-    std::size_t end = start;
-    while (end < text.size() && !IsBlankChar(text[end]))
-        ++end;
-    return text.substr(start, end - start);
+    return text.substr(start, FieldEnd(text, start) - start);
+}
+
+// The problem of a record that holds a tab in its fixed columns first to
+// last, where what stands: the columns after the tab are not those the
+// record was written in.
+std::string TabInColumnsProblem(const std::string& record, std::size_t first, std::size_t last, const char* what)
+{
+    const std::size_t tab = record.find('\t', first - 1);
+    if (tab == std::string::npos || tab >= last)
+        return std::string();
+    return "column " + std::to_string(tab + 1) + " holds a tab, among the fixed columns " + std::to_string(first) +
+           " to " + std::to_string(last) + " of " + what;
 }
 
 bool SameNoCase(const std::string& a, const char* b)
@@ -78,6 +86,8 @@ std::string CollectPhases()
     std::string phases;
     std::string line;
     while (ReadBareImportLine(line)) {
+        // Every record is known by its fixed columns.
+        RefuseOnProblem(line, TabInColumnsProblem(line, 1, 12, "the record's name"));
         if (!SameNoCase(Columns(line, 9, 12), "PNAM"))
             continue;
         std::string name = From(line, 15, kPhaseNameLength);
@@ -172,6 +182,9 @@ bool ImportGsasFile()
             const FieldScan scan = ScanFields(values, "%s %f %f %f %s", &type, &x, &y, &z, &rest);
             if (!scan.problem.empty())
                 return RefuseImportLine(line, "atom record " + scan.problem);
+            const std::string type_problem = TextFieldProblem(type, "atom record field 1");
+            if (!type_problem.empty())
+                return RefuseImportLine(line, type_problem);
             // A record cut short is refused, never left out in silence.
             if (scan.count < 5)
                 return RefuseImportLine(line, "atom record field " + std::to_string(scan.count + 1) + " is missing");
@@ -212,6 +225,11 @@ bool ImportGsasFile()
         } else if (SameNoCase(Columns(line, 7, 8), "SG")) {
             std::string symbol = Columns(line, 13, 26);
             TrimBlanks(symbol, true, true);
+            std::string problem = TabInColumnsProblem(line, 13, 26, "the space-group symbol");
+            if (problem.empty())
+                problem = TextFieldProblem(symbol, "space-group symbol");
+            if (!problem.empty())
+                return RefuseImportLine(line, problem);
             header.hm_symbol = symbol;
         }
     }

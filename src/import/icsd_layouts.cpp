@@ -163,11 +163,12 @@ struct TitleRule {
                                              import_file_name));
 }
 
-// The H-M symbol of the line read last; an "R" after the lattice letter
-// means rhombohedral axes.
-void TakeSymbol(ImportHeader& header, std::string symbol)
+// The H-M symbol of line, the line read last; an "R" after the lattice
+// letter means rhombohedral axes.
+void TakeSymbol(ImportHeader& header, std::string symbol, const std::string& line)
 {
     TrimBlanks(symbol, true, true);
+    RefuseOnProblem(line, TextFieldProblem(symbol, "space-group symbol"));
     if (symbol.size() > kSymbolLength)
         RefuseLongSymbol(symbol, ImportLineNumber());
     header.hm_symbol = symbol;
@@ -229,7 +230,7 @@ void TakeCellLine(ImportHeader& header, const std::string& text, bool after_equa
 // The symbol of an SGR line: columns 7 to 19, cut at the first "(".
 void TakeSgrLine(ImportHeader& header, const std::string& line)
 {
-    TakeSymbol(header, CutAtParenthesis(LineColumns(line, 7, 19)));
+    TakeSymbol(header, CutAtParenthesis(LineColumns(line, 7, 19)), line);
 }
 
 // Searching for the chosen data set and ending the reading at its end.
@@ -492,6 +493,7 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
         if (cell_value)
             continue;
         if (KeyAt(word, 1, "SYS=")) {
+            RefuseOnProblem(*at.line, at.number, TextFieldProblem(word.substr(4), "crystal system"));
             const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(LineColumns(word, 5, 5)[0])));
             static const char kSystems[] = "AMORTHC";
             const char* at = std::strchr(kSystems, letter);
@@ -499,6 +501,7 @@ void TakeIdCell(ImportHeader& header, const std::vector<PlacedWord>& placed)
             header.rhombohedral_setting = letter == 'R' ? 0 : 1;
         } else if (KeyAt(word, 1, "SPGR=")) {
             std::string symbol = words[n].substr(5);
+            RefuseOnProblem(*at.line, at.number, TextFieldProblem(symbol, "space-group symbol"));
             if (symbol.size() > kSymbolLength)
                 RefuseLongSymbol(symbol, at.number);
             const char last = symbol.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(symbol.back())));
@@ -627,7 +630,7 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
             if (KeyAt(line, 1, "*end"))
                 displacements = false;
         } else if (KeyAt(line, 1, "Space Group")) {
-            TakeSymbol(header, From(line, 13));
+            TakeSymbol(header, From(line, 13), line);
         } else if (KeyAt(line, 1, "Unit Cell")) {
             const std::vector<std::string> words = SplitWords(line);
             RefuseShortLine(line, words, {"Unit", "Cell", "a", "b", "c", "alpha", "beta", "gamma"});

@@ -225,10 +225,11 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
 
 std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last)
 {
-    if (LineColumn(line, last) == ' ' || LineColumn(line, last + 1) == ' ')
+    // A tab separates the number from what follows as a blank does.
+    if (IsFieldSeparator(LineColumn(line, last)) || IsFieldSeparator(LineColumn(line, last + 1)))
         return 0;
     std::size_t start = last;
-    while (start > first && LineColumn(line, start - 1) != ' ')
+    while (start > first && !IsFieldSeparator(LineColumn(line, start - 1)))
         --start;
     return start;
 }

@@ -81,9 +81,9 @@ std::string ImportColumnsIntegerProblem(const std::string& columns, const std::s
 bool IsOneNumber(const std::string& word);
 
 // Where a number in columns first to last (from 1) of a fixed-column line
-// runs on past last (the column after it is not blank either): the column
-// it starts in; 0 when it does not. Such a number is not the one the
-// columns hold.
+// runs on past last (the column after it is not blank either; a tab counts
+// as a blank): the column it starts in; 0 when it does not. Such a number
+// is not the one the columns hold.
 std::size_t NumberRunsPast(const std::string& line, std::size_t first, std::size_t last);
 // The same for columns whose values may fill them and touch the next
 // field's ("10.000000100.000000" is two values of ten columns): the

@@ -214,8 +214,9 @@ bool ConvertToFractional(ImportHeader& h)
         for (int j = 0; j < 3; ++j)
             inverse[i][j] = h.fract_matrix[i][j];
     if (!InvertCellMatrix(inverse)) {
+        // The model is taken as the message says: a warning, not an error.
         ShowMessage("The fractionalisation matrix of this file cannot be inverted - the atoms are kept as a molecule",
-                    "Error");
+                    "Warning");
         return false;
     }
     for (int n = 0; n < input_atom_count; ++n) {
@@ -603,10 +604,12 @@ bool FinishImport(int force_operators, ImportHeader header)
     // collected is no result of it, and the open model stays.
     if (RefuseImportAfterError())
         return false;
-    const long errors_before_completion = ShownErrorCount();
     const bool empty = collected.atoms.empty();
     if (!CommitCollected())
         return false;
+    // An element file that cannot be read is the program's, not the import
+    // file's: the types go on from the defaults.
+    AcceptShownErrors();
     if (empty)
         ShowMessage("No atoms found in import file", "Warning");
     else
@@ -645,10 +648,11 @@ bool FinishImport(int force_operators, ImportHeader header)
         lattice_centring = LatticeCodeFromLetter(text);
     }
     // 7.
+    // The model is taken, its symmetry to be chosen again: a warning.
     if (header.cartesian_symmetry != 0)
         ShowMessage("This file uses Cartesian point symmetry in the file " + header.symmetry_file +
                         " - symmetry may need to be reselected",
-                    "Error");
+                    "Warning");
     // 8, 9.
     bool molecule = import_as_molecule != 0;
     if ((import_format == kCifFormat || import_format == kPdbFormat) && header.fract_matrix_found &&
@@ -688,7 +692,11 @@ bool FinishImport(int force_operators, ImportHeader header)
             lattice_centring = 1;
         }
         CellAnglesToRadians();
-        // 12, 13.
+        // 12, 13. A group the builder builds but objects to on the file's
+        // cell (rhombohedral axes or not) is no model of the file: the
+        // import is refused with that one reason, without the warnings of
+        // the build, which are shown of a model taken.
+        HeldCellNotes notes;
         if ((import_symmetry_from_symbol == 0 || force_operators != 0) && header.symmetry_found) {
             SymmetryFromOperators();
         } else if (!SymmetryFromSymbol(header.sg_number)) {
@@ -698,13 +706,16 @@ bool FinishImport(int force_operators, ImportHeader header)
             RefuseImportAfterError();
             return false;
         }
+        if (!notes.objection().empty()) {
+            ShowError(notes.objection() + " - file not imported: " + import_file_name);
+            return false;
+        }
+        notes.ShowWarnings();
     }
-    // What the completion told besides (the builder's objection to the
-    // cell of a group it built, a matrix kept as it was, an element table
-    // that is the program's and not the file's) is told of a file read
-    // whole, whose model is taken as the messages say.
-    errors_at_session_start += ShownErrorCount() - errors_before_completion;
-    return true;
+    // No error stands beside a model taken: one the completion told (the
+    // symmetry derived from the operators refused, say) refuses the file.
+    // What it tells besides are warnings of a model taken as they say.
+    return !RefuseImportAfterError();
 }
 
 // ---------------------------------------------------------------------------

@@ -72,6 +72,7 @@ private:
         header_.lattice_letter.clear();
         header_.lattice_centring = 0;   // from the symbol
         header_.hm_symbol = words.size() >= 5 ? words[4] : std::string();
+        RefuseOnProblem(line, TextFieldProblem(header_.hm_symbol, "space-group symbol"));
         // "(# 225)": the number is the seventh word, without its bracket.
         std::string number = words.size() >= 7 ? words[6] : std::string();
         if (!number.empty() && number.back() == ')')

@@ -223,6 +223,7 @@ bool ImportPdbFile()
         } else if (IsRecord(record, "CRYST1")) {
             header.hm_symbol = LineColumns(record, 56, 66);
             TrimBlanks(header.hm_symbol, true, true);
+            RefuseOnProblem(record, TextFieldProblem(header.hm_symbol, "space-group symbol"));
             cryst1_found = Cryst1Cell(record, cryst1_cell);
             cryst1_place = LastLinePlace(record);
         } else if (IsRecord(record, "SCALE1") || IsRecord(record, "SCALE2") || IsRecord(record, "SCALE3")) {

@@ -190,10 +190,14 @@ bool FixedLayout::Tail()
     if (!Ints(1, &c2) || !Count("C2", c2) || !Reals(c2) || !Ints(1, &c3) || !Count("C3", c3) || !Reals(c3))
         return false;
     std::string hall, number;
-    if (!SkipLine() || !Line(file_, hall) || !Line(file_, number))
+    if (!SkipLine() || !Line(file_, hall))
         return false;
     h_.hall_symbol = Trimmed(hall.substr(0, 39), 39);
+    RefuseOnProblem(hall, TextFieldProblem(h_.hall_symbol, "Hall symbol"));
+    if (!Line(file_, number))
+        return false;
     h_.number_text = Trimmed(number.substr(0, 31), 31);
+    RefuseOnProblem(number, TextFieldProblem(h_.number_text, "space-group number"));
     int d[5] = {};
     if (!Ints(5, d))
         return false;
@@ -283,9 +287,11 @@ bool FixedLayout::Read()
     if (!SkipLine() || !Line(file_, symbol_line))
         return false;
     const char letter = LineColumn(symbol_line, 13);
+    RefuseOnProblem(symbol_line, TextFieldProblem(std::string(1, letter), "lattice letter"));
     if (letter != ' ')
         h_.lattice_letter = std::string(1, letter);
     h_.hm_symbol = Trimmed(LineColumns(symbol_line, 15, 53), 39);
+    RefuseOnProblem(symbol_line, TextFieldProblem(h_.hm_symbol, "space-group symbol"));
     std::string symmetry_file;
     if (!Line(file_, symmetry_file))
         return false;
@@ -426,15 +432,21 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
             if (!letter.empty())
                 header.lattice_letter = letter.substr(0, 1);
             header.point_group = s[7];
+            RefuseOnProblem(line, number, TextFieldProblem(letter, "lattice letter"));
         } else if (Keyword(line, "CSPGP ")) {
+            RefuseOnProblem(line, number, TextFieldProblem(text, "space-group symbol"));
             header.hm_symbol = text;
         } else if (Keyword(line, "CNSPG ")) {
+            RefuseOnProblem(line, number, TextFieldProblem(text, "space-group number"));
             header.number_text = text;
         } else if (Keyword(line, "HALL  ")) {
+            RefuseOnProblem(line, number, TextFieldProblem(text, "Hall symbol"));
             header.hall_symbol = text;
         } else if (Keyword(line, "CPTGPI")) {
+            RefuseOnProblem(line, number, TextFieldProblem(text, "point-group symbol"));
             header.pg_hm = text;
         } else if (Keyword(line, "CPTGPS")) {
+            RefuseOnProblem(line, number, TextFieldProblem(text, "point-group symbol"));
             header.pg_schoenflies = text;
         } else if (Keyword(line, "SYMXYZ")) {
             RefuseOnProblem(line, number, SymmetryLineProblem(text.substr(0, 31)));

@@ -165,6 +165,7 @@ private:
                 RefuseOnProblem(line, ImportColumnsIntegerProblem(number, "space-group number", header_.sg_number));
                 std::string symbol = line.substr(column, kSymbolLength);
                 TrimBlanks(symbol, true, true);
+                RefuseOnProblem(line, TextFieldProblem(symbol, "space-group symbol"));
                 header_.hm_symbol = symbol;
                 return;
             }
@@ -253,8 +254,14 @@ private:
                 first_row = line;
                 first_end = ImportLineEnd();
             }
-            for (std::size_t k = 0; k < 3; ++k)
-                row[k] = RotationEntry(LineColumns(line, 2 * k + 1, 2 * k + 2));
+            // A control character in a rotation entry or the sign is no
+            // zero: refused at its own row.
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::string entry = LineColumns(line, 2 * k + 1, 2 * k + 2);
+                RefuseOnProblem(line, TextFieldProblem(entry, "rotation entry " + std::to_string(k + 1)));
+                row[k] = RotationEntry(entry);
+            }
+            RefuseOnProblem(line, TextFieldProblem(LineColumns(line, 7, 7), "translation sign"));
             const double t = Field(line, 8, line.size(), "translation");
             row[3] = LineColumn(line, 7) == '-' ? -t : t;
         }

@@ -125,6 +125,7 @@ private:
                 c = ' ';
         TrimBlanks(symbol, true, true);
         symbol = symbol.substr(0, kSymbolLength);
+        RefuseOnProblem(line, TextFieldProblem(symbol, "space-group symbol"));
         header_.hm_symbol = symbol;
         rhombohedral_symbol_ = !symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r');
         gamma_given_ = false;
@@ -220,7 +221,8 @@ private:
             if (line.compare(0, 5, "-----") == 0)
                 break;
             const std::size_t first = line.find_first_not_of(" \t");
-            if (first != std::string::npos && std::strchr("!#%", line[first]))
+            // (A NUL is no comment mark: strchr finds the terminator.)
+            if (first != std::string::npos && line[first] != '\0' && std::strchr("!#%", line[first]))
                 continue;   // a comment, often the heading of the columns
             std::string element, tag, rest;
             ImportAtom atom;

@@ -360,7 +360,9 @@ bool ImportXtlviewFile()
         title.resize(kTitleLength);
     header.title = title;
     NextLine();
-    header.hm_symbol = XtlviewSymbol(NextLine());
+    const std::string symbol_line = NextLine();
+    RefuseOnProblem(symbol_line, ControlCharacterProblem(symbol_line));
+    header.hm_symbol = XtlviewSymbol(symbol_line);
 
     // The cell and the symmetry code, all seven: without its code the
     // lines that follow would be read as what they are not.

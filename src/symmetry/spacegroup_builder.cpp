@@ -96,7 +96,34 @@ std::string MonoclinicCellMessage(const SgInfo& sg, double w) {
                       group.c_str(), needs, CellAngleDegrees(w));
 }
 
+// Where the notes on the cell go while a HeldCellNotes lives.
+HeldCellNotes* held_cell_notes = nullptr;
+
+// A note of the build on the cell of its group: shown, or held.
+void NoteOnCell(const std::string& text, const std::string& caption) {
+  if (held_cell_notes == nullptr)
+    ShowMessage(text, caption);
+  else
+    held_cell_notes->Hold(text, caption);
+}
+
 }  // namespace
+
+HeldCellNotes::HeldCellNotes() : previous_(held_cell_notes) { held_cell_notes = this; }
+
+HeldCellNotes::~HeldCellNotes() { held_cell_notes = previous_; }
+
+void HeldCellNotes::Hold(const std::string& text, const std::string& caption) {
+  if (caption != "Error")
+    warnings_.push_back(text);
+  else if (objection_.empty())
+    objection_ = text;
+}
+
+void HeldCellNotes::ShowWarnings() {
+  for (const std::string& text : warnings_) ShowMessage(text, "Warning");
+  warnings_.clear();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -315,11 +342,11 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
     }
     // 8. Crystal system of the group against the cell's.
     if (periodic && !CrystalSystemAgrees(sg.xtal_system, crystal_system))
-      ShowMessage("Warning: space group does not match axis type", "Warning");
+      NoteOnCell("Warning: space group does not match axis type", "Warning");
     // 9. The monoclinic cell.
     if (sg.xtal_system == 2) {
       if (non_right_angles > 1 && periodic)
-        ShowMessage("Note - more than one non-90-degree interaxial angle in monoclinic system", "Warning");
+        NoteOnCell("Note - more than one non-90-degree interaxial angle in monoclinic system", "Warning");
       cell_alpha = cell.alpha;
       cell_beta = cell.beta;
       cell_gamma = cell.gamma;
@@ -327,15 +354,16 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
         case 'x': monoclinic_unique_axis = 1; break;
         case 'y': monoclinic_unique_axis = 0; break;
         case 'z': monoclinic_unique_axis = 2; break;
-        default: ShowMessage("Warning - no unique axis for monoclinic system", "Warning"); break;
+        default: NoteOnCell("Warning - no unique axis for monoclinic system", "Warning"); break;
       }
     }
-    // 10. Rhombohedral axes.
+    // 10. Rhombohedral axes. A triclinic group fits any axes: a primitive
+    // cell whose edges and angles are equal is no objection to P 1 or P -1.
     const char code0 = entry ? entry->code[0] : '\0';
-    if (crystal_system == 4 && rhombohedral_axes == 1 && code0 != 'R')
-      ShowMessage("Error - crystal axes are rhombohedral and space group is non-rhombohedral", "Error");
+    if (crystal_system == 4 && rhombohedral_axes == 1 && code0 != 'R' && sg.xtal_system != 1)
+      NoteOnCell("Error - crystal axes are rhombohedral and space group is non-rhombohedral", "Error");
     if (code0 == 'R' && (crystal_system != 4 || rhombohedral_axes == 0))
-      ShowMessage("Error - space group is rhombohedral and crystal axes are non-rhombohedral", "Error");
+      NoteOnCell("Error - space group is rhombohedral and crystal axes are non-rhombohedral", "Error");
     // 11. Operator texts.
     if (!WriteOperatorTexts(sg)) return fail();
     // 12. A message recorded on the way.

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 // symbol: a writable buffer of symbol_size characters (changed in place
 // when ":R" is added for rhombohedral axes, or when the group is rebuilt at
@@ -31,6 +33,32 @@ bool CheckCentricOrigin(const SgInfo& sg);
 // False, after "Space-group assignment failed", when the builder refused
 // the group: the symmetry is then as it was before the call.
 bool AssignSpaceGroup(int kind);
+
+// While one is in scope, BuildSpaceGroup does not show what it tells of
+// the cell of a group it builds, but keeps it for the caller: its
+// objection (a rhombohedral group on axes that are not, or the other way
+// round), which it would show as an error and go on, and its warnings. The
+// caller refuses what it builds (an import) with the objection alone, or
+// shows the warnings.
+class HeldCellNotes {
+public:
+  HeldCellNotes();
+  ~HeldCellNotes();
+  HeldCellNotes(const HeldCellNotes&) = delete;
+  HeldCellNotes& operator=(const HeldCellNotes&) = delete;
+  // The first objection held; empty when there was none.
+  const std::string& objection() const { return objection_; }
+  // Shows the warnings held, in their order, and forgets them.
+  void ShowWarnings();
+  // Where the builder hands a note with its caption ("Error" for an
+  // objection, "Warning").
+  void Hold(const std::string& text, const std::string& caption);
+
+private:
+  HeldCellNotes* previous_;
+  std::string objection_;
+  std::vector<std::string> warnings_;
+};
 
 // Rewrites symop_text from the record's list (each text followed by "; ").
 // False, after "Sginfo - more than 192 symmetry lines", when they do not fit.

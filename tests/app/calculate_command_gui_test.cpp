@@ -694,18 +694,22 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
     const std::size_t cell = water.find("CELL ");
     ASSERT_NE(cell, std::string::npos);
     water.replace(cell, water.find('\n', cell) - cell, "CELL 1.0 1.0 1.0 1.570796 1.570796 3.141593");
+    const long cell_line = 1 + std::count(water.begin(), water.begin() + static_cast<long>(cell), '\n');
+    const std::string flat = dir_.Write("flat.qnr", water);
+    const std::string negative =
+        dir_.Write("negative.qnv", DeckText(With(With(WaterDeck(), "4 point group and flags", {" 12"}), "5 cell",
+                                                 {"  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})));
+    // Each refused with the file and the line of its cell.
     const struct {
         const char* name;
         std::string file;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"data file with gamma 180", dir_.Write("flat.qnr", water),
-         "Cell angle gamma = 180 is not between 0 and 180 degrees"},
-        {"deck with a negative edge and no centring letter",
-         dir_.Write("negative.qnv",
-                    DeckText(With(With(WaterDeck(), "4 point group and flags", {" 12"}), "5 cell",
-                                  {"  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000"}))),
-         "Cell edge a = -8 is not a positive length"},
+        {"data file with gamma 180", flat,
+         "File read error: CELL 1.0 1.0 1.0 1.5 - line " + std::to_string(cell_line) + " of " + flat +
+             ": Cell angle gamma = 180 is not between 0 and 180 degrees"},
+        {"deck with a negative edge and no centring letter", negative,
+         "Error reading data file - line 5 of " + negative + ": Cell edge a = -8 is not a positive length"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -713,7 +717,7 @@ TEST_F(CalculateRun, ARefusedOpenKeepsTheResultsAndTheirWindows)
         recorder_.Clear();
         wxTEST_DIALOG(Menu(ID_MAIN_OPEN), FileDialogAnswer(wxString::FromUTF8(c.file)));
         PumpEvents();
-        EXPECT_EQ(recorder_.All(), "[Error] " + std::string(c.message) + "\n");
+        EXPECT_EQ(recorder_.All(), "[Error] " + c.message + "\n");
         ASSERT_NO_FATAL_FAILURE(ExpectWindowsKept(atoms, spectra));
         EXPECT_EQ(results_valid, 1);
         EXPECT_EQ(mode_counts[0], modes);

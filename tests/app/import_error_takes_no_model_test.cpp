@@ -33,16 +33,11 @@ std::vector<std::string> FormatTargets()
     return names;
 }
 
-// What the model builder tells of a file read whole while it completes the
-// model, which is then taken as the message says: the builder's objection
-// to the cell of a group it built, Cartesian point symmetry to be chosen
-// again, a fractionalisation matrix kept as it is.
+// What an import tells of the program's own element table, which is not
+// the import file's: the types go on from the defaults.
 bool IsCompletionMessage(const std::string& message)
 {
-    for (const char* text : {"[Error] Error - crystal axes are rhombohedral", "[Error] Error - space group is rhombohedral",
-                             "[Error] This file uses Cartesian point symmetry",
-                             "[Error] The fractionalisation matrix of this file cannot be inverted",
-                             "[Error] Failed to open ELEMENTS file", "[Error] Error reading ELEMENTS"})
+    for (const char* text : {"[Error] Failed to open ELEMENTS file", "[Error] Error reading ELEMENTS"})
         if (message.rfind(text, 0) == 0)
             return true;
     return false;

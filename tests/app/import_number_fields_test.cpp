@@ -206,6 +206,18 @@ const ReaderInput kInputs[] = {
      {Word(4, 3, "field 3"), Kept(Word(5, 1, "field 1")), Kept(Word(5, 6, "field 6")), Word(6, 4, "field 4"),
       Word(8, 2, "field 2"), Kept(Word(8, 3, "field 3")), Kept(Word(8, 5, "field 5")), Word(9, 1, "field 1"),
       Name(Word(8, 1, "field 1"))}},
+    {"PLEXO fixed layout", 16,
+     "PXUNIV V3.0\ncopper\n5.0000\n1 0 0 0 0 0 1 0 0\n0 0 0 0 0 0 0 0 0 0\n0 2 0 0 0 0 0 0 0 0\n"
+     "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n"
+     "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 1\n5.000000 6.000000 7.000000 90.000000 100.000000 90.000000\n"
+     "            P P 1 21/c 1\nno symmetry file\nX,Y,Z;-X,1/2+Y,1/2-Z;\n0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n"
+     "C1 1 6 0.100000 0.200000 0.300000 0.5 0 0 0 0 0 0 0 0 0 1.0 0 0 1.0\n"
+     "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "0\n0 0 0 0 0 0 0 0 0 0 0\n0.0 0.0 0 0 0 0 0 0\nskipped line\n0 0\n0 0\n P 1\n14\n0 0 0 0 0\n",
+     {Word(4, 1, "whole-number value"), Kept(Word(16, 0, "value")), Kept(Word(16, 4, "value")),
+      Kept(Word(22, 3, "value")), Word(22, 6, "value")}},
     {"RIETAN", 11,
      "title\nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
      "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
@@ -494,6 +506,11 @@ protected:
         data_state = 1;
         ASSERT_TRUE(ReadyImportTables(ProgramDir()));
         recorder.SetDefaultAnswer(wxYES);
+        OpenUserModel();
+    }
+    // The model the user has open: water, edited.
+    void OpenUserModel()
+    {
         ClearModelForLoad();
         ASSERT_TRUE(ReadDataFile(SourcePath("data/samples/water.qnr"))) << recorder.All();
         SetCurrentDocument(dir.File("water.qnr"));
@@ -593,6 +610,89 @@ TEST_P(AsItStands, Imports)
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, AsItStands, ::testing::ValuesIn(kInputs),
                          [](const ::testing::TestParamInfo<ReaderInput>& info) { return TestName(info.param.reader); });
+
+// A control character inside a number, wherever the number stands: each
+// number of each input in turn (a word of two or more digits, points,
+// signs and exponent letters, or such a value after a word's "=") with a
+// NUL in place of its middle character, the columns kept. Where the reader reads the
+// number, the input is refused once, at the line of the byte, and the
+// refusal shows the byte; a number that the reader passes over (a line it
+// skips, a value it does not keep) may stay there, and the model taken is
+// then the model of the input without the byte, with the same messages,
+// and that of the input with another digit in its place. Numbers of a
+// space-group symbol ("P 1 21 1") are among them.
+struct ByteCase {
+    std::string name;
+    const ReaderInput* input;
+    int line;
+    std::string text;
+    std::string other_digit;   // the input with another digit in its place
+};
+
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.name; }
+
+bool IsNumberWord(const std::string& word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789.+-eEdD") == std::string::npos &&
+           word.find_first_of("0123456789") != std::string::npos;
+}
+
+std::vector<ByteCase> ByteCases()
+{
+    std::vector<ByteCase> cases;
+    for (const ReaderInput& input : kInputs) {
+        const std::vector<std::string> lines = Lines(input.text);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            std::size_t first = 0, end = 0;
+            for (int word = 0; WordAt(lines[n], word, first, end); ++word) {
+                const std::string text = lines[n].substr(first, end - first);
+                const std::size_t equals = text.rfind('=');
+                const std::size_t start = first + (equals == std::string::npos ? 0 : equals + 1);
+                if (end - start < 2 || !IsNumberWord(lines[n].substr(start, end - start)))
+                    continue;
+                const std::size_t at = start + (end - start) / 2;
+                std::vector<std::string> changed = lines;
+                changed[n][at] = '\0';
+                std::vector<std::string> other = lines;
+                other[n][at] = lines[n][at] == '7' ? '3' : '7';
+                cases.push_back({std::string(input.reader) + " line " + std::to_string(n + 1) + " word " +
+                                     std::to_string(word),
+                                 &input, static_cast<int>(n) + 1, Joined(changed), Joined(other)});
+            }
+        }
+    }
+    return cases;
+}
+
+class ByteInANumber : public ImportNumberFields, public ::testing::WithParamInterface<ByteCase> {};
+
+TEST_P(ByteInANumber, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
+{
+    const ByteCase& c = GetParam();
+    const std::string before = Saved("before.qnr");
+    const std::string path = dir.Write("import.txt", c.text);
+    if (!Import(c.input->format, path)) {
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
+        EXPECT_EQ(Saved("after.qnr"), before);
+        return;
+    }
+    // Taken: the number is one the reader passes over.
+    const std::vector<std::string> shown = recorder.Shown();
+    const std::string taken = Saved("taken.qnr");
+    for (const std::string& text : {c.input->text, c.other_digit}) {
+        OpenUserModel();
+        ASSERT_TRUE(Import(c.input->format, dir.Write("import.txt", text))) << recorder.All() << text;
+        EXPECT_EQ(recorder.Shown(), shown);
+        EXPECT_EQ(Saved("without.qnr"), taken) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, ByteInANumber, ::testing::ValuesIn(ByteCases()),
+                         [](const ::testing::TestParamInfo<ByteCase>& info) { return TestName(info.param.name); });
 
 } // namespace
 
@@ -709,6 +809,110 @@ TEST_P(RefusedCell, IsRefusedOnceAtTheLineOfTheValue)
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, RefusedCell, ::testing::ValuesIn(CellCases()),
                          [](const ::testing::TestParamInfo<CellCase>& info) { return TestName(info.param.name); });
+
+// The text with each "@" a NUL.
+std::string WithNul(std::string text)
+{
+    std::replace(text.begin(), text.end(), '@', '\0');
+    return text;
+}
+
+// A symbol of the group (a space-group symbol, a Hall symbol, a group
+// number, a lattice letter) that holds a control character is refused once,
+// at its line, naming the symbol's field and showing the byte: it is
+// neither taken without the byte nor sought as it stands.
+TEST_F(ImportNumberFields, ASymbolHoldingAControlCharacterIsRefusedOnceAtItsLine)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        int line;
+        const char* field;
+    } cases[] = {
+        {"CIF", 3,
+         Replaced("CIF", "loop_\n_symmetry", WithNul("_symmetry_space_group_name_H-M 'P 1 2@ 1'\nloop_\n_symmetry")), 6,
+         "_symmetry_space_group_name_h-m"},
+        {"FreeForm", 0, Replaced("FreeForm", "SYMM X,Y,Z\n", WithNul("SPGP P 2@/c\n")), 4, "space-group symbol"},
+        {"FreeForm Hall", 0, Replaced("FreeForm", "SYMM X,Y,Z\n", WithNul("HALL -P 2@bc\n")), 4, "Hall symbol"},
+        {"IZA", 22, Replaced("IZA", "Fm-3m", WithNul("Fm-@m")), 3, "space-group symbol"},
+        {"XAFS", 20, Replaced("XAFS", "P m -3 m", WithNul("P m -@ m")), 2, "space-group symbol"},
+        {"GSAS", 12, Replaced("GSAS", "SYM  P 1", WithNul("SYM  P@1")), 6, "space-group symbol"},
+        {"ICSD", 6, Replaced("ICSD", "SGR  P 1 ", WithNul("SGR  P@1 ")), 4, "space-group symbol"},
+        {"PDB", 15, Replaced("PDB", "P 1 21 1", WithNul("P 1 2@ 1")), 1, "space-group symbol"},
+        {"PLEXO", 16, Replaced("PLEXO", "P 1 21/c 1", WithNul("P 1 2@/c 1")), 7, "space-group symbol"},
+        {"PLEXO letter", 16, Replaced("PLEXO", "0 0 P 0", WithNul("0 0 @ 0")), 6, "lattice letter"},
+        {"PLEXO fixed layout", 16, Replaced("PLEXO fixed layout", "P 1 21/c 1", WithNul("P 1 2@/c 1")), 17,
+         "space-group symbol"},
+        {"PLEXO fixed layout Hall", 16, Replaced("PLEXO fixed layout", "\n P 1\n", WithNul("\n P @\n")), 30,
+         "Hall symbol"},
+        {"PLEXO fixed layout number", 16, Replaced("PLEXO fixed layout", "\n14\n", WithNul("\n1@\n")), 31,
+         "space-group number"},
+        {"WIEN2K", 21, Replaced("WIEN2K", "1_P1", WithNul("1_P@")), 2, "space-group symbol"},
+        {"American Mineralogist", 13, Replaced("American Mineralogist", "*P1", WithNul("*P@")), 3,
+         "space-group symbol"},
+        {"XTLVIEW", 10, Replaced("XTLVIEW", "= P1", WithNul("= P@")), 3, "field 4"},
+        {"FullProf", 14, Replaced("FullProf", "P 1  ", WithNul("P@1  ")), 13, "field 1"},
+        {"CCDC FDAT", 1, Replaced("CCDC FDAT", "R-3r", WithNul("R-@r")), 2, "space-group symbol"},
+        {"DBWS", 4, Replaced("DBWS", "P 21/c", WithNul("P 2@/c")), 10, "space-group symbol"},
+        {"LHPM", 5, Replaced("LHPM", "P 21/c", WithNul("P 2@/c")), 10, "space-group symbol"},
+    };
+    const std::string before = Saved("before.qnr");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        const std::string path = dir.Write("import.txt", c.text);
+        EXPECT_FALSE(Import(c.format, path));
+        const std::vector<std::string> shown = recorder.Shown();
+        EXPECT_EQ(shown.size(), 1u) << recorder.All();
+        if (shown.size() != 1)
+            continue;
+        EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": " + c.field + " \""),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
+        EXPECT_EQ(Saved("after.qnr"), before);
+    }
+}
+
+// A tab after a number of fixed columns separates it from what follows as
+// the blank it stands for does: the input imports as it does with the
+// blank, and is not refused as a number that runs past its columns.
+TEST_F(ImportNumberFields, ATabAfterAFixedColumnNumberIsABlank)
+{
+    const struct {
+        const char* reader;
+        const char* blank;
+        const char* tab;
+    } cases[] = {
+        {"PDB", "9.643    9.609", "9.643\t   9.609"},
+        {"PDB", "-5.753  1.00", "-5.753\t 1.00"},
+        {"WIEN2K", "X=0.10000000 Y=", "X=0.10000000\tY="},
+        {"American Mineralogist", "0.1000   0.2000", "0.1000\t  0.2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const ReaderInput& input = InputOf(c.reader);
+        OpenUserModel();
+        ASSERT_TRUE(Import(input.format, dir.Write("import.txt", input.text))) << recorder.All();
+        const std::vector<std::string> shown = recorder.Shown();
+        const std::string with_blank = Saved("blank.qnr");
+        OpenUserModel();
+        EXPECT_TRUE(Import(input.format, dir.Write("import.txt", Replaced(c.reader, c.blank, c.tab))))
+            << recorder.All();
+        EXPECT_EQ(recorder.Shown(), shown);
+        EXPECT_EQ(Saved("tab.qnr"), with_blank);
+    }
+}
+
+// A line of an XAFS atom list that begins with a control character is an
+// atom line, not a comment: its atom is never left out in silence.
+TEST_F(ImportNumberFields, AnXafsAtomLineBeginningWithAControlCharacterIsNoComment)
+{
+    if (Import(20, dir.Write("import.txt", Replaced("XAFS", " Co 0.1", WithNul("@Co 0.1"))))) {
+        EXPECT_EQ(input_atom_count, 1) << recorder.All();
+    }
+}
 
 // A count of atoms no import can hold is refused at its line, as a field
 // is, not as an allocation that failed.

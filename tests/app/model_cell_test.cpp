@@ -143,7 +143,7 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         const char* message;
     } cases[] = {
         {"negative a", "negative.qnr", WithLine(rock_salt, "CELL", "CELL -4 5.64 5.64 1.570796 1.570796 1.570796"),
-         "Cell edge a = -4 is not a positive length"},
+         "File read error: CELL -4 5.64 5.64 1. - @: Cell edge a = -4 is not a positive length"},
         // A field that holds no number refuses the file as it is read
         // ("@": where the line stands).
         {"not a number", "nan.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 nan 5.64 1.570796 1.570796 1.570796"),
@@ -151,44 +151,46 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         {"infinite", "inf.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 5.64 1e999 1.570796 1.570796 1.570796"),
          "File read error: CELL 5.64 5.64 1e999 - @: field 4 \"1e999\" is not a number"},
         {"reflex angle", "reflex.qnr", WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 3.490659 1.570796 1.570796"),
-         "Cell angle alpha = 200 is not between 0 and 180 degrees"},
+         "File read error: CELL 5.64 5.64 5.64 - @: Cell angle alpha = 200 is not between 0 and 180 degrees"},
         // 100 + 100 + 170 degrees: more than a full turn.
         {"angles that close no cell", "open.qnr",
          WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 1.745329 1.745329 2.967060"),
-         "Cell angles alpha = 100, beta = 100, gamma = 170 give no real cell"},
+         "File read error: CELL 5.64 5.64 5.64 - @: Cell angles alpha = 100, beta = 100, gamma = 170 give no real "
+         "cell"},
         {"edge the file cannot keep", "short.qnr",
          WithLine(rock_salt, "CELL", "CELL .0000001 5.64 5.64 1.570796 1.570796 1.570796"),
-         "Cell edge a = 1e-07 is shorter than 0.001 A"},
+         "File read error: CELL .0000001 5.64 5 - @: Cell edge a = 1e-07 is shorter than 0.001 A"},
         {"deck edge the file cannot keep", "short.qnv",
          DeckText(With(water, "5 cell", {"   0.00000   0.00001   5.64000  90.00000  90.00000  90.00000"})),
-         "Cell edge b = 1e-05 is shorter than 0.001 A"},
+         "Error reading data file - @: Cell edge b = 1e-05 is shorter than 0.001 A"},
         {"edge beyond the limit", "long.qnr", WithLine(rock_salt, "CELL", "CELL 2e6 5.64 5.64 1.570796 1.570796 1.570796"),
-         "Cell edge a = 2e+06 is longer than 1e+06 A"},
+         "File read error: CELL 2e6 5.64 5.64 1 - @: Cell edge a = 2e+06 is longer than 1e+06 A"},
         {"deck with a negative a", "negative.qnv",
          DeckText(With(water, "5 cell", {"  -4.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})),
-         "Cell edge a = -4 is not a positive length"},
+         "Error reading data file - @: Cell edge a = -4 is not a positive length"},
         // A centring letter of no lattice is the deck's own fault, but the
         // deck is not kept: only what refused it is said.
         {"deck with a negative a and no centring letter", "unlettered.qnv",
          DeckText(With(With(water, "4 point group and flags", {" 12  0  0  1  0  0  0  0  0  1  0"}), "5 cell",
                        {"  -8.00000   5.64000   5.64000  90.00000  90.00000  90.00000"})),
-         "Cell edge a = -8 is not a positive length"},
+         "Error reading data file - @: Cell edge a = -8 is not a positive length"},
         // Three equal angles make a rhombohedral setting, whose rotation
         // would be offered: not for a cell that is refused.
         {"rhombohedral data file cell that closes no cell", "rhombic.qnr",
          WithLine(rock_salt, "CELL", "CELL 5.64 5.64 5.64 2.967060 2.967060 2.967060"),
-         "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
+         "File read error: CELL 5.64 5.64 5.64 - @: Cell angles alpha = 170, beta = 170, gamma = 170 give no real "
+         "cell"},
         // 70, 70 and 140 degrees less a hair: a cell as read, but saved with
         // six decimals gamma exceeds alpha + beta. What opens must reopen.
         {"data file angles a hair from flat", "hair.qnr",
          WithLine(rock_salt, "CELL", "CELL 5 5 5 1.2217304 1.2217304 2.4434607"),
-         "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
+         "File read error: CELL 5 5 5 1.2217304 - @: Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
         {"deck angles a hair from flat", "hair.qnv",
          DeckText(With(water, "5 cell", {"   5.00000   5.00000   5.00000  70.00000  70.00000 139.99999"})),
-         "Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
+         "Error reading data file - @: Cell angles alpha = 70, beta = 70, gamma = 140 give no real cell"},
         {"rhombohedral deck cell that closes no cell", "rhombic.qnv",
          DeckText(With(water, "5 cell", {"   5.64000   5.64000   5.64000 170.00000 170.00000 170.00000"})),
-         "Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
+         "Error reading data file - @: Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"},
     };
     OpenEditedWater();
     for (const auto& c : cases) {
@@ -197,11 +199,14 @@ TEST_F(ModelCell, ARefusedDataFileOrDeckCellLeavesTheOpenModel)
         EXPECT_FALSE(Open(c.file, c.text));
         std::string message = c.message;
         if (message.find('@') != std::string::npos) {
+            // The line of the cell: its record in a data file, its card (the
+            // fifth) in a deck.
+            const bool deck = c.file.rfind(".qnv") != std::string::npos;
             const std::size_t line = c.text.find("\nCELL");
-            ASSERT_NE(line, std::string::npos);
-            message.replace(message.find('@'), 1,
-                            "line " + std::to_string(std::count(c.text.begin(), c.text.begin() + line + 1, '\n') + 1) +
-                                " of " + dir.File(c.file));
+            ASSERT_TRUE(deck || line != std::string::npos);
+            const long number =
+                deck ? 5 : std::count(c.text.begin(), c.text.begin() + static_cast<long>(line) + 1, '\n') + 1;
+            message.replace(message.find('@'), 1, "line " + std::to_string(number) + " of " + dir.File(c.file));
         }
         EXPECT_EQ(recorder.All(), "[Error] " + message + "\n");
         ExpectEditedWaterKept();

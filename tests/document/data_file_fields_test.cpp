@@ -499,8 +499,11 @@ TEST_F(DataFileTest, NoLineIsLongerThanTheReaderTakes)
     }
     ClearModelForLoad();
     recorder.Clear();
-    ReadDataFile(path);   // the cell is no cell: refused with that reason alone
-    for (const auto& e : recorder.entries) EXPECT_EQ(e.text.find("File read error"), std::string::npos) << e.text;
+    ReadDataFile(path);   // the cell is no cell: refused with that reason alone, at its record
+    for (const auto& e : recorder.entries)
+        EXPECT_NE(e.text.find(" - line 24 of " + path + ": Cell edge a = -1e+12 is not a positive length"),
+                  std::string::npos)
+            << e.text;
     // The last field of the widest records.
     ASSERT_EQ(ub_polyhedron_count, 1);
     EXPECT_EQ(ub_polyhedra[0].ligand_types[11], INT_MIN);

@@ -98,7 +98,10 @@ TEST_F(DataFileReaderTest, ACellNoCalculationCanTakeRefusesTheFileAlone)
     EXPECT_FALSE(Load(std::string(kHead) + "CELL 5.64 5.64 5.64 2.967060 2.967060 2.967060 \n"
                                            "ATOM 1 Na1 11 0 0 0\n"
                                            "BOND 1 1 0 1 1.500000 1.500000 2.000000 3.000000 0\n    11 11 1 \n"));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Error: Cell angles alpha = 170, beta = 170, gamma = 170 give no real cell"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Error: File read error: CELL 5.64 5.64 5.64 - line 3 of " +
+                                                   Path("in.qnr") +
+                                                   ": Cell angles alpha = 170, beta = 170, gamma = 170 give no real "
+                                                   "cell"});
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(pre_rotation_angles[k], rotation[k]) << k;
     EXPECT_EQ(input_atom_count, 1);

@@ -487,15 +487,17 @@ TEST_F(LegacyDeckTest, RefinementCriteriaGetDefaultsOnlyForARefinement)
     EXPECT_EQ(SpectraPlotParams.raman_factor_b, 0.0);
 }
 
-TEST_F(LegacyDeckTest, UnknownCentringLetterIsReportedAndTheCentringIsPrimitive)
+// A centring letter of no lattice (a blank among them) refuses the deck
+// at its card: the structure is not known without it, and no model is
+// taken beside the error.
+TEST_F(LegacyDeckTest, UnknownCentringLetterRefusesTheDeckAtItsCard)
 {
-    lattice_centring = 6;
-    ASSERT_TRUE(Read(With(WaterDeck(), "4 point group and flags", {" 12  Q  0  1  0  0  0  0  0  1  0"})));
-    ASSERT_EQ(recorder.entries.size(), 1u) << recorder.All();
-    EXPECT_EQ(recorder.entries[0].text, "Error in cell type");
-    EXPECT_EQ(recorder.entries[0].caption, "Error");
-    EXPECT_EQ(lattice_centring, 1);
-    EXPECT_STREQ(lattice_letter, "P");
+    for (const char* letter : {"Q", " "}) {
+        EXPECT_FALSE(Read(With(WaterDeck(), "4 point group and flags",
+                               {std::string(" 12  ") + letter + "  0  1  0  0  0  0  0  1  0"})));
+        EXPECT_EQ(recorder.All(), "[Error] Error in cell type - line 4 of " + Path("deck.qnv") +
+                                      ": the centring letter \"" + letter + "\" is none of P, A, B, C, F, I and R\n");
+    }
 
     for (const char* letter : {"P", "A", "B", "C", "F", "I", "R"}) {
         ASSERT_TRUE(Read(With(WaterDeck(), "4 point group and flags",
@@ -506,8 +508,8 @@ TEST_F(LegacyDeckTest, UnknownCentringLetterIsReportedAndTheCentringIsPrimitive)
 }
 
 // A deck whose cell no calculation can take is refused with that one
-// reason, even when its centring letter is of no lattice either, and no
-// setting rotation is offered for the refused cell.
+// reason and its card, even when its centring letter is of no lattice
+// either, and no setting rotation is offered for the refused cell.
 TEST_F(LegacyDeckTest, ARefusedCellIsTheOneReasonGiven)
 {
     const struct {
@@ -527,7 +529,8 @@ TEST_F(LegacyDeckTest, ARefusedCellIsTheOneReasonGiven)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Read(With(With(WaterDeck(), "4 point group and flags", {c.point_group_card}), "5 cell",
                                {c.cell_card})));
-        EXPECT_EQ(recorder.All(), "[Error] " + std::string(c.message) + "\n");
+        EXPECT_EQ(recorder.All(),
+                  "[Error] Error reading data file - line 5 of " + Path("deck.qnv") + ": " + c.message + "\n");
     }
 }
 

@@ -202,3 +202,47 @@ TEST_F(GsasTest, AnOccupancyOrAtomCountThatIsNoneIsRefusedAtItsField)
         EXPECT_TRUE(ModelPicture() == before);
     }
 }
+
+// A record is known by its fixed columns and its words by the field
+// separators: a tab in the columns of a record's name or of the symbol,
+// and a form feed or vertical tab inside the type word (no separator, so
+// the words after it stay where they are), refuse the import once, at the
+// line, never an empty model with warnings or an atom labelled with its
+// occupancy.
+TEST_F(GsasTest, ATabInTheFixedColumnsOrAControlByteInTheTypeIsRefusedAtItsLine)
+{
+    const std::string atom = "CL        0.100000  0.200000  0.300000  1.000000CL1";
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        int line;
+        const char* problem;
+    } cases[] = {
+        {"form feed in the type", "CL    ", "CL\fX  ", 7, "atom record field 1 \"CL<FF>X\" holds a control character"},
+        {"vertical tab in the type", "CL    ", "CL\vX  ", 7, "atom record field 1 \"CL<VT>X\" holds a control character"},
+        {"tab in the columns of the record's name", "CRS1  ABC ", "CRS1\tABC ", 4,
+         "column 5 holds a tab, among the fixed columns 1 to 12 of the record's name"},
+        {"tab in the columns of the symbol", "SYM  P 1", "SYM  P\t1", 9,
+         "column 16 holds a tab, among the fixed columns 13 to 26 of the space-group symbol"},
+    };
+    recorder.SetDefaultAnswer(wxOK);
+    const std::string text = kHeader + Phase('1', "one", " 5 6 7", "P 1", {atom});
+    ASSERT_TRUE(ImportGsas(text)) << recorder.All();
+    ASSERT_EQ(Labels(), (Texts{"CL1"}));
+    const ModelPicture before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        std::string changed = text;
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, std::string(c.from).size(), c.to);
+        EXPECT_FALSE(ImportGsas(changed));
+        const Texts shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        const std::string place = " - line " + std::to_string(c.line) + " of " + dir.File("import.exp") + ": " + c.problem;
+        EXPECT_EQ(shown[0].substr(shown[0].size() - std::min(shown[0].size(), place.size())), place) << shown[0];
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}

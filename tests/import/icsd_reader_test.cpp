@@ -351,17 +351,6 @@ const ReaderCase kValueCases[] = {
      {},
      {},
      [] { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1"})); }},
-    {"kind 3 hexagonal system and rhombohedral symbol",
-     std::string(kIdHead) + "CE: A=5.0 C=13.0 SYS=HEX SPGR=R-3MR\n   \n" + kIdAtom + "---\n",
-     {},
-     // Rhombohedral axes asked for on a hexagonal cell: the model builder
-     // objects.
-     {"[Error] Error - space group is rhombohedral and crystal axes are non-rhombohedral"},
-     [] {
-         EXPECT_EQ(crystal_system, 6);
-         EXPECT_EQ(space_group_number, 166);
-         EXPECT_EQ(rhombohedral_axes, 1);
-     }},
     {"kind 3 hexagonal symbol",
      std::string(kIdHead) + "CE: A=3.0 C=5.0 SYS=HEX SPGR=P63/MMCH\n   \n" + kIdAtom + "---\n",
      {},

@@ -175,12 +175,16 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, ImportedTexts, ::testing::ValuesIn(kTextCa
 // A file that names a group the builder refuses: a model without the group
 // is not the file's structure, and the import fails (the Import command
 // puts the model back). The last message says so (the builder's before
-// it), or the reader refuses the symbol itself.
+// it), or the reader refuses the symbol itself. A group the builder builds
+// but objects to on the file's cell (rhombohedral axes or not) is no model
+// of the file either: the import fails with that one message, no error
+// beside a model taken.
 struct RefusedCase {
     const char* name;
     int format;
     std::string file;
     std::string last;   // "@": the file
+    bool alone = false; // the only message
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -196,6 +200,9 @@ TEST_P(RefusedGroup, FailsTheImport)
     last.replace(last.find('@'), 1, dir.File("import.txt"));
     ASSERT_FALSE(recorder.Shown().empty());
     EXPECT_EQ(recorder.Shown().back(), last) << recorder.All();
+    if (c.alone) {
+        EXPECT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+    }
 }
 
 const RefusedCase kRefusedCases[] = {
@@ -205,6 +212,16 @@ const RefusedCase kRefusedCases[] = {
      "[Error] File not imported after the error above: @"},
     {"XAFS", 20, "title q\nspace Qq\na = 4\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
      "[Error] File not imported after the error above: @"},
+    // Without a cell line the cell is the unit cube, whose axes are not
+    // rhombohedral.
+    {"XAFS rhombohedral group without a cell", 20, "title q\nspace r -3 c\natom\n Co 0.1 0.2 0.3 Co1\n-----\n",
+     "[Error] Error - space group is rhombohedral and crystal axes are non-rhombohedral - file not imported: @", true},
+    {"ICSD rhombohedral axes asked for on a hexagonal cell", 6,
+     "ID: 1\nNA: Test\nCE: A=5.0 C=13.0 SYS=HEX SPGR=R-3MR\n   \nAT COORDS:\n           Cu1    0.0 0.0 0.0\n---\n",
+     "[Error] Error - space group is rhombohedral and crystal axes are non-rhombohedral - file not imported: @", true},
+    {"FreeForm orthorhombic group on rhombohedral axes", 0,
+     "TITL q\nCELL 5 5 5 70 70 70\nHALL -P 2 2\nCU1 0.1 0.2 0.3\n",
+     "[Error] Error - crystal axes are rhombohedral and space group is non-rhombohedral - file not imported: @", true},
     {"XTLVIEW with a centre of inversion", 10,
      "first\nremark\nSPACE GROUP = Qq\n5 6 7 90 95 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 -1 0\n0 0 0\nISO\nC1\n"
      "0.1 0.2 0.3\nEND\n",

@@ -415,6 +415,42 @@ TEST_F(Wien2kTest, CellValuesThatFillTheirColumns)
     }
 }
 
+// A control character in a rotation entry or the sign of a symmetry row
+// is no zero: it refuses the file at its own row, naming the entry, never
+// at the operation's first row as an operator not understood.
+TEST_F(Wien2kTest, AControlCharacterInASymmetryRowIsRefusedAtItsRow)
+{
+    const std::string text = StructFile("P", "", kCubicCell, {{"C1", 6, {{0.25, 0, 0}}}}, kP222);
+    ASSERT_TRUE(ImportStruct(text)) << recorder.All();
+    const ModelPicture before;
+    // The second row of the first operation, and the columns changed.
+    const std::size_t row = text.find(" 0 1 0 0.00000000");
+    ASSERT_NE(row, std::string::npos);
+    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(row), '\n');
+    const struct {
+        std::size_t column;   // from 0
+        char byte;
+        const char* problem;
+    } cases[] = {
+        {3, '\0', "rotation entry 2 \" <NUL>\" holds a control character"},
+        {2, '\f', "rotation entry 2 \"<FF>1\" holds a control character"},
+        {6, '\v', "translation sign \"<VT>\" holds a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        recorder.Clear();
+        std::string changed = text;
+        changed[row + c.column] = c.byte;
+        EXPECT_FALSE(ImportStruct(changed));
+        ASSERT_EQ(recorder.Shown().size(), 1u) << recorder.All();
+        EXPECT_NE(recorder.Shown()[0].find("line " + std::to_string(line) + " of " + dir.File("import.struct") + ": " +
+                                           c.problem),
+                  std::string::npos)
+            << recorder.All();
+        EXPECT_TRUE(ModelPicture() == before);
+    }
+}
+
 // An operation whose operator the model cannot take (a translation that
 // is no twelfth) refuses the file at its first row, naming it: the
 // symmetry would not be the file's.

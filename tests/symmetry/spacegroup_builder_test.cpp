@@ -150,11 +150,27 @@ TEST_F(BuilderTest, RhombohedralSettings) {
   EXPECT_EQ(Build("P1", 0, 0), 1);
   EXPECT_TRUE(recorder.Saw("Space-group symbol not found in Int. Tables list"));
   EXPECT_STREQ(space_group_number_text, "146:R");
-  // ... but by its Hall symbol it is built, with the warnings of the cell.
+  // ... but by its Hall symbol it is built: a triclinic group fits any
+  // axes, and the cell is no objection to it.
   recorder.Clear();
   EXPECT_EQ(Build(" P 1", 1, 0), 0);
   EXPECT_STREQ(space_group_number_text, "1");
+  EXPECT_FALSE(recorder.Saw("Error - crystal axes are rhombohedral")) << recorder.All();
+  // A group of a higher system is built with the objection to the cell.
+  recorder.Clear();
+  EXPECT_EQ(Build("-P 2 2", 1, 0), 0);
+  EXPECT_STREQ(space_group_number_text, "47");
   EXPECT_TRUE(recorder.Saw("Error - crystal axes are rhombohedral and space group is non-rhombohedral"));
+  // While an objection is held, it is kept for the caller, not shown.
+  recorder.Clear();
+  {
+    HeldCellNotes held;
+    EXPECT_EQ(Build("-P 2 2", 1, 0), 0);
+    EXPECT_EQ(held.objection(), "Error - crystal axes are rhombohedral and space group is non-rhombohedral");
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    held.ShowWarnings();
+    EXPECT_EQ(recorder.All(), "[Warning] Warning: space group does not match axis type\n");
+  }
 
   // A hexagonal cell: hexagonal axes with "A", rhombohedral with "I".
   recorder.Clear();
