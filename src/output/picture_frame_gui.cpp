@@ -45,24 +45,50 @@ PictureFrame SmallestHoldingFrame(int kind, int device, double across, double do
     const PictureFrame asked{across, down};
     if (holds(asked))
         return asked;
-    // Sides of less than a dot grow from one dot, up to 100 inches.
+    // Sides of less than a dot grow from one dot, up to 100 inches. The
+    // frames tried lie on the grid of hundredths of an inch in which the
+    // frame is named and typed, from the same bounds whatever the frame
+    // asked: the frame named is the first of the grid that holds the
+    // picture, and the same from any frame of that shape.
     const PictureFrame base{std::max(across, 1.0), std::max(down, 1.0)};
-    const double largest = 100.0 * std::max(dots_per_inch, 1.0);
+    const double hundredth = dots_per_inch / 100.0;
+    constexpr long kLargest = 10000;
     std::vector<PictureFrame> found;
     for (int way = 0; way < 3; ++way) {
         const bool wider = way != 0, higher = way != 1;
-        const double cap = largest / std::min(wider ? base.across : largest, higher ? base.down : largest);
-        auto at = [&](double s) {
-            return PictureFrame{wider ? base.across * s : base.across, higher ? base.down * s : base.down};
+        // n hundredths on the side that grows, or on the longer side when
+        // both grow alike, the other side in proportion, rounded up to the
+        // grid.
+        const bool across_leads = wider && (!higher || base.across >= base.down);
+        const double ratio = across_leads ? base.down / base.across : base.across / base.down;
+        auto at = [&](long n) {
+            const double lead = n * hundredth;
+            const double other = wider && higher ? std::ceil(n * ratio - 1e-9) * hundredth
+                                                 : (across_leads ? base.down : base.across);
+            return across_leads ? PictureFrame{lead, other} : PictureFrame{other, lead};
         };
-        if (cap <= 1.0 || !holds(at(cap)))
+        const auto search = [&](long low, long high) {
+            // low does not hold the picture, high does.
+            while (high - low > 1) {
+                const long middle = low + (high - low) / 2;
+                (holds(at(middle)) ? high : low) = middle;
+            }
+            return high;
+        };
+        if (!holds(at(kLargest)))
             continue;
-        double low = 1.0, high = cap;
-        for (int step = 0; step < 30 && high / low > 1.001; ++step) {
-            const double middle = std::sqrt(low * high);
-            (holds(at(middle)) ? high : low) = middle;
+        long n = search(0, kLargest);
+        // A frame no larger than the one asked on the side that grows holds
+        // the picture where the one asked does not: the search goes on from
+        // the frame asked.
+        const double asked_lead = across_leads ? base.across : base.down;
+        if (n * hundredth < asked_lead - 1e-6) {
+            const long from = static_cast<long>(std::ceil(asked_lead / hundredth - 1e-6)) - 1;
+            if (from >= kLargest)
+                continue;
+            n = search(from, kLargest);
         }
-        found.push_back(at(high));
+        found.push_back(at(n));
     }
     if (found.empty())
         return asked;

@@ -83,6 +83,63 @@ double PsTextWidth(const std::string& text, double size)
     return thousandths * size / 1000.0;
 }
 
+PsTextInk PsTextInkBox(const std::string& text, double size)
+{
+    // The letters' outline boxes (left, bottom, right, top) in thousandths
+    // of the size, for the characters from the blank to "~": each the box
+    // that holds the letter of Adobe's Times-Roman and of URW's Nimbus
+    // Roman, the two a page is commonly rendered with.
+    static const short kBoxes[95][4] = {
+        {0, 0, 0, 0}, {130, -9, 238, 676}, {77, 431, 331, 676}, {5, 0, 496, 662}, {44, -87, 457, 727},
+        {61, -13, 772, 676}, {42, -13, 750, 676}, {79, 433, 218, 676}, {48, -177, 304, 676}, {29, -177, 285, 676},
+        {69, 265, 432, 676}, {30, 0, 534, 506}, {56, -141, 195, 102}, {39, 194, 285, 257}, {70, -11, 181, 100},
+        {-9, -14, 287, 676},                                                                  // blank to /
+        {24, -14, 476, 676}, {111, 0, 394, 676}, {30, 0, 475, 676}, {43, -14, 431, 676}, {12, 0, 472, 676},
+        {32, -14, 438, 688}, {34, -14, 468, 684}, {20, -8, 449, 662}, {56, -14, 445, 676}, {30, -22, 459, 676},   // 0 to 9
+        {81, -11, 192, 459}, {80, -141, 219, 459}, {28, -8, 536, 596}, {30, 120, 534, 386}, {28, -8, 536, 596},
+        {68, -8, 414, 676}, {116, -14, 809, 676},                                             // : to @
+        {15, 0, 706, 674}, {17, 0, 593, 662}, {28, -14, 633, 676}, {16, 0, 685, 662}, {12, 0, 597, 662},
+        {12, 0, 546, 662}, {32, -14, 709, 676}, {19, 0, 702, 662}, {18, 0, 315, 662}, {10, -14, 370, 662},
+        {34, 0, 723, 662}, {12, 0, 598, 662}, {12, 0, 863, 662},                              // A to M
+        {12, -11, 707, 662}, {34, -14, 688, 676}, {16, 0, 542, 662}, {34, -178, 701, 676}, {17, 0, 659, 662},
+        {42, -14, 491, 676}, {17, 0, 593, 662}, {14, -14, 705, 662}, {16, -11, 697, 662}, {5, -11, 932, 662},
+        {10, 0, 704, 662}, {22, 0, 703, 662}, {9, 0, 597, 662},                               // N to Z
+        {88, -156, 299, 662}, {-9, -14, 287, 676}, {34, -156, 245, 662}, {24, 295, 446, 662}, {0, -132, 500, -75},
+        {115, 433, 254, 676},                                                                 // [ to `
+        {37, -10, 442, 460}, {3, -10, 468, 683}, {25, -10, 412, 460}, {27, -10, 491, 683}, {25, -10, 424, 460},
+        {20, 0, 383, 683}, {28, -218, 470, 460}, {9, 0, 487, 683}, {16, 0, 253, 683}, {-70, -218, 194, 683},
+        {7, 0, 505, 683}, {19, 0, 257, 683}, {16, 0, 775, 460},                               // a to m
+        {16, 0, 485, 460}, {29, -10, 470, 460}, {5, -217, 470, 460}, {24, -217, 488, 460}, {5, 0, 335, 460},
+        {51, -10, 348, 460}, {13, -10, 279, 579}, {9, -10, 479, 450}, {19, -14, 477, 450}, {21, -14, 694, 450},
+        {17, 0, 479, 450}, {14, -218, 475, 450}, {27, 0, 418, 450},                           // n to z
+        {100, -181, 350, 680}, {67, -249, 133, 782}, {130, -181, 380, 680}, {40, 183, 502, 331},   // { to ~
+    };
+    PsTextInk ink;
+    bool any = false;
+    double pen = 0.0;   // thousandths of the size
+    for (unsigned char c : text) {
+        const bool known = c >= 32 && c <= 126;
+        const short* box = known ? kBoxes[c - 32] : nullptr;
+        // The blank has no letter.
+        if (!known || c != ' ') {
+            const double left = pen + (known ? box[0] : 0), right = pen + (known ? box[2] : 1000);
+            const double bottom = known ? box[1] : -250, top = known ? box[3] : 750;
+            if (!any) {
+                ink = {left, bottom, right, top};
+                any = true;
+            } else {
+                ink.left = std::min(ink.left, left);
+                ink.bottom = std::min(ink.bottom, bottom);
+                ink.right = std::max(ink.right, right);
+                ink.top = std::max(ink.top, top);
+            }
+        }
+        pen += PsTextWidth(std::string(1, static_cast<char>(c)), 1000.0);
+    }
+    const double k = size / 1000.0;
+    return {ink.left * k, ink.bottom * k, ink.right * k, ink.top * k};
+}
+
 void PsNewPath() { PsWriteLine("n"); }
 void PsClosePath() { PsWriteLine("c"); }
 void PsGsave() { PsWriteLine("v"); }
@@ -220,18 +277,10 @@ void WritePsProlog()
         PsWriteLine(line);
     ExtendPostScriptProlog();
     const bool portrait = PostScriptSettings.portrait != 0;
-    // across up (text) v h blab: a box in the current colour around the
-    // ink of the text as lab places it, the margins wider across and up
-    // and down: the outlines of its letters measured where they are drawn.
-    if (portrait)
-        PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub exch translate 1 -1 scale");
-    else
-        PsWriteLine("/blab {v 2 index stringwidth pop 2 div sub translate 1 -1 scale -90 rotate");
-    PsWriteLine("n 0 0 m false charpath flattenpath pathbbox");
-    PsWriteLine("4 index add exch 5 index add exch");
-    PsWriteLine("4 2 roll 4 index sub exch 5 index sub exch");
-    PsWriteLine("n 2 copy m 3 index 1 index l 3 index 3 index l 1 index 3 index l");
-    PsWriteLine("c f pop pop pop pop pop pop r} bind def");
+    // x0 y0 x1 y1 blab: the box from corner to corner filled in the
+    // current colour (the white box behind a label).
+    PsWriteLine("/blab {n 3 index 3 index m 1 index 3 index l 1 index 1 index l 3 index 1 index l c f "
+                "pop pop pop pop} bind def");
     PsWriteLine("/lab {2 index stringwidth pop 2 div");
     if (portrait)
         PsWriteLine("sub exch moveto 1 -1 scale show 1 -1 scale} bind def");

@@ -35,6 +35,16 @@ std::string PsEscape(const std::string& text);
 // wide as the size, wider than any character of the font.
 constexpr const char* kPsTextFont = "Times-Roman";
 double PsTextWidth(const std::string& text, double size);
+// The box of the outlines of text's letters set in that font at size, in
+// dots from the left end of its base line, across and up (bottom below
+// the base line is negative): the letters of every Times-Roman the page
+// may be rendered with lie within it. A byte outside printable ASCII
+// counts as a square of the size from a descender's depth up. All 0 for
+// a text without letters.
+struct PsTextInk {
+    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+};
+PsTextInk PsTextInkBox(const std::string& text, double size);
 
 // "n", "c", "v", "r", "f", "s".
 void PsNewPath();

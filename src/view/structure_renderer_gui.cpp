@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,66 @@ int DeviceCoordinate(double value)
 
 int ScreenX(double y) { return DeviceCoordinate((y + centering_offset_x) * plot_scale + plot_centre_x); }
 int ScreenY(double z) { return DeviceCoordinate(plot_centre_y - (z + centering_offset_y) * plot_scale); }
+
+// The box of the disc of radius r about (y, z) on device 0, in the
+// context's whole units: its top left corner and its size.
+void DiscBox(double r, double y, double z, int& left, int& top, int& size)
+{
+    left = DeviceCoordinate((y + centering_offset_x - r) * plot_scale + plot_centre_x);
+    top = DeviceCoordinate(plot_centre_y - (z + centering_offset_y + r) * plot_scale);
+    size = DeviceCoordinate(2.0 * r * plot_scale);
+}
+
+// Device 2: a model point in the page's dots as they are written, whole
+// dots across the picture and up it (whichever way the page lies), and a
+// point in those dots back in model units.
+void PsViewDots(double y, double z, int& across, int& up)
+{
+    int x = 0, down = 0;
+    PsViewPoint(y, z, x, down);
+    across = output_portrait ? x : down;
+    up = output_portrait ? -down : x;
+}
+void ModelOfPsViewDots(double across, double up, double& y, double& z)
+{
+    const double aspect = output_aspect > 0.0 ? output_aspect : 1.0;
+    const double u = output_portrait ? (across - output_center_x) / aspect : across - output_center_y;
+    const double v = output_portrait ? up + output_center_y : (up - output_center_x) / aspect;
+    y = u / output_scale - centering_offset_x;
+    z = v / output_scale - centering_offset_y;
+}
+
+// A disc as the device draws it, in model units: its middle and radius
+// where the device's whole units put them (device 0 the context's box of
+// the disc, device 2 the dots written), which may lie a unit from the
+// atom's own place. What shows of a disc, and how far a label stands from
+// it, is measured on this.
+struct DrawnCircle {
+    double y = 0.0, z = 0.0, radius = 0.0;
+};
+DrawnCircle DiscAsDrawn(int device, double r, double y, double z)
+{
+    DrawnCircle c;
+    if (device == kPlotDevicePostScript) {
+        int across = 0, up = 0;
+        PsViewDots(y, z, across, up);
+        ModelOfPsViewDots(across, up, c.y, c.z);
+        c.radius = RoundHalfAway(r * output_scale) / output_scale;
+        return c;
+    }
+    int left = 0, top = 0, size = 0;
+    DiscBox(r, y, z, left, top, size);
+    // The toolkit's printer contexts (its own printing and its PostScript
+    // back end) draw an ellipse a unit narrower than its box, its middle
+    // and its radius in whole units from the box's corner.
+    double middle = size / 2.0, radius = size / 2.0;
+    if (output_device == kOutputPrinter && size > 0)
+        middle = radius = (size - 1) / 2;
+    c.y = (left + middle - plot_centre_x) / plot_scale - centering_offset_x;
+    c.z = (plot_centre_y - top - middle) / plot_scale - centering_offset_y;
+    c.radius = radius / plot_scale;
+    return c;
+}
 
 wxColour ColourOf(std::uint32_t packed)
 {
@@ -142,27 +203,35 @@ struct BoxedLabel {
 // cannot be seen.
 constexpr double kShownDiscShare = 0.2;
 
-// The discs of the plotted atoms as a draw shows them, in model units:
-// where each stands and the share of it that the discs drawn after it
-// leave uncovered, counted on a grid of points over the disc. The discs
-// are found by cells a disc wide, so that a place's neighbours are found
-// without a look at every atom.
+// The discs of the plotted atoms as a draw shows them on its device, in
+// model units: where each stands as the device draws it (DiscAsDrawn) and
+// the share of it that the discs drawn after it leave uncovered, counted
+// on a grid of points over the disc. The discs are found by cells a disc
+// wide, so that a place's neighbours are found without a look at every
+// atom.
 class ShownDiscs {
 public:
-    // From the draw order; radius is every disc's.
-    void Build(const std::vector<int>& order, double radius)
+    // From the draw order; r is every atom's radius.
+    void Build(const std::vector<int>& order, int device, double r)
     {
         discs_.clear();
         cells_.clear();
-        shown_.assign(static_cast<std::size_t>(std::max(PlottedAtomCount(), 0)) + 1, 0.0);
-        cell_ = 2.0 * radius;
+        const std::size_t atoms = static_cast<std::size_t>(std::max(PlottedAtomCount(), 0)) + 1;
+        shown_.assign(atoms, 0.0);
+        at_.assign(atoms, -1);
+        radius_ = DiscAsDrawn(device, r, 0.0, 0.0).radius;
+        const double radius = radius_;
+        cell_ = 2.0 * radius_;
         if (!(cell_ > 0.0) || !std::isfinite(cell_))
             return;
         for (int item : order) {
             double x, y, z;
             if (item <= draw_bond_base && item >= 1 && item < static_cast<int>(shown_.size()) &&
-                AtomPosition(item, x, y, z))
-                discs_.push_back({item, y, z});
+                AtomPosition(item, x, y, z)) {
+                const DrawnCircle drawn = DiscAsDrawn(device, r, y, z);
+                at_[static_cast<std::size_t>(item)] = static_cast<int>(discs_.size());
+                discs_.push_back({item, drawn.y, drawn.z});
+            }
         }
         for (std::size_t i = 0; i < discs_.size(); ++i)
             cells_[Key(Cell(discs_[i].y), Cell(discs_[i].z))].push_back(static_cast<int>(i));
@@ -209,6 +278,20 @@ public:
     {
         return atom >= 1 && atom < static_cast<int>(shown_.size()) ? shown_[static_cast<std::size_t>(atom)] : 0.0;
     }
+
+    // Where the atom's disc is drawn; false for an atom not drawn.
+    bool Centre(int atom, double& y, double& z) const
+    {
+        if (atom < 1 || atom >= static_cast<int>(at_.size()) || at_[static_cast<std::size_t>(atom)] < 0)
+            return false;
+        const Disc& d = discs_[static_cast<std::size_t>(at_[static_cast<std::size_t>(atom)])];
+        y = d.y;
+        z = d.z;
+        return true;
+    }
+
+    // Every disc's radius as drawn.
+    double Radius() const { return radius_; }
 
     // Calls visit(atom, y, z) for each drawn disc whose middle lies in the
     // rectangle from (y0, z0) to (y1, z1).
@@ -257,8 +340,10 @@ private:
     }
 
     double cell_ = 0.0;
+    double radius_ = 0.0;
     std::vector<Disc> discs_;      // in the draw order
     std::vector<double> shown_;    // by atom number
+    std::vector<int> at_;          // by atom number: its place in discs_, or -1
     std::unordered_map<long long, std::vector<int>> cells_;
 };
 
@@ -367,18 +452,41 @@ double PostScriptLabelSize()
 }
 
 // The margin of a PostScript label's box across its letters at a size, in
-// dots: a twelfth of the size, as on the other devices. Above and below
-// them it is a dot.
+// dots: a twelfth of the size, as on the other devices.
 int PostScriptLabelMargin(double size) { return std::max(1, RoundHalfAway(size / 12.0)); }
 
+// A PostScript label on its white box, in the page's whole dots across
+// and up from the point on which lab centres the text (its base line
+// shift dots below): the box holds the letters' outlines (PsTextInkBox)
+// and the margins, a twelfth of the size across them and a dot above and
+// below, rounded outward. The same box is placed and drawn.
+struct PsLabelBox {
+    int left = 0, bottom = 0, right = 0, top = 0;
+    int shift = 0;
+    int Width() const { return right - left; }
+    int Height() const { return top - bottom; }
+};
+PsLabelBox PsLabelBoxOf(const std::string& text, double size)
+{
+    PsLabelBox box;
+    box.shift = 2 * (RoundHalfAway(size) / 2) / 3;
+    const double half = PsTextWidth(text, size) / 2.0;
+    const PsTextInk ink = PsTextInkBox(text, size);
+    const int margin = PostScriptLabelMargin(size);
+    box.left = static_cast<int>(std::floor(ink.left - half - margin));
+    box.right = static_cast<int>(std::ceil(ink.right - half + margin));
+    box.bottom = static_cast<int>(std::floor(ink.bottom - box.shift - 1.0));
+    box.top = static_cast<int>(std::ceil(ink.top - box.shift + 1.0));
+    return box;
+}
+
 // The size of a PostScript label on a white box: the label font's, or the
-// largest smaller one, down to nine points, at which the box (no wider than
-// the text's advance and the margins) takes no more than its share of the
-// disc's width.
+// largest smaller one, down to nine points, at which the box (PsLabelBoxOf)
+// takes no more than its share of the disc's width.
 double BoxedPostScriptLabelSize(const std::string& text, double font)
 {
     const double room = kBoxedLabelShare * 2.0 * RoundHalfAway(AtomPlotParams.atom_radius * output_scale);
-    const auto box = [&text](double size) { return PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size); };
+    const auto box = [&text](double size) { return PsLabelBoxOf(text, size).Width(); };
     if (box(font) <= room)
         return font;
     const double smallest = std::min(font, kSmallestBoxedLabelPoints * PostScriptSettings.dots_per_inch / 72.0);
@@ -471,27 +579,31 @@ double BoxToDisc(const BoxedLabelPlace& box, double y, double z, double r)
     return std::max(std::sqrt(dy * dy + dz * dz) - r, 0.0);
 }
 
+// A box of box_width x box_height device units as the device draws it
+// when it is to stand about (y, z): in its whole units, given back in
+// model units. The same for the box it gives.
+using DrawnLabelBox = std::function<BoxedLabelPlace(double y, double z)>;
+
 // Where a boxed label of box_width x box_height device units stands for an
-// atom at (y, z) whose disc is radius device units across each way, at
-// scale device units a model unit: on the disc while the box takes no more
-// than its share of the disc's width (the disc shows on both sides), else
-// beside the disc, on the first side (right, left, below, above, the
+// atom whose disc is radius device units across each way, at scale device
+// units a model unit, the box as drawn: on the disc while the box takes no
+// more than its share of the disc's width (the disc shows on both sides),
+// else beside the disc, on the first side (right, left, below, above, the
 // corners, then the sides slid along the disc) where it covers no line and
 // no other disc, or the side where it covers the fewest. A reader pairs a
 // label with the disc nearest to it and reads two labels close together
 // as one word: a place is taken only where the box stands a blank of the
-// label font (and two device units for the rounding to whole units) nearer
-// its own disc than any other that shows (what shows of a disc too covered
-// to show reads as the rim of the disc before it), and as far from every
-// label placed before. False when no such place is left, the label left
-// out.
-bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, double box_width, double box_height,
-                     BoxedLabelPlace& place)
+// label font and two device units nearer its own disc than any other that
+// shows (what shows of a disc too covered to show reads as the rim of the
+// disc before it), and as far from every label placed before; all measured
+// on the discs and the box where the device draws them. False when no such
+// place is left, the label left out.
+bool PlaceBoxedLabel(int atom, double radius, double scale, double box_width, double box_height,
+                     const DrawnLabelBox& drawn, BoxedLabelPlace& place)
 {
-    if (!(scale > 0.0) || !setup)
+    double y = 0.0, z = 0.0;
+    if (!(scale > 0.0) || !setup || !setup->discs.Centre(atom, y, z))
         return false;
-    place.half_width = box_width / 2.0 / scale;
-    place.half_height = box_height / 2.0 / scale;
     const double gap = (setup->blank + 2.0) / scale;
     const auto free_of_labels = [&](const BoxedLabelPlace& at) {
         for (const auto& placed : boxed_label_places)
@@ -499,7 +611,7 @@ bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, 
                 return false;
         return true;
     };
-    const double r = AtomPlotParams.atom_radius;
+    const double r = setup->discs.Radius();
     const auto nearest_its_own = [&](const BoxedLabelPlace& at) {
         const double own = BoxToDisc(at, y, z, r);
         const double reach = own + gap + r;
@@ -512,8 +624,7 @@ bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, 
                            });
         return nearest;
     };
-    place.y = y;
-    place.z = z;
+    place = drawn(y, z);
     if (box_width <= kBoxedLabelShare * 2.0 * radius && free_of_labels(place) && nearest_its_own(place))
         return true;
     const double space = std::max(2.0, box_height / 6.0);
@@ -533,9 +644,7 @@ bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, 
     int fewest = -1;
     BoxedLabelPlace best = place;
     for (const auto& side : sides) {
-        BoxedLabelPlace at = place;
-        at.y = y + side[0];
-        at.z = z + side[1];
+        const BoxedLabelPlace at = drawn(y + side[0], z + side[1]);
         if (!free_of_labels(at) || !nearest_its_own(at))
             continue;
         const int covered = ThingsUnderBox(atom, at.y, at.z, at.half_width, at.half_height);
@@ -548,6 +657,34 @@ bool PlaceBoxedLabel(int atom, double y, double z, double radius, double scale, 
     }
     place = best;
     return fewest >= 0;
+}
+
+// A box of width x height units on device 0 standing about (y, z): its top
+// left corner in the context's whole units, and the box there in model
+// units.
+BoxedLabelPlace DeviceLabelAt(double y, double z, int width, int height, int& left, int& top)
+{
+    left = DeviceCoordinate((y + centering_offset_x) * plot_scale + plot_centre_x - width / 2.0);
+    top = DeviceCoordinate(plot_centre_y - (z + centering_offset_y) * plot_scale - height / 2.0);
+    BoxedLabelPlace place;
+    place.y = (left + width / 2.0 - plot_centre_x) / plot_scale - centering_offset_x;
+    place.z = (plot_centre_y - top - height / 2.0) / plot_scale - centering_offset_y;
+    place.half_width = width / 2.0 / plot_scale;
+    place.half_height = height / 2.0 / plot_scale;
+    return place;
+}
+
+// That box standing about (y, z): the point lab centres the text on, in
+// the page's whole dots across and up, and the box there in model units.
+BoxedLabelPlace PsLabelAt(const PsLabelBox& box, double y, double z, int& across, int& up)
+{
+    const double s = output_scale;
+    PsViewDots(y - (box.left + box.right) / 2.0 / s, z - (box.bottom + box.top) / 2.0 / s, across, up);
+    BoxedLabelPlace place;
+    ModelOfPsViewDots(across + (box.left + box.right) / 2.0, up + (box.bottom + box.top) / 2.0, place.y, place.z);
+    place.half_width = box.Width() / 2.0 / s;
+    place.half_height = box.Height() / 2.0 / s;
+    return place;
 }
 
 void DrawLabel(int device, int atom, double y, double z)
@@ -570,19 +707,33 @@ void DrawLabel(int device, int atom, double y, double z)
         // hair more, at a size that leaves the disc showing on both sides.
         const double font = PostScriptLabelSize();
         const double size = BoxedPostScriptLabelSize(text, font);
+        const PsLabelBox box = PsLabelBoxOf(text, size);
         BoxedLabelPlace place;
-        if (!PlaceBoxedLabel(atom, y, z, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
-                             PsTextWidth(text, size) + 2.0 * PostScriptLabelMargin(size), size + 2.0, place))
+        int across = 0, up = 0;
+        if (!PlaceBoxedLabel(atom, RoundHalfAway(AtomPlotParams.atom_radius * output_scale), output_scale,
+                             box.Width(), box.Height(),
+                             [&box](double cy, double cz) {
+                                 int a = 0, u = 0;
+                                 return PsLabelAt(box, cy, cz, a, u);
+                             },
+                             place))
             return;
         boxed_label_places[atom] = place;
-        PsViewPoint(place.y, place.z, px, py);
+        PsLabelAt(box, place.y, place.z, across, up);
+        // The page's dots: across and up run along x and up y (upright),
+        // or up x and across y (on its side).
+        px = output_portrait ? across : up;
+        py = output_portrait ? -up : across;
+        const int x0 = output_portrait ? across + box.left : up + box.bottom,
+                  x1 = output_portrait ? across + box.right : up + box.top,
+                  y0 = output_portrait ? -(up + box.top) : across + box.left,
+                  y1 = output_portrait ? -(up + box.bottom) : across + box.right;
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
-        const int shift = 2 * (RoundHalfAway(size) / 2) / 3;
         PsSetGray(1.0);
-        PsWriteLine(FormatString("%d 1 ", PostScriptLabelMargin(size)) + shown + at(shift) + " blab");
+        PsWriteLine(FormatString("%d %d %d %d blab", x0, y0, x1, y1));
         PsSetGray(0.0);
-        PsWriteLine(shown + at(shift) + " lab");
+        PsWriteLine(shown + at(box.shift) + " lab");
         if (size != font)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", font));
         return;
@@ -594,23 +745,27 @@ void DrawLabel(int device, int atom, double y, double z)
         // white box, no larger than its letters and a hair around them,
         // so that the atom's disc shows around it.
         const BoxedLabel& boxed = BoxLabel(*dc, text);
+        const int width = boxed.BoxWidth(), height = boxed.BoxHeight();
         BoxedLabelPlace place;
-        if (!PlaceBoxedLabel(atom, y, z, AtomPlotParams.atom_radius * plot_scale, plot_scale, boxed.BoxWidth(),
-                             boxed.BoxHeight(), place))
+        if (!PlaceBoxedLabel(atom, AtomPlotParams.atom_radius * plot_scale, plot_scale, width, height,
+                             [width, height](double cy, double cz) {
+                                 int left = 0, top = 0;
+                                 return DeviceLabelAt(cy, cz, width, height, left, top);
+                             },
+                             place))
             return;
         boxed_label_places[atom] = place;
         const wxFont font = dc->GetFont();
         dc->SetFont(boxed.font);
-        // Centred on its letters rather than on their advance and their
-        // line, so that the disc shows alike on every side and the box
-        // stands where it was placed.
-        const int left = ScreenX(place.y) - (boxed.ink.left + boxed.ink.right) / 2,
-                  top = ScreenY(place.z) - (boxed.ink.top + boxed.ink.bottom) / 2;
+        // The text within its box where its letters' ink stands a margin
+        // from the box's edges, so that the disc shows alike on every
+        // side.
+        int left = 0, top = 0;
+        DeviceLabelAt(place.y, place.z, width, height, left, top);
         setup->Select(*wxTRANSPARENT_PEN, *wxWHITE_BRUSH);
-        dc->DrawRectangle(left + boxed.ink.left - boxed.margin, top + boxed.ink.top - boxed.margin,
-                          boxed.BoxWidth(), boxed.BoxHeight());
+        dc->DrawRectangle(left, top, width, height);
         setup->Select(setup->rim);
-        DrawTextOn(*dc, label, left, top);
+        DrawTextOn(*dc, label, left + boxed.margin - boxed.ink.left, top + boxed.margin - boxed.ink.top);
         dc->SetFont(font);
         return;
     }
@@ -669,9 +824,8 @@ void DrawUnitCell(int device)
 // The disc of an atom on current_dc with the selected pen and brush.
 void FillDisc(double radius, double y, double z)
 {
-    const int left = DeviceCoordinate((y + centering_offset_x - radius) * plot_scale + plot_centre_x);
-    const int top = DeviceCoordinate(plot_centre_y - (z + centering_offset_y + radius) * plot_scale);
-    const int size = DeviceCoordinate(2.0 * radius * plot_scale);
+    int left = 0, top = 0, size = 0;
+    DiscBox(radius, y, z, left, top, size);
     current_dc->DrawEllipse(left, top, size, size);
 }
 
@@ -876,8 +1030,9 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
             if (device == kPlotDevicePostScript) {
                 const double smallest =
                     std::min(ps_size, kSmallestBoxedLabelPoints * PostScriptSettings.dots_per_inch / 72.0);
-                box_width = PsTextWidth(text, smallest) + 2.0 * PostScriptLabelMargin(smallest);
-                box_height = smallest + 2.0;
+                const PsLabelBox box = PsLabelBoxOf(text, smallest);
+                box_width = box.Width();
+                box_height = box.Height();
                 radius = RoundHalfAway(AtomPlotParams.atom_radius * first);
             } else {
                 const std::pair<int, int> box = KeptMeasure('b', smallest_height, text, [&] {
@@ -1283,7 +1438,7 @@ void DrawStructure(int clear_background, int device)
         // would meet the nearer atom's keeps the better place; only for
         // atoms whose discs show.
         if (LabelsBoxed(device) && AtomPlotParams.label_mode != 0) {
-            draw.discs.Build(draw_order, AtomPlotParams.atom_radius);
+            draw.discs.Build(draw_order, device, AtomPlotParams.atom_radius);
             for (auto item = draw_order.rbegin(); item != draw_order.rend(); ++item) {
                 double x, y, z;
                 if (*item <= draw_bond_base && draw.discs.Shown(*item) >= kShownDiscShare &&

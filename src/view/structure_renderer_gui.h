@@ -41,8 +41,9 @@ void SetPostScriptRgb(double red, double green, double blue);
 // atom's disc at the current scale, the largest smaller height at which
 // it does not, down to nine points at dots_per_inch.
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch);
-// The box of a label in black and white, in model units: its middle
-// (y, z) and its half sizes across and down.
+// The box of a label in black and white as the device draws it (in its
+// whole units), in model units: its middle (y, z) and its half sizes
+// across and down.
 struct BoxedLabelPlace {
     double y = 0.0, z = 0.0;
     double half_width = 0.0, half_height = 0.0;
@@ -51,8 +52,9 @@ struct BoxedLabelPlace {
 // number: on its disc, or beside it where it does not fit the disc or
 // would meet a nearer atom's label or stand as near another disc there.
 // Any two boxes stand a blank of the label font apart; each box stands
-// nearer its own disc than any other that shows, by as much. An atom whose
-// disc does not show (the discs drawn after it leave less than a fifth of
-// it uncovered) and an atom whose label found no place have none. Empty
-// after a draw in colour.
+// nearer its own disc than any other that shows, by as much and two of the
+// device's units, measured where the device draws the discs and the box.
+// An atom whose disc does not show (the discs drawn after it leave less
+// than a fifth of it uncovered) and an atom whose label found no place
+// have none. Empty after a draw in colour.
 const std::map<int, BoxedLabelPlace>& BoxedLabelPlaces();

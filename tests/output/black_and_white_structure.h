@@ -24,7 +24,10 @@ enum class StructureRoad { kRaster, kMetafile, kEps, kPrint };
 struct StructureRoadCase {
     const char* name;
     StructureRoad road;
-    int type;   // raster: the dialog's file type; metafile: 1 WMF, 2 EMF; print: 0 PostScript, 1 PDF
+    // raster: the dialog's file type; metafile: 1 WMF, 2 EMF; print: 0 the
+    // toolkit's PostScript back end, 1 its own printing to PDF, 2 the same
+    // to PostScript
+    int type;
     const char* extension;
 };
 inline void PrintTo(const StructureRoadCase& c, std::ostream* os) { *os << c.name; }
@@ -84,8 +87,9 @@ inline double WriteBlackAndWhiteStructure(ReportRecorder& rec, const StructureRo
     case StructureRoad::kPrint: {
         PrintSettings.colour = 0;
         NotingPrintout printout;
-        EXPECT_TRUE(PrintToFile(printout,
-                                road.type == 1 ? PrintRoad::kToolkitPdf : PrintRoad::kPostScriptBackEnd, path, false));
+        const PrintRoad roads[] = {PrintRoad::kPostScriptBackEnd, PrintRoad::kToolkitPdf,
+                                   PrintRoad::kToolkitPostScript};
+        EXPECT_TRUE(PrintToFile(printout, roads[road.type], path, false));
         dots_per_inch = printout.dots_per_inch;
         break;
     }

@@ -6,8 +6,9 @@
 //                       EMR_EXTTEXTOUTW
 //   standard metafile   META_ELLIPSE, META_RECTANGLE with a white brush,
 //                       META_TEXTOUT (objects in the lowest free slot)
-//   EPS                 run by Ghostscript with arc, fill and show
-//                       reporting what they draw in device space
+//   PostScript          run by Ghostscript with fill and show reporting
+//                       what they draw in device space (the EPS file,
+//                       pages printed as PostScript)
 #pragma once
 
 #include "support/ghostscript.h"
@@ -201,27 +202,33 @@ inline DrawnLabels ReadStandardMetafileLabels(const std::string& bytes)
     return d;
 }
 
-// The EPS file run by Ghostscript, its arc, fill and show reporting in
-// device space (at 300 dots an inch) each disc, each white fill that is no
-// disc, and each text shown.
-inline DrawnLabels ReadEpsLabels(const std::string& path, std::string& messages)
+// A PostScript page (the EPS file, or a page printed as PostScript) run
+// by Ghostscript at 300 dots an inch, its fill and show reporting in
+// device space each disc (a filled path of curves: its middle and radius
+// from the box of its outline), each white fill of straight lines (a
+// label's box) and each text shown. A text shown in pieces (kerned) is one
+// text: a piece that starts where the last one ended goes on it.
+inline DrawnLabels ReadPostScriptLabels(const std::string& path, std::string& messages)
 {
     DrawnLabels d;
     const std::string prefix =
-        "/queltan_arc /arc load def /queltan_fill /fill load def /queltan_show /show load def\n"
-        "/queltan_disc false def\n"
+        "/queltan_fill /fill load def /queltan_show /show load def\n"
         "/queltan_print { 30 string cvs print ( ) print } bind def\n"
         "(DPI ) print 72 0 matrix defaultmatrix dtransform dup mul exch dup mul add sqrt queltan_print (\\n) print\n"
-        "/arc { 5 copy pop pop /queltan_r exch def transform (DISC ) print exch queltan_print queltan_print\n"
-        "  queltan_r 0 dtransform dup mul exch dup mul add sqrt queltan_print (\\n) print\n"
-        "  /queltan_disc true def queltan_arc } def\n"
-        "/fill { currentgray 1 eq queltan_disc not and {\n"
-        "    gsave flattenpath pathbbox grestore transform /queltan_y2 exch def /queltan_x2 exch def\n"
-        "    transform (BOX ) print exch queltan_print queltan_print\n"
-        "    queltan_x2 queltan_print queltan_y2 queltan_print\n"
-        "    (\\n) print } if\n"
-        "  /queltan_disc false def queltan_fill } def\n"
-        "/show { (TEXT ) print dup print (\\n) print queltan_show } def\n";
+        "/fill { /queltan_curved false def\n"
+        "  { pop pop } { pop pop } { 6 { pop } repeat /queltan_curved true def } { } pathforall\n"
+        "  gsave 0.01 setflat flattenpath pathbbox grestore\n"
+        "  transform /queltan_y1 exch def /queltan_x1 exch def transform /queltan_y0 exch def /queltan_x0 exch def\n"
+        "  queltan_curved {\n"
+        "    (DISC ) print queltan_x0 queltan_x1 add 2 div queltan_print queltan_y0 queltan_y1 add 2 div queltan_print\n"
+        "    queltan_x1 queltan_x0 sub abs 2 div queltan_print (\\n) print\n"
+        "  } { currentgray 1 eq {\n"
+        "    (BOX ) print queltan_x0 queltan_print queltan_y0 queltan_print queltan_x1 queltan_print\n"
+        "    queltan_y1 queltan_print (\\n) print } if\n"
+        "  } ifelse\n"
+        "  queltan_fill } def\n"
+        "/show { currentpoint transform (TEXT ) print exch queltan_print queltan_print dup queltan_show\n"
+        "  currentpoint transform exch queltan_print queltan_print print (\\n) print } def\n";
     TempDir dir;
     const std::string prefix_path = dir.Write("report.ps", prefix);
     const GhostscriptRun run = RunGhostscript("-sDEVICE=nullpage -r300 " + prefix_path + " " + path);
@@ -232,8 +239,11 @@ inline DrawnLabels ReadEpsLabels(const std::string& path, std::string& messages)
     std::string line;
     std::vector<std::pair<std::size_t, std::string>> texts;
     std::vector<std::size_t> box_at;
+    double text_end[2] = {0.0, 0.0};
+    std::size_t last_text = static_cast<std::size_t>(-2);
     for (std::size_t index = 0; std::getline(lines, line); ++index) {
         double v[4];
+        int used = 0;
         if (line.rfind("DPI ", 0) == 0 && std::sscanf(line.c_str() + 4, "%lf", &v[0]) == 1) {
             d.units_per_inch = v[0];
         } else if (line.rfind("DISC ", 0) == 0 &&
@@ -248,8 +258,16 @@ inline DrawnLabels ReadEpsLabels(const std::string& path, std::string& messages)
                 d.boxes.push_back(b);
                 box_at.push_back(index);
             }
-        } else if (line.rfind("TEXT ", 0) == 0) {
-            texts.push_back({index, line.substr(5)});
+        } else if (line.rfind("TEXT ", 0) == 0 &&
+                   std::sscanf(line.c_str() + 5, "%lf %lf %lf %lf %n", &v[0], &v[1], &v[2], &v[3], &used) == 4) {
+            const std::string text = line.substr(5 + static_cast<std::size_t>(used));
+            if (last_text + 1 == index && std::hypot(v[0] - text_end[0], v[1] - text_end[1]) < 3.0)
+                texts.back().second += text;
+            else
+                texts.push_back({index, text});
+            text_end[0] = v[2];
+            text_end[1] = v[3];
+            last_text = index;
         }
     }
     drawn_labels::PairTexts(d, texts, box_at);

@@ -1,25 +1,33 @@
-// Rock salt as a block of 4 x 4 x 4 cells (512 atoms, 704 with the atoms
-// of its outer faces, which bear their primary atoms' labels), seen along
-// a cube axis so that most atoms stand hidden behind the front ones in
-// columns,
-// in black and white at the smallest frame each output road accepts
-// (1-bit PNG and BMP files, WMF and EMF files, the EPS file, the printed
-// pages as PostScript and PDF): a reader can pair every label with its
-// atom.
-//   - No label stands for an atom whose disc does not show: a fifth of a
-//     disc at least shows (a seventh here, for the rounding of the
-//     device's coordinates) beside the discs drawn after it.
-//   - Each label's box is nearer its own disc than any other disc that
-//     shows (distances from the box as a rectangle to the discs as circles,
-//     0 where they meet).
-//   - Any two boxes stand a blank of the label font apart, across or down
-//     (Times: a quarter of the size).
-// The metafiles and the EPS file are read as their readers read them (the
-// discs in the order drawn, the white boxes and the text drawn on each;
-// Ghostscript runs the EPS file); which disc is which atom follows from
-// the atoms' places in the view alone. The raster files and the printed
-// pages take the boxes from where the draw put them (BoxedLabelPlaces) and
-// the discs from the atoms' places and depths.
+// Black-and-white pictures whose labels a reader pairs with their atoms,
+// read back from what each output road writes: 1-bit PNG and BMP files,
+// WMF and EMF files, the EPS file, and the pages printed as PostScript
+// (the toolkit's PostScript back end, and its own printing, which draws
+// its PDF pages alike).
+//   - Rock salt as a block of 4 x 4 x 4 cells (512 atoms, 704 with the
+//     atoms of its outer faces, which bear their primary atoms' labels),
+//     seen along a cube axis so that most atoms stand hidden behind the
+//     front ones in columns, at the smallest frame each road accepts; and
+//     turned a little (7 degrees down and 7 to the right), where discs
+//     peek out beside the ones before them, at a frame of 6 inches (7.5 on
+//     a printed page).
+//   - A pair of discs, one before the other, the one behind showing about
+//     a fifth of itself, on the pages drawn at 300 dots an inch: which
+//     disc shows, and how far, is a matter of the dots it is drawn at.
+// On the picture as drawn:
+//   - No label stands for an atom whose disc does not show (a fifth of a
+//     disc at least shows beside the discs drawn after it).
+//   - Each label's box stands a blank of the label font and two of the
+//     device's units nearer its own disc than any other disc that shows
+//     (distances from the box as a rectangle to the discs as circles, 0
+//     where they meet).
+//   - Any two boxes stand a blank apart, across or down.
+// The metafiles and the PostScript pages are read as their readers read
+// them (the discs in the order drawn, the white boxes and the text drawn on
+// each; Ghostscript runs the PostScript); which disc is which atom follows
+// from the atoms' places in the view alone. The raster files take the
+// boxes from where the draw put them (BoxedLabelPlaces) and the discs from
+// the atoms' places as a memory context draws them: each in the box from
+// its place less its radius, both rounded to whole units.
 #include "black_and_white_structure.h"
 #include "drawn_labels.h"
 #include "output/graphics_output_gui.h"
@@ -30,10 +38,14 @@
 #include "small_picture_sample.h"
 #include "spectra/device_drawing_gui.h"
 #include "support/gui_harness.h"
+#include "view/structure_model.h"
 #include "view/structure_plot.h"
 #include "view/structure_renderer_gui.h"
+#include "view/view_rotation.h"
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -46,19 +58,18 @@
 
 namespace {
 
-const StructureRoadCase kRoads[] = {
-    {"png", StructureRoad::kRaster, 3, ".png"},
-    {"bmp", StructureRoad::kRaster, 0, ".bmp"},
-    {"wmf", StructureRoad::kMetafile, 1, ".wmf"},
-    {"emf", StructureRoad::kMetafile, 2, ".emf"},
-    {"eps", StructureRoad::kEps, 0, ".eps"},
-    {"printed_postscript", StructureRoad::kPrint, 0, ".ps"},
-    {"printed_pdf", StructureRoad::kPrint, 1, ".pdf"},
-};
+const StructureRoadCase kPng{"png", StructureRoad::kRaster, 3, ".png"};
+const StructureRoadCase kBmp{"bmp", StructureRoad::kRaster, 0, ".bmp"};
+const StructureRoadCase kWmf{"wmf", StructureRoad::kMetafile, 1, ".wmf"};
+const StructureRoadCase kEmf{"emf", StructureRoad::kMetafile, 2, ".emf"};
+const StructureRoadCase kEps{"eps", StructureRoad::kEps, 0, ".eps"};
+const StructureRoadCase kPrintedPostScript{"printed_postscript", StructureRoad::kPrint, 0, ".ps"};
+const StructureRoadCase kPrintedToolkitPostScript{"printed_toolkit_postscript", StructureRoad::kPrint, 2, ".ps"};
 
-// The share of a disc that shows below which it shows nothing a label
-// could name.
-constexpr double kShows = 1.0 / 7.0;
+// A disc shows where at least a fifth of it does: the share is counted on
+// a grid of points, as the draw counts it on a coarser one, so that a disc
+// within a hundredth of a fifth may count either way.
+constexpr double kShows = 0.2, kShareCounted = 0.01;
 
 // A disc as the picture shows it, with the label of its atom.
 struct Disc {
@@ -158,19 +169,49 @@ bool NameDiscs(const std::vector<DrawnDisc>& drawn, const std::vector<ViewAtom>&
     return true;
 }
 
-class LabelPairing : public SmallPictureSample, public ::testing::WithParamInterface<StructureRoadCase> {
+// The discs of the plotted atoms as a memory context draws them, from the
+// back to the front, in its units: each an ellipse in the box from its
+// place less its radius, rounded to whole units, as wide as twice the
+// radius rounded.
+std::vector<Disc> MemoryContextDiscs(const std::vector<ViewAtom>& atoms)
+{
+    const double s = plot_scale, r = AtomPlotParams.atom_radius;
+    std::vector<ViewAtom> back_to_front = atoms;
+    std::stable_sort(back_to_front.begin(), back_to_front.end(),
+                     [](const ViewAtom& a, const ViewAtom& b) { return a.depth < b.depth; });
+    std::vector<Disc> discs;
+    for (const ViewAtom& a : back_to_front) {
+        const double left = std::round((a.y + centering_offset_x - r) * s + plot_centre_x),
+                     top = std::round(plot_centre_y - (a.z + centering_offset_y + r) * s),
+                     size = std::round(2.0 * r * s);
+        discs.push_back({{left + size / 2.0, top + size / 2.0, size / 2.0}, a.label, 1.0});
+    }
+    return discs;
+}
+
+// The frame of a case: the smallest the road accepts, or one of so many
+// inches square.
+struct PairingCase {
+    const char* name;
+    StructureRoadCase road;
+    bool turned;    // 7 degrees down and 7 to the right, else along a cube axis
+    double frame;   // inches; 0 the smallest frame
+};
+void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelPairing : public SmallPictureSample {
 protected:
     // The smallest frame the road accepts, as its refusal of a frame of an
     // inch square names it. A printed page's frame is checked at a
     // printer's usual resolution before the printer's dialogs.
-    bool SmallestFrame(double& across, double& down)
+    bool SmallestFrame(const StructureRoadCase& road, double& across, double& down)
     {
         rec_.Clear();
         SetFrame(1.0, 1.0);
-        if (GetParam().road == StructureRoad::kPrint)
+        if (road.road == StructureRoad::kPrint)
             EXPECT_FALSE(FrameHoldsPicture(0, kPlotDeviceContext, 300.0, 300.0, 300.0, true));
         else
-            WriteBlackAndWhiteStructure(rec_, GetParam(), dir_.File("refused"), true);
+            WriteBlackAndWhiteStructure(rec_, road, dir_.File("refused"), true);
         const std::vector<std::string> shown = rec_.Shown();
         rec_.Clear();
         if (shown.size() != 1u)
@@ -190,129 +231,257 @@ protected:
         PostScriptSettings.use_frame = PrintSettings.use_frame = 1;
     }
 
-    // What the picture written to path shows; its discs named after the
-    // atoms.
-    bool Read(const std::string& path, double dots_per_inch, std::vector<Disc>& discs, DrawnLabels& labels,
-              std::string& why)
+    // What the picture written to path through road shows; its discs
+    // named after the atoms, with the share of each that shows.
+    static bool Read(const StructureRoadCase& road, const std::string& path, double dots_per_inch,
+                     std::vector<Disc>& discs, DrawnLabels& labels, std::string& why)
     {
         const std::vector<ViewAtom> atoms = ViewAtoms();
-        const StructureRoadCase& road = GetParam();
-        if (road.road == StructureRoad::kMetafile || road.road == StructureRoad::kEps) {
-            if (road.road == StructureRoad::kEps)
-                labels = ReadEpsLabels(path, why);
-            else if (road.type == 2)
-                labels = ReadEnhancedMetafileLabels(ReadWholeFile(path));
+        bool named = true;
+        if (road.road != StructureRoad::kRaster) {
+            if (road.road == StructureRoad::kMetafile)
+                labels = road.type == 2 ? ReadEnhancedMetafileLabels(ReadWholeFile(path))
+                                        : ReadStandardMetafileLabels(ReadWholeFile(path));
             else
-                labels = ReadStandardMetafileLabels(ReadWholeFile(path));
-            return labels.units_per_inch > 0.0 && NameDiscs(labels.discs, atoms, discs, why);
+                labels = ReadPostScriptLabels(path, why);
+            named = labels.units_per_inch > 0.0 && NameDiscs(labels.discs, atoms, discs, why);
+        } else {
+            // The raster: where the draw put the boxes, in the device's
+            // units.
+            discs = MemoryContextDiscs(atoms);
+            labels = DrawnLabels{};
+            labels.units_per_inch = dots_per_inch;
+            const double s = plot_scale;
+            const auto across = [s](double y) { return (y + centering_offset_x) * s + plot_centre_x; };
+            const auto down = [s](double z) { return plot_centre_y - (z + centering_offset_y) * s; };
+            for (const auto& place : BoxedLabelPlaces()) {
+                const BoxedLabelPlace& p = place.second;
+                labels.boxes.push_back({across(p.y - p.half_width), down(p.z + p.half_height),
+                                        across(p.y + p.half_width), down(p.z - p.half_height),
+                                        AtomLabelText(place.first)});
+            }
         }
-        // Where the draw put the boxes, and the discs from the back to the
-        // front, in device units.
-        const double s = plot_scale, r = AtomPlotParams.atom_radius * s;
-        std::vector<ViewAtom> back_to_front = atoms;
-        std::stable_sort(back_to_front.begin(), back_to_front.end(),
-                         [](const ViewAtom& a, const ViewAtom& b) { return a.depth < b.depth; });
-        discs.clear();
-        for (const ViewAtom& a : back_to_front)
-            discs.push_back({{a.y * s, -a.z * s, r}, a.label, 1.0});
-        labels = DrawnLabels{};
-        labels.units_per_inch = dots_per_inch;
-        for (const auto& place : BoxedLabelPlaces()) {
-            const BoxedLabelPlace& p = place.second;
-            labels.boxes.push_back({(p.y - p.half_width) * s, -(p.z + p.half_height) * s, (p.y + p.half_width) * s,
-                                    -(p.z - p.half_height) * s, AtomLabelText(place.first)});
-        }
+        if (!named)
+            return false;
+        std::vector<DrawnDisc> drawn;
+        for (const Disc& d : discs)
+            drawn.push_back(d.drawn);
+        const std::vector<double> shown = ShownShares(drawn, 0.0);
+        for (std::size_t i = 0; i < discs.size(); ++i)
+            discs[i].shown = shown[i];
         return true;
+    }
+
+    // A blank of the label font drawn through road at dots_per_inch, in
+    // the units labels were read in: in PostScript a quarter of the size
+    // of Times-Roman; on a device context the blank's width in the font of
+    // the label font's height in its units, as a context measures it.
+    static double Blank(const StructureRoadCase& road, double dots_per_inch, const DrawnLabels& labels)
+    {
+        const double size = std::abs(AtomPlotParams.label_font.point_size);
+        if (road.road == StructureRoad::kEps)
+            return 0.25 * size / 72.0 * labels.units_per_inch;
+        wxBitmap bitmap(1, 1, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(FontOfDeviceHeight(AtomPlotParams.label_font.face,
+                                      static_cast<int>(size * dots_per_inch / 72.0), dc));
+        wxCoord width = 0, height = 0;
+        dc.GetTextExtent(" ", &width, &height);
+        return width * labels.units_per_inch / dots_per_inch;
+    }
+
+    // The rules on what the picture shows, drawn at dots_per_inch: each
+    // box for an atom of its label whose disc shows, a blank and two of
+    // the device's units nearer that disc than any other disc that shows,
+    // and a blank from every other box. The number of boxes.
+    static std::size_t ExpectPaired(const std::vector<Disc>& discs, const DrawnLabels& labels, double dots_per_inch,
+                                    double blank, const std::string& where)
+    {
+        const double rule = blank + 2.0 * labels.units_per_inch / dots_per_inch;
+        // The units the reader gives are rounded to thousandths of a point.
+        const double read = 0.01 * labels.units_per_inch / 300.0;
+        int wrong = 0;
+        for (const DrawnBox& box : labels.boxes) {
+            const std::string what = where + "the box of " + box.text + " at " + std::to_string(box.left) + ", " +
+                                     std::to_string(box.top);
+            // Its own disc: the nearest that shows of an atom of its label
+            // (a secondary atom bears its primary atom's label).
+            const Disc* own = nullptr;
+            double own_distance = std::numeric_limits<double>::infinity();
+            int named = 0;
+            for (const Disc& d : discs)
+                if (d.label == box.text) {
+                    ++named;
+                    if (d.shown >= kShows - kShareCounted && Distance(box, d.drawn) < own_distance) {
+                        own = &d;
+                        own_distance = Distance(box, d.drawn);
+                    }
+                }
+            EXPECT_GT(named, 0) << what << ": no atom of that label";
+            EXPECT_NE(own, nullptr) << what << ": the disc of no atom of that label shows";
+            if (!own) {
+                ++wrong;
+                continue;
+            }
+            const Disc* nearer = nullptr;
+            for (const Disc& d : discs)
+                if (d.label != box.text && d.shown >= kShows + kShareCounted &&
+                    Distance(box, d.drawn) < own_distance + rule - read &&
+                    (!nearer || Distance(box, d.drawn) < Distance(box, nearer->drawn)))
+                    nearer = &d;
+            if (nearer) {
+                ++wrong;
+                ADD_FAILURE() << what << " stands " << own_distance << " from its disc and "
+                              << Distance(box, nearer->drawn) << " from the disc of " << nearer->label
+                              << " (showing " << nearer->shown << "): not " << rule << " nearer its own";
+            }
+        }
+        EXPECT_EQ(wrong, 0) << where << "of " << labels.boxes.size() << " boxes";
+        for (std::size_t i = 0; i < labels.boxes.size(); ++i)
+            for (std::size_t k = i + 1; k < labels.boxes.size(); ++k) {
+                const DrawnBox &a = labels.boxes[i], &b = labels.boxes[k];
+                const double apart = std::max(std::max(a.left, b.left) - std::min(a.right, b.right),
+                                              std::max(a.top, b.top) - std::min(a.bottom, b.bottom));
+                EXPECT_GE(apart, blank - read) << where << "the boxes of " << a.text << " and " << b.text
+                                               << " stand " << apart << " apart, a blank " << blank;
+            }
+        return labels.boxes.size();
     }
 };
 
-TEST_P(LabelPairing, SaltBlockAtItsSmallestFrame)
+class SaltBlockLabels : public LabelPairing, public ::testing::WithParamInterface<PairingCase> {};
+
+TEST_P(SaltBlockLabels, EachBoxStandsNearerItsOwnDisc)
 {
+    const PairingCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr", [] { SaltBlock(4); }));
-    double across = 0.0, down = 0.0;
-    ASSERT_TRUE(SmallestFrame(across, down));
+    if (c.turned) {
+        RotateByButton(2, 7.0);
+        RotateByButton(4, 7.0);
+    }
+    double across = c.frame, down = c.frame;
+    if (c.frame <= 0.0) {
+        ASSERT_TRUE(SmallestFrame(c.road, across, down));
+    }
     SetFrame(across, down);
-    const StructureRoadCase& road = GetParam();
-    const std::string path = dir_.File(std::string("salt_block") + road.extension);
-    const double dots_per_inch = WriteBlackAndWhiteStructure(rec_, road, path);
+    const std::string path = dir_.File(std::string("salt_block") + c.road.extension);
+    const double dots_per_inch = WriteBlackAndWhiteStructure(rec_, c.road, path);
     EXPECT_EQ(rec_.All(), "") << "at " << across << " x " << down << " in.";
-    if (road.road == StructureRoad::kRaster) {
+    if (c.road.road == StructureRoad::kRaster) {
         const wxImage image = PillowDecoded(path);
         if (image.IsOk())
-            SaveBitmapPicture(wxBitmap(image), std::string("label_pairing_salt_block_") + road.name);
-    } else if (road.road == StructureRoad::kEps) {
+            SaveBitmapPicture(wxBitmap(image), std::string("label_pairing_") + c.name);
+    } else if (c.road.road == StructureRoad::kEps) {
         std::string messages;
-        RenderCropped(path, ScreenshotFolder() + "/label_pairing_salt_block_eps.png", 150, messages);
+        RenderCropped(path, ScreenshotFolder() + "/label_pairing_" + c.name + ".png", 150, messages);
     }
     std::vector<Disc> discs;
     DrawnLabels labels;
     std::string why;
-    ASSERT_TRUE(Read(path, dots_per_inch, discs, labels, why)) << why;
-    std::printf("%s at %g x %g in.: %zu boxes for %zu discs\n", road.name, across, down, labels.boxes.size(),
-                discs.size());
-    {
-        std::vector<DrawnDisc> drawn;
-        for (const Disc& d : discs)
-            drawn.push_back(d.drawn);
-        const std::vector<double> shown = ShownShares(drawn, 1.0);
-        for (std::size_t i = 0; i < discs.size(); ++i)
-            discs[i].shown = shown[i];
-    }
-    const double blank = 0.25 * 10.0 / 72.0 * labels.units_per_inch;
-    const std::string where = std::string(road.name) + " at " + std::to_string(across) + " x " +
+    ASSERT_TRUE(Read(c.road, path, dots_per_inch, discs, labels, why)) << why;
+    const std::string where = std::string(c.name) + " at " + std::to_string(across) + " x " +
                               std::to_string(down) + " in.: ";
-
     int hidden = 0;
     for (const Disc& d : discs)
         hidden += d.shown < kShows;
     EXPECT_GT(hidden, 0) << where << "no atom stands hidden";
     ASSERT_FALSE(labels.boxes.empty()) << where;
-    int wrong = 0;
-    for (const DrawnBox& box : labels.boxes) {
-        const std::string what = where + "the box of " + box.text + " at " + std::to_string(box.left) + ", " +
-                                 std::to_string(box.top);
-        // Its own disc: the nearest that shows of an atom of its label (a
-        // secondary atom bears its primary atom's label).
-        const Disc* own = nullptr;
-        double own_distance = std::numeric_limits<double>::infinity();
-        int named = 0;
-        for (const Disc& d : discs)
-            if (d.label == box.text) {
-                ++named;
-                if (d.shown >= kShows && Distance(box, d.drawn) < own_distance) {
-                    own = &d;
-                    own_distance = Distance(box, d.drawn);
-                }
-            }
-        ASSERT_GT(named, 0) << what << ": no atom of that label";
-        EXPECT_NE(own, nullptr) << what << ": the disc of no atom of that label shows";
-        if (!own) {
-            ++wrong;
-            continue;
-        }
-        const Disc* nearer = nullptr;
-        for (const Disc& d : discs)
-            if (d.label != box.text && d.shown >= kShows && Distance(box, d.drawn) <= own_distance &&
-                (!nearer || Distance(box, d.drawn) < Distance(box, nearer->drawn)))
-                nearer = &d;
-        if (nearer) {
-            ++wrong;
-            ADD_FAILURE() << what << " stands " << own_distance << " from its disc and " << Distance(box, nearer->drawn)
-                          << " from the disc of " << nearer->label;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << where << "of " << labels.boxes.size() << " boxes";
-    for (std::size_t i = 0; i < labels.boxes.size(); ++i)
-        for (std::size_t k = i + 1; k < labels.boxes.size(); ++k) {
-            const DrawnBox &a = labels.boxes[i], &b = labels.boxes[k];
-            const double apart = std::max(std::max(a.left, b.left) - std::min(a.right, b.right),
-                                          std::max(a.top, b.top) - std::min(a.bottom, b.bottom));
-            EXPECT_GE(apart, blank - 1e-9) << where << "the boxes of " << a.text << " and " << b.text << " stand "
-                                           << apart << " apart, a blank " << blank;
-        }
+    const std::size_t boxes =
+        ExpectPaired(discs, labels, dots_per_inch, Blank(c.road, dots_per_inch, labels), where);
+    std::printf("%s%zu boxes for %zu discs\n", where.c_str(), boxes, discs.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallestFrames, LabelPairing, ::testing::ValuesIn(kRoads),
+const PairingCase kSaltBlockCases[] = {
+    {"png_smallest", kPng, false, 0.0},
+    {"bmp_smallest", kBmp, false, 0.0},
+    {"wmf_smallest", kWmf, false, 0.0},
+    {"emf_smallest", kEmf, false, 0.0},
+    {"eps_smallest", kEps, false, 0.0},
+    {"printed_postscript_smallest", kPrintedPostScript, false, 0.0},
+    {"printed_toolkit_postscript_smallest", kPrintedToolkitPostScript, false, 0.0},
+    {"png_turned", kPng, true, 6.0},
+    {"emf_turned", kEmf, true, 6.0},
+    {"wmf_turned", kWmf, true, 6.0},
+    {"eps_turned", kEps, true, 6.0},
+    {"printed_toolkit_postscript_turned", kPrintedToolkitPostScript, true, 7.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, SaltBlockLabels, ::testing::ValuesIn(kSaltBlockCases),
+                         [](const ::testing::TestParamInfo<PairingCase>& info) { return std::string(info.param.name); });
+
+// Two sodium atoms, one before the other, the one behind peeking out below
+// and to the right of it, amid four chlorine atoms far to the sides, above
+// and below, that set the scale (discs of about 10 dots at 300 dots an
+// inch, too small for a label on them): the pair is moved by sixteenths of
+// a dot along either diagonal until the one behind shows a fifth of itself
+// or more on the page, where at the atoms' own places it shows less. Its
+// disc then counts: no box may stand nearer it than its own disc, nor
+// nearer by less than the rule (which leaves the pair without labels: the
+// two discs stand closer than a blank).
+class BackDiscShowingAFifth : public LabelPairing, public ::testing::WithParamInterface<StructureRoadCase> {};
+
+TEST_P(BackDiscShowingAFifth, NoBoxStandsNearerItThanItsOwnDisc)
+{
+    using namespace structure_model;
+    const StructureRoadCase& road = GetParam();
+    const int sodium = AddType(0, 0, 0, 5), chlorine = AddType(0, 0, 0, 10);
+    AtomPlotParams.atom_radius = 0.1;
+    const double apart = 0.27 * 0.1, angle = 60.0 * std::acos(-1.0) / 180.0;
+    const int front = AddAtom(1.0, 0.0, 0.0, sodium, "Na1");
+    const int back = AddAtom(0.0, apart * std::cos(angle), -apart * std::sin(angle), sodium, "Na2");
+    AddAtom(1.0, -2.0, 0.0, chlorine, "Cl3");
+    AddAtom(1.0, 2.0, 0.0, chlorine, "Cl4");
+    AddAtom(1.0, 0.0, 1.0, chlorine, "Cl5");
+    AddAtom(1.0, 0.0, -1.0, chlorine, "Cl6");
+    SetFrame(2.2, 2.2);
+    const double pair[2][2] = {{genat[front - 1].coordinates[1], genat[front - 1].coordinates[2]},
+                               {genat[back - 1].coordinates[1], genat[back - 1].coordinates[2]}};
+    std::vector<Disc> discs;
+    DrawnLabels labels;
+    double dots_per_inch = 0.0, scale = 0.0;
+    const Disc* behind = nullptr;
+    for (int diagonal : {1, -1})
+        for (int sixteenth = 0; sixteenth < 16 && !behind; ++sixteenth) {
+            // The pair moved by so many sixteenths of a dot across and up
+            // or down (the scale known from the first draw).
+            const double shift = scale > 0.0 ? sixteenth / 16.0 / scale : 0.0;
+            for (int k = 0; k < 2; ++k) {
+                GeneratedAtom& a = genat[(k == 0 ? front : back) - 1];
+                a.coordinates[1] = pair[k][0] + shift;
+                a.coordinates[2] = pair[k][1] + diagonal * shift;
+            }
+            const std::string path = dir_.File(std::string("pair") + road.extension);
+            rec_.Clear();
+            dots_per_inch = WriteBlackAndWhiteStructure(rec_, road, path);
+            ASSERT_EQ(rec_.All(), "");
+            scale = plot_scale;
+            std::string why;
+            ASSERT_TRUE(Read(road, path, dots_per_inch, discs, labels, why)) << why;
+            for (const Disc& d : discs)
+                if (d.label == "Na2" && d.shown >= kShows + kShareCounted)
+                    behind = &d;
+        }
+    ASSERT_NE(behind, nullptr) << road.name << ": the disc behind shows less than a fifth wherever it stands";
+    // At the atoms' own places it shows less than a fifth.
+    for (const ViewDisc& v : ViewDiscs())
+        if (v.atom == back) {
+            EXPECT_LT(v.shown, kShows - kShareCounted) << road.name;
+        }
+    const double dot = labels.units_per_inch / dots_per_inch;
+    EXPECT_NEAR(behind->drawn.radius, 10.0 * dot, 3.0 * dot) << road.name << ": the disc's radius";
+    const std::string where = std::string(road.name) + ", the disc behind showing " + std::to_string(behind->shown) +
+                              ": ";
+    EXPECT_GE(labels.boxes.size(), 4u) << where << "the chlorine atoms' labels";
+    ExpectPaired(discs, labels, dots_per_inch, Blank(road, dots_per_inch, labels), where);
+    for (const Disc& d : discs)
+        if (d.label == "Na1")
+            for (const DrawnBox& box : labels.boxes)
+                std::printf("%s%s stands %g from Na1's disc and %g from Na2's\n", where.c_str(), box.text.c_str(),
+                            Distance(box, d.drawn), Distance(box, behind->drawn));
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesAt300DotsAnInch, BackDiscShowingAFifth,
+                         ::testing::Values(kEps, kPrintedToolkitPostScript),
                          [](const ::testing::TestParamInfo<StructureRoadCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -238,16 +238,14 @@ TEST_F(PostScriptWriter, PrologDefinesTheProceduresAndTheLabelOfTheOrientation)
         page.Clear();
         WritePsProlog();
         const Lines& lines = page.Lines();
-        ASSERT_EQ(lines.size(), 39u);
+        ASSERT_EQ(lines.size(), 34u);
         EXPECT_EQ(lines[0], "/atdict 20 dict def");
         EXPECT_EQ(lines[15], "0 0 1 4 index 4 index arc ");
         EXPECT_EQ(lines[30], "/q {setrgbcolor} bind def");
-        EXPECT_EQ(lines[31], portrait ? "/blab {v 2 index stringwidth pop 2 div sub exch translate 1 -1 scale"
-                                      : "/blab {v 2 index stringwidth pop 2 div sub translate 1 -1 scale -90 rotate");
-        EXPECT_EQ(lines[32], "n 0 0 m false charpath flattenpath pathbbox");
-        EXPECT_EQ(lines[36], "c f pop pop pop pop pop pop r} bind def");
-        EXPECT_EQ(lines[37], "/lab {2 index stringwidth pop 2 div");
-        EXPECT_EQ(lines[38], portrait ? "sub exch moveto 1 -1 scale show 1 -1 scale} bind def"
+        EXPECT_EQ(lines[31], "/blab {n 3 index 3 index m 1 index 3 index l 1 index 1 index l 3 index 1 index l c f "
+                             "pop pop pop pop} bind def");
+        EXPECT_EQ(lines[32], "/lab {2 index stringwidth pop 2 div");
+        EXPECT_EQ(lines[33], portrait ? "sub exch moveto 1 -1 scale show 1 -1 scale} bind def"
                                       : "sub moveto 1 -1 scale -90 rotate show 90 rotate 1 -1 scale} bind def");
     }
 }
