@@ -21,6 +21,10 @@ findings="$dir/findings/$target"
 mkdir -p "$corpus" "$findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# The inputs' folders (one may be left by a run stopped by Ctrl+C) go with
+# the run.
+trap queltan_remove_private_folder EXIT
+queltan_make_private_folder fuzz
 # -timeout: seconds one input may take (a hang); -malloc_limit_mb: a size
 # taken unchecked from a file shows as an allocation beyond it.
 "$dir/bin/fuzz_$target" "$corpus" "tests/fuzz/seeds/$target" \

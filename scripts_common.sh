@@ -65,6 +65,35 @@ queltan_install_missing() {
     echo "Installed ${count:-0} packages${upgraded/upgrading/upgraded}"
 }
 
+# A folder of a test or fuzz run's own (queltan_make_private_folder
+# <kind>: queltan-<kind>-XXXXXX in TMPDIR), which TMPDIR then names: every
+# temporary folder and file of what the run starts is made inside it (a
+# test stopped by Ctrl+C leaves its folders behind), and the script removes
+# it whole as it ends (queltan_remove_private_folder, from its EXIT trap),
+# however it ends.
+queltan_private_folder=""
+queltan_make_private_folder() {  # <kind>
+    queltan_private_folder="$(mktemp -d "${TMPDIR:-/tmp}/queltan-$1-XXXXXX")" || return 1
+    mkdir "$queltan_private_folder/tmp" || return 1
+    # As /tmp is to them: a test run as root runs programs as nobody in
+    # folders it makes there.
+    chmod 711 "$queltan_private_folder" && chmod 1777 "$queltan_private_folder/tmp" || return 1
+    export TMPDIR="$queltan_private_folder/tmp"
+}
+queltan_remove_private_folder() {
+    [ -n "$queltan_private_folder" ] || return 0
+    # A program stopped with the run may still write there for a moment
+    # (one that ends in order on Ctrl+C stores its settings).
+    local waited=0
+    rm -rf "$queltan_private_folder" 2>/dev/null || true
+    while [ -e "$queltan_private_folder" ] && [ "$waited" -lt 10 ]; do
+        sleep 1
+        waited=$((waited + 1))
+        rm -rf "$queltan_private_folder" 2>/dev/null || true
+    done
+    if [ -e "$queltan_private_folder" ]; then echo "Could not remove $queltan_private_folder" >&2; fi
+}
+
 # A failed step of the package manager: what failed, the end of its log,
 # and where the whole log is.
 queltan_show_failure() {  # <what> <log>

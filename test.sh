@@ -21,11 +21,11 @@ queltan_build
 dir="${BUILD_DIR:-build}"
 
 xvfb_pid=""
-test_home=""
-# Ends the X server and removes the tests' home folder, however the run ends.
+# Ends the X server and removes the tests' own folder (their home and
+# TMPDIR), however the run ends.
 cleanup() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    if [ -n "$test_home" ]; then rm -rf "$test_home" || true; fi
+    queltan_remove_private_folder
 }
 trap cleanup EXIT
 # -noreset: between two test programs the server has no client, and one
@@ -37,9 +37,11 @@ read -r line <&3; xvfb_pid="${line#pid }"
 read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 export NO_AT_BRIDGE=1
-# Tests never see the user's real configuration.
-test_home="$(mktemp -d)"
-export HOME="$test_home"
+# Tests never see the user's real configuration, and what they make in
+# temporary folders goes with the run.
+queltan_make_private_folder tests
+mkdir -m 700 "$queltan_private_folder/home"
+export HOME="$queltan_private_folder/home"
 
 cd "$dir"
 # ctest writes its log anew beside the old one and puts it in place only

@@ -101,21 +101,23 @@ protected:
         run_folder_ = folders[0];
     }
 
-    // The visible windows titled title on the private display.
+    // The first visible window titled title (a pattern) on the private
+    // display; empty when none shows.
     std::string Shown(const std::string& title) const
     {
-        return OutputOn(server_.Display(), "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+        const std::vector<std::string> found = FindWindows("--onlyvisible --name '^" + title + "$'", server_.Display());
+        return found.empty() ? std::string() : found.front();
     }
 
-    // Waits until a window titled title is shown and types keys into it.
+    // Waits until a window titled title is shown and types keys into that
+    // window.
     void TypeInto(const std::string& title, const std::string& keys)
     {
-        ASSERT_TRUE(WaitFor([&] { return !Shown(title).empty() || program_->WaitForEnd(0); }, 60000))
+        std::string window;
+        ASSERT_TRUE(WaitFor([&] { return !(window = Shown(title)).empty() || program_->WaitForEnd(0); }, 60000))
             << "no window \"" << title << "\"";
         ASSERT_FALSE(program_->Ended()) << program_->HowItEnded() << ": " << ReadWholeFile(home_.File("output.txt"));
-        const std::string window = Shown(title);
-        OutputOn(server_.Display(),
-                 "xdotool windowfocus --sync " + window.substr(0, window.find('\n')) + " key " + keys + " 2>/dev/null");
+        OutputOn(server_.Display(), "xdotool windowfocus --sync " + window + " key " + keys + " 2>/dev/null");
     }
 
     // A copy of sample, in a folder of the test's own; its path.
@@ -461,6 +463,8 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
         ASSERT_NO_FATAL_FAILURE(StartProgram({model}, main_window));
         ASSERT_NO_FATAL_FAILURE(TypeInto(main_window, "space"));
         listing = home_.File("models/water.qnd");
+        // Made once the run has ended, with its listing: the window takes
+        // keys as it shows, while the program closes its progress window.
         window = "Queltan Output";
     } else {
         std::filesystem::create_directories(home_.File("models"));
@@ -493,12 +497,15 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     // The next start names the file that holds the typing in a message box
     // (whose caption, "Message", the toolkit leaves off its title), once.
     const auto boxes_shown = [this] {
-        return OutputOn(server_.Display(),
-                        "sh -c 'for w in $(xdotool search --onlyvisible --name \"\" 2>/dev/null); do "
-                        "xprop -id $w _NET_WM_WINDOW_TYPE; done | grep -c _DIALOG'");
+        int boxes = 0;
+        for (const std::string& shown : FindWindows("--onlyvisible --name ''", server_.Display()))
+            if (OutputOn(server_.Display(), "xprop -id " + shown + " _NET_WM_WINDOW_TYPE 2>/dev/null")
+                    .find("_DIALOG") != std::string::npos)
+                ++boxes;
+        return boxes;
     };
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    EXPECT_TRUE(WaitFor([&] { return boxes_shown() == "1"; }, 20000)) << "no message at the next start";
+    EXPECT_TRUE(WaitFor([&] { return boxes_shown() == 1; }, 20000)) << "no message at the next start";
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->WaitForEnd(20000));
     EXPECT_EQ(ReadWholeFile(home_.File(".QUELTAN")).find(listing + ".unsaved"), std::string::npos);
@@ -507,7 +514,7 @@ TEST_P(ProgramEndWithTyping, AsksNothingKeepsTheTypingBesideTheListingAndSaysSoA
     // keys: once its File menu opens, none came.
     ASSERT_NO_FATAL_FAILURE(TypeInto("QUELTAN Startup Window", "alt+f"));
     EXPECT_TRUE(WaitFor([&] { return !Shown("queltan").empty(); }, 20000)) << "the start window takes no keys";
-    EXPECT_EQ(boxes_shown(), "0");
+    EXPECT_EQ(boxes_shown(), 0);
     program_->Signal(SIGTERM);
     EXPECT_TRUE(program_->WaitForEnd(20000));
 }
@@ -544,6 +551,27 @@ TEST(PrivateXServerOfATest, RepeatsNoKeyHeldDown)
     ASSERT_FALSE(server.Display().empty()) << "no private X server";
     const std::string settings = OutputOn(server.Display(), "xset q 2>&1");
     EXPECT_NE(settings.find("auto repeat:  off"), std::string::npos) << settings;
+}
+
+// The tests' window search finds a window that shows also while another
+// client of the display makes and destroys windows (as the program closes
+// its progress window while its Output window shows): xdotool, which ends
+// at the first window that goes while it looks, is asked again.
+TEST(WindowSearchOfATest, FindsAShownWindowWhileOthersComeAndGo)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "no private X server";
+    SpawnedProcess churn({ProgramDir() + "/window_churn", "Stays"}, {{"DISPLAY", server.Display()}});
+    ASSERT_TRUE(churn.Started());
+    const std::string stays = "--onlyvisible --name '^Stays$'";
+    ASSERT_TRUE(WaitFor([&] { return !FindWindows(stays, server.Display()).empty() || churn.WaitForEnd(0); }, 20000))
+        << "the window did not show";
+    ASSERT_FALSE(churn.Ended()) << churn.HowItEnded();
+    int missed = 0;
+    for (int search = 0; search < 20; ++search)
+        if (FindWindows(stays, server.Display()).size() != 1)
+            ++missed;
+    EXPECT_EQ(missed, 0) << "searches of 20 that did not find the window";
 }
 
 // The test's own X server, ended with the test or taken away from the

@@ -4,6 +4,7 @@
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/recorder.h"
+#include "support/spawned_process.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
 
@@ -24,9 +25,8 @@ namespace {
 // viewer is another process); empty while it shows none.
 std::string ViewerTitle(long pid)
 {
-    wxArrayString windows, errors;
-    wxExecute("xdotool search --onlyvisible --pid " + std::to_string(pid), windows, errors, wxEXEC_SYNC);
-    for (const wxString& window : windows) {
+    wxArrayString errors;
+    for (const std::string& window : FindWindows("--onlyvisible --pid " + std::to_string(pid))) {
         wxArrayString name;
         wxExecute("xdotool getwindowname " + window, name, errors, wxEXEC_SYNC);
         if (!name.empty() && !name[0].empty())

@@ -8,6 +8,7 @@
 
 #include "support/gui_harness.h"
 #include "support/recorder.h"
+#include "support/spawned_process.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
 #include "support/x_clipboard.h"
@@ -63,12 +64,10 @@ bool Click(const TempDir& dir, const std::string& button, int count)
 }
 
 // The windows the X server shows, by id: where they are on the screen.
-std::map<std::string, wxRect> ShownWindows(const TempDir& dir)
+std::map<std::string, wxRect> ShownWindows()
 {
-    const ToolRun run =
-        RunTool("xdotool search --onlyvisible --name '' getwindowgeometry --shell %@", dir.File("shown.log"));
     std::map<std::string, wxRect> shown;
-    std::istringstream in(run.output);
+    std::istringstream in(XdotoolSearch("--onlyvisible --name '' getwindowgeometry --shell %@"));
     std::string line;
     std::string window;
     wxRect rect;
@@ -122,7 +121,7 @@ struct MenuSeen {
             // The menu is the window the server shows now that it did not.
             if (dir)
                 WaitFor([&] {
-                    for (const auto& [id, rect] : ShownWindows(*dir))
+                    for (const auto& [id, rect] : ShownWindows())
                         if (before.count(id) == 0 && rect.width > 20 && rect.height > 20)
                             shown = rect;
                     return !shown.IsEmpty();
@@ -140,7 +139,7 @@ MenuSeen RightClick(TextView* view, const wxPoint& at, int key, const TempDir* d
     seen.key = key;
     seen.dir = dir;
     if (dir)
-        seen.before = ShownWindows(*dir);
+        seen.before = ShownWindows();
     view->Bind(wxEVT_MENU_OPEN, &MenuSeen::OnOpen, &seen);
     view->Bind(wxEVT_MENU_CLOSE, &MenuSeen::OnClose, &seen);
     wxUIActionSimulator user;

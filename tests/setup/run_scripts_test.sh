@@ -19,7 +19,7 @@ make_copy() {  # <folder>
     local bin="$1/bin"
     mkdir -p "$bin" "$1/build/bin"
     cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/scripts_common.sh" "$1/"
-    for tool in readlink dirname basename grep find stat id mktemp rm sleep cat awk sort; do
+    for tool in readlink dirname basename grep find stat id mktemp mkdir chmod rm sleep cat awk sort; do
         ln -s "$(command -v "$tool")" "$bin/$tool"
     done
     printf '#!%s\nprintf "install ok installed"\n' "$BASH" > "$bin/dpkg-query"
@@ -99,6 +99,35 @@ printf '#!%s\nprintf "%%s\\n" "1/1 Test: new_tests.shuffled" "Randomizing tests'
 run_script "$m" test.sh || fail "seeds: a whole run failed: $(tail -n 3 "$m/out")"
 grep -qx "Shuffled new_tests.shuffled: seed 222" "$m/out" || fail "seeds: a whole run's seed not shown: $(cat "$m/out")"
 grep -q "seed 111" "$m/out" && fail "seeds: an earlier run's seed shown: $(cat "$m/out")"
+
+# Stopped by Ctrl+C while the tests run (the terminal interrupts every
+# process of the run: test.sh, ctest and the test that is making files),
+# test.sh leaves nothing in TMPDIR: the folders a test had no time to
+# remove go with the run's own folder.
+m="$work/interrupted"; make_copy "$m"
+mkdir "$m/tmp"
+cat > "$m/bin/ctest" <<EOF
+#!$BASH
+folder="\$(mktemp -d "\${TMPDIR:-/tmp}/queltan-test-XXXXXX")"
+echo kept > "\$folder/file"
+echo > "$m/testing"
+exec sleep 60
+EOF
+chmod +x "$m/bin/ctest"
+# A process started in the background ignores Ctrl+C unless told: the run
+# takes it as it would from a terminal, as a group of its own.
+(cd / && exec setsid env -i --default-signal=INT PATH="$m/bin" TMPDIR="$m/tmp" "$BASH" "$m/test.sh") \
+    > "$m/out" 2>&1 &
+run=$!
+for ((waited = 0; waited < 200; ++waited)); do
+    [ -e "$m/testing" ] && break
+    sleep 0.1
+done
+[ -e "$m/testing" ] || fail "interrupted: the tests did not start: $(cat "$m/out")"
+kill -INT -- "-$run"
+wait "$run"
+left="$(find "$m/tmp" -mindepth 1)"
+[ -z "$left" ] || fail "interrupted: left behind: $left"
 
 # Packages missing where the user is not root and has no sudo: what to
 # install, and the script to run again as the user types it, whatever

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sstream>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -157,14 +158,46 @@ void PrivateXServer::TakeAway()
     if (!Answers(socket_path)) std::remove(socket_path.c_str());
 }
 
-std::string OutputOn(const std::string& display, const std::string& command)
+namespace {
+
+// What a shell command prints on its standard output, whole.
+std::string Printed(const std::string& command)
 {
     std::string output;
-    FILE* pipe = popen(("DISPLAY=" + display + " " + command).c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return output;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     pclose(pipe);
+    return output;
+}
+
+}  // namespace
+
+std::string OutputOn(const std::string& display, const std::string& command)
+{
+    std::string output = Printed("DISPLAY=" + display + " " + command);
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
+}
+
+std::string XdotoolSearch(const std::string& arguments, const std::string& display)
+{
+    const std::string command =
+        (display.empty() ? std::string() : "DISPLAY=" + display + " ") + "xdotool search " + arguments + " 2>&1";
+    std::string said;
+    for (int tries = 0; tries < 100; ++tries) {
+        said = Printed(command);
+        if (said.find("X Error of failed request") == std::string::npos) break;
+    }
+    return said;
+}
+
+std::vector<std::string> FindWindows(const std::string& criteria, const std::string& display)
+{
+    std::vector<std::string> ids;
+    std::istringstream lines(XdotoolSearch(criteria, display));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) ids.push_back(line);
+    return ids;
 }

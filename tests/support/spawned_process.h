@@ -61,3 +61,14 @@ private:
 
 // The standard output of a shell command run with DISPLAY set to display.
 std::string OutputOn(const std::string& display, const std::string& command);
+
+// What `xdotool search <arguments>` prints (standard output and error) on
+// display (the test's own DISPLAY when empty); arguments may go on with
+// commands on the windows found ("... getwindowgeometry %@"). A window that
+// goes while xdotool walks the display's windows (a dialog just closed, a
+// window manager's frame) ends it with an X error and a part of its answer
+// or none: such a search is made again, so that what is there is found.
+std::string XdotoolSearch(const std::string& arguments, const std::string& display = std::string());
+// The ids of the windows that `xdotool search <criteria>` finds, in its
+// order (XdotoolSearch).
+std::vector<std::string> FindWindows(const std::string& criteria, const std::string& display = std::string());

@@ -1,6 +1,7 @@
 #include "support/window_manager.h"
 
 #include "support/gui_harness.h"
+#include "support/spawned_process.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -101,19 +102,7 @@ WindowManagerRun::~WindowManagerRun()
 
 std::vector<std::string> ViewableWindowsTitled(const std::string& title)
 {
-    std::string out;
-    Capture("xdotool search --onlyvisible --name " + QuotedPattern(title) + " 2>/dev/null", out);
-    std::vector<std::string> ids;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        if (end > start)
-            ids.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return ids;
+    return FindWindows("--onlyvisible --name " + QuotedPattern(title));
 }
 
 ManagedFrame FrameOnTheDisplay(const std::string& id)
@@ -190,11 +179,12 @@ OtherProgramWindow::OtherProgramWindow(const std::string& title)
         ADD_FAILURE() << "xmessage could not be started: " << failed;
         return;
     }
-    if (!WaitFor([&title] { return !ViewableWindowsTitled(title).empty(); }, 20000, PumpEvents)) {
+    std::vector<std::string> ids;
+    if (!WaitFor([&] { return !(ids = ViewableWindowsTitled(title)).empty(); }, 20000, PumpEvents)) {
         ADD_FAILURE() << "the other program's window did not come";
         return;
     }
-    id_ = ViewableWindowsTitled(title).front();
+    id_ = ids.front();
     if (!Activate())
         ADD_FAILURE() << "the other program's window could not be activated";
     PumpEvents();
