@@ -287,12 +287,15 @@ std::string RunsPastProblem(const std::string& line, std::size_t start, std::siz
     return field + " " + QuotedWord(WordFrom(line, start)) + " runs past column " + std::to_string(last);
 }
 
-long ImportLineNumber()
+long ImportLineNumber() { return ImportLineNumberAt(ImportLineEnd()); }
+
+long ImportLineEnd() { return import_file ? std::ftell(import_file) : 0; }
+
+long ImportLineNumberAt(long end)
 {
     // The last character read is the line end of that line (or its last
     // character at the end of the file).
-    const long at = import_file ? std::ftell(import_file) : 0;
-    return LineNumberAt(import_file_name, at > 0 ? at - 1 : 0);
+    return LineNumberAt(import_file_name, end > 0 ? end - 1 : 0);
 }
 
 namespace {

@@ -106,11 +106,13 @@ TEST_P(AtomLabelRoads, EveryRoadKeepsTheSameLabel)
             EXPECT_EQ(SavedAndRead(), c.kept);
         } else {
             EXPECT_EQ(ByDataFile(c.text), "(none)");
-            EXPECT_NE(recorder.All().find("holds a control character"), std::string::npos) << recorder.All();
+            EXPECT_EQ(recorder.Count("holds a control character"), 1) << recorder.All();
+            recorder.Clear();
         }
         EXPECT_EQ(ByAtomList(c.text), c.kept);
-        if (!refused)
+        if (!refused) {
             EXPECT_EQ(SavedAndRead(), c.kept);
+        }
         EXPECT_EQ(ByZmatrixFile(c.text), c.kept);
         if (!refused) {
             EXPECT_EQ(SavedAndRead(), c.kept);
@@ -123,8 +125,9 @@ TEST_P(AtomLabelRoads, EveryRoadKeepsTheSameLabel)
     }
     if (c.fits_a_card) {
         EXPECT_EQ(ByDeck(c.text), c.kept);
-        if (!refused)
+        if (!refused) {
             EXPECT_EQ(SavedAndRead(), c.kept);
+        }
     }
 }
 

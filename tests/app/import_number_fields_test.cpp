@@ -841,7 +841,7 @@ TEST_F(ImportNumberFields, ASymbolHoldingAControlCharacterIsRefusedOnceAtItsLine
         {"ICSD", 6, Replaced("ICSD", "SGR  P 1 ", WithNul("SGR  P@1 ")), 4, "space-group symbol"},
         {"PDB", 15, Replaced("PDB", "P 1 21 1", WithNul("P 1 2@ 1")), 1, "space-group symbol"},
         {"PLEXO", 16, Replaced("PLEXO", "P 1 21/c 1", WithNul("P 1 2@/c 1")), 7, "space-group symbol"},
-        {"PLEXO letter", 16, Replaced("PLEXO", "0 0 P 0", WithNul("0 0 @ 0")), 6, "lattice letter"},
+        {"PLEXO letter", 16, Replaced("PLEXO", "0 0 P 0", WithNul("0 0 @ 0")), 6, "field 8"},
         {"PLEXO fixed layout", 16, Replaced("PLEXO fixed layout", "P 1 21/c 1", WithNul("P 1 2@/c 1")), 17,
          "space-group symbol"},
         {"PLEXO fixed layout Hall", 16, Replaced("PLEXO fixed layout", "\n P 1\n", WithNul("\n P @\n")), 30,

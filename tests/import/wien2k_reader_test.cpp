@@ -432,7 +432,7 @@ TEST_F(Wien2kTest, AControlCharacterInASymmetryRowIsRefusedAtItsRow)
         char byte;
         const char* problem;
     } cases[] = {
-        {3, '\0', "rotation entry 2 \" <NUL>\" holds a control character"},
+        {3, '\0', "rotation entry 2 \"<NUL>\" holds a control character"},
         {2, '\f', "rotation entry 2 \"<FF>1\" holds a control character"},
         {6, '\v', "translation sign \"<VT>\" holds a control character"},
     };
