@@ -183,12 +183,12 @@ private:
             // gives is settled from its edges once the cell is read.
             first = last = 3;
             alpha_given_ = true;
-            beta_given_ = gamma_given_ = false;
+            beta_after_alpha_ = gamma_after_alpha_ = false;
         } else if (name == "beta") {
             first = last = 4;
-            beta_given_ = true;
+            beta_after_alpha_ = true;
         } else {
-            gamma_given_ = true;
+            gamma_given_ = gamma_after_alpha_ = true;
         }
         for (int k = first; k <= last; ++k)
             cell[k] = value;
@@ -209,11 +209,11 @@ private:
             if (header_.hm_symbol.size() + 2 <= kSymbolLength)
                 header_.hm_symbol += ":R";
             // Also when alpha came before the symbol.
-            if (!beta_given_) {
+            if (!beta_after_alpha_) {
                 cell[4] = cell[3];
                 header_.NoteCellPlace(4, 1, header_.cell_places[3]);
             }
-            if (!gamma_given_) {
+            if (!gamma_after_alpha_) {
                 cell[5] = cell[3];
                 header_.NoteCellPlace(5, 1, header_.cell_places[3]);
             }
@@ -258,8 +258,9 @@ private:
     bool rhombohedral_symbol_ = false;
     bool c_given_ = false;
     bool alpha_given_ = false;
-    bool beta_given_ = false;    // after the last alpha
-    bool gamma_given_ = false;   // after the space line and the last alpha
+    bool gamma_given_ = false;   // by a gamma line after the space line
+    bool beta_after_alpha_ = false;    // beta and gamma given after the last alpha
+    bool gamma_after_alpha_ = false;
 };
 
 } // namespace
