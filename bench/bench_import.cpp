@@ -9,6 +9,8 @@
 //   BM_ImportP1Pdb/N the same atoms as a PDB file, side by side: a CIF
 //                    reads in time linear in its atoms, within twice the
 //                    PDB's time
+//   BM_ImportP1CifOneLine/N  the P 1 CIF with its atom loop written on one
+//                    line: within twice BM_ImportP1Cif of as many atoms
 //   BM_RemoveDuplicates  the duplicate removal alone on 100 000 atoms, one
 //                    in ten of them a duplicate of another
 //   BM_InputAtomTable    the floor under both imports: the model's table of
@@ -148,18 +150,22 @@ std::string WritePdb(int atoms)
 constexpr double kCellEdge = 80.0;
 constexpr unsigned kP1Seed = 4;
 
-std::string WriteP1Cif(int atoms)
+// The CIF's rows one a line, or all on one line (separator ' ').
+std::string WriteP1Cif(int atoms, char separator = '\n')
 {
-    return WriteAtoms("-p1.cif",
+    return WriteAtoms(separator == '\n' ? "-p1.cif" : "-p1-one-line.cif",
                       "data_P1\n_cell_length_a 80.000(2)\n_cell_length_b 80.000(2)\n_cell_length_c 80.000(2)\n"
                       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
                       "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                       "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n",
-                      kP1Seed, atoms, [](FILE* out, int n, const double r[3]) {
-                          std::fprintf(out, "%s%d %s %.6f %.6f %.6f 1.0 0.0%02d\n", kElements[n % 8], n + 1,
-                                       kElements[n % 8], r[0] / kCellEdge, r[1] / kCellEdge, r[2] / kCellEdge, n % 50);
-                      });
+                      kP1Seed, atoms,
+                      [separator](FILE* out, int n, const double r[3]) {
+                          std::fprintf(out, "%s%d %s %.6f %.6f %.6f 1.0 0.0%02d%c", kElements[n % 8], n + 1,
+                                       kElements[n % 8], r[0] / kCellEdge, r[1] / kCellEdge, r[2] / kCellEdge, n % 50,
+                                       separator);
+                      },
+                      "\n");
 }
 
 std::string WriteP1Pdb(int atoms)
@@ -214,7 +220,13 @@ void BM_ImportPdb(benchmark::State& state)
 BENCHMARK(BM_ImportPdb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportP1Cif(benchmark::State& state) { Import(state, 3, WriteP1Cif(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_ImportP1Cif)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportP1Cif)->Arg(20000)->Arg(32000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportP1CifOneLine(benchmark::State& state)
+{
+    Import(state, 3, WriteP1Cif(static_cast<int>(state.range(0)), ' '));
+}
+BENCHMARK(BM_ImportP1CifOneLine)->Arg(32000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportP1Pdb(benchmark::State& state) { Import(state, 15, WriteP1Pdb(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_ImportP1Pdb)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

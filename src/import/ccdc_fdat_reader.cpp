@@ -54,6 +54,29 @@ bool CutShort(int step, std::size_t needed, const std::string& what)
     return true;
 }
 
+// Whether the integer field of the record just read, `width` columns from
+// column `first` (from 0), holds a blank after its first digit or sign,
+// after the message. The file writes its integers right-justified: a blank
+// inside or after one (read as a zero) is a record shifted by a column,
+// whose values would be other numbers.
+bool Shifted(int step, std::size_t first, std::size_t width, const std::string& what)
+{
+    std::string record = FortranRecord(kUnit);
+    DropLineEnd(record);
+    if (first >= record.size())
+        return false;
+    const std::string field = record.substr(first, width);
+    const std::size_t start = field.find_first_not_of(" \t");
+    if (start == std::string::npos || field.find_first_of(" \t", start) == std::string::npos)
+        return false;
+    ShowError(FailureText(step) + FortranRecordPlace(kUnit, what + " " + QuotedWord(field) + " (columns " +
+                                                               std::to_string(first + 1) + "-" +
+                                                               std::to_string(first + width) +
+                                                               ") holds a blank after its first digit: the record "
+                                                               "is shifted"));
+    return true;
+}
+
 // Passes over records of a block that the model does not keep.
 bool SkipRecords(int records, const char* format, int step, const char* what)
 {
@@ -215,6 +238,10 @@ bool ImportCcdcFdatFile()
                     skipped3, &number, &symbol);
         if (Failed(2, "the cell record") || CutShort(2, 63, "its space-group number"))
             return false;
+        static const char* const kCellNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+        for (std::size_t i = 0; i < 6; ++i)
+            if (Shifted(2, 6 * i, 6, kCellNames[i]))
+                return false;
         for (int i = 0; i < 6; ++i)
             header.cell[i] = values[i] / std::pow(10.0, places[i]);
         header.cell_found = true;
@@ -254,6 +281,11 @@ bool ImportCcdcFdatFile()
             if (CutShort(6, static_cast<std::size_t>(26 + 27 * k),
                          "the z of atom " + std::to_string(r * kAtomsPerRecord + k + 1)))
                 return false;
+            for (std::size_t i = 0; i < 3; ++i)
+                if (Shifted(6, static_cast<std::size_t>(27 * k + 5) + 7 * i, 7,
+                            std::string(1, static_cast<char>('x' + i)) + " of atom " +
+                                std::to_string(r * kAtomsPerRecord + k + 1)))
+                    return false;
             const std::string label_problem = TextFieldProblem(labels[k], 1 + 4 * k);
             if (!label_problem.empty()) {
                 ShowError(FailureText(6) + FortranRecordPlace(kUnit, label_problem));

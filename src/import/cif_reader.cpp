@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -286,10 +287,12 @@ const char* TagOfItem(int item)
     return "value";
 }
 
-// Where a value stands: the end of its line in the file, and the line.
+// Where a value stands: the end of its line in the file, and the line,
+// shared by the values that stand on it (a loop written on one line holds
+// them all: a copy each would make its reading quadratic).
 struct Place {
     long end = 0;
-    std::string line;
+    std::shared_ptr<const std::string> line = std::make_shared<const std::string>();
 };
 
 // The number of the line at place, found in the file when it is needed.
@@ -301,7 +304,7 @@ long LineNumberOf(const Place& place) { return ImportLineNumberAt(place.end); }
 void RefuseAt(const Place& place, const std::string& problem)
 {
     if (!problem.empty())
-        RefuseOnProblem(place.line, LineNumberOf(place), problem);
+        RefuseOnProblem(*place.line, LineNumberOf(place), problem);
 }
 
 // A value the model keeps (a coordinate, a cell value, the
@@ -351,7 +354,7 @@ public:
     // One content line of the block; false when the import must stop.
     bool Line(const std::string& line)
     {
-        line_ = line;
+        line_ = std::make_shared<const std::string>(line);
         if (StartsWithNoCase(line, "loop_")) {
             EndLoop();
             state_ = State::Header;
@@ -400,7 +403,7 @@ public:
     // A text field: one value of a row, or the value of the tag before it.
     bool TextField(const std::string& text)
     {
-        line_ = ";" + text.substr(0, text.find('\n'));
+        line_ = std::make_shared<const std::string>(";" + text.substr(0, text.find('\n')));
         if (pending_ != kNoItem) {
             std::string value = text;
             for (char& c : value)
@@ -460,7 +463,7 @@ public:
                 RefuseAt(c.place, field + " is not a cell edge (longer than 0.01 A)");
             if (k >= 3 && !(header_.cell[k] > 0.0 && header_.cell[k] < 180.0))
                 RefuseAt(c.place, field + " is not a cell angle (between 0 and 180 degrees)");
-            header_.NoteCellPlace(k, 1, LinePlace(c.place.line, LineNumberOf(c.place)));
+            header_.NoteCellPlace(k, 1, LinePlace(*c.place.line, LineNumberOf(c.place)));
         }
     }
 
@@ -665,7 +668,7 @@ private:
     std::vector<std::string> row_;
     std::vector<Place> places_;   // where each value of row_ stands
     std::vector<std::string> values_;
-    std::string line_;   // the line read last
+    std::shared_ptr<const std::string> line_ = std::make_shared<const std::string>();   // the line read last
     CellValue cell_[6];
 };
 

@@ -212,6 +212,11 @@ bool PcrWalk::Atoms(int nat, int jbt, bool take)
         const int read = words.size() < 2 ? 0 : ReadFreeNumberFields(rest, v, 10, problem, std::string(), true);
         for (std::size_t k = 0; k < 2 && k < words.size() && problem.empty(); ++k)
             problem = TextFieldProblem(words[k], k == 0 ? "label" : "type");
+        // A type is a chemical symbol, never a number: a number there is a
+        // word missing before it, and the values behind would be read
+        // shifted.
+        if (problem.empty() && words.size() >= 2 && IsOneNumber(words[1]))
+            problem = "type " + QuotedWord(words[1]) + " is a number: the label or the type is missing";
         if (!problem.empty())
             return RefuseImportLine(line, problem);
         if (read < needed)

@@ -64,6 +64,17 @@ void RefuseShortLine(const std::string& line, const std::vector<std::string>& wo
         RefuseOnProblem(line, std::string(names[words.size()]) + " is missing");
 }
 
+// Refuses line when word, of a field that holds letters (an element
+// symbol, a Wyckoff letter), is a number: a word of the line is missing
+// before it, and the values behind it would be read shifted.
+void RefuseNumberWord(const std::string& line, const std::string& word, const std::string& field)
+{
+    std::string text = word;
+    TrimBlanks(text, true, true, true);
+    if (IsOneNumber(text))
+        RefuseOnProblem(line, field + " " + QuotedWord(text) + " is a number: a word of the line is missing");
+}
+
 // Refuses line when the oxidation state, word, the first word from column
 // first, is no number (the value is passed over). Where it begins in the
 // columns before first (those of the atom number), it is quoted whole, as
@@ -125,6 +136,7 @@ void AddAtomAt(const std::string& element, const std::string& number, const std:
 {
     RefuseOnProblem(line, TextFieldProblem(element, "element"));
     RefuseOnProblem(line, TextFieldProblem(number, "atom number"));
+    RefuseNumberWord(line, element, "element");
     ImportAtom atom;
     atom.x = CoordinateValue(xyz[0], "x", line);
     atom.y = CoordinateValue(xyz[1], "y", line);
@@ -322,6 +334,7 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
                     RefuseBadOxidationState(line, words[2], 14);
                 else
                     RealOrRefuse(words[2], "oxidation state", line);
+                RefuseNumberWord(line, words[3], "site");
                 AddAtomAt(element, number, &words[4], line);
                 continue;
             }
@@ -421,6 +434,7 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
             std::vector<std::string> words = SplitWords(From(line, 9));
             RefuseShortLine(line, words, {"oxidation state", "site", "x", "y", "z"});
             RefuseBadOxidationState(line, words[0], 9);
+            RefuseNumberWord(line, words[1], "site");
             AddAtomAt(LineColumns(line, 2, 5), LineColumns(line, 6, 8), &words[2], line);
             continue;
         }
@@ -624,6 +638,8 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
                     RefuseShortLine(line, words,
                                     {"element", "atom number", "first site word", "second site word", "x", "y", "z"});
                 }
+                RefuseNumberWord(line, words[0], "element");
+                RefuseNumberWord(line, words[oxidation_column ? 4 : 3], "Wyckoff letter");
                 AddAtomAt(words[0], words[1], &words[oxidation_column ? 5 : 4], line);
             }
         } else if (displacements) {

@@ -179,32 +179,44 @@ private:
             first = last = 2;
             c_given_ = true;
         } else if (name == "alpha") {
-            first = 3, last = rhombohedral_symbol_ ? 5 : 3;
+            // On rhombohedral axes alpha is every angle; which axes the file
+            // gives is settled from its edges once the cell is read.
+            first = last = 3;
             alpha_given_ = true;
+            beta_after_alpha_ = gamma_after_alpha_ = false;
         } else if (name == "beta") {
             first = last = 4;
+            beta_after_alpha_ = true;
         } else {
-            gamma_given_ = true;
+            gamma_given_ = gamma_after_alpha_ = true;
         }
         for (int k = first; k <= last; ++k)
             cell[k] = value;
         header_.NoteCellPlace(first, last - first + 1, place);
     }
 
-    // A rhombohedral group is on rhombohedral axes when the file gives the
-    // rhombohedral cell (alpha, or a alone); with a and a different c it is
-    // on hexagonal axes.
+    // A rhombohedral group is on the axes the file gives: one edge (a alone,
+    // or c equal to a) or an oblique alpha is the rhombohedral cell, whose
+    // alpha is every angle the file does not give after it; a and a
+    // different c are hexagonal axes, whose angles stand as given (gamma 120
+    // unless given), an alpha of 90 degrees among them.
     void Settle()
     {
         if (!rhombohedral_symbol_)
             return;
         double* cell = header_.cell;
-        if (alpha_given_ || !c_given_ || cell[2] == cell[0]) {
+        if (!c_given_ || cell[2] == cell[0] || (alpha_given_ && cell[3] != 90.0)) {
             if (header_.hm_symbol.size() + 2 <= kSymbolLength)
                 header_.hm_symbol += ":R";
             // Also when alpha came before the symbol.
-            cell[4] = cell[5] = cell[3];
-            header_.NoteCellPlace(4, 2, header_.cell_places[3]);
+            if (!beta_after_alpha_) {
+                cell[4] = cell[3];
+                header_.NoteCellPlace(4, 1, header_.cell_places[3]);
+            }
+            if (!gamma_after_alpha_) {
+                cell[5] = cell[3];
+                header_.NoteCellPlace(5, 1, header_.cell_places[3]);
+            }
         } else if (!gamma_given_) {
             cell[5] = 120.0;
             header_.cell_places[5] = ValuePlace();
@@ -247,6 +259,8 @@ private:
     bool c_given_ = false;
     bool alpha_given_ = false;
     bool gamma_given_ = false;   // by a gamma line after the space line
+    bool beta_after_alpha_ = false;    // beta and gamma given after the last alpha
+    bool gamma_after_alpha_ = false;
 };
 
 } // namespace

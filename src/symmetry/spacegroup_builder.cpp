@@ -262,10 +262,14 @@ int BuildSpaceGroup(char* symbol, int kind, int convention, std::size_t symbol_s
     return 1;
   };
   for (;;) {
-    // 1. Rhombohedral axes ask for the rhombohedral setting.
+    // 1. Rhombohedral axes ask for the rhombohedral setting. A triclinic
+    // group has none and fits any axes: equal edges and angles are no
+    // reason to look P 1 or P -1 up as a rhombohedral setting.
     if (rhombohedral_axes == 1 && (kind == 0 || kind == 2)) {
       std::string head(symbol, strnlen(symbol, std::min<std::size_t>(39, symbol_size)));
-      if (head.find(":R") == std::string::npos && head.find(":r") == std::string::npos) {
+      const SpaceGroupSetting* as_given = LookupSpaceGroupSymbol(head.c_str(), convention ? "I" : "A");
+      const bool triclinic = as_given != nullptr && as_given->number <= 2;
+      if (!triclinic && head.find(":R") == std::string::npos && head.find(":r") == std::string::npos) {
         std::size_t len = strnlen(symbol, symbol_size);
         // No room for ":R": the symbol is too long to be found anyway.
         if (len + 2 < symbol_size) std::memcpy(symbol + len, ":R", 3);

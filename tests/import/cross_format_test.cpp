@@ -478,3 +478,76 @@ TEST_F(ImportTest, DatabaseExportsImportAsGemmiReadsTheCif)
         }
     }
 }
+
+namespace {
+
+// An XAFS input file: the cell as the a and alpha lines of one line each.
+std::string XafsOf(const Structure& s)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "title " << s.name << "\nspace " << s.symbol << "\n";
+    out << "a = " << s.cell[0] << " b = " << s.cell[1] << " c = " << s.cell[2] << "\n";
+    out << "alpha = " << s.cell[3] << " beta = " << s.cell[4] << " gamma = " << s.cell[5] << "\n";
+    out << "atom\n";
+    for (const Site& site : s.sites)
+        out << "  " << site.element << " " << site.x << " " << site.y << " " << site.z << " " << site.label << "\n";
+    return out.str();
+}
+
+} // namespace
+
+// A triclinic group takes any cell, the primitive cell of a face-centred
+// lattice (equal edges, equal angles of 60 degrees) among them; and a
+// rhombohedral group is on the axes the file gives: R -3 c with its
+// hexagonal cell written out whole (alpha 90, gamma 120) is calcite on
+// hexagonal axes. Every reader that takes a symbol and a cell opens them.
+TEST_F(ImportTest, TheFilesAxesStandWhateverTheirEdgesAndAngles)
+{
+    const Structure structures[] = {
+        {"p1_fcc", {5, 5, 5, 60, 60, 60}, "P 1", {}, {{"Si1", "Si", 0, 0, 0}, {"O1", "O", 0.1, 0.2, 0.3}}},
+        {"pbar1_equal", {5, 5, 5, 80, 80, 80}, "P -1", {}, {{"Si1", "Si", 0, 0, 0}, {"O1", "O", 0.1, 0.2, 0.3}}},
+        {"calcite",
+         {4.9896, 4.9896, 17.061, 90, 90, 120},
+         "R -3 c",
+         {},
+         {{"Ca1", "Ca", 0, 0, 0}, {"C1", "C", 0, 0, 0.25}, {"O1", "O", 0.2578, 0, 0.25}}},
+    };
+    for (const Structure& s : structures) {
+        const GemmiStructure gemmi = ReadCifWithGemmi(dir.Write(std::string(s.name) + ".cif", CifOf(s)));
+        // gemmi's whole cell, counted by hand: calcite holds 6 CaCO3; in
+        // P -1 the Si at the centre of inversion stands once.
+        const std::string name = s.name;
+        EXPECT_EQ(gemmi.atoms_in_cell, name == "calcite" ? 30 : name == "p1_fcc" ? 2 : 3) << name;
+        struct Road {
+            const char* format;
+            int id;
+            std::string text;
+        } roads[] = {
+            {"CIF", 3, CifOf(s)},
+            {"XAFS", 20, XafsOf(s)},
+            {"ICSD", 6, IcsdOf(s, 1)},
+            {"Am Mineral", 13, AmcOf(s)},
+            {"free format", 0, FreeFormOf(s)},
+            {"zeolite page", 22, IzaOf(s)},
+            {"GSAS", 12, GsasOf(s)},
+            {"FullProf", 14, FullprofOf(s)},
+            {"SHELX", 2, ShelxOf(s, GemmiOperators(s.symbol))},
+        };
+        for (const Road& road : roads) {
+            const std::string what = std::string(s.name) + " as " + road.format;
+            import_symmetry_from_symbol = 1;
+            recorder.Clear();
+            recorder.SetDefaultAnswer(wxOK);
+            script.File(dir.Write(std::string(s.name) + ".txt", road.text));
+            ASSERT_TRUE(ImportStructureFile(road.id)) << what << recorder.All();
+            EXPECT_FALSE(recorder.Saw("Error")) << what << recorder.All();
+            GemmiStructure expected = gemmi;
+            if (road.id == 0)   // the free format is read in upper case
+                for (GemmiSite& site : expected.sites)
+                    for (char& c : site.label)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ExpectModelMatchesGemmi(expected, what);
+        }
+    }
+}

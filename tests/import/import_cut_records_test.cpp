@@ -403,6 +403,52 @@ std::vector<RefusedFile> RefusedFiles()
     return cases;
 }
 
+// A record with a word missing or a column shifted is refused at its line:
+// its values are never read into the fields beside them (a number taken
+// for a type or a site, the occupancy for z, a digit moved into the next
+// fixed-column field).
+std::vector<RefusedFile> ShiftedRecords()
+{
+    const std::string pcr =
+        "COMM t\n   1   5   1   0   0   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
+        "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
+        " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
+        " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
+        "       0    !Number of refined parameters\n"
+        "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+        "rutile\n   1   0   0 0.0 0.0 1.0   0   0   0   0   0   245.167   0   7   0\nP 42/m n m\n";
+    const std::string pcr_tail = "    0.00     0.00     0.00     0.00      0.00\n  9.0976 0 0 0 0 0 0\n 0 0 0 0 0 0\n"
+                                 " 0.08 -0.1 0.1 0 0.08 0 0 0\n 0 0 0 0 0 0 0\n 4.594 4.594 2.959 90 90 90\n"
+                                 " 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
+    const std::string fdat = FdatText(Fdat({}));
+    const std::string fdat_atoms = "C1     10000  20000  30000 O1     40000  50000  60000 N1     70000  80000  90000";
+    EXPECT_EQ(LineOf(fdat, fdat_atoms), 3);
+    const std::string wrong_word = " is a number: a word of the line is missing";
+    return {
+        {"FullProf atom without its type word", 14, "import.pcr",
+         pcr + "Ti1  0.0 0.0 0.0 0.5 1.0 0 0 0 0\n" + pcr_tail, 11,
+         "type \"0.0\" is a number: the label or the type is missing"},
+        {"FullProf atom without its label", 14, "import.pcr", pcr + "TI 0.3 0.3 0.0 0.5 1.0 0 0 0 0\n" + pcr_tail, 11,
+         "type \"0.3\" is a number: the label or the type is missing"},
+        {"ICSD FINDIT atom without its element", 19, "import.txt",
+         kDataForHead + "Atom  #   OX  SITE x y z\n O 1 -2.0 6 e 0.3 0 0.25 1.0\n 1 -2.0 6 e 0.3 0 0.25 1.0\n*end\n", 8,
+         "element \"1\"" + wrong_word},
+        {"ICSD FINDIT atom without its Wyckoff letter", 19, "import.txt",
+         kDataForHead + "Atom  #   SITE x y z\n Cu 1 4 0.1 0.2 0.3 1.0\n*end\n", 7,
+         "Wyckoff letter \"0.1\"" + wrong_word},
+        {"ICSD kind 1 atom without its site", 6, "import.ret",
+         kCol + kCubicCell + " PARM\n      Cu 1 0 0.1 0.2 0.3 1.0\n", 6, "site \"0.1\"" + wrong_word},
+        {"ICSD kind 2 atom without its site", 6, "import.ret", kColl + " Cu    1  0 0.1 0.2 0.3 1.0\n REM\n", 5,
+         "site \"0.1\"" + wrong_word},
+        // (Two atoms of three: the whole record shifted runs past its 80
+        // columns, which is refused already.)
+        {"FDAT atom record shifted to the right", 1, "import.fdt", WithLine(fdat, 3, " " + fdat_atoms.substr(0, 53)), 3,
+         "y of atom 1 \"0  2000\" (columns 13-19) holds a blank after its first digit: the record is shifted"},
+        {"FDAT atom record shifted to the left", 1, "import.fdt", WithLine(fdat, 3, fdat_atoms.substr(1)), 3,
+         "x of atom 1 \" 10000 \" (columns 6-12) holds a blank after its first digit: the record is shifted"},
+    };
+}
+
 class CutRecord : public ImportTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(CutRecord, IsRefusedOnceWithItsPlaceAndTheModelStays)
@@ -424,6 +470,9 @@ TEST_P(CutRecord, IsRefusedOnceWithItsPlaceAndTheModelStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, CutRecord, ::testing::ValuesIn(RefusedFiles()),
+                         [](const ::testing::TestParamInfo<RefusedFile>& info) { return TestName(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(ShiftedRecords, CutRecord, ::testing::ValuesIn(ShiftedRecords()),
                          [](const ::testing::TestParamInfo<RefusedFile>& info) { return TestName(info.param.name); });
 
 // A file that ends before what the reader needs is refused as a record cut

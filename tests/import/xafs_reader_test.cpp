@@ -88,6 +88,15 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(space_group_number, 167);
          EXPECT_EQ(rhombohedral_axes, 0);
      }},
+    {"an R group with its hexagonal cell written out whole is on hexagonal axes",
+     std::string("space R -3 c\na = 4.9896 b = 4.9896 c = 17.061\nalpha = 90.0 beta = 90.0 gamma = 120.0\n") + kCopper,
+     {},
+     {},
+     [] {
+         ExpectCell(4.9896, 4.9896, 17.061, 90, 90, 120);
+         EXPECT_EQ(space_group_number, 167);
+         EXPECT_EQ(rhombohedral_axes, 0);
+     }},
     {"a, b and c on one line, beta on its own",
      std::string("space  c 2/m\na    = 13.62  b    = 6.30  c    = 5.42\nbeta = 95.8333\n") + kCopper,
      {},

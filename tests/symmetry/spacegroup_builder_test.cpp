@@ -145,17 +145,27 @@ TEST_F(BuilderTest, RhombohedralSettings) {
   EXPECT_STREQ(space_group_hm, "R_3:R");
   EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
 
-  // A group without a rhombohedral setting is not found on such a cell...
+  // A group of a higher system without a rhombohedral setting is not found
+  // on such a cell...
   std::strcpy(space_group_number_text, "146:R");
-  EXPECT_EQ(Build("P1", 0, 0), 1);
+  EXPECT_EQ(Build("221", 2, 0), 1);
   EXPECT_TRUE(recorder.Saw("Space-group symbol not found in Int. Tables list"));
   EXPECT_STREQ(space_group_number_text, "146:R");
-  // ... but by its Hall symbol it is built: a triclinic group fits any
-  // axes, and the cell is no objection to it.
-  recorder.Clear();
-  EXPECT_EQ(Build(" P 1", 1, 0), 0);
-  EXPECT_STREQ(space_group_number_text, "1");
-  EXPECT_FALSE(recorder.Saw("Error - crystal axes are rhombohedral")) << recorder.All();
+  // ... but a triclinic group fits any axes, by its H-M symbol, number or
+  // Hall symbol, and the cell is no objection to it.
+  const struct {
+    const char* symbol;
+    int kind;
+    const char* number;
+  } triclinic[] = {{"P1", 0, "1"}, {"P -1", 0, "2"}, {"2", 2, "2"}, {" P 1", 1, "1"}};
+  for (const auto& t : triclinic) {
+    SCOPED_TRACE(t.symbol);
+    recorder.Clear();
+    EXPECT_EQ(Build(t.symbol, t.kind, 0), 0) << recorder.All();
+    EXPECT_STREQ(space_group_number_text, t.number);
+    EXPECT_FALSE(recorder.Saw("not found")) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("Error - crystal axes are rhombohedral")) << recorder.All();
+  }
   // A group of a higher system is built with the objection to the cell.
   recorder.Clear();
   EXPECT_EQ(Build("-P 2 2", 1, 0), 0);
