@@ -14,7 +14,8 @@ struct PictureFrame {
 // Whether the picture of kind (0 the structure, 1 the spectra) drawn on a
 // device (0 a device context, 2 PostScript), in black and white
 // (monochrome) or colour, holds its text and axes in a frame of
-// across x down dots at dots_per_inch.
+// across x down dots at dots_per_inch: in whole dots both rounded and with
+// the fraction cut off, as the roads make whole dots of a frame.
 bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch, bool monochrome);
 // The smallest frame that holds it: the frame itself when it does, else a
 // frame of the grid of hundredths of an inch that holds it and of which

@@ -20,20 +20,31 @@
 
 bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch, bool monochrome)
 {
-    const int width = RoundHalfAway(across), height = RoundHalfAway(down);
-    if (width < 1 || height < 1 || !(dots_per_inch > 0.0))
+    if (!(dots_per_inch > 0.0))
         return false;
-    // A device context's text is measured on a memory context: the font
-    // of a height in dots has the same measure there.
-    wxBitmap bitmap(1, 1, 24);
-    wxMemoryDC measure(bitmap);
-    wxDC* const previous = current_dc;
-    if (device != kPlotDevicePostScript)
-        current_dc = &measure;
-    const bool holds = kind == 0 ? StructureFrameHolds(device, width, height, dots_per_inch, monochrome)
-                                 : SpectraFrameHolds(device, width, height, dots_per_inch);
-    current_dc = previous;
-    return holds;
+    const auto holds = [&](int width, int height) {
+        if (width < 1 || height < 1)
+            return false;
+        // A device context's text is measured on a memory context: the
+        // font of a height in dots has the same measure there.
+        wxBitmap bitmap(1, 1, 24);
+        wxMemoryDC measure(bitmap);
+        wxDC* const previous = current_dc;
+        if (device != kPlotDevicePostScript)
+            current_dc = &measure;
+        const bool held = kind == 0 ? StructureFrameHolds(device, width, height, dots_per_inch, monochrome)
+                                    : SpectraFrameHolds(device, width, height, dots_per_inch);
+        current_dc = previous;
+        return held;
+    };
+    // The roads make whole dots of the frame by rounding (PostScript,
+    // printed pages) or by cutting off the fraction (metafiles): the frame
+    // holds the picture when it does either way.
+    const int rounded_across = RoundHalfAway(across), rounded_down = RoundHalfAway(down);
+    const int cut_across = static_cast<int>(across), cut_down = static_cast<int>(down);
+    if (!holds(rounded_across, rounded_down))
+        return false;
+    return (cut_across == rounded_across && cut_down == rounded_down) || holds(cut_across, cut_down);
 }
 
 namespace {
