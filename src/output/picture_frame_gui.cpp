@@ -16,7 +16,6 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <vector>
 
 bool PictureHolds(int kind, int device, double across, double down, double dots_per_inch, bool monochrome)
 {
