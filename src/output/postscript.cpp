@@ -62,68 +62,122 @@ std::string PsEscape(const std::string& text)
     return escaped;
 }
 
+namespace {
+
+// The page's font sets each byte of a text as its Latin-1 character
+// (WritePsProlog). Advance widths in thousandths of the size, for the
+// characters from the blank to "~" and from the no-break space to "\xff".
+const short kAdvances[95] = {
+    250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,   // blank to /
+    500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                 // 0 to 9
+    278, 278, 564, 564, 564, 444, 921,                                                // : to @
+    722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                  // A to M
+    722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                  // N to Z
+    333, 278, 333, 469, 500, 333,                                                     // [ to `
+    444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                  // a to m
+    500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                  // n to z
+    480, 200, 480, 541,                                                               // { to ~
+};
+
+const short kLatin1Advances[96] = {
+    250, 333, 500, 500, 500, 500, 200, 500, 333, 760, 276, 500, 564, 333, 760, 333,
+    400, 564, 300, 300, 333, 500, 453, 250, 333, 300, 310, 500, 750, 750, 750, 444,
+    722, 722, 722, 722, 722, 722, 889, 667, 611, 611, 611, 611, 333, 333, 333, 333,
+    722, 722, 722, 722, 722, 722, 722, 564, 722, 722, 722, 722, 722, 722, 556, 500,
+    444, 444, 444, 444, 444, 444, 667, 444, 444, 444, 444, 444, 278, 278, 278, 278,
+    500, 500, 500, 500, 500, 500, 500, 564, 500, 500, 500, 500, 500, 500, 500, 500,
+};
+
+// The letters' outline boxes (left, bottom, right, top) in thousandths of
+// the size, in the same ranges: each the box that holds the letter of
+// Adobe's Times-Roman and of URW's Nimbus Roman, the two a page is
+// commonly rendered with. The blanks have no letter.
+const short kBoxes[95][4] = {
+    {0, 0, 0, 0}, {130, -9, 238, 676}, {77, 431, 331, 676}, {5, 0, 496, 662}, {44, -87, 457, 727},
+    {61, -13, 772, 676}, {42, -13, 750, 676}, {48, 431, 133, 676}, {48, -177, 304, 676}, {29, -177, 285, 676},
+    {69, 265, 432, 676}, {30, 0, 534, 506}, {56, -141, 195, 102}, {39, 194, 285, 257}, {70, -11, 181, 100},
+    {-9, -14, 287, 676},                                                                  // blank to /
+    {24, -14, 476, 676}, {111, 0, 394, 676}, {30, 0, 475, 676}, {43, -14, 431, 676}, {12, 0, 472, 676},
+    {32, -14, 438, 688}, {34, -14, 468, 684}, {20, -8, 449, 662}, {56, -14, 445, 676}, {30, -22, 459, 676},   // 0 to 9
+    {81, -11, 192, 459}, {80, -141, 219, 459}, {28, -8, 536, 596}, {30, 120, 534, 386}, {28, -8, 536, 596},
+    {68, -8, 414, 676}, {116, -14, 809, 676},                                             // : to @
+    {15, 0, 706, 674}, {17, 0, 593, 662}, {28, -14, 633, 676}, {16, 0, 685, 662}, {12, 0, 597, 662},
+    {12, 0, 546, 662}, {32, -14, 709, 676}, {19, 0, 702, 662}, {18, 0, 315, 662}, {10, -14, 370, 662},
+    {34, 0, 723, 662}, {12, 0, 598, 662}, {12, 0, 863, 662},                              // A to M
+    {12, -11, 707, 662}, {34, -14, 688, 676}, {16, 0, 542, 662}, {34, -178, 701, 676}, {17, 0, 659, 662},
+    {42, -14, 491, 676}, {17, 0, 593, 662}, {14, -14, 705, 662}, {16, -11, 697, 662}, {5, -11, 932, 662},
+    {10, 0, 704, 662}, {22, 0, 703, 662}, {9, 0, 597, 662},                               // N to Z
+    {88, -156, 299, 662}, {-9, -14, 287, 676}, {34, -156, 245, 662}, {24, 295, 446, 662}, {0, -132, 500, -75},
+    {19, 507, 242, 678},                                                                 // [ to `
+    {37, -10, 442, 460}, {3, -10, 468, 683}, {25, -10, 412, 460}, {27, -10, 491, 683}, {25, -10, 424, 460},
+    {20, 0, 383, 683}, {28, -218, 470, 460}, {9, 0, 487, 683}, {16, 0, 253, 683}, {-70, -218, 194, 683},
+    {7, 0, 505, 683}, {19, 0, 257, 683}, {16, 0, 775, 460},                               // a to m
+    {16, 0, 485, 460}, {29, -10, 470, 460}, {5, -217, 470, 460}, {24, -217, 488, 460}, {5, 0, 335, 460},
+    {51, -10, 348, 460}, {13, -10, 279, 579}, {9, -10, 479, 450}, {19, -14, 477, 450}, {21, -14, 694, 450},
+    {17, 0, 479, 450}, {14, -218, 475, 450}, {27, 0, 418, 450},                           // n to z
+    {100, -181, 350, 680}, {67, -249, 133, 782}, {130, -181, 380, 680}, {40, 183, 502, 331},   // { to ~
+};
+
+const short kLatin1Boxes[96][4] = {
+    {0, 0, 0, 0}, {96, -218, 205, 467}, {52, -138, 448, 579}, {12, -8, 490, 676},   // space exclamdown cent sterling
+    {-22, 57, 522, 602}, {-53, 0, 512, 662}, {66, -152, 133, 707}, {69, -148, 426, 676},   // currency yen brokenbar section
+    {18, 522, 315, 681}, {37, -14, 722, 676}, {4, 393, 270, 676}, {41, 32, 456, 416},   // dieresis copyright ordfeminine guillemotleft
+    {29, 104, 534, 398}, {38, 193, 285, 257}, {37, -14, 722, 676}, {11, 546, 322, 601},   // logicalnot hyphen registered macron
+    {56, 389, 343, 676}, {29, 0, 534, 568}, {1, 269, 296, 676}, {15, 261, 291, 676},   // degree plusminus twosuperior threesuperior
+    {92, 506, 317, 678}, {36, -218, 512, 450}, {-22, -154, 450, 662}, {69, 198, 181, 310},   // acute mu paragraph periodcentered
+    {51, -215, 261, 0}, {56, 269, 248, 676}, {6, 393, 304, 676}, {43, 32, 458, 416},   // cedilla onesuperior ordmasculine guillemotright
+    {36, -14, 718, 676}, {30, -14, 746, 676}, {15, -14, 718, 676}, {29, -218, 376, 466},   // onequarter onehalf threequarters questiondown
+    {15, 0, 706, 890}, {15, 0, 706, 890}, {15, 0, 706, 886}, {15, 0, 706, 850},   // Agrave Aacute Acircumflex Atilde
+    {15, 0, 706, 835}, {15, 0, 706, 915}, {0, 0, 863, 662}, {27, -215, 633, 676},   // Adieresis Aring AE Ccedilla
+    {12, 0, 597, 890}, {12, 0, 597, 890}, {12, 0, 597, 886}, {12, 0, 597, 835},   // Egrave Eacute Ecircumflex Edieresis
+    {18, 0, 315, 890}, {18, 0, 317, 890}, {11, 0, 322, 886}, {18, 0, 315, 835},   // Igrave Iacute Icircumflex Idieresis
+    {16, 0, 685, 662}, {12, -11, 707, 850}, {33, -14, 688, 890}, {33, -14, 688, 890},   // Eth Ntilde Ograve Oacute
+    {33, -14, 688, 886}, {33, -14, 688, 850}, {33, -14, 688, 835}, {37, 8, 527, 497},   // Ocircumflex Otilde Odieresis multiply
+    {33, -80, 688, 734}, {14, -14, 705, 890}, {14, -14, 705, 890}, {14, -14, 705, 886},   // Oslash Ugrave Uacute Ucircumflex
+    {14, -14, 705, 835}, {21, 0, 703, 890}, {16, 0, 542, 662}, {12, -9, 468, 683},   // Udieresis Yacute Thorn germandbls
+    {36, -10, 442, 678}, {36, -10, 442, 678}, {36, -10, 442, 674}, {36, -10, 442, 638},   // agrave aacute acircumflex atilde
+    {36, -10, 442, 623}, {36, -10, 442, 722}, {37, -10, 632, 460}, {24, -215, 412, 460},   // adieresis aring ae ccedilla
+    {24, -10, 424, 678}, {24, -10, 424, 678}, {24, -10, 424, 674}, {24, -10, 424, 623},   // egrave eacute ecircumflex edieresis
+    {-8, 0, 253, 678}, {16, 0, 290, 678}, {-16, 0, 295, 674}, {-9, 0, 288, 623},   // igrave iacute icircumflex idieresis
+    {28, -10, 471, 686}, {16, 0, 485, 638}, {28, -10, 470, 678}, {28, -10, 470, 678},   // eth ntilde ograve oacute
+    {28, -10, 470, 674}, {28, -10, 470, 638}, {28, -10, 470, 623}, {29, -10, 534, 516},   // ocircumflex otilde odieresis divide
+    {28, -112, 470, 551}, {9, -10, 479, 678}, {9, -10, 479, 678}, {9, -10, 479, 674},   // oslash ugrave uacute ucircumflex
+    {9, -10, 479, 623}, {14, -218, 475, 678}, {5, -217, 470, 683}, {14, -218, 475, 623},   // udieresis yacute thorn ydieresis
+};
+
+// The advance and box of a byte the font has a letter for; null for one it
+// has none (a control byte).
+const short* AdvanceOf(unsigned char c)
+{
+    return c >= 32 && c <= 126 ? &kAdvances[c - 32] : c >= 160 ? &kLatin1Advances[c - 160] : nullptr;
+}
+const short* BoxOf(unsigned char c)
+{
+    return c >= 32 && c <= 126 ? kBoxes[c - 32] : c >= 160 ? kLatin1Boxes[c - 160] : nullptr;
+}
+
+} // namespace
+
 double PsTextWidth(const std::string& text, double size)
 {
-    // Advance widths of Times-Roman in thousandths of the size, for the
-    // characters from the blank to "~" (standard encoding).
-    static const short kAdvances[95] = {
-        250, 333, 408, 500, 500, 833, 778, 333, 333, 333, 500, 564, 250, 333, 250, 278,   // blank to /
-        500, 500, 500, 500, 500, 500, 500, 500, 500, 500,                                 // 0 to 9
-        278, 278, 564, 564, 564, 444, 921,                                                // : to @
-        722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889,                  // A to M
-        722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611,                  // N to Z
-        333, 278, 333, 469, 500, 333,                                                     // [ to `
-        444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778,                  // a to m
-        500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444,                  // n to z
-        480, 200, 480, 541,                                                               // { to ~
-    };
     double thousandths = 0.0;
-    for (unsigned char c : text)
-        thousandths += c >= 32 && c <= 126 ? kAdvances[c - 32] : 1000.0;
+    for (unsigned char c : text) {
+        const short* advance = AdvanceOf(c);
+        thousandths += advance ? *advance : 1000.0;
+    }
     return thousandths * size / 1000.0;
 }
 
 PsTextInk PsTextInkBox(const std::string& text, double size)
 {
-    // The letters' outline boxes (left, bottom, right, top) in thousandths
-    // of the size, for the characters from the blank to "~": each the box
-    // that holds the letter of Adobe's Times-Roman and of URW's Nimbus
-    // Roman, the two a page is commonly rendered with.
-    static const short kBoxes[95][4] = {
-        {0, 0, 0, 0}, {130, -9, 238, 676}, {77, 431, 331, 676}, {5, 0, 496, 662}, {44, -87, 457, 727},
-        {61, -13, 772, 676}, {42, -13, 750, 676}, {79, 433, 218, 676}, {48, -177, 304, 676}, {29, -177, 285, 676},
-        {69, 265, 432, 676}, {30, 0, 534, 506}, {56, -141, 195, 102}, {39, 194, 285, 257}, {70, -11, 181, 100},
-        {-9, -14, 287, 676},                                                                  // blank to /
-        {24, -14, 476, 676}, {111, 0, 394, 676}, {30, 0, 475, 676}, {43, -14, 431, 676}, {12, 0, 472, 676},
-        {32, -14, 438, 688}, {34, -14, 468, 684}, {20, -8, 449, 662}, {56, -14, 445, 676}, {30, -22, 459, 676},   // 0 to 9
-        {81, -11, 192, 459}, {80, -141, 219, 459}, {28, -8, 536, 596}, {30, 120, 534, 386}, {28, -8, 536, 596},
-        {68, -8, 414, 676}, {116, -14, 809, 676},                                             // : to @
-        {15, 0, 706, 674}, {17, 0, 593, 662}, {28, -14, 633, 676}, {16, 0, 685, 662}, {12, 0, 597, 662},
-        {12, 0, 546, 662}, {32, -14, 709, 676}, {19, 0, 702, 662}, {18, 0, 315, 662}, {10, -14, 370, 662},
-        {34, 0, 723, 662}, {12, 0, 598, 662}, {12, 0, 863, 662},                              // A to M
-        {12, -11, 707, 662}, {34, -14, 688, 676}, {16, 0, 542, 662}, {34, -178, 701, 676}, {17, 0, 659, 662},
-        {42, -14, 491, 676}, {17, 0, 593, 662}, {14, -14, 705, 662}, {16, -11, 697, 662}, {5, -11, 932, 662},
-        {10, 0, 704, 662}, {22, 0, 703, 662}, {9, 0, 597, 662},                               // N to Z
-        {88, -156, 299, 662}, {-9, -14, 287, 676}, {34, -156, 245, 662}, {24, 295, 446, 662}, {0, -132, 500, -75},
-        {115, 433, 254, 676},                                                                 // [ to `
-        {37, -10, 442, 460}, {3, -10, 468, 683}, {25, -10, 412, 460}, {27, -10, 491, 683}, {25, -10, 424, 460},
-        {20, 0, 383, 683}, {28, -218, 470, 460}, {9, 0, 487, 683}, {16, 0, 253, 683}, {-70, -218, 194, 683},
-        {7, 0, 505, 683}, {19, 0, 257, 683}, {16, 0, 775, 460},                               // a to m
-        {16, 0, 485, 460}, {29, -10, 470, 460}, {5, -217, 470, 460}, {24, -217, 488, 460}, {5, 0, 335, 460},
-        {51, -10, 348, 460}, {13, -10, 279, 579}, {9, -10, 479, 450}, {19, -14, 477, 450}, {21, -14, 694, 450},
-        {17, 0, 479, 450}, {14, -218, 475, 450}, {27, 0, 418, 450},                           // n to z
-        {100, -181, 350, 680}, {67, -249, 133, 782}, {130, -181, 380, 680}, {40, 183, 502, 331},   // { to ~
-    };
     PsTextInk ink;
     bool any = false;
     double pen = 0.0;   // thousandths of the size
     for (unsigned char c : text) {
-        const bool known = c >= 32 && c <= 126;
-        const short* box = known ? kBoxes[c - 32] : nullptr;
-        // The blank has no letter.
-        if (!known || c != ' ') {
-            const double left = pen + (known ? box[0] : 0), right = pen + (known ? box[2] : 1000);
-            const double bottom = known ? box[1] : -250, top = known ? box[3] : 750;
+        const short* box = BoxOf(c);
+        if (!box || box[0] != box[2]) {
+            const double left = pen + (box ? box[0] : 0), right = pen + (box ? box[2] : 1000);
+            const double bottom = box ? box[1] : -250, top = box ? box[3] : 750;
             if (!any) {
                 ink = {left, bottom, right, top};
                 any = true;
@@ -134,7 +188,8 @@ PsTextInk PsTextInkBox(const std::string& text, double size)
                 ink.top = std::max(ink.top, top);
             }
         }
-        pen += PsTextWidth(std::string(1, static_cast<char>(c)), 1000.0);
+        const short* advance = AdvanceOf(c);
+        pen += advance ? *advance : 1000.0;
     }
     const double k = size / 1000.0;
     return {ink.left * k, ink.bottom * k, ink.right * k, ink.top * k};
@@ -275,6 +330,17 @@ void WritePsProlog()
     };
     for (const char* line : head)
         PsWriteLine(line);
+    // The texts are Latin-1 bytes: the font's standard encoding would set
+    // 0xE9 as a stroke-O and 0xB0 as nothing. ISOLatin1Encoding holds the
+    // Latin-1 letters; 0x27, 0x2D and 0x60 are the apostrophe, hyphen and
+    // grave of Latin-1 there (not the curly quotes and the minus), and the
+    // control codes 0x90-0x9F set nothing.
+    PsWriteLine(FormatString("/%s findfont dup length dict begin", kPsTextFont));
+    PsWriteLine("{1 index /FID ne {def} {pop pop} ifelse} forall");
+    PsWriteLine("/Encoding ISOLatin1Encoding 256 array copy");
+    PsWriteLine("dup 39 /quotesingle put dup 45 /hyphen put dup 96 /grave put");
+    PsWriteLine("144 1 159 {1 index exch /.notdef put} for def");
+    PsWriteLine(FormatString("currentdict end /%s exch definefont pop", kPsPageFont));
     ExtendPostScriptProlog();
     const bool portrait = PostScriptSettings.portrait != 0;
     // x0 y0 x1 y1 blab: the box from corner to corner filled in the

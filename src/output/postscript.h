@@ -31,14 +31,18 @@ std::string PsEscape(const std::string& text);
 // The font of the texts that the draw routines write, and the width of
 // text set in it at size (both in device dots): the sum of the font's
 // advance widths, so that a draw routine can tell where a text will end
-// before the page is rendered. A byte outside printable ASCII counts as
-// wide as the size, wider than any character of the font.
+// before the page is rendered. The texts are Latin-1: the prolog defines
+// kPsPageFont, the font kPsTextFont with each byte from the blank to "~"
+// and from 0xA0 to 0xFF set as its Latin-1 character, and the draw routines
+// select that. A byte the font has no letter for (a control byte) counts
+// as wide as the size, wider than any character of the font.
 constexpr const char* kPsTextFont = "Times-Roman";
+constexpr const char* kPsPageFont = "Times-Roman-Latin1";
 double PsTextWidth(const std::string& text, double size);
 // The box of the outlines of text's letters set in that font at size, in
 // dots from the left end of its base line, across and up (bottom below
 // the base line is negative): the letters of every Times-Roman the page
-// may be rendered with lie within it. A byte outside printable ASCII
+// may be rendered with lie within it. A byte the font has no letter for
 // counts as a square of the size from a descender's depth up. All 0 for
 // a text without letters.
 struct PsTextInk {
@@ -81,8 +85,8 @@ void ScaleColour(int flag, double factor, std::uint32_t& packed);
 // and, for colour output with the background on, the frame filled with the
 // plot background.
 void SetupPsPage(double& frame_height, double& frame_width);
-// The prolog: the dictionary and the short procedure names, and lab, which
-// centres a label on its point (portrait or landscape after
+// The prolog: the dictionary and the short procedure names, the page's
+// font kPsPageFont, and lab, which centres a label on its point (portrait or landscape after
 // PostScriptSettings.portrait).
 void WritePsProlog();
 

@@ -58,7 +58,7 @@ void SetUpText(int device, const SpectrumPlot& plot)
 {
     const PlotFont& font = SpectraPlotParams.font;
     if (device == kPlotDevicePostScript) {
-        PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsTextFont, PostScriptFontSize(plot)));
+        PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsPageFont, PostScriptFontSize(plot)));
         return;
     }
     if (!current_dc)

@@ -729,13 +729,13 @@ void DrawLabel(int device, int atom, double y, double z)
                   y0 = output_portrait ? -(up + box.top) : across + box.left,
                   y1 = output_portrait ? -(up + box.bottom) : across + box.right;
         if (size != font)
-            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", size));
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsPageFont, size));
         PsSetGray(1.0);
         PsWriteLine(FormatString("%d %d %d %d blab", x0, y0, x1, y1));
         PsSetGray(0.0);
         PsWriteLine(shown + at(box.shift) + " lab");
         if (size != font)
-            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", font));
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsPageFont, font));
         return;
     }
     wxDC* dc = current_dc;
@@ -785,7 +785,7 @@ int SelectLabelFont(int device, double dpi)
         if (device == kPlotDevicePostScript) {
             const double e = size * PostScriptSettings.dots_per_inch / 72.0;
             height = RoundHalfAway(e);
-            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", "Times-Roman", e));
+            PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsPageFont, e));
         } else {
             height = static_cast<int>(size * dpi / 72.0);
             current_dc->SetFont(FontOfDeviceHeight(font.face, height, *current_dc));

@@ -1,8 +1,8 @@
 // The smallest frame a refusal names holds the picture as the user types
 // it (in hundredths of an inch), for every kind of picture and device, in
 // black and white and in colour, at the resolutions of screens, printers
-// and metafiles; and it is the smallest such frame, named alike whatever
-// frame was asked: a hundredth of an inch less is refused.
+// and metafiles; and neither of its sides can be a hundredth of an inch
+// smaller, the same frame named whatever smaller frame was asked.
 #include "output/picture_frame.h"
 #include "salt_block.h"
 #include "small_picture_sample.h"
@@ -62,11 +62,14 @@ TEST_F(PictureFrameTest, TheNamedSmallestFrameHoldsThePictureAsTyped)
 
 // Rock salt as a block of 5 x 5 x 5 cells (a = 5.64 A) with the atoms of
 // its faces, 1331 atoms, each labelled on its own, seen along a cube axis,
-// in black and white, without a caption (no calculated mode): refused at
-// 3 x 3 and at 1 x 1 inches, on the devices' resolutions (metafile files,
-// printers and PostScript, raster files), the refusals name one frame,
-// which holds the picture, and a frame a hundredth of an inch smaller
-// across and down does not.
+// in black and white, without a caption (no calculated mode), on the
+// devices' resolutions (metafile files, printers and PostScript, raster
+// files). Asked at 1 x 1 and at 2 x 2 inches, the refusals name one frame,
+// W x H, which holds the picture while W - 0.01 x H and W x H - 0.01 do
+// not; asked at each of those two, the refusal names W x H again. Asked
+// half an inch wider than W and an inch high, the frame named is as wide
+// as asked, says so, holds the picture, and is refused a hundredth lower
+// while a hundredth narrower holds it.
 TEST_F(PictureFrameTest, TheSmallestFrameIsNamedAlikeFromEveryFrameAskedToTheHundredth)
 {
     ASSERT_NO_FATAL_FAILURE(Calculate("rock_salt.qnr", [] { SaltBlock(5); }));
@@ -77,23 +80,45 @@ TEST_F(PictureFrameTest, TheSmallestFrameIsNamedAlikeFromEveryFrameAskedToTheHun
     } devices[] = {{"metafile file", 0, 2540.0}, {"printer", 0, 300.0}, {"postscript", 2, 300.0},
                    {"raster", 0, 96.0}};
     for (const auto& d : devices) {
-        double named[2][2] = {};
-        for (int i = 0; i < 2; ++i) {
-            const double side = i == 0 ? 3.0 : 1.0;
+        // The refusal of across x down inches: the frame it names, and its
+        // text.
+        const auto refused = [&](double across, double down, double named[2], std::string& text) {
             rec_.Clear();
-            EXPECT_FALSE(FrameHoldsPicture(0, d.device, side * d.dpi, side * d.dpi, d.dpi, true)) << d.name;
+            const bool held = FrameHoldsPicture(0, d.device, across * d.dpi, down * d.dpi, d.dpi, true);
             const std::vector<std::string> shown = rec_.Shown();
-            ASSERT_EQ(shown.size(), 1u) << d.name << ": " << rec_.All();
-            ASSERT_TRUE(NamedFrame(shown[0], named[i][0], named[i][1])) << shown[0];
+            text = shown.empty() ? std::string() : shown[0];
+            return !held && shown.size() == 1u && NamedFrame(text, named[0], named[1]);
+        };
+        const auto holds = [&](double across, double down) {
+            return PictureHolds(0, d.device, across * d.dpi, down * d.dpi, d.dpi, true);
+        };
+        double first[2] = {};
+        std::string text;
+        ASSERT_TRUE(refused(1.0, 1.0, first, text)) << d.name << ": " << rec_.All();
+        const double across = first[0], down = first[1];
+        std::printf("%s: %.2f x %.2f in.\n", d.name, across, down);
+        EXPECT_TRUE(holds(across, down)) << d.name;
+        EXPECT_FALSE(holds(across - 0.01, down)) << d.name << ": " << across - 0.01 << " x " << down << " in.";
+        EXPECT_FALSE(holds(across, down - 0.01)) << d.name << ": " << across << " x " << down - 0.01 << " in.";
+        EXPECT_EQ(text.find("kept"), std::string::npos) << text;
+        const struct {
+            double across, down;
+        } asks[] = {{2.0, 2.0}, {across - 0.01, down}, {across, down - 0.01}};
+        for (const auto& ask : asks) {
+            double named[2] = {};
+            ASSERT_TRUE(refused(ask.across, ask.down, named, text))
+                << d.name << " at " << ask.across << " x " << ask.down << ": " << rec_.All();
+            EXPECT_EQ(named[0], across) << d.name << " at " << ask.across << " x " << ask.down << ": " << text;
+            EXPECT_EQ(named[1], down) << d.name << " at " << ask.across << " x " << ask.down << ": " << text;
+            EXPECT_EQ(text.find("kept"), std::string::npos) << text;
         }
-        std::printf("%s: %.2f x %.2f in. from 3 x 3, %.2f x %.2f in. from 1 x 1\n", d.name, named[0][0], named[0][1],
-                    named[1][0], named[1][1]);
-        EXPECT_EQ(named[0][0], named[1][0]) << d.name;
-        EXPECT_EQ(named[0][1], named[1][1]) << d.name;
-        const double across = named[0][0], down = named[0][1];
-        EXPECT_TRUE(PictureHolds(0, d.device, across * d.dpi, down * d.dpi, d.dpi, true)) << d.name;
-        EXPECT_FALSE(PictureHolds(0, d.device, (across - 0.01) * d.dpi, (down - 0.01) * d.dpi, d.dpi, true))
-            << d.name << ": " << across - 0.01 << " x " << down - 0.01 << " in.";
+        double wide[2] = {};
+        ASSERT_TRUE(refused(across + 0.5, 1.0, wide, text)) << d.name << ": " << rec_.All();
+        EXPECT_NEAR(wide[0], across + 0.5, 1e-9) << text;
+        EXPECT_NE(text.find("(the width kept from the frame asked)"), std::string::npos) << text;
+        EXPECT_TRUE(holds(wide[0], wide[1])) << text;
+        EXPECT_TRUE(holds(wide[0] - 0.01, wide[1])) << text;
+        EXPECT_FALSE(holds(wide[0], wide[1] - 0.01)) << text;
     }
 }
 

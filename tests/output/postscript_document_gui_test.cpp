@@ -181,7 +181,7 @@ TEST_F(PostScriptDocument, PageGeometry)
         const std::vector<std::string> lines = SplitCrLf(WriteFile("geometry.eps", c.x, c.y, c.w, c.h));
         ASSERT_GT(lines.size(), 50u) << recorder_.All();
         EXPECT_EQ(lines[1], c.box);
-        const int prolog_end = 6 + 34;   // header, four comments, setstrokeadjust, prolog
+        const int prolog_end = 6 + 40;   // header, four comments, setstrokeadjust, prolog
         EXPECT_EQ(lines[prolog_end], c.scale);
         EXPECT_EQ(lines[prolog_end + 1], c.translate);
         EXPECT_EQ(PostScriptSettings.dots_per_inch, c.stored_dpi);

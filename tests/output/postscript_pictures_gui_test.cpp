@@ -20,6 +20,8 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -104,24 +106,142 @@ TEST(PostScriptPictures, GhostscriptReadsThePagesOfBothWindows)
     Clear();
 }
 
-// The widths the writer reckons with against Ghostscript's own: the width
-// of every printable character and of the axis labels in the writer's font.
-TEST(PostScriptPictures, TextWidthsAreGhostscriptsStringWidths)
+// Labels and a title holding letters beyond ASCII ("\xe9" and "\xb0" of
+// Latin-1) in a black-and-white EPS file, in portrait and landscape:
+// Ghostscript reads back the texts as typed, and each label's letters
+// stand within its white box.
+TEST(PostScriptPictures, LettersBeyondAsciiAreDrawnAsTypedWithinTheirBoxes)
 {
-    std::vector<std::string> texts = {"0", "500", "1000", "3500", "Frequency: 12.5 (cm-1)"};
-    for (int c = 32; c <= 126; ++c)
-        texts.push_back(std::string(1, static_cast<char>(c)));
-    std::string program = std::string("/") + kPsTextFont + " findfont 1000 scalefont setfont\n";
+    Clear();
+    const int blue = AddType(0, 0, 255, 5);
+    const int red = AddType(255, 0, 0, 15);
+    AddAtom(0, -1.3, 0, blue, "C\xe9");
+    AddAtom(0, 1.3, 0, red, "O\xb0" "C");
+    SetOneMode("A1", 1234.56, 12.3, 4.5, 0.75);
+    model_title = "Caf\xe9 at 25 \xb0" "C";
+    TempDir dir;
+    data_folder = data_folder_string = dir.path();
+    // Ghostscript reports each white fill (a label's box) and the outline
+    // box of each text shown, in device space, with the text's codes.
+    const std::string reporter = dir.Write(
+        "report.ps",
+        "/queltan_fill /fill load def /queltan_show /show load def\n"
+        "/queltan_print { 30 string cvs print ( ) print } bind def\n"
+        "/queltan_corners { transform 4 2 roll transform 4 { queltan_print } repeat } bind def\n"
+        "/fill { currentgray 1 eq { (BOX ) print gsave flattenpath pathbbox grestore queltan_corners (\\n) print }"
+        " if queltan_fill } def\n"
+        "/show { (INK ) print gsave currentpoint newpath moveto dup false charpath 0.01 setflat flattenpath pathbbox"
+        " grestore queltan_corners dup { queltan_print } forall (\\n) print queltan_show } def\n");
+    ReportRecorder recorder;
+    for (int portrait : {1, 0}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        AtomPlotParams.label_mode = 1;
+        AtomPlotParams.show_title = 1;
+        plot_window_painted = 1;
+        PostScriptSettings = PostScriptOutputSettings{};
+        PostScriptSettings.portrait = portrait;
+        PostScriptSettings.black_and_white = 1;
+        PostScriptSettings.destination = 1;
+        const std::string path = dir.File(std::string("letters") + (portrait ? "1" : "0") + ".eps");
+        {
+            ModalScript script(&recorder);
+            script.Answer("Write an EPS File", wxID_OK, GivePath(path));
+            psout(150, 150, 1500, 1200, 0);
+        }
+        ASSERT_EQ(output_error, 0);
+        std::string messages;
+        const std::string shown = ShownText(path, messages);
+        for (const char* text : {"C\u00e9", "O\u00b0C", "Caf\u00e9 at 25 \u00b0C"})
+            EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown << messages;
+        const GhostscriptRun run = RunGhostscript("-sDEVICE=nullpage -r300 " + reporter + " " + path);
+        ASSERT_TRUE(run.ok) << run.messages;
+        // Each box takes the text shown next after it.
+        std::istringstream lines(run.messages);
+        std::string line;
+        double box[4] = {};
+        bool boxed = false;
+        int labels = 0;
+        while (std::getline(lines, line)) {
+            double v[4];
+            int used = 0;
+            if (std::sscanf(line.c_str(), "BOX %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) == 4) {
+                // A white fill larger than an inch is the background.
+                boxed = std::fabs(v[2] - v[0]) < 300.0 && std::fabs(v[3] - v[1]) < 300.0;
+                box[0] = std::min(v[0], v[2]), box[1] = std::min(v[1], v[3]);
+                box[2] = std::max(v[0], v[2]), box[3] = std::max(v[1], v[3]);
+            } else if (boxed && std::sscanf(line.c_str(), "INK %lf %lf %lf %lf %n", &v[0], &v[1], &v[2], &v[3],
+                                            &used) == 4) {
+                // The text's bytes, by their codes.
+                std::istringstream codes(line.substr(static_cast<std::size_t>(used)));
+                std::string text;
+                for (int code = 0; codes >> code;)
+                    text += static_cast<char>(code);
+                EXPECT_TRUE(text == "C\xe9" || text == "O\xb0" "C") << line;
+                ++labels;
+                EXPECT_GE(std::min(v[0], v[2]), box[0] - 0.5) << text;
+                EXPECT_GE(std::min(v[1], v[3]), box[1] - 0.5) << text;
+                EXPECT_LE(std::max(v[0], v[2]), box[2] + 0.5) << text;
+                EXPECT_LE(std::max(v[1], v[3]), box[3] + 0.5) << text;
+                boxed = false;
+            }
+        }
+        EXPECT_EQ(labels, 2) << run.messages;
+    }
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
+    PostScriptSettings = PostScriptOutputSettings{};
+    output_portrait = 1;
+    plot_window_painted = 0;
+    Clear();
+}
+
+// The widths and letter boxes the writer reckons with against
+// Ghostscript's own, in the page's font as the prolog defines it: the width
+// of every printable character of ASCII and Latin-1 and of the axis labels,
+// and each character's outline within the box reckoned for it.
+TEST(PostScriptPictures, TextWidthsAndLetterBoxesAreGhostscripts)
+{
+    std::vector<std::string> texts = {"0", "500", "1000", "3500", "Frequency: 12.5 (cm-1)", "25 \xb0" "C, caf\xe9"};
+    std::vector<std::string> letters;
+    for (int c = 32; c < 256; ++c)
+        if (c <= 126 || c >= 160)
+            letters.push_back(std::string(1, static_cast<char>(c)));
+    std::string program;
+    {
+        PostScriptCapture page;
+        WritePsProlog();
+        program = page.Raw();
+    }
+    program += std::string("/") + kPsPageFont + " findfont 1000 scalefont setfont\n";
     for (const std::string& text : texts)
         program += "(" + PsEscape(text) + ") stringwidth pop ==\n";
+    // Each letter's outline box, flattened finely; 0 0 0 0 for none.
+    for (const std::string& letter : letters)
+        program += "(" + PsEscape(letter) + ") dup stringwidth pop == newpath 0 0 moveto true charpath "
+                   "0.01 setflat flattenpath {pathbbox} stopped {0 0 0 0} if 4 {==} repeat\n";
     TempDir dir;
     const GhostscriptRun run = RunGhostscript("-sDEVICE=nullpage " + dir.Write("widths.ps", program));
     ASSERT_TRUE(run.ok) << run.messages;
-    std::istringstream widths(run.messages);
+    std::istringstream read(run.messages);
     for (const std::string& text : texts) {
         double width = -1.0;
-        ASSERT_TRUE(widths >> width) << text << "\n" << run.messages;
+        ASSERT_TRUE(read >> width) << text << "\n" << run.messages;
         EXPECT_NEAR(PsTextWidth(text, 1000.0), width, 0.5) << "(" << text << ")";
+    }
+    for (const std::string& letter : letters) {
+        const int code = static_cast<unsigned char>(letter[0]);
+        double width = -1.0, top = 0.0, right = 0.0, bottom = 0.0, left = 0.0;
+        ASSERT_TRUE(read >> width >> top >> right >> bottom >> left) << code << "\n" << run.messages;
+        EXPECT_NEAR(PsTextWidth(letter, 1000.0), width, 0.5) << "character " << code;
+        const PsTextInk ink = PsTextInkBox(letter, 1000.0);
+        if (right - left < 1.0 || top - bottom < 1.0) {
+            EXPECT_EQ(ink.right - ink.left, 0.0) << "character " << code << " draws nothing";
+            continue;
+        }
+        EXPECT_GT(right - left + top - bottom, 50.0) << "character " << code << " draws a letter";
+        EXPECT_LE(ink.left, left + 0.5) << "character " << code;
+        EXPECT_LE(ink.bottom, bottom + 0.5) << "character " << code;
+        EXPECT_GE(ink.right, right - 0.5) << "character " << code;
+        EXPECT_GE(ink.top, top - 0.5) << "character " << code;
     }
 }
 

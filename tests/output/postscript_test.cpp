@@ -86,10 +86,13 @@ TEST_F(PostScriptWriter, LinesOfAnyLengthAreWrittenWholeAndStringsEscaped)
 }
 
 // Widths from the advance widths of Times-Roman's font metrics: digits 500
-// thousandths of the size, H 722, g 500, parentheses 333, the blank 250.
+// thousandths of the size, H 722, g 500, parentheses 333, the blank 250,
+// the apostrophe (quotesingle) 180; of Latin-1: e acute 444, the degree
+// sign 400.
 TEST(PostScriptTextWidth, SumsTheFontsAdvanceWidths)
 {
     EXPECT_STREQ(kPsTextFont, "Times-Roman");
+    EXPECT_STREQ(kPsPageFont, "Times-Roman-Latin1");
     const struct {
         const char* text;
         double size, width;
@@ -99,7 +102,9 @@ TEST(PostScriptTextWidth, SumsTheFontsAdvanceWidths)
         {"Hg", 10.0, 12.22},
         {"(x) ~", 100.0, 33.3 + 50.0 + 33.3 + 25.0 + 54.1},
         {"", 12.0, 0.0},
-        {"\xe9", 20.0, 20.0},   // outside printable ASCII: as wide as the size
+        {"it's", 100.0, 27.8 + 27.8 + 18.0 + 38.9},
+        {"Caf\xe9 25 \xb0" "C", 10.0, 6.67 + 4.44 + 3.33 + 4.44 + 2.5 + 5.0 + 5.0 + 2.5 + 4.0 + 6.67},
+        {"\x85\x1f", 20.0, 40.0},   // control bytes: as wide as the size
     };
     for (const auto& c : cases)
         EXPECT_NEAR(PsTextWidth(c.text, c.size), c.width, 1e-9 * c.size) << c.text;
@@ -237,11 +242,15 @@ TEST_F(PostScriptWriter, PrologDefinesTheProceduresAndTheLabelOfTheOrientation)
         PostScriptSettings.portrait = portrait;
         page.Clear();
         WritePsProlog();
-        const Lines& lines = page.Lines();
-        ASSERT_EQ(lines.size(), 34u);
+        Lines lines = page.Lines();
+        ASSERT_EQ(lines.size(), 40u);
         EXPECT_EQ(lines[0], "/atdict 20 dict def");
         EXPECT_EQ(lines[15], "0 0 1 4 index 4 index arc ");
         EXPECT_EQ(lines[30], "/q {setrgbcolor} bind def");
+        // The page's font: Times-Roman set as Latin-1.
+        EXPECT_EQ(lines[31], "/Times-Roman findfont dup length dict begin");
+        EXPECT_EQ(lines[36], "currentdict end /Times-Roman-Latin1 exch definefont pop");
+        lines.erase(lines.begin() + 31, lines.begin() + 37);
         EXPECT_EQ(lines[31], "/blab {n 3 index 3 index m 1 index 3 index l 1 index 1 index l 3 index 1 index l c f "
                              "pop pop pop pop} bind def");
         EXPECT_EQ(lines[32], "/lab {2 index stringwidth pop 2 div");

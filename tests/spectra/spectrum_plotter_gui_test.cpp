@@ -175,7 +175,7 @@ TEST_F(SpectraPlotter, PostScriptLabelsFontAndLegends)
     SetModes({Band(500.0, 12.5, 3.0)});
     std::vector<std::string> lines = PostScript();
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "/Times-Roman findfont 41.666667 scalefont setfont");
+    EXPECT_EQ(lines[0], "/Times-Roman-Latin1 findfont 41.666667 scalefont setfont");
     EXPECT_EQ(lines[1], "  1.0 w");
     EXPECT_EQ(lines[2], "0.000 g");
     EXPECT_EQ(lines[3], "n");

@@ -407,7 +407,7 @@ TEST_F(StructureRenderer, PostScriptAtomOnAPortraitPage)
     PostScriptSettings.portrait = 1;
     PostScriptCapture page;
     DrawPostScriptImage(0, 0, 0, 2400, 3000);
-    EXPECT_EQ(page.Count("/Times-Roman findfont 41.666667 scalefont setfont"), 1);
+    EXPECT_EQ(page.Count("/Times-Roman-Latin1 findfont 41.666667 scalefont setfont"), 1);
     // Scale 0.9 * min(1500, 1200) / 1.5 = 720 dots per A; the right atom at
     // 1200 + 1.3 * 720 across and 1500 down, radius 0.2 * 720.
     const int at = page.Find(" 2136  1500   144 0.0 360.0 a");
