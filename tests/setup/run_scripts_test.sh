@@ -140,7 +140,10 @@ running() {  # <pid>: alive, not merely waiting to be reaped
     state="$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" || return 1
     [ -n "$state" ] && [ "$state" != Z ]
 }
-for case in test.sh:TERM test.sh:HUP fuzz.sh:TERM fuzz.sh:HUP; do
+# The four runs go side by side.
+cases=(test.sh:TERM test.sh:HUP fuzz.sh:TERM fuzz.sh:HUP)
+declare -A runs
+for case in "${cases[@]}"; do
     script="${case%%:*}" signal="${case#*:}"
     m="$work/ended-$script-$signal"; make_copy "$m"
     mkdir "$m/tmp"
@@ -151,9 +154,9 @@ for case in test.sh:TERM test.sh:HUP fuzz.sh:TERM fuzz.sh:HUP; do
 folder="\$(mktemp -d "\${TMPDIR:-/tmp}/queltan-test-XXXXXX")"
 echo kept > "\$folder/file"
 echo \$\$ >> "$m/pids"
-sleep 60 &
+sleep 300 &
 echo \$! >> "$m/pids"
-$BASH -c 'sleep 60 & echo \$! >> "$m/pids"; echo \$\$ >> "$m/pids"; wait' &
+$BASH -c 'sleep 300 & echo \$! >> "$m/pids"; echo \$\$ >> "$m/pids"; wait' &
 while [ "\$(wc -l < "$m/pids")" -lt 4 ]; do sleep 0.05; done
 echo > "$m/testing"
 wait
@@ -165,8 +168,13 @@ EOF
     ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
     (cd / && exec setsid env -i --default-signal=INT,TERM,HUP PATH="$m/bin" TMPDIR="$m/tmp" \
         "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
-    run=$!
-    for ((waited = 0; waited < 200; ++waited)); do
+    runs[$case]=$!
+done
+for case in "${cases[@]}"; do
+    script="${case%%:*}" signal="${case#*:}"
+    m="$work/ended-$script-$signal"
+    run="${runs[$case]}"
+    for ((waited = 0; waited < 600; ++waited)); do
         [ -e "$m/testing" ] && break
         sleep 0.1
     done
