@@ -26,7 +26,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 trap queltan_remove_private_folder EXIT
 queltan_make_private_folder fuzz
 # -timeout: seconds one input may take (a hang); -malloc_limit_mb: a size
-# taken unchecked from a file shows as an allocation beyond it.
-"$dir/bin/fuzz_$target" "$corpus" "tests/fuzz/seeds/$target" \
+# taken unchecked from a file shows as an allocation beyond it. The fuzzer
+# goes with the script however it ends, before its folder does.
+queltan_run_group "$dir/bin/fuzz_$target" "$corpus" "tests/fuzz/seeds/$target" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -artifact_prefix="$findings/" -print_final_stats=1

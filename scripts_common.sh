@@ -175,3 +175,43 @@ queltan_build() {  # [target ...]
     fi
     cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)" "${targets[@]}"
 }
+
+# Runs a command (ctest, a fuzzer) and waits for it, with its exit status.
+# It runs as a session of its own, so that everything it starts, however
+# deep (the test programs, their X servers, window managers and buses, the
+# programs they run), can be ended with it: a run ended by Ctrl+C, SIGTERM
+# or SIGHUP (a closed terminal, a CI timeout) ends them, first with the
+# signal it got and then with SIGTERM and SIGKILL for what lingers, and the
+# script then ends as by that signal (its EXIT trap runs first).
+queltan_group=""
+queltan_run_group() {  # <command> [argument ...]
+    local s status=0
+    for s in INT TERM HUP; do trap "queltan_end_group $s" "$s"; done
+    setsid "$@" &
+    queltan_group=$!
+    wait "$queltan_group" || status=$?
+    queltan_group=""
+    trap - INT TERM HUP
+    return "$status"
+}
+queltan_end_group() {  # <signal>
+    trap '' INT TERM HUP
+    if [ -n "$queltan_group" ]; then
+        kill -s "$1" -- "-$queltan_group" 2>/dev/null || true
+        # The command itself is this shell's child: it leaves the session
+        # only once waited for.
+        wait "$queltan_group" 2>/dev/null || true
+        # What ignores the signal (a process started in the background of
+        # a script) or outlives the command is asked in turn, and then
+        # made to go; a program ending in order may take a moment.
+        kill -TERM -- "-$queltan_group" 2>/dev/null || true
+        local waited=0
+        while kill -0 -- "-$queltan_group" 2>/dev/null && [ "$waited" -lt 100 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -KILL -- "-$queltan_group" 2>/dev/null || true
+    fi
+    trap - "$1"
+    kill -s "$1" "$$"
+}

@@ -48,8 +48,11 @@ cd "$dir"
 # when the run ends: a run stopped by Ctrl+C leaves the last whole run's
 # log, whose seeds are not this run's. None is read after such a run.
 rm -f Testing/Temporary/LastTest.log
+# The tests go with the run however it ends (the X server and the folder
+# go from the EXIT trap): none is left running without its home and TMPDIR.
 status=0
-ctest --output-on-failure --no-tests=error -j "$(queltan_jobs CTEST_PARALLEL_LEVEL)" --timeout 300 "$@" || status=$?
+queltan_run_group ctest --output-on-failure --no-tests=error -j "$(queltan_jobs CTEST_PARALLEL_LEVEL)" --timeout 300 "$@" ||
+    status=$?
 # The seeds the shuffled runs took from the clock, so that any order seen
 # here can be run again (--gtest_shuffle --gtest_random_seed=N).
 if [ -f Testing/Temporary/LastTest.log ]; then

@@ -30,6 +30,13 @@
 
 namespace {
 
+// The longest a step waits for what it needs (the window manager, the
+// program, the display), as a guard against a hang only: a busy machine may
+// take many times what a step takes alone, and a step cut short would fail
+// a test that passes later. Below the 300 seconds ctest gives a test, so a
+// step that never comes fails by its own message.
+constexpr int kHangGuard = 120000;
+
 std::vector<int> Numbers(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 // What a shell command prints, without the line feed at its end.
@@ -92,7 +99,7 @@ protected:
                 const ManagedFrame frame = FrameOnTheDisplay(id);
                 return frame.title_height > 0 && (window->IsMaximized() || frame.outer == window->GetRect());
             },
-            10000, PumpEvents);
+            kHangGuard, PumpEvents);
         return id;
     }
 
@@ -214,7 +221,7 @@ TEST_F(ManagedWindowPlacement, APlaceTheUserChoseComesBackOverATitleBar)
             WaitFor([] { return false; }, 200, PumpEvents);
             return settled;
         },
-        10000, PumpEvents));
+        kHangGuard, PumpEvents));
     ASSERT_TRUE(left_at.Intersects(TitleBar(control))) << ::testing::PrintToString(Numbers(left_at));
     ASSERT_NO_FATAL_FAILURE(CloseTheProgramWindows());
     ASSERT_NO_FATAL_FAILURE(OpenTheControlWindow());
@@ -311,7 +318,7 @@ TEST_P(ManagedMaximisedWindow, ComesBackAtItsRestoredSize)
         } else {
             atoms->Maximize(maximise);
         }
-        WaitFor([&] { return atoms->IsMaximized() == maximise; }, 5000, PumpEvents);
+        WaitFor([&] { return atoms->IsMaximized() == maximise; }, kHangGuard, PumpEvents);
         ASSERT_EQ(atoms->IsMaximized(), maximise);
         ASSERT_FALSE(FramedWindow(atoms).empty());
     };
@@ -374,7 +381,7 @@ protected:
         for (wxFrame* window : {atoms_frame, spec_frame})
             window->Maximize(maximise);
         ASSERT_TRUE(WaitFor([&] { return atoms_frame->IsMaximized() == maximise && spec_frame->IsMaximized() == maximise; },
-                            5000, PumpEvents));
+                            kHangGuard, PumpEvents));
         for (wxFrame* window : {atoms_frame, spec_frame})
             ASSERT_FALSE(FramedWindow(window).empty());
         // The manager's frame of a maximised window changes after the
@@ -396,7 +403,7 @@ protected:
                 const std::vector<wxRect> frames = ResultFrames();
                 return frames[0] == wxGetClientDisplayRect() && frames[1] == wxGetClientDisplayRect();
             },
-            10000, PumpEvents);
+            kHangGuard, PumpEvents);
     }
     // The stored places and sizes of the atoms and spectra windows and
     // their states.
@@ -449,7 +456,7 @@ TEST_P(ManagedWindowRounds, NeitherMovesNorGrows)
                     now = ResultFrames();
                     return now == first;
                 },
-                10000, PumpEvents);
+                kHangGuard, PumpEvents);
             EXPECT_EQ(Numbers(now[0]), Numbers(first[0])) << "atoms window, Calculate " << calculate + 1;
             EXPECT_EQ(Numbers(now[1]), Numbers(first[1])) << "spectra window, Calculate " << calculate + 1;
             if (maximised && calculate == 0) {
@@ -519,7 +526,7 @@ void ShowAndCloseADialog()
             ids = ViewableWindowsTitled(title);
             return ids.size() == 1 && FrameOnTheDisplay(ids[0]).title_height > 0;
         },
-        10000, PumpEvents))
+        kHangGuard, PumpEvents))
         << "the dialog was not framed";
     dialog.Hide();
     ASSERT_TRUE(WaitFor(
@@ -527,7 +534,7 @@ void ShowAndCloseADialog()
             const std::string extents = Output("xprop -id " + ids[0] + " _NET_FRAME_EXTENTS 2>/dev/null");
             return extents.find("= 0, 0, 0, 0") != std::string::npos || extents.find("not found") != std::string::npos;
         },
-        10000, PumpEvents))
+        kHangGuard, PumpEvents))
         << "the window manager kept the dialog";
     PumpEvents();
 }
@@ -571,7 +578,7 @@ TEST_P(ManagedWindowAfterADialog, AWindowMovedAfterwardsComesBackWhereItWasLeft)
             left_at = FrameOnTheDisplay(id).outer;
             return left_at.GetPosition() != frame.GetPosition() && window->GetRect() == left_at;
         },
-        10000, PumpEvents))
+        kHangGuard, PumpEvents))
         << "the frame is at " << ::testing::PrintToString(Numbers(left_at)) << ", the program has it at "
         << ::testing::PrintToString(Numbers(window->GetRect()));
     ASSERT_NE(left_at.GetPosition(), frame.GetPosition()) << "the window did not move";
@@ -615,10 +622,10 @@ public:
     std::string Window(const std::string& title) const
     {
         std::vector<std::string> ids;
-        if (!WaitFor([&] { return (ids = ViewableWindowsTitled(title)).size() == 1; }, 20000, PumpEvents))
+        if (!WaitFor([&] { return (ids = ViewableWindowsTitled(title)).size() == 1; }, kHangGuard, PumpEvents))
             return "";
         const std::string id = ids.front();
-        WaitFor([&id] { return FrameOnTheDisplay(id).title_height > 0; }, 5000, PumpEvents);
+        WaitFor([&id] { return FrameOnTheDisplay(id).title_height > 0; }, kHangGuard, PumpEvents);
         Settle();
         return id;
     }
@@ -671,7 +678,7 @@ void Leave(const RunningProgram& program, const std::string& control, Road road)
     case Road::FileExit:
         // File > Exit, by the menu's keys; "Are you sure...?" Yes.
         PressKeys(control, "alt+f");
-        ASSERT_TRUE(WaitFor([] { return !ViewablePopups().empty(); }, 5000, PumpEvents)) << "no menu";
+        ASSERT_TRUE(WaitFor([] { return !ViewablePopups().empty(); }, kHangGuard, PumpEvents)) << "no menu";
         Output("xdotool key --clearmodifiers x 2>/dev/null");
         // "Are you sure you want to quit QUELTAN?" comes over it, active:
         // Return, its default button, Yes.
@@ -682,7 +689,7 @@ void Leave(const RunningProgram& program, const std::string& control, Road road)
                     Output("xdotool key --clearmodifiers Return 2>/dev/null");
                 return program.Ended(700);
             },
-            20000, PumpEvents))
+            kHangGuard, PumpEvents))
             << "the program did not end";
         break;
     case Road::Terminate:
@@ -704,7 +711,7 @@ void Leave(const RunningProgram& program, const std::string& control, Road road)
         break;
     }
     }
-    ASSERT_TRUE(program.Ended(20000)) << "the program did not end";
+    ASSERT_TRUE(program.Ended(kHangGuard)) << "the program did not end";
 }
 
 class ManagedProgramLeaving : public ::testing::TestWithParam<LeavingRoad> {
@@ -749,7 +756,7 @@ TEST_P(ManagedProgramLeaving, TheControlWindowComesBackWhereItWasLeft)
     ASSERT_FALSE(control.empty()) << again.Errors();
     EXPECT_EQ(Numbers(FrameOnTheDisplay(control).outer), Numbers(left_at));
     again.Signal("TERM");
-    EXPECT_TRUE(again.Ended(20000));
+    EXPECT_TRUE(again.Ended(kHangGuard));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ManagedProgramLeaving,
@@ -805,7 +812,7 @@ TEST(ManagedProgramSessions, TheControlWindowStaysThroughAnotherModel)
                 chooser = ActiveWindowTitled("Open a QUELTAN Data File");
                 return !chooser.empty();
             },
-            20000, PumpEvents))
+            kHangGuard, PumpEvents))
             << "no file chooser";
         // The file's path typed into the chooser's location.
         PressKeys(chooser, "ctrl+l");
@@ -856,19 +863,19 @@ ProgramStart StartAndQuitTheProgram(const std::string& home)
     const std::string command = "HOME=" + home + " " + ProgramDir() + "/queltan >/dev/null 2>" + errors + " & echo $!";
     const std::string pid = Output(command);
     const auto shown = [] { return ViewableWindowsTitled("QUELTAN Startup Window"); };
-    start.came = WaitFor([&shown] { return !shown().empty(); }, 20000, PumpEvents);
+    start.came = WaitFor([&shown] { return !shown().empty(); }, kHangGuard, PumpEvents);
     if (start.came) {
         const std::string id = shown().front();
         // Until the manager has framed it and the program has settled.
         WaitFor([&id] { return Output("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null").find('=') !=
                                std::string::npos; },
-                5000, PumpEvents);
+                kHangGuard, PumpEvents);
         WaitFor([] { return false; }, 500, PumpEvents);
         start.frame = FrameOnTheDisplay(id).outer;
         Output("xdotool windowactivate --sync " + id + " key --clearmodifiers ctrl+x 2>/dev/null");
     }
     // The program ends by itself; one that does not is ended here.
-    if (!WaitFor([&pid] { return Output("kill -0 " + pid + " 2>/dev/null && echo alive") != "alive"; }, 10000,
+    if (!WaitFor([&pid] { return Output("kill -0 " + pid + " 2>/dev/null && echo alive") != "alive"; }, kHangGuard,
                  PumpEvents)) {
         ADD_FAILURE() << "the program did not end";
         Output("kill " + pid);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# run.sh and test.sh, copied into folders of stubs: dpkg finds everything
-# installed; cmake, ctest, Xvfb, nproc (7 cores) and the program are
-# stand-ins that write down how they were called. Each script runs with an
-# environment holding only PATH and what the case sets.
-#   run_scripts_test.sh <folder of run.sh, test.sh and scripts_common.sh>
+# run.sh, test.sh and fuzz.sh, copied into folders of stubs: dpkg finds
+# everything installed; cmake, ctest, Xvfb, nproc (7 cores), the program and
+# the fuzzer are stand-ins that write down how they were called. Each script
+# runs with an environment holding only PATH and what the case sets.
+#   run_scripts_test.sh <folder of run.sh, test.sh, fuzz.sh and scripts_common.sh>
 set -u
 source_dir="${1:?folder of the scripts}"
 work="$(mktemp -d)"
@@ -18,8 +18,8 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 make_copy() {  # <folder>
     local bin="$1/bin"
     mkdir -p "$bin" "$1/build/bin"
-    cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/scripts_common.sh" "$1/"
-    for tool in readlink dirname basename grep find stat id mktemp mkdir chmod rm sleep cat awk sort; do
+    cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/fuzz.sh" "$source_dir/scripts_common.sh" "$1/"
+    for tool in readlink dirname basename grep find stat id mktemp mkdir chmod rm sleep cat awk sort setsid wc; do
         ln -s "$(command -v "$tool")" "$bin/$tool"
     done
     printf '#!%s\nprintf "install ok installed"\n' "$BASH" > "$bin/dpkg-query"
@@ -128,6 +128,71 @@ kill -INT -- "-$run"
 wait "$run"
 left="$(find "$m/tmp" -mindepth 1)"
 [ -z "$left" ] || fail "interrupted: left behind: $left"
+
+# Ended by SIGTERM (a CI timeout) or SIGHUP (a closed terminal) sent to the
+# script alone, test.sh and fuzz.sh end what they started with them, as
+# Ctrl+C does: ctest or the fuzzer, and the processes under it however deep
+# (a test's server in the background of a script, which ignores Ctrl+C, and
+# what a process under it starts in turn), and they leave no folder behind.
+# The script ends as by the signal.
+running() {  # <pid>: alive, not merely waiting to be reaped
+    local state
+    state="$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+# The four runs go side by side.
+cases=(test.sh:TERM test.sh:HUP fuzz.sh:TERM fuzz.sh:HUP)
+declare -A runs
+for case in "${cases[@]}"; do
+    script="${case%%:*}" signal="${case#*:}"
+    m="$work/ended-$script-$signal"; make_copy "$m"
+    mkdir "$m/tmp"
+    # The tests, or the fuzzer: a folder in TMPDIR, a process in the
+    # background and one under another, each writing down its process id.
+    cat > "$m/bin/tests" <<EOF
+#!$BASH
+folder="\$(mktemp -d "\${TMPDIR:-/tmp}/queltan-test-XXXXXX")"
+echo kept > "\$folder/file"
+echo \$\$ >> "$m/pids"
+sleep 300 &
+echo \$! >> "$m/pids"
+$BASH -c 'sleep 300 & echo \$! >> "$m/pids"; echo \$\$ >> "$m/pids"; wait' &
+while [ "\$(wc -l < "$m/pids")" -lt 4 ]; do sleep 0.05; done
+echo > "$m/testing"
+wait
+EOF
+    chmod +x "$m/bin/tests"
+    ln -sf tests "$m/bin/ctest"
+    mkdir -p "$m/build-fuzz/bin"
+    touch "$m/build-fuzz/build.ninja"
+    ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
+    (cd / && exec setsid env -i --default-signal=INT,TERM,HUP PATH="$m/bin" TMPDIR="$m/tmp" \
+        "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
+    runs[$case]=$!
+done
+for case in "${cases[@]}"; do
+    script="${case%%:*}" signal="${case#*:}"
+    m="$work/ended-$script-$signal"
+    run="${runs[$case]}"
+    for ((waited = 0; waited < 600; ++waited)); do
+        [ -e "$m/testing" ] && break
+        sleep 0.1
+    done
+    [ -e "$m/testing" ] || fail "$script $signal: the tests did not start: $(cat "$m/out")"
+    kill -s "$signal" "$run"
+    # Quiet: the shell would say that its job ended by a signal.
+    wait "$run" 2>/dev/null
+    ended=$?
+    [ "$ended" -eq $((128 + $(kill -l "$signal"))) ] || fail "$script $signal: ended with $ended: $(cat "$m/out")"
+    for pid in $(cat "$m/pids" 2>/dev/null); do
+        if running "$pid"; then
+            fail "$script $signal: left running: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
+            kill -KILL "$pid"
+        fi
+    done
+    left="$(find "$m/tmp" -mindepth 1)"
+    [ -z "$left" ] || fail "$script $signal: left behind: $left"
+done
 
 # Packages missing where the user is not root and has no sudo: what to
 # install, and the script to run again as the user types it, whatever
