@@ -251,23 +251,21 @@ TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.qnd", "locked.qnd"}));
 }
 
-// A write that fails (the new contents go to a full device), a replacement
+// A write that fails (the disk is full when the new contents are flushed), a replacement
 // given up, and one that cannot take the place of a folder all leave the
 // old file whole and no temporary file.
 TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
 {
-    ASSERT_EQ(::access("/dev/full", W_OK), 0);
     TempDir dir;
     const std::string path = dir.Write("data.qnr", "old\n");
     int error = 0;
     {
-        ReplacementContentsTo full("/dev/full");
+        DiskFullFor full;
         EXPECT_FALSE(Replace(path, std::string(10000, 'x'), error));
     }
     EXPECT_EQ(error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(path), "old\n");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
-    EXPECT_EQ(ModeOf("/dev/full") & 0666u, 0666u);
 
     {
         FileReplacement replacement(path);
