@@ -96,7 +96,8 @@ private:
     FileIdentity placed_;
 };
 
-// The mode a new file gets: 0666 less the process's umask.
+// The mode a new file gets in a folder without a default access list:
+// 0666 less the process's umask.
 unsigned NewFileMode();
 
 // Gives the new file open at fd, which the user made private (0600), the
@@ -104,10 +105,9 @@ unsigned NewFileMode();
 // far as the user may: the owner where the user may give it away, the
 // group where the user is one of it. Where either stays the user's, the
 // mode narrows so that nobody but the user may do more with the file than
-// with the one it stands in for. False, errno set, when the mode cannot be
-// set.
-// Any list of access beyond the mode that the new file has (one its
-// folder gave it by default) goes.
+// with the one it stands in for. Any list of access beyond the mode that
+// the new file has (one its folder gave it by default) goes. False, errno
+// set, when the mode cannot be set.
 bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
 
 // GiveAccess with the access list beyond the mode of the file it stands in

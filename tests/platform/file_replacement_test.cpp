@@ -553,6 +553,33 @@ TEST(FileReplacement, TheFileKeepsItsAccessList)
     }
 }
 
+// A list that cannot be given, since the file cannot be given its owner,
+// is not given at all, and the file grants only what its owner's bits do:
+// the mode alone would let in the group the list shut out.
+TEST(FileReplacement, AnAccessListThatCannotBeGivenLeavesTheFileTheOwners)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string listed = dir.Write("listed.qnr", "old\n");
+    ASSERT_EQ(::chmod(listed.c_str(), 0660), 0);
+    SetAccessList("-m u:4242:r,g::-", listed);
+    std::string list;
+    ASSERT_TRUE(ReadAccessList(listed, list)) << std::strerror(errno);
+    ASSERT_FALSE(list.empty());
+    const std::string made = dir.File("made.qnr");
+    {
+        ActingAsUser acting;
+        const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        struct stat status {};
+        ASSERT_EQ(::fstat(fd, &status), 0);
+        EXPECT_TRUE(GiveAccess(fd, 4242, status.st_gid, 0660, list)) << std::strerror(errno);
+        ::close(fd);
+    }
+    EXPECT_EQ(ModeOf(made), 0600u);
+    EXPECT_EQ(AccessListShown(made).find("4242"), std::string::npos) << AccessListShown(made);
+}
+
 // A new file in a folder with a default access list is made as the kernel
 // makes any file there (open(..., O_CREAT, 0666): the list applies, the
 // umask does not), and grants no more while it is written.
