@@ -349,8 +349,7 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
     }
 }
 
-// A write that fails (the disk is full when the new file's contents are
-// flushed) is
+// A write that fails (the disk is full from the new file's first byte) is
 // reported and leaves the old file whole and no temporary file.
 TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 {

@@ -428,7 +428,7 @@ TEST_F(DriverTest, AnExceptionInAStageFailsTheRunAndIsTold)
 }
 
 // A result file that cannot be written to the end (here the disk is full
-// when its new contents are flushed) fails the run and says which file; the written-behind files fail when they are closed or read back,
+// from its first byte) fails the run and says which file; the written-behind files fail when they are closed or read back,
 // after the writing has gone on behind the run.
 TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
 {

@@ -254,7 +254,7 @@ TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.qnd", "locked.qnd"}));
 }
 
-// A write that fails (the disk is full when the new contents are flushed), a replacement
+// A write that fails (the disk is full from the first byte), a replacement
 // given up, and one that cannot take the place of a folder all leave the
 // old file whole and no temporary file.
 TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
