@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <random>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -696,5 +697,73 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"InFolderLink", "ld/x"}, WalkCase{"DotFile", "./f"},
                       WalkCase{"DoubledSlash", "d//x"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// Small trees drawn at random (always the same draw) of files, folders and
+// links to paths with slashes at the end, "." and "..": each path drawn is
+// written where open(path, O_WRONLY | O_CREAT) writes it, or refused with
+// its reason. Each is tried on a tree made afresh in the same place, deep
+// enough that ".." stays inside the test's folder.
+TEST(KernelWalk, RandomTreesEndAsTheKernelLeavesThem)
+{
+    std::mt19937 draw(122);
+    const std::vector<std::string> names = {"a", "b", "c"};
+    const std::vector<std::string> bodies = {"a", "b/", "c/.", "a/../b", "../a", "b/c", "./c/", "c/..", "a/b/"};
+    const std::vector<std::string> steps = {"a", "b", "c", "a", "b", "c", ".", ".."};
+    auto pick = [&](const std::vector<std::string>& from) { return from[draw() % from.size()]; };
+    TempDir dir;
+    const std::string top = dir.File("w1/w2/w3/top");
+    for (int tree = 0; tree < 100; ++tree) {
+        // What stands where: "f", "d", or "l" and what the link holds.
+        std::vector<std::pair<std::string, std::string>> made;
+        for (const std::string& name : names) {
+            const unsigned kind = draw() % 4;
+            if (kind == 0) made.push_back({name, "f"});
+            if (kind == 1) made.push_back({name, "d"});
+            if (kind == 2) made.push_back({name, "l" + pick(bodies)});
+            if (kind != 1) continue;
+            for (const std::string& inner : names) {
+                const unsigned inner_kind = draw() % 4;
+                if (inner_kind == 0) made.push_back({name + "/" + inner, "f"});
+                if (inner_kind == 2) made.push_back({name + "/" + inner, "l" + pick(bodies)});
+            }
+        }
+        std::string path = pick(steps);
+        for (unsigned more = draw() % 3; more > 0; --more) path += "/" + pick(steps);
+        if (draw() % 3 == 0) path += "/";
+        SCOPED_TRACE(path);
+        auto make = [&] {
+            fs::remove_all(dir.File("w1"));
+            fs::create_directories(top);
+            for (const auto& [name, what] : made) {
+                const std::string at = top + "/" + name;
+                if (what == "f") {
+                    std::FILE* f = std::fopen(at.c_str(), "wb");
+                    ASSERT_NE(f, nullptr);
+                    std::fputs("old\n", f);
+                    std::fclose(f);
+                } else if (what == "d") {
+                    fs::create_directories(at);
+                } else {
+                    ASSERT_EQ(::symlink(what.substr(1).c_str(), at.c_str()), 0);
+                }
+            }
+        };
+        make();
+        int kernel_error = 0;
+        const int fd = ::open((top + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            kernel_error = errno;
+        } else {
+            EXPECT_EQ(::write(fd, "new\n", 4), 4);
+            ::close(fd);
+        }
+        const auto kernel = Tree(dir.path());
+        make();
+        int error = 0;
+        EXPECT_EQ(Replace(top + "/" + path, "new\n", error), kernel_error == 0) << std::strerror(error);
+        EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+        EXPECT_EQ(Tree(dir.path()), kernel);
+    }
+}
 
 }  // namespace
