@@ -11,11 +11,12 @@ libopenblas-dev liblapacke-dev fonts-liberation2"
 # Ghostscript, the libtiff tools, pngcheck, netpbm, Open Babel, libwmf,
 # LibreOffice Draw, file), xclip for the clipboard, xmodmap for keys the
 # server's keymap lacks (a dead key), fontconfig (fc-match), and the
-# accessibility bus with its reader (D-Bus, AT-SPI, pyatspi).
+# accessibility bus with its reader (D-Bus, AT-SPI, pyatspi), and the
+# access list tools (setfacl, getfacl).
 QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip \
 libsymspg-dev python3-gemmi python3-ase python3-pil imagemagick ghostscript libtiff-tools pngcheck netpbm \
 openbabel libwmf-bin libreoffice-draw-nogui fontconfig openbox file \
-dbus-daemon at-spi2-core python3-pyatspi"
+dbus-daemon at-spi2-core python3-pyatspi acl"
 
 queltan_install_missing() {
     local missing=()

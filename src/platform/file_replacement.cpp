@@ -12,10 +12,14 @@
 #include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Where the kernel keeps a file's access list beyond its mode.
+constexpr const char* kAccessList = "system.posix_acl_access";
 
 std::string FolderOf(const std::string& path)
 {
@@ -65,10 +69,13 @@ std::string Above(const std::string& folder)
     return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
-// Pushes the names of path onto names, the first on top.
+// Pushes the names of path onto names, the first on top. A slash at the
+// end is an empty last name: what it follows must be a folder.
 void PushNames(const std::string& path, std::vector<std::string>& names)
 {
     std::size_t end = path.size();
+    if (end > 0 && path[end - 1] == '/' && path.find_first_not_of('/') != std::string::npos)
+        names.emplace_back();
     while (end > 0) {
         const std::size_t slash = path.rfind('/', end - 1);
         const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -80,12 +87,23 @@ void PushNames(const std::string& path, std::vector<std::string>& names)
     }
 }
 
+// Whether names (the first on top) hold no name but the slashes at an end.
+bool OnlySlashes(const std::vector<std::string>& names)
+{
+    return std::all_of(names.begin(), names.end(), [](const std::string& name) { return name.empty(); });
+}
+
 // path with its links followed, one name at a time, to the file they end
 // at (which need not exist: writing through a dangling link makes its
-// file). Each link on the way, in the folders above the file too, is
-// followed only where the kernel would follow it (MayFollow); one that is
-// not is refused_link, and the answer false with errno EACCES. False,
-// errno set, too when a link cannot be read or the links go round.
+// file), as the kernel walks it to open it for writing, making it where
+// there is none: every name but the last must be a folder (ENOTDIR) that
+// is there (ENOENT), and ".." goes up from the folder reached; a last name
+// that is "." or "..", or that a slash follows, is refused as a folder
+// (EISDIR), be it there or not. Each link on the way, in the folders above
+// the file too, is followed only where the kernel would follow it
+// (MayFollow); one that is not is refused_link, and the answer false with
+// errno EACCES. False, errno set, too when a name cannot be looked at or
+// the links go round.
 bool FollowLinks(const std::string& path, std::string& target, std::string& refused_link)
 {
     if (path.empty()) {
@@ -94,11 +112,19 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
     }
     std::vector<std::string> names;
     PushNames(path, names);
-    std::string folder = !path.empty() && path[0] == '/' ? "/" : "";
+    // The folder reached, which holds no links: "" is the working folder.
+    std::string folder = path[0] == '/' ? "/" : "";
     int links = 0;
     while (!names.empty()) {
         const std::string name = names.back();
         names.pop_back();
+        if (name.empty())
+            continue;
+        const bool last = OnlySlashes(names);
+        if (last && (!names.empty() || name == "." || name == "..")) {
+            errno = EISDIR;
+            return false;
+        }
         if (name == ".")
             continue;
         if (name == "..") {
@@ -108,16 +134,21 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
         const std::string at = Joined(folder, name);
         struct stat status;
         if (::lstat(at.c_str(), &status) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
+            if (errno != ENOENT || !last)
                 return false;
-            // Nothing more to follow: the rest names a file not yet made,
-            // or one that cannot be, which making it tells.
+            // The file is not there yet: it is made.
             target = at;
-            for (auto rest = names.rbegin(); rest != names.rend(); ++rest)
-                target += "/" + *rest;
             return true;
         }
         if (!S_ISLNK(status.st_mode)) {
+            if (last) {
+                target = at;
+                return true;
+            }
+            if (!S_ISDIR(status.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
             folder = at;
             continue;
         }
@@ -146,8 +177,9 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             folder = "/";
         PushNames(link, names);
     }
-    target = folder.empty() ? "." : folder;
-    return true;
+    // The path ends at a folder ("/", or a link to it).
+    errno = EISDIR;
+    return false;
 }
 
 // Whether error, met making or renaming a file in a folder, is the
@@ -187,32 +219,19 @@ std::string TemporaryName(const std::string& target)
 }
 
 // The temporary file beside the target, made new under a name no other
-// file has, private to the user (0600) until it is given its access:
-// nothing that stands at another name is followed or emptied. Read and
-// written, for a writer that reads back what it wrote.
-int MakeTemporary(const std::string& target, std::string& temporary)
+// file has, with mode as open() gives it there (0600: private to the user
+// until it is given its access): nothing that stands at another name is
+// followed or emptied. Read and written, for a writer that reads back what
+// it wrote.
+int MakeTemporary(const std::string& target, std::string& temporary, mode_t mode)
 {
     for (int tries = 0; tries < 100; ++tries) {
         temporary = TemporaryName(target);
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
-}
-
-// The tests' stand-in for the contents of a temporary file (see the
-// header): fd then writes to it. False, errno set, when it cannot be opened.
-bool StandInContents(int fd)
-{
-    const int stand_in = ::open(replacement_contents_path, O_RDWR | O_CLOEXEC);
-    if (stand_in < 0)
-        return false;
-    const bool taken = ::dup3(stand_in, fd, O_CLOEXEC) >= 0;
-    const int error = errno;
-    ::close(stand_in);
-    errno = error;
-    return taken;
 }
 
 // The mode for a file meant to have mode, with an owner or a group it may
@@ -235,21 +254,7 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
     return mode;
 }
 
-// The tests' file to write in place of the target (its links followed).
-bool StandsInFor(const std::string& target)
-{
-    if (!replacement_contents_path)
-        return false;
-    if (!replacement_contents_target)
-        return true;
-    std::string followed, refused;
-    return FollowLinks(replacement_contents_target, followed, refused) && followed == target;
-}
-
 } // namespace
-
-const char* replacement_contents_path = nullptr;
-const char* replacement_contents_target = nullptr;
 
 unsigned NewFileMode()
 {
@@ -270,7 +275,26 @@ unsigned NewFileMode()
     return 0666 & ~mask;
 }
 
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
+bool ReadAccessList(const std::string& path, std::string& list)
+{
+    list.clear();
+    for (;;) {
+        const ssize_t size = ::lgetxattr(path.c_str(), kAccessList, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t read = ::lgetxattr(path.c_str(), kAccessList, list.data(), list.size());
+        if (read >= 0) {
+            list.resize(static_cast<std::size_t>(read));
+            return true;
+        }
+        // It grew in between: asked again.
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std::string& access_list)
 {
     struct stat made;
     if (::fstat(fd, &made) != 0)
@@ -285,7 +309,29 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
         if (::fstat(fd, &made) != 0)
             return false;
     }
-    return ::fchmod(fd, NarrowedMode(mode, made.st_uid == owner, made.st_gid == group)) == 0;
+    const bool owner_given = made.st_uid == owner;
+    const bool group_given = made.st_gid == group;
+    // The list speaks of the owner and the group by the file's own: it
+    // holds only where both are the old file's. Its mask is the mode's group
+    // bits, so the mode after it changes nothing it says.
+    if (!access_list.empty() && owner_given && group_given &&
+        ::fsetxattr(fd, kAccessList, access_list.data(), access_list.size(), 0) == 0)
+        return ::fchmod(fd, mode & 07777) == 0;
+    // No list but the mode's: one the folder gave the new file by default
+    // would grant its users what the mode's group bits let them.
+    if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return false;
+    unsigned given = NarrowedMode(mode, owner_given, group_given);
+    // A list that cannot be given: the mode alone would let in a user or a
+    // group it shut out, so the file is its owner's alone.
+    if (!access_list.empty())
+        given &= ~077u;
+    return ::fchmod(fd, given) == 0;
+}
+
+bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
+{
+    return GiveAccess(fd, owner, group, mode, std::string());
 }
 
 FileReplacement::FileReplacement(const std::string& path)
@@ -308,23 +354,26 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         return;
     }
-    fd_ = MakeTemporary(target_, temporary_);
+    std::string access_list;
+    if (had_file && !ReadAccessList(target_, access_list)) {
+        error_ = errno;
+        return;
+    }
+    // A new file is made as any file made there is (the umask, or the
+    // folder's default access list, applied), which is what it keeps;
+    // one that replaces a file is private until it is given that file's
+    // access.
+    fd_ = MakeTemporary(target_, temporary_, had_file ? 0600 : 0666);
     if (fd_ < 0) {
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
         return;
     }
-    // The file grants what the old one did (a new one what any new file
-    // does) before it holds a byte: nobody reads more of it than of the old
-    // one, during the write or from what a crash leaves.
-    const bool given = had_file ? GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode)
-                                : ::fchmod(fd_, NewFileMode()) == 0;
-    if (!given) {
-        Fail(errno);
-        return;
-    }
-    if (StandsInFor(target_) && !StandInContents(fd_))
+    // The file grants what the old one did before it holds a byte: nobody
+    // reads more of it than of the old one, during the write or from what
+    // a crash leaves.
+    if (had_file && !GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list))
         Fail(errno);
 }
 

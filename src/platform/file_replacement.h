@@ -14,17 +14,24 @@
 // with the sticky bit that everybody may write (/tmp) is followed only
 // when it is the user's own or the folder owner's; another user's is
 // refused, the file it ends at untouched (Error() EACCES, Failure() names
-// the link). A file the user may not write is refused before anything is
-// written: Ready() is false and Error() the system's reason. Otherwise the
-// temporary file is made new in the folder of that file, under a name no
-// other file has (the target's name with six letters or digits drawn at
-// random: "water.qnr.k3Zq9A~"; a file or link that stands at any other
-// name is never written, followed or emptied), private to the user (0600)
-// until, before anything is written to it, it is given the old file's
-// owner, group and mode (GiveAccess), or a new file's mode (NewFileMode),
-// and Place() puts it there. A replacement that is not placed removes its
-// temporary file, so a failed write leaves the old file whole and nothing
-// beside it; what a crash leaves grants no more than the old file.
+// the link). The path is walked as the kernel walks it to open it for
+// writing: a name before the last that is not a folder is refused
+// (ENOTDIR), as is one that is not there (ENOENT), and a last name that is
+// "." or "..", or has a slash after it, names a folder (EISDIR). A file
+// the user may not write is refused before anything is written: Ready() is
+// false and Error() the system's reason. Otherwise the temporary file is
+// made new in the folder of that file, under a name no other file has (the
+// target's name with six letters or digits drawn at random:
+// "water.qnr.k3Zq9A~"; a file or link that stands at any other name is
+// never written, followed or emptied). One that replaces a file is private
+// to the user (0600) until, before anything is written to it, it is given
+// the old file's owner, group, access list and mode (GiveAccess); a new
+// file's is made as open(path, O_CREAT, 0666) makes a file there (the
+// umask applied, or the folder's default access list where it has one),
+// and keeps that. Place() puts it there. A replacement that is not placed
+// removes its temporary file, so a failed write leaves the old file whole
+// and nothing beside it; what a crash leaves grants no more than the old
+// file.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -89,7 +96,8 @@ private:
     FileIdentity placed_;
 };
 
-// The mode a new file gets: 0666 less the process's umask.
+// The mode a new file gets in a folder without a default access list:
+// 0666 less the process's umask.
 unsigned NewFileMode();
 
 // Gives the new file open at fd, which the user made private (0600), the
@@ -97,15 +105,21 @@ unsigned NewFileMode();
 // far as the user may: the owner where the user may give it away, the
 // group where the user is one of it. Where either stays the user's, the
 // mode narrows so that nobody but the user may do more with the file than
-// with the one it stands in for. False, errno set, when the mode cannot be
-// set.
+// with the one it stands in for. Any list of access beyond the mode that
+// the new file has (one its folder gave it by default) goes. False, errno
+// set, when the mode cannot be set.
 bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
 
-// Tests make the writing of new contents fail: when set, each temporary file
-// is made as always, and what is written to it goes to the file at this path
-// instead ("/dev/full": a full disk). One that cannot be opened for reading
-// and writing (a folder) fails the replacement with the system's reason.
-// When replacement_contents_target is set too, only the replacement of the
-// file at that path (its links followed) is so treated.
-extern const char* replacement_contents_path;
-extern const char* replacement_contents_target;
+// GiveAccess with the access list beyond the mode of the file it stands in
+// for (access_list: as ReadAccessList reads it; empty: none), given before
+// the mode, whose group bits are the list's mask. Where the list cannot be
+// given (the owner or the group stays the user's, or the file system
+// refuses it), the file is left with no list and only its owner's bits:
+// the mode alone would let in whom the list shuts out.
+bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std::string& access_list);
+
+// The access list beyond the mode of the file at path (a link is not
+// followed), as the kernel keeps it ("system.posix_acl_access"); empty
+// when it has none or its file system keeps none. False, errno set, when
+// it cannot be read.
+bool ReadAccessList(const std::string& path, std::string& list);

@@ -349,14 +349,13 @@ TEST_P(FileRoads, TheFileKeepsItsModeAndOwner)
     }
 }
 
-// A write that fails (the new file's contents go to a full device) is
+// A write that fails (the disk is full from the new file's first byte) is
 // reported and leaves the old file whole and no temporary file.
 TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
 {
-    ASSERT_EQ(::access("/dev/full", W_OK), 0);
     const std::string path = dir.Write(GetParam().file, OldOf(GetParam()));
     {
-        ReplacementContentsTo full("/dev/full", path);
+        DiskFullFor full(path);
         EXPECT_FALSE(Write(path)) << recorder.All();
     }
     EXPECT_FALSE(recorder.entries.empty()) << "the failure is not told";
@@ -574,14 +573,11 @@ TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
     const FullDisk& c = GetParam();
     const std::string path = dir.Write(c.file, kOld);
     const std::vector<std::string> before = NamesIn(dir.path());
-    if (c.room < 0) {
-        ASSERT_EQ(::access("/dev/full", W_OK), 0);
-    }
     output_write_limit = raster_write_limit = c.room;
     {
         // A disk full from the file's first byte.
-        std::unique_ptr<ReplacementContentsTo> full;
-        if (c.room < 0) full = std::make_unique<ReplacementContentsTo>("/dev/full", path);
+        std::unique_ptr<DiskFullFor> full;
+        if (c.room < 0) full = std::make_unique<DiskFullFor>(path);
         ModalScript script(&recorder);
         c.write(path, script);
         EXPECT_TRUE(script.Done());

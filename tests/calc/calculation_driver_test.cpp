@@ -427,8 +427,8 @@ TEST_F(DriverTest, AnExceptionInAStageFailsTheRunAndIsTold)
     }
 }
 
-// A result file that cannot be written to the end (here its new contents
-// go to a full device) fails the run and says which file; the written-behind files fail when they are closed or read back,
+// A result file that cannot be written to the end (here the disk is full
+// from its first byte) fails the run and says which file; the written-behind files fail when they are closed or read back,
 // after the writing has gone on behind the run.
 TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
 {
@@ -444,7 +444,7 @@ TEST_F(DriverTest, AResultFileThatCannotBeWrittenFailsTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        ReplacementContentsTo full("/dev/full", dir.File(std::string("model") + c.extension));
+        DiskFullFor full(dir.File(std::string("model") + c.extension));
         write_modes_text = write_spectrum_plot = 1;
         calculation_test_stages.calculate_and_refine = ModesStage;
         recorder.Clear();

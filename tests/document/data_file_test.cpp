@@ -6,9 +6,11 @@
 
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "support/other_user.h"
 #include "support/replacement_contents.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -399,19 +401,22 @@ TEST_F(DataFileTest, LongPathsComeBackWhole)
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
 {
     FillEveryRecord();
-    // The new file cannot be opened for writing (its contents are to go
-    // to a folder, which no permission lets anyone, root included, open
-    // so): the save fails and says so, the old file keeps its bytes and
-    // nothing is left beside it.
+    // The new file cannot be made (its folder may not be written, though
+    // the old file may): the save fails and says so, the old file keeps its
+    // bytes and nothing is left beside it.
     const std::string path = Path("keep.qnr");
     folder_.Write("keep.qnr", "old contents\n");
     std::vector<std::string> names = NamesIn(folder_.path());
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
     {
-        ReplacementContentsTo nowhere(folder_.path());
+        ActingAsUser user({folder_.path()});
         EXPECT_FALSE(WriteDataFile(path));
     }
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
     // The system's reason follows the program's words.
-    EXPECT_TRUE(recorder.Saw("File open failed: " + path + " (Is a directory)")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("File open failed: " + path + " (a new file cannot be made in the folder " +
+                             folder_.path() + ": Permission denied)"))
+        << recorder.All();
     EXPECT_EQ(ReadWholeFile(path), "old contents\n");
     EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
@@ -427,15 +432,14 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadWholeFile(folder + "/inside"), "kept\n");
     EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
-    // A full device: the write fails at the end, the old file stays.
+    // A full disk: the write fails at the end, the old file stays.
     recorder.Clear();
-    if (::access("/dev/full", W_OK) == 0) {
+    {
         const std::string full = Path("full.qnr");
         folder_.Write("full.qnr", "old\n");
         names = NamesIn(folder_.path());
         {
-            // The new file's contents go to the full device.
-            ReplacementContentsTo full_disk("/dev/full");
+            DiskFullFor full_disk;
             EXPECT_FALSE(WriteDataFile(full));
         }
         EXPECT_TRUE(recorder.Saw("Failed to write data file")) << recorder.All();

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <random>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -251,23 +255,21 @@ TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link.qnd", "locked.qnd"}));
 }
 
-// A write that fails (the new contents go to a full device), a replacement
+// A write that fails (the disk is full from the first byte), a replacement
 // given up, and one that cannot take the place of a folder all leave the
 // old file whole and no temporary file.
 TEST(FileReplacement, AFailedWriteLeavesTheOldFileWholeAndNothingBeside)
 {
-    ASSERT_EQ(::access("/dev/full", W_OK), 0);
     TempDir dir;
     const std::string path = dir.Write("data.qnr", "old\n");
     int error = 0;
     {
-        ReplacementContentsTo full("/dev/full");
+        DiskFullFor full;
         EXPECT_FALSE(Replace(path, std::string(10000, 'x'), error));
     }
     EXPECT_EQ(error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(path), "old\n");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.qnr"});
-    EXPECT_EQ(ModeOf("/dev/full") & 0666u, 0666u);
 
     {
         FileReplacement replacement(path);
@@ -466,6 +468,302 @@ TEST(FileReplacement, TheNewFileGrantsNoMoreThanTheOldOneWhileWrittenAndAfterACr
         expect_granted(dir.File(left[0]));
     }
     ::umask(mask);
+}
+
+// What getfacl shows of path's access (its mode and any list beyond it),
+// numbers for names.
+std::string AccessListShown(const std::string& path)
+{
+    std::string shown;
+    if (std::FILE* out = ::popen(("getfacl -c -n -p -- '" + path + "' 2>&1").c_str(), "r")) {
+        char buffer[512];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, out)) > 0) shown.append(buffer, read);
+        EXPECT_EQ(::pclose(out), 0) << shown;
+    }
+    return shown;
+}
+
+void SetAccessList(const std::string& arguments, const std::string& path)
+{
+    ASSERT_EQ(std::system(("setfacl " + arguments + " -- '" + path + "'").c_str()), 0) << arguments << " " << path;
+}
+
+// Whether nobody (as root acting as that user, who is then one of the
+// group nogroup) may read path.
+bool NobodyReads(const std::string& path)
+{
+    ActingAsUser acting;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+// A file keeps the access list beyond its mode through a save, the
+// temporary file has it before it holds a byte, and nobody gains or loses
+// access: a user the list names keeps what it gives, a member of the
+// file's group it shuts out stays shut out (the mode's group bits are the
+// list's mask, which alone would let them read). A file with no list keeps
+// none, though its folder gives new files one by default.
+TEST(FileReplacement, TheFileKeepsItsAccessList)
+{
+    const bool as_root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        unsigned mode;
+        const char* list;          // setfacl -m, beyond the mode
+        const char* folder_list;   // setfacl -d -m on the folder
+        bool nobody_reads;
+    } cases[] = {
+        {"the group shut out", 0640, "u:4242:r,g::-", nullptr, false},
+        {"a user let in", 0600, "u:65534:r", nullptr, true},
+        {"no list, in a folder that gives one", 0600, nullptr, "u:65534:r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        if (c.folder_list) SetAccessList(std::string("-d -m ") + c.folder_list, dir.path());
+        const std::string path = dir.Write("g.qnr", "old\n");
+        SetAccessList("-b", path);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        // Its group is nobody's: a member of it is shut out by the list.
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, 65534), 0);
+        }
+        if (c.list) SetAccessList(std::string("-m ") + c.list, path);
+        const std::string before = AccessListShown(path);
+        ASSERT_EQ(before.find("user:4242") != std::string::npos || before.find("user:65534") != std::string::npos,
+                  c.list != nullptr)
+            << before;
+        if (as_root) {
+            ASSERT_EQ(NobodyReads(path), c.nobody_reads);
+        }
+        {
+            FileReplacement replacement(path);
+            ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
+            EXPECT_EQ(AccessListShown(replacement.TemporaryPath()), before);
+            std::fputs("new\n", replacement.Stream());
+            ASSERT_TRUE(replacement.Place()) << std::strerror(replacement.Error());
+        }
+        EXPECT_EQ(ReadWholeFile(path), "new\n");
+        EXPECT_EQ(AccessListShown(path), before);
+        if (as_root) {
+            EXPECT_EQ(NobodyReads(path), c.nobody_reads);
+        }
+    }
+}
+
+// A list that cannot be given, since the file cannot be given its owner,
+// is not given at all, and the file grants only what its owner's bits do:
+// the mode alone would let in the group the list shut out.
+TEST(FileReplacement, AnAccessListThatCannotBeGivenLeavesTheFileTheOwners)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string listed = dir.Write("listed.qnr", "old\n");
+    ASSERT_EQ(::chmod(listed.c_str(), 0660), 0);
+    SetAccessList("-m u:4242:r,g::-", listed);
+    std::string list;
+    ASSERT_TRUE(ReadAccessList(listed, list)) << std::strerror(errno);
+    ASSERT_FALSE(list.empty());
+    const std::string made = dir.File("made.qnr");
+    {
+        ActingAsUser acting;
+        const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        struct stat status {};
+        ASSERT_EQ(::fstat(fd, &status), 0);
+        EXPECT_TRUE(GiveAccess(fd, 4242, status.st_gid, 0660, list)) << std::strerror(errno);
+        ::close(fd);
+    }
+    EXPECT_EQ(ModeOf(made), 0600u);
+    EXPECT_EQ(AccessListShown(made).find("4242"), std::string::npos) << AccessListShown(made);
+}
+
+// A new file in a folder with a default access list is made as the kernel
+// makes any file there (open(..., O_CREAT, 0666): the list applies, the
+// umask does not), and grants no more while it is written.
+TEST(FileReplacement, ANewFileGetsWhatItsFolderGivesANewFile)
+{
+    const mode_t mask = ::umask(022);
+    for (const char* folder_list : {"u::rw,g::-,o::-", "u::rw,u:4242:rw,g::r,o::-"}) {
+        SCOPED_TRACE(folder_list);
+        TempDir dir;
+        SetAccessList(std::string("-d -m ") + folder_list, dir.path());
+        const int fd = ::open(dir.File("shell.qnr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        const std::string made = AccessListShown(dir.File("shell.qnr"));
+        const unsigned mode = ModeOf(dir.File("shell.qnr"));
+        {
+            FileReplacement replacement(dir.File("prog.qnr"));
+            ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
+            EXPECT_EQ(AccessListShown(replacement.TemporaryPath()), made);
+            std::fputs("new\n", replacement.Stream());
+            std::fflush(replacement.Stream());
+            EXPECT_EQ(ModeOf(replacement.TemporaryPath()), mode);
+            ASSERT_TRUE(replacement.Place()) << std::strerror(replacement.Error());
+        }
+        EXPECT_EQ(ReadWholeFile(dir.File("prog.qnr")), "new\n");
+        EXPECT_EQ(AccessListShown(dir.File("prog.qnr")), made);
+        EXPECT_EQ(ModeOf(dir.File("prog.qnr")), mode);
+    }
+    ::umask(mask);
+}
+
+// What stands in a folder, all the way down: each name with "file:" and
+// its bytes, "folder", or "link:" and what the link holds.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().string().substr(folder.size() + 1);
+        if (entry.is_symlink())
+            tree[name] = "link:" + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            tree[name] = "folder";
+        else
+            tree[name] = "file:" + ReadWholeFile(entry.path().string());
+    }
+    return tree;
+}
+
+// A small tree of a file, folders and links, each link to a path the
+// kernel walks its own way.
+void MakeTree(const std::string& root)
+{
+    fs::create_directories(root + "/d");
+    fs::create_directories(root + "/a");
+    std::FILE* f = std::fopen((root + "/f").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old\n", f);
+    std::fclose(f);
+    for (const auto& link : std::vector<std::pair<const char*, const char*>>{{"lf", "f/"},
+                                                                              {"lfb", "f/../b"},
+                                                                              {"lab", "a/../b"},
+                                                                              {"lnew", "new/"},
+                                                                              {"ld", "d"},
+                                                                              {"ldd", "d/.."},
+                                                                              {"lff", "lf/."}})
+        ASSERT_EQ(::symlink(link.second, (root + "/" + link.first).c_str()), 0);
+}
+
+struct WalkCase {
+    const char* name;
+    const char* path;   // in the tree
+};
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.path; }
+
+class KernelWalks : public ::testing::TestWithParam<WalkCase> {};
+
+// A path is refused where open(path, O_WRONLY | O_CREAT) refuses it, with
+// the kernel's reason, and otherwise written where the kernel writes it:
+// the two trees end alike.
+TEST_P(KernelWalks, ThePathAsOpenWalksIt)
+{
+    TempDir dir;
+    const std::string kernel = dir.File("kernel"), program = dir.File("program");
+    MakeTree(kernel);
+    MakeTree(program);
+    const std::string path = GetParam().path;
+    int kernel_error = 0;
+    const int fd = ::open((kernel + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        kernel_error = errno;
+    } else {
+        EXPECT_EQ(::write(fd, "new\n", 4), 4);
+        ::close(fd);
+    }
+    int error = 0;
+    const bool written = Replace(program + "/" + path, "new\n", error);
+    EXPECT_EQ(written, kernel_error == 0) << std::strerror(error);
+    EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+    EXPECT_EQ(Tree(program), Tree(kernel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KernelWalks,
+    ::testing::Values(WalkCase{"FileSlash", "f/"}, WalkCase{"FileSlashDot", "f/."}, WalkCase{"NewSlash", "new/"},
+                      WalkCase{"FileUpAndOn", "f/../g"}, WalkCase{"LinkToFileSlash", "lf"},
+                      WalkCase{"LinkThroughFileUp", "lfb"}, WalkCase{"LinkThroughFolderUp", "lab"},
+                      WalkCase{"LinkToNewSlash", "lnew"}, WalkCase{"LinkToLinkSlashDot", "lff"},
+                      WalkCase{"LinkToFolderUp", "ldd"}, WalkCase{"LinkSlash", "lab/"},
+                      WalkCase{"File", "f"}, WalkCase{"New", "new"}, WalkCase{"Folder", "d"},
+                      WalkCase{"FolderSlash", "d/"}, WalkCase{"FolderDot", "d/."}, WalkCase{"FolderUp", "d/.."},
+                      WalkCase{"NewInFolder", "d/new"}, WalkCase{"InNewFolder", "new/x"},
+                      WalkCase{"NewFolderUp", "new/../g"}, WalkCase{"FolderUpAndOn", "a/../b2"},
+                      WalkCase{"FileUp", "f/.."}, WalkCase{"FolderLinkUpAndOn", "ld/../c"},
+                      WalkCase{"InFolderLink", "ld/x"}, WalkCase{"DotFile", "./f"},
+                      WalkCase{"DoubledSlash", "d//x"}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// Small trees drawn at random (always the same draw) of files, folders and
+// links to paths with slashes at the end, "." and "..": each path drawn is
+// written where open(path, O_WRONLY | O_CREAT) writes it, or refused with
+// its reason. Each is tried on a tree made afresh in the same place, deep
+// enough that ".." stays inside the test's folder.
+TEST(KernelWalk, RandomTreesEndAsTheKernelLeavesThem)
+{
+    std::mt19937 draw(122);
+    const std::vector<std::string> names = {"a", "b", "c"};
+    const std::vector<std::string> bodies = {"a", "b/", "c/.", "a/../b", "../a", "b/c", "./c/", "c/..", "a/b/"};
+    const std::vector<std::string> steps = {"a", "b", "c", "a", "b", "c", ".", ".."};
+    auto pick = [&](const std::vector<std::string>& from) { return from[draw() % from.size()]; };
+    TempDir dir;
+    const std::string top = dir.File("w1/w2/w3/top");
+    for (int tree = 0; tree < 100; ++tree) {
+        // What stands where: "f", "d", or "l" and what the link holds.
+        std::vector<std::pair<std::string, std::string>> made;
+        for (const std::string& name : names) {
+            const unsigned kind = draw() % 4;
+            if (kind == 0) made.push_back({name, "f"});
+            if (kind == 1) made.push_back({name, "d"});
+            if (kind == 2) made.push_back({name, "l" + pick(bodies)});
+            if (kind != 1) continue;
+            for (const std::string& inner : names) {
+                const unsigned inner_kind = draw() % 4;
+                if (inner_kind == 0) made.push_back({name + "/" + inner, "f"});
+                if (inner_kind == 2) made.push_back({name + "/" + inner, "l" + pick(bodies)});
+            }
+        }
+        std::string path = pick(steps);
+        for (unsigned more = draw() % 3; more > 0; --more) path += "/" + pick(steps);
+        if (draw() % 3 == 0) path += "/";
+        SCOPED_TRACE(path);
+        auto make = [&] {
+            fs::remove_all(dir.File("w1"));
+            fs::create_directories(top);
+            for (const auto& [name, what] : made) {
+                const std::string at = top + "/" + name;
+                if (what == "f") {
+                    std::FILE* f = std::fopen(at.c_str(), "wb");
+                    ASSERT_NE(f, nullptr);
+                    std::fputs("old\n", f);
+                    std::fclose(f);
+                } else if (what == "d") {
+                    fs::create_directories(at);
+                } else {
+                    ASSERT_EQ(::symlink(what.substr(1).c_str(), at.c_str()), 0);
+                }
+            }
+        };
+        make();
+        int kernel_error = 0;
+        const int fd = ::open((top + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            kernel_error = errno;
+        } else {
+            EXPECT_EQ(::write(fd, "new\n", 4), 4);
+            ::close(fd);
+        }
+        const auto kernel = Tree(dir.path());
+        make();
+        int error = 0;
+        EXPECT_EQ(Replace(top + "/" + path, "new\n", error), kernel_error == 0) << std::strerror(error);
+        EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+        EXPECT_EQ(Tree(dir.path()), kernel);
+    }
 }
 
 }  // namespace

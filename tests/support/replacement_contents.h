@@ -1,36 +1,20 @@
-// What a file written anew (FileReplacement) is given goes elsewhere while
-// one of these stands: "/dev/full" fills as a full disk does, a folder
-// cannot be opened and so refuses the new file. The temporary file is made
-// beside its target as always, so a test sees what a failure leaves there.
+// A disk that is full while a file is written anew (FileReplacement): while
+// one of these stands, every write of a new file's contents fails as on a
+// full disk (ENOSPC), from the first byte. The temporary file is made
+// beside its target and given its access as always, so a test sees what a
+// failure leaves there. The test program's own fdopen(), write() and
+// pwrite() stand in for the system's to do it (a stream of the new file
+// writes to /dev/full): nothing of the program's knows.
 #pragma once
 
-#include "platform/file_replacement.h"
-
 #include <string>
-#include <utility>
 
-class ReplacementContentsTo {
+class DiskFullFor {
 public:
     // Every file written anew, or only the one at target (its links
     // followed) when that is not empty.
-    explicit ReplacementContentsTo(std::string path, std::string target = std::string())
-        : path_(std::move(path)), target_(std::move(target)), saved_path_(replacement_contents_path),
-          saved_target_(replacement_contents_target)
-    {
-        replacement_contents_path = path_.c_str();
-        replacement_contents_target = target_.empty() ? nullptr : target_.c_str();
-    }
-    ~ReplacementContentsTo()
-    {
-        replacement_contents_path = saved_path_;
-        replacement_contents_target = saved_target_;
-    }
-    ReplacementContentsTo(const ReplacementContentsTo&) = delete;
-    ReplacementContentsTo& operator=(const ReplacementContentsTo&) = delete;
-
-private:
-    std::string path_;
-    std::string target_;
-    const char* saved_path_;
-    const char* saved_target_;
+    explicit DiskFullFor(const std::string& target = std::string());
+    ~DiskFullFor();
+    DiskFullFor(const DiskFullFor&) = delete;
+    DiskFullFor& operator=(const DiskFullFor&) = delete;
 };
