@@ -12,6 +12,7 @@
 #include "support/other_user.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
+#include "support/scoped_run_folder.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 
@@ -30,11 +31,107 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Another user (nobody), in a process of its own, who opens each file as it
+// appears in a folder, or changes there, and reads what it may of it until
+// stopped, as one who wants to read what others write there does.
+class OtherUserWatch {
+public:
+    explicit OtherUserWatch(const std::string& folder)
+    {
+        int ready[2], stop[2], result[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(result, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipes";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0)
+            Watch(folder.c_str(), ready[1], stop[0], result[1]);
+        ::close(ready[1]);
+        ::close(stop[0]);
+        ::close(result[1]);
+        stop_ = stop[1];
+        result_ = result[0];
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the watch did not start";
+        ::close(ready[0]);
+    }
+    ~OtherUserWatch() { Stop(); }
+    OtherUserWatch(const OtherUserWatch&) = delete;
+    OtherUserWatch& operator=(const OtherUserWatch&) = delete;
+
+    // Ends the watch: the bytes the other user read; -1 when it could not
+    // watch.
+    long long Stop()
+    {
+        if (pid_ <= 0)
+            return -1;
+        ::close(stop_);
+        long long total = -1;
+        if (::read(result_, &total, sizeof total) != static_cast<ssize_t>(sizeof total))
+            total = -1;
+        ::close(result_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return total;
+    }
+
+private:
+    // In the forked child of a process with threads: system calls only.
+    [[noreturn]] static void Watch(const char* folder, int ready, int stop, int result)
+    {
+        constexpr long kNobody = 65534;
+        if (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
+            ::syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
+            ::_exit(2);
+        const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const int at = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (events < 0 || at < 0 ||
+            ::inotify_add_watch(events, folder, IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE) < 0)
+            ::_exit(3);
+        if (::write(ready, "r", 1) != 1)
+            ::_exit(4);
+        int opened[512];
+        int count = 0;
+        long long total = 0;
+        char data[8192];
+        for (bool stopping = false; !stopping;) {
+            struct pollfd wait[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
+            ::poll(wait, 2, 50);
+            stopping = wait[1].revents != 0;
+            alignas(struct inotify_event) char buffer[8192];
+            for (ssize_t length; (length = ::read(events, buffer, sizeof buffer)) > 0;)
+                for (ssize_t i = 0; i < length;) {
+                    const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + i);
+                    if (event->len > 0 && count < 512) {
+                        const int fd = ::openat(at, event->name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                        if (fd >= 0)
+                            opened[count++] = fd;
+                    }
+                    i += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+                }
+            for (int f = 0; f < count; ++f)
+                for (ssize_t got; (got = ::read(opened[f], data, sizeof data)) > 0;)
+                    total += got;
+        }
+        const bool told = ::write(result, &total, sizeof total) == static_cast<ssize_t>(sizeof total);
+        ::_exit(told ? 0 : 5);
+    }
+
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int result_ = -1;
+};
 
 // The settings the text window reads, set for a test and put back after.
 struct TextSettings {
@@ -664,6 +761,10 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         std::filesystem::create_directories(dir.File("models"));
         const std::string path = dir.Write("models/run.qnd", "listing\n");
         ASSERT_EQ(::chmod(path.c_str(), c.listing_mode), 0);
+        // The user's listing as the window reads it.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
         wxString home;
         const bool had_home = wxGetEnv("HOME", &home);
         wxSetEnv("HOME", FromPath(dir.File("home")));
@@ -698,6 +799,140 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         CloseAndFinish(frame);
     }
     ::umask(mask);
+}
+
+// The listing is opened through a link another user put in a folder where
+// everybody may put links (another user's link, which Save refuses to
+// follow); the typing kept at an end follows the same rule: it goes to the
+// home folder, not through the link, and grants what the listing granted
+// when the window read it, even when the link leads elsewhere by then, to
+// a file there that grants more. The user's own link is followed.
+TEST(TextFrame, TypingKeptAtAnEndFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        return;   // only root gives a link away
+    const struct {
+        const char* name;
+        bool others;       // the link is another user's
+        bool repointed;    // it leads to another folder by the end
+        const char* kept;
+    } cases[] = {
+        {"another user's link", true, false, "home/run.qnd.unsaved"},
+        {"another user's link, led elsewhere", true, true, "home/run.qnd.unsaved"},
+        {"the user's own link", false, false, "private/run.qnd.unsaved"},
+    };
+    TextSettings settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* folder : {"home", "private", "elsewhere", "shared"})
+            std::filesystem::create_directories(dir.File(folder));
+        ASSERT_EQ(::chmod(dir.File("shared").c_str(), 01777), 0);
+        const std::string listing = dir.Write("private/run.qnd", "listing\n");
+        ASSERT_EQ(::chmod(listing.c_str(), 0600), 0);
+        const std::string elsewhere = dir.Write("elsewhere/run.qnd", "theirs\n");
+        ASSERT_EQ(::chmod(elsewhere.c_str(), 0644), 0);
+        const std::string link = dir.File("shared/d");
+        ASSERT_EQ(::symlink(dir.File("private").c_str(), link.c_str()), 0);
+        wxString home;
+        const bool had_home = wxGetEnv("HOME", &home);
+        wxSetEnv("HOME", FromPath(dir.File("home")));
+        int geometry[5] = {10, 10, 600, 300, 0};
+        bool open = false;
+        auto* frame = new TextFrame(geometry, &open, link + "/run.qnd", nullptr, wxID_ANY, "Queltan Output");
+        frame->TextField()->SetInsertionPoint(0);
+        frame->TextField()->WriteText("x");
+        // Given away once read: the system may refuse reading through it.
+        if (c.others) {
+            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        }
+        if (c.repointed) {
+            ASSERT_EQ(::unlink(link.c_str()), 0);
+            ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), link.c_str()), 0);
+            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        }
+        const bool kept = frame->KeepEdits();
+        if (had_home)
+            wxSetEnv("HOME", home);
+        else
+            wxUnsetEnv("HOME");
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(ReadWholeFile(dir.File(c.kept)), "xlisting\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(dir.File(c.kept).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(NamesIn(dir.File("home")), std::string(c.kept).rfind("home/", 0) == 0
+                                                 ? std::vector<std::string>{"run.qnd.unsaved"}
+                                                 : std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(dir.File("elsewhere")), std::vector<std::string>{"run.qnd"});
+        EXPECT_EQ(ReadWholeFile(listing), "listing\n");
+        CloseAndFinish(frame);
+    }
+}
+
+// A print to a file in a folder where everybody may put files (mode 1777)
+// grants another user nothing the file itself does not, at any moment: the
+// other user, opening each file as it appears there and reading it until
+// the print is done, reads nothing of a private print. Through another
+// user's link there the print is refused, naming the link and why, as a
+// save is; the file it leads to stays as it was. Nothing of the print is
+// left in the run's folder.
+TEST(TextFrame, APrintToAFileIsAsPrivateAsASaveAndFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        return;   // only root watches as another user and gives a link away
+    TextSettings settings;
+    TempDir dir;
+    ScopedRunFolder run;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    std::filesystem::create_directories(dir.File("shared"));
+    std::filesystem::create_directories(dir.File("private"));
+    ASSERT_EQ(::chmod(dir.File("shared").c_str(), 01777), 0);
+    const std::string path = dir.Write("out.qnd", "listing\n");
+    const std::string printed = dir.Write("shared/output.pdf", "old\n");
+    ASSERT_EQ(::chmod(printed.c_str(), 0600), 0);
+    const std::string target = dir.Write("private/target.pdf", "old\n");
+    const std::string link = dir.File("shared/linked.pdf");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Output");
+    ReportRecorder rec;
+    const auto print_to = [&](const std::string& file) {
+        ModalScript script(&rec);
+        script.On("Print");   // GTK's dialog, answered by the user below
+        GtkPrinterDialogAnswer answer(true, "Print to File", "file://" + file);
+        wxCommandEvent print(wxEVT_MENU, ID_TEXT_PRINT);
+        frame->GetEventHandler()->ProcessEvent(print);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(answer.printer(), "Print to File");
+    };
+    {
+        SCOPED_TRACE("a private file");
+        OtherUserWatch watch(dir.File("shared"));
+        print_to(printed);
+        EXPECT_EQ(watch.Stop(), 0) << "bytes another user read";
+        EXPECT_EQ(rec.Shown(), Lines{});
+        EXPECT_EQ(ReadWholeFile(printed).rfind("%PDF", 0), 0u);
+        struct stat status {};
+        ASSERT_EQ(::stat(printed.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(NamesIn(dir.File("shared")), (std::vector<std::string>{"linked.pdf", "output.pdf"}));
+    }
+    {
+        SCOPED_TRACE("another user's link");
+        rec.Clear();
+        print_to(link);
+        EXPECT_EQ(rec.Shown(), Lines{"[Error] File open failed: " + link + " (the link " + link +
+                                     " is not followed: it is another user's, in a folder where everybody may put "
+                                     "links)"});
+        EXPECT_EQ(ReadWholeFile(target), "old\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(NamesIn(dir.File("shared")), (std::vector<std::string>{"linked.pdf", "output.pdf"}));
+    }
+    EXPECT_EQ(NamesIn(run.path()), std::vector<std::string>{});
+    CloseAndFinish(frame);
 }
 
 // A Save As that cannot write says so and changes nothing: the window keeps
