@@ -54,8 +54,13 @@ public:
             return;
         }
         pid_ = ::fork();
-        if (pid_ == 0)
+        if (pid_ == 0) {
+            // The parent's ends: the stop is seen when the parent's closes.
+            ::close(ready[0]);
+            ::close(stop[1]);
+            ::close(result[0]);
             Watch(folder.c_str(), ready[1], stop[0], result[1]);
+        }
         ::close(ready[1]);
         ::close(stop[0]);
         ::close(result[1]);
@@ -131,6 +136,39 @@ private:
     pid_t pid_ = -1;
     int stop_ = -1;
     int result_ = -1;
+};
+
+// Answers Replace to the question the toolkit's printer dialog asks before
+// its file printer writes over a file that is there, as the user does; the
+// question is looked for every 50 ms while the object lives.
+class GtkReplaceAnswer : public wxTimer {
+public:
+    GtkReplaceAnswer() { Start(50); }
+    ~GtkReplaceAnswer() override { Stop(); }
+    void Notify() override
+    {
+        struct List {
+            void* data;
+            List* next;
+            List* prev;
+        };
+        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
+        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
+        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
+        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
+        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
+        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
+            return;
+        List* windows = toplevels();
+        for (List* w = windows; w; w = w->next)
+            if (is_a(w->data, question_type()) && visible(w->data)) {
+                constexpr int kResponseAccept = -3;
+                respond(w->data, kResponseAccept);
+                break;
+            }
+        free_list(windows);
+    }
 };
 
 // The settings the text window reads, set for a test and put back after.
@@ -903,6 +941,7 @@ TEST(TextFrame, APrintToAFileIsAsPrivateAsASaveAndFollowsOnlyTheLinksASaveFollow
         ModalScript script(&rec);
         script.On("Print");   // GTK's dialog, answered by the user below
         GtkPrinterDialogAnswer answer(true, "Print to File", "file://" + file);
+        GtkReplaceAnswer replace;
         wxCommandEvent print(wxEVT_MENU, ID_TEXT_PRINT);
         frame->GetEventHandler()->ProcessEvent(print);
         EXPECT_TRUE(script.Done());
