@@ -15,6 +15,7 @@
 #include "support/scoped_run_folder.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcsvg.h>
@@ -27,115 +28,111 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/fsuid.h>
-#include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Another user (nobody), in a process of its own, who opens each file as it
-// appears in a folder, or changes there, and reads what it may of it until
-// stopped, as one who wants to read what others write there does.
-class OtherUserWatch {
+// The modes that the files this process makes new in a folder (O_EXCL)
+// have, as strace sees the process make them (their mode less the umask)
+// and change their mode, while the object lives: each mode such a file had
+// at any moment.
+class ModesSeenUnderStrace {
 public:
-    explicit OtherUserWatch(const std::string& folder)
+    explicit ModesSeenUnderStrace(const std::string& folder) : folder_(folder + "/"), log_(dir_.File("calls"))
     {
-        int ready[2], stop[2], result[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(result, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipes";
-            return;
-        }
+        const std::string traced = std::to_string(::getpid());
+        const char* program = "/usr/bin/strace";
+        const char* const arguments[] = {program, "-f", "-qq", "-e", "trace=openat,fchmod,close", "-o",
+                                         log_.c_str(), "-p", traced.c_str(), nullptr};
         pid_ = ::fork();
         if (pid_ == 0) {
-            // The parent's ends: the stop is seen when the parent's closes.
-            ::close(ready[0]);
-            ::close(stop[1]);
-            ::close(result[0]);
-            Watch(folder.c_str(), ready[1], stop[0], result[1]);
+            ::execv(program, const_cast<char* const*>(arguments));
+            ::_exit(127);
         }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        ::close(result[1]);
-        stop_ = stop[1];
-        result_ = result[0];
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the watch did not start";
-        ::close(ready[0]);
+        // Traced once strace holds the process (or has given up).
+        EXPECT_TRUE(WaitFor([&] { return Traced() || Ended(); }, 30000)) << "strace did not start";
+        EXPECT_TRUE(Traced()) << "strace could not trace the process";
     }
-    ~OtherUserWatch() { Stop(); }
-    OtherUserWatch(const OtherUserWatch&) = delete;
-    OtherUserWatch& operator=(const OtherUserWatch&) = delete;
+    ~ModesSeenUnderStrace() { Stop(); }
+    ModesSeenUnderStrace(const ModesSeenUnderStrace&) = delete;
+    ModesSeenUnderStrace& operator=(const ModesSeenUnderStrace&) = delete;
 
-    // Ends the watch: the bytes the other user read; -1 when it could not
-    // watch.
-    long long Stop()
+    // Ends the tracing: the modes seen.
+    std::vector<unsigned> Stop()
     {
-        if (pid_ <= 0)
-            return -1;
-        ::close(stop_);
-        long long total = -1;
-        if (::read(result_, &total, sizeof total) != static_cast<ssize_t>(sizeof total))
-            total = -1;
-        ::close(result_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return total;
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        std::vector<unsigned> modes;
+        std::map<std::string, std::string> unfinished;
+        std::set<int> made;   // the descriptors of files made in the folder
+        std::istringstream lines(ReadWholeFile(log_));
+        const std::regex opened(R"re(^openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+), (0[0-7]*)\) = (\d+))re");
+        const std::regex changed(R"re(^fchmod\((\d+), (0[0-7]*)\) = 0)re");
+        const std::regex closed(R"re(^close\((\d+)\) = 0)re");
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            const std::string thread = line.substr(0, space);
+            std::string call = space == std::string::npos ? std::string() : line.substr(space + 1);
+            while (!call.empty() && call[0] == ' ')
+                call.erase(0, 1);
+            const std::size_t cut = call.find(" <unfinished ...>");
+            if (cut != std::string::npos) {
+                unfinished[thread] = call.substr(0, cut);
+                continue;
+            }
+            if (call.rfind("<... ", 0) == 0) {
+                const std::size_t resumed = call.find("resumed>");
+                call = unfinished[thread] + call.substr(resumed + 8);
+            }
+            std::smatch m;
+            if (std::regex_search(call, m, opened)) {
+                if (m[1].str().rfind(folder_, 0) == 0 && m[2].str().find("O_EXCL") != std::string::npos) {
+                    made.insert(std::stoi(m[4].str()));
+                    modes.push_back(static_cast<unsigned>(std::stoul(m[3].str(), nullptr, 8)) & ~mask);
+                }
+            } else if (std::regex_search(call, m, changed)) {
+                if (made.count(std::stoi(m[1].str())))
+                    modes.push_back(static_cast<unsigned>(std::stoul(m[2].str(), nullptr, 8)));
+            } else if (std::regex_search(call, m, closed)) {
+                made.erase(std::stoi(m[1].str()));
+            }
+        }
+        return modes;
     }
 
 private:
-    // In the forked child of a process with threads: system calls only.
-    [[noreturn]] static void Watch(const char* folder, int ready, int stop, int result)
+    static bool Traced()
     {
-        constexpr long kNobody = 65534;
-        if (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, kNobody, kNobody, kNobody) != 0 ||
-            ::syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
-            ::_exit(2);
-        const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        const int at = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (events < 0 || at < 0 ||
-            ::inotify_add_watch(events, folder, IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE) < 0)
-            ::_exit(3);
-        if (::write(ready, "r", 1) != 1)
-            ::_exit(4);
-        int opened[512];
-        int count = 0;
-        long long total = 0;
-        char data[8192];
-        for (bool stopping = false; !stopping;) {
-            struct pollfd wait[2] = {{events, POLLIN, 0}, {stop, POLLIN, 0}};
-            ::poll(wait, 2, 50);
-            stopping = wait[1].revents != 0;
-            alignas(struct inotify_event) char buffer[8192];
-            for (ssize_t length; (length = ::read(events, buffer, sizeof buffer)) > 0;)
-                for (ssize_t i = 0; i < length;) {
-                    const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + i);
-                    if (event->len > 0 && count < 512) {
-                        const int fd = ::openat(at, event->name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-                        if (fd >= 0)
-                            opened[count++] = fd;
-                    }
-                    i += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-                }
-            for (int f = 0; f < count; ++f)
-                for (ssize_t got; (got = ::read(opened[f], data, sizeof data)) > 0;)
-                    total += got;
-        }
-        const bool told = ::write(result, &total, sizeof total) == static_cast<ssize_t>(sizeof total);
-        ::_exit(told ? 0 : 5);
+        std::istringstream status(ReadWholeFile("/proc/self/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("TracerPid:", 0) == 0)
+                return std::stol(line.substr(10)) != 0;
+        return false;
     }
+    bool Ended() const { return pid_ <= 0 || ::waitpid(pid_, nullptr, WNOHANG) != 0; }
 
+    TempDir dir_;
+    std::string folder_;
+    std::string log_;
     pid_t pid_ = -1;
-    int stop_ = -1;
-    int result_ = -1;
 };
 
 // Answers Replace to the question the toolkit's printer dialog asks before
@@ -949,9 +946,12 @@ TEST(TextFrame, APrintToAFileIsAsPrivateAsASaveAndFollowsOnlyTheLinksASaveFollow
     };
     {
         SCOPED_TRACE("a private file");
-        OtherUserWatch watch(dir.File("shared"));
+        ModesSeenUnderStrace seen(dir.File("shared"));
         print_to(printed);
-        EXPECT_EQ(watch.Stop(), 0) << "bytes another user read";
+        const std::vector<unsigned> modes = seen.Stop();
+        EXPECT_FALSE(modes.empty()) << "no file made in the folder was seen";
+        for (unsigned mode : modes)
+            EXPECT_EQ(mode & ~0600u, 0u) << std::oct << mode;
         EXPECT_EQ(rec.Shown(), Lines{});
         EXPECT_EQ(ReadWholeFile(printed).rfind("%PDF", 0), 0u);
         struct stat status {};
