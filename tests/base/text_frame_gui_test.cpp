@@ -36,9 +36,11 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -834,6 +836,63 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         CloseAndFinish(frame);
     }
     ::umask(mask);
+}
+
+// Typing kept beside a listing that grants everything, in a folder with a
+// default access list, gets what the system gives any new file there: the
+// list's entries and mode, not the umask's (which the list sets aside).
+TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThere)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string folder = dir.File("listed");
+    std::filesystem::create_directories(folder);
+    // The default list u::rw,u:nobody:r,g::-,m::r,o::- in the system's own
+    // form: a version, then tag, permissions and id of each entry.
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const struct {
+        std::uint32_t version;
+        Entry entries[5];
+    } list = {2, {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
+                  {0x20, 0, 0xFFFFFFFF}}};
+    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", &list, sizeof list, 0), 0) << "default list";
+    const mode_t mask = ::umask(022);
+    const std::string path = folder + "/run.qnd";
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(::write(made, "listing\n", 8), 8);
+    ::close(made);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // What the system gives a file made there, as the shell makes one.
+    const std::string shell = folder + "/shell";
+    const int shell_fd = ::open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(shell_fd, 0);
+    ::close(shell_fd);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("x");
+    EXPECT_TRUE(frame->KeepEdits());
+    ::umask(mask);
+    const std::string kept = path + ".unsaved";
+    EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
+    struct stat want {}, got {};
+    ASSERT_EQ(::stat(shell.c_str(), &want), 0);
+    ASSERT_EQ(::stat(kept.c_str(), &got), 0);
+    EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
+    EXPECT_EQ(want.st_mode & 07777, 0640u);
+    const auto access_list = [](const std::string& file) {
+        char bytes[256];
+        const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+        return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
+    };
+    EXPECT_FALSE(access_list(shell).empty());
+    EXPECT_EQ(access_list(kept), access_list(shell));
+    CloseAndFinish(frame);
 }
 
 // The listing is opened through a link another user put in a folder where
