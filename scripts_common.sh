@@ -16,7 +16,7 @@ libopenblas-dev liblapacke-dev fonts-liberation2"
 QUELTAN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils x11-xserver-utils xdotool xclip \
 libsymspg-dev python3-gemmi python3-ase python3-pil imagemagick ghostscript libtiff-tools pngcheck netpbm \
 openbabel libwmf-bin libreoffice-draw-nogui fontconfig openbox file \
-dbus-daemon at-spi2-core python3-pyatspi acl"
+dbus-daemon at-spi2-core python3-pyatspi acl strace"
 
 queltan_install_missing() {
     local missing=()

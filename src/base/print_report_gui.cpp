@@ -2,10 +2,57 @@
 
 #include "base/app_globals.h"
 #include "base/report.h"
+#include "platform/file_replacement.h"
+#include "platform/run_folder.h"
+#include "platform/system_reason.h"
 #include "platform/toolkit.h"
 
 #include <wx/log.h>
 #include <wx/print.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Puts the print the toolkit wrote into printed (a private file) at named,
+// as every file of the user's is written; says why where it cannot.
+bool PlacePrintedFile(const std::string& printed, const std::string& named)
+{
+    FileReplacement replacement(named);
+    std::FILE* out = replacement.Stream();
+    if (!out) {
+        ShowError(replacement.Failure("File open failed: " + named));
+        return false;
+    }
+    std::FILE* in = std::fopen(printed.c_str(), "rbe");
+    int read_error = in ? 0 : errno;
+    char buffer[65536];
+    for (std::size_t count; in && (count = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        if (std::fwrite(buffer, 1, count, out) != count)
+            break;   // the stream keeps the write's failure, which Place tells
+    if (in) {
+        if (std::ferror(in))
+            read_error = errno != 0 ? errno : EIO;
+        std::fclose(in);
+    }
+    if (!in || read_error != 0) {
+        replacement.Abandon();
+        ShowError(WithSystemReason("There was a problem printing: the printed file " + printed + " cannot be read",
+                                   read_error));
+        return false;
+    }
+    if (!replacement.Place()) {
+        ShowError(replacement.Failure("File write failed: " + named));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& printout)
 {
@@ -13,13 +60,29 @@ bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& pri
     // file printer proposes the user's documents folder or, lacking one,
     // the working folder (the program's own).
     ProposePrintToFileFolder(printer.GetPrintDialogData().GetPrintData(), data_folder_string);
+    // A print to a file goes first into the run's private folder: the
+    // toolkit's own file would let others read it while it is written.
+    static unsigned prints = 0;
+    const std::string private_file = RunFilePath("print-" + std::to_string(++prints));
     bool printed;
+    std::string named;
     {
+        PrintToFileDiversion diversion(private_file);
         // The toolkit logs its own box for a failed print; ours below is the
         // one message the user gets.
         wxLogNull one_message;
         printed = printer.Print(parent, &printout, true);
+        named = diversion.Named();
     }
+    // The dialog's preview writes no file: nothing is put in place.
+    struct stat status {};
+    if (!named.empty() && printed && ::stat(private_file.c_str(), &status) == 0) {
+        printed = PlacePrintedFile(private_file, named);
+        std::remove(private_file.c_str());
+        return printed;
+    }
+    if (!private_file.empty())
+        std::remove(private_file.c_str());
     // Print answers false also when the user cancels the printer's dialog,
     // which is a choice, not a failure.
     if (!printed && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)

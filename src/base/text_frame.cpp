@@ -69,37 +69,88 @@ void NoteKeptTyping(const std::string& path, const std::string& kept)
     config->Flush();
 }
 
+// The group and mode a kept file may grant: those of the listing as the
+// window read it, when known.
+struct ListingAccess {
+    bool known;
+    unsigned group;
+    unsigned mode;
+};
+
+// The mode the system gives a file made new in folder by open(O_CREAT,
+// 0666): the folder's default access list applies, or else the umask. Seen
+// on a file that no name reaches, gone when closed; false where the folder
+// makes none such.
+bool NewFileModeIn(const std::string& folder, unsigned& mode)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool seen = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (seen)
+        mode = static_cast<unsigned>(status.st_mode) & 07777;
+    return seen;
+}
+
 // Writes text into a new file named after base (base + ".unsaved", or with
-// a number where that is taken) that grants no more than the file at
-// listing, which the text is of (a new file's mode when there is none);
-// its name, or empty when none could be made.
-std::string WriteBesideAsNew(const std::string& base, const std::string& listing, const TextDocument& text)
+// a number where that is taken) that grants no more than the listing, which
+// the text is of, and no more than a new file made there gets; its name, or
+// empty when none could be made. The name is walked as every writer walks
+// it: another user's link in a folder where everybody may put links is not
+// followed, and nothing is made.
+std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listing, const TextDocument& text)
 {
     for (int n = 1; n < 100; ++n) {
         const std::string name = base + ".unsaved" + (n > 1 ? std::to_string(n) : std::string());
-        // Private until it grants what it may, before it holds a byte.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // The writers' own walk of the name finds the file it ends at (on
+        // an empty file of its own that it then drops, whose mode serves
+        // where the folder cannot tell a new file's otherwise).
+        std::string target;
+        struct stat fresh {};
+        {
+            FileReplacement walk(name);
+            target = walk.Target();
+            struct stat standing {};
+            if (!target.empty() && ::lstat(target.c_str(), &standing) == 0)
+                continue;
+            if (!walk.Ready())
+                return std::string();
+            const int probe = walk.NewDescriptor();
+            const bool seen = probe >= 0 && ::fstat(probe, &fresh) == 0;
+            if (probe >= 0)
+                ::close(probe);
+            if (!seen)
+                return std::string();
+        }
+        unsigned new_mode = static_cast<unsigned>(fresh.st_mode) & 07777;
+        const std::size_t slash = target.rfind('/');
+        NewFileModeIn(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash), new_mode);
+        // Private until it grants what it may, before it holds a byte; made
+        // where the walk ended, never through a link put there since. The
+        // folder's default access list gives it its entries as to any new
+        // file; the mode then sets what they may.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return std::string();
         }
-        struct stat made {}, shown {};
+        struct stat made {};
         bool given = ::fstat(fd, &made) == 0;
-        if (given) {
-            const bool seen = ::stat(listing.c_str(), &shown) == 0;
-            given = GiveAccess(fd, made.st_uid, seen ? shown.st_gid : made.st_gid,
-                               NewFileMode() & (seen ? shown.st_mode : 0777));
-        }
+        if (given)
+            given = GiveAccess(fd, made.st_uid, listing.known ? listing.group : made.st_gid,
+                               new_mode & (listing.known ? listing.mode : 07777));
         std::FILE* out = given ? ::fdopen(fd, "wb") : nullptr;
         if (!out) {
             ::close(fd);
-            std::remove(name.c_str());
+            std::remove(target.c_str());
             return std::string();
         }
         const bool written = text.WriteTo(out);
         if (std::fclose(out) != 0 || !written) {
-            std::remove(name.c_str());
+            std::remove(target.c_str());
             return std::string();
         }
         return name;
@@ -298,6 +349,7 @@ void TextFrame::LoadFile(const std::string& path)
 {
     path_ = path;
     file_unread_ = !text_->LoadFile(path);
+    NoteAccess();
     if (!file_unread_)
         return;
     const int error = errno;
@@ -374,9 +426,10 @@ bool TextFrame::KeepEdits()
 {
     if (!text_ || !text_->IsModified())
         return true;
-    std::string kept = WriteBesideAsNew(path_, path_, text_->Document());
+    const ListingAccess listing{access_known_, access_group_, access_mode_};
+    std::string kept = WriteBesideAsNew(path_, listing, text_->Document());
     if (kept.empty())
-        kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), path_, text_->Document());
+        kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), listing, text_->Document());
     NoteKeptTyping(path_, kept);
     text_->Revert();
     return !kept.empty();
@@ -422,6 +475,9 @@ bool TextFrame::SaveTextTo(const std::string& path)
         return false;
     }
     text_->LoadSavedFile(path);
+    // Save As goes on to show the saved file; Save shows it still.
+    if (path == path_)
+        NoteAccess();
     return true;
 }
 
@@ -446,10 +502,19 @@ std::string TextFrame::ChooseSaveName()
     return chosen.empty() ? std::string() : ToPath(chosen);
 }
 
+void TextFrame::NoteAccess()
+{
+    struct stat status {};
+    access_known_ = !file_unread_ && ::stat(path_.c_str(), &status) == 0;
+    access_group_ = access_known_ ? static_cast<unsigned>(status.st_gid) : 0;
+    access_mode_ = access_known_ ? static_cast<unsigned>(status.st_mode) & 07777 : 0;
+}
+
 void TextFrame::TakeSavedPath(const std::string& path)
 {
     path_ = path;
     file_unread_ = false;
+    NoteAccess();
     SetTitle("Text file [" + wxFileName(FromPath(path)).GetFullName() + "]");
     if (!data_folder.empty())
         wxSetWorkingDirectory(FromPath(data_folder));

@@ -94,6 +94,13 @@ private:
     // The window's file could not be read: its text is not the file's, and
     // nothing of the window may be written over it.
     bool file_unread_ = false;
+    // The group and mode of the window's file as it was read or saved: what
+    // typing kept at an end may grant (another file put at the path since
+    // grants nothing to it).
+    bool access_known_ = false;
+    unsigned access_group_ = 0;
+    unsigned access_mode_ = 0;
+    void NoteAccess();
     int placement_[5] = {0, 0, 0, 0, 0};
     int* geometry_;
     bool* open_flag_;

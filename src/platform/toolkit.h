@@ -22,6 +22,33 @@ bool CloseInnermostModalWindow();
 // folder is empty or the print data are not the toolkit's.
 void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
 
+// While it lives, a print that the print dialog sends to its "Print to
+// File" printer, naming a file on this machine, is written by the toolkit
+// into private_file instead (a file of the run's private folder), and the
+// file the user named is Named(): the toolkit makes its file readable by
+// others before it narrows it, so the program puts it in place itself.
+// One at a time.
+class PrintToFileDiversion {
+public:
+    explicit PrintToFileDiversion(const std::string& private_file);
+    ~PrintToFileDiversion();
+    PrintToFileDiversion(const PrintToFileDiversion&) = delete;
+    PrintToFileDiversion& operator=(const PrintToFileDiversion&) = delete;
+
+    // The file the user named for the print; empty when the print was not
+    // diverted (another printer, a file elsewhere than on this machine, or
+    // no print at all).
+    const std::string& Named() const { return named_; }
+
+private:
+    friend struct PrintToFileHook;
+
+    std::string private_file_;
+    std::string named_;
+    unsigned signal_ = 0;
+    unsigned long hook_ = 0;
+};
+
 // The places between the characters of text where a caret may stand, and
 // where the toolkit draws each when dc draws text in its font from x 0:
 // between grapheme clusters (never between a letter and its combining

@@ -46,6 +46,52 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder)
     gtk_print_settings_set(native->GetPrintConfig(), GTK_PRINT_SETTINGS_OUTPUT_DIR, folder.c_str());
 }
 
+// The toolkit's call as the print dialog's choice is applied.
+struct PrintToFileHook {
+    static gboolean OnApply(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+    {
+        auto* diversion = static_cast<PrintToFileDiversion*>(data);
+        GObject* instance =
+            count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
+        if (!instance || !GTK_IS_PRINT_OPERATION(instance))
+            return TRUE;
+        GtkPrintSettings* settings = gtk_print_operation_get_print_settings(GTK_PRINT_OPERATION(instance));
+        // Only the file printer names a file to write.
+        const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+        diversion->named_.clear();
+        if (!uri || diversion->private_file_.empty())
+            return TRUE;
+        gchar* named = g_filename_from_uri(uri, nullptr, nullptr);
+        gchar* diverted = named ? g_filename_to_uri(diversion->private_file_.c_str(), nullptr, nullptr) : nullptr;
+        if (named && diverted) {
+            diversion->named_ = named;
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, diverted);
+        }
+        g_free(diverted);
+        g_free(named);
+        return TRUE;
+    }
+};
+
+PrintToFileDiversion::PrintToFileDiversion(const std::string& private_file) : private_file_(private_file)
+{
+    // The dialog's choice reaches the print job through the operation's
+    // settings, which are the operation's own when it tells its custom
+    // widget (if any) to apply them: changed then, they are what the job
+    // writes.
+    gpointer type_class = g_type_class_ref(GTK_TYPE_PRINT_OPERATION);
+    signal_ = g_signal_lookup("custom-widget-apply", GTK_TYPE_PRINT_OPERATION);
+    if (signal_ != 0)
+        hook_ = g_signal_add_emission_hook(signal_, 0, &PrintToFileHook::OnApply, this, nullptr);
+    g_type_class_unref(type_class);
+}
+
+PrintToFileDiversion::~PrintToFileDiversion()
+{
+    if (hook_ != 0)
+        g_signal_remove_emission_hook(signal_, hook_);
+}
+
 CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)
 {
     CaretPlaces places;

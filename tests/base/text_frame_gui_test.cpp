@@ -12,8 +12,10 @@
 #include "support/other_user.h"
 #include "support/print_backends.h"
 #include "support/recorder.h"
+#include "support/scoped_run_folder.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcsvg.h>
@@ -26,15 +28,147 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The modes that the files this process makes new in a folder (O_EXCL)
+// have, as strace sees the process make them (their mode less the umask)
+// and change their mode, while the object lives: each mode such a file had
+// at any moment.
+class ModesSeenUnderStrace {
+public:
+    explicit ModesSeenUnderStrace(const std::string& folder) : folder_(folder + "/"), log_(dir_.File("calls"))
+    {
+        const std::string traced = std::to_string(::getpid());
+        const char* program = "/usr/bin/strace";
+        const char* const arguments[] = {program, "-f", "-qq", "-e", "trace=openat,fchmod,close", "-o",
+                                         log_.c_str(), "-p", traced.c_str(), nullptr};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execv(program, const_cast<char* const*>(arguments));
+            ::_exit(127);
+        }
+        // Traced once strace holds the process (or has given up).
+        EXPECT_TRUE(WaitFor([&] { return Traced() || Ended(); }, 30000)) << "strace did not start";
+        EXPECT_TRUE(Traced()) << "strace could not trace the process";
+    }
+    ~ModesSeenUnderStrace() { Stop(); }
+    ModesSeenUnderStrace(const ModesSeenUnderStrace&) = delete;
+    ModesSeenUnderStrace& operator=(const ModesSeenUnderStrace&) = delete;
+
+    // Ends the tracing: the modes seen.
+    std::vector<unsigned> Stop()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        std::vector<unsigned> modes;
+        std::map<std::string, std::string> unfinished;
+        std::set<int> made;   // the descriptors of files made in the folder
+        std::istringstream lines(ReadWholeFile(log_));
+        const std::regex opened(R"re(^openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+), (0[0-7]*)\) = (\d+))re");
+        const std::regex changed(R"re(^fchmod\((\d+), (0[0-7]*)\) = 0)re");
+        const std::regex closed(R"re(^close\((\d+)\) = 0)re");
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            const std::string thread = line.substr(0, space);
+            std::string call = space == std::string::npos ? std::string() : line.substr(space + 1);
+            while (!call.empty() && call[0] == ' ')
+                call.erase(0, 1);
+            const std::size_t cut = call.find(" <unfinished ...>");
+            if (cut != std::string::npos) {
+                unfinished[thread] = call.substr(0, cut);
+                continue;
+            }
+            if (call.rfind("<... ", 0) == 0) {
+                const std::size_t resumed = call.find("resumed>");
+                call = unfinished[thread] + call.substr(resumed + 8);
+            }
+            std::smatch m;
+            if (std::regex_search(call, m, opened)) {
+                if (m[1].str().rfind(folder_, 0) == 0 && m[2].str().find("O_EXCL") != std::string::npos) {
+                    made.insert(std::stoi(m[4].str()));
+                    modes.push_back(static_cast<unsigned>(std::stoul(m[3].str(), nullptr, 8)) & ~mask);
+                }
+            } else if (std::regex_search(call, m, changed)) {
+                if (made.count(std::stoi(m[1].str())))
+                    modes.push_back(static_cast<unsigned>(std::stoul(m[2].str(), nullptr, 8)));
+            } else if (std::regex_search(call, m, closed)) {
+                made.erase(std::stoi(m[1].str()));
+            }
+        }
+        return modes;
+    }
+
+private:
+    static bool Traced()
+    {
+        std::istringstream status(ReadWholeFile("/proc/self/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("TracerPid:", 0) == 0)
+                return std::stol(line.substr(10)) != 0;
+        return false;
+    }
+    bool Ended() const { return pid_ <= 0 || ::waitpid(pid_, nullptr, WNOHANG) != 0; }
+
+    TempDir dir_;
+    std::string folder_;
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+// Answers Replace to the question the toolkit's printer dialog asks before
+// its file printer writes over a file that is there, as the user does; the
+// question is looked for every 50 ms while the object lives.
+class GtkReplaceAnswer : public wxTimer {
+public:
+    GtkReplaceAnswer() { Start(50); }
+    ~GtkReplaceAnswer() override { Stop(); }
+    void Notify() override
+    {
+        struct List {
+            void* data;
+            List* next;
+            List* prev;
+        };
+        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
+        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
+        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
+        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
+        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
+        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
+            return;
+        List* windows = toplevels();
+        for (List* w = windows; w; w = w->next)
+            if (is_a(w->data, question_type()) && visible(w->data)) {
+                constexpr int kResponseAccept = -3;
+                respond(w->data, kResponseAccept);
+                break;
+            }
+        free_list(windows);
+    }
+};
 
 // The settings the text window reads, set for a test and put back after.
 struct TextSettings {
@@ -664,6 +798,10 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         std::filesystem::create_directories(dir.File("models"));
         const std::string path = dir.Write("models/run.qnd", "listing\n");
         ASSERT_EQ(::chmod(path.c_str(), c.listing_mode), 0);
+        // The user's listing as the window reads it.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
         wxString home;
         const bool had_home = wxGetEnv("HOME", &home);
         wxSetEnv("HOME", FromPath(dir.File("home")));
@@ -698,6 +836,201 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         CloseAndFinish(frame);
     }
     ::umask(mask);
+}
+
+// Typing kept beside a listing that grants everything, in a folder with a
+// default access list, gets what the system gives any new file there: the
+// list's entries and mode, not the umask's (which the list sets aside).
+TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThere)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string folder = dir.File("listed");
+    std::filesystem::create_directories(folder);
+    // The default list u::rw,u:nobody:r,g::-,m::r,o::- in the system's own
+    // form: a version, then tag, permissions and id of each entry.
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const struct {
+        std::uint32_t version;
+        Entry entries[5];
+    } list = {2, {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
+                  {0x20, 0, 0xFFFFFFFF}}};
+    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", &list, sizeof list, 0), 0) << "default list";
+    const mode_t mask = ::umask(022);
+    const std::string path = folder + "/run.qnd";
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(::write(made, "listing\n", 8), 8);
+    ::close(made);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // What the system gives a file made there, as the shell makes one.
+    const std::string shell = folder + "/shell";
+    const int shell_fd = ::open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(shell_fd, 0);
+    ::close(shell_fd);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("x");
+    EXPECT_TRUE(frame->KeepEdits());
+    ::umask(mask);
+    const std::string kept = path + ".unsaved";
+    EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
+    struct stat want {}, got {};
+    ASSERT_EQ(::stat(shell.c_str(), &want), 0);
+    ASSERT_EQ(::stat(kept.c_str(), &got), 0);
+    EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
+    EXPECT_EQ(want.st_mode & 07777, 0640u);
+    const auto access_list = [](const std::string& file) {
+        char bytes[256];
+        const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+        return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
+    };
+    EXPECT_FALSE(access_list(shell).empty());
+    EXPECT_EQ(access_list(kept), access_list(shell));
+    CloseAndFinish(frame);
+}
+
+// The listing is opened through a link another user put in a folder where
+// everybody may put links (another user's link, which Save refuses to
+// follow); the typing kept at an end follows the same rule: it goes to the
+// home folder, not through the link, and grants what the listing granted
+// when the window read it, even when the link leads elsewhere by then, to
+// a file there that grants more. The user's own link is followed.
+TEST(TextFrame, TypingKeptAtAnEndFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        return;   // only root gives a link away
+    const struct {
+        const char* name;
+        bool others;       // the link is another user's
+        bool repointed;    // it leads to another folder by the end
+        const char* kept;
+    } cases[] = {
+        {"another user's link", true, false, "home/run.qnd.unsaved"},
+        {"another user's link, led elsewhere", true, true, "home/run.qnd.unsaved"},
+        {"the user's own link", false, false, "private/run.qnd.unsaved"},
+    };
+    TextSettings settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* folder : {"home", "private", "elsewhere", "shared"})
+            std::filesystem::create_directories(dir.File(folder));
+        ASSERT_EQ(::chmod(dir.File("shared").c_str(), 01777), 0);
+        const std::string listing = dir.Write("private/run.qnd", "listing\n");
+        ASSERT_EQ(::chmod(listing.c_str(), 0600), 0);
+        const std::string elsewhere = dir.Write("elsewhere/run.qnd", "theirs\n");
+        ASSERT_EQ(::chmod(elsewhere.c_str(), 0644), 0);
+        const std::string link = dir.File("shared/d");
+        ASSERT_EQ(::symlink(dir.File("private").c_str(), link.c_str()), 0);
+        wxString home;
+        const bool had_home = wxGetEnv("HOME", &home);
+        wxSetEnv("HOME", FromPath(dir.File("home")));
+        int geometry[5] = {10, 10, 600, 300, 0};
+        bool open = false;
+        auto* frame = new TextFrame(geometry, &open, link + "/run.qnd", nullptr, wxID_ANY, "Queltan Output");
+        frame->TextField()->SetInsertionPoint(0);
+        frame->TextField()->WriteText("x");
+        // Given away once read: the system may refuse reading through it.
+        if (c.others) {
+            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        }
+        if (c.repointed) {
+            ASSERT_EQ(::unlink(link.c_str()), 0);
+            ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), link.c_str()), 0);
+            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        }
+        const bool kept = frame->KeepEdits();
+        if (had_home)
+            wxSetEnv("HOME", home);
+        else
+            wxUnsetEnv("HOME");
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(ReadWholeFile(dir.File(c.kept)), "xlisting\n");
+        struct stat status {};
+        ASSERT_EQ(::stat(dir.File(c.kept).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(NamesIn(dir.File("home")), std::string(c.kept).rfind("home/", 0) == 0
+                                                 ? std::vector<std::string>{"run.qnd.unsaved"}
+                                                 : std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(dir.File("elsewhere")), std::vector<std::string>{"run.qnd"});
+        EXPECT_EQ(ReadWholeFile(listing), "listing\n");
+        CloseAndFinish(frame);
+    }
+}
+
+// A print to a file in a folder where everybody may put files (mode 1777)
+// grants another user nothing the file itself does not, at any moment: the
+// other user, opening each file as it appears there and reading it until
+// the print is done, reads nothing of a private print. Through another
+// user's link there the print is refused, naming the link and why, as a
+// save is; the file it leads to stays as it was. Nothing of the print is
+// left in the run's folder.
+TEST(TextFrame, APrintToAFileIsAsPrivateAsASaveAndFollowsOnlyTheLinksASaveFollows)
+{
+    if (::geteuid() != 0)
+        return;   // only root watches as another user and gives a link away
+    TextSettings settings;
+    TempDir dir;
+    ScopedRunFolder run;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    std::filesystem::create_directories(dir.File("shared"));
+    std::filesystem::create_directories(dir.File("private"));
+    ASSERT_EQ(::chmod(dir.File("shared").c_str(), 01777), 0);
+    const std::string path = dir.Write("out.qnd", "listing\n");
+    const std::string printed = dir.Write("shared/output.pdf", "old\n");
+    ASSERT_EQ(::chmod(printed.c_str(), 0600), 0);
+    const std::string target = dir.Write("private/target.pdf", "old\n");
+    const std::string link = dir.File("shared/linked.pdf");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Output");
+    ReportRecorder rec;
+    const auto print_to = [&](const std::string& file) {
+        ModalScript script(&rec);
+        script.On("Print");   // GTK's dialog, answered by the user below
+        GtkPrinterDialogAnswer answer(true, "Print to File", "file://" + file);
+        GtkReplaceAnswer replace;
+        wxCommandEvent print(wxEVT_MENU, ID_TEXT_PRINT);
+        frame->GetEventHandler()->ProcessEvent(print);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(answer.printer(), "Print to File");
+    };
+    {
+        SCOPED_TRACE("a private file");
+        ModesSeenUnderStrace seen(dir.File("shared"));
+        print_to(printed);
+        const std::vector<unsigned> modes = seen.Stop();
+        EXPECT_FALSE(modes.empty()) << "no file made in the folder was seen";
+        for (unsigned mode : modes)
+            EXPECT_EQ(mode & ~0600u, 0u) << std::oct << mode;
+        EXPECT_EQ(rec.Shown(), Lines{});
+        EXPECT_EQ(ReadWholeFile(printed).rfind("%PDF", 0), 0u);
+        struct stat status {};
+        ASSERT_EQ(::stat(printed.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(NamesIn(dir.File("shared")), (std::vector<std::string>{"linked.pdf", "output.pdf"}));
+    }
+    {
+        SCOPED_TRACE("another user's link");
+        rec.Clear();
+        print_to(link);
+        EXPECT_EQ(rec.Shown(), Lines{"[Error] File open failed: " + link + " (the link " + link +
+                                     " is not followed: it is another user's, in a folder where everybody may put "
+                                     "links)"});
+        EXPECT_EQ(ReadWholeFile(target), "old\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(NamesIn(dir.File("shared")), (std::vector<std::string>{"linked.pdf", "output.pdf"}));
+    }
+    EXPECT_EQ(NamesIn(run.path()), std::vector<std::string>{});
+    CloseAndFinish(frame);
 }
 
 // A Save As that cannot write says so and changes nothing: the window keeps

@@ -19,7 +19,7 @@ source = sys.argv[1]
 # oracles), and those the support code runs through RunTool.
 tools = {"xvfb-run", "Xvfb", "xauth", "xdotool", "xprop", "xwininfo", "xset", "xclip", "openbox", "fc-match",
          "python3", "file", "identify", "gs", "tiffinfo", "tiffcmp", "pngcheck", "obabel", "wmf2svg",
-         "soffice", "setpriv", "unshare"}
+         "soffice", "setpriv", "unshare", "strace"}
 for folder, _, files in os.walk(os.path.join(source, "tests")):
     for name in files:
         if name.endswith((".cpp", ".h")):

@@ -241,8 +241,9 @@ private:
 
 // A print of a window through the toolkit's own printer dialog, to its file
 // printer writing file (in the test's folder): printed, cancelled, or
-// started and failed because the file's folder is missing. Only the failed
-// print is reported.
+// printed and not put in place because the file's folder is missing. Only
+// the print not put in place is reported, as every writer reports a file
+// it cannot make.
 struct WindowPrintCase {
     const char* name;
     bool print;
@@ -274,9 +275,6 @@ private:
     wxLog* previous_;
 };
 
-inline const char kPrintFailedMessage[] =
-    "[Printing] There was a problem printing.\nPerhaps your current printer is not set correctly?";
-
 // Answers the toolkit's printer dialog of a window's print command with each
 // of kWindowPrintCases, after the window's print options (options_title,
 // when it has them) are confirmed: only the failed print is reported, by the
@@ -298,7 +296,9 @@ inline void ExpectPrinterDialogAnswersReported(ReportRecorder& rec, TempDir& dir
         EXPECT_TRUE(answer.answered()) << c.name;
         EXPECT_EQ(answer.printer(), "Print to File") << c.name;
         EXPECT_EQ(logged.lines, std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(rec.Shown(), c.reported ? Lines{kPrintFailedMessage} : Lines{}) << c.name;
+        EXPECT_EQ(rec.Shown(), c.reported ? Lines{"[Error] File open failed: " + path + " (No such file or directory)"}
+                                          : Lines{})
+            << c.name;
         EXPECT_EQ(ReadWholeFile(path).rfind("%PDF", 0) == 0, c.written) << c.name;
     }
 }
