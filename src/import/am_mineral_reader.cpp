@@ -177,6 +177,7 @@ bool ImportAmMineralFile()
     }
     header.title = line.substr(0, kTitleLength);
     TrimBlanks(header.title, true, true);
+    header.title_place = LastLinePlace(line);
 
     // The lines up to the column header line: the cell line, an origin-shift
     // line and further description among them.
@@ -230,11 +231,14 @@ bool ImportAmMineralFile()
             shifted = true;
             symbol.erase(0, 1);
         }
+        // The symbol is one word: a control character in it (a page break
+        // too) is refused as the file gives it, not dropped with the
+        // blanks its underscores become.
+        RefuseOnProblem(cell.text, cell_line, TextFieldProblem(symbol, "space-group symbol"));
         for (char& c : symbol)
             if (c == '_')
                 c = ' ';
         TrimBlanks(symbol, true, true, true);
-        RefuseOnProblem(cell.text, cell_line, TextFieldProblem(symbol, "space-group symbol"));
         header.hm_symbol = symbol;
     }
 

@@ -155,6 +155,7 @@ public:
             bool read = true;
             if (!titled) {
                 header.title = line.substr(0, kFchkTitleLength);
+                header.title_place = LastLinePlace(line);
                 titled = true;
             } else if (StartsWithNoCase(line, "Number of atoms")) {
                 read = NumberOfAtoms(line);
@@ -305,6 +306,7 @@ public:
                 std::string title = line.size() > 14 ? line.substr(14) : std::string();
                 TrimBlanks(title, true, true);
                 header.title = title;
+                header.title_place = LastLinePlace(line);
             } else if (Contains(line, "Harmonic frequencies")) {
                 frequencies_ = true;
             } else if (frequencies_ && Contains(line, "Force constants in Cartesian coordinates:")) {

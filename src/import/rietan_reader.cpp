@@ -145,6 +145,7 @@ bool ImportRietanFile()
         return false;
     header.title = line.substr(0, kTitleLength);
     TrimBlanks(header.title, true, false);
+    header.title_place = lines.Here(line);
     do {
         if (!lines.Next(line, "the ENDCON1 line"))
             return false;

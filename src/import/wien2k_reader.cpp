@@ -107,6 +107,7 @@ public:
         if (!ReadTextLine(line, import_file))
             return Missing(kTitleRecord, FileEndPlace(FormatString("record %g", kTitleRecord)));
         header_.title = Content(line).substr(0, kTitleLength);
+        header_.title_place = LastLinePlace(line);
         if (!Record(kLatticeRecord, line))
             return false;
         Lattice(line);
