@@ -185,6 +185,16 @@ bool ImportAmMineralFile()
     AmcLine header_line;
     bool header_found = false;
     for (AmcLine next; ReadAmcLine(next);) {
+        // A word of letters that opens a line and holds a control
+        // character may be the "atom" that heads the atoms: no line to
+        // pass over.
+        const std::size_t start = NextFieldStart(next.text, 0);
+        if (start < next.text.size() && std::isalpha(static_cast<unsigned char>(next.text[start]))) {
+            const std::string problem =
+                TextFieldProblem(next.text.substr(start, FieldEnd(next.text, start) - start), "keyword");
+            if (!problem.empty())
+                Refuse(next, problem);
+        }
         if (next.text.compare(0, 4, "atom") == 0) {
             header_line = next;
             header_found = true;

@@ -524,8 +524,11 @@ bool ImportPlexoFile()
         return false;
     }
     if (first.compare(0, 6, "PXUNIV") != 0) {
+        // A keyword that holds a control character is told so.
+        const std::string problem = TextFieldProblem(first.substr(0, 6), "keyword");
         ShowMessage("Only V3.0 or later PLEXO files can be read" +
-                        ImportLinePlace(1, "the line does not begin with \"PXUNIV\"", import_file_name),
+                        ImportLinePlace(1, problem.empty() ? "the line does not begin with \"PXUNIV\"" : problem,
+                                        import_file_name),
                     "Error");
         return false;
     }

@@ -213,6 +213,8 @@ private:
         std::string line;
         if (!Record(kAtomRecord, line))
             return false;
+        // A record name that holds a control character is no other record.
+        RefuseOnProblem(line, TextFieldProblem(LineColumns(line, 1, 4), "record name"));
         if (line.compare(0, 4, "ATOM") != 0)
             ShowMessage("ATOM line not found", "Message");
         Site site;

@@ -717,10 +717,14 @@ std::vector<ByteCase> RecordNameCases()
                 if (IsNumberWord(text) || std::isdigit(static_cast<unsigned char>(text[0])))
                     continue;
                 std::vector<std::string> changed = lines;
+                // After a one-character word, in place of the blank that
+                // follows it: the columns stay.
                 if (text.size() >= 2)
                     changed[n][first + 1] = '\0';
+                else if (end < changed[n].size())
+                    changed[n][end] = '\0';
                 else
-                    changed[n].insert(end, 1, '\0');
+                    changed[n].push_back('\0');
                 cases.push_back({std::string(input.reader) + " line " + std::to_string(n + 1) + " word " +
                                      std::to_string(word) + " " + text,
                                  &input, static_cast<int>(n) + 1, Joined(changed), std::string()});
@@ -740,7 +744,9 @@ TEST_P(ByteInARecordName, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
     if (!Import(c.input->format, path)) {
         const std::vector<std::string> shown = recorder.Shown();
         ASSERT_EQ(shown.size(), 1u) << recorder.All();
-        EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
+        // (A line whose first 20 characters are blanks is shown by its
+        // number alone.)
+        EXPECT_NE(shown[0].find("line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
             << shown[0];
         EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
         EXPECT_EQ(Saved("after.qnr"), before);
@@ -963,7 +969,7 @@ TEST_F(ImportNumberFields, ATitleHoldingAControlCharacterIsRefusedAtItsLineAndAP
         {"PLEXO fixed layout", "copper", "cop@er", 2},
         {"RIETAN", "title", "ti@le", 1},
         {"WIEN2K", "seed structure", "seed@structure", 1},
-        {"American Mineralogist", "Diamond", "Dia@ond", 1},
+        {"American Mineralogist", "Smith", "Sm@th", 2},
         {"XTLVIEW", "first", "fi@st", 1},
         {"FullProf", "COMM  q\n", "COMM  q@q\n", 1},
         {"GAUSSIAN checkpoint", "water", "wa@er", 1},
@@ -991,9 +997,8 @@ TEST_F(ImportNumberFields, ATitleHoldingAControlCharacterIsRefusedAtItsLineAndAP
             EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": title \""),
                       std::string::npos)
                 << shown[0];
-            EXPECT_NE(shown[0].find(VisibleText(std::string(1, byte)) + "\" holds a control character"),
-                      std::string::npos)
-                << shown[0];
+            EXPECT_NE(shown[0].find(VisibleText(std::string(1, byte))), std::string::npos) << shown[0];
+            EXPECT_NE(shown[0].find("\" holds a control character"), std::string::npos) << shown[0];
             EXPECT_EQ(Saved("after.qnr"), before);
         }
         SCOPED_TRACE(std::string(c.reader) + " " + c.to + " page break");

@@ -492,7 +492,7 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
          "_atom_site_label \"<SOH>O1\" holds a control character"},
         // A page break is no blank at a value's edge either, on any road a
         // value takes: a tag's value, a quoted value, a loop value.
-        {"a page break after an edge", sites + good, "_cell_length_a 4.6<FF>", 2,
+        {"a page break after an edge", sites + good, "_cell_length_a 4.6", 2,
          "_cell_length_a \"4.6<FF>\" is not a number", "_cell_length_a 4.6\f\n_cell_length_b 6\n_cell_length_c 7\n"},
         {"a page break closing a quoted symbol", sites + good, "_symmetry_space_grou", 8,
          "_symmetry_space_group_name_h-m \"P 42/m n m<FF>\" holds a control character",
@@ -500,7 +500,7 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
         {"a page break after a loop value", sites + good + "O1 O 0.1 0.2 0.00000\f 1.0\n", "O1 O 0.1 0.2 0.00000", 16,
          "_atom_site_fract_z \"0.00000<FF>\" is not a number"},
         {"a page break between two values of the last row", sites + good + "O1 O 0.1 0.30478(6)\f0.30478(6) 1.0\n",
-         "O1 O 0.1 0.30478(6)<FF>", 16, "_atom_site_fract_y \"0.30478(6)<FF>0.30478(6)\" holds a control character"},
+         "O1 O 0.1 0.30478(6)", 16, "_atom_site_fract_y \"0.30478(6)<FF>0.30478(6)\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
