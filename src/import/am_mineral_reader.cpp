@@ -177,6 +177,7 @@ bool ImportAmMineralFile()
     }
     header.title = line.substr(0, kTitleLength);
     TrimBlanks(header.title, true, true);
+    header.title_place = LastLinePlace(line);
 
     // The lines up to the column header line: the cell line, an origin-shift
     // line and further description among them.
@@ -184,6 +185,16 @@ bool ImportAmMineralFile()
     AmcLine header_line;
     bool header_found = false;
     for (AmcLine next; ReadAmcLine(next);) {
+        // A word of letters that opens a line and holds a control
+        // character may be the "atom" that heads the atoms: no line to
+        // pass over.
+        const std::size_t start = NextFieldStart(next.text, 0);
+        if (start < next.text.size() && std::isalpha(static_cast<unsigned char>(next.text[start]))) {
+            const std::string problem =
+                TextFieldProblem(next.text.substr(start, FieldEnd(next.text, start) - start), "keyword");
+            if (!problem.empty())
+                Refuse(next, problem);
+        }
         if (next.text.compare(0, 4, "atom") == 0) {
             header_line = next;
             header_found = true;
@@ -230,11 +241,14 @@ bool ImportAmMineralFile()
             shifted = true;
             symbol.erase(0, 1);
         }
+        // The symbol is one word: a control character in it (a page break
+        // too) is refused as the file gives it, not dropped with the
+        // blanks its underscores become.
+        RefuseOnProblem(cell.text, cell_line, TextFieldProblem(symbol, "space-group symbol"));
         for (char& c : symbol)
             if (c == '_')
                 c = ' ';
         TrimBlanks(symbol, true, true, true);
-        RefuseOnProblem(cell.text, cell_line, TextFieldProblem(symbol, "space-group symbol"));
         header.hm_symbol = symbol;
     }
 

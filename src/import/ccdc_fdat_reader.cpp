@@ -220,6 +220,7 @@ bool ImportCcdcFdatFile()
     DropLineEnd(refcode);
     TrimBlanks(refcode, true, true);
     header.title = refcode;
+    header.title_place = FortranRecordLine(kUnit);
     header.acentric = flags[3] == 1 ? 0 : 1;
     const int text_length = counts[1] + counts[2] + counts[3] + counts[4];
     const int operator_count = counts[5];

@@ -240,6 +240,19 @@ void SplitValues(const std::string& text, std::vector<std::string>& values)
     }
 }
 
+// The text without the blanks and tabs at its ends: any other control
+// character there belongs to the value it ends, which is then refused.
+void TrimSeparators(std::string& text)
+{
+    std::size_t first = 0;
+    while (first < text.size() && IsSeparator(text[first]))
+        ++first;
+    std::size_t last = text.size();
+    while (last > first && IsSeparator(text[last - 1]))
+        --last;
+    text = text.substr(first, last - first);
+}
+
 // The text without a trailing comment, trimmed.
 std::string WithoutComment(const std::string& text)
 {
@@ -253,7 +266,7 @@ std::string WithoutComment(const std::string& text)
         end = at;
     }
     std::string out = text.substr(0, end);
-    TrimBlanks(out, true, true);
+    TrimSeparators(out);
     return out;
 }
 
@@ -269,7 +282,7 @@ std::string TagLineValue(const std::string& rest)
         const std::size_t last = text.find_last_of(text[i]);
         if (last > i) {
             std::string value = text.substr(i + 1, last - i - 1);
-            TrimBlanks(value, true, true);
+            TrimSeparators(value);
             return value;
         }
     }
@@ -355,6 +368,12 @@ public:
     bool Line(const std::string& line)
     {
         line_ = std::make_shared<const std::string>(line);
+        // A tag or keyword is read whole: one that holds a control
+        // character names nothing the reader knows, and would be passed
+        // over with what it gives.
+        const bool tag = line[0] == '_';
+        if (tag || StartsWithNoCase(line, "loop_") || (state_ == State::Items && pending_ == kNoItem))
+            RefuseAt(Here(), TextFieldProblem(line.substr(0, FieldEnd(line, 0, IsSeparator)), tag ? "tag" : "keyword"));
         if (StartsWithNoCase(line, "loop_")) {
             EndLoop();
             state_ = State::Header;
@@ -409,7 +428,7 @@ public:
             for (char& c : value)
                 if (IsSeparator(c))
                     c = ' ';
-            TrimBlanks(value, true, true);
+            TrimSeparators(value);
             const int item = pending_;
             pending_ = kNoItem;
             Apply(item, value, Here());
@@ -428,9 +447,14 @@ public:
     // short would leave out an atom or an operator.
     void EndLoop()
     {
-        if (!row_.empty() && ReadForTheModel())
+        if (!row_.empty() && ReadForTheModel()) {
+            // A row cut short by a control character between two values
+            // ("0.3<FF>0.3" is one value) is refused for that character.
+            for (std::size_t k = 0; k < row_.size(); ++k)
+                RefuseAt(places_[k], TextFieldProblem(row_[k], ColumnName(static_cast<int>(k) + 1)));
             RefuseAt(places_.front(), "the last row of the loop holds " + std::to_string(row_.size()) + " of the " +
                                           std::to_string(columns_) + " values its tags name");
+        }
         state_ = State::Items;
         columns_ = 0;
         for (int& c : column_)
@@ -477,6 +501,15 @@ private:
         std::string text;
         Place place;
     };
+
+    // The tag of column (from 1) of the current loop as a message names it.
+    std::string ColumnName(int column) const
+    {
+        for (int item = 0; item < kLoopItems; ++item)
+            if (column_[item] == column)
+                return TagOfItem(item);
+        return "value " + std::to_string(column) + " of the row";
+    }
 
     // Whether the current loop holds a column the reader takes.
     bool ReadForTheModel() const
@@ -685,8 +718,16 @@ int CollectBlocks()
             ReadTextField(line);
             continue;
         }
-        if (!Content(line) || !IsDataLine(line))
+        if (!Content(line))
             continue;
+        // Only comments stand before the first block: a word there that
+        // holds a control character may be the "data_" that opens it.
+        if (count == 0)
+            RefuseOnProblem(line, TextFieldProblem(line.substr(0, FieldEnd(line, 0, IsSeparator)), "keyword"));
+        if (!IsDataLine(line))
+            continue;
+        // The block's name is its title.
+        RefuseOnProblem(line, TextFieldProblem(line.substr(0, FieldEnd(line, 0, IsSeparator)), "data block name"));
         if (!AddDataSetName(line.substr(5), count + 1))
             break;
         ++count;

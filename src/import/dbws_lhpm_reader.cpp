@@ -24,6 +24,7 @@ struct Found {
     double cell[6] = {0, 0, 0, 0, 0, 0};
     bool cell_found = false;
     ValuePlace cell_place;   // the record that holds the cell
+    ValuePlace title_place;  // the record that holds the title
     int phases = 0;   // on record 2
 };
 
@@ -161,6 +162,7 @@ bool ControlFileWalk::Phase(int p, bool selected, Found& found)
     TrimBlanks(name, true, true);
     AddDataSetName(name, p);
     found.title = name;
+    found.title_place = FortranRecordLine(kUnit);
     if (!Values(11.2, "(I4)", "%d", &atoms))
         return false;
     if (atoms < 0)
@@ -225,6 +227,7 @@ bool ControlFileWalk::Run(Found& found)
     DropLineEnd(title);
     TrimBlanks(title, true, true);
     found.title = title;
+    found.title_place = FortranRecordLine(kUnit);
     if (!Values(2, "(6I4)", "%Ad", 6, i_))
         return false;
     layout_code = i_[1];
@@ -327,6 +330,7 @@ bool ImportDbwsLhpmFile(bool lhpm)
     header.hm_symbol = found.symbol;
     TrimBlanks(header.hm_symbol, true, true);
     header.title = found.title;
+    header.title_place = found.title_place;
     for (int i = 0; i < 6; ++i)
         header.cell[i] = found.cell[i];
     header.cell_found = found.cell_found;

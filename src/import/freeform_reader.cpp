@@ -182,6 +182,7 @@ private:
             title = title.substr(0, kTitleLength);
             TrimBlanks(title, false, true);
             header_.title = title;
+            header_.title_place = LastLinePlace(line_);
         } else if (StartsWithNoCase(key, "CELL")) {
             std::string word;
             const FieldScan scan = ScanFields(line_, "%s %f %f %f %f %f %f", &word, &values[0], &values[1],

@@ -88,6 +88,7 @@ public:
     bool Run();
 
     std::string title;
+    ValuePlace title_place;
     int phase_count = 0;   // walked (first pass: the phases of line 2, at most 8)
     PcrPhase phase;        // the taken phase
 
@@ -382,6 +383,7 @@ bool PcrWalk::Run()
     }
     title = line.size() > start ? line.substr(start, kTitleLength) : std::string();
     TrimBlanks(title, false, true);
+    title_place = LinePlace(line, 1);
 
     double v[19];
     if (!Numbers(2, v, 19, 15))
@@ -546,6 +548,7 @@ bool ImportFullprofFile()
     const PcrPhase& phase = second.phase;
     ImportHeader header;
     header.title = second.title;
+    header.title_place = second.title_place;
     header.acentric = phase.acentric;
     header.symmetry_found = phase.has_operators;
     if (phase.cell_found) {

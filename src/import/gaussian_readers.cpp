@@ -9,6 +9,7 @@
 #include "import/import_model.h"
 #include "import/import_state.h"
 #include "model/elements.h"
+#include "model/model_settings.h"
 #include "run/calc_settings.h"
 
 #include <cctype>
@@ -155,6 +156,7 @@ public:
             bool read = true;
             if (!titled) {
                 header.title = line.substr(0, kFchkTitleLength);
+                header.title_place = LastLinePlace(line);
                 titled = true;
             } else if (StartsWithNoCase(line, "Number of atoms")) {
                 read = NumberOfAtoms(line);
@@ -164,6 +166,11 @@ public:
                 read = Coordinates();
             } else if (StartsWithNoCase(line, "Cartesian Force Constants")) {
                 read = ForceConstants();
+            } else {
+                // A section name that holds a control character may be one
+                // the reader looks for: no line to pass over.
+                const std::size_t start = NextFieldStart(line, 0);
+                RefuseOnProblem(line, TextFieldProblem(line.substr(start, FieldEnd(line, start) - start), "keyword"));
             }
             if (!read)
                 return false;
@@ -305,11 +312,18 @@ public:
                 std::string title = line.size() > 14 ? line.substr(14) : std::string();
                 TrimBlanks(title, true, true);
                 header.title = title;
+                header.title_place = LastLinePlace(line);
+                // Refused here, before what the rest of the listing tells.
+                RefuseOnProblem(line, TitleProblem(title));
             } else if (Contains(line, "Harmonic frequencies")) {
                 frequencies_ = true;
             } else if (frequencies_ && Contains(line, "Force constants in Cartesian coordinates:")) {
                 if (!ForceConstants())
                     return false;
+            } else {
+                // A line passed over holds no control character: it may be
+                // a heading the reader looks for ("Input orient<NUL>tion:").
+                RefuseOnProblem(line, ControlCharacterProblem(line));
             }
         }
         return true;
@@ -326,9 +340,15 @@ private:
         static const char* const kHeadings[4] = {"-----------", "Center     Atomic", "Number     Number",
                                                  "-----------"};
         std::string line;
-        for (const char* heading : kHeadings)
-            if (!ReadNextNonBlankLine(line) || !Contains(line, heading))
+        for (const char* heading : kHeadings) {
+            if (!ReadNextNonBlankLine(line))
                 return false;
+            if (!Contains(line, heading)) {
+                // Nor is a heading that holds a control character passed over.
+                RefuseOnProblem(line, ControlCharacterProblem(line));
+                return false;
+            }
+        }
         oriented = true;
         atoms.clear();
         while (ReadNextNonBlankLine(line) && !Contains(line, "-----------")) {

@@ -122,12 +122,16 @@ bool ImportGsasFile()
     std::string type_text;
     std::string line;
     while (ReadBareImportLine(line)) {
+        // A record is known by its name: one that holds a control character
+        // ("CRS1  A<NUL>  1A") names no record to pass over.
+        RefuseOnProblem(line, TextFieldProblem(Columns(line, 1, 12), "record name"));
         if (!prefix.empty() && !SameNoCase(Columns(line, 1, 4), prefix.c_str()))
             continue;
         const std::string values = From(line, 13);
         if (SameNoCase(Columns(line, 9, 12), "PNAM")) {
             header.title = From(line, 13, kTitleLength);
             TrimBlanks(header.title, true, true);
+            header.title_place = LastLinePlace(line);
         } else if (SameNoCase(Columns(line, 8, 12), "NATOM")) {
             double count = kDefaultAtomCount;
             std::string problem;

@@ -161,6 +161,7 @@ struct TitleRule {
         (is_mineral ? mineral : chemical) = true;
         header.title = From(line, column, kTitleLength);
         TrimBlanks(header.title, true, true);
+        header.title_place = LastLinePlace(line);
     }
 };
 
@@ -278,6 +279,10 @@ bool ReadColLayout(bool chosen, int chosen_code, ColLayout layout)
     bool isotropic = false;
     std::string line;
     while (ReadBareImportLine(line)) {
+        // The keyword of a record stands in columns 2 to 5 (the atom lines
+        // leave them blank): one that holds a control character is no
+        // record to pass over ("PA<NUL>M" may open the atoms).
+        RefuseOnProblem(line, TextFieldProblem(LineColumns(line, 1, 5), "keyword"));
         const bool col = KeyAt(line, 2, "COL");
         if (walk.Skips(line, col, 0))
             continue;
@@ -447,6 +452,9 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
                 RefuseDisplacementFields(line, 11, 10);
             continue;
         }
+        // A keyword that holds a control character is no record to pass
+        // over.
+        RefuseOnProblem(line, TextFieldProblem(LineColumns(line, 1, 5), "keyword"));
         const std::vector<std::string> words = SplitWords(body);
         if (words.size() >= 3 && (KeyAt(words[2], 1, "B=") || KeyAt(words[2], 1, "U=")) && words[2].size() == 2) {
             // An isotropic displacement line, passed over; without its
@@ -550,6 +558,7 @@ bool ReadIcsdIdFormat(bool chosen, int chosen_code)
         } else if (KeyAt(line, 1, "NA:") || KeyAt(line, 1, "MN:")) {
             header.title = From(line, 5, kTitleLength);
             TrimBlanks(header.title, true, true);
+            header.title_place = LastLinePlace(line);
         } else if (KeyAt(line, 1, "CE:")) {
             const long number = ImportLineNumber();
             std::string next;

@@ -1,5 +1,6 @@
 #include "import/icsd_reader.h"
 
+#include "base/file_fields.h"
 #include "base/report.h"
 #include "base/utilities.h"
 #include "import/import_asker.h"
@@ -151,8 +152,15 @@ bool ImportIcsdFile()
     while (ReadBareImportLine(line)) {
         int code = 0;
         const int marker = IcsdMarkerKind(line, code);
-        if (marker == 0)
+        if (marker == 0) {
+            // Before the first data set, a first word that holds a control
+            // character may be the marker that opens it.
+            if (kind == 0) {
+                const std::size_t at = NextFieldStart(line, 0);
+                RefuseOnProblem(line, TextFieldProblem(line.substr(at, FieldEnd(line, at) - at), "keyword"));
+            }
             continue;
+        }
         // Data sets of two layouts: which one to read the chosen set by is
         // not known.
         if (kind != 0 && marker != kind) {

@@ -406,11 +406,32 @@ bool AddInputAtom(const ImportAtom& atom, const std::string& type_text)
 
 namespace {
 
-enum class OperatorFault { None, TooLong, NotUnderstood };
+enum class OperatorFault { None, ControlCharacter, TooLong, NotUnderstood };
+
+// Whether a word of an operator text holds a control character (a page
+// break between its words aside). Dropped, the character would leave
+// another operator ("0<NUL>5-Y" read as "05-Y"), or one the file never gave.
+bool OperatorHoldsControlCharacter(const std::string& text)
+{
+    for (const std::string& word : FieldWords(text))
+        if (HoldsControlCharacter(word))
+            return true;
+    return false;
+}
+
+// The operator text as a message quotes it: blanks at its ends dropped,
+// each control character by its name.
+std::string ShownOperator(std::string text)
+{
+    TrimBlanks(text, true, true);
+    return VisibleText(text);
+}
 
 // What keeps an operator text, as the model keeps it, from being stored.
-OperatorFault FaultOf(const std::string& compact)
+OperatorFault FaultOf(const std::string& text, const std::string& compact)
 {
+    if (OperatorHoldsControlCharacter(text))
+        return OperatorFault::ControlCharacter;
     if (compact.size() > static_cast<std::size_t>(kImportSymopLength))
         return OperatorFault::TooLong;
     SeitzMx op;
@@ -428,7 +449,10 @@ bool AddSymmetryLine(const std::string& text)
         return false;
     }
     const std::string compact = KeptOperatorText(text);
-    switch (FaultOf(compact)) {
+    switch (FaultOf(text, compact)) {
+    case OperatorFault::ControlCharacter:
+        ReportOperator("Symmetry operator holds a control character - it is left out: ", ShownOperator(text));
+        return false;
     case OperatorFault::TooLong: ReportOperator("Symmetry operator too long - it is left out: ", compact); return false;
     case OperatorFault::NotUnderstood:
         ReportOperator("Symmetry operator not understood - it is left out: ", compact);
@@ -442,7 +466,9 @@ bool AddSymmetryLine(const std::string& text)
 std::string SymmetryLineProblem(const std::string& text)
 {
     const std::string compact = KeptOperatorText(text);
-    switch (FaultOf(compact)) {
+    switch (FaultOf(text, compact)) {
+    case OperatorFault::ControlCharacter:
+        return "symmetry operator \"" + ShownOperator(text) + "\" holds a control character";
     case OperatorFault::TooLong:
         return "symmetry operator " + QuotedWord(compact) + " is longer than " + std::to_string(kImportSymopLength) +
                " characters";
@@ -604,6 +630,17 @@ bool FinishImport(int force_operators, ImportHeader header)
     // collected is no result of it, and the open model stays.
     if (RefuseImportAfterError())
         return false;
+    // A page break in the title reads as a blank (OneLineTitle); any other
+    // control character is refused at the title's line, as in every field,
+    // never dropped from it.
+    const std::string title_problem = TitleProblem(header.title);
+    if (!title_problem.empty()) {
+        if (header.title_place.number > 0)
+            RefuseImportLine(header.title_place, title_problem);
+        else
+            ShowError("File read error: " + VisibleText(title_problem) + " - file not imported: " + import_file_name);
+        return false;
+    }
     const bool empty = collected.atoms.empty();
     if (!CommitCollected())
         return false;

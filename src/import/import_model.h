@@ -53,6 +53,9 @@ struct ImportHeader {
     std::string pg_hm;
     std::string lattice_letter;
     std::string title;            // one line of at most kImportTitleLength characters is used
+    // The line of the title, at which a title holding a control character
+    // (TitleProblem) is refused (number 0: not noted).
+    ValuePlace title_place;
     int sg_number = 0;            // 0: none given
     int crystal_system = 0;       // 1 triclinic ... 7 cubic; 0: from the cell
     int acentric = 1;             // 1: no centre of inversion

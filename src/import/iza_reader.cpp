@@ -6,6 +6,7 @@
 #include "import/import_lines.h"
 #include "import/import_model.h"
 #include "import/import_state.h"
+#include "model/model_settings.h"
 
 #include <string>
 #include <vector>
@@ -40,17 +41,26 @@ public:
             line = Content(line);
             if (!titled) {
                 header_.title = line.substr(0, kTitleLength);
+                header_.title_place = LastLinePlace(line);
                 titled = true;
             } else if (atoms) {
                 if (!AtomLine(line))
                     return false;
             } else if (StartsWithNoCase(line, "Material name:")) {
+                // The title is refused at the first of its lines that
+                // holds a control character.
+                if (TitleProblem(header_.title).empty())
+                    header_.title_place = LastLinePlace(line);
                 header_.title += "-" + (line.size() > 15 ? line.substr(15, kMaterialLength) : std::string());
             } else if (StartsWithNoCase(line, "Crystal data:")) {
                 if (!CrystalData(line))
                     return false;
             } else if (StartsWithNoCase(line, "Atomic coordinates")) {
                 atoms = true;
+            } else {
+                // A line passed over holds no control character: it may be
+                // a heading the reader needs ("Crystal d<NUL>ta:").
+                RefuseOnProblem(line, ControlCharacterProblem(line));
             }
         }
         // A page cut before its atoms is no structure.

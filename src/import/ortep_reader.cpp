@@ -65,6 +65,7 @@ bool ImportOrtepFile()
     DropLineEnd(title);
     TrimBlanks(title, false, true);
     header.title = title;
+    header.title_place = FortranRecordLine(kUnit);
 
     // The cell; angles below 1 in size are cosines.
     double cell[6] = {};

@@ -220,6 +220,7 @@ bool ImportPdbFile()
         if (IsRecord(record, "HEADER")) {
             header.title = LineColumns(record, 63, 66) + " " + LineColumns(record, 11, 63);
             TrimBlanks(header.title, false, true);
+            header.title_place = LastLinePlace(record);
         } else if (IsRecord(record, "CRYST1")) {
             header.hm_symbol = LineColumns(record, 56, 66);
             TrimBlanks(header.hm_symbol, true, true);
@@ -263,6 +264,10 @@ bool ImportPdbFile()
             atom.z = xyz[2];
             if (!AddInputAtom(atom))
                 return false;
+        } else {
+            // A record name that holds a control character is no record
+            // the reader may pass over: "A<NUL>OM" may be an atom.
+            RefuseOnProblem(record, TextFieldProblem(LineColumns(record, 1, 6), "record name"));
         }
     }
     CloseImportFile();

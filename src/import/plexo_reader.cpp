@@ -226,6 +226,7 @@ bool FixedLayout::Read()
     if (!Line(file_, title, 1 << 20))
         return false;
     h_.title = Trimmed(title.substr(0, 80), 80);
+    h_.title_place = LastLinePlace(title);
     int row[10] = {};
     if (!Reals(1, &v_) || !Ints(9, row))
         return false;
@@ -392,11 +393,15 @@ bool ReadPlexoKeywordFile(FILE* file, ImportHeader& header)
     // Lines are read whole: a number is never cut into two.
     while (Line(file, line, std::string::npos)) {
         ++number;
+        // The keyword of a record fills its first six columns: one that
+        // holds a control character names no record to pass over.
+        RefuseOnProblem(line, number, TextFieldProblem(line.substr(0, 6), "keyword"));
         const std::string text = Trimmed(line.size() > 7 ? line.substr(7) : std::string(), 254);
         const std::string values = line.size() > 6 ? line.substr(6) : std::string();
         if (line.compare(0, 4, "VERS") == 0) {
         } else if (Keyword(line, "TITL  ")) {
             header.title = Trimmed(text, 79);
+            header.title_place = LinePlace(line, number);
         } else if (Keyword(line, "GNIN1 ")) {
             int g[10] = {};
             scanned(ScanFiniteFields(values, "%d %d %d %d %d %d %d %d %d %d",
@@ -519,8 +524,11 @@ bool ImportPlexoFile()
         return false;
     }
     if (first.compare(0, 6, "PXUNIV") != 0) {
+        // A keyword that holds a control character is told so.
+        const std::string problem = TextFieldProblem(first.substr(0, 6), "keyword");
         ShowMessage("Only V3.0 or later PLEXO files can be read" +
-                        ImportLinePlace(1, "the line does not begin with \"PXUNIV\"", import_file_name),
+                        ImportLinePlace(1, problem.empty() ? "the line does not begin with \"PXUNIV\"" : problem,
+                                        import_file_name),
                     "Error");
         return false;
     }

@@ -145,9 +145,16 @@ bool ImportRietanFile()
         return false;
     header.title = line.substr(0, kTitleLength);
     TrimBlanks(header.title, true, false);
+    header.title_place = lines.Here(line);
     do {
         if (!lines.Next(line, "the ENDCON1 line"))
             return false;
+        // The lines passed over up to ENDCON1: one whose first word holds a
+        // control character may be that line ("END<NUL>ON1").
+        const std::size_t start = NextFieldStart(line, 0);
+        const std::string problem = TextFieldProblem(line.substr(start, FieldEnd(line, start) - start), "keyword");
+        if (!problem.empty())
+            return lines.Refuse(line, problem);
     } while (!StartsWithNoCase(line, "ENDCON1"));
 
     long count = 0;

@@ -349,6 +349,7 @@ bool ShelxReader::Read()
             title = title.substr(0, title.find('!'));
             TrimBlanks(title, false, true);
             header.title = title;
+            header.title_place = Here(line);
             continue;
         }
         if (IsCommand(line, "REM"))

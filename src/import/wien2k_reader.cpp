@@ -107,6 +107,7 @@ public:
         if (!ReadTextLine(line, import_file))
             return Missing(kTitleRecord, FileEndPlace(FormatString("record %g", kTitleRecord)));
         header_.title = Content(line).substr(0, kTitleLength);
+        header_.title_place = LastLinePlace(line);
         if (!Record(kLatticeRecord, line))
             return false;
         Lattice(line);
@@ -212,6 +213,8 @@ private:
         std::string line;
         if (!Record(kAtomRecord, line))
             return false;
+        // A record name that holds a control character is no other record.
+        RefuseOnProblem(line, TextFieldProblem(LineColumns(line, 1, 4), "record name"));
         if (line.compare(0, 4, "ATOM") != 0)
             ShowMessage("ATOM line not found", "Message");
         Site site;

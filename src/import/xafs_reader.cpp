@@ -55,6 +55,14 @@ bool SameWord(const std::string& word, const char* name)
     return word.size() == std::strlen(name) && StartsWithNoCase(word, name);
 }
 
+bool IsCellName(const std::string& word)
+{
+    for (const char* name : {"a", "b", "c", "alpha", "beta", "gamma"})
+        if (SameWord(word, name))
+            return true;
+    return false;
+}
+
 class XafsReader {
 public:
     explicit XafsReader(ImportHeader& header) : header_(header) {}
@@ -94,10 +102,15 @@ private:
     {
         if (StartsWithNoCase(line, "#"))
             return;
+        // A keyword that holds a control character names nothing the
+        // reader knows: it would be passed over with what it sets.
+        const std::size_t start = NextFieldStart(line, 0);
+        RefuseOnProblem(line, TextFieldProblem(line.substr(start, FieldEnd(line, start) - start), "keyword"));
         if (StartsWithNoCase(line, "title")) {
             if (!title_read_) {
                 const std::string text = line.size() > 5 ? line.substr(5) : std::string();
                 header_.title = text.substr(0, text.find('!')).substr(0, kTitleLength);
+                header_.title_place = LastLinePlace(line);
                 title_read_ = true;
             }
         } else if (StartsWithNoCase(line, "space")) {
@@ -152,8 +165,12 @@ private:
                     which = n;
                 ++n;
             }
-            if (which < 0)
+            if (which < 0) {
+                // A word after no cell name is a name itself ("c<NUL>").
+                if (i == 0 || !IsCellName(words[i - 1]))
+                    RefuseOnProblem(line, TextFieldProblem(words[i], "keyword"));
                 continue;
+            }
             const char* name = *(names.begin() + which);
             // A cell value the model keeps: a number a data file holds.
             double value = 0;

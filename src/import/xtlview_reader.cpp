@@ -359,6 +359,7 @@ bool ImportXtlviewFile()
     if (title.size() > kTitleLength)
         title.resize(kTitleLength);
     header.title = title;
+    header.title_place = LastLinePlace(title);
     NextLine();
     const std::string symbol_line = NextLine();
     RefuseOnProblem(symbol_line, ControlCharacterProblem(symbol_line));

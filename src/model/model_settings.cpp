@@ -1,5 +1,6 @@
 #include "model/model_settings.h"
 
+#include "base/file_fields.h"
 #include "base/utilities.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ std::string OneLineTitle(const std::string& text, std::size_t limit)
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (IsPageBreakChar(c)) {
+            line.push_back(' ');
+            continue;
+        }
         if (c != '\n' && c != '\r') {
             line.push_back(c);
             continue;
@@ -27,4 +32,12 @@ std::string OneLineTitle(const std::string& text, std::size_t limit)
     line.resize(std::min({line.size(), limit, kModelTitleLength}));
     TrimBlanks(line, false, true);
     return line;
+}
+
+std::string TitleProblem(const std::string& text)
+{
+    for (char c : text)
+        if (IsControlCharacter(c) && !IsPageBreakChar(c))
+            return TextFieldProblem(text, "title");
+    return std::string();
 }

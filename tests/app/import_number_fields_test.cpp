@@ -14,6 +14,7 @@
 // value.
 #include "app/document_commands.h"
 #include "base/app_globals.h"
+#include "base/utilities.h"
 #include "document/data_file.h"
 #include "document/model_reset.h"
 #include "import/import_dispatch.h"
@@ -694,6 +695,75 @@ TEST_P(ByteInANumber, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
 INSTANTIATE_TEST_SUITE_P(EveryReader, ByteInANumber, ::testing::ValuesIn(ByteCases()),
                          [](const ::testing::TestParamInfo<ByteCase>& info) { return TestName(info.param.name); });
 
+// A control character in the word a line starts with (a record name, a
+// keyword, a tag: "A<NUL>OM", "_c<NUL>ell_length_a", "loop<NUL>_"), or in
+// the keyword that follows a record name ("CRS1  A<NUL>  1A"), makes no
+// other record of the line: each input with a NUL in place of the
+// second character of such a word (after a one-character word) is refused
+// once, at the line of the byte, showing it; or, where the reader passes
+// the line over (a remark), taken as the input without the byte is, with
+// the same messages. Never a record dropped, nor a keyword's values left
+// out, in silence.
+std::vector<ByteCase> RecordNameCases()
+{
+    std::vector<ByteCase> cases;
+    for (const ReaderInput& input : kInputs) {
+        const std::vector<std::string> lines = Lines(input.text);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            std::size_t first = 0, end = 0;
+            const int words = std::string(input.reader) == "GSAS" ? 2 : 1;
+            for (int word = 0; word < words && WordAt(lines[n], word, first, end); ++word) {
+                const std::string text = lines[n].substr(first, end - first);
+                if (IsNumberWord(text) || std::isdigit(static_cast<unsigned char>(text[0])))
+                    continue;
+                std::vector<std::string> changed = lines;
+                // After a one-character word, in place of the blank that
+                // follows it: the columns stay.
+                if (text.size() >= 2)
+                    changed[n][first + 1] = '\0';
+                else if (end < changed[n].size())
+                    changed[n][end] = '\0';
+                else
+                    changed[n].push_back('\0');
+                cases.push_back({std::string(input.reader) + " line " + std::to_string(n + 1) + " word " +
+                                     std::to_string(word) + " " + text,
+                                 &input, static_cast<int>(n) + 1, Joined(changed), std::string()});
+            }
+        }
+    }
+    return cases;
+}
+
+class ByteInARecordName : public ImportNumberFields, public ::testing::WithParamInterface<ByteCase> {};
+
+TEST_P(ByteInARecordName, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
+{
+    const ByteCase& c = GetParam();
+    const std::string before = Saved("before.qnr");
+    const std::string path = dir.Write("import.txt", c.text);
+    if (!Import(c.input->format, path)) {
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        // (A line whose first 20 characters are blanks is shown by its
+        // number alone.)
+        EXPECT_NE(shown[0].find("line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
+            << shown[0];
+        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
+        EXPECT_EQ(Saved("after.qnr"), before);
+        return;
+    }
+    // Taken: the line is one the reader passes over.
+    const std::vector<std::string> shown = recorder.Shown();
+    const std::string taken = Saved("taken.qnr");
+    OpenUserModel();
+    ASSERT_TRUE(Import(c.input->format, dir.Write("import.txt", c.input->text))) << recorder.All();
+    EXPECT_EQ(shown, recorder.Shown());
+    EXPECT_EQ(taken, Saved("without.qnr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, ByteInARecordName, ::testing::ValuesIn(RecordNameCases()),
+                         [](const ::testing::TestParamInfo<ByteCase>& info) { return TestName(info.param.name); });
+
 } // namespace
 
 namespace {
@@ -872,6 +942,76 @@ TEST_F(ImportNumberFields, ASymbolHoldingAControlCharacterIsRefusedOnceAtItsLine
             << shown[0];
         EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
         EXPECT_EQ(Saved("after.qnr"), before);
+    }
+}
+
+// A title that holds a control character is refused once, at its line,
+// showing the byte: never taken with the byte dropped. A page break in a
+// title separates its words as a blank does: the file imports as it does
+// with a blank in its place.
+TEST_F(ImportNumberFields, ATitleHoldingAControlCharacterIsRefusedAtItsLineAndAPageBreakIsABlank)
+{
+    const struct {
+        const char* reader;
+        const char* from;
+        const char* to;   // "@" the byte, in place of one character
+        int line;
+    } cases[] = {
+        {"SHELX", "copper", "cop@er", 1},
+        {"IZA", "NAC", "N@C", 1},
+        {"IZA", "rock salt", "rock@salt", 2},
+        {"XAFS", "LaCoO3", "La@oO3", 1},
+        {"FreeForm", "copper", "cop@er", 2},
+        {"GSAS", "alpha", "al@ha", 1},
+        {"ICSD", "Copper", "Cop@er", 2},
+        {"PDB", "CRYST1", "HEADER    COP@ER OXIDE\nCRYST1", 1},
+        {"PLEXO", "copper", "cop@er", 3},
+        {"PLEXO fixed layout", "copper", "cop@er", 2},
+        {"RIETAN", "title", "ti@le", 1},
+        {"WIEN2K", "seed structure", "seed@structure", 1},
+        {"American Mineralogist", "Smith", "Sm@th", 2},
+        {"XTLVIEW", "first", "fi@st", 1},
+        {"FullProf", "COMM  q\n", "COMM  q@q\n", 1},
+        {"GAUSSIAN checkpoint", "water", "wa@er", 1},
+        {"GAUSSIAN listing", "H2O", "H@O", 1},
+        {"CCDC FDAT", "#TESTAA", "#TE@TAA", 1},
+        {"DBWS", "phase one", "phase@one", 8},
+        {"LHPM", "phase one", "phase@one", 8},
+        {"ORTEP", "deck", "de@k", 1},
+    };
+    const std::string before = Saved("before.qnr");
+    for (const auto& c : cases) {
+        const ReaderInput& input = InputOf(c.reader);
+        const auto with = [&](char byte) {
+            std::string to = c.to;
+            std::replace(to.begin(), to.end(), '@', byte);
+            return Replaced(c.reader, c.from, to);
+        };
+        for (const char byte : {'\0', '\x1b', '\x7f'}) {
+            SCOPED_TRACE(std::string(c.reader) + " " + c.to + " " + VisibleText(std::string(1, byte)));
+            OpenUserModel();
+            const std::string path = dir.Write("import.txt", with(byte));
+            EXPECT_FALSE(Import(input.format, path));
+            const std::vector<std::string> shown = recorder.Shown();
+            ASSERT_EQ(shown.size(), 1u) << recorder.All();
+            EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": title \""),
+                      std::string::npos)
+                << shown[0];
+            EXPECT_NE(shown[0].find(VisibleText(std::string(1, byte))), std::string::npos) << shown[0];
+            EXPECT_NE(shown[0].find("\" holds a control character"), std::string::npos) << shown[0];
+            EXPECT_EQ(Saved("after.qnr"), before);
+        }
+        SCOPED_TRACE(std::string(c.reader) + " " + c.to + " page break");
+        OpenUserModel();
+        ASSERT_TRUE(Import(input.format, dir.Write("import.txt", with(' ')))) << recorder.All();
+        const std::vector<std::string> shown = recorder.Shown();
+        const std::string with_blank = Saved("blank.qnr");
+        for (const char byte : {'\f', '\v'}) {
+            OpenUserModel();
+            EXPECT_TRUE(Import(input.format, dir.Write("import.txt", with(byte)))) << recorder.All();
+            EXPECT_EQ(recorder.Shown(), shown);
+            EXPECT_EQ(Saved("page_break.qnr"), with_blank);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"blank_at_the_cut", std::string(251, 'a') + " bcd", std::string(251, 'a')},
         TitleCase{"exactly_the_line", std::string(252, 'z'), std::string(252, 'z')},
         TitleCase{"empty", "", ""},
+        TitleCase{"page_breaks_between_words", "Water\fH2O\v\fgas\f", "Water H2O  gas"},
         TitleCase{"control_characters", "\x01Wa\x05ter\x7f H2O\x1b", "Water H2O"},
         TitleCase{"nul_inside", std::string("Water\0 H2O", 10), "Water H2O"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });

@@ -147,6 +147,10 @@ TEST_F(AmMineralTest, ALineThatCannotBeReadWholeRefusesTheImport)
          "x \"?\" is not a number"},
         {"a coordinate of 1e13", "Halite\n 5.64 5.64 5.64 90 90 90 F_m_-3_m\n" + head + "  Na   0.0  1e13   0.0\n", 4,
          "y \"1e13\" is out of range (-1e12 to 1e12)"},
+        // The symbol is one word: a page break in it is no blank that
+        // leaves it as its underscores do.
+        {"a page break in the symbol", "Rutile\n 4.59 4.59 2.96 90 90 90 P4\f_2/mnm\n" + head + "  Ti 0 0 0\n", 2,
+         "space-group symbol \"P4<FF>_2/mnm\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -490,6 +490,17 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
          "O1 0.1 0.2 0.5<BEL>", 13, "_atom_site_fract_z \"0.5<BEL>\" is not a number"},
         {"an SOH before a label", sites + "\x01O1 O 0.1 0.2 0.3 1.0\n", "<SOH>O1 O 0.1 0.2 0.3 1.", 15,
          "_atom_site_label \"<SOH>O1\" holds a control character"},
+        // A page break is no blank at a value's edge either, on any road a
+        // value takes: a tag's value, a quoted value, a loop value.
+        {"a page break after an edge", sites + good, "_cell_length_a 4.6", 2,
+         "_cell_length_a \"4.6<FF>\" is not a number", "_cell_length_a 4.6\f\n_cell_length_b 6\n_cell_length_c 7\n"},
+        {"a page break closing a quoted symbol", sites + good, "_symmetry_space_grou", 8,
+         "_symmetry_space_group_name_h-m \"P 42/m n m<FF>\" holds a control character",
+         kCell + std::string("_symmetry_space_group_name_H-M 'P 42/m n m\f'\n")},
+        {"a page break after a loop value", sites + good + "O1 O 0.1 0.2 0.00000\f 1.0\n", "O1 O 0.1 0.2 0.00000", 16,
+         "_atom_site_fract_z \"0.00000<FF>\" is not a number"},
+        {"a page break between two values of the last row", sites + good + "O1 O 0.1 0.30478(6)\f0.30478(6) 1.0\n",
+         "O1 O 0.1 0.30478(6)", 16, "_atom_site_fract_y \"0.30478(6)<FF>0.30478(6)\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

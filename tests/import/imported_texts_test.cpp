@@ -1,7 +1,8 @@
 // An imported model reads back from its data file as itself: whatever
-// reader brings them, the title and the operator texts lose the control
-// characters and the blanks at their ends that the data file's reader
-// drops (a NUL would cut the title where the file is written), and a group
+// reader brings them, the title and the operator texts lose the blanks at
+// their ends, a page break (a form feed or vertical tab) between their
+// words reads as a blank (any other control character is refused at its
+// line, which the readers' own tests tell), and a group
 // the space-group builder refuses leaves the model without a group (point
 // group C1, no centre of inversion), as its file then reads back.
 #include "import_fixture.h"
@@ -65,8 +66,8 @@ protected:
     SavedGlobals saved_;
 };
 
-// One import file with control characters and blanks in its title and,
-// where the format has operator texts, in one of them.
+// One import file with page breaks and blanks in its title and, where the
+// format has operator texts, in one of them.
 struct TextCase {
     const char* name;
     int format;
@@ -94,54 +95,49 @@ TEST_P(ImportedTexts, AreThoseTheFileReadsBack)
     EXPECT_EQ(back.operators, operators);
 }
 
-const std::string kNul(1, '\0');
 
 const TextCase kTextCases[] = {
     {"CIF block name and operator", 3,
-     "data_Cu\x05O\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
-     "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x,\x01 1/2+y, 1/2-z'\n"
+     "data_CuO\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n"
+     "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, \f 1/2+y, 1/2-z'\n"
      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\n",
      "CuO", Texts{"x,y,z", "-x,1/2+y,1/2-z"}},
-    {"CIF block name with a NUL", 3,
-     "data_Cu" + kNul + "O\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
-     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\n",
-     "CuO", Texts{}},
     {"SHELX title and SYMM", 2,
-     "TITL  copper\x1b oxide \t\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X,\x02 1/2+Y, -Z\nSFAC C\n"
+     "TITL  copper\foxide \t\nCELL 0.71 5 6 7 90 100 90\nLATT -1\nSYMM -X, \f 1/2+Y, -Z\nSFAC C\n"
      "C1 1 0.1 0.2 0.3 11.0 0.05\nEND\n",
      "copper oxide", Texts{"X,Y,Z", "-X,1/2+Y,-Z"}},
     {"IZA title line and material name", 22,
-     "N\x7f" "AC\nMaterial name: rock salt \x06\nCrystal data:  Space group: Fm-3m (# 225)\n"
+     "NAC\nMaterial name: rock\vsalt \t\nCrystal data:  Space group: Fm-3m (# 225)\n"
      "  a = 5.64 A   b = 5.64 A   c = 5.64 A\n  alpha = 90.0  beta = 90.0  gamma = 90.0\n"
      "Atomic coordinates\n  Na1 Na 0 0 0 1 1\n",
      "NAC-rock salt", Texts{}},
     {"XAFS title up to its comment", 20,
-     "title  La\x05" "CoO3  ! rhombohedral\nspace P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n-----\n",
-     "LaCoO3", Texts{}},
+     "title  La\fCoO3  ! rhombohedral\nspace P m -3 m\na = 4\natom\n Co 0 0 0 Co1\n-----\n",
+     "La CoO3", Texts{}},
     {"FreeForm TITL and SYMM", 0,
-     "TITL \x03 copper oxide\x03\nCELL 5 6 7 90 95 90\nSYMM X,Y,Z\nSYMM -X,1/2+Y,\x04" "1/2-Z\nCU1 0.1 0.2 0.3\n",
+     "TITL \f copper\voxide\f\nCELL 5 6 7 90 95 90\nSYMM X,Y,Z\nSYMM -X,1/2+Y, \f 1/2-Z\nCU1 0.1 0.2 0.3\n",
      "COPPER OXIDE", Texts{"X,Y,Z", "-X,1/2+Y,1/2-Z"}},
     {"GSAS phase name", 12,
-     "CRS1    PNAM  al\x05pha \nCRS1   NATOM    1\nCRS1  ABC     5.64 5.64 5.64\n"
+     "CRS1    PNAM  al\fpha \nCRS1   NATOM    1\nCRS1  ABC     5.64 5.64 5.64\n"
      "CRS1  ANGLES   90.0 90.0 90.0\nCRS1  AT  1A  NA        0.000000  0.000000  0.000000  1.000000NA1\n"
      "CRS1  SG SYM  P 1\n",
-     "alpha", Texts{}},
+     "al pha", Texts{}},
     {"ICSD mineral name and symmetry", 6,
-     " COL  Collection Code 11\n NAME Cop\x05per\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
-     " SGR  P 1        (1)\n SYM  X,\x06Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0 0 1/2\n",
-     "Copper", Texts{"X,Y,Z"}},
+     " COL  Collection Code 11\n NAME Cop\fper\n CELL a=3.61 b=3.61 c=3.61 A=90.0 B=90.0 G=90.0\n"
+     " SGR  P 1        (1)\n SYM  X, \f Y,Z\n PARM Atom__No OxStat Wyck\n      Cu 1 0 1a 0 0 1/2\n",
+     "Cop per", Texts{"X,Y,Z"}},
     {"PDB header", 15,
-     "HEADER    DE NOVO\x05PROTEIN" + std::string(25, ' ') + "09-OCT-15   5E5Z              \n"
+     "HEADER    DE NOVO\fPROTEIN" + std::string(25, ' ') + "09-OCT-15   5E5Z              \n"
      "CRYST1    9.643    9.609   19.029  90.00 101.22  90.00 P 1 21 1      2          \n"
      "ATOM      1  N   LEU A   1       6.078  -0.306  -5.753  1.00  0.00           N  \n",
-     "5E5Z DE NOVOPROTEIN" + std::string(25, ' ') + "09-OCT-15   5", Texts{}},
+     "5E5Z DE NOVO PROTEIN" + std::string(25, ' ') + "09-OCT-15   5", Texts{}},
     {"RIETAN title", 11,
-     "  ti\x05tle  \nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
+     "  ti\ftle  \nNBEAM = 0\nENDCON1\n35\nSi1   a  1.0  0.1  0.2  0.3  0.5\n"
      "O 1      1.0  0.4  0.0  0.25 0.1 0.1 0.1 0.0 0.0 0.0\nO2LONGER 1.0  0.2  0.7  0.1  0.5\nafter\n2\nx\nx\n"
      "  5.0  5.0  6.0  0.0  0.0  -0.5\nx\nx\n     0.0000 1 0     0.0000 2 0     0.0000 3 0\nsecond\nENDSYM\n",
-     "title", Texts{}},
+     "ti tle", Texts{}},
     {"WIEN2K title", 21,
-     " seed\x05 structure \nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
+     " seed\fstructure \nP   LATTICE,NONEQUIV.ATOMS:  1  1_P1\nMODE OF CALC=RELA unit=bohr\n"
      " 10.000000 11.000000 12.000000 90.000000 90.000000 90.000000\n"
      "ATOM  -1: X=0.10000000 Y=0.20000000 Z=0.30000000\n          MULT= 1          ISPLIT= 8\n"
      "Cu1        NPT=  781  R0=0.00010000 RMT=    2.5000   Z:  29.00000\n"
@@ -149,24 +145,24 @@ const TextCase kTextCases[] = {
      "                     0.0000000 0.0000000 1.0000000\n   0      NUMBER OF SYMMETRY OPERATIONS\n",
      "seed structure", Texts{}},
     {"American Mineralogist name", 13,
-     "Diamond\n Smith\x05 J (2000) \n 3.567 3.567 3.567 90 90 90 P1\n"
+     "Diamond\n Smith\fJ (2000) \n 3.567 3.567 3.567 90 90 90 P1\n"
      "atom x y z\n  C 0 0 0\n<END>\n",
      "Smith J (2000)", Texts{}},
     {"ORTEP title", 9,
-     " de\x05" "ck \n   5.0000   6.0000   7.0000   0.0000   0.0000   0.0000\n"
+     " de\vck \n   5.0000   6.0000   7.0000   0.0000   0.0000   0.0000\n"
      "1   0.000000000  1  0  0    0.000000000  0  1  0    0.000000000  0  0  1\n"
      "C1        0.000000 0.000000 0.100000 0.200000 0.300000      1.0\n"
      "00.010000 0.010000 0.010000 0.000000 0.000000 0.000000      0.0\n",
-     "deck", Texts{}},
+     "de ck", Texts{}},
     {"XTLVIEW title", 10,
-     " fi\x05rst \nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
-     "first", Texts{}},
+     " fi\frst \nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
+     "fi rst", Texts{}},
     {"GAUSSIAN checkpoint title", 23,
-     " wa\x05ter \nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
+     " wa\fter \nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
      "Atomic numbers                          I   N=           1\n           8\n"
      "Current cartesian coordinates           R   N=           3\n"
      "  0.00000000E+00  0.00000000E+00  2.20000000E-01\n",
-     "water", Texts{}},
+     "wa ter", Texts{}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ImportedTexts, ::testing::ValuesIn(kTextCases),

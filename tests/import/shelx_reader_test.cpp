@@ -177,6 +177,14 @@ TEST_F(ShelxTest, ALineThatCannotBeReadWholeRefusesTheImport)
          5, "occupancy \"11<NUL>.0\" is not a number", nullptr},
         // A line of too few numbers for an atom line is asked about, unless
         // a number of it holds a control character: it may be one cut in two.
+        // An operator is read whole: a control character in it is no
+        // character to drop, nor one that cuts a number in two.
+        {"a NUL after a row of an operator", "LATT 1\nSYMM 0.5-Y,0.5+X\0,0.5+Z\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"s,
+         "SYMM 0.5-Y,0.5+X<NUL>,0.", 4, "symmetry operator \"0.5-Y,0.5+X<NUL>,0.5+Z\" holds a control character",
+         nullptr},
+        {"a NUL inside a number of an operator",
+         "LATT 1\nSYMM 0\0" "5-Y,0.5+X,0.5+Z\nSFAC C\nC1 1 0.1 0.2 0.3\nEND\n"s, "SYMM 0<NUL>5-Y,0.5+X,0.5", 4,
+         "symmetry operator \"0<NUL>5-Y,0.5+X,0.5+Z\" holds a control character", nullptr},
         {"a form feed in a short atom line", "LATT 1\nSFAC C\nC1 1 0\f.1 0.2 0.3\nEND\n", "C1 1 0<FF>.1 0.2 0.3", 5,
          "field 3 \"0<FF>.1\" holds a control character", nullptr},
     };

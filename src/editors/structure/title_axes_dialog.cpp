@@ -97,6 +97,15 @@ bool Ctitleaxes::Validate()
 {
     if (!Validialog::Validate())
         return false;
+    // A page break in the title reads as a blank; any other control
+    // character would be dropped from it, or keep it from the data file.
+    if (auto* title = wxDynamicCast(FindWindow(ID_TITLE), wxTextCtrl)) {
+        const std::string title_problem = TitleProblem(ToBytes(title->GetValue()));
+        if (!title_problem.empty()) {
+            ShowError("The " + title_problem + ": type the title without it");
+            return false;
+        }
+    }
     // The typed values, read as OK will read them; the members keep the
     // values the dialog opened with until the cell is accepted.
     const int ids[6] = {ID_A, ID_B, ID_C, ID_ALPHA, ID_BETA, ID_GAMMA};

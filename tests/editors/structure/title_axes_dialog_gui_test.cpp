@@ -5,6 +5,7 @@
 #include "editors/structure/title_axes_dialog.h"
 
 #include "base/app_globals.h"
+#include "base/utilities.h"
 #include "model/model_settings.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
@@ -359,6 +360,42 @@ TEST_F(TitleAxes, TheTitleIsOneLineOfAtMost252Characters)
     EXPECT_EQ(shown, 252u);
     EXPECT_EQ(model_title, std::string(252, 'x'));
     EXPECT_GE(recorder_.bells, 1);
+}
+
+// A page break typed in the title reads as a blank; any other control
+// character is refused with the title shown, the dialog staying open, and
+// is never dropped from the title kept.
+TEST_F(TitleAxes, APageBreakInTheTitleIsABlankAndOtherControlCharactersAreRefused)
+{
+    ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+        SetFieldText(&d, kTitle, "Water\fH2O\vgas");
+        ClickButton(&d, wxID_OK);
+    }}));
+    EXPECT_EQ(model_title, "Water H2O gas");
+    EXPECT_TRUE(recorder_.entries.empty()) << recorder_.All();
+
+    for (const char* typed : {"Wa\x1bter", "Water\x7f"}) {
+        SCOPED_TRACE(typed);
+        SetUp();
+        recorder_.Clear();
+        bool stayed_open = false;
+        std::string messages_at_refusal;
+        std::string title_at_refusal;
+        ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+            SetFieldText(&d, kTitle, typed);
+            ClickButton(&d, wxID_OK);
+            stayed_open = d.IsModal();
+            messages_at_refusal = recorder_.All();
+            title_at_refusal = model_title;
+            SetFieldText(&d, kTitle, "Steam");
+            ClickButton(&d, wxID_OK);
+        }}));
+        EXPECT_TRUE(stayed_open);
+        EXPECT_EQ(messages_at_refusal, "[Error] The title \"" + VisibleText(typed) +
+                                           "\" holds a control character: type the title without it\n");
+        EXPECT_EQ(title_at_refusal, "Water");
+        EXPECT_EQ(model_title, "Steam");
+    }
 }
 
 TEST_F(TitleAxes, RemoveLeavesTheFixedOrientationModeAndShowsTheDialogAgain)
