@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,6 +76,7 @@ struct ListingAccess {
     bool known;
     unsigned group;
     unsigned mode;
+    std::string list;   // the access list beyond the mode (empty: none)
 };
 
 // The mode the system gives a file made new in folder by open(O_CREAT,
@@ -139,9 +141,13 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
         }
         struct stat made {};
         bool given = ::fstat(fd, &made) == 0;
+        // A listing with an access list: its list, under the mask its mode
+        // and the new file's allow, so that nobody named in it gains by the
+        // copy (the mode alone would hand the mask to the owning group).
         if (given)
             given = GiveAccess(fd, made.st_uid, listing.known ? listing.group : made.st_gid,
-                               new_mode & (listing.known ? listing.mode : 07777));
+                               new_mode & (listing.known ? listing.mode : 07777),
+                               listing.known ? listing.list : std::string());
         std::FILE* out = given ? ::fdopen(fd, "wb") : nullptr;
         if (!out) {
             ::close(fd);
@@ -426,7 +432,7 @@ bool TextFrame::KeepEdits()
 {
     if (!text_ || !text_->IsModified())
         return true;
-    const ListingAccess listing{access_known_, access_group_, access_mode_};
+    const ListingAccess listing{access_known_, access_group_, access_mode_, access_list_};
     std::string kept = WriteBesideAsNew(path_, listing, text_->Document());
     if (kept.empty())
         kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), listing, text_->Document());
@@ -508,6 +514,18 @@ void TextFrame::NoteAccess()
     access_known_ = !file_unread_ && ::stat(path_.c_str(), &status) == 0;
     access_group_ = access_known_ ? static_cast<unsigned>(status.st_gid) : 0;
     access_mode_ = access_known_ ? static_cast<unsigned>(status.st_mode) & 07777 : 0;
+    // The list of the file the name reaches; where it cannot be read, the
+    // owner's bits alone are granted.
+    access_list_.clear();
+    if (access_known_) {
+        char* real = ::realpath(path_.c_str(), nullptr);
+        const bool read = real && ReadAccessList(real, access_list_);
+        std::free(real);
+        if (!read) {
+            access_list_.clear();
+            access_mode_ &= 07700;
+        }
+    }
 }
 
 void TextFrame::TakeSavedPath(const std::string& path)

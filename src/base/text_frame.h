@@ -100,6 +100,7 @@ private:
     bool access_known_ = false;
     unsigned access_group_ = 0;
     unsigned access_mode_ = 0;
+    std::string access_list_;   // its access list beyond the mode; empty: none
     void NoteAccess();
     int placement_[5] = {0, 0, 0, 0, 0};
     int* geometry_;

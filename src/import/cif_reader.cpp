@@ -457,6 +457,8 @@ public:
         }
         state_ = State::Items;
         columns_ = 0;
+        read_column_.clear();
+        column_tags_.clear();
         for (int& c : column_)
             c = 0;
         row_.clear();
@@ -537,6 +539,8 @@ private:
         const int item = ItemOfTag(tag);
         if (item != kNoItem && item < kLoopItems)
             column_[item] = columns_;
+        read_column_.push_back(item != kNoItem && item < kLoopItems);
+        column_tags_.push_back(tag);
         if (item == kMmMarker)
             mm_marker_ = true;
     }
@@ -547,6 +551,11 @@ private:
     {
         if (columns_ == 0)
             return true;
+        // A value of a column the model does not read is passed over, but
+        // read whole: a control character in it refuses the file, as in
+        // any value.
+        if (!read_column_[row_.size()])
+            RefuseAt(place, TextFieldProblem(value, column_tags_[row_.size()]));
         row_.push_back(std::move(value));
         places_.push_back(place);
         if (static_cast<int>(row_.size()) < columns_)
@@ -694,6 +703,8 @@ private:
     State state_ = State::Items;
     int pending_ = kNoItem;
     int columns_ = 0;
+    std::vector<bool> read_column_;   // whether the model reads each column
+    std::vector<std::string> column_tags_;
     int column_[kLoopItems] = {};
     bool mm_marker_ = false;
     bool macromolecular_ = false;

@@ -895,6 +895,57 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
     CloseAndFinish(frame);
 }
 
+// A listing whose access list shuts its group out and lets one other user
+// read it (shown as mode 0640, the group bits being the list's mask): the
+// typing kept beside it keeps that list, so the group reads it no more
+// than the listing.
+TEST(TextFrame, TypingKeptBesideAListingWithAnAccessListKeepsTheList)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string path = dir.File("run.qnd");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("listing\n", f);
+        std::fclose(f);
+    }
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    // u::rw,u:nobody:r,g::-,m::r,o::- in the system's own form.
+    const struct {
+        std::uint32_t version;
+        Entry entries[5];
+    } list = {2, {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
+                  {0x20, 0, 0xFFFFFFFF}}};
+    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", &list, sizeof list, 0), 0) << "access list";
+    struct stat listing {};
+    ASSERT_EQ(::stat(path.c_str(), &listing), 0);
+    ASSERT_EQ(listing.st_mode & 07777, 0640u);
+    const mode_t mask = ::umask(022);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("x");
+    EXPECT_TRUE(frame->KeepEdits());
+    ::umask(mask);
+    const std::string kept = path + ".unsaved";
+    EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
+    const auto access_list = [](const std::string& file) {
+        char bytes[256];
+        const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+        return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
+    };
+    EXPECT_EQ(access_list(kept), access_list(path));
+    struct stat got {};
+    ASSERT_EQ(::stat(kept.c_str(), &got), 0);
+    EXPECT_EQ(got.st_mode & 07777, 0640u);
+    CloseAndFinish(frame);
+}
+
 // The listing is opened through a link another user put in a folder where
 // everybody may put links (another user's link, which Save refuses to
 // follow); the typing kept at an end follows the same rule: it goes to the

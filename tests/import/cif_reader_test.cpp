@@ -501,6 +501,10 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
          "_atom_site_fract_z \"0.00000<FF>\" is not a number"},
         {"a page break between two values of the last row", sites + good + "O1 O 0.1 0.30478(6)\f0.30478(6) 1.0\n",
          "O1 O 0.1 0.30478(6)", 16, "_atom_site_fract_y \"0.30478(6)<FF>0.30478(6)\" holds a control character"},
+        // A column the model does not read is passed over, not its bytes.
+        {"an SOH in a column the model does not read",
+         sites + "_atom_site_calc_flag\n" + "C1 C 0.1 0.2 0.3 1.0 d\n" + "O1 O 0.1 0.2 0.3 1.0 c\x01" "alc\n",
+         "O1 O 0.1 0.2 0.3 1.", 17, "_atom_site_calc_flag \"c<SOH>alc\" holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
