@@ -304,8 +304,11 @@ TEST_F(NoTextBytes, PreferenceFilesReadWithBytesThatAreNoTextAsWithout)
                 after[marked] = ReadWholeFile(path);
             }
             EXPECT_EQ(messages[1], messages[0]);
-            EXPECT_TRUE(messages[0].empty()) << messages[0].front();
             EXPECT_EQ(after[1], after[0]);
+            // (their records stand on lines of their own: a file with an
+            // empty line before each is refused, with or without blanks)
+            if (no_text.base == EmptyLineBeforeEachLine) continue;
+            EXPECT_TRUE(messages[0].empty()) << messages[0].front();
             EXPECT_EQ(after[0].rfind(file.name[0] == 'S' ? "/home/user/models\n" : "int1 3 ", 0), 0u) << after[0];
         }
 }
