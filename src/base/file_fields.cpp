@@ -271,7 +271,7 @@ bool FileWords::Next()
                 break;
             }
             std::string run;
-            if (ReadEndOfFileBytes(file_, c, run)) break;
+            if (IsEndOfFileByte(c) && ReadEndOfFileBytes(file_, c, run)) break;
             if (!run.empty()) {
                 word_ += run;
                 continue;

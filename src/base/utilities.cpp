@@ -42,13 +42,12 @@ void SkipByteOrderMark(FILE* file)
 bool ReadEndOfFileBytes(FILE* file, int c, std::string& run)
 {
     run.clear();
-    const auto end_byte = [](int b) { return b == 0x1A || b == 0; };
-    if (!end_byte(c))
+    if (!IsEndOfFileByte(c))
         return false;
     const long after = std::ftell(file);
     run.push_back(static_cast<char>(c));
     int next = std::fgetc(file);
-    for (; next != EOF && end_byte(next); next = std::fgetc(file))
+    for (; next != EOF && IsEndOfFileByte(next); next = std::fgetc(file))
         run.push_back(static_cast<char>(next));
     if (next == EOF) {
         run.clear();
@@ -95,7 +94,7 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
         if (!any && ReadByteOrderMark(file, c))
             continue;
         std::string run;
-        if (c == EOF || ReadEndOfFileBytes(file, c, run)) {
+        if (c == EOF || (IsEndOfFileByte(c) && ReadEndOfFileBytes(file, c, run))) {
             if (!any)
                 return false;
             break;

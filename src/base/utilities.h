@@ -39,6 +39,8 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
 // otherwise false, and when c is a SUB or a NUL, run holds the SUB and NUL
 // bytes that c starts, the file standing after them.
 bool ReadEndOfFileBytes(FILE* file, int c, std::string& run);
+// A SUB or a NUL: a byte that may start them.
+inline bool IsEndOfFileByte(int c) { return c == 0x1A || c == 0; }
 
 // The line ends of a stream of bytes as ReadTextLine reads them: a line
 // feed, a carriage return, CR LF and LF CR each end one line.
