@@ -238,6 +238,8 @@ void FileWords::SkipBlanks()
 {
     for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
         if (ReadByteOrderMark(file_, c)) continue;
+        // Lines end where ReadTextLine ends them.
+        const bool line_end = ends_.Starts(c);
         // A page break at the start of a line is no text of it (as
         // ReadTextLine reads lines: DropPageBreaks).
         if (at_line_start_ && IsPageBreakChar(static_cast<char>(c))) continue;
@@ -245,13 +247,15 @@ void FileWords::SkipBlanks()
             std::ungetc(c, file_);
             return;
         }
-        at_line_start_ = c == '\n' || c == '\r';
-        if (c == '\n') {
+        if (line_end) {
             ++line_;
             fields_on_line_ = 0;
             text_.clear();
-        } else {
+            at_line_start_ = true;
+        } else if (c != '\n' && c != '\r') {
+            // (the second byte of a line end leaves the line where it is)
             text_.push_back(static_cast<char>(c));
+            at_line_start_ = false;
         }
     }
 }
@@ -265,6 +269,12 @@ bool FileWords::Next()
             if (IsFieldSeparator(static_cast<char>(c))) {
                 std::ungetc(c, file_);
                 break;
+            }
+            std::string run;
+            if (IsEndOfFileByte(c) && ReadEndOfFileBytes(file_, c, run)) break;
+            if (!run.empty()) {
+                word_ += run;
+                continue;
             }
             word_.push_back(static_cast<char>(c));
         }
@@ -287,12 +297,33 @@ long LineNumberAt(const std::string& path, long offset)
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return number;
     FileCloser closer{file};
+    LineEnds ends;
     for (long at = 0; at < offset; ++at) {
         const int c = std::fgetc(file);
-        if (c == EOF) break;
-        if (c == '\n') ++number;
+        if (c == EOF) return number;
+        if (ends.Starts(c)) ++number;
     }
+    // The byte at offset closing a line end of two bytes is of that line.
+    if (ends.Closes(std::fgetc(file))) --number;
     return number;
+}
+
+long LineNumberEndingAt(const std::string& path, long end)
+{
+    // The last byte read is the line end of that line (or its last byte at
+    // the end of the file).
+    return LineNumberAt(path, end > 0 ? end - 1 : 0);
+}
+
+long LineAfterEnd(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 1;
+    FileCloser closer{file};
+    long lines = 0;
+    std::string line;
+    while (ReadTextLine(line, file)) ++lines;
+    return lines + 1;
 }
 
 void RecordWriter::operator()(const char* format, ...)

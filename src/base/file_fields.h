@@ -121,10 +121,11 @@ std::string IntegerFieldProblem(const std::string& word, const std::string& fiel
 std::string FileNumberProblem(std::initializer_list<double> values, const std::string& holder);
 
 // The blank-separated words of a file that is read as a stream of numbers
-// (line ends count as blanks, words as FieldWords has them, a page break
-// at the start of a line is none: DropPageBreaks), one by one from where
-// the file stands, each
-// with the line it stands on and its place on that line, for a message.
+// (line ends count as blanks, lines ended as ReadTextLine ends them, words
+// as FieldWords has them, a page break at the start of a line is none:
+// DropPageBreaks; end-of-file bytes end the file: ReadEndOfFileBytes), one
+// by one from where the file stands, each with the line it stands on and
+// its place on that line, for a message.
 class FileWords {
 public:
     // first_line: the number of the line the file stands on, its reading
@@ -152,14 +153,22 @@ private:
     int fields_on_line_ = 0;
     int field_ = 0;
     bool at_line_start_ = true;
+    LineEnds ends_;
     std::string word_;
     std::string text_;        // the current line as read so far
     std::string line_text_;
 };
 
-// The number (1-based) of the line that starts at offset in the file at
-// path, for a message.
+// The number (1-based) of the line of the file at path that holds the byte
+// at offset (a line's end is of that line), lines ended as ReadTextLine
+// ends them (LineEnds), for a message.
 long LineNumberAt(const std::string& path, long offset);
+// The number of the line that a reader, standing at end after reading it
+// with ReadTextLine, read last.
+long LineNumberEndingAt(const std::string& path, long end);
+// The number of the line after the last of the file at path, as
+// ReadTextLine reads its lines (1 for a file with none).
+long LineAfterEnd(const std::string& path);
 
 // The message of a line a reader refuses: "File read error: ", the first 20
 // characters of the line (blanks at their end dropped, control characters

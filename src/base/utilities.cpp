@@ -39,6 +39,26 @@ void SkipByteOrderMark(FILE* file)
         std::ungetc(c, file);
 }
 
+bool ReadEndOfFileBytes(FILE* file, int c, std::string& run)
+{
+    run.clear();
+    if (!IsEndOfFileByte(c))
+        return false;
+    const long after = std::ftell(file);
+    run.push_back(static_cast<char>(c));
+    int next = std::fgetc(file);
+    for (; next != EOF && IsEndOfFileByte(next); next = std::fgetc(file))
+        run.push_back(static_cast<char>(next));
+    if (next == EOF) {
+        run.clear();
+        if (after > 0)
+            std::fseek(file, after - 1, SEEK_SET);
+        return true;
+    }
+    std::ungetc(next, file);
+    return false;
+}
+
 namespace {
 
 // Whether the next character of file starts a line: the file stands at its
@@ -73,17 +93,29 @@ bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars)
         int c = std::fgetc(file);
         if (!any && ReadByteOrderMark(file, c))
             continue;
-        if (c == EOF) {
+        std::string run;
+        if (c == EOF || (IsEndOfFileByte(c) && ReadEndOfFileBytes(file, c, run))) {
             if (!any)
                 return false;
             break;
         }
         any = true;
-        if (c == '\n' || c == '\r') {
+        if (!run.empty()) {
+            // Text after all: the bytes are the line's, as far as a bounded
+            // read takes them.
+            const std::size_t room = max_chars > 0 ? max_chars - 1 - line.size() : run.size();
+            if (run.size() > room) {
+                std::fseek(file, std::ftell(file) - static_cast<long>(run.size() - room), SEEK_SET);
+                run.resize(room);
+            }
+            line += run;
+            continue;
+        }
+        LineEnds ends;
+        if (ends.Starts(c)) {
             // LF CR and CR LF are one line end each.
-            int next = std::fgetc(file);
-            int pair = c == '\n' ? '\r' : '\n';
-            if (next != pair && next != EOF)
+            const int next = std::fgetc(file);
+            if (!ends.Closes(next) && next != EOF)
                 std::ungetc(next, file);
             break;
         }

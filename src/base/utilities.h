@@ -24,9 +24,47 @@
 // line end the line is returned without line feed, and the next call goes on
 // with the rest of it.
 // A file that starts with a UTF-8 byte-order mark (EF BB BF) reads as the
-// same file without it, and a line as the same line without its page
-// breaks (DropPageBreaks).
+// same file without it, a line as the same line without its page breaks
+// (DropPageBreaks), and a file that ends in end-of-file bytes
+// (ReadEndOfFileBytes) as the same file without them.
 bool ReadTextLine(std::string& line, FILE* file, std::size_t max_chars = 0);
+
+// A file may end in bytes after its last line: a DOS end-of-file byte (SUB,
+// 0x1A), NUL padding of fixed-size records, or a run of both. They end the
+// file and are no text of it; the same bytes followed by anything else are
+// text, which the readers then refuse as control characters. Called with
+// the byte c just read from file: true when c starts such a run that lasts
+// to the end of the file, the file then standing at c again (each read from
+// there finds the end, and where the file stands is where its text ends);
+// otherwise false, and when c is a SUB or a NUL, run holds the SUB and NUL
+// bytes that c starts, the file standing after them.
+bool ReadEndOfFileBytes(FILE* file, int c, std::string& run);
+// A SUB or a NUL: a byte that may start them.
+inline bool IsEndOfFileByte(int c) { return c == 0x1A || c == 0; }
+
+// The line ends of a stream of bytes as ReadTextLine reads them: a line
+// feed, a carriage return, CR LF and LF CR each end one line.
+class LineEnds {
+public:
+    // Whether c, the next byte, starts a line end (the second byte of a
+    // pair starts none).
+    bool Starts(int c)
+    {
+        const int pair = pair_;
+        pair_ = 0;
+        if (pair != 0 && c == pair)
+            return false;
+        if (c != '\n' && c != '\r')
+            return false;
+        pair_ = c == '\n' ? '\r' : '\n';
+        return true;
+    }
+    // Whether c, read next, would be the second byte of the line end read last.
+    bool Closes(int c) const { return pair_ != 0 && c == pair_; }
+
+private:
+    int pair_ = 0;
+};
 
 // The byte-order mark that an editor may write at the start of a UTF-8
 // text file is no text of the file: every reader of text passes over it,

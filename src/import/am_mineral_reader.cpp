@@ -43,7 +43,7 @@ bool ReadAmcLine(std::string& line) { return ReadBareImportLine(line); }
 // Refuses the import for line, naming problem.
 [[noreturn]] void Refuse(const AmcLine& line, const std::string& problem)
 {
-    const long number = LineNumberAt(import_file_name, line.end > 0 ? line.end - 1 : 0);
+    const long number = ImportLineNumberAt(line.end);
     throw ImportFieldRefused(ReadErrorText(line.text, number, import_file_name, problem));
 }
 
@@ -234,7 +234,7 @@ bool ImportAmMineralFile()
                 Refuse(cell, problem);
         }
         header.cell_found = true;
-        const long cell_line = LineNumberAt(import_file_name, cell.end > 0 ? cell.end - 1 : 0);
+        const long cell_line = ImportLineNumberAt(cell.end);
         header.NoteCellPlace(0, 6, LinePlace(cell.text, cell_line));
         std::string symbol = words.size() >= 7 ? words[6] : std::string();
         if (!symbol.empty() && symbol[0] == '*') {

@@ -46,6 +46,9 @@ bool CutShort(int step, std::size_t needed, const std::string& what)
 {
     std::string record = FortranRecord(kUnit);
     DropLineEnd(record);
+    // A blank line holds no column, as an empty one.
+    if (IsBlankLine(record))
+        record.clear();
     if (record.size() >= needed)
         return false;
     ShowError(FailureText(step) + FortranRecordPlace(kUnit, "the record ends at column " +

@@ -419,10 +419,12 @@ public:
         return true;
     }
 
-    // A text field: one value of a row, or the value of the tag before it.
-    bool TextField(const std::string& text)
+    // A text field: one value of a row, or the value of the tag before it;
+    // opened: where the file stood after its first line, which names it.
+    bool TextField(const std::string& text, long opened)
     {
         line_ = std::make_shared<const std::string>(";" + text.substr(0, text.find('\n')));
+        const Place here{opened, line_};
         if (pending_ != kNoItem) {
             std::string value = text;
             for (char& c : value)
@@ -431,13 +433,13 @@ public:
             TrimSeparators(value);
             const int item = pending_;
             pending_ = kNoItem;
-            Apply(item, value, Here());
+            Apply(item, value, here);
             return true;
         }
         if (state_ == State::Header)
             state_ = State::Rows;
         if (state_ == State::Rows)
-            return AddValue(text, Here());
+            return AddValue(text, here);
         return true;
     }
 
@@ -755,8 +757,9 @@ bool ReadBlock(int chosen, BlockReader& reader)
     std::string line;
     while (NextLine(line)) {
         if (OpensTextField(line)) {
+            const long opened = ImportLineEnd();
             const std::string text = ReadTextField(line);
-            if (inside && !reader.TextField(text))
+            if (inside && !reader.TextField(text, opened))
                 return false;
             continue;
         }

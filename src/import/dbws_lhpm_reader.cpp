@@ -75,6 +75,9 @@ private:
     {
         std::string record = FortranRecord(kUnit);
         DropLineEnd(record);
+        // A blank line holds no column, as an empty one.
+        if (IsBlankLine(record))
+            record.clear();
         return record.size() >= needed || Fail(label, "the record ends at column " + std::to_string(record.size()) +
                                                           ", before " + what + " (column " + std::to_string(needed) +
                                                           ")");

@@ -151,7 +151,7 @@ public:
         bool titled = false;
         while (ReadTextLine(line, import_file)) {
             DropLineEnd(line);
-            if (line.empty())
+            if (IsBlankLine(line))
                 continue;
             bool read = true;
             if (!titled) {

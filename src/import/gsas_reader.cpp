@@ -86,6 +86,8 @@ std::string CollectPhases()
     std::string phases;
     std::string line;
     while (ReadBareImportLine(line)) {
+        if (IsBlankLine(line))
+            continue;
         // Every record is known by its fixed columns.
         RefuseOnProblem(line, TabInColumnsProblem(line, 1, 12, "the record's name"));
         if (!SameNoCase(Columns(line, 9, 12), "PNAM"))

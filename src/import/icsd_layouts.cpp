@@ -430,7 +430,7 @@ bool ReadIcsdCollFormat(bool chosen, int chosen_code)
         }
         const bool remark = KeyAt(line, 2, "REM", true) || KeyAt(line, 2, "RVAL", true);
         if (atoms) {
-            if (remark || line.size() <= 1) {
+            if (remark || line.size() <= 1 || IsBlankLine(line)) {
                 atoms = false;
                 continue;
             }
@@ -631,7 +631,7 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
                 ShowMessage("Unknown anisotropic temperature factor type", "Warning");
         } else if (KeyAt(line, 1, "Min Name") || KeyAt(line, 1, "Chem Name")) {
             title.Take(header, line, 13, KeyAt(line, 1, "Min Name"));
-        } else if (atoms && (KeyAt(line, 1, "*end") || line.empty() || !IsBlankChar(line[0]))) {
+        } else if (atoms && (KeyAt(line, 1, "*end") || IsBlankLine(line) || !IsBlankChar(line[0]))) {
             atoms = false;
             if (!KeyAt(line, 1, "*end"))
                 continue;   // the line goes on to the tests below

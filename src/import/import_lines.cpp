@@ -29,7 +29,7 @@ bool ReadNextImportLine(std::string& line)
 bool ReadNextNonBlankLine(std::string& line)
 {
     while (ReadTextLine(line, import_file)) {
-        if (!line.empty() && line[0] != '\n' && line[0] != '\r')
+        if (!IsBlankLine(line))
             return true;
     }
     return false;
@@ -65,14 +65,14 @@ std::string FortranRecordPlace(int unit, const std::string& problem)
     FILE* file = FortranFile(unit);
     // The record was read whole, its line end with it.
     const long at = file ? std::ftell(file) : 0;
-    return ImportLinePlace(LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem, import_file_name);
+    return ImportLinePlace(ImportLineNumberAt(at), problem, import_file_name);
 }
 
 ValuePlace FortranRecordLine(int unit)
 {
     FILE* file = FortranFile(unit);
     const long at = file ? std::ftell(file) : 0;
-    return {FortranRecord(unit), LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), import_file_name};
+    return {FortranRecord(unit), ImportLineNumberAt(at), import_file_name};
 }
 
 std::string ImportLinePlace(long number, const std::string& problem, const std::string& path)
@@ -291,12 +291,7 @@ long ImportLineNumber() { return ImportLineNumberAt(ImportLineEnd()); }
 
 long ImportLineEnd() { return import_file ? std::ftell(import_file) : 0; }
 
-long ImportLineNumberAt(long end)
-{
-    // The last character read is the line end of that line (or its last
-    // character at the end of the file).
-    return LineNumberAt(import_file_name, end > 0 ? end - 1 : 0);
-}
+long ImportLineNumberAt(long end) { return LineNumberEndingAt(import_file_name, end); }
 
 namespace {
 
@@ -363,23 +358,6 @@ int IntegerOrRefuse(const std::string& word, const std::string& field, const std
 }
 
 namespace {
-
-// The number of the line after the last of the file at path.
-long LineAfterEnd(const std::string& path)
-{
-    long lines = 0;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return 1;
-    int last = '\n';
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        if (c == '\n')
-            ++lines;
-        last = c;
-    }
-    std::fclose(file);
-    return lines + (last == '\n' ? 1 : 2);
-}
 
 std::string FileEndProblem(const std::string& what) { return "the file ends before " + what; }
 

@@ -16,8 +16,8 @@
 // skipped. False at the end of the file.
 bool ReadNextImportLine(std::string& line);
 
-// The next line of import_file that is not empty (a line of blanks counts).
-// False at the end of the file.
+// The next line of import_file that is not blank (IsBlankLine). False at
+// the end of the file.
 bool ReadNextNonBlankLine(std::string& line);
 
 // Opens import_file_name on the FORMAT record unit, closing import_file
@@ -101,7 +101,8 @@ std::string RunsPastProblem(const std::string& line, std::size_t start, std::siz
 long ImportLineNumber();
 // Where import_file stands: past the line read last.
 long ImportLineEnd();
-// The number of the line that ends where ImportLineEnd stood.
+// The number of the line that ends where ImportLineEnd (or the FORMAT
+// unit's file) stood: LineNumberEndingAt.
 long ImportLineNumberAt(long end);
 // Refuses the import for a field of a line the reader cannot read: one
 // message naming the file, the line and the field; false, for the reader

@@ -76,7 +76,7 @@ private:
             const std::string problem = FieldProblem(word, v, kept);
             if (!problem.empty()) {
                 const long at = std::ftell(file_);
-                RefuseOnProblem(word, LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), problem);
+                RefuseOnProblem(word, ImportLineNumberAt(at), problem);
             }
             if (out)
                 out[i] = v;
@@ -110,7 +110,7 @@ private:
         if (at < 0)
             at = last_value_end_;
         ShowMessage(FormatString("Invalid count in PLEXO file: %s = %d", name, value) +
-                        ImportLinePlace(LineNumberAt(import_file_name, at > 0 ? at - 1 : 0),
+                        ImportLinePlace(ImportLineNumberAt(at),
                                         FormatString("the count %d is below 0 or more than the file holds", value),
                                         import_file_name),
                     "Error");
@@ -140,7 +140,7 @@ bool FixedLayout::Atom()
     const std::string label_problem = TextFieldProblem(word, "label");
     if (!label_problem.empty()) {
         const long at = std::ftell(file_);
-        RefuseOnProblem(word, LineNumberAt(import_file_name, at > 0 ? at - 1 : 0), label_problem);
+        RefuseOnProblem(word, ImportLineNumberAt(at), label_problem);
     }
     if (!Ints(1) || !Ints(1, &atom.type_number))
         return false;
@@ -261,7 +261,7 @@ bool FixedLayout::Read()
     // refused at its place, not as a failed allocation.
     if (RoomForAtoms(n_) < 0) {
         ShowMessage(FormatString("Invalid count in PLEXO file: N = %d", n_) +
-                        ImportLinePlace(LineNumberAt(import_file_name, first_row > 0 ? first_row - 1 : 0),
+                        ImportLinePlace(ImportLineNumberAt(first_row),
                                         FormatString("the count %d is more than an import holds", n_),
                                         import_file_name),
                     "Error");
@@ -281,7 +281,7 @@ bool FixedLayout::Read()
     for (int i = 0; i < 6; ++i) {
         if (!KeptReals(1, &h_.cell[i]))
             return false;
-        h_.NoteCellPlace(i, 1, LinePlace(last_word_, LineNumberAt(import_file_name, last_value_end_ - 1)));
+        h_.NoteCellPlace(i, 1, LinePlace(last_word_, ImportLineNumberAt(last_value_end_)));
     }
     h_.cell_found = true;
     std::string symbol_line;

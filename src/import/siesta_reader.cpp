@@ -93,8 +93,7 @@ public:
 private:
     long LineNumber() const
     {
-        const long at = std::ftell(import_file);
-        return LineNumberAt(path_, at > 0 ? at - 1 : 0);
+        return LineNumberEndingAt(path_, std::ftell(import_file));
     }
 
     std::string path_;

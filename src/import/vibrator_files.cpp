@@ -353,9 +353,8 @@ bool ReadVibratorVectors(const std::string& path, int atom_count, int mode_count
     bool refused = false;
     const auto scanned = [&line, &path, &refused](const FieldScan& scan) {
         if (!scan.problem.empty() && !refused) {
-            const long at = std::ftell(import_file);
             refused = true;
-            RefuseImportLine(line, LineNumberAt(path, at > 0 ? at - 1 : 0), scan.problem, path);
+            RefuseImportLine(line, LineNumberEndingAt(path, std::ftell(import_file)), scan.problem, path);
         }
         return scan.problem.empty() ? scan.count : -1;
     };

@@ -37,10 +37,12 @@ namespace {
 
 const std::string kMark = "\xEF\xBB\xBF";
 
-// How a text is given bytes that are no text of it.
+// How a text is given bytes that are no text of it; read as the text that
+// base gives (the text itself when there is none).
 struct NoText {
     const char* name;
     std::string (*add)(const std::string& text);
+    std::string (*base)(const std::string& text) = nullptr;
 };
 
 // Each line of text, its line end (LF, or CR LF) apart, given to change.
@@ -60,6 +62,28 @@ std::string EachLine(const std::string& text, const std::function<std::string(co
 
 bool IsBlanks(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
+// Every line end CR LF.
+std::string WindowsLineEnds(const std::string& text)
+{
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
+        out += text[k];
+    }
+    return out;
+}
+
+// Before every line, a line of its own: blank (blanks, tabs and page
+// breaks), or empty.
+std::string BlankLineBeforeEachLine(const std::string& text)
+{
+    return EachLine(text, [](const std::string& line) { return " \t\f \v\n" + line; });
+}
+std::string EmptyLineBeforeEachLine(const std::string& text)
+{
+    return EachLine(text, [](const std::string& line) { return "\n" + line; });
+}
+
 const NoText kNoTexts[] = {
     {"ByteOrderMark", [](const std::string& text) { return kMark + text; }},
     // Before every line, glued to what it holds.
@@ -70,7 +94,17 @@ const NoText kNoTexts[] = {
      [](const std::string& text) {
          return EachLine(text, [](const std::string& line) { return IsBlanks(line) ? "\f" + line + "\v" : line; });
      }},
+    // After the last line: a DOS end-of-file byte (with CR LF line ends as
+    // DOS wrote them), or NUL padding up to the end of a record.
+    {"EndOfFileByte", [](const std::string& text) { return WindowsLineEnds(text) + "\x1a"; }, WindowsLineEnds},
+    {"NulPadding", [](const std::string& text) { return text + std::string(128 - text.size() % 128, '\0'); }},
+    {"BlankLineBeforeEachLine", BlankLineBeforeEachLine, EmptyLineBeforeEachLine},
 };
+
+std::string BaseText(const NoText& no_text, const std::string& text)
+{
+    return no_text.base ? no_text.base(text) : text;
+}
 
 std::string Identifier(std::string text)
 {
@@ -224,9 +258,10 @@ class ReaderOfText : public NoTextBytes, public ::testing::WithParamInterface<Te
 TEST_P(ReaderOfText, ReadsAFileWithBytesThatAreNoTextAsTheFileItself)
 {
     const TextInput& input = GetParam();
-    const Reading plain = Read(input, input.text);
+    const Reading text_itself = Read(input, input.text);
     for (const NoText& no_text : kNoTexts) {
         SCOPED_TRACE(no_text.name);
+        const Reading plain = no_text.base ? Read(input, no_text.base(input.text)) : text_itself;
         const Reading marked = Read(input, no_text.add(input.text));
         EXPECT_EQ(marked.read, plain.read);
         EXPECT_EQ(marked.messages, plain.messages);
@@ -262,15 +297,18 @@ TEST_F(NoTextBytes, PreferenceFilesReadWithBytesThatAreNoTextAsWithout)
             std::vector<std::string> messages[2];
             for (int marked = 0; marked < 2; ++marked) {
                 StartProgram();
-                folder_.Write(file.name, marked ? no_text.add(text) : text);
+                folder_.Write(file.name, marked ? no_text.add(text) : BaseText(no_text, text));
                 file.read();
                 messages[marked] = recorder.Shown();
                 ASSERT_TRUE(file.write());
                 after[marked] = ReadWholeFile(path);
             }
             EXPECT_EQ(messages[1], messages[0]);
-            EXPECT_TRUE(messages[0].empty()) << messages[0].front();
             EXPECT_EQ(after[1], after[0]);
+            // (their records stand on lines of their own: a file with an
+            // empty line before each is refused, with or without blanks)
+            if (no_text.base == EmptyLineBeforeEachLine) continue;
+            EXPECT_TRUE(messages[0].empty()) << messages[0].front();
             EXPECT_EQ(after[0].rfind(file.name[0] == 'S' ? "/home/user/models\n" : "int1 3 ", 0), 0u) << after[0];
         }
 }
@@ -295,9 +333,9 @@ std::vector<ImportInput> ImportInputs()
     return inputs;
 }
 
-// The input with the bytes in its file and in each part: the answers'
-// line and the lines that cut the parts stay.
-std::string Marked(const ImportInput& c, const NoText& no_text)
+// The input with the bytes in its file and in each part (as add gives
+// them): the answers' line and the lines that cut the parts stay.
+std::string Marked(const ImportInput& c, std::string (*add)(const std::string&))
 {
     const std::size_t answers_end = c.input.find('\n');
     if (answers_end == std::string::npos) return c.input;
@@ -307,7 +345,7 @@ std::string Marked(const ImportInput& c, const NoText& no_text)
     std::size_t at = 0;
     for (;;) {
         const std::size_t end = ImportFuzzTargetNamed(c.target).serve_parts ? file.find(cut, at) : std::string::npos;
-        input += no_text.add(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        input += add(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
         if (end == std::string::npos) return input;
         input += cut;
         at = end + cut.size();
@@ -339,10 +377,11 @@ protected:
 
 TEST_P(ImportFormat, ImportsAFileWithBytesThatAreNoTextAsTheFileItself)
 {
-    const auto plain = Import(GetParam().input);
+    const auto text_itself = Import(GetParam().input);
     for (const NoText& no_text : kNoTexts) {
         SCOPED_TRACE(no_text.name);
-        const auto marked = Import(Marked(GetParam(), no_text));
+        const auto plain = no_text.base ? Import(Marked(GetParam(), no_text.base)) : text_itself;
+        const auto marked = Import(Marked(GetParam(), no_text.add));
         EXPECT_EQ(marked.first.imported, plain.first.imported);
         EXPECT_EQ(marked.first.messages, plain.first.messages);
         EXPECT_EQ(marked.second, plain.second);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,6 +233,67 @@ TEST(FileNumbers, RefusedLinesAndTheirPlace)
     EXPECT_EQ(LineNumberAt(path, 0), 1);
     EXPECT_EQ(LineNumberAt(path, 4), 2);
     EXPECT_EQ(LineNumberAt(path, 10), 4);
+}
+
+// Lines are counted where ReadTextLine ends them, whatever ends them (old
+// Macintosh files end a line with CR alone, some programs write LF CR),
+// and bytes after the last line that old tools and fixed-size records
+// leave (a DOS end-of-file byte, NUL padding) end the file: the lines, the
+// words and their line numbers are those of the same file without them.
+TEST(FileLines, AreCountedAsTheLineReaderEndsThemAndEndBeforeEndOfFileBytes)
+{
+    const std::vector<std::string> body = {"one 1", "two\t2", "", "four 4 x"};
+    const std::vector<std::pair<std::string, long>> expected_words = {{"one", 1}, {"1", 1}, {"two", 2}, {"2", 2},
+                                                                      {"four", 4}, {"4", 4}, {"x", 4}};
+    const char* const ends[] = {"\n", "\r", "\r\n", "\n\r"};
+    const std::string tails[] = {"", "\x1a", std::string("\0\0\0", 3), std::string("\x1a\0\0\x1a", 4)};
+    TempDir dir;
+    for (const char* end : ends)
+        for (const std::string& tail : tails)
+            for (bool last_end : {true, false}) {
+                std::string text;
+                for (std::size_t k = 0; k < body.size(); ++k)
+                    text += body[k] + (k + 1 < body.size() || last_end ? end : "");
+                SCOPED_TRACE(testing::PrintToString(text + tail));
+                const std::string path = dir.Write("lines.txt", text + tail);
+                FILE* file = std::fopen(path.c_str(), "rb");
+                ASSERT_NE(file, nullptr);
+                std::vector<std::string> lines;
+                long start = 0;
+                for (std::string line; ReadTextLine(line, file);) {
+                    lines.push_back(line.substr(0, line.size() - 1));
+                    const long number = static_cast<long>(lines.size());
+                    EXPECT_EQ(LineNumberAt(path, start), number);
+                    EXPECT_EQ(LineNumberEndingAt(path, std::ftell(file)), number);
+                    start = std::ftell(file);
+                }
+                std::rewind(file);
+                std::vector<std::pair<std::string, long>> words;
+                for (FileWords reader(file); reader.Next();) words.emplace_back(reader.word(), reader.line());
+                std::fclose(file);
+                EXPECT_EQ(lines, body);
+                EXPECT_EQ(words, expected_words);
+                EXPECT_EQ(LineAfterEnd(path), 5);
+            }
+    // The same bytes before more text are text: the line holds them.
+    const std::string path = dir.Write("inner.txt", std::string("a\x1a\0b\n\0\n", 7));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string line;
+    ASSERT_TRUE(ReadTextLine(line, file));
+    EXPECT_EQ(line, std::string("a\x1a\0b\n", 5));
+    ASSERT_TRUE(ReadTextLine(line, file));
+    EXPECT_EQ(line, std::string("\0\n", 2));
+    EXPECT_FALSE(ReadTextLine(line, file));
+    std::rewind(file);
+    FileWords words(file);
+    ASSERT_TRUE(words.Next());
+    EXPECT_EQ(words.word(), std::string("a\x1a\0b", 4));
+    ASSERT_TRUE(words.Next());
+    EXPECT_EQ(words.word(), std::string("\0", 1));
+    EXPECT_EQ(words.line(), 2);
+    EXPECT_FALSE(words.Next());
+    std::fclose(file);
 }
 
 } // namespace

@@ -505,16 +505,28 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
         {"an SOH in a column the model does not read",
          sites + "_atom_site_calc_flag\n" + "C1 C 0.1 0.2 0.3 1.0 d\n" + "O1 O 0.1 0.2 0.3 1.0 c\x01" "alc\n",
          "O1 O 0.1 0.2 0.3 1.", 17, "_atom_site_calc_flag \"c<SOH>alc\" holds a control character"},
+        // A text field's value is named by the line that opens the field.
+        {"a value in a text field", sites + good + "O1 O 0.1\n;1e13\n;\n0.3 1.0\n", ";1e13", 17,
+         "_atom_site_fract_y \"1e13\" is out of range (-1e12 to 1e12)"},
+        {"a tag's value in a text field", sites + good, ";?", 4,
+         "_cell_length_b \"?\" is an unknown value where the model needs one",
+         "_cell_length_a 5\n_cell_length_b\n;?\n;\n_cell_length_c 7\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        recorder.Clear();
-        EXPECT_FALSE(ImportCif("data_x\n" + c.cell + c.text));
-        EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + std::string(c.line) + " - line " +
-                                          std::to_string(c.number) + " of " + dir.File("import.cif") + ": " +
-                                          c.reason});
-        EXPECT_TRUE(ModelPicture() == before);
-    }
+    // Lines are numbered whatever ends them: LF, CR alone (old Macintosh
+    // files), CR LF, LF CR.
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + testing::PrintToString(std::string(end)));
+            std::string text;
+            for (char b : "data_x\n" + c.cell + c.text)
+                text += b == '\n' ? std::string(end) : std::string(1, b);
+            recorder.Clear();
+            EXPECT_FALSE(ImportCif(text));
+            EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + std::string(c.line) + " - line " +
+                                              std::to_string(c.number) + " of " + dir.File("import.cif") + ": " +
+                                              c.reason});
+            EXPECT_TRUE(ModelPicture() == before);
+        }
 }
 
 // Form feeds and vertical tabs that open a line (how printers and Fortran

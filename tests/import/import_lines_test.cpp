@@ -22,7 +22,7 @@ public:
 
 } // namespace
 
-TEST_F(ImportTest, ImportLinesSkipCommentsAndBlankLinesNonBlankLinesOnlyEmptyOnes)
+TEST_F(ImportTest, ImportLinesSkipCommentsAndBlankLinesNonBlankLinesBlankOnes)
 {
     const std::string file = "! a comment\n   \nCELL 5 6 7\n\n\tTAB\n";
     {
@@ -39,8 +39,6 @@ TEST_F(ImportTest, ImportLinesSkipCommentsAndBlankLinesNonBlankLinesOnlyEmptyOne
         std::string line;
         ASSERT_TRUE(ReadNextNonBlankLine(line));
         EXPECT_EQ(line, "! a comment\n");
-        ASSERT_TRUE(ReadNextNonBlankLine(line));
-        EXPECT_EQ(line, "   \n");   // blanks are not empty
         ASSERT_TRUE(ReadNextNonBlankLine(line));
         EXPECT_EQ(line, "CELL 5 6 7\n");
         ASSERT_TRUE(ReadNextNonBlankLine(line));
