@@ -504,7 +504,7 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
         // A column the model does not read is passed over, not its bytes.
         {"an SOH in a column the model does not read",
          sites + "_atom_site_calc_flag\n" + "C1 C 0.1 0.2 0.3 1.0 d\n" + "O1 O 0.1 0.2 0.3 1.0 c\x01" "alc\n",
-         "O1 O 0.1 0.2 0.3 1.", 17, "_atom_site_calc_flag \"c<SOH>alc\" holds a control character"},
+         "O1 O 0.1 0.2 0.3 1.0", 17, "_atom_site_calc_flag \"c<SOH>alc\" holds a control character"},
         // A text field's value is named by the line that opens the field.
         {"a value in a text field", sites + good + "O1 O 0.1\n;1e13\n;\n0.3 1.0\n", ";1e13", 17,
          "_atom_site_fract_y \"1e13\" is out of range (-1e12 to 1e12)"},
