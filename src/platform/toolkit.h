@@ -90,6 +90,9 @@ void CallWhenDisplayIsLost(void (*on_loss)());
 // takes a window's place to be the corner inside the frame (its edge and
 // title bar further right and lower), and a window stored there comes back
 // that much further at the next start. The cleared extents of a hidden
-// window of the program are held back. Nothing when the display is not an
-// X display; once is enough.
+// window of the program are held back, and whatever the manager tells of
+// the frame of a window it has framed and let go: the toolkit reads the
+// extents anew as it handles the notice, when the manager may have
+// cleared them since. Nothing when the display is not an X display; once
+// is enough.
 void KeepWindowPlacesTrue();

@@ -12,6 +12,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -235,9 +236,25 @@ bool FrameExtentsCleared(GdkDisplay* display, Window window, Atom extents)
     return cleared;
 }
 
+// The windows of the program the manager has framed since the filter came,
+// shown or let go.
+std::set<Window>& WindowsOnceMapped()
+{
+    static std::set<Window> windows;
+    return windows;
+}
+
 GdkFilterReturn HoldBackClearedFrameExtents(GdkXEvent* native, GdkEvent*, gpointer)
 {
     const auto* event = static_cast<const XEvent*>(native);
+    if (event->type == MapNotify && event->xmap.event == event->xmap.window) {
+        WindowsOnceMapped().insert(event->xmap.window);
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event->type == DestroyNotify && event->xdestroywindow.event == event->xdestroywindow.window) {
+        WindowsOnceMapped().erase(event->xdestroywindow.window);
+        return GDK_FILTER_CONTINUE;
+    }
     if (event->type != PropertyNotify || event->xproperty.state != PropertyNewValue) return GDK_FILTER_CONTINUE;
     GdkDisplay* display = gdk_x11_lookup_xdisplay(event->xproperty.display);
     if (!display || event->xproperty.atom != gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"))
@@ -246,6 +263,10 @@ GdkFilterReturn HoldBackClearedFrameExtents(GdkXEvent* native, GdkEvent*, gpoint
     // it is first shown the manager tells the extents it will have.)
     GdkWindow* window = gdk_x11_window_lookup_for_display(display, event->xproperty.window);
     if (!window || !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN)) return GDK_FILTER_CONTINUE;
+    // Once framed and now let go, whatever the notice says: the toolkit
+    // reads the extents anew as it handles the notice, after other events,
+    // and by then the manager may have cleared them.
+    if (WindowsOnceMapped().count(event->xproperty.window) != 0) return GDK_FILTER_REMOVE;
     return FrameExtentsCleared(display, event->xproperty.window, event->xproperty.atom) ? GDK_FILTER_REMOVE
                                                                                         : GDK_FILTER_CONTINUE;
 }

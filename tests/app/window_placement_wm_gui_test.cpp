@@ -21,6 +21,11 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+// Xlib's name for int, which the test library has for its own.
+#undef Bool
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -511,20 +516,84 @@ TEST_F(ManagedWindowMaximisedAsItOpens, KeepsItsRecordAndItsState)
     EXPECT_EQ(StoredSizes(), maximised);
 }
 
+// The frame extents of an X window as the manager sets them: left, right,
+// top, bottom.
+void SetFrameExtents(Display* display, Window window, const std::vector<long>& edges)
+{
+    XChangeProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(edges.data()), 4);
+    XSync(display, False);
+}
+
+// A notice of a window's frame extents that the manager clears the moment
+// the program first looks at it, before the program handles it: as on a
+// busy machine, where the manager lets the window go in between. A second
+// property set after the extents tells that the notice has come.
+struct LateFrameNotice {
+    Window window = None;
+    Atom extents = None;
+    Atom mark = None;
+    bool cleared = false;
+    bool marked = false;
+};
+
+GdkFilterReturn ClearAsTheProgramLooks(GdkXEvent* native, GdkEvent*, gpointer data)
+{
+    auto* notice = static_cast<LateFrameNotice*>(data);
+    const auto* event = static_cast<const XEvent*>(native);
+    if (event->type != PropertyNotify || event->xproperty.window != notice->window) return GDK_FILTER_CONTINUE;
+    if (event->xproperty.atom == notice->mark) {
+        notice->marked = true;
+        return GDK_FILTER_REMOVE;
+    }
+    if (event->xproperty.atom == notice->extents && event->xproperty.state == PropertyNewValue && !notice->cleared) {
+        notice->cleared = true;
+        SetFrameExtents(event->xproperty.display, notice->window, {0, 0, 0, 0});
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
+// The manager tells once more of the frame of window, let go, and clears it
+// as the program reads the notice; the program has handled the notice.
+void TellAFrameLate(Window window, const std::vector<long>& edges)
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    LateFrameNotice notice;
+    notice.window = window;
+    notice.extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    notice.mark = XInternAtom(display, "QUELTAN_TEST_MARK", False);
+    gdk_window_add_filter(nullptr, ClearAsTheProgramLooks, &notice);
+    SetFrameExtents(display, window, edges);
+    const long mark = 1;
+    XChangeProperty(display, window, notice.mark, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mark), 1);
+    XSync(display, False);
+    const bool marked = WaitFor([&notice] { return notice.marked; }, kHangGuard, PumpEvents);
+    gdk_window_remove_filter(nullptr, ClearAsTheProgramLooks, &notice);
+    ASSERT_TRUE(marked) << "the notices did not come";
+    // The events before the mark handled too.
+    PumpEvents();
+    XDeleteProperty(display, window, notice.mark);
+    SetFrameExtents(display, window, {0, 0, 0, 0});
+}
+
 // A dialog of the program (here the question that File > Open asks about
 // unsaved changes) shows over the Control window and closes: the window
 // manager lets it go, and openbox clears what it told of its frame. It is
-// hidden as its modal loop ends and deleted later.
+// hidden as its modal loop ends and deleted later. A notice of its frame
+// the program reads late, when the manager has cleared the extents since,
+// is no word on the frames of the other windows.
 void ShowAndCloseADialog()
 {
     const std::string title = "Save changes to file:";
     wxDialog dialog(main_frame, wxID_ANY, title, wxDefaultPosition, wxSize(300, 120));
     dialog.Show();
     std::vector<std::string> ids;
+    ManagedFrame framed;
     ASSERT_TRUE(WaitFor(
         [&] {
             ids = ViewableWindowsTitled(title);
-            return ids.size() == 1 && FrameOnTheDisplay(ids[0]).title_height > 0;
+            return ids.size() == 1 && (framed = FrameOnTheDisplay(ids[0])).title_height > 0;
         },
         kHangGuard, PumpEvents))
         << "the dialog was not framed";
@@ -537,6 +606,7 @@ void ShowAndCloseADialog()
         kHangGuard, PumpEvents))
         << "the window manager kept the dialog";
     PumpEvents();
+    ASSERT_NO_FATAL_FAILURE(TellAFrameLate(std::strtoul(ids[0].c_str(), nullptr, 0), {1, 1, framed.title_height, 1}));
 }
 
 // A window of a calculation, as the user knows it, and where its record is
