@@ -37,6 +37,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/wait.h>
@@ -838,17 +839,12 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
     ::umask(mask);
 }
 
-// Typing kept beside a listing that grants everything, in a folder with a
-// default access list, gets what the system gives any new file there: the
-// list's entries and mode, not the umask's (which the list sets aside).
-TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThere)
+// Gives path the list u::rw,u:nobody:r,g::-,m::r,o::- as its access list
+// or, for a folder, its default list (attribute: "system.posix_acl_access"
+// or "system.posix_acl_default"), in the system's own form: a version, then
+// tag, permissions and id of each entry.
+::testing::AssertionResult GiveShutOutGroupList(const std::string& path, const char* attribute)
 {
-    TextSettings settings;
-    TempDir dir;
-    const std::string folder = dir.File("listed");
-    std::filesystem::create_directories(folder);
-    // The default list u::rw,u:nobody:r,g::-,m::r,o::- in the system's own
-    // form: a version, then tag, permissions and id of each entry.
     struct Entry {
         std::uint16_t tag, permissions;
         std::uint32_t id;
@@ -858,7 +854,29 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
         Entry entries[5];
     } list = {2, {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
                   {0x20, 0, 0xFFFFFFFF}}};
-    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", &list, sizeof list, 0), 0) << "default list";
+    if (::setxattr(path.c_str(), attribute, &list, sizeof list, 0) != 0)
+        return ::testing::AssertionFailure() << attribute << " of " << path << ": " << std::strerror(errno);
+    return ::testing::AssertionSuccess();
+}
+
+// The access list of file as the system keeps it; empty: none.
+std::string AccessListOf(const std::string& file)
+{
+    char bytes[256];
+    const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+    return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
+}
+
+// Typing kept beside a listing that grants everything, in a folder with a
+// default access list, gets what the system gives any new file there: the
+// list's entries and mode, not the umask's (which the list sets aside).
+TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThere)
+{
+    TextSettings settings;
+    TempDir dir;
+    const std::string folder = dir.File("listed");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(GiveShutOutGroupList(folder, "system.posix_acl_default"));
     const mode_t mask = ::umask(022);
     const std::string path = folder + "/run.qnd";
     const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -885,13 +903,8 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
     ASSERT_EQ(::stat(kept.c_str(), &got), 0);
     EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
     EXPECT_EQ(want.st_mode & 07777, 0640u);
-    const auto access_list = [](const std::string& file) {
-        char bytes[256];
-        const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
-        return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
-    };
-    EXPECT_FALSE(access_list(shell).empty());
-    EXPECT_EQ(access_list(kept), access_list(shell));
+    EXPECT_FALSE(AccessListOf(shell).empty());
+    EXPECT_EQ(AccessListOf(kept), AccessListOf(shell));
     CloseAndFinish(frame);
 }
 
@@ -910,17 +923,7 @@ TEST(TextFrame, TypingKeptBesideAListingWithAnAccessListKeepsTheList)
         std::fputs("listing\n", f);
         std::fclose(f);
     }
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    // u::rw,u:nobody:r,g::-,m::r,o::- in the system's own form.
-    const struct {
-        std::uint32_t version;
-        Entry entries[5];
-    } list = {2, {{0x01, 6, 0xFFFFFFFF}, {0x02, 4, 65534}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
-                  {0x20, 0, 0xFFFFFFFF}}};
-    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", &list, sizeof list, 0), 0) << "access list";
+    ASSERT_TRUE(GiveShutOutGroupList(path, "system.posix_acl_access"));
     struct stat listing {};
     ASSERT_EQ(::stat(path.c_str(), &listing), 0);
     ASSERT_EQ(listing.st_mode & 07777, 0640u);
@@ -934,12 +937,7 @@ TEST(TextFrame, TypingKeptBesideAListingWithAnAccessListKeepsTheList)
     ::umask(mask);
     const std::string kept = path + ".unsaved";
     EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
-    const auto access_list = [](const std::string& file) {
-        char bytes[256];
-        const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
-        return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
-    };
-    EXPECT_EQ(access_list(kept), access_list(path));
+    EXPECT_EQ(AccessListOf(kept), AccessListOf(path));
     struct stat got {};
     ASSERT_EQ(::stat(kept.c_str(), &got), 0);
     EXPECT_EQ(got.st_mode & 07777, 0640u);
