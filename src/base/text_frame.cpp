@@ -79,23 +79,6 @@ struct ListingAccess {
     std::string list;   // the access list beyond the mode (empty: none)
 };
 
-// The mode the system gives a file made new in folder by open(O_CREAT,
-// 0666): the folder's default access list applies, or else the umask. Seen
-// on a file that no name reaches, gone when closed; false where the folder
-// makes none such.
-bool NewFileModeIn(const std::string& folder, unsigned& mode)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    const bool seen = ::fstat(fd, &status) == 0;
-    ::close(fd);
-    if (seen)
-        mode = static_cast<unsigned>(status.st_mode) & 07777;
-    return seen;
-}
-
 // Writes text into a new file named after base (base + ".unsaved", or with
 // a number where that is taken) that grants no more than the listing, which
 // the text is of, and no more than a new file made there gets; its name, or
@@ -106,9 +89,10 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
 {
     for (int n = 1; n < 100; ++n) {
         const std::string name = base + ".unsaved" + (n > 1 ? std::to_string(n) : std::string());
-        // The writers' own walk of the name finds the file it ends at (on
-        // an empty file of its own that it then drops, whose mode serves
-        // where the folder cannot tell a new file's otherwise).
+        // The writers' own walk of the name finds the file it ends at, on
+        // an empty file of its own that it then drops: made new there as
+        // open(O_CREAT, 0666) makes one, its mode is what a new file gets
+        // (the folder's default access list applied, or else the umask).
         std::string target;
         struct stat fresh {};
         {
@@ -126,9 +110,7 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
             if (!seen)
                 return std::string();
         }
-        unsigned new_mode = static_cast<unsigned>(fresh.st_mode) & 07777;
-        const std::size_t slash = target.rfind('/');
-        NewFileModeIn(slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash), new_mode);
+        const unsigned new_mode = static_cast<unsigned>(fresh.st_mode) & 07777;
         // Private until it grants what it may, before it holds a byte; made
         // where the walk ended, never through a link put there since. The
         // folder's default access list gives it its entries as to any new

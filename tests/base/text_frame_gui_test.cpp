@@ -867,6 +867,22 @@ std::string AccessListOf(const std::string& file)
     return length < 0 ? std::string() : std::string(bytes, static_cast<std::size_t>(length));
 }
 
+// The window of the listing at path, "x" typed at its start and kept at an
+// end without questions; the window goes with the object.
+struct KeptTyping {
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    TextFrame* frame;
+    explicit KeptTyping(const std::string& path)
+        : frame(new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output"))
+    {
+        frame->TextField()->SetInsertionPoint(0);
+        frame->TextField()->WriteText("x");
+        EXPECT_TRUE(frame->KeepEdits());
+    }
+    ~KeptTyping() { CloseAndFinish(frame); }
+};
+
 // Typing kept beside a listing that grants everything, in a folder with a
 // default access list, gets what the system gives any new file there: the
 // list's entries and mode, not the umask's (which the list sets aside).
@@ -889,12 +905,7 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
     const int shell_fd = ::open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     ASSERT_GE(shell_fd, 0);
     ::close(shell_fd);
-    int geometry[5] = {10, 10, 600, 300, 0};
-    bool open = false;
-    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
-    frame->TextField()->SetInsertionPoint(0);
-    frame->TextField()->WriteText("x");
-    EXPECT_TRUE(frame->KeepEdits());
+    KeptTyping typing(path);
     ::umask(mask);
     const std::string kept = path + ".unsaved";
     EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
@@ -905,7 +916,6 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
     EXPECT_EQ(want.st_mode & 07777, 0640u);
     EXPECT_FALSE(AccessListOf(shell).empty());
     EXPECT_EQ(AccessListOf(kept), AccessListOf(shell));
-    CloseAndFinish(frame);
 }
 
 // A listing whose access list shuts its group out and lets one other user
@@ -928,12 +938,7 @@ TEST(TextFrame, TypingKeptBesideAListingWithAnAccessListKeepsTheList)
     ASSERT_EQ(::stat(path.c_str(), &listing), 0);
     ASSERT_EQ(listing.st_mode & 07777, 0640u);
     const mode_t mask = ::umask(022);
-    int geometry[5] = {10, 10, 600, 300, 0};
-    bool open = false;
-    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
-    frame->TextField()->SetInsertionPoint(0);
-    frame->TextField()->WriteText("x");
-    EXPECT_TRUE(frame->KeepEdits());
+    KeptTyping typing(path);
     ::umask(mask);
     const std::string kept = path + ".unsaved";
     EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
@@ -941,7 +946,6 @@ TEST(TextFrame, TypingKeptBesideAListingWithAnAccessListKeepsTheList)
     struct stat got {};
     ASSERT_EQ(::stat(kept.c_str(), &got), 0);
     EXPECT_EQ(got.st_mode & 07777, 0640u);
-    CloseAndFinish(frame);
 }
 
 // The listing is opened through a link another user put in a folder where
