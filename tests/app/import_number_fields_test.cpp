@@ -532,6 +532,17 @@ protected:
         return ReadWholeFile(path);
     }
 
+    // The import was refused: one message, naming the place (where) and
+    // showing the NUL, and the model open before (before) is kept.
+    void ExpectRefusedOnceShowingTheByte(const std::string& where, const std::string& before)
+    {
+        const std::vector<std::string> shown = recorder.Shown();
+        ASSERT_EQ(shown.size(), 1u) << recorder.All();
+        EXPECT_NE(shown[0].find(where), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
+        EXPECT_EQ(Saved("after.qnr"), before);
+    }
+
     // Imports text as file path with the reader of format through the
     // Import command.
     bool Import(int format, const std::string& path)
@@ -672,15 +683,8 @@ TEST_P(ByteInANumber, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
     const ByteCase& c = GetParam();
     const std::string before = Saved("before.qnr");
     const std::string path = dir.Write("import.txt", c.text);
-    if (!Import(c.input->format, path)) {
-        const std::vector<std::string> shown = recorder.Shown();
-        ASSERT_EQ(shown.size(), 1u) << recorder.All();
-        EXPECT_NE(shown[0].find(" - line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
-            << shown[0];
-        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
-        EXPECT_EQ(Saved("after.qnr"), before);
-        return;
-    }
+    if (!Import(c.input->format, path))
+        return ExpectRefusedOnceShowingTheByte(" - line " + std::to_string(c.line) + " of " + path + ": ", before);
     // Taken: the number is one the reader passes over.
     const std::vector<std::string> shown = recorder.Shown();
     const std::string taken = Saved("taken.qnr");
@@ -741,17 +745,10 @@ TEST_P(ByteInARecordName, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
     const ByteCase& c = GetParam();
     const std::string before = Saved("before.qnr");
     const std::string path = dir.Write("import.txt", c.text);
-    if (!Import(c.input->format, path)) {
-        const std::vector<std::string> shown = recorder.Shown();
-        ASSERT_EQ(shown.size(), 1u) << recorder.All();
-        // (A line whose first 20 characters are blanks is shown by its
-        // number alone.)
-        EXPECT_NE(shown[0].find("line " + std::to_string(c.line) + " of " + path + ": "), std::string::npos)
-            << shown[0];
-        EXPECT_NE(shown[0].find("<NUL>"), std::string::npos) << shown[0];
-        EXPECT_EQ(Saved("after.qnr"), before);
-        return;
-    }
+    // (A line whose first 20 characters are blanks is shown by its number
+    // alone.)
+    if (!Import(c.input->format, path))
+        return ExpectRefusedOnceShowingTheByte("line " + std::to_string(c.line) + " of " + path + ": ", before);
     // Taken: the line is one the reader passes over.
     const std::vector<std::string> shown = recorder.Shown();
     const std::string taken = Saved("taken.qnr");
