@@ -67,6 +67,36 @@ grep -q "^cmake --build build -j 7 --target queltan helpview$" "$m/calls" 2>/dev
     fail "after tests: run.sh did not build the program alone: $(calls_of "$m")"
 grep "^cmake --build" "$m/calls" | grep -qv -- "--target" && fail "after tests: run.sh built everything: $(calls_of "$m")"
 
+# run.sh started from another folder (queltan/run.sh from the home
+# folder) hands the program the caller's file: a relative name, and a path
+# the shell split at blanks. The stand-in takes its file as the program
+# does: the arguments joined with blanks, a relative name from the folder it
+# started in. The project's folder holds files of the same names.
+home="$work/home"
+m="$home/queltan"; make_copy "$m"
+cat > "$m/build/bin/queltan" <<EOF
+#!$BASH
+name="\$*"
+[[ "\$name" == /* ]] || name="\$PWD/\$name"
+cat -- "\$name" > "$m/opened" 2>&1
+EOF
+mkdir -p "$home/my models" "$m/my models"
+for file in "mywater.qnr" "my models/water copy.qnr"; do
+    echo "the caller's $file" > "$home/$file"
+    echo "the project's $file" > "$m/$file"
+done
+caller_cases=("a relative name:mywater.qnr" "a relative path split at a blank:my models/water copy.qnr"
+    "a path split at a blank:$home/my models/water copy.qnr")
+for case in "${caller_cases[@]}"; do
+    what="${case%%:*}" path="${case#*:}"
+    read -ra words <<< "$path"
+    rm -f "$m/opened"
+    (cd "$home" && env -i PATH="$m/bin" DISPLAY=:5 "$BASH" queltan/run.sh "${words[@]}") > "$m/out" 2>&1 ||
+        fail "from another folder, $what: failed: $(tail -n 3 "$m/out")"
+    [ "$(cat "$m/opened" 2>/dev/null)" = "the caller's ${path#"$home/"}" ] ||
+        fail "from another folder, $what: the program got: $(cat "$m/opened" 2>/dev/null)"
+done
+
 # The build and test job counts: the ones set, else one per core.
 m="$work/jobs-set"; make_copy "$m"
 run_script "$m" test.sh CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=2 ||
