@@ -56,14 +56,22 @@ std::string Joined(const std::string& folder, const std::string& name)
 }
 
 // The folder above folder, which holds no links: "" is the working folder.
+// Above the root is the root, as the kernel has it: a relative path that
+// climbs there goes on from "/", not one "../" longer at each step.
 std::string Above(const std::string& folder)
 {
     if (folder == "/")
         return folder;
     const std::size_t slash = folder.rfind('/');
     const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    if (folder.empty() || last == "..")
-        return Joined(folder, "..");
+    if (folder.empty() || last == "..") {
+        const std::string above = Joined(folder, "..");
+        struct stat reached, root;
+        if (::stat(above.c_str(), &reached) == 0 && ::stat("/", &root) == 0 && reached.st_dev == root.st_dev &&
+            reached.st_ino == root.st_ino)
+            return "/";
+        return above;
+    }
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? "/" : folder.substr(0, slash);
@@ -99,11 +107,12 @@ bool OnlySlashes(const std::vector<std::string>& names)
 // there is none: every name but the last must be a folder (ENOTDIR) that
 // is there (ENOENT), and ".." goes up from the folder reached; a last name
 // that is "." or "..", or that a slash follows, is refused as a folder
-// (EISDIR), be it there or not. Each link on the way, in the folders above
-// the file too, is followed only where the kernel would follow it
-// (MayFollow); one that is not is refused_link, and the answer false with
-// errno EACCES. False, errno set, too when a name cannot be looked at or
-// the links go round.
+// (EISDIR), be it there or not, as is a last name that is a folder (target
+// is then that folder). Each link on the way, in the folders above the
+// file too, is followed only where the kernel would follow it (MayFollow);
+// one that is not is refused_link, and the answer false with errno EACCES.
+// False, errno set, too when a name cannot be looked at or the links go
+// round.
 bool FollowLinks(const std::string& path, std::string& target, std::string& refused_link)
 {
     if (path.empty()) {
@@ -141,6 +150,12 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             return true;
         }
         if (!S_ISLNK(status.st_mode)) {
+            // A folder is not written as a file: refused before a byte is.
+            if (last && S_ISDIR(status.st_mode)) {
+                target = at;
+                errno = EISDIR;
+                return false;
+            }
             if (last) {
                 target = at;
                 return true;
@@ -164,8 +179,13 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             errno = EACCES;
             return false;
         }
+        // Read whole: the size a link shows may fall short of what it holds
+        // (0 for those of /proc); one that fills the buffer may hold more.
         std::vector<char> buffer(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        const ssize_t length = ::readlink(at.c_str(), buffer.data(), buffer.size());
+        ssize_t length = 0;
+        while ((length = ::readlink(at.c_str(), buffer.data(), buffer.size())) >= 0 &&
+               static_cast<std::size_t>(length) == buffer.size())
+            buffer.resize(buffer.size() * 2);
         if (length < 0)
             return false;
         const std::string link(buffer.data(), static_cast<std::size_t>(length));

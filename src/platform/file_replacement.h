@@ -17,7 +17,8 @@
 // the link). The path is walked as the kernel walks it to open it for
 // writing: a name before the last that is not a folder is refused
 // (ENOTDIR), as is one that is not there (ENOENT), and a last name that is
-// "." or "..", or has a slash after it, names a folder (EISDIR). A file
+// a folder, or "." or "..", or has a slash after it, names a folder
+// (EISDIR); ".." at the root stays there. A file
 // the user may not write is refused before anything is written: Ready() is
 // false and Error() the system's reason. Otherwise the temporary file is
 // made new in the folder of that file, under a name no other file has (the
@@ -54,7 +55,8 @@ public:
     std::string Failure(const std::string& text) const;
     // The words in those parentheses; empty when no reason is known.
     std::string Reason() const;
-    // The file that is replaced (path with its links followed).
+    // The file that is replaced (path with its links followed); the folder
+    // that stands there when that refused it.
     const std::string& Target() const { return target_; }
     // The temporary file's name (empty when not Ready(), and once placed or
     // given up).

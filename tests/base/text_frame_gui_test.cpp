@@ -918,6 +918,33 @@ TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThe
     EXPECT_EQ(AccessListOf(kept), AccessListOf(shell));
 }
 
+// A name beside the listing that a file or a folder takes is passed over:
+// the typing goes to the next ("run.qnd.unsaved2"), and what stands at the
+// name stays as it was.
+TEST(TextFrame, TypingKeptBesideATakenNameGoesToTheNext)
+{
+    TextSettings settings;
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        TempDir dir;
+        const std::string path = dir.Write("run.qnd", "listing\n");
+        const std::string taken = path + ".unsaved";
+        if (folder)
+            std::filesystem::create_directories(taken);
+        else
+            dir.Write("run.qnd.unsaved", "theirs\n");
+        {
+            KeptTyping typing(path);
+        }
+        EXPECT_EQ(ReadWholeFile(path + ".unsaved2"), "xlisting\n");
+        EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"run.qnd", "run.qnd.unsaved", "run.qnd.unsaved2"}));
+        EXPECT_EQ(std::filesystem::is_directory(taken), folder);
+        if (!folder) {
+            EXPECT_EQ(ReadWholeFile(taken), "theirs\n");
+        }
+    }
+}
+
 // A listing whose access list shuts its group out and lets one other user
 // read it (shown as mode 0640, the group bits being the list's mask): the
 // typing kept beside it keeps that list, so the group reads it no more
