@@ -276,25 +276,6 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
 
 } // namespace
 
-unsigned NewFileMode()
-{
-    // The mask is read where the system shows it, not set and set back: a
-    // file another thread made in between would get the wrong mode.
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return 0666 & ~mask;
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 bool ReadAccessList(const std::string& path, std::string& list)
 {
     list.clear();
@@ -347,11 +328,6 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
     if (!access_list.empty())
         given &= ~077u;
     return ::fchmod(fd, given) == 0;
-}
-
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
-{
-    return GiveAccess(fd, owner, group, mode, std::string());
 }
 
 FileReplacement::FileReplacement(const std::string& path)

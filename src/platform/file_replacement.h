@@ -98,10 +98,6 @@ private:
     FileIdentity placed_;
 };
 
-// The mode a new file gets in a folder without a default access list:
-// 0666 less the process's umask.
-unsigned NewFileMode();
-
 // Gives the new file open at fd, which the user made private (0600), the
 // owner, group and mode (set-id bits too) of a file it stands in for, as
 // far as the user may: the owner where the user may give it away, the
@@ -110,9 +106,7 @@ unsigned NewFileMode();
 // with the one it stands in for. Any list of access beyond the mode that
 // the new file has (one its folder gave it by default) goes. False, errno
 // set, when the mode cannot be set.
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
-
-// GiveAccess with the access list beyond the mode of the file it stands in
+// The file gets the access list beyond the mode of the file it stands in
 // for (access_list: as ReadAccessList reads it; empty: none), given before
 // the mode, whose group bits are the list's mask. Where the list cannot be
 // given (the owner or the group stays the user's, or the file system
