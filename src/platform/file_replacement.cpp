@@ -274,17 +274,18 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
     return mode;
 }
 
-} // namespace
-
-bool ReadAccessList(const std::string& path, std::string& list)
+// Reads an access list whole with get(buffer, size), which answers as
+// getxattr does; empty when there is none or the file system keeps none.
+template <typename Get>
+bool ReadList(Get get, std::string& list)
 {
     list.clear();
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), kAccessList, nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP;
         list.resize(static_cast<std::size_t>(size));
-        const ssize_t read = ::lgetxattr(path.c_str(), kAccessList, list.data(), list.size());
+        const ssize_t read = get(list.data(), list.size());
         if (read >= 0) {
             list.resize(static_cast<std::size_t>(read));
             return true;
@@ -293,6 +294,59 @@ bool ReadAccessList(const std::string& path, std::string& list)
         if (errno != ERANGE)
             return false;
     }
+}
+
+} // namespace
+
+bool ReadAccessList(const std::string& path, std::string& list)
+{
+    return ReadList([&](char* bytes, std::size_t size) { return ::lgetxattr(path.c_str(), kAccessList, bytes, size); },
+                    list);
+}
+
+bool ModeWithinAccessList(int fd, unsigned& mode)
+{
+    struct stat status;
+    std::string list;
+    if (::fstat(fd, &status) != 0 ||
+        !ReadList([&](char* bytes, std::size_t size) { return ::fgetxattr(fd, kAccessList, bytes, size); }, list))
+        return false;
+    mode = status.st_mode & 07777;
+    // The list as the kernel keeps it: a version, then entries of a tag,
+    // permissions and an id (2, 2 and 4 bytes, least significant first).
+    auto at = [&](std::size_t offset, std::size_t bytes) {
+        unsigned value = 0;
+        for (std::size_t i = bytes; i-- > 0;)
+            value = (value << 8) | static_cast<unsigned char>(list[offset + i]);
+        return value;
+    };
+    unsigned owning_group = (mode >> 3) & 07, mask = 07, others = mode & 07;
+    // The least that a user, and a group, the list names may do.
+    unsigned users = 07, groups = 07;
+    bool names_users = false, names_groups = false;
+    for (std::size_t entry = 4; entry + 8 <= list.size(); entry += 8) {
+        const unsigned tag = at(entry, 2), permissions = at(entry + 2, 2) & 07;
+        if (tag == 0x04) {
+            owning_group = permissions;
+        } else if (tag == 0x10) {
+            mask = permissions;
+        } else if (tag == 0x20) {
+            others = permissions;
+        } else if (tag == 0x02) {
+            users &= permissions;
+            names_users = true;
+        } else if (tag == 0x08) {
+            groups &= permissions;
+            names_groups = true;
+        }
+    }
+    // Without the list a user it names is of the owning group or of the
+    // others, and a member of a group it names one of the others: neither
+    // may do more than the list let them (under its mask).
+    const unsigned user_floor = names_users ? users & mask : 07;
+    const unsigned group_floor = names_groups ? groups & mask : 07;
+    mode = (mode & ~077u) | ((owning_group & mask & user_floor) << 3) | (others & user_floor & group_floor);
+    return true;
 }
 
 bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std::string& access_list)

@@ -119,3 +119,12 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
 // when it has none or its file system keeps none. False, errno set, when
 // it cannot be read.
 bool ReadAccessList(const std::string& path, std::string& list);
+
+// The mode that grants nobody more than the file open at fd does with its
+// access list beyond the mode (as its folder's default list gave it to a
+// new file): the file's mode where it has none; with one, group bits of
+// what the list gives the owning group, not the list's mask, which the
+// mode's group bits are, and each class no more than the users and groups
+// the list names, who without it are of that class. False, errno set, when
+// the file cannot be looked at.
+bool ModeWithinAccessList(int fd, unsigned& mode);

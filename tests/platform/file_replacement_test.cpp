@@ -612,6 +612,48 @@ TEST(FileReplacement, ANewFileGetsWhatItsFolderGivesANewFile)
     ::umask(mask);
 }
 
+// The mode that stands in for an access list (as a folder's default list
+// gives one to a new file) lets nobody do more than the list: a user or a
+// group the list shuts out, one of the owning group or of the others
+// without it, reads no more than with it.
+TEST(AccessList, TheModeWithinItGrantsNobodyMore)
+{
+    const bool as_root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* list;       // setfacl --set
+        bool nobodys_group;     // the file's group is nobody's (else root's)
+        unsigned mode;
+    } cases[] = {
+        {"the owning group shut out under a mask that lets it in", "u::rw,g::-,m::r,o::-", true, 0600},
+        {"a user shut out, the others let in", "u::rw,u:65534:-,g::r,m::r,o::r", false, 0600},
+        {"a group shut out, the others let in", "u::rw,g::r,g:65534:-,m::r,o::r", false, 0640},
+        {"the owning group let in under a wider mask", "u::rw,g::r,m::rw,o::r", true, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string path = dir.Write("listed.qnr", "old\n");
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, c.nobodys_group ? 65534 : 0), 0);
+        }
+        SetAccessList(std::string("--set ") + c.list, path);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        unsigned mode = 0;
+        EXPECT_TRUE(ModeWithinAccessList(fd, mode)) << std::strerror(errno);
+        ::close(fd);
+        EXPECT_EQ(mode, c.mode);
+        if (!as_root)
+            continue;
+        const bool with_list = NobodyReads(path);
+        SetAccessList("-b", path);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_FALSE(NobodyReads(path) && !with_list);
+    }
+}
+
 // What stands in a folder, all the way down: each name with "file:" and
 // its bytes, "folder", or "link:" and what the link holds.
 std::map<std::string, std::string> Tree(const std::string& folder)
