@@ -56,14 +56,22 @@ std::string Joined(const std::string& folder, const std::string& name)
 }
 
 // The folder above folder, which holds no links: "" is the working folder.
+// Above the root is the root, as the kernel has it: a relative path that
+// climbs there goes on from "/", not one "../" longer at each step.
 std::string Above(const std::string& folder)
 {
     if (folder == "/")
         return folder;
     const std::size_t slash = folder.rfind('/');
     const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    if (folder.empty() || last == "..")
-        return Joined(folder, "..");
+    if (folder.empty() || last == "..") {
+        const std::string above = Joined(folder, "..");
+        struct stat reached, root;
+        if (::stat(above.c_str(), &reached) == 0 && ::stat("/", &root) == 0 && reached.st_dev == root.st_dev &&
+            reached.st_ino == root.st_ino)
+            return "/";
+        return above;
+    }
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? "/" : folder.substr(0, slash);
@@ -99,11 +107,12 @@ bool OnlySlashes(const std::vector<std::string>& names)
 // there is none: every name but the last must be a folder (ENOTDIR) that
 // is there (ENOENT), and ".." goes up from the folder reached; a last name
 // that is "." or "..", or that a slash follows, is refused as a folder
-// (EISDIR), be it there or not. Each link on the way, in the folders above
-// the file too, is followed only where the kernel would follow it
-// (MayFollow); one that is not is refused_link, and the answer false with
-// errno EACCES. False, errno set, too when a name cannot be looked at or
-// the links go round.
+// (EISDIR), be it there or not, as is a last name that is a folder (target
+// is then that folder). Each link on the way, in the folders above the
+// file too, is followed only where the kernel would follow it (MayFollow);
+// one that is not is refused_link, and the answer false with errno EACCES.
+// False, errno set, too when a name cannot be looked at or the links go
+// round.
 bool FollowLinks(const std::string& path, std::string& target, std::string& refused_link)
 {
     if (path.empty()) {
@@ -141,6 +150,12 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             return true;
         }
         if (!S_ISLNK(status.st_mode)) {
+            // A folder is not written as a file: refused before a byte is.
+            if (last && S_ISDIR(status.st_mode)) {
+                target = at;
+                errno = EISDIR;
+                return false;
+            }
             if (last) {
                 target = at;
                 return true;
@@ -164,8 +179,13 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             errno = EACCES;
             return false;
         }
+        // Read whole: the size a link shows may fall short of what it holds
+        // (0 for those of /proc); one that fills the buffer may hold more.
         std::vector<char> buffer(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        const ssize_t length = ::readlink(at.c_str(), buffer.data(), buffer.size());
+        ssize_t length = 0;
+        while ((length = ::readlink(at.c_str(), buffer.data(), buffer.size())) >= 0 &&
+               static_cast<std::size_t>(length) == buffer.size())
+            buffer.resize(buffer.size() * 2);
         if (length < 0)
             return false;
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
@@ -254,36 +274,18 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
     return mode;
 }
 
-} // namespace
-
-unsigned NewFileMode()
-{
-    // The mask is read where the system shows it, not set and set back: a
-    // file another thread made in between would get the wrong mode.
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return 0666 & ~mask;
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool ReadAccessList(const std::string& path, std::string& list)
+// Reads an access list whole with get(buffer, size), which answers as
+// getxattr does; empty when there is none or the file system keeps none.
+template <typename Get>
+bool ReadList(Get get, std::string& list)
 {
     list.clear();
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), kAccessList, nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP;
         list.resize(static_cast<std::size_t>(size));
-        const ssize_t read = ::lgetxattr(path.c_str(), kAccessList, list.data(), list.size());
+        const ssize_t read = get(list.data(), list.size());
         if (read >= 0) {
             list.resize(static_cast<std::size_t>(read));
             return true;
@@ -292,6 +294,59 @@ bool ReadAccessList(const std::string& path, std::string& list)
         if (errno != ERANGE)
             return false;
     }
+}
+
+} // namespace
+
+bool ReadAccessList(const std::string& path, std::string& list)
+{
+    return ReadList([&](char* bytes, std::size_t size) { return ::lgetxattr(path.c_str(), kAccessList, bytes, size); },
+                    list);
+}
+
+bool ModeWithinAccessList(int fd, unsigned& mode)
+{
+    struct stat status;
+    std::string list;
+    if (::fstat(fd, &status) != 0 ||
+        !ReadList([&](char* bytes, std::size_t size) { return ::fgetxattr(fd, kAccessList, bytes, size); }, list))
+        return false;
+    mode = status.st_mode & 07777;
+    // The list as the kernel keeps it: a version, then entries of a tag,
+    // permissions and an id (2, 2 and 4 bytes, least significant first).
+    auto at = [&](std::size_t offset, std::size_t bytes) {
+        unsigned value = 0;
+        for (std::size_t i = bytes; i-- > 0;)
+            value = (value << 8) | static_cast<unsigned char>(list[offset + i]);
+        return value;
+    };
+    unsigned owning_group = (mode >> 3) & 07, mask = 07, others = mode & 07;
+    // The least that a user, and a group, the list names may do.
+    unsigned users = 07, groups = 07;
+    bool names_users = false, names_groups = false;
+    for (std::size_t entry = 4; entry + 8 <= list.size(); entry += 8) {
+        const unsigned tag = at(entry, 2), permissions = at(entry + 2, 2) & 07;
+        if (tag == 0x04) {
+            owning_group = permissions;
+        } else if (tag == 0x10) {
+            mask = permissions;
+        } else if (tag == 0x20) {
+            others = permissions;
+        } else if (tag == 0x02) {
+            users &= permissions;
+            names_users = true;
+        } else if (tag == 0x08) {
+            groups &= permissions;
+            names_groups = true;
+        }
+    }
+    // Without the list a user it names is of the owning group or of the
+    // others, and a member of a group it names one of the others: neither
+    // may do more than the list let them (under its mask).
+    const unsigned user_floor = names_users ? users & mask : 07;
+    const unsigned group_floor = names_groups ? groups & mask : 07;
+    mode = (mode & ~077u) | ((owning_group & mask & user_floor) << 3) | (others & user_floor & group_floor);
+    return true;
 }
 
 bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std::string& access_list)
@@ -327,11 +382,6 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
     if (!access_list.empty())
         given &= ~077u;
     return ::fchmod(fd, given) == 0;
-}
-
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
-{
-    return GiveAccess(fd, owner, group, mode, std::string());
 }
 
 FileReplacement::FileReplacement(const std::string& path)

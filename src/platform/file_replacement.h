@@ -17,7 +17,8 @@
 // the link). The path is walked as the kernel walks it to open it for
 // writing: a name before the last that is not a folder is refused
 // (ENOTDIR), as is one that is not there (ENOENT), and a last name that is
-// "." or "..", or has a slash after it, names a folder (EISDIR). A file
+// a folder, or "." or "..", or has a slash after it, names a folder
+// (EISDIR); ".." at the root stays there. A file
 // the user may not write is refused before anything is written: Ready() is
 // false and Error() the system's reason. Otherwise the temporary file is
 // made new in the folder of that file, under a name no other file has (the
@@ -54,7 +55,8 @@ public:
     std::string Failure(const std::string& text) const;
     // The words in those parentheses; empty when no reason is known.
     std::string Reason() const;
-    // The file that is replaced (path with its links followed).
+    // The file that is replaced (path with its links followed); the folder
+    // that stands there when that refused it.
     const std::string& Target() const { return target_; }
     // The temporary file's name (empty when not Ready(), and once placed or
     // given up).
@@ -96,10 +98,6 @@ private:
     FileIdentity placed_;
 };
 
-// The mode a new file gets in a folder without a default access list:
-// 0666 less the process's umask.
-unsigned NewFileMode();
-
 // Gives the new file open at fd, which the user made private (0600), the
 // owner, group and mode (set-id bits too) of a file it stands in for, as
 // far as the user may: the owner where the user may give it away, the
@@ -108,9 +106,7 @@ unsigned NewFileMode();
 // with the one it stands in for. Any list of access beyond the mode that
 // the new file has (one its folder gave it by default) goes. False, errno
 // set, when the mode cannot be set.
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
-
-// GiveAccess with the access list beyond the mode of the file it stands in
+// The file gets the access list beyond the mode of the file it stands in
 // for (access_list: as ReadAccessList reads it; empty: none), given before
 // the mode, whose group bits are the list's mask. Where the list cannot be
 // given (the owner or the group stays the user's, or the file system
@@ -123,3 +119,12 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
 // when it has none or its file system keeps none. False, errno set, when
 // it cannot be read.
 bool ReadAccessList(const std::string& path, std::string& list);
+
+// The mode that grants nobody more than the file open at fd does with its
+// access list beyond the mode (as its folder's default list gave it to a
+// new file): the file's mode where it has none; with one, group bits of
+// what the list gives the owning group, not the list's mask, which the
+// mode's group bits are, and each class no more than the users and groups
+// the list names, who without it are of that class. False, errno set, when
+// the file cannot be looked at.
+bool ModeWithinAccessList(int fd, unsigned& mode);

@@ -612,6 +612,48 @@ TEST(FileReplacement, ANewFileGetsWhatItsFolderGivesANewFile)
     ::umask(mask);
 }
 
+// The mode that stands in for an access list (as a folder's default list
+// gives one to a new file) lets nobody do more than the list: a user or a
+// group the list shuts out, one of the owning group or of the others
+// without it, reads no more than with it.
+TEST(AccessList, TheModeWithinItGrantsNobodyMore)
+{
+    const bool as_root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* list;       // setfacl --set
+        bool nobodys_group;     // the file's group is nobody's (else root's)
+        unsigned mode;
+    } cases[] = {
+        {"the owning group shut out under a mask that lets it in", "u::rw,g::-,m::r,o::-", true, 0600},
+        {"a user shut out, the others let in", "u::rw,u:65534:-,g::r,m::r,o::r", false, 0600},
+        {"a group shut out, the others let in", "u::rw,g::r,g:65534:-,m::r,o::r", false, 0640},
+        {"the owning group let in under a wider mask", "u::rw,g::r,m::rw,o::r", true, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string path = dir.Write("listed.qnr", "old\n");
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, c.nobodys_group ? 65534 : 0), 0);
+        }
+        SetAccessList(std::string("--set ") + c.list, path);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        unsigned mode = 0;
+        EXPECT_TRUE(ModeWithinAccessList(fd, mode)) << std::strerror(errno);
+        ::close(fd);
+        EXPECT_EQ(mode, c.mode);
+        if (!as_root)
+            continue;
+        const bool with_list = NobodyReads(path);
+        SetAccessList("-b", path);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_FALSE(NobodyReads(path) && !with_list);
+    }
+}
+
 // What stands in a folder, all the way down: each name with "file:" and
 // its bytes, "folder", or "link:" and what the link holds.
 std::map<std::string, std::string> Tree(const std::string& folder)
@@ -649,6 +691,43 @@ void MakeTree(const std::string& root)
         ASSERT_EQ(::symlink(link.second, (root + "/" + link.first).c_str()), 0);
 }
 
+// Opens path as open(path, O_WRONLY | O_CREAT) and writes "new\n" into
+// it: the errno of a refusal, 0 when written.
+int KernelWrite(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    EXPECT_EQ(::write(fd, "new\n", 4), 4);
+    ::close(fd);
+    return 0;
+}
+
+// A write of "new\n" through a replacement of path.
+struct ProgramWrite {
+    bool placed;
+    int error;
+    bool ready;   // the replacement took the write (a temporary file made)
+};
+ProgramWrite WriteThroughReplacement(const std::string& path)
+{
+    FileReplacement replacement(path);
+    const bool ready = replacement.Ready();
+    std::FILE* out = replacement.Stream();
+    if (out) std::fputs("new\n", out);
+    const bool placed = out && replacement.Place();
+    return {placed, replacement.Error(), ready};
+}
+
+// The program writes path where the kernel does (kernel_error 0), or
+// refuses it with the kernel's reason before it takes a byte to write.
+void ExpectWrittenAsTheKernelWrites(const ProgramWrite& program, int kernel_error)
+{
+    EXPECT_EQ(program.placed, kernel_error == 0) << std::strerror(program.error);
+    EXPECT_EQ(program.error, kernel_error) << std::strerror(program.error) << " / " << std::strerror(kernel_error);
+    EXPECT_EQ(program.ready, kernel_error == 0) << "refused only after the whole file was written";
+}
+
 struct WalkCase {
     const char* name;
     const char* path;   // in the tree
@@ -658,8 +737,8 @@ void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.path; }
 class KernelWalks : public ::testing::TestWithParam<WalkCase> {};
 
 // A path is refused where open(path, O_WRONLY | O_CREAT) refuses it, with
-// the kernel's reason, and otherwise written where the kernel writes it:
-// the two trees end alike.
+// the kernel's reason and before a byte is written, and otherwise written
+// where the kernel writes it: the two trees end alike.
 TEST_P(KernelWalks, ThePathAsOpenWalksIt)
 {
     TempDir dir;
@@ -667,18 +746,8 @@ TEST_P(KernelWalks, ThePathAsOpenWalksIt)
     MakeTree(kernel);
     MakeTree(program);
     const std::string path = GetParam().path;
-    int kernel_error = 0;
-    const int fd = ::open((kernel + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        kernel_error = errno;
-    } else {
-        EXPECT_EQ(::write(fd, "new\n", 4), 4);
-        ::close(fd);
-    }
-    int error = 0;
-    const bool written = Replace(program + "/" + path, "new\n", error);
-    EXPECT_EQ(written, kernel_error == 0) << std::strerror(error);
-    EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+    const int kernel_error = KernelWrite(kernel + "/" + path);
+    ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(program + "/" + path), kernel_error);
     EXPECT_EQ(Tree(program), Tree(kernel));
 }
 
@@ -694,7 +763,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"NewInFolder", "d/new"}, WalkCase{"InNewFolder", "new/x"},
                       WalkCase{"NewFolderUp", "new/../g"}, WalkCase{"FolderUpAndOn", "a/../b2"},
                       WalkCase{"FileUp", "f/.."}, WalkCase{"FolderLinkUpAndOn", "ld/../c"},
-                      WalkCase{"InFolderLink", "ld/x"}, WalkCase{"DotFile", "./f"},
+                      WalkCase{"InFolderLink", "ld/x"}, WalkCase{"LinkToFolder", "ld"},
+                      WalkCase{"DotFile", "./f"},
                       WalkCase{"DoubledSlash", "d//x"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
@@ -749,20 +819,52 @@ TEST(KernelWalk, RandomTreesEndAsTheKernelLeavesThem)
             }
         };
         make();
-        int kernel_error = 0;
-        const int fd = ::open((top + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            kernel_error = errno;
-        } else {
-            EXPECT_EQ(::write(fd, "new\n", 4), 4);
-            ::close(fd);
-        }
+        const int kernel_error = KernelWrite(top + "/" + path);
         const auto kernel = Tree(dir.path());
         make();
-        int error = 0;
-        EXPECT_EQ(Replace(top + "/" + path, "new\n", error), kernel_error == 0) << std::strerror(error);
-        EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+        ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(top + "/" + path), kernel_error);
         EXPECT_EQ(Tree(dir.path()), kernel);
+    }
+}
+
+// The working folder, changed for the life of the object.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path before_;
+};
+
+// Links that take the walk far, from a folder whose path is longer than
+// 256 bytes: a relative one that climbs above the root and down again,
+// twice, from a path relative to the working folder (above the root the
+// kernel stays at the root), and one of /proc, whose size lstat shows as
+// 0, to the working folder. A path through either is written where
+// open(path, O_WRONLY | O_CREAT) writes it.
+TEST(KernelWalk, FarLinksEndAsTheKernelLeavesThem)
+{
+    TempDir dir;
+    const std::string deep = dir.File(std::string(200, 'a') + "/" + std::string(200, 'b'));
+    fs::create_directories(deep);
+    std::string climb;
+    for (int i = 0; i < 1000; ++i)
+        climb += "../";
+    ASSERT_EQ(::symlink((climb + deep.substr(1)).c_str(), (deep + "/up").c_str()), 0);
+    WorkingFolder working(deep);
+    for (const char* path : {"up/up/f", "/proc/self/cwd/f"}) {
+        SCOPED_TRACE(path);
+        const int kernel_error = KernelWrite(path);
+        EXPECT_EQ(kernel_error, 0) << std::strerror(kernel_error);
+        EXPECT_EQ(ReadWholeFile(deep + "/f"), "new\n");
+        ASSERT_TRUE(fs::remove(deep + "/f"));
+        ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(path), kernel_error);
+        EXPECT_EQ(ReadWholeFile(deep + "/f"), "new\n");
+        EXPECT_EQ(Names(deep), (std::vector<std::string>{"f", "up"}));
+        fs::remove(deep + "/f");
     }
 }
 
