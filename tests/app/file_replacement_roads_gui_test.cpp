@@ -36,10 +36,10 @@
 #include "output/screen_copy.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
+#include "support/failing_disk.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
 

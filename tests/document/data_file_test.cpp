@@ -6,8 +6,8 @@
 
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "support/failing_disk.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
 
 #include <algorithm>
 #include <sys/stat.h>

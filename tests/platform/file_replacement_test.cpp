@@ -4,8 +4,8 @@
 // write it, and whole or not at all.
 #include "platform/file_replacement.h"
 
+#include "support/failing_disk.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/replacement_contents.h"
+#include "support/failing_disk.h"
 
 #include <atomic>
 #include <cctype>
