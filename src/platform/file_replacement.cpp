@@ -1,5 +1,7 @@
 #include "platform/file_replacement.h"
 
+#include "platform/run_folder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -254,6 +257,91 @@ int MakeTemporary(const std::string& target, std::string& temporary, mode_t mode
     return -1;
 }
 
+// The extended attribute name of the file at path (a link not followed)
+// or, path empty, of the one open at fd, read at once into room for the
+// longest the kernel keeps. False, errno set (ENODATA: it has none), when
+// it cannot be read.
+bool ReadAttribute(const std::string& path, int fd, const char* name, std::string& value)
+{
+    value.resize(XATTR_SIZE_MAX);
+    const ssize_t read = path.empty() ? ::fgetxattr(fd, name, value.data(), value.size())
+                                      : ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
+    return read >= 0;
+}
+
+// Gives the new file open at fd the extended attributes of the file at
+// path but its access list (which GiveAccess gives): the user's own notes
+// ("user.*") and any other the system shows the user. False, errno set,
+// when one cannot be read or given.
+bool GiveAttributes(const std::string& path, int fd)
+{
+    std::string names(XATTR_LIST_MAX, '\0');
+    const ssize_t listed = ::llistxattr(path.c_str(), names.data(), names.size());
+    if (listed < 0)
+        return errno == ENOTSUP;
+    names.resize(static_cast<std::size_t>(listed));
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = std::min(names.find('\0', at), names.size());
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == kAccessList)
+            continue;
+        std::string value, made;
+        if (!ReadAttribute(path, -1, name.c_str(), value))
+            return false;
+        // One the new file has already (the system's own label, say) is
+        // not set again: setting it may be refused though nothing changes.
+        if (ReadAttribute(std::string(), fd, name.c_str(), made) && made == value)
+            continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the new file open at fd has the owner, group and mode of the
+// file of status, and its access list (access_list; empty: none).
+bool HasAccessOf(int fd, const struct stat& status, const std::string& access_list)
+{
+    struct stat made;
+    if (::fstat(fd, &made) != 0 || made.st_uid != status.st_uid || made.st_gid != status.st_gid ||
+        (made.st_mode & 07777) != (status.st_mode & 07777))
+        return false;
+    std::string list;
+    return access_list.empty() || (ReadAttribute(std::string(), fd, kAccessList, list) && list == access_list);
+}
+
+// The last name of path.
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies the file open at from into the one open at to, from the start of
+// each, over what stands there; copied: how many bytes. False, errno set,
+// when a read or a write fails.
+bool CopyBytes(int from, int to, off_t& copied)
+{
+    std::vector<char> buffer(1 << 16);
+    copied = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), copied);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), copied + put);
+            if (wrote < 0 && errno != EINTR)
+                return false;
+            put += std::max<ssize_t>(wrote, 0);
+        }
+        copied += got;
+    }
+}
+
 // The mode for a file meant to have mode, with an owner or a group it may
 // not have been given. Its owner not the one meant: the group and the
 // others get no more than the meant owner had (the meant owner is one of
@@ -409,6 +497,13 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         return;
     }
+    // A file with other names stays one file under all of them: it is
+    // written in place.
+    const bool regular = had_file && S_ISREG(status.st_mode);
+    if (regular && status.st_nlink > 1) {
+        KeepInPlace();
+        return;
+    }
     // A new file is made as any file made there is (the umask, or the
     // folder's default access list, applied), which is what it keeps;
     // one that replaces a file is private until it is given that file's
@@ -418,13 +513,58 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
+        // A folder that takes no new file still lets the file be written.
+        if (regular && folder_refused_)
+            KeepInPlace();
         return;
     }
+    if (!had_file)
+        return;
     // The file grants what the old one did before it holds a byte: nobody
     // reads more of it than of the old one, during the write or from what
     // a crash leaves.
-    if (had_file && !GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list))
-        Fail(errno);
+    const bool given = (!regular || GiveAttributes(target_, fd_)) &&
+                       GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list);
+    if (!regular) {
+        if (!given)
+            Fail(errno);
+        return;
+    }
+    // Where the new file cannot be all the old one was to its users (its
+    // owner, group, mode, access list and attributes: another member of the
+    // file's group saves it), the old file is kept and written in place.
+    if (!given || !HasAccessOf(fd_, status, access_list))
+        KeepInPlace();
+}
+
+void FileReplacement::KeepInPlace()
+{
+    Abandon();
+    error_ = 0;
+    folder_refused_ = false;
+    // Opened now, for reading too: a file the user may not write this way
+    // is refused before anything is written.
+    in_place_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (in_place_ < 0) {
+        error_ = errno;
+        return;
+    }
+    // The new contents wait in the run's private folder, where nobody else
+    // reads them.
+    const std::string& folder = RunFolder();
+    if (folder.empty()) {
+        error_ = ENOENT;
+        reason_ = "no private folder of the program's own takes the new contents: " + RunFolderFailure();
+    } else {
+        fd_ = MakeTemporary(folder + "/" + NameOf(target_), temporary_, 0600);
+        if (fd_ < 0)
+            error_ = errno;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        ::close(in_place_);
+        in_place_ = -1;
+    }
 }
 
 std::string FileReplacement::Reason() const
@@ -432,6 +572,8 @@ std::string FileReplacement::Reason() const
     if (!refused_link_.empty())
         return "the link " + refused_link_ +
                " is not followed: it is another user's, in a folder where everybody may put links";
+    if (!reason_.empty())
+        return reason_;
     if (error_ == 0)
         return std::string();
     // The file itself could be written: what stops the write is its folder,
@@ -503,6 +645,8 @@ bool FileReplacement::Place()
         fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0)
         return Fail(errno);
+    if (in_place_ >= 0)
+        return WriteInPlace();
     if (::fsync(fd_) != 0)
         return Fail(errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -521,6 +665,47 @@ bool FileReplacement::Place()
     return true;
 }
 
+bool FileReplacement::WriteInPlace()
+{
+    struct stat made;
+    if (::fstat(fd_, &made) != 0)
+        return Fail(errno);
+    // Room for the new contents first: a full disk refuses them before a
+    // byte of the file changes.
+    if (made.st_size > 0 && ::fallocate(in_place_, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
+        errno != EOPNOTSUPP)
+        return Fail(errno);
+    // The old contents, kept in the run's folder until the new ones are
+    // whole on the disk.
+    std::string kept_path;
+    const int kept = MakeTemporary(FolderOf(temporary_) + "/" + NameOf(target_), kept_path, 0600);
+    if (kept < 0)
+        return Fail(errno);
+    off_t old_size = 0, new_size = 0;
+    if (!CopyBytes(in_place_, kept, old_size)) {
+        const int error = errno;
+        ::close(kept);
+        ::unlink(kept_path.c_str());
+        return Fail(error);
+    }
+    if (!CopyBytes(fd_, in_place_, new_size) || ::ftruncate(in_place_, new_size) != 0 || ::fsync(in_place_) != 0) {
+        const int error = errno;
+        off_t back = 0;
+        if (CopyBytes(kept, in_place_, back) && ::ftruncate(in_place_, old_size) == 0 && ::fsync(in_place_) == 0)
+            ::unlink(kept_path.c_str());
+        else
+            reason_ = std::string(std::strerror(error)) + "; the old contents could not be written back (" +
+                      std::strerror(errno) + ") and are in " + kept_path + " until the program ends";
+        ::close(kept);
+        return Fail(error);
+    }
+    ::close(kept);
+    ::unlink(kept_path.c_str());
+    placed_ = IdentityOfOpenFile(in_place_);
+    Abandon();
+    return true;
+}
+
 void FileReplacement::Abandon()
 {
     if (stream_)
@@ -529,6 +714,9 @@ void FileReplacement::Abandon()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    if (in_place_ >= 0)
+        ::close(in_place_);
+    in_place_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
