@@ -80,6 +80,8 @@ public:
         const auto lookup = GtkFunction<unsigned (*)(const char*, unsigned long)>("g_signal_lookup");
         const auto add = GtkFunction<unsigned long (*)(unsigned, unsigned, Hook, void*, void*)>(
             "g_signal_add_emission_hook");
+        if (!job_type || !class_ref || !class_unref || !lookup || !add)
+            return;
         void* type_class = class_ref(job_type());
         signal_ = lookup("status-changed", job_type());
         if (signal_ != 0)
