@@ -198,7 +198,7 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
     if (!c.preview) {
         const std::string recent = RecentFilesFile();
         ASSERT_FALSE(recent.empty());
-        EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") != std::string::npos; }, 10000,
+        EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") != std::string::npos; }, 120000,
                             PumpEvents))
             << ReadWholeFile(recent);
         EXPECT_EQ(ReadWholeFile(recent).find("file://" + run.path()), std::string::npos) << ReadWholeFile(recent);

@@ -418,14 +418,15 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
         << recorder.All();
     EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
-    // The target is a folder: the complete new file cannot take its place.
+    // The target is a folder: refused before a byte is written, with the
+    // system's reason.
     recorder.Clear();
     const std::string folder = Path("folder.qnr");
     std::filesystem::create_directory(folder);
     folder_.Write("folder.qnr/inside", "kept\n");
     names = NamesIn(folder_.path());
     EXPECT_FALSE(WriteDataFile(folder));
-    EXPECT_TRUE(recorder.Saw("Failed to write data file " + folder)) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("File open failed: " + folder + " (Is a directory)")) << recorder.All();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadWholeFile(folder + "/inside"), "kept\n");
     EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
