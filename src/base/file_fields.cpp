@@ -86,11 +86,9 @@ std::string QuotedWord(const std::string& word)
 std::string TextFieldProblem(const std::string& word, const std::string& field)
 {
     if (!HoldsControlCharacter(word)) return std::string();
-    std::size_t first = 0;
-    std::size_t last = word.size();
-    while (first < last && IsFieldSeparator(word[first])) ++first;
-    while (last > first && IsFieldSeparator(word[last - 1])) --last;
-    return field + " " + Quoted(word.substr(first, last - first)) + " holds a control character";
+    std::string shown = word;
+    TrimSeparators(shown);
+    return field + " " + Quoted(shown) + " holds a control character";
 }
 
 std::string TextFieldProblem(const std::string& word, int field)
