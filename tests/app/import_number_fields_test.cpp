@@ -745,10 +745,8 @@ TEST_P(ByteInARecordName, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
     const ByteCase& c = GetParam();
     const std::string before = Saved("before.qnr");
     const std::string path = dir.Write("import.txt", c.text);
-    // (A line whose first 20 characters are blanks is shown by its number
-    // alone.)
     if (!Import(c.input->format, path))
-        return ExpectRefusedOnceShowingTheByte("line " + std::to_string(c.line) + " of " + path + ": ", before);
+        return ExpectRefusedOnceShowingTheByte(" - line " + std::to_string(c.line) + " of " + path + ": ", before);
     // Taken: the line is one the reader passes over.
     const std::vector<std::string> shown = recorder.Shown();
     const std::string taken = Saved("taken.qnr");
@@ -1056,7 +1054,8 @@ TEST_F(ImportNumberFields, AnXafsAtomLineBeginningWithAControlCharacterIsNoComme
 // value's, a unit, a word of a heading) or the mark (the "#" of an FDAT
 // entry, of the first entry or a later one) is read whole, never passed
 // over with the record read as if the byte were not there or as another
-// record's line. The model the user had open stays.
+// record's line. A refused line indented by 20 blanks or more is quoted
+// from its text. The model the user had open stays.
 struct RefusedLineCase {
     std::string name;
     int format;
@@ -1097,6 +1096,12 @@ std::vector<RefusedLineCase> RefusedLineCases()
          "[Error] Read failed for FDAT file (1) - line 1 of @: column 1 \"<SOH>\" holds a control character"},
         {"CCDC FDAT a NUL for the mark of a second entry", 1, fdat + second_entry,
          "[Error] Read failed for FDAT file (1) - line 11 of @: column 1 \"<NUL>\" holds a control character"},
+        {"GAUSSIAN listing a heading indented by 26 blanks", 24,
+         WithByte("GAUSSIAN listing", "Input orientation", "I@put orientation"),
+         "[Error] File read error: I<NUL>put orientation: - line 2 of @: field 1 \"I<NUL>put\" holds a control "
+         "character"},
+        {"IZA an atom line indented by 22 blanks", 22, InputOf("IZA").text + std::string(22, ' ') + "Na2 Na 0.25\n",
+         "[Error] File read error: Na2 Na 0.25 - line 8 of @: field 4 is missing"},
     };
 }
 
