@@ -12,18 +12,21 @@ queltan_install_missing
 target="${1:?name of a target, e.g. model_builder}"
 seconds="${2:-600}"
 dir=build-fuzz
+# The inputs' folders (one may be left by a run stopped by Ctrl+C) go with
+# the run. Set before the build, as queltan_run_group asks.
+trap queltan_remove_private_folder EXIT
+# The configuration and the build go with the script however it ends, as
+# the fuzzer does.
 if [ ! -f "$dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON -DQUELTAN_REQUIRE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    queltan_run_group env CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUELTAN_FUZZ=ON \
+        -DQUELTAN_REQUIRE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$dir" --target "fuzz_$target" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)"
+queltan_run_group cmake --build "$dir" --target "fuzz_$target" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)"
 corpus="$dir/corpus/$target"
 findings="$dir/findings/$target"
 mkdir -p "$corpus" "$findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-# The inputs' folders (one may be left by a run stopped by Ctrl+C) go with
-# the run.
-trap queltan_remove_private_folder EXIT
 queltan_make_private_folder fuzz
 # -timeout: seconds one input may take (a hang); -malloc_limit_mb: a size
 # taken unchecked from a file shows as an allocation beyond it. The fuzzer

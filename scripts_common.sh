@@ -169,26 +169,33 @@ queltan_build() {  # [target ...]
     local extra=()
     [ -n "${QUELTAN_ASAN:-}" ] && extra+=(-DQUELTAN_ASAN=ON)
     [ -n "${QUELTAN_WITH_TESTS:-}" ] && extra+=(-DQUELTAN_REQUIRE_TESTS=ON)
+    # Ctrl+C, SIGTERM or SIGHUP end the configuration and the build (cmake,
+    # ninja, the compilers) with the script, as they end the tests.
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "${extra[@]}" || return 1
+        queltan_run_group cmake -S . -B "$dir" -G Ninja "${extra[@]}" || return 1
     elif [ ${#extra[@]} -gt 0 ]; then
-        cmake "$dir" "${extra[@]}" >/dev/null || return 1
+        queltan_run_group cmake "$dir" "${extra[@]}" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)" "${targets[@]}"
+    queltan_run_group cmake --build "$dir" -j "$(queltan_jobs CMAKE_BUILD_PARALLEL_LEVEL)" "${targets[@]}"
 }
 
-# Runs a command (ctest, a fuzzer) and waits for it, with its exit status.
-# It runs as a session of its own, so that everything it starts, however
-# deep (the test programs, their X servers, window managers and buses, the
-# programs they run), can be ended with it: a run ended by Ctrl+C, SIGTERM
-# or SIGHUP (a closed terminal, a CI timeout) ends them, first with the
-# signal it got and then with SIGTERM and SIGKILL for what lingers, and the
-# script then ends as by that signal (its EXIT trap runs first).
+# Runs a command (the configuration, the build, ctest, a fuzzer) and waits
+# for it, with its exit status. It runs as a session of its own, so that
+# everything it starts, however deep (ninja and the compilers, the test
+# programs, their X servers, window managers and buses, the programs they
+# run), can be ended with it: a run ended by Ctrl+C, SIGTERM or SIGHUP (a
+# closed terminal, a CI timeout) ends them at once, first with the signal it
+# got and then with SIGTERM and SIGKILL for what lingers, and the script
+# then ends as by that signal (its EXIT trap runs first). A script sets its
+# EXIT trap before it first calls this: bash skips one set after a trap on
+# SIGTERM or SIGHUP was set and reset, when that signal ends it.
 queltan_group=""
 queltan_run_group() {  # <command> [argument ...]
     local s status=0
     for s in INT TERM HUP; do trap "queltan_end_group $s" "$s"; done
-    setsid "$@" &
+    # A command in the background of a script starts with Ctrl+C and
+    # SIGQUIT ignored: it takes them again as from a terminal.
+    setsid env --default-signal=INT,QUIT "$@" &
     queltan_group=$!
     wait "$queltan_group" || status=$?
     queltan_group=""
@@ -198,21 +205,38 @@ queltan_run_group() {  # <command> [argument ...]
 queltan_end_group() {  # <signal>
     trap '' INT TERM HUP
     if [ -n "$queltan_group" ]; then
-        kill -s "$1" -- "-$queltan_group" 2>/dev/null || true
+        queltan_signal_session "$1"
         # The command itself is this shell's child: it leaves the session
         # only once waited for.
         wait "$queltan_group" 2>/dev/null || true
         # What ignores the signal (a process started in the background of
         # a script) or outlives the command is asked in turn, and then
         # made to go; a program ending in order may take a moment.
-        kill -TERM -- "-$queltan_group" 2>/dev/null || true
+        queltan_signal_session TERM
         local waited=0
-        while kill -0 -- "-$queltan_group" 2>/dev/null && [ "$waited" -lt 100 ]; do
+        while [ -n "$(queltan_session_processes)" ] && [ "$waited" -lt 100 ]; do
             sleep 0.1
             waited=$((waited + 1))
         done
-        kill -KILL -- "-$queltan_group" 2>/dev/null || true
+        queltan_signal_session KILL
     fi
     trap - "$1"
     kill -s "$1" "$$"
+}
+# Every process of the command's session, not only of its process group:
+# ninja runs each command in a process group of its own.
+queltan_signal_session() {  # <signal>
+    local pids
+    pids="$(queltan_session_processes)"
+    if [ -n "$pids" ]; then kill -s "$1" $pids 2>/dev/null || true; fi
+}
+queltan_session_processes() {  # the ids of those alive (not merely waiting to be reaped)
+    local stat line fields
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line < "$stat"; } 2>/dev/null || continue
+        # The state, parent, process group and session follow the name,
+        # which may hold blanks and parentheses.
+        read -ra fields <<< "${line##*) }"
+        if [ "${fields[3]:-}" = "$queltan_group" ] && [ "${fields[0]:-}" != Z ]; then echo "${stat//[^0-9]/}"; fi
+    done
 }

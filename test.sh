@@ -17,17 +17,18 @@ if [ -n "${QUELTAN_ASAN:-}" ]; then
     # An undefined-behaviour report fails the test that caused it.
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 fi
-queltan_build
-dir="${BUILD_DIR:-build}"
-
 xvfb_pid=""
 # Ends the X server and removes the tests' own folder (their home and
-# TMPDIR), however the run ends.
+# TMPDIR), however the run ends. Set before the build, as
+# queltan_run_group asks.
 cleanup() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     queltan_remove_private_folder
 }
 trap cleanup EXIT
+queltan_build
+dir="${BUILD_DIR:-build}"
+
 # -noreset: between two test programs the server has no client, and one
 # that resets then refuses the next program for a moment. -r: a key that a
 # busy machine keeps down between a test's press and release is typed once,

@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
 
 // Puts the print the toolkit wrote into printed (a private file) at named,
@@ -28,20 +26,28 @@ bool PlacePrintedFile(const std::string& printed, const std::string& named)
         ShowError(replacement.Failure("File open failed: " + named));
         return false;
     }
+    // A print the toolkit called done and did not write is missing here.
     std::FILE* in = std::fopen(printed.c_str(), "rbe");
     int read_error = in ? 0 : errno;
     char buffer[65536];
-    for (std::size_t count; in && (count = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        if (std::fwrite(buffer, 1, count, out) != count)
-            break;   // the stream keeps the write's failure, which Place tells
-    if (in) {
-        if (std::ferror(in))
+    while (in) {
+        // The reason is the failed read's own, not one left by a call
+        // before it (the write of a part read before the failure).
+        errno = 0;
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, in);
+        if (std::ferror(in)) {
             read_error = errno != 0 ? errno : EIO;
-        std::fclose(in);
+            break;
+        }
+        if (count == 0 || std::fwrite(buffer, 1, count, out) != count)
+            break;   // the stream keeps the write's failure, which Place tells
     }
+    if (in)
+        std::fclose(in);
     if (!in || read_error != 0) {
         replacement.Abandon();
-        ShowError(WithSystemReason("There was a problem printing: the printed file " + printed + " cannot be read",
+        ShowError(WithSystemReason("There was a problem printing to " + named + ": the printed file " + printed +
+                                       " cannot be read",
                                    read_error));
         return false;
     }
@@ -74,9 +80,9 @@ bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& pri
         printed = printer.Print(parent, &printout, true);
         named = diversion.Named();
     }
-    // The dialog's preview writes no file: nothing is put in place.
-    struct stat status {};
-    if (!named.empty() && printed && ::stat(private_file.c_str(), &status) == 0) {
+    // A print to a file that the toolkit calls done is put in place, or the
+    // reason it is not is told.
+    if (!named.empty() && printed) {
         printed = PlacePrintedFile(private_file, named);
         std::remove(private_file.c_str());
         return printed;

@@ -77,14 +77,39 @@ struct ListingAccess {
     unsigned group;
     unsigned mode;
     std::string list;   // the access list beyond the mode (empty: none)
+    std::string path;   // the listing, its links followed
 };
+
+// Whether whoever may reach the folder kept (a path with no links) may
+// reach the file listing (one too): each folder above the listing that is
+// neither kept nor above it lets everybody through (its owner, its group
+// and the others may search it, and no access list may shut one out).
+bool ReachedAlike(const std::string& listing, const std::string& kept)
+{
+    std::string folder = listing;
+    for (;;) {
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string::npos)
+            return false;
+        folder = slash == 0 ? "/" : folder.substr(0, slash);
+        if (folder == "/" || folder == kept || kept.rfind(folder + "/", 0) == 0)
+            return true;
+        struct stat status {};
+        std::string list;
+        if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & 0111) != 0111 ||
+            !ReadAccessList(folder, list) || !list.empty())
+            return false;
+    }
+}
 
 // Writes text into a new file named after base (base + ".unsaved", or with
 // a number where that is taken) that grants no more than the listing, which
 // the text is of, and no more than a new file made there gets; its name, or
-// empty when none could be made. The name is walked as every writer walks
-// it: another user's link in a folder where everybody may put links is not
-// followed, and nothing is made.
+// empty when none could be made. Where not all who may reach the new file's
+// folder may reach the listing (one in a private folder, the typing kept in
+// the home folder), it is the user's alone. The name is walked as every
+// writer walks it: another user's link in a folder where everybody may put
+// links is not followed, and nothing is made.
 std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listing, const TextDocument& text)
 {
     for (int n = 1; n < 100; ++n) {
@@ -95,6 +120,7 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
         // (the folder's default access list applied, or else the umask).
         std::string target;
         struct stat fresh {};
+        unsigned within_list = 0;
         {
             FileReplacement walk(name);
             target = walk.Target();
@@ -104,7 +130,7 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
             if (!walk.Ready())
                 return std::string();
             const int probe = walk.NewDescriptor();
-            const bool seen = probe >= 0 && ::fstat(probe, &fresh) == 0;
+            const bool seen = probe >= 0 && ::fstat(probe, &fresh) == 0 && ModeWithinAccessList(probe, within_list);
             if (probe >= 0)
                 ::close(probe);
             if (!seen)
@@ -123,13 +149,29 @@ std::string WriteBesideAsNew(const std::string& base, const ListingAccess& listi
         }
         struct stat made {};
         bool given = ::fstat(fd, &made) == 0;
-        // A listing with an access list: its list, under the mask its mode
-        // and the new file's allow, so that nobody named in it gains by the
-        // copy (the mode alone would hand the mask to the owning group).
+        // What the listing grants goes only to those who could reach it:
+        // where others may reach the folder the file is made in, and not
+        // the listing, the file is the user's alone.
+        const std::string folder = target.substr(0, target.rfind('/') + 1);
+        char* real_folder = given ? ::realpath(folder.empty() ? "." : folder.c_str(), nullptr) : nullptr;
+        const bool reached = real_folder && ReachedAlike(listing.path, real_folder);
+        std::free(real_folder);
+        // Without a list, no more than the new file's list let anybody (the
+        // mode alone would hand its mask to the owning group). A listing
+        // with an access list: its list, under the mask its mode and the new
+        // file's allow, so that nobody named in it gains by the copy.
+        unsigned mode = within_list;
+        std::string list;
+        if (listing.known && !reached) {
+            mode &= listing.mode & 07700;
+        } else if (listing.known && listing.list.empty()) {
+            mode &= listing.mode;
+        } else if (listing.known) {
+            mode = new_mode & listing.mode;
+            list = listing.list;
+        }
         if (given)
-            given = GiveAccess(fd, made.st_uid, listing.known ? listing.group : made.st_gid,
-                               new_mode & (listing.known ? listing.mode : 07777),
-                               listing.known ? listing.list : std::string());
+            given = GiveAccess(fd, made.st_uid, listing.known ? listing.group : made.st_gid, mode, list);
         std::FILE* out = given ? ::fdopen(fd, "wb") : nullptr;
         if (!out) {
             ::close(fd);
@@ -414,7 +456,7 @@ bool TextFrame::KeepEdits()
 {
     if (!text_ || !text_->IsModified())
         return true;
-    const ListingAccess listing{access_known_, access_group_, access_mode_, access_list_};
+    const ListingAccess listing{access_known_, access_group_, access_mode_, access_list_, access_path_};
     std::string kept = WriteBesideAsNew(path_, listing, text_->Document());
     if (kept.empty())
         kept = WriteBesideAsNew(ToPath(wxGetHomeDir()) + "/" + FileNamePart(path_), listing, text_->Document());
@@ -499,9 +541,12 @@ void TextFrame::NoteAccess()
     // The list of the file the name reaches; where it cannot be read, the
     // owner's bits alone are granted.
     access_list_.clear();
+    access_path_.clear();
     if (access_known_) {
         char* real = ::realpath(path_.c_str(), nullptr);
         const bool read = real && ReadAccessList(real, access_list_);
+        if (real)
+            access_path_ = real;
         std::free(real);
         if (!read) {
             access_list_.clear();

@@ -101,6 +101,7 @@ private:
     unsigned access_group_ = 0;
     unsigned access_mode_ = 0;
     std::string access_list_;   // its access list beyond the mode; empty: none
+    std::string access_path_;   // the file itself, its links followed
     void NoteAccess();
     int placement_[5] = {0, 0, 0, 0, 0};
     int* geometry_;

@@ -1,5 +1,7 @@
 #include "base/validators.h"
 
+#include "base/program_identity.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -83,6 +85,36 @@ bool ReadDoubleText(const std::string& text, double& value) { return ReadLeading
 bool ReadFloatField(const std::string& text, float& value) { return ReadLeadingNumber(text, value, true); }
 
 bool ReadDoubleField(const std::string& text, double& value) { return ReadLeadingNumber(text, value, true); }
+
+bool TypedTextBytes(const wxString& text, std::string& bytes)
+{
+    const wxScopedCharBuffer eight_bit = text.To8BitData();
+    // The toolkit's 8-bit form of a text with a character beyond Latin-1
+    // is empty, as that of an empty text is.
+    if (!text.empty() && eight_bit.length() == 0)
+        return false;
+    bytes.assign(eight_bit.data(), eight_bit.length());
+    return true;
+}
+
+std::string NumberFieldText(const wxString& text)
+{
+    std::string bytes;
+    return TypedTextBytes(text, bytes) ? bytes : text.utf8_string();
+}
+
+std::string UnstorableTextProblem(const wxString& text, const std::string& field)
+{
+    for (const wxUniChar c : text) {
+        if (c.GetValue() <= 0xFF)
+            continue;
+        const wxString name = field.empty() ? wxString("The field") : wxString::From8BitData(field.data(), field.size());
+        return (name + " holds \"" + wxString(c) + "\", which a " + wxString::FromUTF8(GetProgramName().c_str()) +
+                " file cannot hold")
+            .utf8_string();
+    }
+    return std::string();
+}
 
 std::string InvalidTextMessage(const std::string& text) { return "'" + text + "' is invalid"; }
 

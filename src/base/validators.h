@@ -1,7 +1,9 @@
-// Reading numbers typed into dialog fields, and the messages that refuse
-// them. The field validators (validators_gui.h) are thin wrappers round
+// Reading numbers and texts typed into dialog fields, and the messages that
+// refuse them. The field validators (validators_gui.h) are thin wrappers round
 // these rules, so the rules are tested without a display.
 #pragma once
+
+#include <wx/string.h>
 
 #include <string>
 
@@ -21,6 +23,23 @@ bool ReadDoubleText(const std::string& text, double& value);
 // white space around it ("4,5" and "2.5abc" are refused, " 3 " reads 3).
 bool ReadFloatField(const std::string& text, float& value);
 bool ReadDoubleField(const std::string& text, double& value);
+
+// The bytes a file of the program keeps of text typed into a field: one
+// byte a character, the 8-bit text the files hold. False when a character
+// has no such byte (one beyond Latin-1: "—", "€", "α"); bytes is then
+// left as it was.
+bool TypedTextBytes(const wxString& text, std::string& bytes);
+// The text of a number field, to read the number from: its bytes, or, where
+// a character has none, its UTF-8. The number reads the same either way
+// (its characters are ASCII), and a message quoting the text shows it as
+// typed, not empty.
+std::string NumberFieldText(const wxString& text);
+// Empty when every character of text has a byte; otherwise the refusal
+// naming the field and the first character without one:
+// "Title holds "—", which a QUELTAN file cannot hold" ("The field" when
+// the field has no name). In UTF-8, which the message boxes show as such:
+// the character has no 8-bit form.
+std::string UnstorableTextProblem(const wxString& text, const std::string& field);
 
 // "'%s' is invalid" with the field's text.
 std::string InvalidTextMessage(const std::string& text);

@@ -103,16 +103,26 @@ std::string FieldName(const wxWindow* field)
     return left.empty() ? above : left;
 }
 
+bool StorableFieldText(wxWindow* field)
+{
+    auto* text = wxDynamicCast(field, wxTextCtrl);
+    if (!text)
+        return true;
+    const std::string problem = UnstorableTextProblem(text->GetValue(), FieldName(field));
+    if (problem.empty())
+        return true;
+    field->SetFocus();
+    ShowError(problem);
+    return false;
+}
+
 template <class T>
 bool NumberFieldValidator<T>::ReadField(std::string& text)
 {
     auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
     if (!field || !field->IsEnabled())
         return false;
-    // The 8-bit buffer lives inside the string: keep the string alive.
-    const wxString value = field->GetValue();
-    wxScopedCharBuffer bytes = value.To8BitData();
-    text.assign(bytes.data(), bytes.length());
+    text = NumberFieldText(field->GetValue());
     if (shown_ && text == shown_text_ && Readable(Widen(shown_value_))) {
         last_read_ = shown_value_;
         return true;

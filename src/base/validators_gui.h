@@ -23,6 +23,13 @@ std::string FieldName(const wxWindow* field);
 // label's (a field beside a button, under a list, has no label to go by).
 void SetFieldName(wxWindow* field, const std::string& name);
 
+// Whether the text of field (a text field) can be kept as bytes, as the
+// files keep texts (TypedTextBytes): false, with the focus in the field,
+// after a message naming the field and the first character that has no
+// byte. Every field whose text the program stores checks this before it
+// takes the text.
+bool StorableFieldText(wxWindow* field);
+
 // A validator that can give its variable back what it last wrote into its
 // field. A live list editor does so while the user's text does not read, so
 // that the record keeps what it held when shown, not a number typed on the

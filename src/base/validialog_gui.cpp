@@ -7,6 +7,7 @@
 #include "base/report.h"
 #include "base/text_frame.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "base/validators_gui.h"
 
 #include <wx/button.h>
@@ -53,7 +54,8 @@ public:
             return true;
         wxString problem = IsValid(field->GetValue());
         if (problem.empty())
-            return true;
+            // A text kept as bytes holds none but characters that have one.
+            return !std_value_ || path_ || StorableFieldText(field);
         field->SetFocus();
         wxScopedCharBuffer text = problem.To8BitData();
         AskQuestion(std::string(text.data(), text.length()), "Validation conflict", wxOK | wxICON_EXCLAMATION);
@@ -72,8 +74,10 @@ public:
         if (std_value_ && path_) {
             *std_value_ = ToPath(buffer_);
         } else if (std_value_) {
-            wxScopedCharBuffer bytes = buffer_.To8BitData();
-            std_value_->assign(bytes.data(), bytes.length());
+            // A text that has no bytes is Validate's to refuse; read on the
+            // way (a command of the dialog), it leaves the variable as it
+            // was, and the fields after it are read all the same.
+            TypedTextBytes(buffer_, *std_value_);
         }
         return true;
     }

@@ -58,7 +58,9 @@ public:
     using Window::Window;
 
     // Text field <-> string, no character filter (the panel admits only
-    // 7-bit ASCII).
+    // 7-bit ASCII). A std::string holds the text as the files keep it, a
+    // byte a character: a text with a character that has none is refused
+    // (StorableFieldText).
     void BindText(int id, wxString* value);
     void BindText(int id, std::string* value);
     // Text field <-> a file name: the field shows the system's name of the

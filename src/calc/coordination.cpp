@@ -254,7 +254,9 @@ void SearchSphere(int c, const int ranges[3])
     }
     coordination_sphere.clear();
     const Centring& centring = CentringOfModel();
-    const int parities = acentric_group == 0 ? 2 : 1;
+    // The inverted copies as the generation adds them: none to a list that
+    // holds every operator (a centre away from the origin).
+    const int parities = InvertedCopiesAdded() ? 2 : 1;
     const int operators = std::min(parsed_symop_count, kMaxSymops);
     const double limit = CoordinationParams.central_ligand_limit;
     const double tiny = small_tolerance;

@@ -9,6 +9,7 @@
 #include "import/import_state.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -156,10 +157,15 @@ void ReadOperators(ImportHeader& header)
         const std::string problem = SymmetryMatrixProblem(op, &row);
         if (!problem.empty())
             RefuseOnProblem(rows[row], numbers[row], problem);
+        // The inversion through the origin (or a lattice point) makes the
+        // group centrosymmetric; one through another point is an operator
+        // of a list that gives every one.
         bool inversion = true;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
                 inversion = inversion && op[i][j] == (i == j ? -1 : 0);
+            inversion = inversion && std::fmod(op[i][3], 1.0) == 0.0;
+        }
         if (inversion) {
             header.acentric = 0;
             continue;

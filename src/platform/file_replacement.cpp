@@ -1,5 +1,7 @@
 #include "platform/file_replacement.h"
 
+#include "platform/run_folder.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -56,14 +59,22 @@ std::string Joined(const std::string& folder, const std::string& name)
 }
 
 // The folder above folder, which holds no links: "" is the working folder.
+// Above the root is the root, as the kernel has it: a relative path that
+// climbs there goes on from "/", not one "../" longer at each step.
 std::string Above(const std::string& folder)
 {
     if (folder == "/")
         return folder;
     const std::size_t slash = folder.rfind('/');
     const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    if (folder.empty() || last == "..")
-        return Joined(folder, "..");
+    if (folder.empty() || last == "..") {
+        const std::string above = Joined(folder, "..");
+        struct stat reached, root;
+        if (::stat(above.c_str(), &reached) == 0 && ::stat("/", &root) == 0 && reached.st_dev == root.st_dev &&
+            reached.st_ino == root.st_ino)
+            return "/";
+        return above;
+    }
     if (slash == std::string::npos)
         return std::string();
     return slash == 0 ? "/" : folder.substr(0, slash);
@@ -99,11 +110,12 @@ bool OnlySlashes(const std::vector<std::string>& names)
 // there is none: every name but the last must be a folder (ENOTDIR) that
 // is there (ENOENT), and ".." goes up from the folder reached; a last name
 // that is "." or "..", or that a slash follows, is refused as a folder
-// (EISDIR), be it there or not. Each link on the way, in the folders above
-// the file too, is followed only where the kernel would follow it
-// (MayFollow); one that is not is refused_link, and the answer false with
-// errno EACCES. False, errno set, too when a name cannot be looked at or
-// the links go round.
+// (EISDIR), be it there or not, as is a last name that is a folder (target
+// is then that folder). Each link on the way, in the folders above the
+// file too, is followed only where the kernel would follow it (MayFollow);
+// one that is not is refused_link, and the answer false with errno EACCES.
+// False, errno set, too when a name cannot be looked at or the links go
+// round.
 bool FollowLinks(const std::string& path, std::string& target, std::string& refused_link)
 {
     if (path.empty()) {
@@ -141,6 +153,12 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             return true;
         }
         if (!S_ISLNK(status.st_mode)) {
+            // A folder is not written as a file: refused before a byte is.
+            if (last && S_ISDIR(status.st_mode)) {
+                target = at;
+                errno = EISDIR;
+                return false;
+            }
             if (last) {
                 target = at;
                 return true;
@@ -164,8 +182,13 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
             errno = EACCES;
             return false;
         }
+        // Read whole: the size a link shows may fall short of what it holds
+        // (0 for those of /proc); one that fills the buffer may hold more.
         std::vector<char> buffer(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-        const ssize_t length = ::readlink(at.c_str(), buffer.data(), buffer.size());
+        ssize_t length = 0;
+        while ((length = ::readlink(at.c_str(), buffer.data(), buffer.size())) >= 0 &&
+               static_cast<std::size_t>(length) == buffer.size())
+            buffer.resize(buffer.size() * 2);
         if (length < 0)
             return false;
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
@@ -234,6 +257,91 @@ int MakeTemporary(const std::string& target, std::string& temporary, mode_t mode
     return -1;
 }
 
+// The extended attribute name of the file at path (a link not followed)
+// or, path empty, of the one open at fd, read at once into room for the
+// longest the kernel keeps. False, errno set (ENODATA: it has none), when
+// it cannot be read.
+bool ReadAttribute(const std::string& path, int fd, const char* name, std::string& value)
+{
+    value.resize(XATTR_SIZE_MAX);
+    const ssize_t read = path.empty() ? ::fgetxattr(fd, name, value.data(), value.size())
+                                      : ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
+    return read >= 0;
+}
+
+// Gives the new file open at fd the extended attributes of the file at
+// path but its access list (which GiveAccess gives): the user's own notes
+// ("user.*") and any other the system shows the user. False, errno set,
+// when one cannot be read or given.
+bool GiveAttributes(const std::string& path, int fd)
+{
+    std::string names(XATTR_LIST_MAX, '\0');
+    const ssize_t listed = ::llistxattr(path.c_str(), names.data(), names.size());
+    if (listed < 0)
+        return errno == ENOTSUP;
+    names.resize(static_cast<std::size_t>(listed));
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = std::min(names.find('\0', at), names.size());
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == kAccessList)
+            continue;
+        std::string value, made;
+        if (!ReadAttribute(path, -1, name.c_str(), value))
+            return false;
+        // One the new file has already (the system's own label, say) is
+        // not set again: setting it may be refused though nothing changes.
+        if (ReadAttribute(std::string(), fd, name.c_str(), made) && made == value)
+            continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the new file open at fd has the owner, group and mode of the
+// file of status, and its access list (access_list; empty: none).
+bool HasAccessOf(int fd, const struct stat& status, const std::string& access_list)
+{
+    struct stat made;
+    if (::fstat(fd, &made) != 0 || made.st_uid != status.st_uid || made.st_gid != status.st_gid ||
+        (made.st_mode & 07777) != (status.st_mode & 07777))
+        return false;
+    std::string list;
+    return access_list.empty() || (ReadAttribute(std::string(), fd, kAccessList, list) && list == access_list);
+}
+
+// The last name of path.
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies the file open at from into the one open at to, from the start of
+// each, over what stands there; copied: how many bytes. False, errno set,
+// when a read or a write fails.
+bool CopyBytes(int from, int to, off_t& copied)
+{
+    std::vector<char> buffer(1 << 16);
+    copied = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), copied);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), copied + put);
+            if (wrote < 0 && errno != EINTR)
+                return false;
+            put += std::max<ssize_t>(wrote, 0);
+        }
+        copied += got;
+    }
+}
+
 // The mode for a file meant to have mode, with an owner or a group it may
 // not have been given. Its owner not the one meant: the group and the
 // others get no more than the meant owner had (the meant owner is one of
@@ -254,36 +362,18 @@ unsigned NarrowedMode(unsigned mode, bool owner_given, bool group_given)
     return mode;
 }
 
-} // namespace
-
-unsigned NewFileMode()
-{
-    // The mask is read where the system shows it, not set and set back: a
-    // file another thread made in between would get the wrong mode.
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return 0666 & ~mask;
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool ReadAccessList(const std::string& path, std::string& list)
+// Reads an access list whole with get(buffer, size), which answers as
+// getxattr does; empty when there is none or the file system keeps none.
+template <typename Get>
+bool ReadList(Get get, std::string& list)
 {
     list.clear();
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), kAccessList, nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return errno == ENODATA || errno == ENOTSUP;
         list.resize(static_cast<std::size_t>(size));
-        const ssize_t read = ::lgetxattr(path.c_str(), kAccessList, list.data(), list.size());
+        const ssize_t read = get(list.data(), list.size());
         if (read >= 0) {
             list.resize(static_cast<std::size_t>(read));
             return true;
@@ -292,6 +382,59 @@ bool ReadAccessList(const std::string& path, std::string& list)
         if (errno != ERANGE)
             return false;
     }
+}
+
+} // namespace
+
+bool ReadAccessList(const std::string& path, std::string& list)
+{
+    return ReadList([&](char* bytes, std::size_t size) { return ::lgetxattr(path.c_str(), kAccessList, bytes, size); },
+                    list);
+}
+
+bool ModeWithinAccessList(int fd, unsigned& mode)
+{
+    struct stat status;
+    std::string list;
+    if (::fstat(fd, &status) != 0 ||
+        !ReadList([&](char* bytes, std::size_t size) { return ::fgetxattr(fd, kAccessList, bytes, size); }, list))
+        return false;
+    mode = status.st_mode & 07777;
+    // The list as the kernel keeps it: a version, then entries of a tag,
+    // permissions and an id (2, 2 and 4 bytes, least significant first).
+    auto at = [&](std::size_t offset, std::size_t bytes) {
+        unsigned value = 0;
+        for (std::size_t i = bytes; i-- > 0;)
+            value = (value << 8) | static_cast<unsigned char>(list[offset + i]);
+        return value;
+    };
+    unsigned owning_group = (mode >> 3) & 07, mask = 07, others = mode & 07;
+    // The least that a user, and a group, the list names may do.
+    unsigned users = 07, groups = 07;
+    bool names_users = false, names_groups = false;
+    for (std::size_t entry = 4; entry + 8 <= list.size(); entry += 8) {
+        const unsigned tag = at(entry, 2), permissions = at(entry + 2, 2) & 07;
+        if (tag == 0x04) {
+            owning_group = permissions;
+        } else if (tag == 0x10) {
+            mask = permissions;
+        } else if (tag == 0x20) {
+            others = permissions;
+        } else if (tag == 0x02) {
+            users &= permissions;
+            names_users = true;
+        } else if (tag == 0x08) {
+            groups &= permissions;
+            names_groups = true;
+        }
+    }
+    // Without the list a user it names is of the owning group or of the
+    // others, and a member of a group it names one of the others: neither
+    // may do more than the list let them (under its mask).
+    const unsigned user_floor = names_users ? users & mask : 07;
+    const unsigned group_floor = names_groups ? groups & mask : 07;
+    mode = (mode & ~077u) | ((owning_group & mask & user_floor) << 3) | (others & user_floor & group_floor);
+    return true;
 }
 
 bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std::string& access_list)
@@ -329,11 +472,6 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
     return ::fchmod(fd, given) == 0;
 }
 
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode)
-{
-    return GiveAccess(fd, owner, group, mode, std::string());
-}
-
 FileReplacement::FileReplacement(const std::string& path)
 {
     if (!FollowLinks(path, target_, refused_link_)) {
@@ -359,6 +497,13 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         return;
     }
+    // A file with other names stays one file under all of them: it is
+    // written in place.
+    const bool regular = had_file && S_ISREG(status.st_mode);
+    if (regular && status.st_nlink > 1) {
+        KeepInPlace();
+        return;
+    }
     // A new file is made as any file made there is (the umask, or the
     // folder's default access list, applied), which is what it keeps;
     // one that replaces a file is private until it is given that file's
@@ -368,13 +513,58 @@ FileReplacement::FileReplacement(const std::string& path)
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
+        // A folder that takes no new file still lets the file be written.
+        if (regular && folder_refused_)
+            KeepInPlace();
         return;
     }
+    if (!had_file)
+        return;
     // The file grants what the old one did before it holds a byte: nobody
     // reads more of it than of the old one, during the write or from what
     // a crash leaves.
-    if (had_file && !GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list))
-        Fail(errno);
+    const bool given = (!regular || GiveAttributes(target_, fd_)) &&
+                       GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list);
+    if (!regular) {
+        if (!given)
+            Fail(errno);
+        return;
+    }
+    // Where the new file cannot be all the old one was to its users (its
+    // owner, group, mode, access list and attributes: another member of the
+    // file's group saves it), the old file is kept and written in place.
+    if (!given || !HasAccessOf(fd_, status, access_list))
+        KeepInPlace();
+}
+
+void FileReplacement::KeepInPlace()
+{
+    Abandon();
+    error_ = 0;
+    folder_refused_ = false;
+    // Opened now, for reading too: a file the user may not write this way
+    // is refused before anything is written.
+    in_place_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (in_place_ < 0) {
+        error_ = errno;
+        return;
+    }
+    // The new contents wait in the run's private folder, where nobody else
+    // reads them.
+    const std::string& folder = RunFolder();
+    if (folder.empty()) {
+        error_ = ENOENT;
+        reason_ = "no private folder of the program's own takes the new contents: " + RunFolderFailure();
+    } else {
+        fd_ = MakeTemporary(folder + "/" + NameOf(target_), temporary_, 0600);
+        if (fd_ < 0)
+            error_ = errno;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        ::close(in_place_);
+        in_place_ = -1;
+    }
 }
 
 std::string FileReplacement::Reason() const
@@ -382,6 +572,8 @@ std::string FileReplacement::Reason() const
     if (!refused_link_.empty())
         return "the link " + refused_link_ +
                " is not followed: it is another user's, in a folder where everybody may put links";
+    if (!reason_.empty())
+        return reason_;
     if (error_ == 0)
         return std::string();
     // The file itself could be written: what stops the write is its folder,
@@ -453,6 +645,8 @@ bool FileReplacement::Place()
         fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0)
         return Fail(errno);
+    if (in_place_ >= 0)
+        return WriteInPlace();
     if (::fsync(fd_) != 0)
         return Fail(errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -471,6 +665,47 @@ bool FileReplacement::Place()
     return true;
 }
 
+bool FileReplacement::WriteInPlace()
+{
+    struct stat made;
+    if (::fstat(fd_, &made) != 0)
+        return Fail(errno);
+    // Room for the new contents first: a full disk refuses them before a
+    // byte of the file changes.
+    if (made.st_size > 0 && ::fallocate(in_place_, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
+        errno != EOPNOTSUPP)
+        return Fail(errno);
+    // The old contents, kept in the run's folder until the new ones are
+    // whole on the disk.
+    std::string kept_path;
+    const int kept = MakeTemporary(FolderOf(temporary_) + "/" + NameOf(target_), kept_path, 0600);
+    if (kept < 0)
+        return Fail(errno);
+    off_t old_size = 0, new_size = 0;
+    if (!CopyBytes(in_place_, kept, old_size)) {
+        const int error = errno;
+        ::close(kept);
+        ::unlink(kept_path.c_str());
+        return Fail(error);
+    }
+    if (!CopyBytes(fd_, in_place_, new_size) || ::ftruncate(in_place_, new_size) != 0 || ::fsync(in_place_) != 0) {
+        const int error = errno;
+        off_t back = 0;
+        if (CopyBytes(kept, in_place_, back) && ::ftruncate(in_place_, old_size) == 0 && ::fsync(in_place_) == 0)
+            ::unlink(kept_path.c_str());
+        else
+            reason_ = std::string(std::strerror(error)) + "; the old contents could not be written back (" +
+                      std::strerror(errno) + ") and are in " + kept_path + " until the program ends";
+        ::close(kept);
+        return Fail(error);
+    }
+    ::close(kept);
+    ::unlink(kept_path.c_str());
+    placed_ = IdentityOfOpenFile(in_place_);
+    Abandon();
+    return true;
+}
+
 void FileReplacement::Abandon()
 {
     if (stream_)
@@ -479,6 +714,9 @@ void FileReplacement::Abandon()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    if (in_place_ >= 0)
+        ::close(in_place_);
+    in_place_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();

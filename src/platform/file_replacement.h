@@ -1,6 +1,8 @@
-// The one way a file of the user's is written anew: the new contents go to
-// a file of their own beside the old one, which takes the old one's place
-// only when it is whole and on the disk.
+// The one way a file of the user's is written anew, whole or not at all:
+// the new contents go to a file of their own, which takes the old one's
+// place only when it is whole and on the disk; where such a file could not
+// be all the old one is, they are written into the old file itself, its old
+// contents kept until the new ones are whole on the disk.
 #pragma once
 
 #include "platform/file_identity.h"
@@ -17,21 +19,38 @@
 // the link). The path is walked as the kernel walks it to open it for
 // writing: a name before the last that is not a folder is refused
 // (ENOTDIR), as is one that is not there (ENOENT), and a last name that is
-// "." or "..", or has a slash after it, names a folder (EISDIR). A file
+// a folder, or "." or "..", or has a slash after it, names a folder
+// (EISDIR); ".." at the root stays there. A file
 // the user may not write is refused before anything is written: Ready() is
-// false and Error() the system's reason. Otherwise the temporary file is
-// made new in the folder of that file, under a name no other file has (the
-// target's name with six letters or digits drawn at random:
-// "water.qnr.k3Zq9A~"; a file or link that stands at any other name is
-// never written, followed or emptied). One that replaces a file is private
-// to the user (0600) until, before anything is written to it, it is given
-// the old file's owner, group, access list and mode (GiveAccess); a new
-// file's is made as open(path, O_CREAT, 0666) makes a file there (the
-// umask applied, or the folder's default access list where it has one),
-// and keeps that. Place() puts it there. A replacement that is not placed
-// removes its temporary file, so a failed write leaves the old file whole
-// and nothing beside it; what a crash leaves grants no more than the old
-// file.
+// false and Error() the system's reason.
+//
+// Otherwise the temporary file is made new in the folder of that file,
+// under a name no other file has (the target's name with six letters or
+// digits drawn at random: "water.qnr.k3Zq9A~"; a file or link that stands
+// at any other name is never written, followed or emptied). One that
+// replaces a file is private to the user (0600) until, before anything is
+// written to it, it is given the old file's extended attributes, owner,
+// group, access list and mode (GiveAccess); a new file's is made as
+// open(path, O_CREAT, 0666) makes a file there (the umask applied, or the
+// folder's default access list where it has one), and keeps that. Place()
+// renames it over the old file.
+//
+// A file is kept and written in place, as the kernel lets the user write
+// it, where the temporary file beside it cannot be given all of the old
+// one's owner, group, mode, access list and attributes (another member of
+// the file's group saves it), where the file has other names (hard links),
+// and where its folder takes no new file: the temporary file is made in
+// the run's private folder (RunFolder()), private to the user, and Place()
+// reserves room for the new contents in the file, keeps a copy of its old
+// contents in that folder, writes the new ones over them, cuts the file to
+// their length and flushes it to the disk; where a step fails, it writes
+// the old contents back. Such a file keeps its owner, group, mode, access
+// list, attributes and other names; the kernel takes the set-id bits from a
+// file another user writes.
+//
+// A replacement that is not placed removes its temporary file, so a failed
+// write leaves the old file whole and nothing beside it; what a crash
+// leaves grants no more than the old file.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path);
@@ -44,20 +63,23 @@ public:
     // The errno value of the last failure; 0 when none is known.
     int Error() const { return error_; }
     // text followed by why the replacement failed, in parentheses: the
-    // system's reason; where the temporary file could not be made beside
-    // the file, the folder that refused it ("File open failed: /d/a.qnr (a
-    // new file cannot be made in the folder /d: Permission denied)"); where
-    // the folder refused it the old file's place, the folder again ("(the
-    // folder /tmp does not let the file be replaced: Operation not
-    // permitted)"); for a link not followed, the link and why. text alone
-    // when no reason is known.
+    // system's reason; where a file that is not there yet cannot be made in
+    // its folder, the folder that refused it ("File open failed: /d/a.qnr
+    // (a new file cannot be made in the folder /d: Permission denied)");
+    // where the folder refused the temporary file the old file's place, the
+    // folder again ("(the folder /tmp does not let the file be replaced:
+    // Operation not permitted)"); for a link not followed, the link and
+    // why; where the old contents could not be written back into a file
+    // written in place, that too and where they are kept. text alone when
+    // no reason is known.
     std::string Failure(const std::string& text) const;
     // The words in those parentheses; empty when no reason is known.
     std::string Reason() const;
-    // The file that is replaced (path with its links followed).
+    // The file that is replaced (path with its links followed); the folder
+    // that stands there when that refused it.
     const std::string& Target() const { return target_; }
-    // The temporary file's name (empty when not Ready(), and once placed or
-    // given up).
+    // The temporary file's name, beside the target or in the run's folder
+    // (empty when not Ready(), and once placed or given up).
     const std::string& TemporaryPath() const { return temporary_; }
     // A descriptor of the temporary file of the writer's own (read and
     // written), for a writer that writes it itself, never through its name,
@@ -71,9 +93,9 @@ public:
     std::FILE* Stream();
 
     // Flushes the contents to the disk and renames the file over the
-    // target. False, with Error() set and
-    // the temporary file removed, when any step fails (a write to the
-    // stream that failed too).
+    // target, or writes them into the target in place. False, with Error()
+    // set, the temporary file removed and the old file whole, when any step
+    // fails (a write to the stream that failed too).
     bool Place();
     // Drops the new contents: the old file stays as it was.
     void Abandon();
@@ -82,6 +104,9 @@ public:
 
 private:
     bool Fail(int error);
+    // Takes the road that writes the file in place.
+    void KeepInPlace();
+    bool WriteInPlace();
 
     std::string target_;
     std::string temporary_;
@@ -93,12 +118,13 @@ private:
     bool placing_ = false;
     // The link not followed.
     std::string refused_link_;
+    // The target, open to be written in place; -1 on the road that renames.
+    int in_place_ = -1;
+    // Why the replacement failed, where the system's reason alone does not
+    // tell it.
+    std::string reason_;
     FileIdentity placed_;
 };
-
-// The mode a new file gets in a folder without a default access list:
-// 0666 less the process's umask.
-unsigned NewFileMode();
 
 // Gives the new file open at fd, which the user made private (0600), the
 // owner, group and mode (set-id bits too) of a file it stands in for, as
@@ -108,9 +134,7 @@ unsigned NewFileMode();
 // with the one it stands in for. Any list of access beyond the mode that
 // the new file has (one its folder gave it by default) goes. False, errno
 // set, when the mode cannot be set.
-bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode);
-
-// GiveAccess with the access list beyond the mode of the file it stands in
+// The file gets the access list beyond the mode of the file it stands in
 // for (access_list: as ReadAccessList reads it; empty: none), given before
 // the mode, whose group bits are the list's mask. Where the list cannot be
 // given (the owner or the group stays the user's, or the file system
@@ -123,3 +147,12 @@ bool GiveAccess(int fd, unsigned owner, unsigned group, unsigned mode, const std
 // when it has none or its file system keeps none. False, errno set, when
 // it cannot be read.
 bool ReadAccessList(const std::string& path, std::string& list);
+
+// The mode that grants nobody more than the file open at fd does with its
+// access list beyond the mode (as its folder's default list gave it to a
+// new file): the file's mode where it has none; with one, group bits of
+// what the list gives the owning group, not the list's mask, which the
+// mode's group bits are, and each class no more than the users and groups
+// the list names, who without it are of that class. False, errno set, when
+// the file cannot be looked at.
+bool ModeWithinAccessList(int fd, unsigned& mode);

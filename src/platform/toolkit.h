@@ -27,7 +27,8 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
 // into private_file instead (a file of the run's private folder), and the
 // file the user named is Named(): the toolkit makes its file readable by
 // others before it narrows it, so the program puts it in place itself.
-// One at a time.
+// The file the toolkit records among the user's recent files as its print
+// ends is the one named, as without the diversion. One at a time.
 class PrintToFileDiversion {
 public:
     explicit PrintToFileDiversion(const std::string& private_file);
@@ -36,8 +37,8 @@ public:
     PrintToFileDiversion& operator=(const PrintToFileDiversion&) = delete;
 
     // The file the user named for the print; empty when the print was not
-    // diverted (another printer, a file elsewhere than on this machine, or
-    // no print at all).
+    // diverted (another printer, a file elsewhere than on this machine, the
+    // dialog's preview, or no print at all).
     const std::string& Named() const { return named_; }
 
 private:
@@ -45,8 +46,14 @@ private:
 
     std::string private_file_;
     std::string named_;
-    unsigned signal_ = 0;
-    unsigned long hook_ = 0;
+    // The two addresses of a diverted print: the user's and the private one.
+    std::string named_uri_;
+    std::string diverted_uri_;
+    struct Hook {
+        unsigned signal = 0;
+        unsigned long id = 0;
+    };
+    Hook apply_, preview_, job_status_;
 };
 
 // The places between the characters of text where a caret may stand, and

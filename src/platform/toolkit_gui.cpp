@@ -7,6 +7,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <pango/pangocairo.h>
@@ -47,30 +48,86 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder)
     gtk_print_settings_set(native->GetPrintConfig(), GTK_PRINT_SETTINGS_OUTPUT_DIR, folder.c_str());
 }
 
-// The toolkit's call as the print dialog's choice is applied.
+// The toolkit's calls on a print's way: the print dialog's choice applied,
+// the dialog's preview, the print job's status.
 struct PrintToFileHook {
+    static GObject* Instance(guint count, const GValue* values)
+    {
+        return count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
+    }
+
     static gboolean OnApply(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
     {
         auto* diversion = static_cast<PrintToFileDiversion*>(data);
-        GObject* instance =
-            count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
+        GObject* instance = Instance(count, values);
         if (!instance || !GTK_IS_PRINT_OPERATION(instance))
             return TRUE;
         GtkPrintSettings* settings = gtk_print_operation_get_print_settings(GTK_PRINT_OPERATION(instance));
         // Only the file printer names a file to write.
         const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
         diversion->named_.clear();
+        diversion->named_uri_.clear();
+        diversion->diverted_uri_.clear();
         if (!uri || diversion->private_file_.empty())
             return TRUE;
         gchar* named = g_filename_from_uri(uri, nullptr, nullptr);
         gchar* diverted = named ? g_filename_to_uri(diversion->private_file_.c_str(), nullptr, nullptr) : nullptr;
         if (named && diverted) {
             diversion->named_ = named;
+            diversion->named_uri_ = uri;
+            diversion->diverted_uri_ = diverted;
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, diverted);
         }
         g_free(diverted);
         g_free(named);
         return TRUE;
+    }
+
+    // The preview shows the pages and writes no file.
+    static gboolean OnPreview(GSignalInvocationHint*, guint, const GValue*, gpointer data)
+    {
+        static_cast<PrintToFileDiversion*>(data)->named_.clear();
+        return TRUE;
+    }
+
+    // As its print job ends the file printer records the file it wrote
+    // among the user's recent files (whether the job succeeded or not), by
+    // the job's address: the private file, which the program removes at
+    // once. The address the user named is given back to the job first.
+    static gboolean OnJobStatus(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+    {
+        auto* diversion = static_cast<PrintToFileDiversion*>(data);
+        GObject* instance = Instance(count, values);
+        if (!instance || !GTK_IS_PRINT_JOB(instance) || diversion->diverted_uri_.empty())
+            return TRUE;
+        GtkPrintJob* job = GTK_PRINT_JOB(instance);
+        const GtkPrintStatus status = gtk_print_job_get_status(job);
+        if (status != GTK_PRINT_STATUS_FINISHED && status != GTK_PRINT_STATUS_FINISHED_ABORTED)
+            return TRUE;
+        GtkPrintSettings* settings = gtk_print_job_get_settings(job);
+        const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+        if (uri && diversion->diverted_uri_ == uri)
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, diversion->named_uri_.c_str());
+        return TRUE;
+    }
+
+    // Calls call with data at each emission of the signal of type, until
+    // removed.
+    static PrintToFileDiversion::Hook Add(GType type, const char* signal, GSignalEmissionHook call, gpointer data)
+    {
+        PrintToFileDiversion::Hook added;
+        // A signal is known once its class is.
+        gpointer type_class = g_type_class_ref(type);
+        added.signal = g_signal_lookup(signal, type);
+        if (added.signal != 0)
+            added.id = g_signal_add_emission_hook(added.signal, 0, call, data, nullptr);
+        g_type_class_unref(type_class);
+        return added;
+    }
+    static void Remove(const PrintToFileDiversion::Hook& hook)
+    {
+        if (hook.id != 0)
+            g_signal_remove_emission_hook(hook.signal, hook.id);
     }
 };
 
@@ -80,17 +137,16 @@ PrintToFileDiversion::PrintToFileDiversion(const std::string& private_file) : pr
     // settings, which are the operation's own when it tells its custom
     // widget (if any) to apply them: changed then, they are what the job
     // writes.
-    gpointer type_class = g_type_class_ref(GTK_TYPE_PRINT_OPERATION);
-    signal_ = g_signal_lookup("custom-widget-apply", GTK_TYPE_PRINT_OPERATION);
-    if (signal_ != 0)
-        hook_ = g_signal_add_emission_hook(signal_, 0, &PrintToFileHook::OnApply, this, nullptr);
-    g_type_class_unref(type_class);
+    apply_ = PrintToFileHook::Add(GTK_TYPE_PRINT_OPERATION, "custom-widget-apply", &PrintToFileHook::OnApply, this);
+    preview_ = PrintToFileHook::Add(GTK_TYPE_PRINT_OPERATION, "preview", &PrintToFileHook::OnPreview, this);
+    job_status_ = PrintToFileHook::Add(GTK_TYPE_PRINT_JOB, "status-changed", &PrintToFileHook::OnJobStatus, this);
 }
 
 PrintToFileDiversion::~PrintToFileDiversion()
 {
-    if (hook_ != 0)
-        g_signal_remove_emission_hook(signal_, hook_);
+    PrintToFileHook::Remove(apply_);
+    PrintToFileHook::Remove(preview_);
+    PrintToFileHook::Remove(job_status_);
 }
 
 CaretPlaces MeasureCaretPlaces(wxDC& dc, const wxString& text)

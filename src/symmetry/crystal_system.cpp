@@ -56,10 +56,11 @@ void DetermineCrystalSystem() {
             else if (cell_b != cell_c) crystal_system = 5;
             else if (cell_a != 1.0) crystal_system = 7;
             else crystal_system = 8;
-        } else {
+        } else if (cell_a == cell_b && cell_b == cell_c) {
             crystal_system = 4;
             rhombohedral_axes = 1;
         }
+        // Three equal oblique angles on unequal edges: a triclinic cell.
         return;
     }
     const bool alpha90 = Near(cell_alpha, r90), beta90 = Near(cell_beta, r90), gamma90 = Near(cell_gamma, r90);

@@ -196,8 +196,12 @@ void Csymcu::OnSelectLine(wxCommandEvent&)
     const int selected = list_ ? list_->GetSelection() : wxNOT_FOUND;
     if (selected == wxNOT_FOUND)
         return;
-    // What was typed or set since the last change of a line is kept.
-    TransferDataFromWindow();
+    // What was typed or set since the last change of a line is kept; a
+    // text the file has no bytes for keeps the line where it is.
+    if (!FieldsRead()) {
+        list_->SetSelection(symmetry_list_line);
+        return;
+    }
     symmetry_list_line = selected;
     edit_text_ = OperatorLine(selected);
     TransferDataToWindow();
@@ -221,7 +225,8 @@ void Csymcu::OnAddLine(wxCommandEvent&)
         ShowMessage("No more than 48 symmetry operators may be entered - remove any lattice centerings", "Error");
         return;
     }
-    TransferDataFromWindow();
+    if (!FieldsRead())
+        return;
     ++symop_text_count;
     symmetry_list_line = symop_text_count - 1;
     symop_text[symmetry_list_line].text[0] = '\0';
@@ -236,14 +241,13 @@ void Csymcu::OnAddLine(wxCommandEvent&)
 void Csymcu::OnDeleteLine(wxCommandEvent&)
 {
     const int selected = list_ ? list_->GetSelection() : wxNOT_FOUND;
-    if (selected == wxNOT_FOUND)
+    if (selected == wxNOT_FOUND || !FieldsRead())
         return;
     symmetry_list_line = selected;
     char question[64];
     std::snprintf(question, sizeof question, "Delete symmetry line number %d ?", selected + 1);
     if (AskQuestion(question, "", wxYES_NO) != wxYES)
         return;
-    TransferDataFromWindow();
     for (int i = selected; i + 1 < symop_text_count && i + 1 < kMaxSymops; ++i)
         symop_text[i] = symop_text[i + 1];
     if (symop_text_count > 0)
@@ -256,7 +260,8 @@ void Csymcu::OnDeleteLine(wxCommandEvent&)
 
 void Csymcu::OnGetSymbol(wxCommandEvent&)
 {
-    TransferDataFromWindow();
+    if (!FieldsRead())
+        return;
     acentric_group = acentric_choice_;
     SetLattice(lattice_index_);
     DeriveSpaceGroupFromOperators();

@@ -17,20 +17,41 @@ std::string FormatSymmetryOperator(const SeitzMx& op) {
   return text ? text : "";
 }
 
+namespace {
+
+// Operator text index as the matrices are made of it, its ";" read as blanks.
+bool ParseOperatorText(int index, SeitzMx* op) {
+  char text[kSymopTextWidth];
+  std::memcpy(text, symop_text[index].text, sizeof text);
+  text[kSymopTextWidth - 1] = '\0';
+  std::replace(text, text + kSymopTextWidth, ';', ' ');
+  return ParseSymXYZ(text, op, 12) == 0;
+}
+
+}  // namespace
+
 bool ParseOperatorLine(int index) {
   if (index < 0 || index >= kMaxSymops) return false;
   int n = parsed_symop_count - 1;
   if (n < 0 || n >= kMaxSymops) return false;
-  char text[kSymopTextWidth];
-  std::memcpy(text, symop_text[index].text, sizeof text);
-  text[kSymopTextWidth - 1] = '\0';
   SeitzMx op;
-  if (ParseSymXYZ(text, &op, 12) != 0) return false;
+  if (!ParseOperatorText(index, &op)) return false;
   for (int r = 0; r < 3; ++r) {
     for (int k = 0; k < 3; ++k) symop_rotation[n].m[k][r] = op.r[3 * r + k];
     symop_translation[r][n] = op.t[r] / 12.0;
   }
   return true;
+}
+
+bool InvertedCopiesAdded() { return acentric_group == 0 && inversion_off_origin == 0; }
+
+bool OperatorTextsHoldInversion() {
+  const int count = std::min(symop_text_count, kMaxSymops);
+  for (int i = 0; i < count; ++i) {
+    SeitzMx op;
+    if (ParseOperatorText(i, &op) && IsInversion(op)) return true;
+  }
+  return false;
 }
 
 bool ParseSymmetryOperators() {
@@ -54,7 +75,7 @@ bool ParseSymmetryOperators() {
     }
   }
   symop_count = parsed_symop_count;
-  if (acentric_group == 0 && inversion_off_origin == 0) {
+  if (InvertedCopiesAdded()) {
     if (2 * symop_count > capacity) {
       // The inverted copies would not fit: nothing is put in use.
       WarnLimitReached(symop_count, "symmetry matrices");
@@ -118,7 +139,7 @@ bool DeriveSpaceGroupFromOperators() {
       return false;
     }
   }
-  if (acentric_group == 0 && inversion_off_origin == 0 && AddInversionToList(&sg) != 0) return false;
+  if (InvertedCopiesAdded() && AddInversionToList(&sg) != 0) return false;
   if (lattice_centring > 1 && lattice_centring <= 7) {
     const char letters[] = "PABCFIR";
     if (AddLatticeTranslations(&sg, letters[lattice_centring - 1]) != 0) return false;

@@ -14,6 +14,16 @@
 // The program's text of one operator (without the "; ").
 std::string FormatSymmetryOperator(const SeitzMx& op);
 
+// Whether the inverted copies of the operators are added when they are
+// parsed (and the inversion through the origin when the group is derived):
+// a centrosymmetric group whose centre is at the origin, its list holding
+// the operators without the inversion.
+bool InvertedCopiesAdded();
+
+// Whether one of the operator texts is an inversion, through the origin or
+// any other point.
+bool OperatorTextsHoldInversion();
+
 // Parses every operator text into symop_rotation / symop_translation, adds
 // the inverted copies of a group with its centre at the origin, and sets
 // symop_count and symops_parsed. A text that does not parse is reported

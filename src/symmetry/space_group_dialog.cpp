@@ -2,6 +2,7 @@
 
 #include "base/busy_state.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "symmetry/hall_dat.h"
 #include "symmetry/spacegroup_builder.h"
 #include "symmetry/species.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -96,7 +98,12 @@ void Csymsp::CreateControls()
         // At least 100 pixels, and room for the label beside the button.
         kind->SetMinSize(wxSize(std::max(100, kind->GetBestSize().x), -1));
         line->Add(kind, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-        AddLabelledField(this, line, k.field_id, "", 90)->SetMaxLength(k.length);
+        wxTextCtrl* field = AddLabelledField(this, line, k.field_id, "", 90);
+        field->SetMaxLength(k.length);
+        // Its label is its radio button's: messages name it by that.
+        std::string name = k.label;
+        name.pop_back();
+        SetFieldName(field, name);
         symbols->Add(line);
     }
     row->Add(symbols, 0, wxALIGN_CENTER_VERTICAL);
@@ -223,7 +230,9 @@ void Csymsp::OnSelect(wxCommandEvent&)
 
 void Csymsp::OnResetList(wxCommandEvent&)
 {
-    TransferDataFromWindow();
+    // A symbol the file has no bytes for is refused at its field.
+    if (!FieldsRead())
+        return;
     const SymmetryStateGuard kept;
     space_group_symbol_kind = symbol_kind_;
     char work_symbol[kWorkSymbolWidth];

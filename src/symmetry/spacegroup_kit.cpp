@@ -700,6 +700,8 @@ int Add2ListSeitzMx(SgInfo* sg, const SeitzMx& smx) {
   return CloseList(sg);
 }
 
+bool IsInversion(const SeitzMx& smx) { return RotEquals(smx.r, kInversion); }
+
 int AddInversionToList(SgInfo* sg) {
   SeitzMx inv;
   std::memcpy(inv.r, kInversion, sizeof inv.r);

@@ -66,6 +66,9 @@ int AddLatticeTranslations(SgInfo* sg, char lattice);
 int CompleteSgInfo(SgInfo* sg);
 
 int ParseSymXYZ(const char* text, SeitzMx* smx, int t_base);
+// Whether the rotation of smx is the inversion, its centre wherever the
+// translation puts it.
+bool IsInversion(const SeitzMx& smx);
 // Writes an operator as text; with buffer null the kit's own buffer (valid
 // until the next call) is used.
 const char* RTMx2XYZ(const SeitzMx* smx, int r_base, int t_base, int decimal, int tr_first,

@@ -186,7 +186,7 @@ InkBox LabelInk(wxFont font, const wxString& label, int width, int height)
 // A label on a white box (black and white): its font, its text extent,
 // its ink within the extent and the margin the box leaves around the ink.
 struct BoxedLabel {
-    wxFont font;
+    FaceFont font;
     int font_height = 0;
     int width = 0, height = 0;
     InkBox ink;
@@ -358,6 +358,9 @@ struct DrawSetup {
     wxPen rim, bond, vector, cell;
     double ps_rim = 0, ps_bond = 0, ps_vector = 0, ps_cell = 0;
     int font_height = 0;
+    // The label font as selected: a copy taken from the context would name
+    // the installed face, not the one asked for, in a metafile.
+    FaceFont label_font;
     int frame_width = 0;   // the picture's width, which the caption is broken to
     double dpi = 96.0;     // of device 0
     std::unordered_map<std::uint32_t, wxBrush> brushes;
@@ -402,7 +405,7 @@ constexpr double kBoxedLabelShare = 0.7;
 // Atoms closer than this (Angstrom) stand at one place.
 constexpr double kSamePlace = 0.01;
 
-BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const wxFont& font)
+BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const FaceFont& font)
 {
     BoxedLabel boxed;
     boxed.font = font;
@@ -415,15 +418,16 @@ BoxedLabel MeasureBoxedLabel(const wxDC& dc, const wxString& label, const wxFont
     return boxed;
 }
 
-// A label on a white box in the label font (font_height, selected on dc)
-// or, where its box would take more than its share of the disc's width (a
+// A label on a white box in the label font (font, of font_height) or,
+// where its box would take more than its share of the disc's width (a
 // small frame, where the disc is little larger than the letters), at the
 // largest smaller height that leaves the disc showing on both sides, down
 // to nine points.
-BoxedLabel FitBoxedLabel(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
+BoxedLabel FitBoxedLabel(const wxDC& dc, const std::string& text, const FaceFont& font, int font_height,
+                         double dots_per_inch)
 {
     const wxString label = FromBytes(text);
-    BoxedLabel boxed = MeasureBoxedLabel(dc, label, dc.GetFont());
+    BoxedLabel boxed = MeasureBoxedLabel(dc, label, font);
     boxed.font_height = font_height;
     const double room = kBoxedLabelShare * 2.0 * AtomPlotParams.atom_radius * plot_scale;
     const int smallest = std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dots_per_inch / 72.0));
@@ -442,7 +446,8 @@ const BoxedLabel& BoxLabel(const wxDC& dc, const std::string& text)
     auto found = setup->boxed.find(text);
     if (found != setup->boxed.end())
         return found->second;
-    return setup->boxed.emplace(text, FitBoxedLabel(dc, text, setup->font_height, setup->dpi)).first->second;
+    return setup->boxed.emplace(text, FitBoxedLabel(dc, text, setup->label_font, setup->font_height, setup->dpi))
+        .first->second;
 }
 
 // The size of the PostScript label font, in dots.
@@ -755,7 +760,6 @@ void DrawLabel(int device, int atom, double y, double z)
                              place))
             return;
         boxed_label_places[atom] = place;
-        const wxFont font = dc->GetFont();
         dc->SetFont(boxed.font);
         // The text within its box where its letters' ink stands a margin
         // from the box's edges, so that the disc shows alike on every
@@ -766,7 +770,7 @@ void DrawLabel(int device, int atom, double y, double z)
         dc->DrawRectangle(left, top, width, height);
         setup->Select(setup->rim);
         DrawTextOn(*dc, label, left + boxed.margin - boxed.ink.left, top + boxed.margin - boxed.ink.top);
-        dc->SetFont(font);
+        dc->SetFont(setup->label_font);
         return;
     }
     wxCoord w = 0, h = 0;
@@ -774,8 +778,8 @@ void DrawLabel(int device, int atom, double y, double z)
     DrawTextOn(*dc, label, ScreenX(y) - w / 2, ScreenY(z) - h / 2);
 }
 
-// The label font: selected on device 0, written on device 2. Returns the
-// font height in device units.
+// The label font: selected on device 0 (and kept in the draw's setup, if
+// any), written on device 2. Returns the font height in device units.
 int SelectLabelFont(int device, double dpi)
 {
     PlotFont& font = AtomPlotParams.label_font;
@@ -788,7 +792,10 @@ int SelectLabelFont(int device, double dpi)
             PsWriteLine(FormatString("/%s findfont %f scalefont setfont", kPsPageFont, e));
         } else {
             height = static_cast<int>(size * dpi / 72.0);
-            current_dc->SetFont(FontOfDeviceHeight(font.face, height, *current_dc));
+            const FaceFont selected = FontOfDeviceHeight(font.face, height, *current_dc);
+            current_dc->SetFont(selected);
+            if (setup)
+                setup->label_font = selected;
         }
     }
     font.device_height = height / 2;
@@ -1018,7 +1025,7 @@ OutputFit FitOutputPicture(int device, double half_width, double half_height, in
         // Device 0: every box in the smallest font, made once.
         const int smallest_height =
             std::min(font_height, std::max(1, static_cast<int>(kSmallestBoxedLabelPoints * dpi / 72.0)));
-        wxFont smallest_font;
+        FaceFont smallest_font;
         const LabelSize beside = [&](const std::string& text, double& width, double& height) {
             const auto known = boxes.find(text);
             if (known != boxes.end()) {
@@ -1132,7 +1139,8 @@ KeptLabelMeasures::~KeptLabelMeasures()
 
 int BoxedLabelHeight(const wxDC& dc, const std::string& text, int font_height, double dots_per_inch)
 {
-    return FitBoxedLabel(dc, text, font_height, dots_per_inch).font_height;
+    // Only the height is asked: the name the font was asked by plays no part.
+    return FitBoxedLabel(dc, text, FaceFont(dc.GetFont(), wxString()), font_height, dots_per_inch).font_height;
 }
 
 void FitStructureToFrame(double half_width, double half_height)

@@ -5,13 +5,13 @@
 // import writes, a screen copy, the two preference files and the
 // configuration file the program writes at its end (~/.QUELTAN). Each
 // refuses a file the user may not write with the system's reason and
-// leaves it as it was, refuses one in a folder the user may not write
-// naming the folder, writes through a link to the file it ends at, keeps
-// the file's mode and owner, and leaves the old file whole and nothing
-// beside it when the write fails. In a folder where everybody may put files
-// (/tmp), another user's link at the road's name is not followed, and
-// another user's file there is left alone with the folder named as the
-// cause.
+// leaves it as it was, writes one in a folder the user may not write in
+// place and refuses a new one there naming the folder, writes through a
+// link to the file it ends at, keeps the file's mode and owner, and leaves
+// the old file whole and nothing beside it when the write fails. In a
+// folder where everybody may put files (/tmp), another user's link at the
+// road's name is not followed, and another user's file there is written in
+// place.
 #include "app/file_commands.h"
 #include "app/queltan_app_gui.h"
 #include "base/app_globals.h"
@@ -36,10 +36,10 @@
 #include "output/screen_copy.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
+#include "support/failing_disk.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
 
@@ -82,6 +82,8 @@ struct Road {
     void (*close)() = nullptr;
     // What the file holds before (null: kOld).
     const char* old = nullptr;
+    // The file has its place in the run's folder, which is the user's own.
+    bool in_run_folder = false;
 };
 std::string OldOf(const Road& road) { return road.old ? road.old : kOld; }
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
@@ -115,7 +117,8 @@ const Road kRoads[] = {
     {"DataFile", "water.qnr", OpenFailed, [](const std::string& path) { return WriteDataFile(path); }},
     {"ForceFile", "water.qnf", OpenFailed, WriteForceFileNamed},
     {"CartesianForceFile", "water.car", OpenFailed, WriteCartesianForceFile},
-    {"CoordinationListing", "BONDS.QND", OpenFailed, [](const std::string&) { return ListAtomCoordination(1); }},
+    {"CoordinationListing", "BONDS.QND", OpenFailed, [](const std::string&) { return ListAtomCoordination(1); },
+     nullptr, nullptr, nullptr, true},
     {"CalculationListing", "model.qnd",
      [](const std::string& path) { return "Output file open failed: " + path; },
      [](const std::string&) {
@@ -211,15 +214,22 @@ protected:
         CalcTest::TearDown();
     }
 
-    // The names in the test's folder that were not there before, but for
-    // the files a calculation keeps in its run folder (the test's): its
-    // scratch file and the modes of a model without a data file.
+    // The names in folder but for the files a calculation keeps in its run
+    // folder: its scratch file and the modes of a model without a data
+    // file.
+    static std::vector<std::string> NamesButTheRunsOwn(const std::string& folder)
+    {
+        std::vector<std::string> names = NamesIn(folder);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& name) { return name == "QLTSCR" || name == "untitled.mds"; }),
+                    names.end());
+        return names;
+    }
+    // The names in the test's folder (the run folder too) that were not
+    // there before, but for the run's own.
     std::vector<std::string> AddedSince(const std::vector<std::string>& before) const
     {
-        std::vector<std::string> now = NamesIn(dir.path());
-        now.erase(std::remove_if(now.begin(), now.end(),
-                                 [](const std::string& name) { return name == "QLTSCR" || name == "untitled.mds"; }),
-                  now.end());
+        const std::vector<std::string> now = NamesButTheRunsOwn(dir.path());
         std::vector<std::string> added;
         std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
         return added;
@@ -255,8 +265,11 @@ protected:
     // The road's old file at path, of file_mode, written by the road as the
     // user while the folder has folder_mode; whether the road says it wrote.
     // As root, the file and its folder are the user's before the road reads
-    // the file: a change of owner later would be a change of the file.
-    bool WriteAsTheUser(const std::string& path, unsigned file_mode, unsigned folder_mode)
+    // the file: a change of owner later would be a change of the file. The
+    // run's folder is the user's own, apart (but where the road's file has
+    // its place there). Without old_file, the file is gone (after the
+    // road's open) when the road writes it.
+    bool WriteAsTheUser(const std::string& path, unsigned file_mode, unsigned folder_mode, bool old_file = true)
     {
         const Road& road = GetParam();
         dir.Write(road.file, OldOf(road));
@@ -266,20 +279,30 @@ protected:
             EXPECT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
         if (road.open) road.open(path);
+        if (!old_file) {
+            EXPECT_EQ(::unlink(path.c_str()), 0);
+        }
         const std::vector<std::string> before = NamesIn(dir.path());
         bool written = true;
+        TempDir run;
+        if (!road.in_run_folder) SetRunFolderForTests(run.path());
         {
-            ActingAsUser user({dir.path()});
+            ActingAsUser user({dir.path(), run.path()});
             EXPECT_EQ(::chmod(dir.path().c_str(), folder_mode), 0);
             written = road.write(path);
             ::chmod(dir.path().c_str(), 0700);
         }
+        SetRunFolderForTests(dir.path());
         added_ = AddedSince(before);
+        // What the road left in the run's folder, but for a calculation's
+        // own files.
+        left_in_run_ = NamesButTheRunsOwn(run.path());
         if (road.close) road.close();
         return written;
     }
 
     std::vector<std::string> added_;
+    std::vector<std::string> left_in_run_;
 };
 
 // As a user (root writes any file), a file of mode 444 is refused with the
@@ -296,18 +319,35 @@ TEST_P(FileRoads, AFileTheUserMayNotWriteIsRefusedAndKept)
 }
 
 // As a user, a file the user may write in a folder the user may not is
-// refused all the same (its new contents are made beside it first), and
-// the message names the folder as the cause. The file keeps its bytes.
-TEST_P(FileRoads, AWritableFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFolder)
+// written in place: it holds the new contents and stays the same file, and
+// nothing is left beside it or in the run's folder. A file that is not
+// there cannot be made there: the road refuses it, naming the folder as
+// the cause. (The run's folder, the place of some roads' files, is the
+// user's own: the user may always make a file there.)
+TEST_P(FileRoads, InAFolderTheUserMayNotWriteAFileIsWrittenInPlaceAndANewOneRefused)
 {
     const Road& road = GetParam();
     const std::string path = Path();
-    EXPECT_FALSE(WriteAsTheUser(path, 0644, 0555));
-    EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (a new file cannot be made in the folder " + dir.path() +
-                             ": Permission denied)"))
-        << recorder.All();
-    EXPECT_EQ(ReadWholeFile(path), OldOf(road));
-    EXPECT_EQ(added_, std::vector<std::string>{});
+    if (!road.in_run_folder) {
+        SCOPED_TRACE("the file there");
+        EXPECT_TRUE(WriteAsTheUser(path, 0644, 0555)) << recorder.All();
+        const std::string written = ReadWholeFile(path);
+        EXPECT_NE(written, OldOf(road));
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(ModeOf(path), 0644u);
+        EXPECT_EQ(added_, std::vector<std::string>{});
+        EXPECT_EQ(left_in_run_, std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a new file");
+        recorder.Clear();
+        EXPECT_FALSE(WriteAsTheUser(path, 0644, 0555, false));
+        EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (a new file cannot be made in the folder " + dir.path() +
+                                 ": Permission denied)"))
+            << recorder.All();
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(added_, std::vector<std::string>{});
+    }
 }
 
 // A link is written through: the file it ends at (in another folder) holds
@@ -402,9 +442,10 @@ TEST_P(FileRoads, WhatStandsAtTheOldTemporaryNameIsLeftAlone)
 // the kernel's rule for such folders has it): the road names the link and
 // says why, and writes nothing, neither the file the link leads to nor
 // anything beside. A file another user keeps there (which the user may
-// write) the folder does not let the user replace: the road says so, and
-// the file stays. The user's own link is written through.
-TEST_P(FileRoads, InASharedFolderAnotherUsersLinkOrFileIsLeftAlone)
+// write), which the folder does not let the user replace, is written in
+// place: it stays theirs, with its mode. The user's own link is written
+// through.
+TEST_P(FileRoads, InASharedFolderAnotherUsersLinkIsLeftAloneAndTheirFileWrittenInPlace)
 {
     const Road& road = GetParam();
     const std::string path = Path();
@@ -418,7 +459,7 @@ TEST_P(FileRoads, InASharedFolderAnotherUsersLinkOrFileIsLeftAlone)
         const char* told;      // what the road says after its own words (null: it writes)
     } cases[] = {
         {"another user's link", true, true, " is not followed: it is another user's, in a folder where everybody may put links)"},
-        {"another user's file", false, true, " does not let the file be replaced: Operation not permitted)"},
+        {"another user's file", false, true, nullptr},
         {"the user's own link", true, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -454,13 +495,17 @@ TEST_P(FileRoads, InASharedFolderAnotherUsersLinkOrFileIsLeftAlone)
         EXPECT_EQ(added_, std::vector<std::string>{});
         if (!c.told) {
             EXPECT_TRUE(written) << recorder.All();
-            EXPECT_NE(ReadWholeFile(target), OldOf(road));
+            EXPECT_NE(ReadWholeFile(c.link ? target : path), OldOf(road));
         } else {
             EXPECT_FALSE(written);
-            const std::string why = c.link ? road.refusal(path) + " (the link " + path + c.told
-                                           : path + " (the folder " + dir.path() + c.told;
-            EXPECT_TRUE(recorder.Saw(why)) << recorder.All();
-            EXPECT_EQ(ReadWholeFile(c.link ? target : path), OldOf(road));
+            EXPECT_TRUE(recorder.Saw(road.refusal(path) + " (the link " + path + c.told)) << recorder.All();
+            EXPECT_EQ(ReadWholeFile(target), OldOf(road));
+        }
+        if (!c.link) {
+            struct stat status {};
+            ASSERT_EQ(::stat(path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, 0u);
+            EXPECT_EQ(status.st_mode & 07777, 0666u);
         }
         if (c.link) {
             ASSERT_TRUE(fs::is_symlink(path));

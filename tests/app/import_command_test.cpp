@@ -326,6 +326,43 @@ TEST_F(ImportCommand, AnImportThatSucceedsBecomesTheDocument)
     EXPECT_NEAR(cell_gamma, 120 * M_PI / 180, 1e-6);   // as the file writes it
 }
 
+// Three equal oblique angles make a rhombohedral cell only on three equal
+// edges: a triclinic group on unequal edges opens without a word, while a
+// rhombohedral group on a rhombohedral cell is still offered the turn of
+// its 3-fold axis, and a triclinic group there still told of the mismatch.
+TEST_F(ImportCommand, OnlyARhombohedralCellIsToldOfItsAxes)
+{
+    const char* const turn = "[] Rhombohedral structures using the primitive cell must be rotated to bring the 3-fold "
+                             "axis parallel to c - do you want to set this rotation?";
+    const struct {
+        const char* name;
+        const char* records;
+        int system;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"P -1 on unequal edges", "CELL 5 6 7 100 100 100\nSPGR P -1\n", 1, {}},
+        {"R -3 c on a rhombohedral cell", "CELL 5.5 5.5 5.5 55.3 55.3 55.3\nSPGR R -3 c\n", 4,
+         {"[] Structures in this space group should be rotated 30 degrees on z for proper symmetry analysis - do you "
+          "want to set this rotation?",
+          turn}},
+        {"P 1 on a rhombohedral cell", "CELL 5 5 5 100 100 100\nHALL P 1\n", 4,
+         {"[Warning] Warning: space group does not match axis type", turn}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSample("water.qnr");
+        MadeUpReaderSlot slot(0);
+        recorder.SetDefaultAnswer(wxCANCEL);
+        script.File(dir.Write("in.inp", std::string("TITLE cell\n") + c.records + "ATOM C1 0.1 0.2 0.3\n"));
+        ASSERT_TRUE(ImportKeepingModel([] { return ImportStructureFile(0); })) << recorder.All();
+        AdoptImportedModel(false);
+        EXPECT_EQ(recorder.Shown(), c.shown);
+        EXPECT_EQ(crystal_system, c.system);
+        EXPECT_EQ(rhombohedral_axes, c.system == 4 ? 1 : 0);
+        recorder.Clear();
+    }
+}
+
 TEST_F(ImportCommand, TheStartUpRoadAlsoStartsTheRunSettingsOver)
 {
     OpenSample("water.qnr");

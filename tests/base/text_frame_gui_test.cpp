@@ -775,7 +775,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingWrittenAnew, ::testing::ValuesIn(
 // Typing kept at an end that asks nothing (a signal) goes beside its
 // listing; where the user may not write the listing's folder, into the
 // home folder. Either file grants no more than the listing: beside a
-// listing of mode 600 nobody else reads the listing and the typing. The
+// listing of mode 600 nobody else reads the listing and the typing. In the
+// home folder it is the user's alone where the listing is in a folder that
+// only the user may enter: nobody else could read the listing there. The
 // listing stays as it was.
 TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
 {
@@ -789,6 +791,8 @@ TEST(TextFrame, TypingKeptAtAnEndGoesBesideOrHomeAndGrantsNoMoreThanTheListing)
         {"beside a private listing", 0755, 0600, "models/run.qnd.unsaved", 0600},
         {"home for a private listing", 0555, 0600, "home/run.qnd.unsaved", 0600},
         {"beside a listing the group reads", 0755, 0640, "models/run.qnd.unsaved", 0640},
+        {"home for a listing in a private folder", 0500, 0644, "home/run.qnd.unsaved", 0600},
+        {"home for a listing everybody may reach", 0555, 0644, "home/run.qnd.unsaved", 0644},
     };
     TextSettings settings;
     const mode_t mask = ::umask(022);
@@ -886,36 +890,77 @@ struct KeptTyping {
 // Typing kept beside a listing that grants everything, in a folder with a
 // default access list, gets what the system gives any new file there: the
 // list's entries and mode, not the umask's (which the list sets aside).
+// Beside a listing without a list it grants nobody more than the list
+// gives a new file there: not the list's mask to the owning group, which
+// the list shuts out.
 TEST(TextFrame, TypingKeptInAFolderWithADefaultAccessListGetsWhatANewFileGetsThere)
 {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "a listing with the folder's list" : "a listing without a list");
+        TextSettings settings;
+        TempDir dir;
+        const std::string folder = dir.File("listed");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(GiveShutOutGroupList(folder, "system.posix_acl_default"));
+        const mode_t mask = ::umask(022);
+        const std::string path = folder + "/run.qnd";
+        const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(made, 0);
+        ASSERT_EQ(::write(made, "listing\n", 8), 8);
+        ::close(made);
+        if (!listed) {
+            ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        // What the system gives a file made there, as the shell makes one.
+        const std::string shell = folder + "/shell";
+        const int shell_fd = ::open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(shell_fd, 0);
+        ::close(shell_fd);
+        KeptTyping typing(path);
+        ::umask(mask);
+        const std::string kept = path + ".unsaved";
+        EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
+        struct stat want {}, got {};
+        ASSERT_EQ(::stat(shell.c_str(), &want), 0);
+        ASSERT_EQ(::stat(kept.c_str(), &got), 0);
+        EXPECT_EQ(want.st_mode & 07777, 0640u);
+        EXPECT_FALSE(AccessListOf(shell).empty());
+        if (listed) {
+            EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
+            EXPECT_EQ(AccessListOf(kept), AccessListOf(shell));
+        } else {
+            EXPECT_EQ(got.st_mode & 07777, 0600u);
+            EXPECT_EQ(AccessListOf(kept), "");
+        }
+    }
+}
+
+// A name beside the listing that a file or a folder takes is passed over:
+// the typing goes to the next ("run.qnd.unsaved2"), and what stands at the
+// name stays as it was.
+TEST(TextFrame, TypingKeptBesideATakenNameGoesToTheNext)
+{
     TextSettings settings;
-    TempDir dir;
-    const std::string folder = dir.File("listed");
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(GiveShutOutGroupList(folder, "system.posix_acl_default"));
-    const mode_t mask = ::umask(022);
-    const std::string path = folder + "/run.qnd";
-    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(made, 0);
-    ASSERT_EQ(::write(made, "listing\n", 8), 8);
-    ::close(made);
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    // What the system gives a file made there, as the shell makes one.
-    const std::string shell = folder + "/shell";
-    const int shell_fd = ::open(shell.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(shell_fd, 0);
-    ::close(shell_fd);
-    KeptTyping typing(path);
-    ::umask(mask);
-    const std::string kept = path + ".unsaved";
-    EXPECT_EQ(ReadWholeFile(kept), "xlisting\n");
-    struct stat want {}, got {};
-    ASSERT_EQ(::stat(shell.c_str(), &want), 0);
-    ASSERT_EQ(::stat(kept.c_str(), &got), 0);
-    EXPECT_EQ(got.st_mode & 07777, want.st_mode & 07777);
-    EXPECT_EQ(want.st_mode & 07777, 0640u);
-    EXPECT_FALSE(AccessListOf(shell).empty());
-    EXPECT_EQ(AccessListOf(kept), AccessListOf(shell));
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        TempDir dir;
+        const std::string path = dir.Write("run.qnd", "listing\n");
+        const std::string taken = path + ".unsaved";
+        if (folder)
+            std::filesystem::create_directories(taken);
+        else
+            dir.Write("run.qnd.unsaved", "theirs\n");
+        {
+            KeptTyping typing(path);
+        }
+        EXPECT_EQ(ReadWholeFile(path + ".unsaved2"), "xlisting\n");
+        EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"run.qnd", "run.qnd.unsaved", "run.qnd.unsaved2"}));
+        EXPECT_EQ(std::filesystem::is_directory(taken), folder);
+        if (!folder) {
+            EXPECT_EQ(ReadWholeFile(taken), "theirs\n");
+        }
+    }
 }
 
 // A listing whose access list shuts its group out and lets one other user

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -117,6 +118,41 @@ TEST(FieldReaders, MessagesNameValueAndLimit)
     EXPECT_EQ(LowerLimitMessage(0.05, 0.1, "Beta"), "Value of 0.05 is lower than limit of 0.1: Beta takes a number of 0.1 or more");
     EXPECT_STREQ(kIntFieldCaption, "Error retrieving integer from input box");
     EXPECT_STREQ(kNumberFieldCaption, "Error retrieving number from input box");
+}
+
+// What a file of the program keeps of a typed text: one byte a character,
+// and a character without one (beyond U+00FF) is named, never dropped with
+// the whole text; a number field reads it as typed.
+TEST(FieldReaders, ATypedTextIsKeptByteForByteOrRefusedNamingTheCharacter)
+{
+    const struct {
+        const char* name;
+        const char* utf8;      // the text as typed
+        const char* bytes;     // what the file keeps; null: refused
+        const char* refusal;   // for the field "Title"
+    } cases[] = {
+        {"Latin1", "Caf\u00e9 at 25 \u00b0C \u00bd \u00b5m \u00ff", "Caf\xe9 at 25 \xb0" "C \xbd \xb5m \xff", ""},
+        {"Empty", "", "", ""},
+        {"EmDash", "Caf\u00e9 at 25 \u00b0C \u2014 \u00bd \u00b5m", nullptr,
+         "Title holds \"\u2014\", which a QUELTAN file cannot hold"},
+        {"Euro", "Na\u20ac1", nullptr, "Title holds \"\u20ac\", which a QUELTAN file cannot hold"},
+        {"FirstOfTwo", "Cl\u03b1\u03b2", nullptr, "Title holds \"\u03b1\", which a QUELTAN file cannot hold"},
+        {"FirstPastLatin1", "\u0100", nullptr, "Title holds \"\u0100\", which a QUELTAN file cannot hold"},
+        {"BeyondThePlane", "x\U0001F600", nullptr, "Title holds \"\U0001F600\", which a QUELTAN file cannot hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString typed = wxString::FromUTF8(c.utf8);
+        std::string bytes = "kept";
+        EXPECT_EQ(TypedTextBytes(typed, bytes), c.bytes != nullptr);
+        EXPECT_EQ(bytes, c.bytes ? c.bytes : "kept");
+        EXPECT_EQ(UnstorableTextProblem(typed, "Title"), c.refusal);
+        // A number field's text is never emptied: a message quotes it whole.
+        EXPECT_EQ(NumberFieldText(typed), c.bytes ? c.bytes : c.utf8);
+    }
+    // Without a name the field is still told of.
+    EXPECT_EQ(UnstorableTextProblem(wxString::FromUTF8("\u20ac"), ""),
+              "The field holds \"\u20ac\", which a QUELTAN file cannot hold");
 }
 
 TEST(FieldReaders, DisplayKeepsSixSignificantDigits)

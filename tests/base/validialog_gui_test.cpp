@@ -196,6 +196,10 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
         {kBoxedField, "5", "Value of 5 is lower than limit of 6: Boxed (6-18) takes a number of 6 or more", "Error retrieving integer from input box"},
         {kBoxedField, "19", "Value of 19 is higher than limit of 18: Boxed (6-18) takes a number of 18 or less", "Error retrieving integer from input box"},
         {kBoxedField, "x", "'x' is invalid: Boxed (6-18) takes a whole number", "Error retrieving integer from input box"},
+        // A character no file holds (as a paste from any document brings):
+        // named in a text, quoted as typed in a number.
+        {kLabelField, "O\u20141", "Label holds \"\u2014\", which a QUELTAN file cannot hold", "Error"},
+        {kScaleField, "2.5\u2014", "'2.5\u2014' is invalid: Scale takes one number", "Error retrieving number from input box"},
     };
     for (const Case& c : cases) {
         ReportRecorder rec;
@@ -204,7 +208,7 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
         bool still_open = false;
         int rc = RunDriven(dlg, [&] {
             dlg.Field(kNameField)->SetValue("changed");
-            dlg.Field(c.field)->SetValue(c.text);
+            dlg.Field(c.field)->SetValue(wxString::FromUTF8(c.text));
             ClickButton(&dlg, wxID_OK);
             still_open = dlg.IsModal();
         });
@@ -218,6 +222,28 @@ TEST(Validialog, RefusedFieldKeepsDialogOpenWithItsMessage)
         EXPECT_EQ(dlg.count, 10);
         EXPECT_EQ(dlg.boxed, 12);
     }
+}
+
+// A command of a dialog that reads the fields on its way, without OK's
+// checks, reads every field: a text with a character no file holds leaves
+// its variable as it was, neither emptied nor keeping the fields after it
+// from their turn.
+TEST(Validialog, ATextNoFileHoldsIsNotReadAndTheOtherFieldsAre)
+{
+    ReportRecorder rec;
+    SampleDialog dlg;
+    ASSERT_TRUE(dlg.Build());
+    bool read = false;
+    RunDriven(dlg, [&] {
+        dlg.Field(kLabelField)->SetValue(wxString::FromUTF8("Cl\u03b1"));
+        dlg.Field(kBoxedField)->SetValue("15");
+        read = dlg.TransferDataFromWindow();
+        ClickButton(&dlg, wxID_CANCEL);
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(dlg.label, "O1");
+    EXPECT_EQ(dlg.boxed, 15);
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
 }
 
 // A disabled field is no input: OK passes it over and keeps its variable,

@@ -9,7 +9,7 @@
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
 #include "model/model_settings.h"
-#include "support/replacement_contents.h"
+#include "support/failing_disk.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -499,6 +499,10 @@ std::vector<Structure> Structures()
          {{"Ti", 22, {0, 0, 0}}, {"O", 8, {0.3053, 0.3053, 0}}}, 3.0, 2.5, 3.2},
         {"Calcite", "R -3 c :H", 167, {4.988, 4.988, 17.061, 90, 90, 120},
          {{"Ca", 20, {0, 0, 0}}, {"C", 6, {0, 0, 0.25}}, {"O", 8, {0.2578, 0, 0.25}}}, 2.6, 2.5, 3.2},
+        // Origin choice 1, kept: the centres of inversion away from the
+        // origin, every operator listed.
+        {"CentreAwayFromTheOrigin", "P n n n :1", 48, {6, 7, 8, 90, 90, 90},
+         {{"Si", 14, {0.1, 0.2, 0.3}}, {"O", 8, {0.35, 0.15, 0.4}}}, 3.2, 2.5, 3.5},
         {"AmmoniaMolecule", "", 0, {1, 1, 1, 90, 90, 90}, {{"N", 7, nh3[0]}, {"H1", 1, nh3[1]}}, 2.0, 1.5, 2.0},
     };
 }
@@ -538,6 +542,7 @@ TEST_P(RealStructures, EveryNeighbourAndAngleOfTheBruteForceSearch)
         AssignPointGroupFromTable();
         point_group_number = 13;
     } else {
+        recorder.SetDefaultAnswer(wxCANCEL);   // the atoms stay where they are
         ASSERT_TRUE(UseSpaceGroup(s.symbol));
         symops_parsed = 0;
         recorder.Clear();   // the builder's word on the cell

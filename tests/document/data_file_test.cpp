@@ -6,8 +6,8 @@
 
 #include "document/model_reset.h"
 #include "model/force_constant_vector.h"
+#include "support/failing_disk.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -401,11 +401,10 @@ TEST_F(DataFileTest, LongPathsComeBackWhole)
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
 {
     FillEveryRecord();
-    // The new file cannot be made (its folder may not be written, though
-    // the old file may): the save fails and says so, the old file keeps its
-    // bytes and nothing is left beside it.
-    const std::string path = Path("keep.qnr");
-    folder_.Write("keep.qnr", "old contents\n");
+    // The new file cannot be made (its folder may not be written): the
+    // save fails and says so, and nothing is left there. (A file that is
+    // there already is written in place.)
+    const std::string path = Path("new.qnr");
     std::vector<std::string> names = NamesIn(folder_.path());
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
     {
@@ -417,7 +416,6 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(recorder.Saw("File open failed: " + path + " (a new file cannot be made in the folder " +
                              folder_.path() + ": Permission denied)"))
         << recorder.All();
-    EXPECT_EQ(ReadWholeFile(path), "old contents\n");
     EXPECT_EQ(NamesIn(folder_.path()), names) << "the temporary file is left";
 
     // The target is a folder: the complete new file cannot take its place.

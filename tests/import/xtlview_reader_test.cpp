@@ -70,7 +70,7 @@ TEST_F(XtlviewTest, TheSymbolIsTheRestOfTheLine)
 
 TEST_F(XtlviewTest, OperatorsTheCentreOfInversionAndCentringVectors)
 {
-    const std::string two_fold = "2\n-1 0 0 0\n0 1 0 0.5\n0 0 -1 0.5\n-1 0 0 0.5\n0 -1 0\n0 0 -1\n";
+    const std::string two_fold = "2\n-1 0 0 0\n0 1 0 0.5\n0 0 -1 0.5\n-1 0 0 1\n0 -1 0\n0 0 -1\n";
     const struct {
         const char* vectors;
         const char* letter;
@@ -90,7 +90,8 @@ TEST_F(XtlviewTest, OperatorsTheCentreOfInversionAndCentringVectors)
         import_symmetry_from_symbol = 0;
         ASSERT_TRUE(ImportXtl(DataSet("ops", "SPACE GROUP P21/c", 0, two_fold + c.vectors + "0 0 0\n", kAtoms)))
             << recorder.All();
-        // The identity and the two-fold screw; the inversion is the centre.
+        // The identity and the two-fold screw; the inversion through a
+        // lattice point is the centre.
         EXPECT_EQ(Operators(), (std::vector<std::string>{"X,Y,Z", "-X,1/2+Y,1/2-Z"})) << c.letter;
         EXPECT_EQ(acentric_group, 0) << c.letter;
         EXPECT_EQ(std::string(lattice_letter), c.letter);

@@ -4,8 +4,9 @@
 // write it, and whole or not at all.
 #include "platform/file_replacement.h"
 
+#include "support/failing_disk.h"
 #include "support/other_user.h"
-#include "support/replacement_contents.h"
+#include "support/scoped_run_folder.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <map>
 #include <random>
 #include <csignal>
@@ -26,6 +28,7 @@
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -389,8 +392,10 @@ Access AccessOf(const std::string& path)
 // The new file grants nobody more than the old one at any time: from the
 // moment it is made (before it holds a byte), while it is written, and as a
 // save killed on the way leaves it. Beside a file of mode 600 the group and
-// others may not read it; beside a file whose group the user may not give
-// it, its group reads nothing. A new file has the mode any new file gets.
+// others may not read it; a file whose group the user may not give the new
+// one is written in place, its new contents waiting in the run's folder
+// (here the test's), where their group reads nothing. A new file has the
+// mode any new file gets.
 TEST(FileReplacement, TheNewFileGrantsNoMoreThanTheOldOneWhileWrittenAndAfterACrash)
 {
     const bool as_root = ::geteuid() == 0;
@@ -424,6 +429,7 @@ TEST(FileReplacement, TheNewFileGrantsNoMoreThanTheOldOneWhileWrittenAndAfterACr
                 ASSERT_EQ(::chown(path.c_str(), 65534, c.old_group), 0);
             }
         }
+        ScopedRunFolder run(dir.path());
         // The folder is the user's (its file keeps its group).
         if (as_root) {
             ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
@@ -581,6 +587,202 @@ TEST(FileReplacement, AnAccessListThatCannotBeGivenLeavesTheFileTheOwners)
     EXPECT_EQ(AccessListShown(made).find("4242"), std::string::npos) << AccessListShown(made);
 }
 
+// Whether the user uid, of the one group gid, may open path with flags, as
+// the kernel answers a process of that user's.
+bool OpensAs(unsigned uid, unsigned gid, const std::string& path, int flags)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+        ::_exit(::open(path.c_str(), flags | O_CLOEXEC) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct SharedFileCase {
+    const char* name;
+    const char* list;   // setfacl -m, beyond the mode (null: none)
+};
+void PrintTo(const SharedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class AnotherMemberOfTheGroup : public ::testing::TestWithParam<SharedFileCase> {};
+
+// Two users of one group: A (4242) keeps a file of the group (nobody's
+// group, mode 664) in a folder of the group that its members may write
+// (2775), and B (nobody) saves it. A save that fails midway (the disk fails
+// once partway through the file) leaves A's bytes as they were; a save
+// that goes through leaves the file A's own, with its group, mode and
+// access list, the same file: A still reads and writes it.
+TEST_P(AnotherMemberOfTheGroup, SavesTheFileAndItStaysTheOwners)
+{
+    if (::geteuid() != 0) return;   // only root makes another user's file
+    const SharedFileCase& c = GetParam();
+    TempDir dir;
+    ScopedRunFolder run;   // B's private folder
+    ASSERT_EQ(::chown(run.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.File("group");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 4242, 65534), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    std::string old;
+    for (int line = 0; old.size() < 200000; ++line) old += "A's model, line " + std::to_string(line) + "\n";
+    const std::string path = dir.Write("group/shared.qnr", old);
+    ASSERT_EQ(::chown(path.c_str(), 4242, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    if (c.list) SetAccessList(std::string("-m ") + c.list, path);
+    const std::string access = AccessListShown(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    auto expect_as_it_was = [&] {
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_uid, 4242u);
+        EXPECT_EQ(now.st_gid, 65534u);
+        EXPECT_EQ(now.st_mode & 07777, 0664u);
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(AccessListShown(path), access);
+        EXPECT_TRUE(OpensAs(4242, 65534, path, O_RDWR));
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"shared.qnr"});
+        EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+    };
+    int error = 0;
+    {
+        SCOPED_TRACE("failing midway");
+        {
+            DiskFailsMidway failing(path, 100000);
+            ActingAsUser b;
+            EXPECT_FALSE(Replace(path, std::string(300000, 'B'), error));
+        }
+        EXPECT_EQ(error, EIO) << std::strerror(error);
+        EXPECT_TRUE(ReadWholeFile(path) == old) << "A's bytes are not whole";
+        expect_as_it_was();
+    }
+    {
+        SCOPED_TRACE("going through");
+        {
+            ActingAsUser b;
+            EXPECT_TRUE(Replace(path, "B's model\n", error)) << std::strerror(error);
+        }
+        EXPECT_EQ(ReadWholeFile(path), "B's model\n");
+        expect_as_it_was();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AnotherMemberOfTheGroup,
+                         ::testing::Values(SharedFileCase{"NoAccessList", nullptr},
+                                           SharedFileCase{"AnAccessList", "u:4343:r"}),
+                         [](const ::testing::TestParamInfo<SharedFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Writes text into the replacement's temporary file through a descriptor
+// of its own, as a writer that writes with pwrite does, and places it.
+bool ReplaceThroughDescriptor(const std::string& path, const std::string& text, int& error)
+{
+    FileReplacement replacement(path);
+    const int fd = replacement.NewDescriptor();
+    const bool written = fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ::close(fd);
+    const bool placed = written && replacement.Place();
+    error = replacement.Error();
+    return placed;
+}
+
+// A file the user may write in a folder that takes no new file of the
+// user's (another user's, 755) or that lets the user replace no other
+// user's file (one everybody may write, with the sticky bit: 1777) is
+// written in place, through a stream or a descriptor: it holds the new
+// contents, stays the same file with its owner and mode, and nothing is
+// left beside it.
+TEST(FileReplacement, AFileTheUserMayWriteInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    if (::geteuid() != 0) return;   // only root keeps a folder and a file from the user
+    for (unsigned folder_mode : {0755u, 01777u}) {
+        SCOPED_TRACE(folder_mode);
+        TempDir dir;
+        ScopedRunFolder run;
+        ASSERT_EQ(::chown(run.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string folder = dir.File("theirs");
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), folder_mode), 0);
+        const std::string path = dir.Write("theirs/open.qnr", "old\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        for (auto replace : {Replace, ReplaceThroughDescriptor}) {
+            const std::string text = replace == Replace ? "through a stream\n" : "through a descriptor\n";
+            SCOPED_TRACE(text);
+            int error = 0;
+            {
+                ActingAsUser user;
+                EXPECT_TRUE(replace(path, text, error)) << std::strerror(error);
+            }
+            EXPECT_EQ(ReadWholeFile(path), text);
+            const Access access = AccessOf(path);
+            EXPECT_EQ(access.mode, 0666u);
+            EXPECT_EQ(access.owner, 0u);
+            struct stat now {};
+            ASSERT_EQ(::stat(path.c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, before.st_ino);
+            EXPECT_EQ(Names(folder), std::vector<std::string>{"open.qnr"});
+            EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+        }
+    }
+}
+
+// A file with two names (a hard link) saved through one of them stays one
+// file: both names show the new contents.
+TEST(FileReplacement, AFileWithTwoNamesIsSavedUnderBoth)
+{
+    TempDir dir;
+    ScopedRunFolder run;
+    const std::string first = dir.Write("a.qnr", "old\n");
+    const std::string second = dir.File("b.qnr");
+    ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    int error = 0;
+    ASSERT_TRUE(Replace(first, "new\n", error)) << std::strerror(error);
+    EXPECT_EQ(ReadWholeFile(first), "new\n");
+    EXPECT_EQ(ReadWholeFile(second), "new\n");
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(first.c_str(), &a), 0);
+    ASSERT_EQ(::stat(second.c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.qnr", "b.qnr"}));
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+// The file's own extended attributes ("user.*", as setfattr sets them)
+// are kept through a save: a file of one name is replaced by one given
+// them, one of two names keeps its own.
+TEST(FileReplacement, TheFileKeepsItsAttributes)
+{
+    for (bool two_names : {false, true}) {
+        SCOPED_TRACE(two_names ? "two names" : "one name");
+        TempDir dir;
+        ScopedRunFolder run;
+        const std::string path = dir.Write("noted.qnr", "old\n");
+        if (::setxattr(path.c_str(), "user.note", "keep", 4, 0) != 0) {
+            ASSERT_EQ(errno, ENOTSUP) << std::strerror(errno);
+            return;   // a file system that keeps no attributes of the user's
+        }
+        ASSERT_EQ(::setxattr(path.c_str(), "user.empty", "", 0, 0), 0) << std::strerror(errno);
+        if (two_names) {
+            ASSERT_EQ(::link(path.c_str(), dir.File("other.qnr").c_str()), 0);
+        }
+        int error = 0;
+        ASSERT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
+        EXPECT_EQ(ReadWholeFile(path), "new\n");
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(path.c_str(), "user.note", value, sizeof value), 4) << std::strerror(errno);
+        EXPECT_EQ(std::string(value), "keep");
+        EXPECT_EQ(::getxattr(path.c_str(), "user.empty", value, sizeof value), 0) << std::strerror(errno);
+    }
+}
+
 // A new file in a folder with a default access list is made as the kernel
 // makes any file there (open(..., O_CREAT, 0666): the list applies, the
 // umask does not), and grants no more while it is written.
@@ -610,6 +812,48 @@ TEST(FileReplacement, ANewFileGetsWhatItsFolderGivesANewFile)
         EXPECT_EQ(ModeOf(dir.File("prog.qnr")), mode);
     }
     ::umask(mask);
+}
+
+// The mode that stands in for an access list (as a folder's default list
+// gives one to a new file) lets nobody do more than the list: a user or a
+// group the list shuts out, one of the owning group or of the others
+// without it, reads no more than with it.
+TEST(AccessList, TheModeWithinItGrantsNobodyMore)
+{
+    const bool as_root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* list;       // setfacl --set
+        bool nobodys_group;     // the file's group is nobody's (else root's)
+        unsigned mode;
+    } cases[] = {
+        {"the owning group shut out under a mask that lets it in", "u::rw,g::-,m::r,o::-", true, 0600},
+        {"a user shut out, the others let in", "u::rw,u:65534:-,g::r,m::r,o::r", false, 0600},
+        {"a group shut out, the others let in", "u::rw,g::r,g:65534:-,m::r,o::r", false, 0640},
+        {"the owning group let in under a wider mask", "u::rw,g::r,m::rw,o::r", true, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string path = dir.Write("listed.qnr", "old\n");
+        if (as_root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, c.nobodys_group ? 65534 : 0), 0);
+        }
+        SetAccessList(std::string("--set ") + c.list, path);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        unsigned mode = 0;
+        EXPECT_TRUE(ModeWithinAccessList(fd, mode)) << std::strerror(errno);
+        ::close(fd);
+        EXPECT_EQ(mode, c.mode);
+        if (!as_root)
+            continue;
+        const bool with_list = NobodyReads(path);
+        SetAccessList("-b", path);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_FALSE(NobodyReads(path) && !with_list);
+    }
 }
 
 // What stands in a folder, all the way down: each name with "file:" and
@@ -649,6 +893,43 @@ void MakeTree(const std::string& root)
         ASSERT_EQ(::symlink(link.second, (root + "/" + link.first).c_str()), 0);
 }
 
+// Opens path as open(path, O_WRONLY | O_CREAT) and writes "new\n" into
+// it: the errno of a refusal, 0 when written.
+int KernelWrite(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    EXPECT_EQ(::write(fd, "new\n", 4), 4);
+    ::close(fd);
+    return 0;
+}
+
+// A write of "new\n" through a replacement of path.
+struct ProgramWrite {
+    bool placed;
+    int error;
+    bool ready;   // the replacement took the write (a temporary file made)
+};
+ProgramWrite WriteThroughReplacement(const std::string& path)
+{
+    FileReplacement replacement(path);
+    const bool ready = replacement.Ready();
+    std::FILE* out = replacement.Stream();
+    if (out) std::fputs("new\n", out);
+    const bool placed = out && replacement.Place();
+    return {placed, replacement.Error(), ready};
+}
+
+// The program writes path where the kernel does (kernel_error 0), or
+// refuses it with the kernel's reason before it takes a byte to write.
+void ExpectWrittenAsTheKernelWrites(const ProgramWrite& program, int kernel_error)
+{
+    EXPECT_EQ(program.placed, kernel_error == 0) << std::strerror(program.error);
+    EXPECT_EQ(program.error, kernel_error) << std::strerror(program.error) << " / " << std::strerror(kernel_error);
+    EXPECT_EQ(program.ready, kernel_error == 0) << "refused only after the whole file was written";
+}
+
 struct WalkCase {
     const char* name;
     const char* path;   // in the tree
@@ -658,8 +939,8 @@ void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.path; }
 class KernelWalks : public ::testing::TestWithParam<WalkCase> {};
 
 // A path is refused where open(path, O_WRONLY | O_CREAT) refuses it, with
-// the kernel's reason, and otherwise written where the kernel writes it:
-// the two trees end alike.
+// the kernel's reason and before a byte is written, and otherwise written
+// where the kernel writes it: the two trees end alike.
 TEST_P(KernelWalks, ThePathAsOpenWalksIt)
 {
     TempDir dir;
@@ -667,18 +948,8 @@ TEST_P(KernelWalks, ThePathAsOpenWalksIt)
     MakeTree(kernel);
     MakeTree(program);
     const std::string path = GetParam().path;
-    int kernel_error = 0;
-    const int fd = ::open((kernel + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        kernel_error = errno;
-    } else {
-        EXPECT_EQ(::write(fd, "new\n", 4), 4);
-        ::close(fd);
-    }
-    int error = 0;
-    const bool written = Replace(program + "/" + path, "new\n", error);
-    EXPECT_EQ(written, kernel_error == 0) << std::strerror(error);
-    EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+    const int kernel_error = KernelWrite(kernel + "/" + path);
+    ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(program + "/" + path), kernel_error);
     EXPECT_EQ(Tree(program), Tree(kernel));
 }
 
@@ -694,7 +965,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"NewInFolder", "d/new"}, WalkCase{"InNewFolder", "new/x"},
                       WalkCase{"NewFolderUp", "new/../g"}, WalkCase{"FolderUpAndOn", "a/../b2"},
                       WalkCase{"FileUp", "f/.."}, WalkCase{"FolderLinkUpAndOn", "ld/../c"},
-                      WalkCase{"InFolderLink", "ld/x"}, WalkCase{"DotFile", "./f"},
+                      WalkCase{"InFolderLink", "ld/x"}, WalkCase{"LinkToFolder", "ld"},
+                      WalkCase{"DotFile", "./f"},
                       WalkCase{"DoubledSlash", "d//x"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
@@ -749,20 +1021,52 @@ TEST(KernelWalk, RandomTreesEndAsTheKernelLeavesThem)
             }
         };
         make();
-        int kernel_error = 0;
-        const int fd = ::open((top + "/" + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            kernel_error = errno;
-        } else {
-            EXPECT_EQ(::write(fd, "new\n", 4), 4);
-            ::close(fd);
-        }
+        const int kernel_error = KernelWrite(top + "/" + path);
         const auto kernel = Tree(dir.path());
         make();
-        int error = 0;
-        EXPECT_EQ(Replace(top + "/" + path, "new\n", error), kernel_error == 0) << std::strerror(error);
-        EXPECT_EQ(error, kernel_error) << std::strerror(error) << " / " << std::strerror(kernel_error);
+        ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(top + "/" + path), kernel_error);
         EXPECT_EQ(Tree(dir.path()), kernel);
+    }
+}
+
+// The working folder, changed for the life of the object.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path before_;
+};
+
+// Links that take the walk far, from a folder whose path is longer than
+// 256 bytes: a relative one that climbs above the root and down again,
+// twice, from a path relative to the working folder (above the root the
+// kernel stays at the root), and one of /proc, whose size lstat shows as
+// 0, to the working folder. A path through either is written where
+// open(path, O_WRONLY | O_CREAT) writes it.
+TEST(KernelWalk, FarLinksEndAsTheKernelLeavesThem)
+{
+    TempDir dir;
+    const std::string deep = dir.File(std::string(200, 'a') + "/" + std::string(200, 'b'));
+    fs::create_directories(deep);
+    std::string climb;
+    for (int i = 0; i < 1000; ++i)
+        climb += "../";
+    ASSERT_EQ(::symlink((climb + deep.substr(1)).c_str(), (deep + "/up").c_str()), 0);
+    WorkingFolder working(deep);
+    for (const char* path : {"up/up/f", "/proc/self/cwd/f"}) {
+        SCOPED_TRACE(path);
+        const int kernel_error = KernelWrite(path);
+        EXPECT_EQ(kernel_error, 0) << std::strerror(kernel_error);
+        EXPECT_EQ(ReadWholeFile(deep + "/f"), "new\n");
+        ASSERT_TRUE(fs::remove(deep + "/f"));
+        ExpectWrittenAsTheKernelWrites(WriteThroughReplacement(path), kernel_error);
+        EXPECT_EQ(ReadWholeFile(deep + "/f"), "new\n");
+        EXPECT_EQ(Names(deep), (std::vector<std::string>{"f", "up"}));
+        fs::remove(deep + "/f");
     }
 }
 

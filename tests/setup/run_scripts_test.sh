@@ -19,7 +19,7 @@ make_copy() {  # <folder>
     local bin="$1/bin"
     mkdir -p "$bin" "$1/build/bin"
     cp "$source_dir/run.sh" "$source_dir/test.sh" "$source_dir/fuzz.sh" "$source_dir/scripts_common.sh" "$1/"
-    for tool in readlink dirname basename grep find stat id mktemp mkdir chmod rm sleep cat awk sort setsid wc; do
+    for tool in readlink dirname basename grep find stat id mktemp mkdir chmod rm sleep cat awk sort setsid env wc; do
         ln -s "$(command -v "$tool")" "$bin/$tool"
     done
     printf '#!%s\nprintf "install ok installed"\n' "$BASH" > "$bin/dpkg-query"
@@ -66,6 +66,36 @@ run_script "$m" run.sh DISPLAY=:5 || fail "after tests: run.sh failed: $(tail -n
 grep -q "^cmake --build build -j 7 --target queltan helpview$" "$m/calls" 2>/dev/null ||
     fail "after tests: run.sh did not build the program alone: $(calls_of "$m")"
 grep "^cmake --build" "$m/calls" | grep -qv -- "--target" && fail "after tests: run.sh built everything: $(calls_of "$m")"
+
+# run.sh started from another folder (queltan/run.sh from the home
+# folder) hands the program the caller's file: a relative name, and a path
+# the shell split at blanks. The stand-in takes its file as the program
+# does: the arguments joined with blanks, a relative name from the folder it
+# started in. The project's folder holds files of the same names.
+home="$work/home"
+m="$home/queltan"; make_copy "$m"
+cat > "$m/build/bin/queltan" <<EOF
+#!$BASH
+name="\$*"
+[[ "\$name" == /* ]] || name="\$PWD/\$name"
+cat -- "\$name" > "$m/opened" 2>&1
+EOF
+mkdir -p "$home/my models" "$m/my models"
+for file in "mywater.qnr" "my models/water copy.qnr"; do
+    echo "the caller's $file" > "$home/$file"
+    echo "the project's $file" > "$m/$file"
+done
+caller_cases=("a relative name:mywater.qnr" "a relative path split at a blank:my models/water copy.qnr"
+    "a path split at a blank:$home/my models/water copy.qnr")
+for case in "${caller_cases[@]}"; do
+    what="${case%%:*}" path="${case#*:}"
+    read -ra words <<< "$path"
+    rm -f "$m/opened"
+    (cd "$home" && env -i PATH="$m/bin" DISPLAY=:5 "$BASH" queltan/run.sh "${words[@]}") > "$m/out" 2>&1 ||
+        fail "from another folder, $what: failed: $(tail -n 3 "$m/out")"
+    [ "$(cat "$m/opened" 2>/dev/null)" = "the caller's ${path#"$home/"}" ] ||
+        fail "from another folder, $what: the program got: $(cat "$m/opened" 2>/dev/null)"
+done
 
 # The build and test job counts: the ones set, else one per core.
 m="$work/jobs-set"; make_copy "$m"
@@ -129,69 +159,103 @@ wait "$run"
 left="$(find "$m/tmp" -mindepth 1)"
 [ -z "$left" ] || fail "interrupted: left behind: $left"
 
-# Ended by SIGTERM (a CI timeout) or SIGHUP (a closed terminal) sent to the
-# script alone, test.sh and fuzz.sh end what they started with them, as
-# Ctrl+C does: ctest or the fuzzer, and the processes under it however deep
-# (a test's server in the background of a script, which ignores Ctrl+C, and
-# what a process under it starts in turn), and they leave no folder behind.
-# The script ends as by the signal.
+# Ended by Ctrl+C (SIGINT), SIGTERM (a CI timeout) or SIGHUP (a closed
+# terminal) sent to the script alone, while it builds or while the tests or
+# the fuzzer run, test.sh, fuzz.sh and run.sh end at once what they started
+# with them: cmake and what it runs, ctest or the fuzzer, and the processes
+# under them however deep (one in the background of a script, which
+# ignores Ctrl+C, and what a process under it starts in turn), and they
+# leave no folder behind. The script ends as by the signal. Every process
+# of a run carries its mark in its environment; none ends by itself.
 running() {  # <pid>: alive, not merely waiting to be reaped
     local state
     state="$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" || return 1
     [ -n "$state" ] && [ "$state" != Z ]
 }
-# The four runs go side by side.
-cases=(test.sh:TERM test.sh:HUP fuzz.sh:TERM fuzz.sh:HUP)
-declare -A runs
-for case in "${cases[@]}"; do
-    script="${case%%:*}" signal="${case#*:}"
-    m="$work/ended-$script-$signal"; make_copy "$m"
-    mkdir "$m/tmp"
-    # The tests, or the fuzzer: a folder in TMPDIR, a process in the
-    # background and one under another, each writing down its process id.
-    cat > "$m/bin/tests" <<EOF
-#!$BASH
-folder="\$(mktemp -d "\${TMPDIR:-/tmp}/queltan-test-XXXXXX")"
-echo kept > "\$folder/file"
-echo \$\$ >> "$m/pids"
-sleep 300 &
-echo \$! >> "$m/pids"
-$BASH -c 'sleep 300 & echo \$! >> "$m/pids"; echo \$\$ >> "$m/pids"; wait' &
-while [ "\$(wc -l < "$m/pids")" -lt 4 ]; do sleep 0.05; done
-echo > "$m/testing"
+marked() {  # <mark>: the processes alive that carry it
+    local file pid
+    for file in $(grep -lzxF "QUELTAN_RUN=$1" /proc/[0-9]*/environ 2>/dev/null); do
+        pid="${file#/proc/}" pid="${pid%/environ}"
+        running "$pid" && echo "$pid"
+    done
+}
+# What builds, tests or fuzzes: a process in the background and one under
+# another, each writing down its process id. The build runs them in process
+# groups of their own, as ninja runs its commands; the tests and the fuzzer
+# make a folder in their TMPDIR.
+busy() {  # <file> <folder of the case> build|tests
+    {
+        echo "#!$BASH"
+        if [ "$3" = build ]; then
+            echo "set -m"
+        else
+            printf '%s\n' 'folder="$(mktemp -d "${TMPDIR:-/tmp}/queltan-test-XXXXXX")"' 'echo kept > "$folder/file"'
+        fi
+        cat <<EOF
+echo \$\$ >> "$2/pids"
+sleep 1000 &
+echo \$! >> "$2/pids"
+$BASH -c 'sleep 1000 & echo \$! >> "$2/pids"; echo \$\$ >> "$2/pids"; wait' &
+while [ "\$(wc -l < "$2/pids")" -lt 4 ]; do sleep 0.05; done
 wait
 EOF
-    chmod +x "$m/bin/tests"
-    ln -sf tests "$m/bin/ctest"
+    } > "$1"
+    chmod +x "$1"
+}
+cases=()
+for signal in INT TERM HUP; do
+    cases+=("test.sh:build:$signal" "test.sh:tests:$signal" "fuzz.sh:build:$signal" "fuzz.sh:tests:$signal"
+        "run.sh:build:$signal")
+done
+# The runs go side by side.
+declare -A runs
+for case in "${cases[@]}"; do
+    IFS=: read -r script phase signal <<< "$case"
+    m="$work/ended-$script-$phase-$signal"; make_copy "$m"
+    mkdir "$m/tmp"
     mkdir -p "$m/build-fuzz/bin"
     touch "$m/build-fuzz/build.ninja"
-    ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
-    (cd / && exec setsid env -i --default-signal=INT,TERM,HUP PATH="$m/bin" TMPDIR="$m/tmp" \
-        "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
+    if [ "$phase" = build ]; then
+        busy "$m/bin/build" "$m" build
+        printf '#!%s\n[ "$1" = --build ] && exec build\necho "cmake $*" >> "%s/calls"\n' "$BASH" "$m" > "$m/bin/cmake"
+    else
+        busy "$m/bin/tests" "$m" tests
+        ln -sf tests "$m/bin/ctest"
+        ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
+    fi
+    (cd / && exec setsid env -i --default-signal=INT,TERM,HUP PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
+        QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
     runs[$case]=$!
 done
 for case in "${cases[@]}"; do
-    script="${case%%:*}" signal="${case#*:}"
-    m="$work/ended-$script-$signal"
+    IFS=: read -r script phase signal <<< "$case"
+    m="$work/ended-$script-$phase-$signal"
     run="${runs[$case]}"
     for ((waited = 0; waited < 600; ++waited)); do
-        [ -e "$m/testing" ] && break
+        [ "$(wc -l < "$m/pids" 2>/dev/null)" = 4 ] && break
         sleep 0.1
     done
-    [ -e "$m/testing" ] || fail "$script $signal: the tests did not start: $(cat "$m/out")"
+    [ "$(wc -l < "$m/pids" 2>/dev/null)" = 4 ] || fail "$case: did not start: $(cat "$m/out")"
     kill -s "$signal" "$run"
+    # Within seconds: nothing under it ends by itself.
+    for ((waited = 0; waited < 200; ++waited)); do
+        running "$run" || break
+        sleep 0.1
+    done
+    if running "$run"; then
+        fail "$case: still running $((waited / 10)) seconds after SIG$signal"
+        kill -KILL -- "-$run"
+    fi
     # Quiet: the shell would say that its job ended by a signal.
     wait "$run" 2>/dev/null
     ended=$?
-    [ "$ended" -eq $((128 + $(kill -l "$signal"))) ] || fail "$script $signal: ended with $ended: $(cat "$m/out")"
-    for pid in $(cat "$m/pids" 2>/dev/null); do
-        if running "$pid"; then
-            fail "$script $signal: left running: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
-            kill -KILL "$pid"
-        fi
+    [ "$ended" -eq $((128 + $(kill -l "$signal"))) ] || fail "$case: ended with $ended: $(cat "$m/out")"
+    for pid in $(marked "$m"); do
+        fail "$case: left running: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
+        kill -KILL "$pid"
     done
     left="$(find "$m/tmp" -mindepth 1)"
-    [ -z "$left" ] || fail "$script $signal: left behind: $left"
+    [ -z "$left" ] || fail "$case: left behind: $left"
 done
 
 # Packages missing where the user is not root and has no sudo: what to

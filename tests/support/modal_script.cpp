@@ -170,6 +170,31 @@ void SetFieldText(wxWindow* window, int id, const std::string& text)
         field->SetValue(wxString::From8BitData(text.c_str()));  // sends the text event
 }
 
+void SetFieldUtf8(wxWindow* window, int id, const std::string& utf8)
+{
+    if (auto* field = Find<wxTextCtrl>(window, id))
+        field->SetValue(wxString::FromUTF8(utf8.c_str(), utf8.size()));
+}
+
+TakenText TypeAndTake(wxDialog& dialog, int field, const std::string& utf8, int by, int row)
+{
+    SetFieldUtf8(&dialog, field, utf8);
+    wxWindow* control = dialog.FindWindow(by);
+    EXPECT_NE(control, nullptr) << "no control " << by;
+    if (wxDynamicCast(control, wxListBox)) {
+        SelectListItem(&dialog, by, row);
+    } else if (control) {
+        control->SetFocus();
+        ClickButton(&dialog, by);
+    }
+    TakenText taken;
+    taken.open = dialog.IsModal();
+    taken.focus_in_field = wxWindow::FindFocus() == dialog.FindWindow(field);
+    if (auto* text = wxDynamicCast(dialog.FindWindow(field), wxTextCtrl))
+        taken.shown = text->GetValue().utf8_string();
+    return taken;
+}
+
 void TypeText(wxWindow* window, int id, const std::string& text)
 {
     if (auto* field = Find<wxTextCtrl>(window, id))

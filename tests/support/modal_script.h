@@ -108,6 +108,19 @@ void SetFileDialogPath(wxFileDialog* dialog, const wxString& path);
 // Each of these changes the control id inside window and sends the event a
 // user's change sends (text, radio button, radio box, list box, choice).
 void SetFieldText(wxWindow* window, int id, const std::string& text);
+// The same with the text given as UTF-8: characters beyond Latin-1 too, as a
+// paste from another program brings them.
+void SetFieldUtf8(wxWindow* window, int id, const std::string& utf8);
+// A text set into a field (UTF-8), then taken by the control `by` as a user
+// works it: a list box chooses its row `row`, a button takes the focus and
+// is pressed. What the dialog shows then: whether it is still open, whether
+// the focus is in the field, and the field's text (UTF-8).
+struct TakenText {
+    bool open = false;
+    bool focus_in_field = false;
+    std::string shown;
+};
+TakenText TypeAndTake(wxDialog& dialog, int field, const std::string& utf8, int by, int row = 0);
 // Types text at the end of a field one character at a time, as keystrokes
 // do (a field's length limit stops them).
 void TypeText(wxWindow* window, int id, const std::string& text);

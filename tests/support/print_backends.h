@@ -83,6 +83,8 @@ public:
         Start(50);
     }
     ~GtkPrinterDialogAnswer() override { Stop(); }
+    // The dialog's "Preview" is pressed in place of "Print".
+    void PressPreview() { preview_ = true; }
     bool answered() const { return answered_; }
     const std::string& printer() const { return printer_; }
     // The file the chosen printer proposes when it is a file printer (its
@@ -120,8 +122,8 @@ public:
                 continue;   // the printers are still being found
             printer_ = name_of(printer);
             proposed_file_ = ProposedFile(w->data);
-            constexpr int kResponseOk = -5, kResponseCancel = -6;
-            respond(w->data, print_ ? kResponseOk : kResponseCancel);
+            constexpr int kResponseOk = -5, kResponseCancel = -6, kResponsePreview = -10;
+            respond(w->data, preview_ ? kResponsePreview : print_ ? kResponseOk : kResponseCancel);
             answered_ = true;
             break;
         }
@@ -232,6 +234,7 @@ private:
     }
 
     bool print_;
+    bool preview_ = false;
     std::string pick_;
     std::string output_uri_;
     bool answered_ = false;

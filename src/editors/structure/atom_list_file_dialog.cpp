@@ -2,6 +2,7 @@
 
 #include "base/file_chooser.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "document/defaults.h"
 #include "editors/structure/atom_list_file.h"
 
@@ -28,6 +29,8 @@ bool Catfile::Run(wxWindow* parent)
     fields_ = atom_file_fields;
     CreateControls();
     BindPath(ID_FILE_NAME, &file_name_);
+    // Messages name the field by its box.
+    SetFieldName(FindWindow(ID_FIELDS), "Field string");
     BindText(ID_FIELDS, &fields_);
     Bind(wxEVT_BUTTON, &Catfile::OnRead, this, ID_READ);
     Bind(wxEVT_BUTTON, &Catfile::OnBrowse, this, ID_BROWSE);
@@ -77,7 +80,9 @@ void Catfile::ReadAndEnd()
 
 void Catfile::OnRead(wxCommandEvent&)
 {
-    TransferDataFromWindow();
+    // A field string the file has no bytes for is refused at its field.
+    if (!FieldsRead())
+        return;
     atom_file_name = file_name_;
     StoreFieldString();
     ReadAndEnd();
@@ -85,7 +90,8 @@ void Catfile::OnRead(wxCommandEvent&)
 
 void Catfile::OnBrowse(wxCommandEvent&)
 {
-    TransferDataFromWindow();
+    if (!FieldsRead())
+        return;
     StoreFieldString();
     std::string path;
     if (!ChooseFile(kChooseRead, "Open an PLEXO Input (.inp) File", "inp", "Atom input files", path))

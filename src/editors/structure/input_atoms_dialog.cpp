@@ -6,6 +6,7 @@
 #include "base/text_frame.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "base/validators_gui.h"
 #include "editors/structure/atom_list_file_dialog.h"
 #include "editors/structure/coordination_dialog.h"
@@ -40,8 +41,9 @@ constexpr int kLineWidth = 70;
 bool HoldsBlank(const std::string& text) { return std::any_of(text.begin(), text.end(), IsBlankChar); }
 
 // The label field: one word (the data file writes the label as one word of
-// its atom line), kept to the characters a label has. A label with a blank
-// is refused and leaves the stored one as it was.
+// its atom line), kept to the characters a label has. A label with a blank,
+// or with a character the file has no byte for, is refused and leaves the
+// stored one as it was.
 class AtomLabelValidator : public wxValidator, public ShownValueField {
 public:
     explicit AtomLabelValidator(std::string* value) : value_(value) {}
@@ -54,8 +56,10 @@ public:
 
     bool Validate(wxWindow*) override
     {
-        const std::string text = Text();
-        if (!HoldsBlank(text))
+        if (!StorableFieldText(GetWindow()))
+            return false;
+        std::string text;
+        if (!Read(text) || !HoldsBlank(text))
             return true;
         if (GetWindow())
             GetWindow()->SetFocus();
@@ -78,18 +82,19 @@ public:
     }
     bool TransferFromWindow() override
     {
-        const std::string text = Text();
-        if (!value_ || HoldsBlank(text))
+        std::string text;
+        if (!value_ || !Read(text) || HoldsBlank(text))
             return false;
         *value_ = KeptAtomLabel(text);
         return true;
     }
 
 private:
-    std::string Text() const
+    // The field's text as bytes; false when it has none (or no field).
+    bool Read(std::string& text) const
     {
         auto* field = wxDynamicCast(GetWindow(), wxTextCtrl);
-        return field ? ToBytes(field->GetValue()) : std::string();
+        return field && TypedTextBytes(field->GetValue(), text);
     }
 
     std::string* value_;

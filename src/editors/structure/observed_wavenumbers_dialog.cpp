@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "editors/structure/observed_file.h"
 #include "run/calc_settings.h"
 #include "symmetry/species.h"
@@ -231,7 +232,7 @@ void Cfobs2::ReadGrid()
     if (grid_->IsCellEditControlEnabled())
         grid_->SaveEditControlValue();
     for (int r = 0; r < edit_.Rows() && r < grid_->GetNumberRows(); ++r) {
-        const std::string text = ToBytes(grid_->GetCellValue(r, kObservedColumn));
+        const std::string text = NumberFieldText(grid_->GetCellValue(r, kObservedColumn));
         double value = edit_.Row(r).observed;
         if (r >= static_cast<int>(shown_.size()) || text != shown_[static_cast<size_t>(r)]) {
             std::string number = text;

@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "base/utilities_gui.h"
 #include "base/validators.h"
+#include "base/validators_gui.h"
 #include "model/model_settings.h"
 #include "symmetry/cell_check.h"
 #include "symmetry/crystal_system.h"
@@ -59,6 +60,8 @@ bool Ctitleaxes::Run(wxWindow* parent)
     translation_c_ = !no_translation_c;
 
     CreateControls();
+    // Its label announces the length too: messages name it by its word.
+    SetFieldName(FindWindow(ID_TITLE), "Title");
     BindText(ID_TITLE, &title_);
     BindDouble(ID_A, &a_, true, 0.1, 1000.0);
     BindDouble(ID_B, &b_, true, 0.1, 1000.0);

@@ -32,10 +32,12 @@ namespace {
 
 const char* const kChooserDescription = "Z-Matrix files";
 
-// The field's text as bytes, without blanks at either end.
+// The field's text as bytes, without blanks at either end (a number's
+// text as typed, also where the file has no bytes for it: a label is
+// refused for that first).
 std::string FieldText(const wxTextCtrl* field)
 {
-    std::string text = ToBytes(field->GetValue());
+    std::string text = NumberFieldText(field->GetValue());
     TrimBlanks(text, true, true);
     return text;
 }
@@ -286,6 +288,13 @@ bool Czmatrix::TransferFromGrid()
     ZMatrixRow rows[kVisibleRows] = {};
     bool taken[kVisibleRows] = {};
     for (int i = 0; i < visible_rows_; ++i) {
+        const std::string unstorable =
+            UnstorableTextProblem(field_[kLabelColumn][i]->GetValue(), ColumnName(kLabelColumn));
+        if (!unstorable.empty()) {
+            field_[kLabelColumn][i]->SetFocus();
+            ShowError(FormatString("Z-matrix row %d: %s", first_visible_ + i + 1, unstorable.c_str()));
+            return false;
+        }
         const std::string label = FieldText(field_[kLabelColumn][i]);
         if (SplitsIntoWords(label)) {
             field_[kLabelColumn][i]->SetFocus();

@@ -57,10 +57,10 @@ public:
 
     // Takes the orientation fields and the visible grid rows over into the
     // model. False, with a message and nothing stored, when a field cannot
-    // be taken (an orientation field that is not a number, a label that is
-    // not one word, a grid cell that is not one number or is empty where
-    // its row needs one), or when the model could not grow; the caller then
-    // stops.
+    // be taken (an orientation field that is not a number, a label with a
+    // character the file has no byte for or that is not one word, a grid
+    // cell that is not one number or is empty where its row needs one), or
+    // when the model could not grow; the caller then stops.
     bool TransferFromGrid();
     // Shows the stored orientation and the visible model rows.
     void FillGrid();

@@ -7,6 +7,7 @@
 #include "base/report.h"
 #include "base/shared_menus_gui.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "import/molekel_file.h"
 #include "output/graphics_output_gui.h"
 #include "output/graphics_printout.h"
@@ -240,7 +241,7 @@ void AtFrame::Replot()
 void AtFrame::RotateByButton(int code)
 {
     const wxString degrees = bar_ ? bar_->DegreeText() : wxString();
-    ::RotateByButton(code, ButtonRotationAngle(ToBytes(degrees).c_str()));
+    ::RotateByButton(code, ButtonRotationAngle(NumberFieldText(degrees).c_str()));
 }
 
 // ---- paint -----------------------------------------------------------------------
@@ -259,7 +260,7 @@ void AtFrame::OnPaint(wxPaintEvent& event)
         return;
     }
     wxPaintDC dc(this);
-    arrow_scale = ArrowScaleFromField(bar_ ? ToBytes(bar_->ScaleText()).c_str() : "");
+    arrow_scale = ArrowScaleFromField(bar_ ? NumberFieldText(bar_->ScaleText()).c_str() : "");
     plot_window_painted = 1;
     output_monochrome = 0;
     output_dots_per_inch = dc.GetPPI().x;

@@ -31,6 +31,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -593,6 +594,85 @@ INSTANTIATE_TEST_SUITE_P(Roads, LeavingTheAtom,
                                            Road{"ZMatrix", XAtoms::ID_ZMATRIX},
                                            Road{"Coordination", XAtoms::ID_COORDINATION}, Road{"Ok", wxID_OK}),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// ---- a text no file can hold -----------------------------------------------------------------
+
+// A character beyond Latin-1 (as a paste from any document brings) in a
+// field of the editor or of the atom-list dialog, and what then takes the
+// field's text.
+struct Unstorable {
+    const char* name;
+    int field;
+    const char* typed;   // UTF-8
+    int taken_by;        // OK, the atom list, or Read Named File of the atom-list dialog
+    const char* refusal;
+};
+
+void PrintTo(const Unstorable& u, std::ostream* os) { *os << u.name; }
+
+class UnstorableText : public InputAtomsEditor, public ::testing::WithParamInterface<Unstorable> {};
+
+// The text is refused at its field, naming the character (a number field
+// quotes it as typed): the dialog stays open with the text and the focus
+// in the field, and the atoms, their rows and the atom-list settings stay
+// as they were.
+TEST_P(UnstorableText, IsRefusedAtItsFieldAndTheModelStays)
+{
+    const Unstorable& u = GetParam();
+    const ModelState before = ModelState::Now();
+    const std::string path = TwoAtomFile();
+    TakenText taken;
+    Lines rows_before, rows_after;
+    const auto type_and_take = [&](wxDialog& d) { taken = TypeAndTake(d, u.field, u.typed, u.taken_by, 2); };
+    const bool ok = RunEditor(
+        [&](XAtoms& d) {
+            rows_before = ListRows(&d, XAtoms::ID_LIST);
+            if (u.taken_by == Catfile::ID_READ) {
+                ClickButton(&d, XAtoms::ID_READ_FILE);
+                rows_after = ListRows(&d, XAtoms::ID_LIST);
+                ClickButton(&d, wxID_OK);
+                return;
+            }
+            type_and_take(d);
+            rows_after = ListRows(&d, XAtoms::ID_LIST);
+            EXPECT_EQ(ControlSelection(&d, XAtoms::ID_LIST), 0);
+            EXPECT_TRUE(ModelState::Now() == before);
+            ClickButton(&d, wxID_CANCEL);
+        },
+        [&](ModalScript& script) {
+            if (u.taken_by == Catfile::ID_READ)
+                script.On(kListTitle, [&](wxDialog& d) {
+                    SetFieldText(&d, Catfile::ID_FILE_NAME, path);
+                    type_and_take(d);
+                    ClickButton(&d, wxID_CANCEL);
+                });
+        });
+    EXPECT_EQ(ok, u.taken_by == Catfile::ID_READ);
+    EXPECT_TRUE(taken.open);
+    EXPECT_TRUE(taken.focus_in_field);
+    EXPECT_EQ(taken.shown, u.typed);
+    // While the text stands, the atom's row shows what the atom holds.
+    EXPECT_EQ(rows_after, rows_before);
+    EXPECT_EQ(rec_.Shown(), (Lines{u.refusal}));
+    EXPECT_TRUE(ModelState::Now() == before);
+    EXPECT_EQ(atom_file_fields, "lab coo");
+    EXPECT_EQ(atom_file_name, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UnstorableText,
+    ::testing::Values(
+        Unstorable{"LabelEuroOk", XAtoms::ID_LABEL, "Na\u20ac1", wxID_OK,
+                   "[Error] Label holds \"\u20ac\", which a QUELTAN file cannot hold"},
+        Unstorable{"LabelAlphaAnotherRow", XAtoms::ID_LABEL, "Cl\u03b1\u03b2", XAtoms::ID_LIST,
+                   "[Error] Label holds \"\u03b1\", which a QUELTAN file cannot hold"},
+        Unstorable{"LabelEmDashNew", XAtoms::ID_LABEL, "O\u20141", XAtoms::ID_NEW,
+                   "[Error] Label holds \"\u2014\", which a QUELTAN file cannot hold"},
+        Unstorable{"NumberEmDashOk", XAtoms::ID_X, "1.5\u2014", wxID_OK,
+                   "[Error retrieving number from input box] '1.5\u2014' is invalid: x takes one number"},
+        Unstorable{"AtomListFieldStringRead", Catfile::ID_FIELDS, "lab\u2014coo", Catfile::ID_READ,
+                   "[Error] Field string holds \"\u2014\", which a QUELTAN file cannot hold"}),
+    [](const ::testing::TestParamInfo<Unstorable>& info) { return std::string(info.param.name); });
 
 // ---- Coordination ------------------------------------------------------------------------
 

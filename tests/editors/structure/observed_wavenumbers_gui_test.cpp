@@ -396,6 +396,20 @@ TEST_F(ObservedEditor, FailedReadKeepsTheGridAndEmptiedCellsCountAsZero)
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{0.0, 1}, {400.0, 1}, {300.0, 0}}));
 }
 
+// A character no number holds and no file keeps (an em dash, as a paste
+// from any document brings) makes no empty cell of the value: it is told as
+// typed, and the value stays.
+TEST_F(ObservedEditor, ACellWithACharacterNoFileHoldsIsToldAsTypedAndKeepsItsValue)
+{
+    SetObservedList(2, 0, {{500.0, 1}, {400.0, 1}});
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        Type(d, 1, "450\u2014");
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] Conversion error: 450\u2014"}));
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{500.0, 1}, {400.0, 1}}));
+}
+
 TEST_F(ObservedEditor, CellsLeftAloneKeepTheirStoredValues)
 {
     SetObservedList(2, 0, {{1234.56789, 1}, {400.04, 0}});

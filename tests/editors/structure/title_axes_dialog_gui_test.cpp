@@ -398,6 +398,45 @@ TEST_F(TitleAxes, APageBreakInTheTitleIsABlankAndOtherControlCharactersAreRefuse
     }
 }
 
+// A title holding a character no data file can hold (an em dash, as a paste
+// from any document brings) is refused at the field, naming the character:
+// the dialog stays open with the title as typed, and the model keeps its
+// title until the title is mended.
+TEST_F(TitleAxes, ATitleWithACharacterNoFileHoldsIsRefusedNamingIt)
+{
+    const struct {
+        const char* typed;   // UTF-8
+        const char* named;
+    } cases[] = {
+        {"Caf\u00e9 at 25 \u00b0C \u2014 \u00bd \u00b5m", "\u2014"},
+        {"Na\u20ac1 salt", "\u20ac"},
+        {"Cl\u03b1\u03b2", "\u03b1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetUp();
+        recorder_.Clear();
+        TakenText taken;
+        std::string title_at_refusal, messages_at_refusal;
+        ASSERT_TRUE(Run({[&](Ctitleaxes& d) {
+            taken = TypeAndTake(d, kTitle, c.typed, wxID_OK);
+            title_at_refusal = model_title;
+            messages_at_refusal = recorder_.All();
+            SetFieldUtf8(&d, kTitle, "Caf\u00e9 at 25 \u00b0C");
+            ClickButton(&d, wxID_OK);
+        }}));
+        EXPECT_TRUE(taken.open);
+        EXPECT_TRUE(taken.focus_in_field);
+        EXPECT_EQ(taken.shown, c.typed);
+        EXPECT_EQ(title_at_refusal, "Water");
+        EXPECT_EQ(messages_at_refusal,
+                  "[Error] Title holds \"" + std::string(c.named) + "\", which a QUELTAN file cannot hold\n");
+        // Latin-1 letters are the file's own bytes.
+        EXPECT_EQ(model_title, "Caf\xe9 at 25 \xb0" "C");
+        EXPECT_EQ(recorder_.entries.size(), 1u) << recorder_.All();
+    }
+}
+
 TEST_F(TitleAxes, RemoveLeavesTheFixedOrientationModeAndShowsTheDialogAgain)
 {
     siesta_fixed_orientation = 1;

@@ -31,6 +31,7 @@
 #include <ostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,9 +330,10 @@ TEST_P(ZmatrixBadCell, IsRefusedNamingItsRowAndColumn)
 }
 
 const BadCell kBadCells[] = {
-    {"Type", Col::kTypeColumn, {"7,0", "7abc", "7.0", "+7", "N"}, "Type", true},
+    {"Type", Col::kTypeColumn, {"7,0", "7abc", "7.0", "+7", "N", "7\u2014"}, "Type", true},
     {"BondConnect", Col::kBondRefColumn, {"1,0", "1abc", "1.0", "one", ""}, "Bond Connect", true},
-    {"BondDistance", Col::kDistanceColumn, {"0,96", "0.96abc", "abc", "1 2", ""}, "Bond Distance", false},
+    {"BondDistance", Col::kDistanceColumn, {"0,96", "0.96abc", "abc", "1 2", "", "0.96\u212b"},
+     "Bond Distance", false},
     {"AngleConnect", Col::kAngleRefColumn, {"2,0", "2x", "2.5", ""}, "Angle Connect", true},
     {"Angle", Col::kAngleColumn, {"104,5", "104.5deg", "1e", ""}, "Angle", false},
     {"DihedralConnect", Col::kDihedralRefColumn, {"3,0", "3-", "3e0", ""}, "Dihedral Connect", true},
@@ -381,6 +383,31 @@ TEST_F(ZmatrixBuilder, ALabelOfMoreThanOneWordIsRefused)
         EXPECT_EQ(recorder_.entries[0].text, "The label \"" + std::string(label) +
                                                  "\" of row 2 holds a blank, tab, comma or semicolon - a label must "
                                                  "be one word");
+        EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"A", "B"}));
+    }
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(run_.File("ZMAT.PXD"))));
+}
+
+// A label with a character no file holds (as a paste from any document
+// brings) is refused naming it, the label as typed; nothing of the grid is
+// stored.
+TEST_F(ZmatrixBuilder, ALabelWithACharacterNoFileHoldsIsRefusedNamingIt)
+{
+    SetModelRows({"A", "B"});
+    for (const auto& [label, named] : {std::pair{"Cl\u03b1\u03b2", "\u03b1"}, std::pair{"Na\u20ac1", "\u20ac"}}) {
+        SCOPED_TRACE(label);
+        recorder_.Clear();
+        std::string shown;
+        RunDriven([&](Czmatrix& d) {
+            Type(d, 1, {label, "1", "1", "1.0", "", "", "", ""});
+            Type(d, 2, {"C", "6", "1", "1.0", "2", "90", "", ""});
+            ClickButton(&d, Czmatrix::ID_SHOW);
+            shown = Shown(d, Col::kLabelColumn, 1);
+        });
+        EXPECT_EQ(recorder_.Shown(), (std::vector<std::string>{"[Error] Z-matrix row 2: Label holds \"" +
+                                                                std::string(named) +
+                                                                "\", which a QUELTAN file cannot hold"}));
+        EXPECT_EQ(shown, label);
         EXPECT_EQ(ModelLabels(), (std::vector<std::string>{"A", "B"}));
     }
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(run_.File("ZMAT.PXD"))));

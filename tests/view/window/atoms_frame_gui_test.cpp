@@ -315,10 +315,12 @@ TEST_F(AtomsWindow, ButtonsTurnByTheDegreeField)
         turns::Vec axis;
         double degrees;
     };
+    // A number followed by a character no file holds reads as one followed
+    // by any other text, not as an empty field.
     for (const Case& c : {Case{"", 8005, kZ, 90}, Case{"0", 8002, kX, -90}, Case{"-5", 8003, turns::kY, 90},
-                          Case{"abc", 8006, kZ, -90}, Case{"30", 8005, kZ, 30}}) {
+                          Case{"abc", 8006, kZ, -90}, Case{"45\u2014", 8005, kZ, 45}, Case{"30", 8005, kZ, 30}}) {
         ClickButton(Bar(), DBLPanel::ID_REVERT);
-        SetFieldText(Bar(), DBLPanel::ID_DEGREES, c.field);
+        SetFieldUtf8(Bar(), DBLPanel::ID_DEGREES, c.field);
         ClickButton(Bar(), c.button);
         ExpectMatrix(view_orientation, TurnMatrix({{c.axis, c.degrees}}), 1e-12, c.field);
     }

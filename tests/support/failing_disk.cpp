@@ -1,4 +1,6 @@
-#include "support/replacement_contents.h"
+#include "support/failing_disk.h"
+
+#include "platform/run_folder.h"
 
 #include <atomic>
 #include <cctype>
@@ -10,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,8 +21,19 @@ namespace {
 std::atomic<bool> full{false};
 std::mutex guard;
 // The file whose new contents find no room (its links followed); empty:
-// every file.
+// every file. Written in place, its new contents wait in the run's folder
+// under its name (full_in_place).
 std::string full_target;
+std::string full_in_place;
+
+// The file a write fails midway into, and how: its identity, the bytes
+// that go in before the failure, the failure; failed once it came.
+std::atomic<bool> midway{false};
+dev_t midway_device = 0;
+ino_t midway_inode = 0;
+long long midway_room = 0;
+int midway_error = 0;
+bool midway_failed = false;
 
 // path with its links followed; where the file is not there yet, its
 // folder's.
@@ -61,15 +75,41 @@ bool FindsTheDiskFull(int fd)
         if (!std::isalnum(static_cast<unsigned char>(path[i])))
             return false;
     const std::lock_guard<std::mutex> lock(guard);
-    return full_target.empty() || (full_target.size() == stem && path.compare(0, stem, full_target) == 0);
+    const std::string stem_path = path.substr(0, stem);
+    return full_target.empty() || stem_path == full_target || (!full_in_place.empty() && stem_path == full_in_place);
+}
+
+// Whether the write of size bytes at offset (negative: where fd stands)
+// into the file open at fd is the one that fails midway.
+bool FailsMidway(int fd, std::size_t size, long long offset)
+{
+    if (!midway.load())
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (midway_failed || status.st_dev != midway_device || status.st_ino != midway_inode)
+        return false;
+    if (offset < 0)
+        offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset + static_cast<long long>(size) <= midway_room)
+        return false;
+    midway_failed = true;
+    errno = midway_error;
+    return true;
 }
 
 } // namespace
 
 DiskFullFor::DiskFullFor(const std::string& target)
 {
+    const std::string run = target.empty() ? std::string() : RunFolder();
     const std::lock_guard<std::mutex> lock(guard);
     full_target = target.empty() ? std::string() : Followed(target);
+    full_in_place.clear();
+    if (!full_target.empty() && !run.empty())
+        full_in_place = Followed(run) + full_target.substr(full_target.rfind('/'));
     full = true;
 }
 
@@ -78,10 +118,28 @@ DiskFullFor::~DiskFullFor()
     const std::lock_guard<std::mutex> lock(guard);
     full = false;
     full_target.clear();
+    full_in_place.clear();
 }
 
-// The system's functions, but for a new file that finds the disk full (the
-// program's pwrite() is pwrite64(), its offsets being 64 bits).
+DiskFailsMidway::DiskFailsMidway(const std::string& target, long long room, int error)
+{
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(guard);
+    midway_device = status.st_dev;
+    midway_inode = status.st_ino;
+    midway_room = room;
+    midway_error = error;
+    midway_failed = false;
+    midway = true;
+}
+
+DiskFailsMidway::~DiskFailsMidway() { midway = false; }
+
+// The system's functions, but for a new file that finds the disk full, and
+// a file whose write fails midway (the program's pwrite() is pwrite64(),
+// its offsets being 64 bits).
 extern "C" {
 
 // A stream of its own writes to /dev/full: the stream's writes are the C
@@ -104,6 +162,8 @@ FILE* fdopen(int fd, const char* mode)
 
 ssize_t write(int fd, const void* bytes, size_t size)
 {
+    if (FailsMidway(fd, size, -1))
+        return -1;
     if (FindsTheDiskFull(fd)) {
         errno = ENOSPC;
         return -1;
@@ -113,6 +173,8 @@ ssize_t write(int fd, const void* bytes, size_t size)
 
 ssize_t pwrite64(int fd, const void* bytes, size_t size, off64_t offset)
 {
+    if (FailsMidway(fd, size, offset))
+        return -1;
     if (FindsTheDiskFull(fd)) {
         errno = ENOSPC;
         return -1;

@@ -1,0 +1,283 @@
+// Operator lists that give every operator of a centrosymmetric group, its
+// centre of inversion away from the origin: every reader that takes listed
+// operators gives the cell the file's atoms, no inverted copies through the
+// origin, whether the group is found in the list or not. The atoms are
+// counted as a run makes them, after the species of the group are set up.
+#include "fixed_layout_files.h"
+#include "import_fixture.h"
+
+#include "run/generated_atoms.h"
+#include "support/gemmi_oracle.h"
+#include "symmetry/operators.h"
+#include "symmetry/species.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Position = std::array<double, 3>;
+
+// The atoms of the cell as a run makes them: the species of the group set
+// up (which take the centrosymmetry from its point group), the operators
+// parsed, the atoms generated; positions in [0, 1), sorted.
+std::vector<Position> AtomsOfARun()
+{
+    SetupSpeciesList();
+    EXPECT_TRUE(ParseSymmetryOperators());
+    double lattice[3][3];
+    EXPECT_TRUE(GenerateAtoms(0, lattice));
+    std::vector<Position> atoms;
+    for (int g = 0; g < primary_atom_count; ++g) {
+        Position p;
+        for (int k = 0; k < 3; ++k) {
+            p[k] = genat[g].fractional[k] - std::floor(genat[g].fractional[k]);
+            if (p[k] > 1 - 1e-9)
+                p[k] = 0;
+        }
+        atoms.push_back(p);
+    }
+    std::sort(atoms.begin(), atoms.end());
+    return atoms;
+}
+
+// The smallest such list: x,y,z and -x,-y,1/2-z (P-1 with its centre at
+// 0,0,1/4), on a cell of 5, 6, 7 with right angles, and one atom C1 at
+// 0.1, 0.2, 0.3. Its cell holds C1 and its image at -0.1, -0.2, 0.2.
+const std::vector<Position> kSmallestCell = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.2}};
+
+std::string XtlviewText()
+{
+    return "shifted\nremark\nSPACE GROUP = P -1\n5 6 7 90 90 90 0\n1\n-1 0 0 0\n0 -1 0 0\n0 0 -1 0.5\n0 0 0\n"
+           "C1\n0.1 0.2 0.3\nEND\n";
+}
+
+std::string FullprofText()
+{
+    return "COMM  shifted\n"
+           "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+           "   1   5   1   2   1   0   0   1   0   0   1   0   0   0   0   0   0   1   1\n"
+           "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
+           "   0   0   1   0   1   0   4   0   0   3  10   1   1  -2   0   0   0\n"
+           " 1.494000 1.494000  0.00000   60.000  5.0000  0.0000  0.0000  160.00    0.5000  0.0000\n"
+           " 50  0.02  0.10  0.10  0.10  0.10     10.3000   0.050018   164.8500   0.000  30.000\n"
+           "        10.0000       174.3000          0.00\n"
+           "       165.0000       171.1000          0.00\n"
+           "        0.00       10.00\n"
+           "       0    !Number of refined parameters\n"
+           "  0.62250    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+           "!-------------------------------------------------------------------------------\n"
+           "shifted\n!\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+           "   1   0   0 0.0 0.0 1.0   0   0  -1   0   0        245.167   0   7   0\n!\n"
+           "P -1                       <--Space group symbol\n"
+           "!Nsym   Cen    Laue MagMat\n   2   1   1   0\nSYMM x,y,z\nSYMM -x,-y,1/2-z\n"
+           "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+           "C1     C        0.10000   0.20000   0.30000  0.50000   1.00000   0   0   0    0\n"
+           "                  0.00     0.00     0.00     0.00      0.00\n"
+           "!-------> Profile Parameters for Pattern #   1  ----> Phase #   1\n"
+           "  9.097600       0.00000   0.00000   0.00000   0.00000   0.00000       0\n"
+           "       0.00000     0.000     0.000     0.000     0.000     0.000\n"
+           "     0.083400    -0.116800     0.123000     0.000000     0.079700     0.000000     0.000000       0\n"
+           "         0.00         0.00         0.00         0.00         0.00         0.00         0.00\n"
+           "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
+           "  5  6  7  90  90  90\n"
+           "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+           "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+           "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"
+           "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n      10.300     164.850       1\n";
+}
+
+std::string RietanText()
+{
+    return "   shifted\nENDCON1\n15\nC1       1.0  0.1  0.2  0.3  0.5\nafter the atoms\n0\n"
+           "  5.0  6.0  7.0  0.0  0.0  0.0\npassed over\npassed over\n"
+           "     0.0000-1 0     0.0000-2 0     0.5000-3 0\nsecond line of the pair\nENDSYM\n";
+}
+
+std::string Wien2kText()
+{
+    return "shifted\n"
+           "P   LATTICE,NONEQUIV.ATOMS:  1\n"
+           "MODE OF CALC=RELA unit=bohr\n"
+           "  5.000000  6.000000  7.000000 90.000000 90.000000 90.000000\n"
+           "ATOM  -1: X=0.10000000 Y=0.20000000 Z=0.30000000\n"
+           "          MULT= 2          ISPLIT= 8\n"
+           "     -1: X=0.90000000 Y=0.80000000 Z=0.20000000\n"
+           "C1         NPT=  781  R0=0.00010000 RMT=    2.5000   Z:   6.00000\n"
+           "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+           "                     0.0000000 1.0000000 0.0000000\n"
+           "                     0.0000000 0.0000000 1.0000000\n"
+           "   2      NUMBER OF SYMMETRY OPERATIONS\n"
+           " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n"
+           "-1 0 0 0.00000000\n 0-1 0 0.00000000\n 0 0-1 0.50000000\n       2\n";
+}
+
+PlexoStructure PlexoOfSmallest(double version)
+{
+    PlexoStructure p;
+    p.title = "shifted";
+    p.version = version;
+    p.operator_lines = {"X,Y,Z;-X,-Y,1/2-Z;"};
+    p.atoms = {{"C1", 6, 0.1, 0.2, 0.3}};
+    return p;
+}
+
+std::string FdatOfSmallest()
+{
+    FdatEntry e;
+    e.operators = {"x,y,z", "-x,-y,-z+1/2"};
+    e.atoms = {{"C1", 10000, 20000, 30000}};
+    return FdatText(e);
+}
+
+struct ListCase {
+    const char* name;
+    int format;
+    const char* file;
+    std::string text;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+std::string ListCaseName(const ::testing::TestParamInfo<ListCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+const double kCell[6] = {5, 6, 7, 90, 90, 90};
+
+const ListCase kListCases[] = {
+    {"CIF", 3, "shifted.cif",
+     "data_shifted\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+     "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,1/2-z\n"
+     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 0.2 0.3\n"},
+    {"SHELX", 2, "shifted.ins",
+     "TITL shifted\nCELL 0.71073 5 6 7 90 90 90\nLATT -1\nSYMM -X,-Y,1/2-Z\nSFAC C\nC1 1 0.1 0.2 0.3 11 0.05\nEND\n"},
+    {"FreeForm", 0, "shifted.inp", "CELL 5 6 7 90 90 90\nSYMM X,Y,Z\nSYMM -X,-Y,1/2-Z\nC1 0.1 0.2 0.3\n"},
+    {"FreeForm with a centric LATT", 0, "shifted.inp",
+     "CELL 5 6 7 90 90 90\nLATT P 0\nSYMM X,Y,Z\nSYMM -X,-Y,1/2-Z\nC1 0.1 0.2 0.3\n"},
+    {"FullProf", 14, "shifted.pcr", FullprofText()},
+    {"RIETAN", 11, "shifted.xyz", RietanText()},
+    {"WIEN2k", 21, "shifted.struct", Wien2kText()},
+    {"ICSD", 6, "shifted.ret",
+     " COL  Collection Code 1\n NAME Test\n CELL a=5.000 b=6.000 c=7.000 A=90.0 B=90.0 G=90.0\n"
+     " SYM  X, Y, Z\n SYM  -X, -Y, 1/2-Z\n PARM\n      C 1 0 2i 0.1 0.2 0.3\n"},
+    {"CCDC FDAT", 1, "shifted.fdt", FdatOfSmallest()},
+    {"ORTEP", 9, "shifted.ort", OrtepText("shifted", kCell, {"x,y,z", "-x,-y,-z+1/2"}, {{"C1", 0.1, 0.2, 0.3}})},
+    {"XTLVIEW", 10, "shifted.xtl", XtlviewText()},
+    {"PLEXO", 16, "shifted.str", PlexoV3Text(PlexoOfSmallest(4.3))},
+    {"PLEXO with the centric flag", 16, "shifted.str",
+     [] {
+         PlexoStructure p = PlexoOfSmallest(4.3);
+         p.acentric = 0;
+         return PlexoV3Text(p);
+     }()},
+    {"PLEXO keywords", 16, "shifted.str", PlexoKeywordText(PlexoOfSmallest(2.0))},
+};
+
+class WholeOperatorListTest : public ImportTest, public ::testing::WithParamInterface<ListCase> {};
+
+} // namespace
+
+TEST_P(WholeOperatorListTest, GivesTheCellTheFilesAtomsOnly)
+{
+    const ListCase& c = GetParam();
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportWithReader(c.format, c.text, c.file)) << recorder.All();
+    ASSERT_EQ(input_atom_count, 1) << recorder.All();
+    // The list as the file gives it, nothing added, is derived: the group on
+    // these axes is no setting of the table (nor of gemmi's).
+    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{"[Message] Unable to assign space-group symbols"});
+    const std::vector<Position> atoms = AtomsOfARun();
+    ASSERT_EQ(atoms.size(), kSmallestCell.size()) << recorder.All();
+    for (std::size_t n = 0; n < atoms.size(); ++n)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(atoms[n][static_cast<std::size_t>(k)], kSmallestCell[n][static_cast<std::size_t>(k)], 1e-6)
+                << "atom " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, WholeOperatorListTest, ::testing::ValuesIn(kListCases), ListCaseName);
+
+namespace {
+
+struct GemmiCell {
+    std::vector<std::string> operators;
+    int atoms = 0;
+};
+
+// gemmi's operators of symbol with the origin moved to shift (conjugated by
+// the translation), and the atoms they make of the sites in the cell
+// (coordinates modulo 1, within 1e-4, counted once).
+GemmiCell ShiftedGroupWithGemmi(const char* symbol, const char* shift, const std::vector<Position>& sites)
+{
+    std::ostringstream script;
+    script.precision(10);
+    script << "sg = gemmi.SpaceGroup('" << symbol << "')\n"
+           << "to = gemmi.Op('" << shift << "')\n"
+           << "ops = [(to * op * to.inverse()).wrap() for op in sg.operations()]\n"
+           << "for op in ops:\n    print('op', op.triplet())\n"
+           << "sites = [";
+    for (const Position& p : sites)
+        script << "[" << p[0] << ", " << p[1] << ", " << p[2] << "], ";
+    script << "]\n"
+           << "def near(p, q):\n"
+           << "    return all(min(abs(a - b) % 1, 1 - abs(a - b) % 1) < 1e-4 for a, b in zip(p, q))\n"
+           << "count = 0\n"
+           << "for s in sites:\n"
+           << "    seen = []\n"
+           << "    for op in ops:\n"
+           << "        p = op.apply_to_xyz(s)\n"
+           << "        if not any(near(p, q) for q in seen):\n"
+           << "            seen.append(p)\n"
+           << "    count += len(seen)\n"
+           << "print('atoms', count)\n";
+    GemmiCell cell;
+    std::istringstream lines(RunGemmi(script.str()));
+    std::string key, value;
+    while (lines >> key >> value)
+        if (key == "op")
+            cell.operators.push_back(value);
+        else if (key == "atoms")
+            cell.atoms = std::stoi(value);
+    return cell;
+}
+
+} // namespace
+
+// Beryl as some files give it: the 24 operators of P 6/m c c with the
+// centre of inversion at 0, 0, 1/4, a group the table has not on these
+// axes. Its cell holds the atoms gemmi makes of the sites with those
+// operators (58, Z = 2).
+TEST_F(ImportTest, ABerylListWithItsCentreAwayFromTheOriginFillsTheCellAsGemmi)
+{
+    const std::vector<Position> sites = {{0.5, 0, 0.5},
+                                         {0.6666667, 0.3333333, 0.5},
+                                         {0.3875, 0.1158, 0.25},
+                                         {0.31, 0.2366, 0.25},
+                                         {0.4988, 0.1455, 0.3953}};
+    const GemmiCell gemmi = ShiftedGroupWithGemmi("P 6/m c c", "x,y,z+1/4", sites);
+    ASSERT_EQ(gemmi.operators.size(), 24u) << "python3-gemmi is needed";
+    std::ostringstream cif;
+    cif.precision(10);
+    cif << "data_beryl\n_cell_length_a 9.21\n_cell_length_b 9.21\n_cell_length_c 9.19\n_cell_angle_alpha 90\n"
+           "_cell_angle_beta 90\n_cell_angle_gamma 120\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (const std::string& op : gemmi.operators)
+        cif << op << "\n";
+    cif << "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    const char* const labels[] = {"Be1", "Al1", "Si1", "O1", "O2"};
+    for (std::size_t n = 0; n < sites.size(); ++n)
+        cif << labels[n] << " " << sites[n][0] << " " << sites[n][1] << " " << sites[n][2] << "\n";
+    recorder.SetDefaultAnswer(wxOK);
+    ASSERT_TRUE(ImportWithReader(3, cif.str(), "beryl.cif")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Unable to assign space-group symbols")) << recorder.All();
+    EXPECT_EQ(static_cast<int>(AtomsOfARun().size()), gemmi.atoms);
+}
