@@ -3,6 +3,7 @@
 #include "base/utilities.h"
 #include "base/validators.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -86,11 +87,9 @@ std::string QuotedWord(const std::string& word)
 std::string TextFieldProblem(const std::string& word, const std::string& field)
 {
     if (!HoldsControlCharacter(word)) return std::string();
-    std::size_t first = 0;
-    std::size_t last = word.size();
-    while (first < last && IsFieldSeparator(word[first])) ++first;
-    while (last > first && IsFieldSeparator(word[last - 1])) --last;
-    return field + " " + Quoted(word.substr(first, last - first)) + " holds a control character";
+    std::string shown = word;
+    TrimSeparators(shown);
+    return field + " " + Quoted(shown) + " holds a control character";
 }
 
 std::string TextFieldProblem(const std::string& word, int field)
@@ -227,7 +226,11 @@ std::string FileNumberProblem(std::initializer_list<double> values, const std::s
 
 std::string ReadErrorText(const std::string& line, long number, const std::string& path, const std::string& reason)
 {
-    std::string start = line.substr(0, 20);
+    // A line indented by 20 blanks or more is quoted from its text: its
+    // first 20 characters would show nothing of it.
+    const auto text = std::find_if_not(line.begin(), line.end(), IsFieldSeparator);
+    const std::size_t indent = static_cast<std::size_t>(text - line.begin());
+    std::string start = line.substr(indent >= 20 && text != line.end() ? indent : 0, 20);
     TrimBlanks(start, false, true);
     start = VisibleText(start);
     return "File read error: " + (start.empty() ? std::string() : start + " - ") + "line " + std::to_string(number) +

@@ -171,9 +171,9 @@ long LineNumberEndingAt(const std::string& path, long end);
 long LineAfterEnd(const std::string& path);
 
 // The message of a line a reader refuses: "File read error: ", the first 20
-// characters of the line (blanks at their end dropped, control characters
-// shown by their names), " - line N of
-// PATH" and, when given, ": " and the reason.
+// characters of the line (from its text on when the line opens with 20
+// blanks or more; blanks at their end dropped, control characters shown by
+// their names), " - line N of PATH" and, when given, ": " and the reason.
 std::string ReadErrorText(const std::string& line, long number, const std::string& path,
                           const std::string& reason = std::string());
 

@@ -552,6 +552,17 @@ void TrimBlanks(std::string& text, bool leading, bool trailing, bool all)
     }
 }
 
+void TrimSeparators(std::string& text)
+{
+    std::size_t first = 0;
+    while (first < text.size() && IsFieldSeparator(text[first]))
+        ++first;
+    std::size_t last = text.size();
+    while (last > first && IsFieldSeparator(text[last - 1]))
+        --last;
+    text = text.substr(first, last - first);
+}
+
 void TrimBlanks(char* text, bool leading, bool trailing, bool all, std::size_t size)
 {
     if (!text)

@@ -211,6 +211,9 @@ std::string VisibleText(const std::string& text);
 
 // Removes white space in place: leading, trailing, or (all) every one.
 void TrimBlanks(std::string& text, bool leading, bool trailing, bool all = false);
+// Removes the blanks and tabs (IsFieldSeparator) at both ends in place: any
+// other control character there (a form feed too) belongs to the text.
+void TrimSeparators(std::string& text);
 // Removes the control characters (NUL, DEL and the others below the blank)
 // that are not blanks: a text read from a file then prints as it was read.
 void RemoveControlCharacters(std::string& text);

@@ -93,15 +93,21 @@ bool SkipRecords(int records, const char* format, int step, const char* what)
 
 bool IsEntryLine(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
-// Names the entries as data sets; false when the user cancels the choice
-// or the chosen entry is not found. The unit is left at the start of the
-// entry to read.
+// Names the entries as data sets; false when the user cancels the choice,
+// the chosen entry is not found or a line is refused (told). The unit is
+// left at the start of the entry to read.
 bool PositionAtEntry()
 {
     FILE* file = FortranFile(kUnit);
     std::string line;
     int entries = 0;
     while (ReadTextLine(line, file)) {
+        // A control character where an entry's "#" stands may be that
+        // "#": the entry would go unnamed, its lines read as another's.
+        if (!line.empty() && IsControlCharacter(line[0])) {
+            ShowError(FailureText(1) + FortranRecordPlace(kUnit, TextFieldProblem(line.substr(0, 1), "column 1")));
+            return false;
+        }
         if (!IsEntryLine(line))
             continue;
         DropLineEnd(line);

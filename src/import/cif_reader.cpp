@@ -127,6 +127,9 @@ const Tag kTags[] = {
 };
 
 constexpr int kNoItem = -1;
+// The value of a tag the model does not take (pending after its tag): it is
+// passed over, but read whole.
+constexpr int kPassedOver = kItemCount;
 
 // Blanks, tabs and line ends separate the values of a line; any other
 // control character stands in its value (a number holding one is no
@@ -187,13 +190,7 @@ std::string ReadTextField(const std::string& first)
 // of 9 degrees.
 bool Content(std::string& line)
 {
-    std::size_t first = 0;
-    while (first < line.size() && IsSeparator(line[first]))
-        ++first;
-    std::size_t last = line.size();
-    while (last > first && IsSeparator(line[last - 1]))
-        --last;
-    line = line.substr(first, last - first);
+    TrimSeparators(line);
     // Page breaks among blanks are blank too.
     return line.find_first_not_of(" \t\f\v") != std::string::npos && line[0] != '#';
 }
@@ -240,19 +237,6 @@ void SplitValues(const std::string& text, std::vector<std::string>& values)
     }
 }
 
-// The text without the blanks and tabs at its ends: any other control
-// character there belongs to the value it ends, which is then refused.
-void TrimSeparators(std::string& text)
-{
-    std::size_t first = 0;
-    while (first < text.size() && IsSeparator(text[first]))
-        ++first;
-    std::size_t last = text.size();
-    while (last > first && IsSeparator(text[last - 1]))
-        --last;
-    text = text.substr(first, last - first);
-}
-
 // The text without a trailing comment, trimmed.
 std::string WithoutComment(const std::string& text)
 {
@@ -272,7 +256,9 @@ std::string WithoutComment(const std::string& text)
 
 // The value of a single tag line from the text after the tag: between the
 // first quote that has a later partner of its kind and the last partner,
-// else the whole text.
+// else the whole text. A control character outside the quotes (a page
+// break touching a quote: no blank ends the value there) is no text to
+// drop: the whole text is then the value, refused for that character.
 std::string TagLineValue(const std::string& rest)
 {
     const std::string text = WithoutComment(rest);
@@ -281,6 +267,8 @@ std::string TagLineValue(const std::string& rest)
             continue;
         const std::size_t last = text.find_last_of(text[i]);
         if (last > i) {
+            if (HoldsControlCharacter(text.substr(0, i)) || HoldsControlCharacter(text.substr(last + 1)))
+                return text;
             std::string value = text.substr(i + 1, last - i - 1);
             TrimSeparators(value);
             return value;
@@ -580,11 +568,13 @@ private:
     {
         std::string tag, rest;
         SplitTag(line, tag, rest);
-        const int item = ItemOfTag(tag);
+        int item = ItemOfTag(tag);
         const bool single = item == kOperator || (item >= kMatrix11 && item < kLoopItems) || item >= kLoopItems;
-        if (item == kNoItem || !single)
-            return true;
         const std::string value = TagLineValue(rest);
+        if (item == kNoItem || !single) {
+            passed_over_tag_ = tag;
+            item = kPassedOver;
+        }
         if (value.empty())
             pending_ = item;   // the value follows on the next line
         else
@@ -596,6 +586,10 @@ private:
     // vector column) into the header.
     void Apply(int item, const std::string& value, const Place& place)
     {
+        // A value the model does not take is passed over, but read whole:
+        // a control character in it refuses the file, as in any value.
+        if (item == kPassedOver)
+            return RefuseAt(place, TextFieldProblem(value, passed_over_tag_));
         const auto number = [&] { return KeptNumberAt(value, item, place); };
         if (item >= kCellA && item < kCellSetting && !value.empty()) {
             // Told at the end of the block, where it is known whether the
@@ -632,7 +626,7 @@ private:
         } else if (item == kCellSetting) {
             static const char* const kSystems[] = {"triclinic", "monoclinic", "orthorhombic", "trigonal",
                                                    "tetragonal", "hexagonal",  "cubic"};
-            const std::string lower = Lower(value);
+            const std::string lower = Lower(SymbolAt(value, item, place));
             for (int s = 0; s < 7; ++s)
                 if (lower == kSystems[s])
                     header_.crystal_system = s + 1;
@@ -704,6 +698,7 @@ private:
     bool csd_;
     State state_ = State::Items;
     int pending_ = kNoItem;
+    std::string passed_over_tag_;   // the tag of a value kPassedOver stands for
     int columns_ = 0;
     std::vector<bool> read_column_;   // whether the model reads each column
     std::vector<std::string> column_tags_;

@@ -631,7 +631,10 @@ bool ReadIcsdDataForFormat(bool chosen, int chosen_code)
                 ShowMessage("Unknown anisotropic temperature factor type", "Warning");
         } else if (KeyAt(line, 1, "Min Name") || KeyAt(line, 1, "Chem Name")) {
             title.Take(header, line, 13, KeyAt(line, 1, "Min Name"));
-        } else if (atoms && (KeyAt(line, 1, "*end") || IsBlankLine(line) || !IsBlankChar(line[0]))) {
+        } else if (atoms && IsBlankLine(line)) {
+            // A blank line holds no atom and does not end the block: the
+            // atom lines after it are the block's too.
+        } else if (atoms && (KeyAt(line, 1, "*end") || !IsBlankChar(line[0]))) {
             atoms = false;
             if (!KeyAt(line, 1, "*end"))
                 continue;   // the line goes on to the tests below

@@ -189,16 +189,11 @@ std::string ImportIntegerProblem(const std::string& word, const std::string& fie
 
 namespace {
 
-std::string Trimmed(const std::string& text)
+std::string Trimmed(std::string text)
 {
     // Blanks and tabs around the number; a control character is in it.
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsFieldSeparator(text[first]))
-        ++first;
-    while (last > first && IsFieldSeparator(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    TrimSeparators(text);
+    return text;
 }
 
 } // namespace

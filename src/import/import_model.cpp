@@ -432,11 +432,12 @@ bool OperatorHoldsControlCharacter(const std::string& text)
     return false;
 }
 
-// The operator text as a message quotes it: blanks at its ends dropped,
-// each control character by its name.
+// The operator text as a message quotes it: blanks and tabs at its ends
+// dropped, each control character by its name (a form feed that ends it
+// too: it is the character refused).
 std::string ShownOperator(std::string text)
 {
-    TrimBlanks(text, true, true);
+    TrimSeparators(text);
     return VisibleText(text);
 }
 

@@ -78,6 +78,11 @@ private:
     bool CrystalData(const std::string& line)
     {
         const std::vector<std::string> words = SplitWords(line);
+        // The words around the symbol and the number are read whole too:
+        // one that holds a control character is no word of this line.
+        for (std::size_t n = 0; n < words.size(); ++n)
+            if (n != 4 && n != 6)
+                RefuseOnProblem(line, TextFieldProblem(words[n], static_cast<int>(n) + 1));
         header_.hall_symbol.clear();
         header_.lattice_letter.clear();
         header_.lattice_centring = 0;   // from the symbol
@@ -120,13 +125,17 @@ private:
         }
         const std::vector<std::string> words = SplitWords(line);
         int read = 0;
-        for (std::size_t n = 1; n + 1 < words.size() && read < 3; ++n) {
-            if (words[n] != "=")
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            if (n < 2 || words[n - 1] != "=" || read == 3) {
+                // A name, an "=" or a unit is read whole: "a<SOH>" names
+                // no value of the line.
+                RefuseOnProblem(line, TextFieldProblem(words[n], static_cast<int>(n) + 1));
                 continue;
-            std::string number = words[n + 1];
+            }
+            std::string number = words[n];
             while (!number.empty() && static_cast<unsigned char>(number.back()) >= 0x80)
                 number.pop_back();
-            RefuseOnProblem(line, RealFieldProblem(number, words[n - 1], values[read]));
+            RefuseOnProblem(line, RealFieldProblem(number, words[n - 2], values[read]));
             ++read;
         }
         if (read < 3)

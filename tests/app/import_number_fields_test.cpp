@@ -745,10 +745,8 @@ TEST_P(ByteInARecordName, IsRefusedOnceAtItsLineShowingTheByteOrChangesNothing)
     const ByteCase& c = GetParam();
     const std::string before = Saved("before.qnr");
     const std::string path = dir.Write("import.txt", c.text);
-    // (A line whose first 20 characters are blanks is shown by its number
-    // alone.)
     if (!Import(c.input->format, path))
-        return ExpectRefusedOnceShowingTheByte("line " + std::to_string(c.line) + " of " + path + ": ", before);
+        return ExpectRefusedOnceShowingTheByte(" - line " + std::to_string(c.line) + " of " + path + ": ", before);
     // Taken: the line is one the reader passes over.
     const std::vector<std::string> shown = recorder.Shown();
     const std::string taken = Saved("taken.qnr");
@@ -1050,6 +1048,79 @@ TEST_F(ImportNumberFields, AnXafsAtomLineBeginningWithAControlCharacterIsNoComme
         EXPECT_EQ(input_atom_count, 1) << recorder.All();
     }
 }
+
+// A control byte beside a record's name, or where a record's mark
+// stands, is refused once at its line, showing it: the name (a cell
+// value's, a unit, a word of a heading) or the mark (the "#" of an FDAT
+// entry, of the first entry or a later one) is read whole, never passed
+// over with the record read as if the byte were not there or as another
+// record's line. A refused line indented by 20 blanks or more is quoted
+// from its text. The model the user had open stays.
+struct RefusedLineCase {
+    std::string name;
+    int format;
+    std::string text;
+    std::string message;   // "@": the path
+};
+
+void PrintTo(const RefusedLineCase& c, std::ostream* os) { *os << c.name; }
+
+// The input of reader with the text from replaced by to, each "@" of to a
+// NUL and each "^" an SOH.
+std::string WithByte(const std::string& reader, const std::string& from, std::string to)
+{
+    std::replace(to.begin(), to.end(), '@', '\0');
+    std::replace(to.begin(), to.end(), '^', '\x01');
+    return Replaced(reader, from, to);
+}
+
+std::vector<RefusedLineCase> RefusedLineCases()
+{
+    const std::string fdat = InputOf("CCDC FDAT").text;
+    std::string second_entry = fdat;
+    second_entry[0] = '\0';
+    return {
+        {"IZA a byte after the name of an edge", 22, WithByte("IZA", "a = 5.64", "a^ = 5.64"),
+         "[Error] File read error:   a<SOH> = 5.64 A   b = - line 4 of @: field 1 \"a<SOH>\" holds a control character"},
+        {"IZA a byte after the name of an angle", 22, WithByte("IZA", "alpha = 90.0", "alpha^ = 90.0"),
+         "[Error] File read error:   alpha<SOH> = 90.0  bet - line 5 of @: field 1 \"alpha<SOH>\" holds a control "
+         "character"},
+        {"IZA a byte after a unit", 22, WithByte("IZA", "5.64 A   b", "5.64 A@   b"),
+         "[Error] File read error:   a = 5.64 A<NUL>   b = - line 4 of @: field 4 \"A<NUL>\" holds a control character"},
+        {"IZA a byte after a word of the crystal data", 22, WithByte("IZA", "Space group:", "Space^ group:"),
+         "[Error] File read error: Crystal data:  Space - line 3 of @: field 3 \"Space<SOH>\" holds a control "
+         "character"},
+        {"CCDC FDAT a NUL for the mark of the entry", 1, WithByte("CCDC FDAT", "#TESTAA", "@TESTAA"),
+         "[Error] Read failed for FDAT file (1) - line 1 of @: column 1 \"<NUL>\" holds a control character"},
+        {"CCDC FDAT an SOH for the mark of the entry", 1, WithByte("CCDC FDAT", "#TESTAA", "^TESTAA"),
+         "[Error] Read failed for FDAT file (1) - line 1 of @: column 1 \"<SOH>\" holds a control character"},
+        {"CCDC FDAT a NUL for the mark of a second entry", 1, fdat + second_entry,
+         "[Error] Read failed for FDAT file (1) - line 11 of @: column 1 \"<NUL>\" holds a control character"},
+        {"GAUSSIAN listing a heading indented by 26 blanks", 24,
+         WithByte("GAUSSIAN listing", "Input orientation", "I@put orientation"),
+         "[Error] File read error: I<NUL>put orientation: - line 2 of @: field 1 \"I<NUL>put\" holds a control "
+         "character"},
+        {"IZA an atom line indented by 22 blanks", 22, InputOf("IZA").text + std::string(22, ' ') + "Na2 Na 0.25\n",
+         "[Error] File read error: Na2 Na 0.25 - line 8 of @: field 4 is missing"},
+    };
+}
+
+class RefusedLine : public ImportNumberFields, public ::testing::WithParamInterface<RefusedLineCase> {};
+
+TEST_P(RefusedLine, IsRefusedOnceAtItsLineShowingTheByte)
+{
+    const RefusedLineCase& c = GetParam();
+    const std::string before = Saved("before.qnr");
+    const std::string path = dir.Write("import.txt", c.text);
+    EXPECT_FALSE(Import(c.format, path));
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, path);
+    EXPECT_EQ(recorder.Shown(), std::vector<std::string>{message});
+    EXPECT_EQ(Saved("after.qnr"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, RefusedLine, ::testing::ValuesIn(RefusedLineCases()),
+                         [](const ::testing::TestParamInfo<RefusedLineCase>& info) { return TestName(info.param.name); });
 
 // A count of atoms no import can hold is refused at its line, as a field
 // is, not as an allocation that failed.

@@ -14,6 +14,7 @@
 #include "run/generated_atoms.h"
 
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -528,6 +529,107 @@ TEST_F(CifTest, AValueTheModelNeedsAndCannotTakeRefusesTheImport)
             EXPECT_TRUE(ModelPicture() == before);
         }
 }
+
+// A page break (a form feed) that touches a quoted value, before its
+// opening quote or after its closing one, is no blank that ends the value:
+// the value holds it and is refused at its line, the byte shown by its name
+// (gemmi refuses these files too), whether the model reads the tag (a
+// group symbol, an operator, the cell setting) or passes it over (a mineral
+// name: read whole all the same), on the tag's line or the next. The model
+// stays.
+struct PageBreakCase {
+    const char* name;
+    std::string lines;   // after "data_x" and the cell (lines 2 to 7)
+    int number;          // the line refused
+    const char* start;   // its start as the refusal quotes it
+    const char* reason;
+};
+
+void PrintTo(const PageBreakCase& c, std::ostream* os) { *os << c.name; }
+
+const PageBreakCase kPageBreakCases[] = {
+    {"after a quoted symbol", "_symmetry_space_group_name_H-M 'P 42/m n m'\f\n", 8, "_symmetry_space_grou",
+     "_symmetry_space_group_name_h-m \"'P 42/m n m'<FF>\" holds a control character"},
+    {"before a quoted symbol", "_symmetry_space_group_name_H-M \f'P 42/m n m'\n", 8, "_symmetry_space_grou",
+     "_symmetry_space_group_name_h-m \"<FF>'P 42/m n m'\" holds a control character"},
+    {"after a double-quoted symbol", "_symmetry_space_group_name_H-M \"P 42/m n m\"\f\n", 8, "_symmetry_space_grou",
+     "_symmetry_space_group_name_h-m \"\"P 42/m n m\"<FF>\" holds a control character"},
+    {"before a double-quoted symbol", "_symmetry_space_group_name_H-M \f\"P 42/m n m\"\n", 8, "_symmetry_space_grou",
+     "_symmetry_space_group_name_h-m \"<FF>\"P 42/m n m\"\" holds a control character"},
+    {"after a quoted name the model passes over", "_chemical_name_mineral 'Rutile'\f\n", 8, "_chemical_name_miner",
+     "_chemical_name_mineral \"'Rutile'<FF>\" holds a control character"},
+    {"before a quoted name the model passes over", "_chemical_name_mineral \f'Rutile'\n", 8, "_chemical_name_miner",
+     "_chemical_name_mineral \"<FF>'Rutile'\" holds a control character"},
+    {"after a double-quoted name the model passes over", "_chemical_name_mineral \"Rutile\"\f\n", 8,
+     "_chemical_name_miner", "_chemical_name_mineral \"\"Rutile\"<FF>\" holds a control character"},
+    {"before a double-quoted name the model passes over", "_chemical_name_mineral \f\"Rutile\"\n", 8,
+     "_chemical_name_miner", "_chemical_name_mineral \"<FF>\"Rutile\"\" holds a control character"},
+    {"after an unquoted name the model passes over", "_chemical_name_mineral Rutile\f\n", 8, "_chemical_name_miner",
+     "_chemical_name_mineral \"Rutile<FF>\" holds a control character"},
+    {"after a quoted name on the line after its tag", "_chemical_name_mineral\n'Rutile of Ti'\f\n", 9,
+     "'Rutile of Ti'", "_chemical_name_mineral \"'Rutile of Ti'<FF>\" holds a control character"},
+    {"after a quoted cell setting", "_symmetry_cell_setting 'tetragonal'\f\n", 8, "_symmetry_cell_setti",
+     "_symmetry_cell_setting \"'tetragonal'<FF>\" holds a control character"},
+    {"after a quoted operator of a loop", "loop_\n_symmetry_equiv_pos_as_xyz\n'-x,-y,z'\f\n", 10, "'-x,-y,z'",
+     "symmetry operator \"-x,-y,z'<FF>\" holds a control character"},
+    {"after a quoted operator on its tag's line", "_symmetry_equiv_pos_as_xyz '-x,-y,z'\f\n", 8,
+     "_symmetry_equiv_pos_", "symmetry operator \"'-x,-y,z'<FF>\" holds a control character"},
+};
+
+// The file of case c.
+std::string PageBreakFile(const PageBreakCase& c)
+{
+    return "data_x\n" + std::string(kCell) + c.lines + kSiteLoop + "C1 0.1 0.2 0.3\n";
+}
+
+// What gemmi makes of the file of the case named name ("read" or
+// "refused"); gemmi is asked once for every case.
+std::string GemmiVerdict(const std::string& name)
+{
+    static const std::vector<std::string> verdicts = [] {
+        std::string script = "for text in [";
+        for (const PageBreakCase& c : kPageBreakCases) {
+            script += "b'";
+            for (unsigned char b : PageBreakFile(c))
+                script += FormatString("\\x%02x", b);
+            script += "',";
+        }
+        script += "]:\n    try:\n        gemmi.cif.read_string(text.decode('latin-1'))\n        print('read')\n"
+                  "    except Exception:\n        print('refused')\n";
+        std::vector<std::string> lines;
+        std::istringstream out(RunGemmi(script));
+        for (std::string line; std::getline(out, line);)
+            lines.push_back(line);
+        return lines;
+    }();
+    for (std::size_t k = 0; k < std::size(kPageBreakCases) && k < verdicts.size(); ++k)
+        if (name == kPageBreakCases[k].name)
+            return verdicts[k];
+    return "no verdict";
+}
+
+class PageBreakBesideAQuotedValue : public CifTest, public ::testing::WithParamInterface<PageBreakCase> {};
+
+TEST_P(PageBreakBesideAQuotedValue, IsRefusedAtItsLineNamingTheByte)
+{
+    ASSERT_TRUE(ImportCif("data_x\n" + std::string(kCell) + kSiteLoop + "C1 0.1 0.2 0.3\n")) << recorder.All();
+    const ModelPicture before;
+    const PageBreakCase& c = GetParam();
+    EXPECT_EQ(GemmiVerdict(c.name), "refused");
+    recorder.Clear();
+    EXPECT_FALSE(ImportCif(PageBreakFile(c)));
+    EXPECT_EQ(recorder.Shown(), Texts{"[Error] File read error: " + std::string(c.start) + " - line " +
+                                      std::to_string(c.number) + " of " + dir.File("import.cif") + ": " + c.reason});
+    EXPECT_TRUE(ModelPicture() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cif, PageBreakBesideAQuotedValue, ::testing::ValuesIn(kPageBreakCases),
+                         [](const ::testing::TestParamInfo<PageBreakCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 // Form feeds and vertical tabs that open a line (how printers and Fortran
 // programs mark a new page) are passed over, and a line of them among

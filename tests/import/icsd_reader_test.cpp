@@ -289,6 +289,15 @@ void ExpectCell(double a, double b, double c)
     EXPECT_NEAR(cell_c, c, 1e-12);
 }
 
+// A kind 5 data set whose atom block holds line between its two atoms.
+std::string AtomsAround(const std::string& line)
+{
+    return std::string(kDataForHead) + "Atom  #   SITE x y z\n Cu 1 1 a 0 0 0 1.0\n" + line +
+           "\n O 1 1 b 0.5 0.5 0.5 1.0\n*end\n";
+}
+
+void ExpectBothAtoms() { EXPECT_EQ(ImportTest::Labels(), (std::vector<std::string>{"Cu1", "O1"})); }
+
 const ReaderCase kValueCases[] = {
     {"kind 1 fraction words and uncertainties",
      std::string(kCol) + " CELL a=5.64 b=5.6401(3) c=5.7 A=90 B=90 G=90\n PARM\n      Na 1 +1 4a 1/3 2/3(1) 0.1234(5)\n",
@@ -408,6 +417,12 @@ const ReaderCase kValueCases[] = {
          EXPECT_EQ(space_group_number, 166);
          EXPECT_EQ(rhombohedral_axes, 1);
      }},
+    // A blank line inside the atom block holds no atom and ends nothing:
+    // every atom after it is kept.
+    {"kind 5 a line of blanks among the atoms", AtomsAround("    "), {}, {}, ExpectBothAtoms},
+    {"kind 5 a line of tabs among the atoms", AtomsAround("\t\t"), {}, {}, ExpectBothAtoms},
+    {"kind 5 a line of blanks and a page break among the atoms", AtomsAround(" \f "), {}, {}, ExpectBothAtoms},
+    {"kind 5 an empty line among the atoms", AtomsAround(""), {}, {}, ExpectBothAtoms},
     {"kind 5 operator list ends at its first other line",
      std::string(kDataForHead) + "Symmetry    1            x, y, z\n            2            -x, -y, z\n"
                                  "Chem Name   skipped\n" + kDataForAtom,
