@@ -34,6 +34,36 @@ std::string ReadProblemText(const std::string& path, int error)
     return WithSystemReason("Cannot read the file " + path, error);
 }
 
+// Whether the file open as fd is no longer as it was seen, with links
+// names: its bytes written since (its size, its time of writing) or the
+// file changed otherwise (its change time). A name taken from it or given
+// to it changes that time too and leaves its bytes as they were: a new
+// listing renamed over it takes its last name. A program that writes a file
+// in place (truncates and rewrites it, as GIO, Vim and Emacs save) keeps
+// the file and changes its bytes: bytes read from it then are no longer
+// those read before.
+bool ChangedSince(int fd, const FileIdentity& seen, nlink_t links)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return true;
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return st.st_size != seen.size || !same(st.st_mtim, seen.modified) ||
+           (st.st_nlink == links && !same(st.st_ctim, seen.changed));
+}
+
+// Why bytes of path, open as fd and changed since seen, are not given: it
+// is shorter than it was, or it was written anew.
+std::string ChangedFileProblem(int fd, const std::string& path, const FileIdentity& seen)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size < seen.size)
+        return ReadProblemText(path, 0);
+    return "Cannot read the file " + path + " (it was written anew since the window read it)";
+}
+
 } // namespace
 
 std::size_t DecodeTextCharacter(const char* p, std::size_t n, char32_t* code)
@@ -206,6 +236,12 @@ private:
 struct TextExtract::File {
     int fd = -1;
     std::string path;
+    // The file as the document read it: bytes read once it changed are
+    // not those taken.
+    FileIdentity seen;
+    nlink_t links = 0;
+    bool Changed() const { return ChangedSince(fd, seen, links); }
+    std::string Problem() const { return ChangedFileProblem(fd, path, seen); }
     ~File()
     {
         if (fd >= 0)
@@ -225,6 +261,10 @@ bool TextExtract::Read(Visit visit) const
         }
         step.resize(static_cast<std::size_t>(std::min<Offset>(part.length, kScanStep)));
         for (Offset done = 0; done < part.length;) {
+            if (file_->Changed()) {
+                read_problem_ = file_->Problem();
+                return false;
+            }
             const ssize_t got = ::pread(file_->fd, step.data(),
                                         static_cast<std::size_t>(std::min<Offset>(part.length - done, step.size())),
                                         static_cast<off_t>(part.start + done));
@@ -232,6 +272,10 @@ bool TextExtract::Read(Visit visit) const
                 continue;
             if (got <= 0) {
                 read_problem_ = ReadProblemText(file_->path, got < 0 ? errno : 0);
+                return false;
+            }
+            if (file_->Changed()) {
+                read_problem_ = file_->Problem();
                 return false;
             }
             visit(step.data(), static_cast<std::size_t>(got));
@@ -296,11 +340,17 @@ bool TextExtract::Utf8Pieces::Next(std::size_t max, std::string* out)
             writer_->Add(extract_->typed_.data() + part.start + at_, n);
         else {
             step_.resize(n);
-            const ssize_t got = ::pread(extract_->file_->fd, step_.data(), n, static_cast<off_t>(part.start + at_));
+            const TextExtract::File& file = *extract_->file_;
+            if (file.Changed()) {
+                read_problem_ = file.Problem();
+                writer_->AppendTo(nullptr);
+                return false;
+            }
+            const ssize_t got = ::pread(file.fd, step_.data(), n, static_cast<off_t>(part.start + at_));
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got <= 0) {
-                read_problem_ = ReadProblemText(extract_->file_->path, got < 0 ? errno : 0);
+            if (got <= 0 || file.Changed()) {
+                read_problem_ = got <= 0 ? ReadProblemText(file.path, got < 0 ? errno : 0) : file.Problem();
                 writer_->AppendTo(nullptr);
                 return false;
             }
@@ -394,6 +444,7 @@ bool TextDocument::Load(const std::string& path)
     fd_ = fd;
     path_ = path;
     loaded_ = IdentityOf(st);
+    loaded_links_ = st.st_nlink;
     if (!ScanFile()) {
         const int error = errno;
         SetText(std::string());
@@ -505,6 +556,7 @@ const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
     for (CacheBlock& block : cache_) {
         if (block.index == index) {
             block.stamp = clock_;
+            read_changed_ = read_changed_ || block.changed;
             return block;
         }
         if (block.stamp < oldest->stamp)
@@ -515,6 +567,9 @@ const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
     block.index = index;
     block.stamp = clock_;
     block.length = 0;
+    // Read while the file is as it was when its text was taken, or else
+    // not the bytes the window read before: checked before and after.
+    block.changed = ChangedSince(fd_, loaded_, loaded_links_);
     const Offset at = index * kBlockSize;
     while (block.length < kBlockSize) {
         const ssize_t got = ::pread(fd_, block.data.data() + block.length, kBlockSize - block.length,
@@ -530,6 +585,8 @@ const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
             break;
         block.length += static_cast<std::size_t>(got);
     }
+    block.changed = block.changed || ChangedSince(fd_, loaded_, loaded_links_);
+    read_changed_ = read_changed_ || block.changed;
     return block;
 }
 
@@ -945,16 +1002,38 @@ void TextDocument::NoteLineLength(std::size_t line)
 
 std::string TextDocument::FileReadProblem(int error) const { return ReadProblemText(path_, error); }
 
+bool TextDocument::FileBytesHeld() const
+{
+    for (const Piece& p : pieces_) {
+        if (p.added || p.length == 0)
+            continue;
+        for (Offset b = p.start / kBlockSize; b <= (p.start + p.length - 1) / kBlockSize; ++b)
+            if (std::none_of(cache_.begin(), cache_.end(),
+                             [b](const CacheBlock& block) { return block.index == b && !block.changed; }))
+                return false;
+    }
+    return true;
+}
+
 bool TextDocument::WriteTo(std::FILE* out) const
 {
     read_failed_ = false;
+    read_changed_ = false;
     read_problem_.clear();
+    // Once the file was written anew, the text has of it only the bytes
+    // read before: refused at once unless it holds them all, and without a
+    // read, which would put the new bytes where the window shows the old.
+    if (fd_ >= 0 && ChangedSince(fd_, loaded_, loaded_links_) && !FileBytesHeld()) {
+        read_problem_ = ChangedFileProblem(fd_, path_, loaded_);
+        return false;
+    }
     for (const Piece& p : pieces_) {
         Offset written = p.start;
         bool wrote = true;
         VisitSource(p.added, p.start, p.start + p.length, [&](const char* bytes, std::size_t n, Offset at) {
-            // Bytes a file no longer has cannot be written back.
-            if (at != written)
+            // Bytes a file no longer has cannot be written back, nor those
+            // read once it was written anew (the window showed others).
+            if (at != written || read_changed_)
                 return false;
             wrote = std::fwrite(bytes, 1, n, out) == n;
             written = at + n;
@@ -962,6 +1041,10 @@ bool TextDocument::WriteTo(std::FILE* out) const
         });
         if (!wrote)
             return false;
+        if (read_changed_) {
+            read_problem_ = ChangedFileProblem(fd_, path_, loaded_);
+            return false;
+        }
         if (read_failed_ || written != p.start + p.length) {
             read_problem_ = FileReadProblem(read_failed_ ? read_error_ : 0);
             return false;
@@ -1001,9 +1084,17 @@ bool TextDocument::Extract(Offset from, Offset to, TextExtract* extract) const
             *extract = TextExtract();
             return false;
         }
+        // Written anew, the file no longer gives the bytes shown.
+        if (ChangedSince(fd_, loaded_, loaded_links_)) {
+            read_problem_ = ChangedFileProblem(fd_, path_, loaded_);
+            *extract = TextExtract();
+            return false;
+        }
         auto file = std::make_shared<TextExtract::File>();
         file->fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
         file->path = path_;
+        file->seen = loaded_;
+        file->links = loaded_links_;
         if (file->fd < 0) {
             read_problem_ = FileReadProblem(errno);
             *extract = TextExtract();

@@ -37,7 +37,8 @@ std::string BytesOfTypedText(const wxString& text);
 // the bytes of the file are read again when they are asked for, from the
 // file the document had open (which stays open while the stretch is kept),
 // and the typed bytes are kept. Later edits, loads and saves of the
-// document leave it as it was.
+// document leave it as it was; a file written anew in place since it was
+// loaded gives nothing (ReadProblem says so).
 class TextExtract {
 public:
     using Offset = std::uint64_t;
@@ -115,7 +116,9 @@ public:
 
     // The text becomes the bytes of the file at path, read as they are
     // needed: the file stays open until another text is taken (a file
-    // replaced meanwhile under its name is still read as it was). False,
+    // replaced meanwhile under its name is still read as it was; one
+    // written anew in place gives other bytes, which are shown but never
+    // written nor copied as the text's). False,
     // with errno set, when the file cannot be read, and with errno 0 when
     // it is no regular file (a named pipe, a device, a folder: none is
     // opened as text): the text is then empty.
@@ -172,16 +175,19 @@ public:
     Offset OffsetOfCharacter(std::uint64_t n) const;
     std::uint64_t CharacterAt(Offset at) const;
 
-    // Writes the whole text to out; false when a read or a write fails.
-    // After a read that failed, ReadProblem says why, naming the file;
-    // after a write that failed, it is empty and errno says why.
+    // Writes the whole text to out; false when a read or a write fails,
+    // or when bytes of the file are needed that were read once it was
+    // written anew (the text shown is not what it gives now). After a read
+    // that failed, ReadProblem says why, naming the file; after a write
+    // that failed, it is empty and errno says why.
     bool WriteTo(std::FILE* out) const;
     // The bytes from, to as they are now, kept for later (clamped to the
-    // text); false when the file shown no longer holds them all
-    // (ReadProblem says why).
+    // text); false when the file shown no longer holds them all, or was
+    // written anew since it was loaded (ReadProblem says why).
     bool Extract(Offset from, Offset to, TextExtract* extract) const;
     // Why the last WriteTo or Extract could not read the file, naming it:
-    // "Cannot read the file x.qnd (Input/output error)"; empty when it could.
+    // "Cannot read the file x.qnd (Input/output error)", "... (it was written
+    // anew since the window read it)"; empty when it could.
     const std::string& ReadProblem() const { return read_problem_; }
 
     // The memory the document holds beyond its own object, in bytes (its
@@ -208,12 +214,16 @@ private:
         std::vector<char> data;
         std::size_t length = 0;
         unsigned stamp = 0;
+        bool changed = false; // read once the file was no longer as loaded
     };
 
     void CloseFile();
     bool ScanFile();
     void SetSinglePiece();
     const CacheBlock& FileBlock(Offset index) const;
+    // Whether every block of the file that the text takes is held as read
+    // before the file changed.
+    bool FileBytesHeld() const;
     // Calls visit(bytes, n, offset) on the bytes of a source in [from, to),
     // piece by piece, until it returns false. Bytes a file no longer has
     // (cut short under the window) are not visited.
@@ -244,11 +254,13 @@ private:
     std::string path_; // of the file read
     Offset file_size_ = 0;
     FileIdentity loaded_; // the file as it was read
+    nlink_t loaded_links_ = 0;
     SourceIndex file_index_;
     mutable std::vector<CacheBlock> cache_;
     mutable unsigned clock_ = 0;
     mutable bool read_failed_ = false;
     mutable int read_error_ = 0; // errno of the read that failed
+    mutable bool read_changed_ = false; // a block read once the file changed was used
     mutable std::string read_problem_;
 
     std::string added_;

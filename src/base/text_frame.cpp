@@ -579,8 +579,10 @@ void TextFrame::OnSaveAs(wxCommandEvent&)
 void TextFrame::OnPrint(wxCommandEvent&)
 {
     // A window that could not read its file has nothing of it to print
-    // (and a named pipe would hold the printout in its open).
-    if (!SaveText() && file_unread_)
+    // (and a named pipe would hold the printout in its open); the file of
+    // one written anew since the window read it holds another text than
+    // the window shows (the refused save named it).
+    if (!SaveText() && (file_unread_ || text_->Document().OtherFileAt(path_)))
         return;
     wxPrintData print_data;
     print_data.SetPaperId(static_cast<wxPaperSize>(PrintPaperId()));

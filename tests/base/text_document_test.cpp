@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -464,8 +467,8 @@ TEST(TextDocument, AFileCutShortIsNeitherWrittenNorCopied)
 
 // The file cut short and grown again in place after the window read the
 // start of it: the bytes the window holds of its first block end early, the
-// next block is read anew. The gap between them is found: the text is not
-// written with a hole in it.
+// next block is read anew. The text is not written with a hole in it: the
+// file was written anew under the window.
 TEST(TextDocument, AGapInsideTheFileIsNotWrittenOver)
 {
     TempDir dir;
@@ -477,7 +480,79 @@ TEST(TextDocument, AGapInsideTheFileIsNotWrittenOver)
     ASSERT_EQ(doc.Bytes(0, 10), text.substr(0, 10)) << "the window reads the ten bytes left";
     WriteInPlace(path, text);
     EXPECT_FALSE(WriteWhole(doc, dir.File("saved.qnd")));
-    EXPECT_EQ(doc.ReadProblem(), "Cannot read the file " + path + " (it is shorter than when it was opened)");
+    EXPECT_EQ(doc.ReadProblem(), "Cannot read the file " + path + " (it was written anew since the window read it)");
+}
+
+// Gives the file at path the time of writing an hour back: a write now
+// changes it, however coarse the file system's clock.
+void BackdateWriting(const std::string& path)
+{
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    struct timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    times[1].tv_sec -= 3600;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Another program saves the listing in place while the window shows its
+// start (truncates the same file and writes it anew, as GIO, Vim and Emacs
+// save): other bytes, as many. The text of the window is the old file's
+// with the typing; the file gives the new bytes past what the window read,
+// so neither the whole text nor a stretch of it goes out (as a save, as
+// the typing kept at an end, to the clipboard, pasted), whether it was
+// taken before or after: the failure names the file.
+TEST(TextDocument, AFileWrittenAnewInPlaceIsNeitherWrittenNorCopied)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(20000, "\n"); // some 500 KB, read 64 KB at a time
+    const std::string path = dir.Write("listing.qnd", text);
+    BackdateWriting(path);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_EQ(doc.Bytes(0, 20), text.substr(0, 20)) << "the window shows the start";
+    doc.Insert(0, "typed\n");
+    TextExtract before;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &before));
+    TextExtract::Utf8Pieces pieces(std::make_shared<TextExtract>(before));
+    std::string piece;
+    ASSERT_TRUE(pieces.Next(256, &piece));
+
+    std::string other = text;
+    std::replace(other.begin(), other.end(), 'l', 'L');
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, status.st_ino) << "the same file";
+    const std::string problem = "Cannot read the file " + path + " (it was written anew since the window read it)";
+
+    EXPECT_FALSE(WriteWhole(doc, dir.File("saved.qnd")));
+    EXPECT_EQ(doc.ReadProblem(), problem);
+    EXPECT_EQ(ReadWholeFile(dir.File("saved.qnd")).find('L'), std::string::npos) << "none of the new bytes";
+    TextExtract now;
+    EXPECT_FALSE(doc.Extract(0, doc.Size(), &now));
+    EXPECT_EQ(doc.ReadProblem(), problem);
+    bool whole = true;
+    EXPECT_EQ(Copied(before, &whole), "");
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(before.ReadProblem(), problem);
+    EXPECT_FALSE(pieces.Next(256, &piece));
+    EXPECT_EQ(pieces.ReadProblem(), problem);
+    TextDocument pasted;
+    pasted.SetText("kept\n");
+    Offset inserted = 0;
+    EXPECT_FALSE(pasted.InsertExtract(0, before, &inserted));
+    EXPECT_EQ(pasted.ReadProblem(), problem);
+    EXPECT_TRUE(pasted.Bytes(0, pasted.Size()) == "kept\n") << "nothing pasted";
+
+    // The typing alone still copies.
+    ASSERT_TRUE(doc.Extract(0, 6, &now));
+    EXPECT_EQ(Copied(now, &whole), "typed\n");
+    EXPECT_TRUE(whole);
 }
 
 struct ExtractCase {

@@ -24,6 +24,7 @@
 #include <wx/print.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -771,6 +772,73 @@ TEST_P(WindowOnAListingWrittenAnew, SaveNeverWritesTheOldTextOverIt)
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingWrittenAnew, ::testing::ValuesIn(kWrittenAnew),
                          [](const ::testing::TestParamInfo<WrittenAnew>& info) { return std::string(info.param.name); });
+
+// The window shows the start of a listing larger than it has read, with
+// typing, and another program saves the listing in place (truncates the
+// same file and writes it anew, as GIO, Vim and Emacs save): other bytes,
+// as many. Neither Save As nor the typing kept at an end writes the mix of
+// the two files: Save As says why, naming the listing, and the window keeps
+// its path, its text as it showed it and its typing; nothing is kept
+// beside the listing nor at home.
+TEST(TextFrame, AListingWrittenAnewInPlaceUnderTheWindowIsNeverWrittenMixed)
+{
+    TextSettings settings;
+    TempDir dir;
+    std::string listing;
+    for (int i = 0; i < 40000; ++i)
+        listing += "line " + std::to_string(i) + " of the listing\n";
+    const std::string path = dir.Write("water.qnd", listing);
+    // Written an hour ago: the new write changes its time, however coarse
+    // the file system's clock.
+    struct timespec earlier = StatusOf(path).st_mtim;
+    earlier.tv_sec -= 3600;
+    SetModified(path, earlier);
+    std::filesystem::create_directories(dir.File("home"));
+    wxString home;
+    const bool had_home = wxGetEnv("HOME", &home);
+    wxSetEnv("HOME", FromPath(dir.File("home")));
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    PumpEvents();
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("typed\n");
+    std::string other = listing;
+    std::replace(other.begin(), other.end(), 'l', 'L');
+    const ino_t inode = StatusOf(path).st_ino;
+    WriteInPlace(path, other);
+    ASSERT_EQ(StatusOf(path).st_ino, inode) << "the same file";
+
+    const std::string chosen = dir.File("kept.txt");
+    SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return FromPath(chosen); });
+    {
+        ReportRecorder rec;
+        wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
+        frame->GetEventHandler()->ProcessEvent(save_as);
+        EXPECT_EQ(rec.Shown(), (Lines{"[Error] Cannot read the file " + path +
+                                      " (it was written anew since the window read it)"}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    EXPECT_EQ(frame->Path(), path);
+    EXPECT_TRUE(frame->TextField()->IsModified());
+    EXPECT_EQ(frame->TextField()->GetLineText(0), "typed");
+    EXPECT_EQ(frame->TextField()->GetLineText(1), "line 0 of the listing");
+
+    {
+        ReportRecorder rec;
+        EXPECT_FALSE(frame->KeepEdits());
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("home/water.qnd.unsaved")));
+    EXPECT_EQ(ReadWholeFile(path), other);
+    if (had_home)
+        wxSetEnv("HOME", home);
+    else
+        wxUnsetEnv("HOME");
+    CloseAndFinish(frame);
+    EXPECT_FALSE(open);
+}
 
 // Typing kept at an end that asks nothing (a signal) goes beside its
 // listing; where the user may not write the listing's folder, into the
