@@ -34,14 +34,14 @@ std::string ReadProblemText(const std::string& path, int error)
     return WithSystemReason("Cannot read the file " + path, error);
 }
 
-// Whether the file open as fd is no longer as it was seen, with links
-// names: its bytes written since (its size, its time of writing) or the
-// file changed otherwise (its change time). A name taken from it or given
-// to it changes that time too and leaves its bytes as they were: a new
-// listing renamed over it takes its last name. A program that writes a file
-// in place (truncates and rewrites it, as GIO, Vim and Emacs save) keeps
-// the file and changes its bytes: bytes read from it then are no longer
-// those read before.
+// Whether the file open as fd is no longer as it was seen when it had
+// links names: written since (its size or its time of writing differ), or
+// changed otherwise (its change time differs). A name given to it or taken
+// from it changes that time too, not its bytes (a new listing renamed over
+// it takes its last name): the change time counts while it has as many
+// names. A program that saves a file in place (truncates and rewrites it,
+// as GIO, Vim and Emacs save) keeps the file and changes its bytes: those
+// read from it then are not those read before.
 bool ChangedSince(int fd, const FileIdentity& seen, nlink_t links)
 {
     struct stat st {};

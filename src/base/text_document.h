@@ -117,11 +117,11 @@ public:
     // The text becomes the bytes of the file at path, read as they are
     // needed: the file stays open until another text is taken (a file
     // replaced meanwhile under its name is still read as it was; one
-    // written anew in place gives other bytes, which are shown but never
-    // written nor copied as the text's). False,
-    // with errno set, when the file cannot be read, and with errno 0 when
-    // it is no regular file (a named pipe, a device, a folder: none is
-    // opened as text): the text is then empty.
+    // written anew in place gives other bytes, which may be shown but are
+    // never written nor copied as the text's). False, with errno set, when
+    // the file cannot be read, and with errno 0 when it is no regular file
+    // (a named pipe, a device, a folder: none is opened as text): the text
+    // is then empty.
     bool Load(const std::string& path);
     // Whether path now names another file than the one the text is read
     // from (one put in its place, or one written or changed there since,
