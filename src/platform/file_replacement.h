@@ -116,9 +116,9 @@ private:
     // Takes the road that writes the file in place.
     void KeepInPlace();
     bool WriteInPlace();
-    // The reason for error met at step, where the system's words alone do
-    // not say what refused it: a full folder (folder), an attribute of the
-    // file.
+    // Keeps error, and the reason for it where the system's words alone do
+    // not say what refused the write: a full folder (folder, where the
+    // write went), an attribute of the file.
     void NoteWhy(int error, const std::string& folder);
 
     std::string target_;
@@ -175,7 +175,7 @@ bool ReadAccessList(const std::string& path, std::string& list);
 bool ModeWithinAccessList(int fd, unsigned& mode);
 
 // The folder where a file written in place keeps its old contents until
-// the new ones are whole on the disk: "queltan/old contents" in the user's
+// the new ones are whole on the disk: "queltan/old-contents" in the user's
 // data folder (XDG_DATA_HOME, else ~/.local/share), made private (0700)
 // where it is not there. False, errno set and folder the one meant, when it
 // cannot be made or is not a folder of the user's own that nobody else
@@ -190,16 +190,17 @@ struct UnfinishedSave {
 };
 
 // The saves in place that the programs of the user ended in the middle
-// of, since last asked: their copies stay where they are, told once;
-// what a save left before it had a whole copy goes. Nothing while another
-// run of the user's is saving in place.
+// of, since last asked: their copies stay where they are (a "~" less at
+// the end of their names), told once; what a save left before it had a
+// whole copy goes, the file untouched. Nothing while another run of the
+// user's is saving in place.
 std::vector<UnfinishedSave> TakeUnfinishedSaves();
 
 // The words that tell the user of saves: one line each, naming the file
 // and where its old contents are ("" for none).
 std::string UnfinishedSavesText(const std::vector<UnfinishedSave>& saves);
 
-// For tests: why the kernel refuses a change to the file at path, by its
-// attributes flags (FS_IOC_GETFLAGS): the words for an append-only or
+// Why the kernel refuses a change to the file at path, by its attribute
+// flags (FS_IOC_GETFLAGS): the words for an append-only or
 // immutable file; empty for neither.
 std::string AttributeRefusal(const std::string& path, unsigned flags);
