@@ -908,7 +908,10 @@ void FileReplacement::Abandon()
     temporary_.clear();
 }
 
-bool KeptContentsFolder(std::string& folder)
+namespace {
+
+// Where KeptContentsFolder() is: false where the user has no data folder.
+bool KeptContentsPath(std::string& folder)
 {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -918,10 +921,17 @@ bool KeptContentsFolder(std::string& folder)
     else if (home && home[0] == '/')
         base = std::string(home) + "/.local/share";
     folder = base.empty() ? std::string("~/.local/share/queltan/old-contents") : base + "/queltan/old-contents";
-    if (base.empty()) {
+    if (base.empty())
         errno = ENOENT;
+    return !base.empty();
+}
+
+} // namespace
+
+bool KeptContentsFolder(std::string& folder)
+{
+    if (!KeptContentsPath(folder))
         return false;
-    }
     // Each folder that is not there is made, private to the user.
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
@@ -944,7 +954,9 @@ std::vector<UnfinishedSave> TakeUnfinishedSaves()
 {
     std::vector<UnfinishedSave> saves;
     std::string where;
-    if (!KeptContentsFolder(where))
+    // A user who never saved in place has no such folder: none is made.
+    struct stat there;
+    if (!KeptContentsPath(where) || ::lstat(where.c_str(), &there) != 0 || !KeptContentsFolder(where))
         return saves;
     const int folder = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
