@@ -440,7 +440,11 @@ std::string KeepTold(int folder, const std::string& copy)
     const std::string stem = copy.substr(0, copy.size() - 1);
     for (int n = 0; n < 100; ++n) {
         const std::string name = n == 0 ? stem : stem + "." + std::to_string(n);
-        if (::renameat2(folder, copy.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        // Where the file system cannot rename without replacing, a second
+        // name that is not taken, and the first goes.
+        if (::renameat2(folder, copy.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) && ::linkat(folder, copy.c_str(), folder, name.c_str(), 0) == 0 &&
+             ::unlinkat(folder, copy.c_str(), 0) == 0)) {
             kept = name;
             break;
         }
