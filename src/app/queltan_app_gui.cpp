@@ -25,6 +25,7 @@
 #include "import/import_dispatch.h"
 #include "import/import_formats.h"
 #include "platform/end_request.h"
+#include "platform/file_replacement.h"
 #include "platform/installed_faces.h"
 #include "platform/program_path.h"
 #include "platform/run_folder.h"
@@ -162,6 +163,11 @@ bool StartUp(const std::vector<std::string>& arguments, const std::string& confi
     init_frame->Show();
     // Typing kept when the last run was ended without asking.
     TellKeptTyping();
+    // Saves in place that a crash or a lost power cut short: the old
+    // contents of each file are kept, and the user is told where.
+    const std::string unfinished = UnfinishedSavesText(TakeUnfinishedSaves());
+    if (!unfinished.empty())
+        ShowMessage(unfinished, "Warning");
     // 18.
     OpenCommandLineFile(arguments);
     return true;

@@ -8,14 +8,19 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/limits.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <dirent.h>
 #include <unistd.h>
 #include <vector>
 
@@ -384,6 +389,148 @@ bool ReadList(Get get, std::string& list)
     }
 }
 
+
+// Whether error is a write's that found no room: a full disk or quota.
+bool Full(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Flushes the folder at path to the disk: what was renamed, made or
+// removed in it stays so after a power cut. Where the file system keeps
+// no such flush, nothing.
+void SyncFolder(const std::string& path)
+{
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    if (::fsync(folder) != 0) {
+        // A folder that cannot be flushed (EINVAL) holds its names anyway.
+    }
+    ::close(folder);
+}
+
+// The attributes of the file at path that refuse a change to it (an
+// append-only or immutable file), in words; empty for none or where they
+// cannot be read.
+std::string AttributeRefusalOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    int flags = 0;
+    const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return read ? AttributeRefusal(path, static_cast<unsigned>(flags)) : std::string();
+}
+
+// The record beside a kept copy of old contents: the copy's name and this.
+constexpr const char* kRecordEnd = ".file";
+
+// Whether name ends with end.
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Gives the unfinished copy named copy in the folder open at folder the
+// name the user is told (without its "~"; with a number after it where
+// that is taken), and removes its record: it is told of now. The name it
+// has after; copy itself where none could be given.
+std::string KeepTold(int folder, const std::string& copy)
+{
+    std::string kept = copy;
+    const std::string stem = copy.substr(0, copy.size() - 1);
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = n == 0 ? stem : stem + "." + std::to_string(n);
+        // Where the file system cannot rename without replacing, a second
+        // name that is not taken, and the first goes.
+        if (::renameat2(folder, copy.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) && ::linkat(folder, copy.c_str(), folder, name.c_str(), 0) == 0 &&
+             ::unlinkat(folder, copy.c_str(), 0) == 0)) {
+            kept = name;
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    ::unlinkat(folder, (copy + kRecordEnd).c_str(), 0);
+    ::fsync(folder);
+    return kept;
+}
+
+// A copy of the old contents of a file written in place, on the disk in
+// the user's kept folder with a record of the file it belongs to, from
+// before the first byte of the file changes until the new contents are
+// whole on the disk. While it stands, the run holds the folder (a shared
+// lock) so that another start, which looks through it, leaves it alone.
+class KeptCopy {
+public:
+    ~KeptCopy()
+    {
+        if (copy_ >= 0)
+            ::close(copy_);
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
+
+    // Copies the file open at from (size: how many bytes) and records it
+    // as target's, all flushed to the disk. False, errno set (where_ the
+    // folder, for a failure of its), with nothing left.
+    bool Make(int from, const std::string& target, off_t& size)
+    {
+        if (!KeptContentsFolder(where_))
+            return false;
+        folder_ = ::open(where_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder_ < 0 || ::flock(folder_, LOCK_SH) != 0)
+            return false;
+        std::string path;
+        copy_ = MakeTemporary(where_ + "/" + NameOf(target), path, 0600);
+        if (copy_ < 0)
+            return false;
+        name_ = NameOf(path);
+        const std::string record = target + '\0';
+        int fd = -1;
+        const bool made =
+            CopyBytes(from, copy_, size) && ::fsync(copy_) == 0 &&
+            (fd = ::openat(folder_, (name_ + kRecordEnd).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           0600)) >= 0 &&
+            ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) && ::fsync(fd) == 0 &&
+            ::fsync(folder_) == 0;
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!made) {
+            Remove();
+            errno = error;
+        }
+        return made;
+    }
+
+    int Descriptor() const { return copy_; }
+    const std::string& Folder() const { return where_; }
+
+    // The copy and its record go: the file is whole.
+    void Remove()
+    {
+        if (name_.empty())
+            return;
+        ::unlinkat(folder_, (name_ + kRecordEnd).c_str(), 0);
+        ::unlinkat(folder_, name_.c_str(), 0);
+        name_.clear();
+    }
+
+    // The copy stays, the user told now: where it is.
+    std::string Keep()
+    {
+        const std::string kept = where_ + "/" + KeepTold(folder_, name_);
+        name_.clear();
+        return kept;
+    }
+
+private:
+    std::string where_;
+    int folder_ = -1;
+    int copy_ = -1;
+    std::string name_;
+};
 } // namespace
 
 bool ReadAccessList(const std::string& path, std::string& list)
@@ -484,7 +631,7 @@ FileReplacement::FileReplacement(const std::string& path)
         // Refused as the system would refuse opening it for writing, before
         // anything is made.
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-            error_ = errno;
+            NoteWhy(errno, std::string());
             return;
         }
         had_file = true;
@@ -537,6 +684,15 @@ FileReplacement::FileReplacement(const std::string& path)
         KeepInPlace();
 }
 
+void FileReplacement::NoteWhy(int error, const std::string& folder)
+{
+    error_ = error;
+    if (Full(error) && !folder.empty())
+        reason_ = "the folder " + folder + " is full: " + std::strerror(error);
+    else if (error == EPERM)
+        reason_ = AttributeRefusalOf(target_);
+}
+
 void FileReplacement::KeepInPlace()
 {
     Abandon();
@@ -545,10 +701,16 @@ void FileReplacement::KeepInPlace()
     // Opened now, for reading too: a file the user may not write this way
     // is refused before anything is written.
     in_place_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (in_place_ < 0) {
-        error_ = errno;
+    struct stat status;
+    if (in_place_ < 0 || ::fstat(in_place_, &status) != 0) {
+        NoteWhy(errno, std::string());
+        if (in_place_ >= 0)
+            ::close(in_place_);
+        in_place_ = -1;
         return;
     }
+    in_place_device_ = status.st_dev;
+    in_place_inode_ = status.st_ino;
     // The new contents wait in the run's private folder, where nobody else
     // reads them.
     const std::string& folder = RunFolder();
@@ -636,8 +798,12 @@ bool FileReplacement::Place()
         fd_ = ::dup(::fileno(stream_));
         const bool closed = std::fclose(stream_) == 0;
         stream_ = nullptr;
-        if (!flushed || !closed)
-            return Fail(!flushed ? error : errno);
+        if (!flushed || !closed) {
+            // The new contents of a file written in place wait in the run's
+            // folder, not on the file's disk: that is the folder full.
+            NoteWhy(!flushed ? error : errno, in_place_ >= 0 ? FolderOf(temporary_) : std::string());
+            return Fail(error_);
+        }
     }
     // The descriptor kept since the file was made (or one of the stream's)
     // flushes it; failing those, the file is opened again.
@@ -652,11 +818,15 @@ bool FileReplacement::Place()
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         // The folder that took the new file may still refuse it the old
         // one's place: one with the sticky bit, where the old file is
-        // another user's.
-        folder_refused_ = RefusedByFolder(errno);
+        // another user's; or the old file itself may refuse to go.
+        const int error = errno;
+        NoteWhy(error, std::string());
+        folder_refused_ = reason_.empty() && RefusedByFolder(error);
         placing_ = true;
-        return Fail(errno);
+        return Fail(error);
     }
+    // The new name on the disk too: a power cut would bring back the old.
+    SyncFolder(FolderOf(target_));
     // As it stands in its place: the rename changed it.
     placed_ = IdentityOfOpenFile(fd_);
     ::close(fd_);
@@ -667,40 +837,60 @@ bool FileReplacement::Place()
 
 bool FileReplacement::WriteInPlace()
 {
-    struct stat made;
-    if (::fstat(fd_, &made) != 0)
+    // The file decided on, or nothing: another may have put a file of its
+    // own at the name since (a rename during a long calculation).
+    struct stat now;
+    if (::lstat(target_.c_str(), &now) != 0 || now.st_dev != in_place_device_ || now.st_ino != in_place_inode_) {
+        reason_ = "the file " + target_ + " was replaced by another since the save began: nothing was written";
+        return Fail(ESTALE);
+    }
+    struct stat made, old;
+    if (::fstat(fd_, &made) != 0 || ::fstat(in_place_, &old) != 0)
         return Fail(errno);
     // Room for the new contents first: a full disk refuses them before a
-    // byte of the file changes.
-    if (made.st_size > 0 && ::fallocate(in_place_, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
-        errno != EOPNOTSUPP)
+    // byte of the file changes. Any step that fails gives the room back.
+    const bool reserved = made.st_size > old.st_size &&
+                          ::fallocate(in_place_, FALLOC_FL_KEEP_SIZE, 0, made.st_size) == 0;
+    if (made.st_size > old.st_size && !reserved && errno != EOPNOTSUPP)
         return Fail(errno);
-    // The old contents, kept in the run's folder until the new ones are
-    // whole on the disk.
-    std::string kept_path;
-    const int kept = MakeTemporary(FolderOf(temporary_) + "/" + NameOf(target_), kept_path, 0600);
-    if (kept < 0)
-        return Fail(errno);
+    // A cut to the file's own length frees what lies beyond it on most
+    // file systems; a hole punched there, on the others.
+    auto give_back = [&] {
+        if (reserved && (::ftruncate(in_place_, old.st_size) != 0 ||
+                         ::fallocate(in_place_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old.st_size,
+                                     made.st_size - old.st_size) != 0)) {
+            // The file is whole all the same; only room stays taken.
+        }
+    };
+    // The old contents, on the disk where a crash, a logout and the next
+    // start leave them, until the new ones are whole on the disk.
+    KeptCopy kept;
     off_t old_size = 0, new_size = 0;
-    if (!CopyBytes(in_place_, kept, old_size)) {
+    if (!kept.Make(in_place_, target_, old_size)) {
         const int error = errno;
-        ::close(kept);
-        ::unlink(kept_path.c_str());
+        give_back();
+        NoteWhy(error, kept.Folder());
+        if (reason_.empty())
+            reason_ = std::string("its old contents cannot be kept in ") +
+                      (kept.Folder().empty() ? "a folder of the user's own" : kept.Folder()) + ": " +
+                      std::strerror(error);
         return Fail(error);
     }
     if (!CopyBytes(fd_, in_place_, new_size) || ::ftruncate(in_place_, new_size) != 0 || ::fsync(in_place_) != 0) {
         const int error = errno;
         off_t back = 0;
-        if (CopyBytes(kept, in_place_, back) && ::ftruncate(in_place_, old_size) == 0 && ::fsync(in_place_) == 0)
-            ::unlink(kept_path.c_str());
-        else
+        if (CopyBytes(kept.Descriptor(), in_place_, back) && ::ftruncate(in_place_, old_size) == 0 &&
+            ::fsync(in_place_) == 0) {
+            give_back();
+            kept.Remove();
+        } else {
+            const int back_error = errno;
             reason_ = std::string(std::strerror(error)) + "; the old contents could not be written back (" +
-                      std::strerror(errno) + ") and are in " + kept_path + " until the program ends";
-        ::close(kept);
+                      std::strerror(back_error) + ") and are kept in " + kept.Keep();
+        }
         return Fail(error);
     }
-    ::close(kept);
-    ::unlink(kept_path.c_str());
+    kept.Remove();
     placed_ = IdentityOfOpenFile(in_place_);
     Abandon();
     return true;
@@ -720,4 +910,120 @@ void FileReplacement::Abandon()
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+namespace {
+
+// Where KeptContentsFolder() is: false where the user has no data folder.
+bool KeptContentsPath(std::string& folder)
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (data && data[0] == '/')
+        base = data;
+    else if (home && home[0] == '/')
+        base = std::string(home) + "/.local/share";
+    folder = base.empty() ? std::string("~/.local/share/queltan/old-contents") : base + "/queltan/old-contents";
+    if (base.empty())
+        errno = ENOENT;
+    return !base.empty();
+}
+
+} // namespace
+
+bool KeptContentsFolder(std::string& folder)
+{
+    if (!KeptContentsPath(folder))
+        return false;
+    // Each folder that is not there is made, private to the user.
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat status;
+    if (::lstat(folder.c_str(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        errno = S_ISDIR(status.st_mode) ? EACCES : ENOTDIR;
+        return false;
+    }
+    return (status.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+std::vector<UnfinishedSave> TakeUnfinishedSaves()
+{
+    std::vector<UnfinishedSave> saves;
+    std::string where;
+    // A user who never saved in place has no such folder: none is made.
+    struct stat there;
+    if (!KeptContentsPath(where) || ::lstat(where.c_str(), &there) != 0 || !KeptContentsFolder(where))
+        return saves;
+    const int folder = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return saves;
+    // A run that is saving in place now holds the folder: its copy is not
+    // one of a save that did not finish.
+    DIR* listing = nullptr;
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0 || !(listing = ::fdopendir(::dup(folder)))) {
+        ::close(folder);
+        return saves;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (!EndsWith(name, kRecordEnd))
+            continue;
+        const std::string copy = name.substr(0, name.size() - std::strlen(kRecordEnd));
+        std::string record;
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        char buffer[4096];
+        ssize_t got = 0;
+        while (fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+            record.append(buffer, static_cast<std::size_t>(got));
+        if (fd >= 0)
+            ::close(fd);
+        struct stat status;
+        const std::size_t end = record.find('\0');
+        if (end != std::string::npos && end > 0 && EndsWith(copy, "~") &&
+            ::fstatat(folder, copy.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+            saves.push_back({record.substr(0, end), where + "/" + KeepTold(folder, copy)});
+        } else {
+            // Recorded before its copy was whole: the file was not touched.
+            if (EndsWith(copy, "~"))
+                ::unlinkat(folder, copy.c_str(), 0);
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    // A copy without a record was not whole yet when its save ended, and
+    // the file is as it was: it goes.
+    for (const std::string& name : names)
+        if (EndsWith(name, "~") && std::find(names.begin(), names.end(), name + kRecordEnd) == names.end())
+            ::unlinkat(folder, name.c_str(), 0);
+    ::close(folder);
+    return saves;
+}
+
+std::string UnfinishedSavesText(const std::vector<UnfinishedSave>& saves)
+{
+    std::string text;
+    for (const UnfinishedSave& save : saves)
+        text += (text.empty() ? "" : "\n") + std::string("The save of ") + save.file +
+                " did not finish when the program ended: its old contents are kept in " + save.kept + ".";
+    return text;
+}
+
+std::string AttributeRefusal(const std::string& path, unsigned flags)
+{
+    if (flags & FS_IMMUTABLE_FL)
+        return "the file " + path + " may not be changed: it has the immutable attribute (chattr +i)";
+    if (flags & FS_APPEND_FL)
+        return "the file " + path + " may only be appended to: it has the append-only attribute (chattr +a)";
+    return std::string();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Replaces the file at path. A symbolic link is followed to the file it
 // ends at, which is the one replaced (the link stays), where the kernel
@@ -41,12 +42,17 @@
 // the file's group saves it), where the file has other names (hard links),
 // and where its folder takes no new file: the temporary file is made in
 // the run's private folder (RunFolder()), private to the user, and Place()
-// reserves room for the new contents in the file, keeps a copy of its old
-// contents in that folder, writes the new ones over them, cuts the file to
-// their length and flushes it to the disk; where a step fails, it writes
-// the old contents back. Such a file keeps its owner, group, mode, access
-// list, attributes and other names; the kernel takes the set-id bits from a
-// file another user writes.
+// refuses a file that another has taken the name of since (it writes
+// nothing then), reserves room for the new contents in the file, keeps a
+// copy of its old contents on the disk in a folder of the user's own that
+// outlives the program (KeptContentsFolder(): a crash, a lost power or a
+// logout in the middle leaves them there, and the next start tells of
+// them, TakeUnfinishedSaves), writes the new ones over them, cuts the file
+// to their length and flushes it to the disk, and only then removes the
+// copy; where a step fails, it writes the old contents back and gives back
+// the room it reserved. Such a file keeps its owner, group, mode, access
+// list, attributes and other names; the kernel takes the set-id bits from
+// a file another user writes.
 //
 // A replacement that is not placed removes its temporary file, so a failed
 // write leaves the old file whole and nothing beside it; what a crash
@@ -68,10 +74,13 @@ public:
     // (a new file cannot be made in the folder /d: Permission denied)");
     // where the folder refused the temporary file the old file's place, the
     // folder again ("(the folder /tmp does not let the file be replaced:
-    // Operation not permitted)"); for a link not followed, the link and
-    // why; where the old contents could not be written back into a file
-    // written in place, that too and where they are kept. text alone when
-    // no reason is known.
+    // Operation not permitted)"), or the file's own attribute where that is
+    // what refuses it ("the file /d/a.qnr may only be appended to: ..."); a
+    // full folder the new or the old contents were written to, that folder;
+    // a file written in place that another took the name of since, that;
+    // for a link not followed, the link and why; where the old contents
+    // could not be written back into a file written in place, that too and
+    // where they are kept. text alone when no reason is known.
     std::string Failure(const std::string& text) const;
     // The words in those parentheses; empty when no reason is known.
     std::string Reason() const;
@@ -107,6 +116,10 @@ private:
     // Takes the road that writes the file in place.
     void KeepInPlace();
     bool WriteInPlace();
+    // Keeps error, and the reason for it where the system's words alone do
+    // not say what refused the write: a full folder (folder, where the
+    // write went), an attribute of the file.
+    void NoteWhy(int error, const std::string& folder);
 
     std::string target_;
     std::string temporary_;
@@ -120,6 +133,10 @@ private:
     std::string refused_link_;
     // The target, open to be written in place; -1 on the road that renames.
     int in_place_ = -1;
+    // The file open there, as it was when opened: Place() writes only into
+    // the file that still stands at the name.
+    dev_t in_place_device_ = 0;
+    ino_t in_place_inode_ = 0;
     // Why the replacement failed, where the system's reason alone does not
     // tell it.
     std::string reason_;
@@ -156,3 +173,34 @@ bool ReadAccessList(const std::string& path, std::string& list);
 // the list names, who without it are of that class. False, errno set, when
 // the file cannot be looked at.
 bool ModeWithinAccessList(int fd, unsigned& mode);
+
+// The folder where a file written in place keeps its old contents until
+// the new ones are whole on the disk: "queltan/old-contents" in the user's
+// data folder (XDG_DATA_HOME, else ~/.local/share), made private (0700)
+// where it is not there. False, errno set and folder the one meant, when it
+// cannot be made or is not a folder of the user's own that nobody else
+// may enter.
+bool KeptContentsFolder(std::string& folder);
+
+// A save in place that did not finish (the program ended in its middle):
+// the file it wrote, and where its old contents are kept.
+struct UnfinishedSave {
+    std::string file;
+    std::string kept;
+};
+
+// The saves in place that the programs of the user ended in the middle
+// of, since last asked: their copies stay where they are (a "~" less at
+// the end of their names), told once; what a save left before it had a
+// whole copy goes, the file untouched. Nothing while another run of the
+// user's is saving in place.
+std::vector<UnfinishedSave> TakeUnfinishedSaves();
+
+// The words that tell the user of saves: one line each, naming the file
+// and where its old contents are ("" for none).
+std::string UnfinishedSavesText(const std::vector<UnfinishedSave>& saves);
+
+// Why the kernel refuses a change to the file at path, by its attribute
+// flags (FS_IOC_GETFLAGS): the words for an append-only or
+// immutable file; empty for neither.
+std::string AttributeRefusal(const std::string& path, unsigned flags);

@@ -13,10 +13,13 @@
 #include "base/file_names.h"
 #include "import/import_formats.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
+#include "support/failing_disk.h"
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/recorder.h"
 #include "support/scoped_run_folder.h"
+#include "support/scoped_variable.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 
@@ -33,7 +36,10 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The application object of this test program is the program's own (its
@@ -493,3 +499,37 @@ TEST(ApplicationObject, WhatEscapesOutsideTheLoopIsToldBeforeTheEnd)
 }
 
 } // namespace
+
+// A save in place that the program was killed in the middle of (between its
+// first and last write into the file) is told at the next start: the file,
+// and where in the user's data folder its old contents are kept.
+TEST_F(ProgramRun, TheNextStartTellsOfASaveInPlaceCutShort)
+{
+    TempDir data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string path = dir_.Write("a.qnr", std::string(200000, 'A'));
+    ASSERT_EQ(::link(path.c_str(), dir_.File("b.qnr").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DiskFailsMidway killed(path, 100000, 0);
+        FileReplacement replacement(path);
+        if (std::FILE* out = replacement.Stream()) std::fputs(std::string(300000, 'B').c_str(), out);
+        replacement.Place();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ReportRecorder messages;
+    messages.SetDefaultAnswer(wxNO);
+    ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
+    const std::string kept = data.path() + "/queltan/old-contents/a.qnr.";
+    EXPECT_TRUE(messages.Saw("The save of " + std::filesystem::canonical(path).string() +
+                             " did not finish when the program ended: its old contents are kept in " + kept))
+        << messages.All();
+    const std::vector<std::string> names = NamesIn(data.path() + "/queltan/old-contents");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(data.path() + "/queltan/old-contents/" + names[0]), std::string(200000, 'A'));
+}

@@ -7,6 +7,7 @@
 #include "support/failing_disk.h"
 #include "support/other_user.h"
 #include "support/scoped_run_folder.h"
+#include "support/scoped_variable.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <map>
 #include <random>
 #include <csignal>
@@ -753,6 +756,179 @@ TEST(FileReplacement, AFileWithTwoNamesIsSavedUnderBoth)
     EXPECT_EQ(a.st_nlink, 2u);
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.qnr", "b.qnr"}));
     EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+// The lines of a model some 200 KB long.
+std::string Model(const std::string& whose)
+{
+    std::string text;
+    for (int line = 0; text.size() < 200000; ++line) text += whose + " model, line " + std::to_string(line) + "\n";
+    return text;
+}
+
+// A save in place (of a file with two names) that the program is killed in
+// the middle of, between its first and its last write into the file, leaves
+// the old contents on the disk in the user's data folder; the next start
+// names the file and where they are, once, and they stay there. A save
+// that goes through leaves nothing there.
+TEST(FileReplacement, ASaveInPlaceCutShortKeepsTheOldContentsAndTheNextStartTellsWhere)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string old = Model("A's");
+    const std::string path = dir.Write("a.qnr", old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("b.qnr").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed as its second 64 KiB go into the file.
+        DiskFailsMidway killed(path, 100000, 0);
+        int error = 0;
+        Replace(path, std::string(300000, 'B'), error);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string cut = ReadWholeFile(path);
+    ASSERT_EQ(cut.size(), old.size());
+    EXPECT_EQ(cut.substr(0, 65536), std::string(65536, 'B'));
+    EXPECT_EQ(cut.substr(65536), old.substr(65536));
+
+    // The next start.
+    const std::vector<UnfinishedSave> saves = TakeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].file, fs::canonical(path).string());
+    const std::string folder = data.path() + "/queltan/old-contents";
+    EXPECT_EQ(saves[0].kept.substr(0, folder.size() + 1), folder + "/");
+    EXPECT_TRUE(ReadWholeFile(saves[0].kept) == old) << "the old contents are not whole";
+    EXPECT_EQ(UnfinishedSavesText(saves), "The save of " + saves[0].file +
+                                              " did not finish when the program ended: its old contents are kept in " +
+                                              saves[0].kept + ".");
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_TRUE(TakeUnfinishedSaves().empty());
+    EXPECT_TRUE(ReadWholeFile(saves[0].kept) == old);
+
+    int error = 0;
+    EXPECT_TRUE(Replace(path, "B's model\n", error)) << std::strerror(error);
+    EXPECT_EQ(ReadWholeFile(dir.File("b.qnr")), "B's model\n");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{fs::path(saves[0].kept).filename().string()});
+}
+
+// A file written in place that another file took the name of after the
+// save began (renamed over it, as another program saves, during a long
+// calculation) is not written: Place() refuses, naming the file, the file
+// at the name keeps the other program's bytes and the file decided on its
+// own.
+TEST(FileReplacement, AFileRenamedOverBeforeItIsPlacedIsRefused)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string path = dir.Write("listing.qnd", "the listing\n");
+    ASSERT_EQ(::link(path.c_str(), dir.File("second.qnd").c_str()), 0);
+    FileReplacement replacement(path);
+    std::FILE* out = replacement.Stream();
+    ASSERT_TRUE(out);
+    std::fputs("the new listing\n", out);
+    const std::string other = dir.Write("other", "another program's bytes\n");
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(replacement.Place());
+    EXPECT_EQ(replacement.Failure("File write failed: " + path),
+              "File write failed: " + path + " (the file " + replacement.Target() +
+                  " was replaced by another since the save began: nothing was written)");
+    EXPECT_EQ(ReadWholeFile(path), "another program's bytes\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("second.qnd")), "the listing\n");
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+// A save in place whose new contents find the run's folder full names that
+// folder, not the file's disk; one that fails midway gives back the room
+// it took on the file's disk.
+TEST(FileReplacement, AFailedSaveInPlaceNamesAFullRunFolderAndGivesBackTheRoomItTook)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string path = dir.Write("two.qnd", std::string(2 << 20, 'o'));
+    ASSERT_EQ(::link(path.c_str(), dir.File("one.qnd").c_str()), 0);
+    {
+        DiskFullFor full(path);
+        FileReplacement replacement(path);
+        std::FILE* out = replacement.Stream();
+        ASSERT_TRUE(out);
+        std::fputs("new\n", out);
+        EXPECT_FALSE(replacement.Place());
+        EXPECT_EQ(replacement.Failure("Cannot write the file " + path),
+                  "Cannot write the file " + path + " (the folder " + run.path() +
+                      " is full: No space left on device)");
+    }
+    ::sync();
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    int error = 0;
+    {
+        DiskFailsMidway failing(path, 1 << 20);
+        EXPECT_FALSE(Replace(path, std::string(6 << 20, 'n'), error));
+    }
+    EXPECT_EQ(error, EIO);
+    EXPECT_TRUE(ReadWholeFile(path) == std::string(2 << 20, 'o'));
+    ::sync();
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_LE(after.st_blocks, before.st_blocks);
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+// A file of the user's own that its attributes keep from being changed
+// (append-only, immutable: chattr +a, +i) is refused naming the attribute,
+// not its folder, on either road: one name (renamed over) or two (written
+// in place). Where the attribute cannot be given here, the words for it.
+TEST(FileReplacement, AFileItsAttributeKeepsFromChangeIsRefusedNamingIt)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    struct AttributeCase {
+        int flag;
+        const char* words;
+    };
+    for (const AttributeCase c :
+         {AttributeCase{FS_APPEND_FL, "may only be appended to: it has the append-only attribute (chattr +a)"},
+          AttributeCase{FS_IMMUTABLE_FL, "may not be changed: it has the immutable attribute (chattr +i)"}}) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(AttributeRefusal("/d/a.qnr", static_cast<unsigned>(c.flag)),
+                  std::string("the file /d/a.qnr ") + c.words);
+        for (bool two_names : {false, true}) {
+            SCOPED_TRACE(two_names ? "in place" : "renamed over");
+            const std::string path = dir.Write("kept.qnr", "old\n");
+            if (two_names) {
+                ASSERT_EQ(::link(path.c_str(), dir.File("also.qnr").c_str()), 0);
+            }
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            int flags = 0;
+            const bool given = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                               (flags |= c.flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+            FileReplacement replacement(path);
+            std::FILE* out = replacement.Stream();
+            if (out) std::fputs("new\n", out);
+            const bool placed = out && replacement.Place();
+            const std::string failure = replacement.Failure("File write failed: " + path);
+            if (given) {
+                flags &= ~c.flag;
+                EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+                EXPECT_FALSE(placed);
+                EXPECT_EQ(failure, "File write failed: " + path + " (the file " + replacement.Target() + " " +
+                                       c.words + ")");
+                EXPECT_EQ(ReadWholeFile(path), "old\n");
+            }
+            ::close(fd);
+            std::remove(dir.File("also.qnr").c_str());
+            std::remove(path.c_str());
+        }
+    }
 }
 
 // The file's own extended attributes ("user.*", as setfattr sets them)

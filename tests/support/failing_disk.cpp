@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -96,6 +97,8 @@ bool FailsMidway(int fd, std::size_t size, long long offset)
     if (offset + static_cast<long long>(size) <= midway_room)
         return false;
     midway_failed = true;
+    if (midway_error == 0)
+        ::kill(::getpid(), SIGKILL);
     errno = midway_error;
     return true;
 }

@@ -28,6 +28,8 @@ public:
     // The first write into the file at target (the file that stands there
     // now, whatever name it is reached by) that would take it beyond its
     // first room bytes fails with error; the writes after it go through.
+    // Error 0: the process is killed there instead (SIGKILL), as a crash or
+    // a lost power ends it.
     DiskFailsMidway(const std::string& target, long long room, int error = EIO);
     ~DiskFailsMidway();
     DiskFailsMidway(const DiskFailsMidway&) = delete;

@@ -102,6 +102,16 @@ ActingAsUser::ActingAsUser(const std::vector<std::string>& give) : as_root_(gete
     std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
     if (count > 0 && getgroups(count, groups.data()) == count) groups_.assign(groups.begin(), groups.end());
     group_ = getegid();
+    // Root's data folder is closed to nobody.
+    std::string pattern = (std::filesystem::temp_directory_path() / "queltan-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    data_folder_ = pattern;
+    GiveToNobody(data_folder_);
+    if (const char* home = getenv("XDG_DATA_HOME")) {
+        had_data_home_ = true;
+        data_home_ = home;
+    }
+    setenv("XDG_DATA_HOME", data_folder_.c_str(), 1);
     if (setgroups(0, nullptr) != 0 || setegid(kNoGroup) != 0 || seteuid(kNobody) != 0)
         throw std::runtime_error("cannot act as nobody");
 }
@@ -111,4 +121,10 @@ ActingAsUser::~ActingAsUser()
     if (!as_root_) return;
     const std::vector<gid_t> groups(groups_.begin(), groups_.end());
     if (seteuid(0) != 0 || setegid(group_) != 0 || setgroups(groups.size(), groups.data()) != 0) std::abort();
+    if (had_data_home_)
+        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(data_folder_, ignored);
 }

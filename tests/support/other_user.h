@@ -43,7 +43,8 @@ private:
 // The test process itself as the user for the life of the object: as root,
 // it takes nobody's effective ids (every thread), after giving nobody the
 // files and folders of give (their contents too; what is nobody's already
-// is not touched); a test run by another
+// is not touched), with a data folder of nobody's own (XDG_DATA_HOME, where
+// a save in place keeps old contents); a test run by another
 // user stays that user.
 class ActingAsUser {
 public:
@@ -56,4 +57,7 @@ private:
     bool as_root_ = false;
     unsigned group_ = 0;
     std::vector<unsigned> groups_;
+    std::string data_folder_;
+    bool had_data_home_ = false;
+    std::string data_home_;
 };
