@@ -5,6 +5,7 @@
 #include "engine/eigen_symmetric.h"
 #include "model/tables.h"
 #include "run/generated_atoms.h"
+#include "symmetry/operators.h"
 #include "symmetry/species.h"
 #include "symmetry/state.h"
 #include "symmetry/sym_file.h"
@@ -373,8 +374,9 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
     if (current_species < 1 || current_species > kMaxSpecies || dim == 0) return;
     SpeciesRecord& species = species_table[current_species];
 
-    // Operators whose representation is built; the inverted copies follow them.
-    int ops = std::max(0, parsed_symop_count);
+    // Operators whose representation is built; their inverted partners
+    // follow them, in a whole list as in a half list with its copies.
+    int ops = std::max(0, ProperOperatorCount());
     ops = std::min(ops, acentric_group ? kMaxSymops : kMaxSymops / 2);
 
     // Basis and rigid motions.

@@ -5,7 +5,8 @@
 // Inputs beside the species list: the generated atoms (genat,
 // primary_atom_count, run/generated_atoms.h), the image of every input atom
 // under every operator (InputAtom::images, 1-based generated-atom numbers,
-// operator R at index R - 1), cartesian_symop_matrices, parsed_symop_count,
+// operator R at index R - 1), cartesian_symop_matrices, symop_count (in the
+// layout ProperOperatorCount describes),
 // acentric_group, rotated_translation_axes.
 #pragma once
 

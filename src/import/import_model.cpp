@@ -268,20 +268,17 @@ void SymmetryFromOperators()
 {
     jsymop = 4;
     parsed_symop_count = 0;
-    // A file's list that holds an inversion gives every operator: the
-    // inverted copies through the origin, or the inversion through the
-    // origin added to derive the group, would bring operators the file has
-    // not (with its centre away from the origin, translations the cell has
-    // not), whether the group is found or not. Nothing is added to it: not
-    // in the derivation of a group the file calls centrosymmetric, and not
-    // after it, whatever it found (it may keep the list as it stands).
-    if (OperatorTextsHoldInversion() && acentric_group == 0)
-        inversion_off_origin = 1;
+    // A file's list that holds an inversion gives every operator: nothing
+    // is added to it, in the derivation or after it (the list is whole by
+    // its texts), whatever the derivation found (it may keep the list as it
+    // stands).
     ParseSymmetryOperators();
-    DeriveSpaceGroupFromOperators();
-    if (OperatorTextsHoldInversion()) {
+    const bool derived = DeriveSpaceGroupFromOperators();
+    if (OperatorListWhole()) {
         acentric_group = 0;
-        inversion_off_origin = 1;
+        // Where the group is not found, the centre is read off the texts.
+        if (!derived)
+            inversion_off_origin = OperatorTextsCentreOffOrigin() ? 1 : 0;
     }
     point_group_choice = ChoiceOfPointGroup(point_group_number);
 }

@@ -345,7 +345,11 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
     iprim.Free();
     if (!GrowArray(iprim, secondary_estimate, "iprim")) return false;
 
-    for (int n = 0; n < input_atom_count; ++n) input_atoms[n].image_count = 0;
+    // No image of an earlier model's operators stays behind.
+    for (int n = 0; n < input_atom_count; ++n) {
+        input_atoms[n].image_count = 0;
+        input_atoms[n].images.fill(0);
+    }
     primary_atom_count = 0;
     nrvs_active_atom_count = 0;
     bool redundant_found = false;

@@ -93,10 +93,9 @@ bool Csymcu::Run(wxWindow* parent)
     jsymop = shown_symmetry_option = 4;
     monoclinic_unique_axis = ModelAxisOfChoice(unique_axis_choice_);
     point_group_number = point_group_;
-    // The model's off-origin flag stands: Get Symbol may have derived it,
-    // and a list that already holds the inverted operators must not be
-    // doubled.
-    if (inversion_off_origin && acentric_group == 0)
+    // A list that holds an inversion is whole whatever the radio box says:
+    // its group, centre and flags are derived, and nothing is added to it.
+    if (OperatorListWhole())
         DeriveSpaceGroupFromOperators();
     ParseSymmetryOperators();
     return true;

@@ -6,10 +6,12 @@
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 std::string FormatSymmetryOperator(const SeitzMx& op) {
   char buffer[80];
@@ -43,8 +45,6 @@ bool ParseOperatorLine(int index) {
   return true;
 }
 
-bool InvertedCopiesAdded() { return acentric_group == 0 && inversion_off_origin == 0; }
-
 bool OperatorTextsHoldInversion() {
   const int count = std::min(symop_text_count, kMaxSymops);
   for (int i = 0; i < count; ++i) {
@@ -53,6 +53,107 @@ bool OperatorTextsHoldInversion() {
   }
   return false;
 }
+
+bool OperatorTextsCentreOffOrigin() {
+  const int count = std::min(symop_text_count, kMaxSymops);
+  bool off = false;
+  for (int i = 0; i < count; ++i) {
+    SeitzMx op;
+    if (!ParseOperatorText(i, &op) || !IsInversion(op)) continue;
+    if (op.t[0] % 12 == 0 && op.t[1] % 12 == 0 && op.t[2] % 12 == 0) return false;
+    off = true;
+  }
+  return off;
+}
+
+// The program's own list of a group centred at the origin holds no
+// inversion; every list that holds one is whole, whatever the flags say.
+bool OperatorListWhole() { return OperatorTextsHoldInversion(); }
+
+bool InvertedCopiesAdded() { return acentric_group == 0 && !OperatorListWhole(); }
+
+int ProperOperatorCount() { return acentric_group ? symop_count : symop_count / 2; }
+
+namespace {
+
+int RotationDeterminant(const SymmetryMatrix& a) {
+  const double(*m)[3] = a.m;
+  const double d = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  return d > 0 ? 1 : -1;
+}
+
+bool OppositeRotations(const SymmetryMatrix& a, const SymmetryMatrix& b) {
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < 3; ++r)
+      if (std::fabs(a.m[k][r] + b.m[k][r]) > 1e-6) return false;
+  return true;
+}
+
+bool SameTranslationInCell(const double a[3], int n) {
+  for (int r = 0; r < 3; ++r) {
+    const double d = a[r] - symop_translation[r][n];
+    if (std::fabs(d - std::round(d)) > 1e-6) return false;
+  }
+  return true;
+}
+
+// Puts the parsed operators of a whole list in the layout of a half list
+// with its inverted copies: the proper operators first, in their order,
+// then each one's inverted partner (the operator after the list's
+// inversion) as many places after it. The atom generation, the coordination
+// and the symmetry coordinates then read every list alike. False when the
+// improper operators do not pair with the proper ones (no group).
+bool PairInvertedPartners() {
+  const int count = symop_count;
+  int inversion = -1;
+  std::vector<int> proper, improper;
+  for (int n = 0; n < count; ++n) {
+    SymmetryMatrix identity = {};
+    for (int k = 0; k < 3; ++k) identity.m[k][k] = 1.0;
+    if (inversion < 0 && OppositeRotations(symop_rotation[n], identity)) inversion = n;
+    (RotationDeterminant(symop_rotation[n]) > 0 ? proper : improper).push_back(n);
+  }
+  if (inversion < 0 || proper.size() != improper.size()) return false;
+  std::vector<int> order = proper;
+  std::vector<char> used(static_cast<size_t>(count), 0);
+  for (int p : proper) {
+    // x -> R (-x + t_i) + t_p: rotation -R, translation R t_i + t_p.
+    double t[3];
+    for (int r = 0; r < 3; ++r) {
+      t[r] = symop_translation[r][p];
+      for (int k = 0; k < 3; ++k) t[r] += symop_rotation[p].m[k][r] * symop_translation[k][inversion];
+    }
+    int partner = -1;
+    // The partner itself, or (one operator per centring coset) the one of
+    // its rotation.
+    for (int pass = 0; pass < 2 && partner < 0; ++pass)
+      for (int j : improper)
+        if (!used[static_cast<size_t>(j)] && OppositeRotations(symop_rotation[p], symop_rotation[j]) &&
+            (pass == 1 || SameTranslationInCell(t, j))) {
+          partner = j;
+          break;
+        }
+    if (partner < 0) return false;
+    used[static_cast<size_t>(partner)] = 1;
+    order.push_back(partner);
+  }
+  std::vector<SymmetryMatrix> rotations(static_cast<size_t>(count));
+  std::vector<double> translations(static_cast<size_t>(3 * count));
+  for (int n = 0; n < count; ++n) {
+    rotations[static_cast<size_t>(n)] = symop_rotation[order[static_cast<size_t>(n)]];
+    for (int r = 0; r < 3; ++r)
+      translations[static_cast<size_t>(3 * n + r)] = symop_translation[r][order[static_cast<size_t>(n)]];
+  }
+  for (int n = 0; n < count; ++n) {
+    symop_rotation[n] = rotations[static_cast<size_t>(n)];
+    for (int r = 0; r < 3; ++r) symop_translation[r][n] = translations[static_cast<size_t>(3 * n + r)];
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ParseSymmetryOperators() {
   parsed_symop_count = 0;
@@ -94,6 +195,11 @@ bool ParseSymmetryOperators() {
       }
     }
     symop_count *= 2;
+  } else if (OperatorListWhole() && !PairInvertedPartners()) {
+    // The atoms are made as the list says; no coordinates can be.
+    symops_parsed = 1;
+    ShowMessage("The improper operators of the symmetry list do not pair with its proper ones", "Error");
+    return false;
   }
   symops_parsed = 1;
   return true;
@@ -139,6 +245,7 @@ bool DeriveSpaceGroupFromOperators() {
       return false;
     }
   }
+  const bool whole = OperatorListWhole();
   if (InvertedCopiesAdded() && AddInversionToList(&sg) != 0) return false;
   if (lattice_centring > 1 && lattice_centring <= 7) {
     const char letters[] = "PABCFIR";
@@ -164,7 +271,10 @@ bool DeriveSpaceGroupFromOperators() {
     ShowMessage("Incorrect centric/non-centric detected - will be changed", "Message");
     changed = true;
   }
-  if (!changed && static_cast<int>(sg.list.size()) != symop_text_count)
+  // The completed list keeps the proper operators of a group centred at
+  // the origin: a whole list gives twice as many texts.
+  const size_t listed = sg.list.size() * (whole && sg.centric ? 2 : 1);
+  if (!changed && static_cast<int>(listed) != symop_text_count)
     ShowMessage("Space-group symmetry operations apparently invalid", "Message");
 
   // Symbols from the table entry.

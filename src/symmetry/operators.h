@@ -14,21 +14,39 @@
 // The program's text of one operator (without the "; ").
 std::string FormatSymmetryOperator(const SeitzMx& op);
 
-// Whether the inverted copies of the operators are added when they are
-// parsed (and the inversion through the origin when the group is derived):
-// a centrosymmetric group whose centre is at the origin, its list holding
-// the operators without the inversion.
-bool InvertedCopiesAdded();
-
 // Whether one of the operator texts is an inversion, through the origin or
 // any other point.
 bool OperatorTextsHoldInversion();
 
+// Whether the operator texts hold an inversion and none through the origin.
+bool OperatorTextsCentreOffOrigin();
+
+// Whether the operator texts are a centrosymmetric group's whole list, its
+// improper operators among them: a file's list (its centre at the origin or
+// away from it), or the program's own with the centre away from the origin.
+// Decided by the texts alone (they hold an inversion), whatever the flags
+// say: the program's own list of a group centred at the origin holds none.
+bool OperatorListWhole();
+
+// Whether the inverted copies of the operators are added when they are
+// parsed (and the inversion through the origin when the group is derived):
+// a centrosymmetric group whose list is not whole.
+bool InvertedCopiesAdded();
+
+// The operators whose inverted partners follow them, operator n's at
+// n + ProperOperatorCount(), in a centrosymmetric group; every operator in
+// use in another. The parsed list of a whole list is in that layout too.
+int ProperOperatorCount();
+
 // Parses every operator text into symop_rotation / symop_translation, adds
-// the inverted copies of a group with its centre at the origin, and sets
-// symop_count and symops_parsed. A text that does not parse is reported
-// ("Failed to parse symmetry operator number %d") and left out. Returns false
-// when the tables cannot hold the operators (nothing is then in use).
+// the inverted copies of a group whose list is not whole, puts the proper
+// operators of a whole list first and each one's inverted partner as many
+// places after it, and sets symop_count and symops_parsed. A text that does
+// not parse is reported ("Failed to parse symmetry operator number %d") and
+// left out. Returns false when the tables cannot hold the operators (nothing
+// is then in use), or, with a message, when the improper operators of a
+// whole list do not pair with its proper ones (the list is in use as given,
+// for the atoms; no symmetry coordinates can be built from it).
 bool ParseSymmetryOperators();
 
 // Parses text index (0-based) into operator number parsed_symop_count

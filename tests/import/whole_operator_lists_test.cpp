@@ -3,11 +3,16 @@
 // operators gives the cell the file's atoms, no inverted copies through the
 // origin, whether the group is found in the list or not. The atoms are
 // counted as a run makes them, after the species of the group are set up.
+// A kept whole list, its centre at the origin or not, keeps its count and
+// its centre through save and reopen.
 #include "fixed_layout_files.h"
 #include "import_fixture.h"
 
+#include "document/data_file.h"
+#include "document/model_reset.h"
 #include "run/generated_atoms.h"
 #include "support/gemmi_oracle.h"
+#include "support/saved_settings.h"
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
 
@@ -281,3 +286,73 @@ TEST_F(ImportTest, ABerylListWithItsCentreAwayFromTheOriginFillsTheCellAsGemmi)
     EXPECT_TRUE(recorder.Saw("Unable to assign space-group symbols")) << recorder.All();
     EXPECT_EQ(static_cast<int>(AtomsOfARun().size()), gemmi.atoms);
 }
+
+namespace {
+
+struct KeptCase {
+    const char* name;
+    int format;
+    const char* file;
+    const char* text;
+    int operators;     // texts, and operators in use
+    int off_origin;    // where the centre is
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+const KeptCase kKeptCases[] = {
+    {"P21c_with_its_centre_at_the_origin", 2, "p21c.ins",
+     "TITL p21c\nCELL 0.71073 5 6 7 90 100 90\nLATT 1\nSYMM -X,1/2+Y,1/2-Z\nSYMM -X,-Y,-Z\nSYMM X,1/2-Y,1/2+Z\n"
+     "SFAC C O\nC1 1 0.06 0.09 0.07 11 0.05\nO1 2 0.2 0.15 0.16 11 0.05\nEND\n",
+     4, 0},
+    {"Pminus1_with_its_centre_at_0_0_quarter", 2, "shifted.ins",
+     "TITL shifted\nCELL 0.71073 5 6 7 90 90 90\nLATT -1\nSYMM -X,-Y,1/2-Z\nSFAC C\nC1 1 0.1 0.2 0.3 11 0.05\nEND\n", 2,
+     1},
+};
+
+class KeptWholeListTest : public ImportTest, public ::testing::WithParamInterface<KeptCase> {
+protected:
+    void SetUp() override
+    {
+        KeepSymmetry(saved_);
+        saved_.Keep(model_title, cell_a, cell_b, cell_c, cell_alpha, cell_beta, cell_gamma, data_file_version);
+        ImportTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ClearModelForLoad();
+        ImportTest::TearDown();
+    }
+    SavedGlobals saved_;
+};
+
+} // namespace
+
+// A file's whole list, its centre at the origin or away from it, keeps its
+// operators (no inverted copies added, none taken away) and the flag its
+// meaning (the centre away from the origin) through the save of the model
+// and its reopening.
+TEST_P(KeptWholeListTest, KeepsItsCountAndCentreThroughSaveAndReopen)
+{
+    const KeptCase& c = GetParam();
+    recorder.SetDefaultAnswer(wxCANCEL);
+    ASSERT_TRUE(ImportWithReader(c.format, c.text, c.file)) << recorder.All();
+    const auto expect_kept = [&c](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(symop_text_count, c.operators);
+        EXPECT_EQ(acentric_group, 0);
+        EXPECT_EQ(inversion_off_origin, c.off_origin);
+        SetupSpeciesList();
+        EXPECT_TRUE(ParseSymmetryOperators());
+        EXPECT_EQ(symop_count, c.operators);
+    };
+    expect_kept("imported");
+    const std::string path = dir.File("saved.qnr");
+    ASSERT_TRUE(WriteDataFile(path)) << recorder.All();
+    ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+    expect_kept("saved and reopened");
+    EXPECT_FALSE(recorder.Saw("apparently invalid")) << recorder.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptWholeListTest, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });

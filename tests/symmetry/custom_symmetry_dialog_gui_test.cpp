@@ -4,6 +4,7 @@
 #include "symmetry_fixture.h"
 
 #include "symmetry/custom_symmetry_dialog.h"
+#include "symmetry/operators.h"
 
 #include <wx/listbox.h>
 
@@ -253,6 +254,45 @@ TEST_F(CustomDialog, OkKeepsTheCentreOffTheOriginThatGetSymbolFound)
     EXPECT_EQ(jsymop, 4);
     EXPECT_EQ(symop_text_count, 8);
     EXPECT_EQ(symop_count, 8);
+}
+
+// P 21/c as a file gives it, all four operators with -x,-y,-z, kept as a
+// centric list: OK, or Get Symbol before Cancel, leaves the four operators
+// in use (no inverted copies added) and the centre at the origin, without a
+// word.
+TEST_F(CustomDialog, AWholeListWithItsCentreAtTheOriginKeepsItsCount)
+{
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {{"OK", true}, {"Get Symbol, then Cancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_.Clear();
+        SetOperators({"X,Y,Z", "-X,1/2+Y,1/2-Z", "-X,-Y,-Z", "X,1/2-Y,1/2+Z"});
+        acentric_group = 0;
+        inversion_off_origin = 0;
+        ASSERT_TRUE(ParseSymmetryOperators());
+        const bool ok = c.ok;
+        EXPECT_EQ(Run([ok](wxDialog& d) {
+                      SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
+                      ClickButton(&d, ok ? static_cast<int>(wxID_OK) : static_cast<int>(ID_CUSTOM_GET_SYMBOL));
+                      if (!ok) {
+                          EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "P_1_21/c_1");
+                          ClickButton(&d, wxID_CANCEL);
+                      }
+                  }),
+                  ok);
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        ASSERT_TRUE(ParseSymmetryOperators());
+        EXPECT_EQ(symop_text_count, 4);
+        EXPECT_EQ(symop_count, 4);
+        EXPECT_EQ(acentric_group, 0);
+        EXPECT_EQ(inversion_off_origin, 0);
+        if (ok) {
+            EXPECT_EQ(space_group_number, 14);
+        }
+    }
 }
 
 TEST_F(CustomDialog, TypedTextsAreBoundedByTheirFields)

@@ -158,10 +158,22 @@ TEST_F(OperatorsTest, CentrosymmetricGroupGetsInvertedCopies) {
   EXPECT_DOUBLE_EQ(symop_translation[0][6], 0.75);
   EXPECT_DOUBLE_EQ(symop_translation[0][4], 0.0);
 
-  // With the centre off the origin every operator is listed: no copies.
-  inversion_off_origin = 1;
+  // A list that holds an inversion is whole, whatever the flag says: no
+  // copies. Its proper operators come first, each one's inverted partner
+  // (the operator after the list's inversion) as many places after it.
+  inversion_off_origin = 0;
+  SetTexts({"-X,-Y,1/2-Z", "X,1/2-Y,Z", "X,Y,Z", "-X,1/2+Y,1/2-Z"});
   ASSERT_TRUE(ParseSymmetryOperators());
-  EXPECT_EQ(symop_count, 4);
+  EXPECT_EQ(parsed_symop_count, 4);
+  ASSERT_EQ(symop_count, 4);
+  EXPECT_EQ(ProperOperatorCount(), 2);
+  for (int n = 0; n < 2; ++n)
+    for (int k = 0; k < 3; ++k)
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(symop_rotation[2 + n].m[k][r], -symop_rotation[n].m[k][r]);
+  EXPECT_EQ(symop_rotation[0].m[0][0], 1);            // X,Y,Z
+  EXPECT_DOUBLE_EQ(symop_translation[2][2], 0.5);     // -X,-Y,1/2-Z
+  EXPECT_DOUBLE_EQ(symop_translation[1][3], 0.5);     // X,1/2-Y,Z
+  EXPECT_DOUBLE_EQ(symop_translation[2][3], 0.0);
 }
 
 TEST_F(OperatorsTest, TextsThatFailAreReportedAndLeftOut) {
