@@ -101,11 +101,24 @@ bool PositionAtEntry()
     FILE* file = FortranFile(kUnit);
     std::string line;
     int entries = 0;
-    while (ReadTextLine(line, file)) {
+    for (;;) {
+        // The line reader takes a page break at a line's start away: the
+        // first byte is looked at before.
+        const int first = std::fgetc(file);
+        if (first != EOF)
+            std::ungetc(first, file);
+        if (!ReadTextLine(line, file))
+            break;
         // A control character where an entry's "#" stands may be that
-        // "#": the entry would go unnamed, its lines read as another's.
-        if (!line.empty() && IsControlCharacter(line[0])) {
-            ShowError(FailureText(1) + FortranRecordPlace(kUnit, TextFieldProblem(line.substr(0, 1), "column 1")));
+        // "#": the entry would go unnamed, its lines read as another's. So
+        // may a page break before text that is no "#" (a page break before
+        // the "#", or on a line of its own, is no text of the line).
+        const bool paged = first != EOF && IsPageBreakChar(static_cast<char>(first)) && !IsBlankLine(line) &&
+                           !IsEntryLine(line);
+        if (paged || (!line.empty() && IsControlCharacter(line[0]))) {
+            const std::string column = paged ? std::string(1, static_cast<char>(first)) : line.substr(0, 1);
+            ShowError(FailureText(1) +
+                      FortranRecordPlace(kUnit, "column 1 " + QuotedWord(column) + " holds a control character"));
             return false;
         }
         if (!IsEntryLine(line))
