@@ -93,6 +93,31 @@ bool SkipRecords(int records, const char* format, int step, const char* what)
 
 bool IsEntryLine(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
+// Whether the line that comes next, where an entry's "#" stands, begins
+// with a page break before other text (told). The line reader takes a
+// page break at a line's start away, as it does before any record: the
+// entry would go unnamed, its fields read a column early, or its lines
+// passed over as another entry's. A page break before the "#", or on a
+// line of its own, is no text of the line. The unit stays where it was.
+bool PageBreakForMark(int step)
+{
+    FILE* file = FortranFile(kUnit);
+    const long start = std::ftell(file);
+    const int first = std::fgetc(file);
+    if (first == EOF || !IsPageBreakChar(static_cast<char>(first))) {
+        std::fseek(file, start, SEEK_SET);
+        return false;
+    }
+    std::ungetc(first, file);
+    std::string line;
+    const bool mark_taken = ReadTextLine(line, file) && !IsBlankLine(line) && !IsEntryLine(line);
+    if (mark_taken)
+        ShowError(FailureText(step) + FortranRecordPlace(kUnit, "column 1 " + QuotedWord(std::string(1, static_cast<char>(first))) +
+                                                             " holds a control character"));
+    std::fseek(file, start, SEEK_SET);
+    return mark_taken;
+}
+
 // Names the entries as data sets; false when the user cancels the choice,
 // the chosen entry is not found or a line is refused (told). The unit is
 // left at the start of the entry to read.
@@ -101,24 +126,11 @@ bool PositionAtEntry()
     FILE* file = FortranFile(kUnit);
     std::string line;
     int entries = 0;
-    for (;;) {
-        // The line reader takes a page break at a line's start away: the
-        // first byte is looked at before.
-        const int first = std::fgetc(file);
-        if (first != EOF)
-            std::ungetc(first, file);
-        if (!ReadTextLine(line, file))
-            break;
+    while (ReadTextLine(line, file)) {
         // A control character where an entry's "#" stands may be that
-        // "#": the entry would go unnamed, its lines read as another's. So
-        // may a page break before text that is no "#" (a page break before
-        // the "#", or on a line of its own, is no text of the line).
-        const bool paged = first != EOF && IsPageBreakChar(static_cast<char>(first)) && !IsBlankLine(line) &&
-                           !IsEntryLine(line);
-        if (paged || (!line.empty() && IsControlCharacter(line[0]))) {
-            const std::string column = paged ? std::string(1, static_cast<char>(first)) : line.substr(0, 1);
-            ShowError(FailureText(1) +
-                      FortranRecordPlace(kUnit, "column 1 " + QuotedWord(column) + " holds a control character"));
+        // "#": the entry would go unnamed, its lines read as another's.
+        if (!line.empty() && IsControlCharacter(line[0])) {
+            ShowError(FailureText(1) + FortranRecordPlace(kUnit, TextFieldProblem(line.substr(0, 1), "column 1")));
             return false;
         }
         if (!IsEntryLine(line))
@@ -229,7 +241,7 @@ bool ImportCcdcFdatFile()
     ResetImportModel(0);
     const bool molecule = GetImportAsMolecule() != 0;
     ImportHeader header;
-    if (!PositionAtEntry())
+    if (!PositionAtEntry() || PageBreakForMark(1))
         return false;
 
     // The entry record.
@@ -332,6 +344,9 @@ bool ImportCcdcFdatFile()
                 return false;
         }
     }
+    // The next entry's mark, which the entries named did not see.
+    if (PageBreakForMark(1))
+        return false;
     FortranClose(kUnit);
     if (header.crystal_system == 2)
         header.unique_axis = UniqueAxis(header.hm_symbol);
