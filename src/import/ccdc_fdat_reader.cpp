@@ -111,9 +111,10 @@ bool PageBreakForMark(int step)
     std::ungetc(first, file);
     std::string line;
     const bool mark_taken = ReadTextLine(line, file) && !IsBlankLine(line) && !IsEntryLine(line);
-    if (mark_taken)
-        ShowError(FailureText(step) + FortranRecordPlace(kUnit, "column 1 " + QuotedWord(std::string(1, static_cast<char>(first))) +
-                                                             " holds a control character"));
+    if (mark_taken) {
+        const std::string shown = QuotedWord(std::string(1, static_cast<char>(first)));
+        ShowError(FailureText(step) + FortranRecordPlace(kUnit, "column 1 " + shown + " holds a control character"));
+    }
     std::fseek(file, start, SEEK_SET);
     return mark_taken;
 }

@@ -334,9 +334,9 @@ TEST_P(CentredOriginOneTest, KeptAsListedKeepsTheLatticeAndFillsTheCellAsGemmi)
     EXPECT_STREQ(lattice_letter, c.letter);
     // The run works in the primitive cell: its atoms and their images by the
     // centring translations fill the conventional cell.
-    const std::vector<Position> points = c.centring == 5
-                                             ? std::vector<Position>{{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}
-                                             : std::vector<Position>{{0, 0, 0}, {0.5, 0.5, 0.5}};
+    const std::vector<Position> points =
+        c.centring == 5 ? std::vector<Position>{{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}
+                        : std::vector<Position>{{0, 0, 0}, {0.5, 0.5, 0.5}};
     std::vector<Position> cell;
     for (const Position& atom : AtomsOfARun())
         for (const Position& t : points) {
@@ -356,4 +356,6 @@ TEST_P(CentredOriginOneTest, KeptAsListedKeepsTheLatticeAndFillsTheCellAsGemmi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, CentredOriginOneTest, ::testing::ValuesIn(kCentredCases),
-                         [](const ::testing::TestParamInfo<CentredCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CentredCase>& info) {
+                             return std::string(info.param.name);
+                         });
