@@ -29,6 +29,7 @@
 #include "view/atom_plot_params.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,22 @@ void CopyText(char* destination, std::size_t size, const std::string& text)
 
 // The writer gives an empty symbol as "*".
 std::string StarAsBlank(const std::string& text) { return text == "*" ? std::string() : text; }
+
+// The text of line after its first `words` words (the keyword one of
+// them), without the blanks at its ends: a last field that may hold blanks.
+std::string TextAfterWords(const std::string& line, int words)
+{
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t at = 0;
+    for (int w = 0; w < words; ++w) {
+        while (at < line.size() && blank(line[at])) ++at;
+        while (at < line.size() && !blank(line[at])) ++at;
+    }
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t end = line.size();
+    while (end > at && blank(line[end - 1])) --end;
+    return line.substr(at, end - at);
+}
 
 // A name of NRVS data as the writer keeps it: one word, blanks as "_".
 std::string NrvsDataName(std::string name)
@@ -413,7 +430,10 @@ bool ReadRecord(LoadState& s)
         // is written.
         s.schoenflies_read = true;
         s.schoenflies = StarAsBlank(first);
-        if (got >= 4) CopyText(space_group_number_text, sizeof space_group_number_text, StarAsBlank(third));
+        // The group's text is the rest of the line: it may hold blanks ("P 1"
+        // of a file's group record), which the writer keeps.
+        if (got >= 4)
+            CopyText(space_group_number_text, sizeof space_group_number_text, StarAsBlank(TextAfterWords(line, 3)));
     } else if (key == "INTN") {
         CopyText(space_group_hm, sizeof space_group_hm, TextAfter(line, 4, 40, true));
     } else if (key == "HALL") {

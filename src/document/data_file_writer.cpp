@@ -43,6 +43,14 @@ std::string Star(const char* text)
     return out;
 }
 
+std::string WithoutBlanks(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p)
+        if (*p != ' ' && *p != '\t') out += *p;
+    return out;
+}
+
 void WriteFont(RecordWriter& f, const char* keyword, const PlotFont& font)
 {
     f("%s %d %d %d %d %d %d \n", keyword, font.point_size, font.device_height, font.weight, font.italic,
@@ -161,8 +169,10 @@ std::string WriteRecords(FILE* file)
     f("SYM1 %d %d %d %d %d %d %d %d %d %d %d %d\n", jsymop, 0, rhombohedral_axes, space_group_number,
       crystal_system, monoclinic_unique_axis, saved_symmetry_word, point_group_choice,
       space_group_symbol_kind, volume_i_convention, acentric_group, inversion_off_origin);
-    f("SSTR %s %s %s\n", Star(point_group_schoenflies).c_str(), Star(point_group_hm).c_str(),
-      Star(space_group_number_text).c_str());
+    // The point-group symbols are one word each (a file's "C 2v" is C2v);
+    // the group's text ends the line and keeps its blanks ("P 1").
+    f("SSTR %s %s %s\n", Star(WithoutBlanks(point_group_schoenflies).c_str()).c_str(),
+      Star(WithoutBlanks(point_group_hm).c_str()).c_str(), Star(space_group_number_text).c_str());
     f("INTN %s\n", space_group_hm);
     f("HALL %s\n", space_group_hall);
     for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i) f("OPER %s\n", symop_text[i].text);

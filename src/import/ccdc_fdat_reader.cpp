@@ -93,6 +93,32 @@ bool SkipRecords(int records, const char* format, int step, const char* what)
 
 bool IsEntryLine(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
+// Whether the line that comes next, where an entry's "#" stands, begins
+// with a page break before other text (told). The line reader takes a
+// page break at a line's start away, as it does before any record: the
+// entry would go unnamed, its fields read a column early, or its lines
+// passed over as another entry's. A page break before the "#", or on a
+// line of its own, is no text of the line. The unit stays where it was.
+bool PageBreakForMark(int step)
+{
+    FILE* file = FortranFile(kUnit);
+    const long start = std::ftell(file);
+    const int first = std::fgetc(file);
+    if (first == EOF || !IsPageBreakChar(static_cast<char>(first))) {
+        std::fseek(file, start, SEEK_SET);
+        return false;
+    }
+    std::ungetc(first, file);
+    std::string line;
+    const bool mark_taken = ReadTextLine(line, file) && !IsBlankLine(line) && !IsEntryLine(line);
+    if (mark_taken) {
+        const std::string shown = QuotedWord(std::string(1, static_cast<char>(first)));
+        ShowError(FailureText(step) + FortranRecordPlace(kUnit, "column 1 " + shown + " holds a control character"));
+    }
+    std::fseek(file, start, SEEK_SET);
+    return mark_taken;
+}
+
 // Names the entries as data sets; false when the user cancels the choice,
 // the chosen entry is not found or a line is refused (told). The unit is
 // left at the start of the entry to read.
@@ -216,7 +242,7 @@ bool ImportCcdcFdatFile()
     ResetImportModel(0);
     const bool molecule = GetImportAsMolecule() != 0;
     ImportHeader header;
-    if (!PositionAtEntry())
+    if (!PositionAtEntry() || PageBreakForMark(1))
         return false;
 
     // The entry record.
@@ -319,6 +345,9 @@ bool ImportCcdcFdatFile()
                 return false;
         }
     }
+    // The next entry's mark, which the entries named did not see.
+    if (PageBreakForMark(1))
+        return false;
     FortranClose(kUnit);
     if (header.crystal_system == 2)
         header.unique_axis = UniqueAxis(header.hm_symbol);

@@ -684,13 +684,11 @@ bool FinishImport(int force_operators, ImportHeader header)
     if (header.lattice_centring < 1) {
         // A file that names its group by the Hall symbol alone has the
         // letter there, after the sign of a centric group.
-        const std::string& hall = header.hall_symbol;
-        const std::size_t hall_letter = !hall.empty() && hall[0] == '-' ? 1 : 0;
         char letter = 'P';
         if (!header.hm_symbol.empty())
             letter = header.hm_symbol[0];
-        else if (hall.size() > hall_letter)
-            letter = hall[hall_letter];
+        else if (HallLatticeLetter(header.hall_symbol.c_str()) != '\0')
+            letter = HallLatticeLetter(header.hall_symbol.c_str());
         const char text[2] = {letter, '\0'};
         CopyStateText(lattice_letter, sizeof lattice_letter, text);
         lattice_centring = LatticeCodeFromLetter(text);

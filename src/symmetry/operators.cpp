@@ -6,6 +6,7 @@
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -219,6 +220,21 @@ int LatticeCodeFromLetter(const char* text) {
   }
 }
 
+char HallLatticeLetter(const char* hall) {
+  if (hall == nullptr) return '\0';
+  const char* p = hall;
+  // Blanks as the Hall parser passes them over, around the sign.
+  auto skip = [&]() {
+    while (*p == ' ' || *p == '\t' || *p == '_') ++p;
+  };
+  skip();
+  if (*p == '-') {
+    ++p;
+    skip();
+  }
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+}
+
 bool DeriveSpaceGroupFromOperators() {
   SgInfo sg;
   try {
@@ -308,9 +324,7 @@ bool DeriveSpaceGroupFromOperators() {
     }
     // The texts now leave the lattice translations to the centring, which
     // the group's Hall symbol names.
-    const char* hall = entry->hall;
-    if (hall[0] == '-') ++hall;
-    const char letter[2] = {hall[0], '\0'};
+    const char letter[2] = {HallLatticeLetter(entry->hall), '\0'};
     lattice_centring = LatticeCodeFromLetter(letter);
     CopyStateText(lattice_letter, sizeof lattice_letter, lattice_centring == 1 ? "P" : letter);
     if (space_group_error != nullptr) {

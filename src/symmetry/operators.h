@@ -59,3 +59,8 @@ bool DeriveSpaceGroupFromOperators();
 
 // By the first character: P 1, A 2, B 3, C 4, F 5, I 6, R 7, otherwise 1.
 int LatticeCodeFromLetter(const char* text);
+
+// The lattice letter of a Hall symbol, upper case: the first letter after
+// the blanks and the sign of a centric group (" F 4d 2 3 -1d", "-I 4bd 2c 3",
+// "- p 2"). '\0' when there is none.
+char HallLatticeLetter(const char* hall);

@@ -1079,6 +1079,8 @@ std::vector<RefusedLineCase> RefusedLineCases()
     const std::string fdat = InputOf("CCDC FDAT").text;
     std::string second_entry = fdat;
     second_entry[0] = '\0';
+    std::string paged_entry = fdat;
+    paged_entry[0] = '\f';
     return {
         {"IZA a byte after the name of an edge", 22, WithByte("IZA", "a = 5.64", "a^ = 5.64"),
          "[Error] File read error:   a<SOH> = 5.64 A   b = - line 4 of @: field 1 \"a<SOH>\" holds a control character"},
@@ -1096,6 +1098,11 @@ std::vector<RefusedLineCase> RefusedLineCases()
          "[Error] Read failed for FDAT file (1) - line 1 of @: column 1 \"<SOH>\" holds a control character"},
         {"CCDC FDAT a NUL for the mark of a second entry", 1, fdat + second_entry,
          "[Error] Read failed for FDAT file (1) - line 11 of @: column 1 \"<NUL>\" holds a control character"},
+        // A page break, which a line may begin with, is no mark either.
+        {"CCDC FDAT a page break for the mark of the entry", 1, paged_entry,
+         "[Error] Read failed for FDAT file (1) - line 1 of @: column 1 \"<FF>\" holds a control character"},
+        {"CCDC FDAT a page break for the mark of a second entry", 1, fdat + paged_entry,
+         "[Error] Read failed for FDAT file (1) - line 11 of @: column 1 \"<FF>\" holds a control character"},
         {"GAUSSIAN listing a heading indented by 26 blanks", 24,
          WithByte("GAUSSIAN listing", "Input orientation", "I@put orientation"),
          "[Error] File read error: I<NUL>put orientation: - line 2 of @: field 1 \"I<NUL>put\" holds a control "

@@ -35,7 +35,20 @@ struct ReadBack {
     Texts operators;
     int point_group = 0;
     int acentric = 0;
+    Texts group;   // the space group's number text, H-M and Hall symbols
 };
+
+// The group's texts without the blanks at their ends, which say nothing
+// (the table's Hall symbols begin with one) and which the data file drops.
+Texts GroupTexts()
+{
+    Texts texts = {space_group_number_text, space_group_hm, space_group_hall};
+    for (std::string& text : texts) {
+        const std::size_t first = text.find_first_not_of(' ');
+        text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    }
+    return texts;
+}
 
 class ImportedModelTest : public ImportTest {
 protected:
@@ -60,14 +73,15 @@ protected:
         FreeObservedData();
         FreeForceConstantSpecs();
         EXPECT_TRUE(ReadDataFile(path)) << recorder.All();
-        return {model_title, Operators(), point_group_number, acentric_group};
+        return {model_title, Operators(), point_group_number, acentric_group, GroupTexts()};
     }
 
     SavedGlobals saved_;
 };
 
 // One import file with page breaks and blanks in its title and, where the
-// format has operator texts, in one of them.
+// format has operator texts, in one of them. The group's texts read back
+// whole, blanks and all.
 struct TextCase {
     const char* name;
     int format;
@@ -90,9 +104,11 @@ TEST_P(ImportedTexts, AreThoseTheFileReadsBack)
         EXPECT_EQ(Operators(), c.operators);
     }
     const Texts operators = Operators();
+    const Texts group = GroupTexts();
     const ReadBack back = SavedAndReopened();
     EXPECT_EQ(back.title, c.title);
     EXPECT_EQ(back.operators, operators);
+    EXPECT_EQ(back.group, group);
 }
 
 
@@ -157,6 +173,10 @@ const TextCase kTextCases[] = {
     {"XTLVIEW title", 10,
      " fi\frst \nremark\nSPACE GROUP = P1\n5 6 7 90 95 90 0\n0\nISO\nC1\n0.1 0.2 0.3\nEND\n",
      "fi rst", Texts{}},
+    // A group text with a blank, beside an operator no group of the table
+    // is named by: the text stays as the file gives it.
+    {"PLEXO group text with a blank", 16,
+     "PXUNIV2\nSYMXYZ-X,Y,1/2-Z\nPXBAS11 6 1 0 0\nPXBAS20\nCPTGPS C 2v\nCPTGPI m m 2\nCNSPG  P 1\n", "", Texts{}},
     {"GAUSSIAN checkpoint title", 23,
      " wa\fter \nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
      "Atomic numbers                          I   N=           1\n           8\n"

@@ -356,3 +356,81 @@ TEST_P(KeptWholeListTest, KeepsItsCountAndCentreThroughSaveAndReopen)
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptWholeListTest, ::testing::ValuesIn(kKeptCases),
                          [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A centred group in origin choice 1 given by all its operators (the
+// centring translations among them), kept as listed: the centring goes to
+// the lattice, and the conventional cell holds the atoms gemmi makes of the
+// sites (8 for silicon, 12 for anatase).
+struct CentredCase {
+    const char* name;
+    const char* symbol;   // gemmi's symbol of the setting
+    double cell[6];
+    std::vector<Position> sites;
+    const char* letter;
+    int centring;
+};
+
+void PrintTo(const CentredCase& c, std::ostream* os) { *os << c.name; }
+
+const CentredCase kCentredCases[] = {
+    {"Si_Fd3m_origin_1", "F d -3 m :1", {5.431, 5.431, 5.431, 90, 90, 90}, {{0, 0, 0}}, "F", 5},
+    {"anatase_I41amd_origin_1", "I 41/a m d :1", {3.785, 3.785, 9.514, 90, 90, 90}, {{0, 0, 0}, {0, 0, 0.2083}},
+     "I", 6},
+    {"gamma_Pu_Fddd_origin_1", "F d d d :1", {3.159, 5.768, 10.162, 90, 90, 90}, {{0, 0, 0}}, "F", 5},
+};
+
+class CentredOriginOneTest : public ImportTest, public ::testing::WithParamInterface<CentredCase> {};
+
+} // namespace
+
+TEST_P(CentredOriginOneTest, KeptAsListedKeepsTheLatticeAndFillsTheCellAsGemmi)
+{
+    const CentredCase& c = GetParam();
+    const GemmiCell gemmi = ShiftedGroupWithGemmi(c.symbol, "x,y,z", c.sites);
+    ASSERT_GT(gemmi.atoms, 0) << "python3-gemmi is needed";
+    std::ostringstream cif;
+    cif.precision(10);
+    cif << "data_centred\n_cell_length_a " << c.cell[0] << "\n_cell_length_b " << c.cell[1] << "\n_cell_length_c "
+        << c.cell[2] << "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+        << "loop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (const std::string& op : gemmi.operators)
+        cif << op << "\n";
+    cif << "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (std::size_t n = 0; n < c.sites.size(); ++n)
+        cif << "X" << n + 1 << " " << c.sites[n][0] << " " << c.sites[n][1] << " " << c.sites[n][2] << "\n";
+    // The operators as the group's table entry gives them, the origin kept.
+    recorder.Answer(wxOK).Answer(wxCANCEL);
+    ASSERT_TRUE(ImportWithReader(3, cif.str(), "centred.cif")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Change symmetry operators as just noted?")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("origin off-center")) << recorder.All();
+    EXPECT_EQ(lattice_centring, c.centring);
+    EXPECT_STREQ(lattice_letter, c.letter);
+    // The run works in the primitive cell: its atoms and their images by the
+    // centring translations fill the conventional cell.
+    const std::vector<Position> points =
+        c.centring == 5 ? std::vector<Position>{{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}
+                        : std::vector<Position>{{0, 0, 0}, {0.5, 0.5, 0.5}};
+    std::vector<Position> cell;
+    for (const Position& atom : AtomsOfARun())
+        for (const Position& t : points) {
+            Position p;
+            for (std::size_t k = 0; k < 3; ++k) {
+                p[k] = atom[k] + t[k] - std::floor(atom[k] + t[k]);
+                if (p[k] > 1 - 1e-6)
+                    p[k] = 0;
+            }
+            const bool seen = std::any_of(cell.begin(), cell.end(), [&](const Position& q) {
+                return std::fabs(p[0] - q[0]) < 1e-6 && std::fabs(p[1] - q[1]) < 1e-6 && std::fabs(p[2] - q[2]) < 1e-6;
+            });
+            if (!seen)
+                cell.push_back(p);
+        }
+    EXPECT_EQ(static_cast<int>(cell.size()), gemmi.atoms) << recorder.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, CentredOriginOneTest, ::testing::ValuesIn(kCentredCases),
+                         [](const ::testing::TestParamInfo<CentredCase>& info) {
+                             return std::string(info.param.name);
+                         });
