@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -285,6 +286,13 @@ namespace {
 
 enum class Leave { Cancel, Esc, CloseBox };
 
+const char* LeaveName(Leave leave)
+{
+    return leave == Leave::Cancel ? "Cancel" : leave == Leave::Esc ? "Esc" : "CloseBox";
+}
+
+void PrintTo(Leave leave, std::ostream* os) { *os << LeaveName(leave); }
+
 class CustomDialogLeft : public CustomDialog, public ::testing::WithParamInterface<Leave> {};
 
 // The model's operator table as bytes, past each text's end too.
@@ -333,8 +341,4 @@ TEST_P(CustomDialogLeft, LeavesTheModelAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CustomDialogLeft, ::testing::Values(Leave::Cancel, Leave::Esc, Leave::CloseBox),
-                         [](const ::testing::TestParamInfo<Leave>& info) {
-                             return std::string(info.param == Leave::Cancel ? "Cancel"
-                                                : info.param == Leave::Esc  ? "Esc"
-                                                                            : "CloseBox");
-                         });
+                         [](const ::testing::TestParamInfo<Leave>& info) { return std::string(LeaveName(info.param)); });
