@@ -25,12 +25,6 @@ wxCursor rotate_cursor;
 
 wxString FromBytes(const std::string& s) { return wxString::From8BitData(s.c_str(), s.size()); }
 
-std::string ToBytes(const wxString& s)
-{
-    wxCharBuffer bytes = s.To8BitData();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
-
 int MeasureTextWidth(wxWindow* window, const wxString& text)
 {
     if (!window)

@@ -28,10 +28,10 @@ extern wxCursor arrow_cursor;
 extern wxCursor axis_rotate_cursor;
 extern wxCursor rotate_cursor;
 
-// The program's strings are bytes: the wxString of them, 8-bit, and back (up
-// to the first NUL; empty when the text has no 8-bit form).
+// The program's strings are bytes: the wxString of them, 8-bit. The way
+// back is TypedTextBytes (base/validators.h), which tells a text no file
+// holds; file names go through ToPath (base/file_names.h).
 wxString FromBytes(const std::string& s);
-std::string ToBytes(const wxString& s);
 
 // Width in pixels of text in list_font on a client device context of window.
 int MeasureTextWidth(wxWindow* window, const wxString& text);

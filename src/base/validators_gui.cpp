@@ -214,11 +214,9 @@ bool CountingNumberValidator::Validate(wxWindow* parent)
     if (Disabled(field) || LastValue() >= 1)
         return true;
     field->SetFocus();
-    // The read succeeded: the field is a text field. Its 8-bit buffer lives
-    // inside the string: keep the string alive.
-    const wxString value = static_cast<wxTextCtrl*>(field)->GetValue();
-    const wxScopedCharBuffer text = value.To8BitData();
-    AskQuestion(BelowOneMessage(std::string(text.data(), text.length()), FieldName(field)), kIntFieldCaption,
+    // The read succeeded: the field is a text field.
+    AskQuestion(BelowOneMessage(NumberFieldText(static_cast<wxTextCtrl*>(field)->GetValue()), FieldName(field)),
+                kIntFieldCaption,
                 wxOK | wxICON_EXCLAMATION | wxCENTRE);
     return false;
 }

@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -57,8 +58,9 @@ public:
             // A text kept as bytes holds none but characters that have one.
             return !std_value_ || path_ || StorableFieldText(field);
         field->SetFocus();
-        wxScopedCharBuffer text = problem.To8BitData();
-        AskQuestion(std::string(text.data(), text.length()), "Validation conflict", wxOK | wxICON_EXCLAMATION);
+        // The toolkit's message quotes the text, which may hold any
+        // character: UTF-8, as the message boxes read it.
+        AskQuestion(problem.utf8_string(), "Validation conflict", wxOK | wxICON_EXCLAMATION);
         return false;
     }
     bool TransferToWindow() override
@@ -461,10 +463,24 @@ bool Validialog::FieldsRead(const std::vector<wxWindow*>& fields)
     // Each field checked as OK checks it, limits included (its own check
     // gives the message and the focus), then read.
     bool refused = false;
-    ForEachFieldValidator(this, fields, [this, &refused](wxValidator& v) {
-        if (!refused && (!v.Validate(this) || !v.TransferFromWindow()))
+    wxWindow* refused_field = nullptr;
+    ForEachFieldValidator(this, fields, [this, &refused, &refused_field](wxValidator& v) {
+        if (!refused && (!v.Validate(this) || !v.TransferFromWindow())) {
             refused = true;
+            refused_field = v.GetWindow();
+        }
     });
+    // The control the user took to leave the field (a list's row, a button)
+    // takes the focus as the toolkit finishes its click, after the refusal:
+    // the focus goes back to the refused field once the click is done.
+    if (refused_field) {
+        refused_field->SetFocus();
+        wxWeakRef<wxWindow> field(refused_field);
+        CallAfter([field] {
+            if (field && field->IsShownOnScreen())
+                field->SetFocus();
+        });
+    }
     return !refused;
 }
 

@@ -356,7 +356,7 @@ void Cpostsc::CreateControls()
 bool Craster::Run(int target, wxWindow* window, const wxString& picture)
 {
     RasterOutputSettings& raster = RasterSettings;
-    title_ = ToBytes(picture);
+    title_ = picture;
     file_type_index_ = raster.file_type >= 1 && raster.file_type <= 4 ? raster.file_type - 1 : 0;
     switch (raster.bits_per_pixel) {
     case 1: pixel_size_index_ = 0; break;
@@ -503,7 +503,7 @@ void Craster::ConvertFrameUnits()
 
 void Craster::UpdateCaption()
 {
-    SetTitle(FromBytes("Raster (Bitmap) File - " + title_));
+    SetTitle("Raster (Bitmap) File - " + title_);
     const int unit = length_unit_index >= 0 && length_unit_index < 2 ? length_unit_index : 1;
     SetControlLabel(ID_RESOLUTION_LABEL,
                     FromBytes(FormatString("Current screen resolution (dots per %s): %d", length_unit_names[unit].c_str(),
@@ -807,7 +807,7 @@ void Cmetafile::ApplyResolution()
 bool Cmetafile::Run(int kind, wxWindow* window, const wxString& picture)
 {
     MetafileOutputSettings& settings = MetafileSettings;
-    title_ = ToBytes(picture);
+    title_ = picture;
     to_clipboard_ = settings.to_clipboard != 0;
     screen_dpi_ = ScreenDpi(window);
     ApplyResolution();
@@ -1027,7 +1027,7 @@ void Cmetafile::ShowResolution()
 
 void Cmetafile::UpdateCaption()
 {
-    SetTitle(FromBytes("Windows Metafile - " + title_));
+    SetTitle("Windows Metafile - " + title_);
     ShowResolution();
 }
 

@@ -97,7 +97,7 @@ private:
     // Enables the 16-bit choice for the file type selected in the dialog.
     void ShowDepthsOfFileType();
 
-    std::string title_;
+    wxString title_;  // the picture's name: a caption holds every character
     int file_type_index_ = 0;
     int pixel_size_index_ = 3;
     int unit_index_ = 1;
@@ -147,7 +147,7 @@ private:
     void ApplyResolution();
     bool Deliver(const std::vector<unsigned char>& bytes, const std::string& path);
 
-    std::string title_;
+    wxString title_;  // the picture's name: a caption holds every character
     int destination_ = 0;
     int colour_ = 1;
     int unit_index_ = 1;

@@ -5,6 +5,7 @@
 #include "base/report.h"
 #include "base/utilities.h"
 #include "base/utilities_gui.h"
+#include "base/validators_gui.h"
 #include "model/observed_spectra.h"
 #include "run/calc_settings.h"
 #include "spectra/interpolate_dialog.h"
@@ -133,8 +134,11 @@ void Creadobs::CreateControls()
     auto* baseline = new wxBoxSizer(wxHORIZONTAL);
     baseline->Add(RowRadioBox(this, ID_BASELINE, "Subtract baseline", Items({"None", "Minimum", "Value:"})), 0,
                   wxALIGN_BOTTOM | wxALL, kBorder);
-    baseline->Add(new wxTextCtrl(this, ID_BASELINE_VALUE, "", wxDefaultPosition, wxSize(kFieldWidth, -1)), 0,
-                  wxALIGN_BOTTOM | wxALL, kBorder * 2);
+    auto* baseline_value = new wxTextCtrl(this, ID_BASELINE_VALUE, "", wxDefaultPosition, wxSize(kFieldWidth, -1));
+    // Its label is the radio item "Value:" of "Subtract baseline", not the
+    // label that stands nearest on the left.
+    SetFieldName(baseline_value, "Baseline value");
+    baseline->Add(baseline_value, 0, wxALIGN_BOTTOM | wxALL, kBorder * 2);
     top->Add(baseline, 0, wxALL, kBorder);
 
     top->Add(Label(this, "Sources of current data:"), 0, wxLEFT | wxRIGHT | wxTOP, kBorder * 2);

@@ -2,6 +2,7 @@
 
 #include "base/report.h"
 #include "base/utilities_gui.h"
+#include "base/validators.h"
 #include "spectra/ixs_dialog.h"
 #include "spectra/nrvs_parameters_dialog.h"
 #include "spectra/ped_fcon_lists.h"
@@ -202,7 +203,9 @@ void Cspecvars::OnOk(wxCommandEvent&)
     bool edited[kPedCurves] = {};
     for (int b = 0; b < kPedCurves; ++b) {
         auto* field = wxDynamicCast(FindWindow(ID_PED_LIST_1 + b), wxTextCtrl);
-        const std::string text = field ? ToBytes(field->GetValue()) : std::string();
+        // A character without a byte is kept (as UTF-8) to be refused and
+        // quoted, never emptied into a cleared list.
+        const std::string text = field ? NumberFieldText(field->GetValue()) : std::string();
         // A list left as it was shown keeps its numbers, also those beyond
         // this model's force constants (a list made for another model, or
         // the start-up lists): only what the user types is checked.

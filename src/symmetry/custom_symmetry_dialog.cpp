@@ -3,6 +3,7 @@
 #include "base/report.h"
 #include "base/utilities_gui.h"
 #include "symmetry/operators.h"
+#include "symmetry/spacegroup_builder.h"
 #include "symmetry/state.h"
 #include "symmetry/symmetry_options.h"
 
@@ -14,7 +15,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,39 @@ wxButton* LabelWideButton(wxWindow* parent, int id, const wxString& label)
     return new wxButton(parent, id, label, wxDefaultPosition, wxSize(-1, 20), wxBU_EXACTFIT);
 }
 
+// What the dialog changes of the model while it is open (the lines are
+// edited in place, Get Symbol derives), kept from its opening: Cancel and
+// the close box put it all back.
+class KeptSymmetry {
+public:
+    KeptSymmetry()
+        : option_(jsymop), parsed_(symops_parsed), parsed_count_(parsed_symop_count), count_(symop_count),
+          system_(crystal_system), rhombohedral_(rhombohedral_axes), rotations_(symop_rotation, symop_rotation + kMaxSymops)
+    {
+        for (int r = 0; r < 3; ++r)
+            translations_[r].assign(symop_translation[r], symop_translation[r] + kMaxSymops);
+    }
+    void Restore() const
+    {
+        state_.Restore();
+        jsymop = option_;
+        symops_parsed = parsed_;
+        parsed_symop_count = parsed_count_;
+        symop_count = count_;
+        crystal_system = system_;
+        rhombohedral_axes = rhombohedral_;
+        std::copy(rotations_.begin(), rotations_.end(), symop_rotation);
+        for (int r = 0; r < 3; ++r)
+            std::copy(translations_[r].begin(), translations_[r].end(), symop_translation[r]);
+    }
+
+private:
+    SymmetryStateGuard state_;
+    int option_, parsed_, parsed_count_, count_, system_, rhombohedral_;
+    std::vector<SymmetryMatrix> rotations_;
+    std::vector<double> translations_[3];
+};
+
 } // namespace
 
 std::string Csymcu::OperatorLine(int index)
@@ -59,13 +95,16 @@ void Csymcu::TakeModel()
 
 bool Csymcu::Run(wxWindow* parent)
 {
+    const KeptSymmetry kept;
     if (lattice_centring < 1)
         SetLattice(0);
     TakeModel();
     edit_text_ = OperatorLine(0);
     ready_ = false;
-    if (!Create(parent, "Symmetry - Custom", "HIDD_INPUT1_SYMCUSTOM"))
+    if (!Create(parent, "Symmetry - Custom", "HIDD_INPUT1_SYMCUSTOM")) {
+        kept.Restore();
         return false;
+    }
     CreateControls(this, true);
     BindText(ID_CUSTOM_SYMBOL, &symbol_);
     BindRadioBox(ID_CUSTOM_CENTRIC, &acentric_choice_);
@@ -84,8 +123,18 @@ bool Csymcu::Run(wxWindow* parent)
     FillOperatorList();
     // The user comes to write the operations: the one selected.
     SetFirstField(FindWindow(ID_CUSTOM_EDIT));
-    if (RunModal() != wxID_OK)
+    // Cancel, Esc and the close box all come as the Cancel button; the
+    // change of option goes on with the lines as they stand.
+    cancelled_ = false;
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        cancelled_ = true;
+        event.Skip();
+    }, wxID_CANCEL);
+    if (RunModal() != wxID_OK) {
+        if (cancelled_)
+            kept.Restore();
         return false;
+    }
 
     CopyStateText(space_group_hm, sizeof space_group_hm, symbol_);
     acentric_group = acentric_choice_;

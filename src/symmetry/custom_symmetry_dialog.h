@@ -53,5 +53,6 @@ private:
     int lattice_index_ = 0;       // lattice_centring - 1
     std::string edit_text_;
     bool ready_ = false;
+    bool cancelled_ = false;  // the run ended by Cancel (Esc, the close box)
     int point_group_ = 0;
 };

@@ -81,7 +81,8 @@ TEST(FieldReaders, FieldsTakeOneNumberAndNothingElse)
     const RealCase cases[] = {
         {"2.5", 2.5},  {" 3", 3.0},   {"3 ", 3.0},    {"\t-0.25\t", -0.25}, {"1e3", 1000.0}, {"+4", 4.0},
         {"4,5", {}},   {"12,5", {}},  {"2.5abc", {}}, {"1 2", {}},         {"1e", {}},      {"", {}},
-        {" ", {}},     {"nan", {}},   {"3 x", {}},
+        {" ", {}},     {"nan", {}},   {"3 x", {}},    {"inf", {}},          {"-inf", {}},    {"infinity", {}},
+        {"0x1p4", {}}, {"0x10", {}},  {"1e400", {}},  {"3400x", {}},
     };
     for (const RealCase& c : cases) {
         double d = -999;

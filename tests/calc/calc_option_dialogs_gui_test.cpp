@@ -74,9 +74,9 @@ TEST_F(ListingSections, BoxesShowTheWrittenSectionsAndOkStoresZeroOrOne)
     std::string title;
     Clisting dialog;
     const bool ok = RunDriven<Clisting>(dialog, [&](Clisting& d) {
-        title = ToBytes(d.GetTitle());
+        title = ShownBytes(d.GetTitle());
         for (const Clisting::Section& s : Clisting::sections) {
-            labels.push_back(ToBytes(Box(&d, s.id)->GetLabel()));
+            labels.push_back(ShownBytes(Box(&d, s.id)->GetLabel()));
             ticked.push_back(Box(&d, s.id)->GetValue());
         }
         SaveScreenshotAtOrigin(&d, "listing_options");
@@ -162,11 +162,11 @@ TEST_F(IsotopeConfigurations, TheTypeListAndTheStoredSubstitutions)
     bool calculate_shown = false;
     Cisotope dialog;
     const bool ok = RunDriven<Cisotope>(dialog, [&](Cisotope& d) {
-        title = ToBytes(d.GetTitle());
-        header = ToBytes(d.FindWindow(8737)->GetLabel());
+        title = ShownBytes(d.GetTitle());
+        header = ShownBytes(d.FindWindow(8737)->GetLabel());
         for (const wxString& r : wxDynamicCast(d.FindWindow(8140), wxListBox)->GetStrings())
-            rows.push_back(ToBytes(r));
-        mass_shown = ToBytes(Field(&d, 8149)->GetValue());
+            rows.push_back(ShownBytes(r));
+        mass_shown = ShownBytes(Field(&d, 8149)->GetValue());
         calculate_shown = Box(&d, 8173)->GetValue();
         // Configuration 2 keeps its oxygen and gains boron; configuration 3
         // nitrogen only, not calculated.

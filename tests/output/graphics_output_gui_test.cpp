@@ -622,3 +622,19 @@ TEST_F(OutputCommands, PrintedPageHoldsTheFrameAtTheTopLeft)
     }
     picture_stand_in = DrawTestPicture;
 }
+
+// The picture's name stands in the raster and metafile dialogs' captions
+// with every character it has (a caption holds any); none is emptied.
+TEST_F(OutputCommands, TheDialogsCaptionsKeepEveryCharacterOfThePicturesName)
+{
+    const wxString picture = wxString::FromUTF8("water\u03b1 \u2014 Atoms Window");
+    ModalScript script(&recorder_);
+    script.On("Raster (Bitmap) File - " + picture.utf8_string(), Press(wxID_CANCEL));
+    script.On("Windows Metafile - " + picture.utf8_string(), Press(wxID_CANCEL));
+    Craster raster;
+    EXPECT_FALSE(raster.Run(0, nullptr, picture));
+    Cmetafile metafile;
+    EXPECT_FALSE(metafile.Run(0, nullptr, picture));
+    EXPECT_EQ(script.Dialogs(), (Lines{"Raster (Bitmap) File - " + picture.utf8_string(),
+                                       "Windows Metafile - " + picture.utf8_string()}));
+}

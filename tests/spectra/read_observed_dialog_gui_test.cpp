@@ -268,3 +268,24 @@ TEST_F(ReadObservedDialog, NrvsReadOnAnotherGridAsksThroughTheDialog)
 }
 
 } // namespace
+
+// A baseline that is no number is refused by its own name, with the dialog
+// kept open and nothing stored.
+TEST_F(ReadObservedDialog, ABaselineThatIsNoNumberIsRefusedByItsName)
+{
+    ObservedReadSettings.baseline_value = 0.25;
+    bool open_after = false;
+    ModalScript script(&rec_);
+    script.On(kTitle, [&](wxDialog& d) {
+        SelectRadioItem(&d, Creadobs::ID_BASELINE, 2);
+        SetFieldText(&d, Creadobs::ID_BASELINE_VALUE, "0.5x");
+        ClickButton(&d, wxID_OK);
+        open_after = d.IsModal();
+        ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(rec_.Shown(), (Lines{"[Error retrieving number from input box] '0.5x' is invalid: Baseline value takes one "
+                                   "number"}));
+    EXPECT_EQ(ObservedReadSettings.baseline_value, 0.25);
+}

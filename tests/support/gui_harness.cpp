@@ -1,5 +1,7 @@
 #include "support/gui_harness.h"
 
+#include "base/validators.h"
+
 #include "support/modal_script.h"
 #include "support/wait_for.h"
 
@@ -15,6 +17,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+std::string ShownBytes(const wxString& text) { return NumberFieldText(text); }
 
 void ClickButton(wxWindow* window, int id)
 {

@@ -5,10 +5,16 @@
 #include <functional>
 #include <string>
 
+class wxString;
 class wxWindow;
 class wxDialog;
 class wxBitmap;
 class wxTopLevelWindow;
+
+// The bytes of a text the program shows, one a character as its files
+// hold them; a character without a byte comes as UTF-8, so that the test
+// sees it rather than an empty text.
+std::string ShownBytes(const wxString& text);
 
 // Sends a button-click event for control id inside window (as a user click).
 void ClickButton(wxWindow* window, int id);

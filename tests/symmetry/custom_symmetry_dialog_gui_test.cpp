@@ -2,11 +2,15 @@
 // Delete with their limits and questions, Get Symbol, and what OK and
 // Cancel store.
 #include "symmetry_fixture.h"
+#include "symmetry_snapshot.h"
 
 #include "symmetry/custom_symmetry_dialog.h"
 #include "symmetry/operators.h"
 
 #include <wx/listbox.h>
+
+#include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -14,7 +18,7 @@ const char* const kTitle = "Symmetry - Custom";
 
 std::string Entry(wxWindow* d, int i)
 {
-    return ToBytes(wxDynamicCast(d->FindWindow(ID_CUSTOM_LIST), wxListBox)->GetString(i));
+    return ShownBytes(wxDynamicCast(d->FindWindow(ID_CUSTOM_LIST), wxListBox)->GetString(i));
 }
 int EntryCount(wxWindow* d)
 {
@@ -76,6 +80,7 @@ TEST_F(CustomDialog, ListsTheLinesAndEditsTheSelectedOneAtEveryKeystroke)
         EXPECT_EQ(Entry(&d, 1), "  2  -X");
         TypeText(&d, ID_CUSTOM_EDIT, ",1/2+Y,1/2-Z");
         EXPECT_STREQ(symop_text[1].text, "-X,1/2+Y,1/2-Z");
+        EXPECT_EQ(Entry(&d, 1), "  2  -X,1/2+Y,1/2-Z");
         EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), 1);
 
         // A typed symbol or a changed flag stays when a line is selected.
@@ -88,8 +93,8 @@ TEST_F(CustomDialog, ListsTheLinesAndEditsTheSelectedOneAtEveryKeystroke)
         ClickButton(&d, wxID_CANCEL);
     }));
     EXPECT_EQ(page, "hidd_input1_symcustom.htm");
-    // Cancel keeps the edited lines, the option and the unparsed state.
-    EXPECT_EQ(Operators(), (Lines{"X,Y,Z;", "-X,1/2+Y,1/2-Z", "X,-Y,-Z;"}));
+    // Cancel leaves the lines, the option and the unparsed state as they were.
+    EXPECT_EQ(Operators(), (Lines{"X,Y,Z;", "-X,-Y,Z;", "X,-Y,-Z;"}));
     EXPECT_EQ(jsymop, 1);
     EXPECT_EQ(symops_parsed, 0);
     EXPECT_EQ(acentric_group, 1);
@@ -109,9 +114,10 @@ TEST_F(CustomDialog, AddStopsAtFortyEightLines)
         EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "kept");
         ClickButton(&d, ID_CUSTOM_ADD);
         EXPECT_EQ(EntryCount(&d), 48);
+        EXPECT_EQ(symop_text_count, 48);
         ClickButton(&d, wxID_CANCEL);
     }));
-    EXPECT_EQ(symop_text_count, 48);
+    EXPECT_EQ(symop_text_count, 47);
     EXPECT_EQ(rec_.All(),
               "[Error] No more than 48 symmetry operators may be entered - remove any lattice centerings\n");
 }
@@ -130,10 +136,12 @@ TEST_F(CustomDialog, A96LineListFromTheModelOpensAndIsShortenedAndEdited)
         SelectListItem(&d, ID_CUSTOM_LIST, 50);
         SetFieldText(&d, ID_CUSTOM_EDIT, "-X,-Y,-Z");
         EXPECT_EQ(Entry(&d, 50), " 51  -X,-Y,-Z");
+        EXPECT_EQ(symop_text_count, 95);
+        EXPECT_STREQ(symop_text[50].text, "-X,-Y,-Z");
         ClickButton(&d, wxID_CANCEL);
     }));
-    EXPECT_EQ(symop_text_count, 95);
-    EXPECT_STREQ(symop_text[50].text, "-X,-Y,-Z");
+    EXPECT_EQ(symop_text_count, 96);
+    EXPECT_STREQ(symop_text[50].text, "X,Y,Z+1/6;");
     EXPECT_EQ(rec_.Count("No more than 48 symmetry operators"), 1);
     EXPECT_EQ(rec_.Count("Delete symmetry line number 96 ?"), 1);
 }
@@ -161,9 +169,10 @@ TEST_F(CustomDialog, DeleteAsksAndSelectsTheLineThatTakesThePlace)
             ClickButton(&d, ID_CUSTOM_DELETE);
             EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LIST), c.selected);
             EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), c.edit);
+            EXPECT_EQ(Operators(), c.after);
             ClickButton(&d, wxID_CANCEL);
         }));
-        EXPECT_EQ(Operators(), c.after);
+        EXPECT_EQ(Operators(), (Lines{"1", "2", "3", "4", "5"}));
         ASSERT_EQ(rec_.entries.size(), 1u);
         EXPECT_EQ(rec_.entries[0].text, "Delete symmetry line number " + std::to_string(c.line + 1) + " ?");
         EXPECT_EQ(rec_.entries[0].caption, "");
@@ -181,10 +190,11 @@ TEST_F(CustomDialog, DeleteAsksAndSelectsTheLineThatTakesThePlace)
         EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,Y,Z;");
         SetFieldText(&d, ID_CUSTOM_EDIT, "-X,Y,Z");
         EXPECT_EQ(EntryCount(&d), 0);
+        EXPECT_EQ(symop_text_count, 0);
+        EXPECT_STREQ(symop_text[0].text, "-X,Y,Z");
         ClickButton(&d, wxID_CANCEL);
     }));
-    EXPECT_EQ(symop_text_count, 0);
-    EXPECT_STREQ(symop_text[0].text, "-X,Y,Z");
+    EXPECT_EQ(Operators(), (Lines{"X,Y,Z;"}));
 }
 
 TEST_F(CustomDialog, OkWithAcentricParsesTheLinesAsTheyStand)
@@ -224,10 +234,12 @@ TEST_F(CustomDialog, GetSymbolDerivesTheGroupFromTheLines)
         EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_CENTRIC), 0);
         EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), "X,Y,Z");
         EXPECT_EQ(Entry(&d, 1), "  2  -X,1/2+Y,1/2-Z");
+        EXPECT_EQ(space_group_number, 14);
+        EXPECT_STREQ(space_group_number_text, "14:b1");
         ClickButton(&d, wxID_CANCEL);
     }));
-    EXPECT_EQ(space_group_number, 14);
-    EXPECT_STREQ(space_group_number_text, "14:b1");
+    EXPECT_EQ(space_group_number, 0);
+    EXPECT_STREQ(space_group_hm, "");
     EXPECT_EQ(jsymop, 1);
     EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
 }
@@ -309,3 +321,64 @@ TEST_F(CustomDialog, TypedTextsAreBoundedByTheirFields)
     EXPECT_EQ(std::string(space_group_hm), long_text.substr(0, 39));
     EXPECT_EQ(std::string(symop_text[0].text), long_text.substr(0, 31));
 }
+
+namespace {
+
+enum class Leave { Cancel, Esc, CloseBox };
+
+const char* LeaveName(Leave leave)
+{
+    return leave == Leave::Cancel ? "Cancel" : leave == Leave::Esc ? "Esc" : "CloseBox";
+}
+
+void PrintTo(Leave leave, std::ostream* os) { *os << LeaveName(leave); }
+
+class CustomDialogLeft : public CustomDialog, public ::testing::WithParamInterface<Leave> {};
+
+// The model's operator table as bytes, past each text's end too.
+std::string OperatorBytes() { return std::string(reinterpret_cast<const char*>(symop_text), sizeof symop_text); }
+
+} // namespace
+
+// Whatever was typed, added, derived or chosen, leaving without OK leaves
+// every operator (byte for byte), the symbols and the flags as they were.
+TEST_P(CustomDialogLeft, LeavesTheModelAsItWas)
+{
+    std::memset(symop_text, 'Z', sizeof symop_text);
+    SetOperators({"X,Y,Z", "-X,1/2+Y,1/2-Z"});
+    SetText(space_group_hm, sizeof space_group_hm, "given");
+    monoclinic_unique_axis = 2;
+    const std::string bytes = OperatorBytes();
+    const std::string state = SymmetrySnapshot();
+    EXPECT_FALSE(Run([](wxDialog& d) {
+        SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
+        ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "P_1_21/c_1");
+        ClickButton(&d, ID_CUSTOM_ADD);
+        TypeText(&d, ID_CUSTOM_EDIT, "-X,-Y,-Z");
+        SelectListItem(&d, ID_CUSTOM_LIST, 0);
+        SetFieldText(&d, ID_CUSTOM_EDIT, "");
+        TypeText(&d, ID_CUSTOM_EDIT, "X,Y,");
+        EXPECT_STREQ(symop_text[0].text, "X,Y,");
+        SetFieldText(&d, ID_CUSTOM_SYMBOL, "typed");
+        SelectChoiceItem(&d, ID_CUSTOM_LATTICE, 3);
+        SelectRadioItem(&d, ID_CUSTOM_UNIQUE_AXIS, 0);
+        switch (GetParam()) {
+        case Leave::Cancel: ClickButton(&d, wxID_CANCEL); break;
+        case Leave::Esc: {
+            wxKeyEvent esc(wxEVT_CHAR_HOOK);
+            esc.m_keyCode = WXK_ESCAPE;
+            esc.SetEventObject(&d);
+            d.GetEventHandler()->ProcessEvent(esc);
+            break;
+        }
+        case Leave::CloseBox: d.Close(); break;
+        }
+    }));
+    EXPECT_EQ(SymmetrySnapshot(), state);
+    EXPECT_TRUE(OperatorBytes() == bytes) << "the operator table changed";
+    EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CustomDialogLeft, ::testing::Values(Leave::Cancel, Leave::Esc, Leave::CloseBox),
+                         [](const ::testing::TestParamInfo<Leave>& info) { return std::string(LeaveName(info.param)); });

@@ -21,7 +21,7 @@ const char* const kTitle = "Space-Group Symmetry";
 int ListCount(wxWindow* d) { return static_cast<int>(wxDynamicCast(d->FindWindow(ID_SPACE_LIST), wxListBox)->GetCount()); }
 std::string ListLine(wxWindow* d, int i)
 {
-    return ToBytes(wxDynamicCast(d->FindWindow(ID_SPACE_LIST), wxListBox)->GetString(i));
+    return ShownBytes(wxDynamicCast(d->FindWindow(ID_SPACE_LIST), wxListBox)->GetString(i));
 }
 bool KindSelected(wxWindow* d, int id) { return wxDynamicCast(d->FindWindow(id), wxRadioButton)->GetValue(); }
 

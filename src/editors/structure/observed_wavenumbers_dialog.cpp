@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -214,7 +215,13 @@ void Cfobs2::FillGrid()
         grid_->DeleteRows(0, grid_->GetNumberRows());
     const int rows = edit_.Rows();
     grid_->AppendRows(rows);
-    grid_->SetColFormatFloat(kObservedColumn, 8, 1);
+    // The toolkit's float editor commits a text it cannot read as an empty
+    // cell, which reads as 0: the cell takes the text as typed, and reading
+    // the grid refuses what is no number. The float renderer still shows it.
+    auto* observed = new wxGridCellAttr;
+    observed->SetRenderer(new wxGridCellFloatRenderer(8, 1));
+    observed->SetEditor(new wxGridCellTextEditor);
+    grid_->SetColAttr(kObservedColumn, observed);
     shown_.assign(static_cast<size_t>(rows), std::string());
     for (int r = 0; r < rows; ++r) {
         const ObservedWavenumber& w = edit_.Row(r);
@@ -237,14 +244,17 @@ void Cfobs2::ReadGrid()
         if (r >= static_cast<int>(shown_.size()) || text != shown_[static_cast<size_t>(r)]) {
             std::string number = text;
             TrimBlanks(number, true, true);
-            char* end = nullptr;
-            const double typed = std::strtod(number.c_str(), &end);
+            // A cleared cell is 0; anything else reads as a number field
+            // reads its text (no "nan", "inf", hexadecimal or trailing
+            // letters), or is refused naming the cell, and the row keeps
+            // its value.
+            double typed = 0.0;
             if (number.empty())
                 value = 0.0;
-            else if (end != number.c_str() && *end == '\0')
+            else if (ReadDoubleField(number, typed))
                 value = typed;
             else
-                ShowError("Conversion error: " + text);
+                ShowError("Conversion error: " + text + " (row " + std::to_string(r + 1) + ", Observed)");
         }
         const int flag = grid_->GetCellValue(r, kLstsqColumn) == "No" ? 0 : 1;
         edit_.SetRow(r, value, flag);

@@ -103,7 +103,10 @@ bool Ctitleaxes::Validate()
     // A page break in the title reads as a blank; any other control
     // character would be dropped from it, or keep it from the data file.
     if (auto* title = wxDynamicCast(FindWindow(ID_TITLE), wxTextCtrl)) {
-        const std::string title_problem = TitleProblem(ToBytes(title->GetValue()));
+        // The text binding has refused a title no file holds.
+        std::string bytes;
+        const std::string title_problem =
+            TypedTextBytes(title->GetValue(), bytes) ? TitleProblem(bytes) : std::string();
         if (!title_problem.empty()) {
             ShowError("The " + title_problem + ": type the title without it");
             return false;
@@ -116,7 +119,7 @@ bool Ctitleaxes::Validate()
     for (int k = 0; k < 6; ++k) {
         auto* field = wxDynamicCast(FindWindow(ids[k]), wxTextCtrl);
         if (field)
-            ReadDoubleText(ToBytes(field->GetValue()), typed[k]);
+            ReadDoubleText(NumberFieldText(field->GetValue()), typed[k]);
     }
     const std::string problem = CellProblem(
         {typed[0], typed[1], typed[2], typed[3] * deg_to_rad, typed[4] * deg_to_rad, typed[5] * deg_to_rad});

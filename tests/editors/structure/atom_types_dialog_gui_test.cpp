@@ -43,15 +43,15 @@ std::string Text(wxWindow* dialog, int id)
 {
     wxWindow* w = dialog->FindWindow(id);
     if (auto* field = wxDynamicCast(w, wxTextCtrl))
-        return ToBytes(field->GetValue());
-    return w ? ToBytes(w->GetLabel()) : "<missing>";
+        return ShownBytes(field->GetValue());
+    return w ? ShownBytes(w->GetLabel()) : "<missing>";
 }
 
 std::vector<std::string> Rows(wxWindow* dialog)
 {
     std::vector<std::string> rows;
     for (const wxString& row : List(dialog)->GetStrings())
-        rows.push_back(ToBytes(row));
+        rows.push_back(ShownBytes(row));
     return rows;
 }
 
@@ -673,7 +673,7 @@ TEST_F(AtomTypesEditor, IsotopesButtonOpensTheIsotopeDialogOnTheLiveTable)
         isotope_parent = iso.GetParent();
         auto* list = wxDynamicCast(iso.FindWindow(8140), wxListBox);
         for (const wxString& r : list->GetStrings())
-            isotope_rows.push_back(ToBytes(r));
+            isotope_rows.push_back(ShownBytes(r));
         ClickButton(&iso, wxID_CANCEL);
     }));
     const bool ok = dialog.Run(nullptr);

@@ -768,7 +768,7 @@ TEST_F(InputAtomsEditor, TheAtomListDialogStoresItsTextsOnlyWhenItReads)
             ClickButton(&d, wxID_CANCEL);
         });
         script.Answer(kChooserTitle, wxID_CANCEL, [&](wxDialog& d) {
-            wildcard = ToBytes(wxDynamicCast(&d, wxFileDialog)->GetWildcard());
+            wildcard = ShownBytes(wxDynamicCast(&d, wxFileDialog)->GetWildcard());
         });
         // Browse with a file chosen reads it and ends the dialog.
         script.On(kListTitle, Press(Catfile::ID_BROWSE));

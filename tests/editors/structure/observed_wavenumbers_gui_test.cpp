@@ -21,10 +21,13 @@
 #include "observed_lists.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
+#include "support/x_clipboard.h"
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +97,54 @@ void SetConfiguration(Cfobs2& d, int value)
     change.SetEventObject(spin);
     change.SetPosition(value);
     spin->GetEventHandler()->ProcessEvent(change);
+}
+
+// How a text reaches a cell's editor.
+enum class Entry { Typed, Pasted };
+
+// Edits row's Observed cell through the grid's own editor as a user does:
+// the cursor on the cell, the editor shown (as F2 does), its text selected and typed
+// over key by key or pasted over from the clipboard, Enter commits it.
+// The cell's text after the commit.
+std::string EditCell(Cfobs2& d, int row, const std::string& utf8, Entry entry)
+{
+    wxGrid* grid = d.Grid();
+    grid->SetGridCursor(row, 1);
+    grid->MakeCellVisible(row, 1);
+    grid->EnableCellEditControl();
+    EXPECT_TRUE(grid->IsCellEditControlShown());
+    wxGridCellEditor* editor = grid->GetCellEditor(row, 1);
+    auto* text = wxDynamicCast(editor->GetControl(), wxTextCtrl);
+    editor->DecRef();
+    if (!text) {
+        ADD_FAILURE() << "the cell's editor has no text control";
+        return std::string();
+    }
+    const wxString typed = wxString::FromUTF8(utf8);
+    text->SelectAll();
+    if (entry == Entry::Typed) {
+        for (const wxUniChar c : typed) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.m_keyCode = static_cast<int>(c.GetValue());
+            key.m_uniChar = c.GetValue();
+            text->EmulateKeyPress(key);
+        }
+    } else {
+        ClipboardTurn turn;
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(typed));
+            wxTheClipboard->Close();
+        }
+        text->Paste();
+        EXPECT_TRUE(WaitFor([&] { return text->GetValue() == typed; }, 5000, PumpEvents)) << text->GetValue();
+    }
+    EXPECT_EQ(text->GetValue(), typed);
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(text);
+    text->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_FALSE(grid->IsCellEditControlShown()) << "Enter ends the edit";
+    return grid->GetCellValue(row, 1).utf8_string();
 }
 
 class ObservedEditor : public ::testing::Test {
@@ -390,7 +441,7 @@ TEST_F(ObservedEditor, FailedReadKeepsTheGridAndEmptiedCellsCountAsZero)
         ClickButton(&d, wxID_OK);
     }));
     EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] File open failed: " + dir_.File("none.frq") + " (No such file or directory)",
-                                                      "[Error] Conversion error: abc",
+                                                      "[Error] Conversion error: abc (row 4, Observed)",
                                                       "[] Save new values"}));
     EXPECT_EQ(frq_file_path, dir_.File("none.frq"));
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{0.0, 1}, {400.0, 1}, {300.0, 0}}));
@@ -406,9 +457,54 @@ TEST_F(ObservedEditor, ACellWithACharacterNoFileHoldsIsToldAsTypedAndKeepsItsVal
         Type(d, 1, "450\u2014");
         ClickButton(&d, wxID_OK);
     }));
-    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] Conversion error: 450\u2014"}));
+    EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[Error] Conversion error: 450\u2014 (row 2, Observed)"}));
     EXPECT_EQ(CountedObservedValues(2, 0), (Values{{500.0, 1}, {400.0, 1}}));
 }
+
+struct CellEdit {
+    const char* name;
+    const char* text;   // UTF-8
+    Entry entry;
+    bool number;        // taken as a wavenumber (3400.5)
+};
+
+void PrintTo(const CellEdit& c, std::ostream* os) { *os << c.name; }
+
+class CellEditor : public ObservedEditor, public ::testing::WithParamInterface<CellEdit> {};
+
+// What the cell's own editor commits is what was typed or pasted; a text
+// that is no number, as a number field reads it, is refused naming the
+// cell and the text, and the row keeps its wavenumber; a number is taken.
+TEST_P(CellEditor, ACellThatIsNoNumberIsRefusedAndKeepsItsValue)
+{
+    const CellEdit& c = GetParam();
+    SetObservedList(2, 0, {{3657.0, 1}, {1594.7, 1}});
+    rec_.Answer(wxYES);
+    std::string committed;
+    EXPECT_TRUE(Drive(1, [&](Cfobs2& d) {
+        committed = EditCell(d, 0, c.text, c.entry);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(committed, c.text);
+    if (c.number) {
+        EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[] Save new values"}));
+        EXPECT_EQ(CountedObservedValues(2, 0), (Values{{3400.5, 1}, {1594.7, 1}}));
+        return;
+    }
+    EXPECT_EQ(rec_.Shown(),
+              (std::vector<std::string>{"[Error] Conversion error: " + std::string(c.text) + " (row 1, Observed)"}));
+    EXPECT_EQ(CountedObservedValues(2, 0), (Values{{3657.0, 1}, {1594.7, 1}}));
+}
+
+const CellEdit kCellEdits[] = {
+    {"PastedEmDash", "3400\u2014", Entry::Pasted, false}, {"TypedLetter", "3400x", Entry::Typed, false},
+    {"NotANumber", "nan", Entry::Typed, false},             {"Infinity", "inf", Entry::Typed, false},
+    {"Hexadecimal", "0x1p4", Entry::Typed, false},          {"DecimalComma", "3400,5", Entry::Typed, false},
+    {"TypedNumber", "3400.5", Entry::Typed, true},          {"PastedNumber", " 3400.5 ", Entry::Pasted, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, CellEditor, ::testing::ValuesIn(kCellEdits),
+                         [](const ::testing::TestParamInfo<CellEdit>& info) { return std::string(info.param.name); });
 
 TEST_F(ObservedEditor, CellsLeftAloneKeepTheirStoredValues)
 {
