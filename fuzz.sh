@@ -7,14 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+queltan_set_traps
 QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES clang"
 queltan_install_missing
 target="${1:?name of a target, e.g. model_builder}"
 seconds="${2:-600}"
 dir=build-fuzz
 # The inputs' folders (one may be left by a run stopped by Ctrl+C) go with
-# the run. Set before the build, as queltan_run_group asks.
-trap queltan_remove_private_folder EXIT
+# the run: the EXIT trap removes the run's folder.
 # The configuration and the build go with the script however it ends, as
 # the fuzzer does.
 if [ ! -f "$dir/build.ninja" ]; then

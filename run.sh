@@ -5,6 +5,7 @@ set -euo pipefail
 caller="$PWD"
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+queltan_set_traps
 queltan_check_display
 queltan_install_missing
 # The program alone, also where test.sh has configured the folder with

@@ -186,42 +186,90 @@ queltan_build() {  # [target ...]
 # run), can be ended with it: a run ended by Ctrl+C, SIGTERM or SIGHUP (a
 # closed terminal, a CI timeout) ends them at once, first with the signal it
 # got and then with SIGTERM and SIGKILL for what lingers, and the script
-# then ends as by that signal (its EXIT trap runs first). A script sets its
-# EXIT trap before it first calls this: bash skips one set after a trap on
-# SIGTERM or SIGHUP was set and reset, when that signal ends it.
+# then ends as by that signal (its EXIT trap runs first). However else the
+# script ends, its EXIT trap ends the command too: bash cannot trap a signal
+# ignored as the script started (see queltan_set_traps).
 queltan_group=""
 queltan_run_group() {  # <command> [argument ...]
-    local s status=0
-    for s in INT TERM HUP; do trap "queltan_end_group $s" "$s"; done
+    local status=0
+    # A signal before the command's id is known is acted on once it is.
+    queltan_hold_signals
     # A command in the background of a script starts with Ctrl+C and
     # SIGQUIT ignored: it takes them again as from a terminal.
     setsid env --default-signal=INT,QUIT "$@" &
     queltan_group=$!
+    queltan_release_signals
     wait "$queltan_group" || status=$?
     queltan_group=""
-    trap - INT TERM HUP
     return "$status"
 }
-queltan_end_group() {  # <signal>
-    trap '' INT TERM HUP
-    if [ -n "$queltan_group" ]; then
-        queltan_signal_session "$1"
-        # The command itself is this shell's child: it leaves the session
-        # only once waited for.
-        wait "$queltan_group" 2>/dev/null || true
-        # What ignores the signal (a process started in the background of
-        # a script) or outlives the command is asked in turn, and then
-        # made to go; a program ending in order may take a moment.
-        queltan_signal_session TERM
-        local waited=0
-        while [ -n "$(queltan_session_processes)" ] && [ "$waited" -lt 100 ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        queltan_signal_session KILL
+
+# Set as the script starts (queltan_set_traps), before anything it starts
+# or waits for: Ctrl+C, SIGTERM and SIGHUP end the script in every phase,
+# with the command running under it, and the EXIT trap ends that command
+# and then calls queltan_cleanup (which a script may define anew) however
+# the script ends. The traps stay for the whole run.
+queltan_cleanup() { queltan_remove_private_folder; }
+queltan_set_traps() {
+    local s
+    # First: a signal trap reset to end the script as by the signal then
+    # runs the EXIT trap, as bash runs it only where it was set first.
+    trap queltan_on_exit EXIT
+    # Ctrl+C ignored as the script started (a script started with & from
+    # another script or a CI job) cannot be trapped, but reset it ends the
+    # script as from a terminal, through the EXIT trap, as it ends the
+    # commands the script starts. SIGHUP ignored (nohup) stays ignored.
+    trap - INT
+    for s in INT TERM HUP; do trap "queltan_end_on_signal $s" "$s"; done
+}
+queltan_on_exit() {
+    local status=$?
+    # Ended between starting a command and noting its id.
+    if [ -n "$queltan_held" ] && [ -z "$queltan_group" ]; then queltan_group="$!"; fi
+    # The signal that ends the script, if one does, ends the command too.
+    local signal=TERM
+    if [ "$status" -gt 128 ]; then signal="$(kill -l "$status" 2>/dev/null)" || signal=TERM; fi
+    queltan_end_group "$signal"
+    queltan_cleanup
+}
+# Between holding and releasing, a signal is only noted (the one that came
+# last); releasing acts on it.
+queltan_held=""
+queltan_hold_signals() { queltan_held=hold; }
+queltan_release_signals() {
+    local signal="$queltan_held"
+    queltan_held=""
+    if [ -n "$signal" ] && [ "$signal" != hold ]; then queltan_end_on_signal "$signal"; fi
+}
+queltan_end_on_signal() {  # <signal>
+    if [ -n "$queltan_held" ]; then
+        queltan_held="$1"
+        return 0
     fi
+    trap '' INT TERM HUP
+    queltan_end_group "$1"
     trap - "$1"
     kill -s "$1" "$$"
+    # Still here: the signal was ignored as the script started.
+    exit $((128 + $(kill -l "$1")))
+}
+queltan_end_group() {  # <signal>
+    [ -n "$queltan_group" ] || return 0
+    queltan_signal_session "$1"
+    # The command itself is this shell's child: it leaves the session
+    # only once waited for.
+    wait "$queltan_group" 2>/dev/null || true
+    # What ignores the signal (a process started in the background of
+    # a script) or outlives the command is asked in turn, and then
+    # made to go; a program ending in order may take a moment.
+    queltan_signal_session TERM
+    local waited=0
+    while [ -n "$(queltan_session_processes)" ] && [ "$waited" -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    queltan_signal_session KILL
+    queltan_group=""
 }
 # Every process of the command's session, not only of its process group:
 # ninja runs each command in a process group of its own.

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 . ./scripts_common.sh
+queltan_set_traps
 QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES"
 export QUELTAN_WITH_TESTS=1
 queltan_install_missing
@@ -19,22 +20,24 @@ if [ -n "${QUELTAN_ASAN:-}" ]; then
 fi
 xvfb_pid=""
 # Ends the X server and removes the tests' own folder (their home and
-# TMPDIR), however the run ends. Set before the build, as
-# queltan_run_group asks.
-cleanup() {
+# TMPDIR), however the run ends (from the EXIT trap).
+queltan_cleanup() {
+    # Ended between starting the server and reading its id: it is told.
+    if [ -z "$xvfb_pid" ] && [ -n "$queltan_held" ] && read -r -t 5 line <&3 2>/dev/null; then xvfb_pid="${line#pid }"; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     queltan_remove_private_folder
 }
-trap cleanup EXIT
 queltan_build
 dir="${BUILD_DIR:-build}"
 
 # -noreset: between two test programs the server has no client, and one
 # that resets then refuses the next program for a moment. -r: a key that a
 # busy machine keeps down between a test's press and release is typed once,
-# not repeated.
+# not repeated. A signal before the server's id is read waits for it.
+queltan_hold_signals
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 2>/dev/null & echo "pid $!")
 read -r line <&3; xvfb_pid="${line#pid }"
+queltan_release_signals
 read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 export NO_AT_BRIDGE=1

@@ -72,6 +72,7 @@ bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& pri
     const std::string private_file = RunFilePath("print-" + std::to_string(++prints));
     bool printed;
     std::string named;
+    bool recorded;
     {
         PrintToFileDiversion diversion(private_file);
         // The toolkit logs its own box for a failed print; ours below is the
@@ -79,14 +80,21 @@ bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& pri
         wxLogNull one_message;
         printed = printer.Print(parent, &printout, true);
         named = diversion.Named();
+        recorded = diversion.Recorded();
     }
     // A print to a file that the toolkit calls done is put in place, or the
     // reason it is not is told.
     if (!named.empty() && printed) {
         printed = PlacePrintedFile(private_file, named);
         std::remove(private_file.c_str());
+        // The toolkit records the named file as its job ends: only a file
+        // put there is among the recent files.
+        if (!printed && recorded)
+            KeepOutOfRecentFiles(named);
         return printed;
     }
+    if (!named.empty() && recorded)
+        KeepOutOfRecentFiles(named);
     if (!private_file.empty())
         std::remove(private_file.c_str());
     // Print answers false also when the user cancels the printer's dialog,

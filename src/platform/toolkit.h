@@ -28,7 +28,13 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
 // file the user named is Named(): the toolkit makes its file readable by
 // others before it narrows it, so the program puts it in place itself.
 // The file the toolkit records among the user's recent files as its print
-// ends is the one named, as without the diversion. One at a time.
+// ends is the one named, as without the diversion (KeepOutOfRecentFiles
+// takes it out again where the print is not put there). One at a time.
+// Takes path out of the user's recent files: now if it is there, else as
+// the toolkit records it (it records a print's file some moments after the
+// print ends).
+void KeepOutOfRecentFiles(const std::string& path);
+
 class PrintToFileDiversion {
 public:
     explicit PrintToFileDiversion(const std::string& private_file);
@@ -40,6 +46,9 @@ public:
     // diverted (another printer, a file elsewhere than on this machine, the
     // dialog's preview, or no print at all).
     const std::string& Named() const { return named_; }
+    // Whether the toolkit records Named() among the recent files: its job
+    // ended, written or not.
+    bool Recorded() const { return recorded_; }
 
 private:
     friend struct PrintToFileHook;
@@ -49,6 +58,7 @@ private:
     // The two addresses of a diverted print: the user's and the private one.
     std::string named_uri_;
     std::string diverted_uri_;
+    bool recorded_ = false;
     struct Hook {
         unsigned signal = 0;
         unsigned long id = 0;

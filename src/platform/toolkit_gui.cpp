@@ -48,6 +48,45 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder)
     gtk_print_settings_set(native->GetPrintConfig(), GTK_PRINT_SETTINGS_OUTPUT_DIR, folder.c_str());
 }
 
+namespace {
+
+// A file to take out of the recent files once the toolkit has recorded it.
+struct UnwrittenRecentFile {
+    std::string uri;
+    gulong handler = 0;
+};
+
+void ForgetOnceRecorded(GtkRecentManager* manager, gpointer data)
+{
+    auto* unwritten = static_cast<UnwrittenRecentFile*>(data);
+    if (!gtk_recent_manager_has_item(manager, unwritten->uri.c_str()))
+        return;
+    gtk_recent_manager_remove_item(manager, unwritten->uri.c_str(), nullptr);
+    g_signal_handler_disconnect(manager, unwritten->handler);   // deletes unwritten
+}
+
+} // namespace
+
+void KeepOutOfRecentFiles(const std::string& path)
+{
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri)
+        return;
+    GtkRecentManager* manager = gtk_recent_manager_get_default();
+    if (gtk_recent_manager_has_item(manager, uri)) {
+        gtk_recent_manager_remove_item(manager, uri, nullptr);
+        g_free(uri);
+        return;
+    }
+    // The manager tells each change it took; it took the record once the
+    // file is among its items.
+    auto* unwritten = new UnwrittenRecentFile{uri};
+    g_free(uri);
+    unwritten->handler = g_signal_connect_data(
+        manager, "changed", G_CALLBACK(ForgetOnceRecorded), unwritten,
+        [](gpointer data, GClosure*) { delete static_cast<UnwrittenRecentFile*>(data); }, GConnectFlags(0));
+}
+
 // The toolkit's calls on a print's way: the print dialog's choice applied,
 // the dialog's preview, the print job's status.
 struct PrintToFileHook {
@@ -68,6 +107,7 @@ struct PrintToFileHook {
         diversion->named_.clear();
         diversion->named_uri_.clear();
         diversion->diverted_uri_.clear();
+        diversion->recorded_ = false;
         if (!uri || diversion->private_file_.empty())
             return TRUE;
         gchar* named = g_filename_from_uri(uri, nullptr, nullptr);
@@ -106,8 +146,10 @@ struct PrintToFileHook {
             return TRUE;
         GtkPrintSettings* settings = gtk_print_job_get_settings(job);
         const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
-        if (uri && diversion->diverted_uri_ == uri)
+        if (uri && diversion->diverted_uri_ == uri) {
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, diversion->named_uri_.c_str());
+            diversion->recorded_ = true;
+        }
         return TRUE;
     }
 

@@ -133,6 +133,19 @@ void ForgetRecentFile(const std::string& uri)
     GtkFunction<int (*)(void*, const char*, void*)>("gtk_recent_manager_remove_item")(manager, uri.c_str(), nullptr);
 }
 
+bool InRecentFiles(const std::string& uri)
+{
+    void* manager = GtkFunction<void* (*)()>("gtk_recent_manager_get_default")();
+    return GtkFunction<int (*)(void*, const char*)>("gtk_recent_manager_has_item")(manager, uri.c_str()) != 0;
+}
+
+// Records uri as the toolkit records a print's file, some moments later.
+void RecordRecentFile(const std::string& uri)
+{
+    void* manager = GtkFunction<void* (*)()>("gtk_recent_manager_get_default")();
+    GtkFunction<int (*)(void*, const char*)>("gtk_recent_manager_add_item")(manager, uri.c_str());
+}
+
 // A print to file.pdf through the dialog: printed, previewed, or printed
 // and its file gone from the private folder before it is put in place.
 struct PrintToFileCase {
@@ -149,7 +162,8 @@ class APrintToAFile : public ::testing::TestWithParam<PrintToFileCase> {};
 // name it, not the private file (the toolkit records the file a print
 // wrote, and the program removes the private one at once). A preview
 // writes nothing and says nothing. A print whose file is gone says why,
-// naming the file, and is not done.
+// naming the file, and is not done, and the recent files name neither
+// file.
 TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
 {
     const PrintToFileCase& c = GetParam();
@@ -198,9 +212,24 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
     if (!c.preview) {
         const std::string recent = RecentFilesFile();
         ASSERT_FALSE(recent.empty());
-        EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") != std::string::npos; }, 120000,
-                            PumpEvents))
-            << ReadWholeFile(recent);
+        if (c.written) {
+            EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") != std::string::npos; }, 120000,
+                                PumpEvents))
+                << ReadWholeFile(recent);
+        } else {
+            // A file recorded after the print ends shows that the
+            // toolkit's record of the print has come too.
+            const std::string after = "file://" + dir.Write("after.txt", "after");
+            RecordRecentFile(after);
+            EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(after + "\"") != std::string::npos; }, 120000,
+                                PumpEvents))
+                << ReadWholeFile(recent);
+            EXPECT_FALSE(InRecentFiles(uri));
+            EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") == std::string::npos; }, 120000,
+                                PumpEvents))
+                << ReadWholeFile(recent);
+            ForgetRecentFile(after);
+        }
         EXPECT_EQ(ReadWholeFile(recent).find("file://" + run.path()), std::string::npos) << ReadWholeFile(recent);
         ForgetRecentFile(uri);
     }

@@ -160,13 +160,15 @@ left="$(find "$m/tmp" -mindepth 1)"
 [ -z "$left" ] || fail "interrupted: left behind: $left"
 
 # Ended by Ctrl+C (SIGINT), SIGTERM (a CI timeout) or SIGHUP (a closed
-# terminal) sent to the script alone, while it builds or while the tests or
-# the fuzzer run, test.sh, fuzz.sh and run.sh end at once what they started
-# with them: cmake and what it runs, ctest or the fuzzer, and the processes
-# under them however deep (one in the background of a script, which
-# ignores Ctrl+C, and what a process under it starts in turn), and they
-# leave no folder behind. The script ends as by the signal. Every process
-# of a run carries its mark in its environment; none ends by itself.
+# terminal) sent to the script alone, while it checks the packages, while it
+# builds or while the tests or the fuzzer run, test.sh, fuzz.sh and run.sh
+# end at once what they started with them: cmake and what it runs, ctest or
+# the fuzzer, and the processes under them however deep (one in the
+# background of a script, which ignores Ctrl+C, and what a process under it
+# starts in turn), and they leave no folder behind. The script ends as by
+# the signal, also one started with Ctrl+C ignored (with & from a script or
+# a CI job), and goes no further. Every process of a run carries its mark
+# in its environment; none ends by itself.
 running() {  # <pid>: alive, not merely waiting to be reaped
     local state
     state="$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" || return 1
@@ -205,17 +207,22 @@ EOF
 cases=()
 for signal in INT TERM HUP; do
     cases+=("test.sh:build:$signal" "test.sh:tests:$signal" "fuzz.sh:build:$signal" "fuzz.sh:tests:$signal"
-        "run.sh:build:$signal")
+        "run.sh:build:$signal" "test.sh:packages:$signal" "fuzz.sh:packages:$signal" "run.sh:packages:$signal")
 done
+cases+=("test.sh:build:INT:ignored" "fuzz.sh:tests:INT:ignored" "run.sh:build:INT:ignored")
 # The runs go side by side.
 declare -A runs
 for case in "${cases[@]}"; do
-    IFS=: read -r script phase signal <<< "$case"
-    m="$work/ended-$script-$phase-$signal"; make_copy "$m"
+    IFS=: read -r script phase signal ignored <<< "$case"
+    m="$work/ended-$script-$phase-$signal${ignored:+-$ignored}"; make_copy "$m"
     mkdir "$m/tmp"
     mkdir -p "$m/build-fuzz/bin"
     touch "$m/build-fuzz/build.ninja"
-    if [ "$phase" = build ]; then
+    if [ "$phase" = packages ]; then
+        # The first package's check lasts until the signal has been sent.
+        printf '#!%s\necho >> "%s/checking"\nuntil [ -e "%s/sent" ]; do sleep 0.05; done\nprintf "install ok installed"\n' \
+            "$BASH" "$m" "$m" > "$m/bin/dpkg-query"
+    elif [ "$phase" = build ]; then
         busy "$m/bin/build" "$m" build
         printf '#!%s\n[ "$1" = --build ] && exec build\necho "cmake $*" >> "%s/calls"\n' "$BASH" "$m" > "$m/bin/cmake"
     else
@@ -223,20 +230,26 @@ for case in "${cases[@]}"; do
         ln -sf tests "$m/bin/ctest"
         ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
     fi
-    (cd / && exec setsid env -i --default-signal=INT,TERM,HUP PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
+    start=(--default-signal=INT,TERM,HUP)
+    [ -n "$ignored" ] && start=(--default-signal=TERM,HUP --ignore-signal=INT)
+    (cd / && exec setsid env -i "${start[@]}" PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
         QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
     runs[$case]=$!
 done
+started() {  # <folder of the case> <phase>
+    if [ "$2" = packages ]; then [ -e "$1/checking" ]; else [ "$(wc -l < "$1/pids" 2>/dev/null)" = 4 ]; fi
+}
 for case in "${cases[@]}"; do
-    IFS=: read -r script phase signal <<< "$case"
-    m="$work/ended-$script-$phase-$signal"
+    IFS=: read -r script phase signal ignored <<< "$case"
+    m="$work/ended-$script-$phase-$signal${ignored:+-$ignored}"
     run="${runs[$case]}"
     for ((waited = 0; waited < 600; ++waited)); do
-        [ "$(wc -l < "$m/pids" 2>/dev/null)" = 4 ] && break
+        started "$m" "$phase" && break
         sleep 0.1
     done
-    [ "$(wc -l < "$m/pids" 2>/dev/null)" = 4 ] || fail "$case: did not start: $(cat "$m/out")"
+    started "$m" "$phase" || fail "$case: did not start: $(cat "$m/out")"
     kill -s "$signal" "$run"
+    touch "$m/sent"
     # Within seconds: nothing under it ends by itself.
     for ((waited = 0; waited < 200; ++waited)); do
         running "$run" || break
@@ -256,6 +269,10 @@ for case in "${cases[@]}"; do
     done
     left="$(find "$m/tmp" -mindepth 1)"
     [ -z "$left" ] || fail "$case: left behind: $left"
+    if [ "$phase" = packages ]; then
+        [ -e "$m/calls" ] && fail "$case: went on: $(calls_of "$m")"
+        [ "$(wc -l < "$m/checking")" = 1 ] || fail "$case: went on checking packages"
+    fi
 done
 
 # Packages missing where the user is not root and has no sudo: what to
