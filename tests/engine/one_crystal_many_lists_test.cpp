@@ -8,6 +8,9 @@
 #include "calculation_stages_fixture.h"
 #include "location_fixture.h"
 
+#include "symmetry/spacegroup_kit.h"
+
+#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,8 +27,9 @@ struct Site {
 struct Form {
     const char* name;
     const char* symbol;              // built from the symbol, or
-    std::vector<const char*> texts;  // the operators derived as an import derives them
-    int answer;                      // to the questions on the way (origin choice 1)
+    bool listed;                     // its list as a file lists it (every centring written out), or
+    std::vector<const char*> texts;  // the operators, derived as an import derives them
+    std::vector<int> answers;        // to the questions on the way, the last one to the rest
     double shift[3];                 // added to the crystal's sites
     int operators;                   // the operators of the model afterwards
 };
@@ -58,11 +62,11 @@ const Crystal kCrystals[] = {
          LocationTest::AddAngleSpec(6, 6, 8, 1.7, 1.2);
      },
      true,
-     {{"symbol", "P 1 21/c 1", {}, wxCANCEL, {0, 0, 0}, 4},
-      {"whole list", nullptr, kP21cWhole, wxCANCEL, {0, 0, 0}, 4},
-      {"whole list inversion first", nullptr, {"-X,-Y,-Z", "X,1/2-Y,1/2+Z", "X,Y,Z", "-X,1/2+Y,1/2-Z"}, wxCANCEL,
+     {{"symbol", "P 1 21/c 1", false, {}, {wxCANCEL}, {0, 0, 0}, 4},
+      {"whole list", nullptr, false, kP21cWhole, {wxCANCEL}, {0, 0, 0}, 4},
+      {"whole list inversion first", nullptr, false, {"-X,-Y,-Z", "X,1/2-Y,1/2+Z", "X,Y,Z", "-X,1/2+Y,1/2-Z"}, {wxCANCEL},
        {0, 0, 0}, 4},
-      {"whole list centre at 0 0 1/4", nullptr, {"X,Y,Z", "-X,1/2+Y,-Z", "-X,-Y,1/2-Z", "X,1/2-Y,1/2+Z"}, wxCANCEL,
+      {"whole list centre at 0 0 1/4", nullptr, false, {"X,Y,Z", "-X,1/2+Y,-Z", "-X,-Y,1/2-Z", "X,1/2-Y,1/2+Z"}, {wxCANCEL},
        {0, 0, 0.25}, 4}}},
     {"Pminus1_centre_at_0_0_quarter",
      {5, 6, 7, 90, 90, 90},
@@ -70,8 +74,8 @@ const Crystal kCrystals[] = {
      {{"C1", 6, 0.1, 0.2, 0.05}},
      [] { LocationTest::AddBondSpec(6, 6, 2.0, 2.8, 4.5); },
      true,
-     {{"symbol", "P -1", {}, wxCANCEL, {0, 0, 0}, 2},
-      {"whole list centre at 0 0 1/4", nullptr, {"X,Y,Z", "-X,-Y,1/2-Z"}, wxCANCEL, {0, 0, 0.25}, 2}}},
+     {{"symbol", "P -1", false, {}, {wxCANCEL}, {0, 0, 0}, 2},
+      {"whole list centre at 0 0 1/4", nullptr, false, {"X,Y,Z", "-X,-Y,1/2-Z"}, {wxCANCEL}, {0, 0, 0.25}, 2}}},
     {"Pnnn_origin_choices",
      {5, 6, 7, 90, 90, 90},
      {0, 0, 0},
@@ -82,8 +86,8 @@ const Crystal kCrystals[] = {
          LocationTest::AddAngleSpec(6, 6, 8, 1.95, 1.2);
      },
      true,
-     {{"origin choice 1 converted", "P n n n :1", {}, wxOK, {0, 0, 0}, 8},
-      {"origin choice 1 kept", "P n n n :1", {}, wxCANCEL, {0, 0, 0}, 8}}},
+     {{"origin choice 1 converted", "P n n n :1", false, {}, {wxOK}, {0, 0, 0}, 8},
+      {"symbol origin 1 declined", "P n n n :1", false, {}, {wxCANCEL}, {0, 0, 0}, 8}}},
     {"P4n_origin_choices",
      {6, 6, 7, 90, 90, 90},
      {0, 0, 0},
@@ -94,16 +98,19 @@ const Crystal kCrystals[] = {
          LocationTest::AddAngleSpec(6, 6, 8, 2.1, 1.2);
      },
      true,
-     {{"origin choice 1 converted", "P 4/n :1", {}, wxOK, {0, 0, 0}, 8},
-      {"origin choice 1 kept", "P 4/n :1", {}, wxCANCEL, {0, 0, 0}, 8}}},
+     {{"origin choice 1 converted", "P 4/n :1", false, {}, {wxOK}, {0, 0, 0}, 8},
+      {"symbol origin 1 declined", "P 4/n :1", false, {}, {wxCANCEL}, {0, 0, 0}, 8}}},
     {"Fd3m_silicon",
      {5.431, 5.431, 5.431, 90, 90, 90},
      {0, 0, 0},
      {{"Si1", 14, 0, 0, 0}},
      [] { LocationTest::AddBondSpec(14, 14, 2.0, 2.5, 1.7); },
      false,
-     {{"origin choice 1 converted", "F d -3 m :1", {}, wxOK, {0, 0, 0}, 48},
-      {"origin choice 1 kept", "F d -3 m :1", {}, wxCANCEL, {0, 0, 0}, 48}}},
+     {{"origin choice 1 converted to 2", "F d -3 m :1", false, {}, {wxOK}, {0, 0, 0}, 48},
+      {"symbol origin 1 declined", "F d -3 m :1", false, {}, {wxCANCEL}, {0, 0, 0}, 48},
+      // The 192 operators of a file, put as the table gives them (lattice
+      // F), the origin kept.
+      {"listed origin 1 kept", "F d -3 m :1", true, {}, {wxOK, wxCANCEL}, {0, 0, 0}, 48}}},
 };
 
 class OneCrystalManyLists : public WholeCalculationTest, public ::testing::WithParamInterface<Crystal> {
@@ -130,9 +137,13 @@ protected:
     {
         ClearModel();
         SetUpCell(c);
+        const std::vector<const char*> texts = f.listed ? WrittenOut(f.symbol) : f.texts;
+        ClearModel();
+        SetUpCell(c);
         for (const Site& s : c.sites) AddAtom(s.label, s.type, s.x + f.shift[0], s.y + f.shift[1], s.z + f.shift[2]);
-        recorder.SetDefaultAnswer(f.answer);
-        if (f.symbol) {
+        for (size_t k = 0; k + 1 < f.answers.size(); ++k) recorder.Answer(f.answers[k]);
+        recorder.SetDefaultAnswer(f.answers.back());
+        if (f.symbol && !f.listed) {
             ASSERT_TRUE(UseSpaceGroup(f.symbol)) << recorder.All();
             return;
         }
@@ -140,13 +151,38 @@ protected:
         // derived from them.
         jsymop = 4;
         symop_text_count = 0;
-        for (const char* text : f.texts) std::snprintf(symop_text[symop_text_count++].text, kSymopTextWidth, "%s", text);
-        acentric_group = 0;
+        for (const char* text : texts) std::snprintf(symop_text[symop_text_count++].text, kSymopTextWidth, "%s", text);
+        // A CIF's list comes without a word on the centre.
+        acentric_group = f.listed ? 1 : 0;
         lattice_centring = 1;
         std::strcpy(lattice_letter, "P");
         ParseSymmetryOperators();
         DeriveSpaceGroupFromOperators();
         ASSERT_TRUE(ParseSymmetryOperators()) << recorder.All();
+        if (f.listed) {
+            EXPECT_TRUE(recorder.Saw("Change symmetry operators as just noted?")) << recorder.All();
+            EXPECT_TRUE(recorder.Saw("origin off-center")) << recorder.All();
+        }
+    }
+    // The operators of a symbol as a file lists them: the group's list
+    // times its centring translations (built without atoms: no question).
+    std::vector<const char*> WrittenOut(const char* symbol)
+    {
+        EXPECT_TRUE(UseSpaceGroup(symbol)) << recorder.All();
+        std::vector<std::array<int, 3>> centring = {{0, 0, 0}};
+        if (lattice_letter[0] == 'F') centring = {{0, 0, 0}, {0, 6, 6}, {6, 0, 6}, {6, 6, 0}};
+        if (lattice_letter[0] == 'I') centring = {{0, 0, 0}, {6, 6, 6}};
+        listed_.clear();
+        for (const auto& t : centring)
+            for (int n = 0; n < symop_text_count; ++n) {
+                SeitzMx op;
+                EXPECT_EQ(ParseSymXYZ(symop_text[n].text, &op, 12), 0) << symop_text[n].text;
+                for (int k = 0; k < 3; ++k) op.t[k] = (op.t[k] + t[static_cast<size_t>(k)]) % 12;
+                listed_.push_back(FormatSymmetryOperator(op));
+            }
+        std::vector<const char*> out;
+        for (const std::string& text : listed_) out.push_back(text.c_str());
+        return out;
     }
     std::vector<double> Run()
     {
@@ -172,6 +208,8 @@ protected:
         ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
         for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 0.05) << "mode " << k + 1;
     }
+
+    std::vector<std::string> listed_;
 };
 
 } // namespace
