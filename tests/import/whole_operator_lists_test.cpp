@@ -13,6 +13,7 @@
 #include "run/generated_atoms.h"
 #include "support/gemmi_oracle.h"
 #include "support/saved_settings.h"
+#include "support/test_paths.h"
 #include "symmetry/operators.h"
 #include "symmetry/species.h"
 
@@ -351,6 +352,24 @@ TEST_P(KeptWholeListTest, KeepsItsCountAndCentreThroughSaveAndReopen)
     ASSERT_TRUE(WriteDataFile(path)) << recorder.All();
     ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
     expect_kept("saved and reopened");
+    EXPECT_FALSE(recorder.Saw("apparently invalid")) << recorder.All();
+    // The build before this one wrote the flag 1 for every whole list: such
+    // a file keeps its operators and makes the same atoms (the list is
+    // whole by its texts; the run reads no flag).
+    const std::vector<Position> atoms = AtomsOfARun();
+    std::string text = ReadWholeFile(path);
+    const std::size_t line = text.find("\nSYM1 ");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t end = text.find('\n', line + 1);
+    const std::size_t last = text.rfind(' ', end);
+    text.replace(last + 1, end - last - 1, "1");
+    dir.Write("saved.qnr", text);
+    ASSERT_TRUE(ReadDataFile(path)) << recorder.All();
+    EXPECT_EQ(inversion_off_origin, 1);
+    SetupSpeciesList();
+    EXPECT_TRUE(ParseSymmetryOperators());
+    EXPECT_EQ(symop_count, c.operators);
+    EXPECT_EQ(AtomsOfARun(), atoms);
     EXPECT_FALSE(recorder.Saw("apparently invalid")) << recorder.All();
 }
 
