@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -268,42 +270,102 @@ TEST_F(CustomDialog, OkKeepsTheCentreOffTheOriginThatGetSymbolFound)
     EXPECT_EQ(symop_count, 8);
 }
 
-// P 21/c as a file gives it, all four operators with -x,-y,-z, kept as a
-// centric list: OK, or Get Symbol before Cancel, leaves the four operators
-// in use (no inverted copies added) and the centre at the origin, without a
-// word.
-TEST_F(CustomDialog, AWholeListWithItsCentreAtTheOriginKeepsItsCount)
+// Whole lists kept as a file gave them: P 21/c with -x,-y,-z (centre at the
+// origin), and F d d d in origin choice 1 (centre off the origin) as the
+// import keeps it, lattice F, or with its centring translations written out
+// on lattice P. OK, or Get Symbol before OK or Cancel, leaves the list, its
+// count in use, the lattice and the flags as they were. The written-out list
+// has more texts than the completed group has operators: each derivation
+// says so, and changes nothing.
+namespace {
+const std::vector<const char*> kP21c = {"X,Y,Z", "-X,1/2+Y,1/2-Z", "-X,-Y,-Z", "X,1/2-Y,1/2+Z"};
+const std::vector<const char*> kFdddOrigin1 = {"X,Y,Z", "-X,-Y,Z", "X,-Y,-Z", "-X,Y,-Z", "-X+1/4,-Y+1/4,-Z+1/4",
+                                               "X+1/4,Y+1/4,-Z+1/4", "-X+1/4,Y+1/4,Z+1/4", "X+1/4,-Y+1/4,Z+1/4"};
+// The list and its copies moved by each centring translation of F: every
+// operator of the group, as a file writes them.
+std::vector<std::string> WrittenOut(const std::vector<const char*>& list)
 {
+    std::vector<std::string> out;
+    for (const char* t : {"", "0,1/2,1/2", "1/2,0,1/2", "1/2,1/2,0"})
+        for (const char* op : list) {
+            if (!*t) {
+                out.push_back(op);
+                continue;
+            }
+            // Each coordinate's translation plus the centring one, as text.
+            std::string text = op, shifted;
+            const std::string shift = t;
+            std::size_t from = 0, sfrom = 0;
+            for (int k = 0; k < 3; ++k) {
+                std::size_t to = text.find(',', from), sto = shift.find(',', sfrom);
+                shifted += (k ? "," : "") + text.substr(from, to - from) + "+" + shift.substr(sfrom, sto - sfrom);
+                from = to == std::string::npos ? to : to + 1;
+                sfrom = sto == std::string::npos ? sto : sto + 1;
+            }
+            out.push_back(shifted);
+        }
+    return out;
+}
+} // namespace
+
+TEST_F(CustomDialog, AWholeListKeepsItsCount)
+{
+    enum class Press { Ok, GetSymbolThenOk, GetSymbolThenCancel };
     const struct {
         const char* name;
-        bool ok;
-    } cases[] = {{"OK", true}, {"Get Symbol, then Cancel", false}};
+        std::vector<std::string> list;
+        int lattice;  // index of the Bravais lattice choice
+        int off;      // inversion_off_origin
+        Press press;
+        int number;   // the group derived on OK
+        int in_use;   // symop_count
+        int invalid;  // times "apparently invalid" is said
+    } cases[] = {
+        {"P 21/c, OK", {kP21c.begin(), kP21c.end()}, 0, 0, Press::Ok, 14, 4, 0},
+        {"P 21/c, Get Symbol, then Cancel", {kP21c.begin(), kP21c.end()}, 0, 0, Press::GetSymbolThenCancel, 0, 4, 0},
+        {"F d d d origin 1 on F, OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1, Press::Ok, 70, 8, 0},
+        {"F d d d origin 1 on F, Get Symbol, then OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1,
+         Press::GetSymbolThenOk, 70, 8, 0},
+        {"F d d d origin 1 written out on P, OK", WrittenOut(kFdddOrigin1), 0, 1, Press::Ok, 70, 32, 1},
+        {"F d d d origin 1 written out on P, Get Symbol, then OK", WrittenOut(kFdddOrigin1), 0, 1,
+         Press::GetSymbolThenOk, 70, 32, 2},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rec_.Clear();
-        SetOperators({"X,Y,Z", "-X,1/2+Y,1/2-Z", "-X,-Y,-Z", "X,1/2-Y,1/2+Z"});
+        space_group_number = 0;
+        symop_text_count = 0;
+        for (const std::string& t : c.list)
+            SetText(symop_text[symop_text_count++].text, kSymopTextWidth, t.c_str());
+        const char* const letters[] = {"P", "A", "B", "C", "F", "I", "R"};
+        lattice_centring = c.lattice + 1;
+        SetText(lattice_letter, sizeof lattice_letter, letters[c.lattice]);
         acentric_group = 0;
-        inversion_off_origin = 0;
+        inversion_off_origin = c.off;
         ASSERT_TRUE(ParseSymmetryOperators());
-        const bool ok = c.ok;
-        EXPECT_EQ(Run([ok](wxDialog& d) {
+        const int lattice = c.lattice;
+        const Press press = c.press;
+        EXPECT_EQ(Run([lattice, press](wxDialog& d) {
                       SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
-                      ClickButton(&d, ok ? static_cast<int>(wxID_OK) : static_cast<int>(ID_CUSTOM_GET_SYMBOL));
-                      if (!ok) {
-                          EXPECT_EQ(ControlText(&d, ID_CUSTOM_SYMBOL), "P_1_21/c_1");
-                          ClickButton(&d, wxID_CANCEL);
-                      }
+                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
+                      if (press != Press::Ok)
+                          ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
+                      ClickButton(&d, press == Press::GetSymbolThenCancel ? static_cast<int>(wxID_CANCEL)
+                                                                          : static_cast<int>(wxID_OK));
                   }),
-                  ok);
-        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
-        ASSERT_TRUE(ParseSymmetryOperators());
-        EXPECT_EQ(symop_text_count, 4);
-        EXPECT_EQ(symop_count, 4);
+                  press != Press::GetSymbolThenCancel);
+        EXPECT_EQ(rec_.Count("Space-group symmetry operations apparently invalid"), c.invalid) << rec_.All();
+        EXPECT_EQ(rec_.Count("Incorrect centric/non-centric detected - will be changed"), 0) << rec_.All();
+        EXPECT_EQ(rec_.Count("Change symmetry operators as just noted?"), 0) << rec_.All();
+        ASSERT_TRUE(ParseSymmetryOperators()) << rec_.All();
+        EXPECT_EQ(symop_text_count, static_cast<int>(c.list.size()));
+        EXPECT_EQ(symop_count, c.in_use);
+        EXPECT_EQ(lattice_centring, c.lattice + 1);
+        EXPECT_STREQ(lattice_letter, letters[c.lattice]);
         EXPECT_EQ(acentric_group, 0);
-        EXPECT_EQ(inversion_off_origin, 0);
-        if (ok) {
-            EXPECT_EQ(space_group_number, 14);
-        }
+        EXPECT_EQ(inversion_off_origin, c.off);
+        EXPECT_EQ(space_group_number, c.number);
     }
 }
 
