@@ -10,7 +10,6 @@
 #include "engine/symmetry_coordinates.h"
 #include "platform/file_replacement.h"
 #include "platform/run_folder.h"
-#include "platform/system_reason.h"
 #include "run/results.h"
 
 #include <cerrno>
@@ -45,7 +44,7 @@ bool WriteCartesianForceFile(const std::string& path)
     if (!good) {
         const int error = errno;
         replacement.Abandon();
-        ShowError(WithSystemReason("File write failed: " + path, error));
+        ShowError(replacement.WriteFailure("File write failed: " + path, error));
         return false;
     }
     if (!replacement.Place()) {

@@ -501,7 +501,7 @@ bool TextFrame::SaveTextTo(const std::string& path)
         if (out && !unread.empty())
             ShowError(unread);
         else
-            ShowError(out && !copied ? WithSystemReason(text, copy_error) : replacement.Failure(text));
+            ShowError(out && !copied ? replacement.WriteFailure(text, copy_error) : replacement.Failure(text));
         return false;
     }
     text_->LoadSavedFile(path);

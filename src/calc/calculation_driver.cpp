@@ -122,9 +122,15 @@ bool CloseTextFile(FILE*& file, const std::string& path)
     const int error = errno;
     file = nullptr;
     if (!written) {
-        ShowError(WithSystemReason("File write failed: " + path, error));
+        // The replacement names where the bytes went: the run's folder,
+        // full, for a file written in place.
+        std::string failure = WithSystemReason("File write failed: " + path, error);
         for (PendingResultFile& pending : pending_result_files)
-            if (pending.path == path) pending.written = false;
+            if (pending.path == path) {
+                failure = pending.replacement->WriteFailure("File write failed: " + path, error);
+                pending.written = false;
+            }
+        ShowError(failure);
     }
     return written;
 }

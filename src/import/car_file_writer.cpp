@@ -4,7 +4,6 @@
 #include "base/report.h"
 #include "import/import_model.h"
 #include "platform/file_replacement.h"
-#include "platform/system_reason.h"
 
 #include <cerrno>
 #include <utility>
@@ -71,8 +70,9 @@ bool CarFileWriter::Finish()
     const int error = errno;
     file_ = nullptr;
     if (failed) {
+        const std::string failure = replacement_->WriteFailure("File write failed: " + final_, error);
         replacement_.reset();
-        ShowMessage(WithSystemReason("File write failed: " + final_, error), "Error");
+        ShowMessage(failure, "Error");
         return false;
     }
     // The stream stays with the replacement, which closes it when it is

@@ -67,6 +67,9 @@ std::string output_destination;
 // The file being written, which takes the place of the one at output_path
 // when it is closed whole.
 std::unique_ptr<FileReplacement> output_file;
+// The last file closed or given up, kept (holding no file) to tell why its
+// writing failed.
+std::unique_ptr<FileReplacement> closed_output_file;
 std::string output_open_failure;
 // Why the last file closed could not be put in its place (a folder that
 // refuses it the old file's place, say); empty when it was.
@@ -87,6 +90,7 @@ bool OpenOutputPrinter(const std::string& port)
     CloseOutputFile();
     output_open_failure.clear();
     output_place_failure.clear();
+    closed_output_file.reset();
     output_destination = port;
     output_to_spooler = !SpoolerArguments(port).empty();
     if (!output_printer.Open(port)) {
@@ -103,6 +107,7 @@ bool CreateOutputFile(const std::string& path)
     CloseOutputFile();
     output_open_failure.clear();
     output_place_failure.clear();
+    closed_output_file.reset();
     output_destination = path;
     output_to_spooler = false;
     auto file = std::make_unique<FileReplacement>(path);
@@ -133,7 +138,7 @@ int CloseOutputFile()
         const int error = output_file->Error();
         if (!placed)
             output_place_failure = output_file->Reason();
-        output_file.reset();
+        closed_output_file = std::move(output_file);
         if (placed)
             return 0;
         errno = error;
@@ -146,7 +151,13 @@ std::string OutputFailure(const std::string& message, int error)
 {
     if (!output_to_spooler) {
         const std::string text = output_destination.empty() ? message : message + ": " + output_destination;
-        return output_place_failure.empty() ? WithSystemReason(text, error) : text + " (" + output_place_failure + ")";
+        if (!output_place_failure.empty())
+            return text + " (" + output_place_failure + ")";
+        // The file's own words for a write of it that failed: a full run
+        // folder, where the new contents of a file written in place wait,
+        // is named.
+        const FileReplacement* file = output_file ? output_file.get() : closed_output_file.get();
+        return file ? file->WriteFailure(text, error) : WithSystemReason(text, error);
     }
     if (output_file_handle && output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
         // A write failed: the spooler stopped reading.
@@ -189,7 +200,8 @@ void AbandonOutputFile()
     if (output_printer.IsOpen() && output_printer.Stream() == output_file_handle) {
         output_printer.Abandon();
     } else if (output_file) {
-        output_file.reset();
+        output_file->Abandon();
+        closed_output_file = std::move(output_file);
     } else {
         std::fclose(output_file_handle);
     }

@@ -684,6 +684,19 @@ FileReplacement::FileReplacement(const std::string& path)
         KeepInPlace();
 }
 
+std::string FileReplacement::WriteReason(int error) const
+{
+    if (Full(error) && !waiting_folder_.empty())
+        return "the folder " + waiting_folder_ + " is full: " + std::strerror(error);
+    return error == 0 ? std::string() : std::strerror(error);
+}
+
+std::string FileReplacement::WriteFailure(const std::string& text, int error) const
+{
+    const std::string reason = WriteReason(error);
+    return reason.empty() ? text : text + " (" + reason + ")";
+}
+
 void FileReplacement::NoteWhy(int error, const std::string& folder)
 {
     error_ = error;
@@ -721,6 +734,8 @@ void FileReplacement::KeepInPlace()
         fd_ = MakeTemporary(folder + "/" + NameOf(target_), temporary_, 0600);
         if (fd_ < 0)
             error_ = errno;
+        else
+            waiting_folder_ = FolderOf(temporary_);
     }
     if (fd_ < 0) {
         temporary_.clear();
@@ -801,7 +816,7 @@ bool FileReplacement::Place()
         if (!flushed || !closed) {
             // The new contents of a file written in place wait in the run's
             // folder, not on the file's disk: that is the folder full.
-            NoteWhy(!flushed ? error : errno, in_place_ >= 0 ? FolderOf(temporary_) : std::string());
+            NoteWhy(!flushed ? error : errno, waiting_folder_);
             return Fail(error_);
         }
     }

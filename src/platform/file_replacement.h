@@ -84,6 +84,14 @@ public:
     std::string Failure(const std::string& text) const;
     // The words in those parentheses; empty when no reason is known.
     std::string Reason() const;
+    // text followed by why the writer's own write of the new contents (to
+    // Stream() or NewDescriptor()) failed with error, its errno, as
+    // Failure() tells it when Place() finds it: where the new contents wait
+    // in the run's folder (a file written in place), a full disk is that
+    // folder's, named ("(the folder /run/user/1000/queltan-1234 is full: No
+    // space left on device)"). Told the same once the replacement is given
+    // up; text alone for error 0.
+    std::string WriteFailure(const std::string& text, int error) const;
     // The file that is replaced (path with its links followed); the folder
     // that stands there when that refused it.
     const std::string& Target() const { return target_; }
@@ -113,6 +121,8 @@ public:
 
 private:
     bool Fail(int error);
+    // Why the writing of the new contents failed with error.
+    std::string WriteReason(int error) const;
     // Takes the road that writes the file in place.
     void KeepInPlace();
     bool WriteInPlace();
@@ -140,6 +150,9 @@ private:
     // Why the replacement failed, where the system's reason alone does not
     // tell it.
     std::string reason_;
+    // The folder the new contents wait in where it is not the target's (the
+    // run's, for a file written in place); kept once given up.
+    std::string waiting_folder_;
     FileIdentity placed_;
 };
 

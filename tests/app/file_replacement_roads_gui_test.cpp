@@ -34,12 +34,14 @@
 #include "output/postscript.h"
 #include "output/raster_writer.h"
 #include "output/screen_copy.h"
+#include "platform/run_folder.h"
 #include "run/calc_settings.h"
 #include "support/calc_fixture.h"
 #include "support/failing_disk.h"
 #include "support/gui_harness.h"
 #include "support/modal_script.h"
 #include "support/other_user.h"
+#include "support/scoped_variable.h"
 #include "support/test_paths.h"
 #include "support/test_picture.h"
 
@@ -403,6 +405,36 @@ TEST_P(FileRoads, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(added_, std::vector<std::string>{});
 }
 
+// A file written in place (it has a second name) whose new contents find
+// the run's folder, where they wait, full: the message names that
+// folder, not the file's disk, which has room, and the file keeps its
+// bytes. The old file is large, so that a writer's own copy of it (the
+// text window's) fails before its end, not where it is put in place.
+TEST_P(FileRoads, AFullRunFolderIsNamedWhenAFileWrittenInPlaceFails)
+{
+    const Road& road = GetParam();
+    TempDir data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    std::string old = OldOf(road);
+    if (!road.old) {
+        for (int i = 0; i < 12; ++i)
+            old += old;
+    }
+    const std::string path = dir.Write(road.file, old);
+    const std::string second = dir.File("second-name");
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    {
+        DiskFullFor full(path);
+        EXPECT_FALSE(Write(path)) << recorder.All();
+    }
+    EXPECT_EQ(recorder.Count("(the folder " + RunFolder() + " is full: No space left on device)"), 1)
+        << recorder.All();
+    EXPECT_EQ(recorder.Count("(No space left on device)"), 0) << recorder.All();
+    EXPECT_TRUE(ReadWholeFile(path) == old);
+    EXPECT_EQ(added_, std::vector<std::string>{});
+    fs::remove(second);
+}
+
 // A file the user keeps, and a link another user put, at the name an
 // earlier version wrote the new contents under are left as they stand: the
 // link is not written through, the file is neither emptied nor put in the
@@ -612,26 +644,41 @@ protected:
 
 // A disk that fills while a listing or a picture is written: one message,
 // the writer's own words with the file and the system's reason; the old file
-// stays whole and nothing is left beside it.
+// stays whole and nothing is left beside it. Where the file is written in
+// place (it has a second name), the new contents wait in the run's folder,
+// and that is the folder named full.
 TEST_P(FullDisks, TellTheSystemsReasonOnceAndLeaveTheOldFileWhole)
 {
     const FullDisk& c = GetParam();
-    const std::string path = dir.Write(c.file, kOld);
-    const std::vector<std::string> before = NamesIn(dir.path());
-    output_write_limit = raster_write_limit = c.room;
-    {
-        // A disk full from the file's first byte.
-        std::unique_ptr<DiskFullFor> full;
-        if (c.room < 0) full = std::make_unique<DiskFullFor>(path);
-        ModalScript script(&recorder);
-        c.write(path, script);
-        EXPECT_TRUE(script.Done());
+    TempDir data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "written in place" : "renamed over");
+        const std::string path = dir.Write(c.file, kOld);
+        const std::string second = dir.File("second-name");
+        if (in_place) {
+            ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+        }
+        const std::vector<std::string> before = NamesIn(dir.path());
+        output_write_limit = raster_write_limit = c.room;
+        recorder.Clear();
+        {
+            // A disk full from the file's first byte.
+            std::unique_ptr<DiskFullFor> full;
+            if (c.room < 0) full = std::make_unique<DiskFullFor>(path);
+            ModalScript script(&recorder);
+            c.write(path, script);
+            EXPECT_TRUE(script.Done());
+        }
+        output_write_limit = raster_write_limit = -1;
+        const std::string reason = in_place ? "the folder " + RunFolder() + " is full: No space left on device"
+                                            : "No space left on device";
+        EXPECT_EQ(recorder.Shown(),
+                  (std::vector<std::string>{"[Error] " + std::string(c.words) + ": " + path + " (" + reason + ")"}));
+        EXPECT_EQ(ReadWholeFile(path), kOld);
+        EXPECT_EQ(AddedSince(before), std::vector<std::string>{});
+        fs::remove(second);
     }
-    output_write_limit = raster_write_limit = -1;
-    EXPECT_EQ(recorder.Shown(), (std::vector<std::string>{"[Error] " + std::string(c.words) + ": " + path +
-                                                          " (No space left on device)"}));
-    EXPECT_EQ(ReadWholeFile(path), kOld);
-    EXPECT_EQ(AddedSince(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDisks, ::testing::ValuesIn(kFullDisks),

@@ -860,9 +860,11 @@ TEST(FileReplacement, AFailedSaveInPlaceNamesAFullRunFolderAndGivesBackTheRoomIt
         ASSERT_TRUE(out);
         std::fputs("new\n", out);
         EXPECT_FALSE(replacement.Place());
-        EXPECT_EQ(replacement.Failure("Cannot write the file " + path),
-                  "Cannot write the file " + path + " (the folder " + run.path() +
-                      " is full: No space left on device)");
+        const std::string named = "Cannot write the file " + path + " (the folder " + run.path() +
+                                  " is full: No space left on device)";
+        EXPECT_EQ(replacement.Failure("Cannot write the file " + path), named);
+        // A writer's own write that failed is told alike.
+        EXPECT_EQ(replacement.WriteFailure("Cannot write the file " + path, ENOSPC), named);
     }
     ::sync();
     struct stat before {};
