@@ -25,6 +25,17 @@ private:
 
 std::string ReadWholeFile(const std::string& path);
 
+// Waits until the file system's clock (coarser than its nanoseconds) has
+// stepped past the change time of the file at path: a change of the file
+// from then on (its mode, its names, its bytes) gives it another.
+void WaitPastChangeTime(const std::string& path);
+
+// Writes bytes over the file at path in place (the same file, truncated and
+// written anew, as another program's "> path" does) and gives it back its
+// time of writing, as touch -r and rsync -t do: only its change time and
+// its bytes differ from before.
+void RewriteKeepingTimes(const std::string& path, const std::string& bytes);
+
 // The names of what stands in folder (files, folders, links), sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
 
