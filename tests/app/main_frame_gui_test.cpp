@@ -29,6 +29,7 @@
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/legacy_decks.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -637,7 +638,10 @@ TEST_P(SaveOfAChangedDataFile, WritesOnlyOverTheBytesSeen)
 
     data_modified = true;
     if (c.saved) {
-        SendMenu(main_frame, ID_MAIN_SAVE);
+        {
+            ModalScript no_chooser(&rec);   // a chooser fails the test
+            SendMenu(main_frame, ID_MAIN_SAVE);
+        }
         EXPECT_TRUE(rec.entries.empty()) << rec.All();
         EXPECT_FALSE(data_modified);
         EXPECT_EQ(StatusOf(sample_).st_mode & 07777, mode) << "the file keeps its mode";

@@ -586,8 +586,10 @@ TEST_P(TextDocumentWrittenInPlace, IsNeitherWrittenNorCopied)
     EXPECT_EQ(before.ReadProblem(), problem);
     // Read in pieces, the reading stops, with none of the new bytes.
     bool read = true;
-    while (read && served.size() < 2 * text.size())
+    for (std::size_t size = std::string::npos; read && served.size() != size;) {
+        size = served.size();
         read = pieces.Next(4096, &served);
+    }
     EXPECT_FALSE(read);
     EXPECT_EQ(pieces.ReadProblem(), problem);
     EXPECT_EQ(served.find('L'), std::string::npos) << "none of the new bytes";
