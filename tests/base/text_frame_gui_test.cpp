@@ -713,18 +713,9 @@ const WrittenAnew kWrittenAnew[] = {
     // Written over and given back the very time of its last write: only
     // the change time tells.
     {"WrittenOverKeepingItsTimeOfWriting",
-     [](const TempDir& dir, const std::string& path) {
+     [](const TempDir&, const std::string& path) {
          const struct stat before = StatusOf(path);
-         // The file system's clock (coarser than its nanoseconds) steps past
-         // the listing's change time first.
-         const std::string probe = dir.File("clock");
-         for (int wait = 0; wait < 1000; ++wait) {
-             std::ofstream(probe) << wait;
-             const struct timespec now = StatusOf(probe).st_ctim;
-             if (now.tv_sec != before.st_ctim.tv_sec || now.tv_nsec != before.st_ctim.tv_nsec) break;
-             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-         }
-         std::filesystem::remove(probe);
+         WaitPastChangeTime(path);
          WriteInPlace(path, "new listing\n");
          SetModified(path, before.st_mtim);
          const struct stat after = StatusOf(path);
@@ -733,6 +724,13 @@ const WrittenAnew kWrittenAnew[] = {
          ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
      }},
 };
+
+// What Save says of a window whose file was written anew under it.
+std::string SaveRefusal(const std::string& path)
+{
+    return "[Error] The file " + path +
+           " was written anew since the window read it: the window's text is not saved over it - use Save As";
+}
 
 class WindowOnAListingWrittenAnew : public ::testing::TestWithParam<WrittenAnew> {};
 
@@ -754,9 +752,7 @@ TEST_P(WindowOnAListingWrittenAnew, SaveNeverWritesTheOldTextOverIt)
     ReportRecorder rec;
     wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
     frame->GetEventHandler()->ProcessEvent(save);
-    EXPECT_EQ(rec.Shown(), (Lines{"[Error] The file " + path +
-                                  " was written anew since the window read it: the window's text is not saved "
-                                  "over it - use Save As"}));
+    EXPECT_EQ(rec.Shown(), (Lines{SaveRefusal(path)}));
     EXPECT_EQ(ReadWholeFile(path), "new listing\n");
     EXPECT_TRUE(frame->TextField()->IsModified());
 
@@ -846,9 +842,7 @@ TEST_P(WindowOnAListingSavedInPlace, NeverWritesAMix)
         ReportRecorder rec;
         wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
         frame->GetEventHandler()->ProcessEvent(save);
-        EXPECT_EQ(rec.Shown(), (Lines{"[Error] The file " + path +
-                                      " was written anew since the window read it: the window's text is not saved "
-                                      "over it - use Save As"}));
+        EXPECT_EQ(rec.Shown(), (Lines{SaveRefusal(path)}));
     }
     {
         ReportRecorder rec;
