@@ -13,6 +13,7 @@
 #include "support/print_backends.h"
 #include "support/recorder.h"
 #include "support/scoped_run_folder.h"
+#include "support/scoped_variable.h"
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
@@ -814,9 +815,7 @@ TEST_P(WindowOnAListingSavedInPlace, NeverWritesAMix)
     earlier.tv_sec -= 3600;
     SetModified(path, earlier);
     std::filesystem::create_directories(dir.File("home"));
-    wxString home;
-    const bool had_home = wxGetEnv("HOME", &home);
-    wxSetEnv("HOME", FromPath(dir.File("home")));
+    ScopedVariable home("HOME", dir.File("home"));
     int geometry[5] = {10, 10, 600, 300, 0};
     bool open = false;
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
@@ -872,10 +871,6 @@ TEST_P(WindowOnAListingSavedInPlace, NeverWritesAMix)
     EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("home/water.qnd.unsaved")));
     EXPECT_TRUE(ReadWholeFile(path) == other);
-    if (had_home)
-        wxSetEnv("HOME", home);
-    else
-        wxUnsetEnv("HOME");
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
 }
@@ -923,9 +918,7 @@ TEST_P(WindowOnAListingRenamedOrGivenAnotherMode, SavesWhatItShows)
         listing += "  " + std::to_string(i) + "   0.123456  -1.234567   mode " + std::to_string(i % 97) + "\n";
     const std::string path = dir.Write("water.qnd", listing);
     std::filesystem::create_directories(dir.File("home"));
-    wxString home;
-    const bool had_home = wxGetEnv("HOME", &home);
-    wxSetEnv("HOME", FromPath(dir.File("home")));
+    ScopedVariable home("HOME", dir.File("home"));
     int geometry[5] = {10, 10, 600, 300, 0};
     bool open = false;
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
@@ -988,10 +981,6 @@ TEST_P(WindowOnAListingRenamedOrGivenAnotherMode, SavesWhatItShows)
     if (c.step != KeptBytesStep::kSave) {
         EXPECT_TRUE(ReadWholeFile(c.renamed ? moved : path) == listing);
     }
-    if (had_home)
-        wxSetEnv("HOME", home);
-    else
-        wxUnsetEnv("HOME");
     CloseAndFinish(frame);
 }
 
