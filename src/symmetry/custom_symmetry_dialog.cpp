@@ -239,6 +239,15 @@ bool Csymcu::FillOperatorList()
     return true;
 }
 
+void Csymcu::ShowOperatorList()
+{
+    // The list first: it moves a selection past its end to line 1.
+    FillOperatorList();
+    edit_text_ = OperatorLine(symmetry_list_line);
+    // The edit field's change event writes the same text back into the line.
+    TransferDataToWindow();
+}
+
 void Csymcu::OnSelectLine(wxCommandEvent&)
 {
     const int selected = list_ ? list_->GetSelection() : wxNOT_FOUND;
@@ -278,11 +287,7 @@ void Csymcu::OnAddLine(wxCommandEvent&)
     ++symop_text_count;
     symmetry_list_line = symop_text_count - 1;
     symop_text[symmetry_list_line].text[0] = '\0';
-    edit_text_.clear();
-    FillOperatorList();
-    TransferDataToWindow();
-    if (list_)
-        list_->SetSelection(symmetry_list_line);
+    ShowOperatorList();
     Refresh();
 }
 
@@ -300,9 +305,7 @@ void Csymcu::OnDeleteLine(wxCommandEvent&)
         symop_text[i] = symop_text[i + 1];
     if (symop_text_count > 0)
         --symop_text_count;
-    FillOperatorList();
-    edit_text_ = OperatorLine(symmetry_list_line);
-    TransferDataToWindow();
+    ShowOperatorList();
     Refresh();
 }
 
@@ -314,11 +317,8 @@ void Csymcu::OnGetSymbol(wxCommandEvent&)
     SetLattice(lattice_index_);
     DeriveSpaceGroupFromOperators();
     TakeModel();
-    // The lines may have been rewritten: the edit field shows the new one
-    // (its change event writes it back into the line).
-    edit_text_ = OperatorLine(symmetry_list_line);
-    TransferDataToWindow();
-    FillOperatorList();
+    // The lines may have been rewritten, and fewer.
+    ShowOperatorList();
     Refresh();
 }
 
