@@ -300,8 +300,8 @@ void GetSymbolAcentric(wxDialog& d)
 } // namespace
 
 // Whatever rewrites the list, the edit field shows the line selected, and a
-// blank typed there goes to that line alone: OK keeps every other line,
-// the identity first.
+// blank typed there goes to that line alone: OK keeps the identity as
+// operator 1.
 TEST_P(CustomDialogRoad, TheEditFieldShowsTheSelectedLine)
 {
     const ListRoad& road = GetParam();
