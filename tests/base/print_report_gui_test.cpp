@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <wx/dc.h>
 #include <wx/print.h>
-#include <wx/timer.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -232,47 +231,6 @@ void RecordRecentFile(const std::string& uri)
     GtkFunction<int (*)(void*, const char*)>("gtk_recent_manager_add_item")(manager, uri.c_str());
 }
 
-// While it lives, the printer dialog's question whether to replace a file
-// that is there already (the toolkit's own message box) is answered
-// "Replace", as the user answers it; asked() tells whether it came.
-class ReplaceAnswer : public wxTimer {
-public:
-    ReplaceAnswer() { Start(50); }
-    ~ReplaceAnswer() override { Stop(); }
-    ReplaceAnswer(const ReplaceAnswer&) = delete;
-    ReplaceAnswer& operator=(const ReplaceAnswer&) = delete;
-    bool asked() const { return asked_; }
-
-    void Notify() override
-    {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
-        static const auto box_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
-        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
-        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
-        if (!toplevels || !free_list || !box_type || !is_a || !visible || !respond)
-            return;
-        List* windows = toplevels();
-        for (List* w = windows; w; w = w->next)
-            if (is_a(w->data, box_type()) && visible(w->data)) {
-                constexpr int kResponseAccept = -3;
-                respond(w->data, kResponseAccept);
-                asked_ = true;
-                break;
-            }
-        free_list(windows);
-    }
-
-private:
-    bool asked_ = false;
-};
-
 // A print to named.pdf through the dialog: printed, previewed, or printed
 // and its file gone from the private folder before it is put in place;
 // the named file may be in the recent files from an earlier print, and
@@ -340,9 +298,9 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
         ModalScript script(&rec);
         script.On("Print");   // GTK's dialog, answered by the user below
         GtkPrinterDialogAnswer answer(true, "Print to File", uri);
-        std::unique_ptr<ReplaceAnswer> replace;
+        std::unique_ptr<GtkReplaceAnswer> replace;
         if (c.earlier_entry)
-            replace = std::make_unique<ReplaceAnswer>();
+            replace = std::make_unique<GtkReplaceAnswer>();
         if (c.preview)
             answer.PressPreview();
         wxPrintData data;
