@@ -274,8 +274,9 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
                             PumpEvents))
             << ReadWholeFile(recent);
     }
+    const std::string other = "file://" + dir.File("other.txt");
     if (c.list_being_written) {
-        const std::string other = "file://" + dir.Write("other.txt", "other");
+        dir.Write("other.txt", "other");
         RecordRecentFile(other);
         ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(other + "\"") != std::string::npos; }, 120000,
                             PumpEvents));
@@ -349,6 +350,7 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
         }
         EXPECT_EQ(ReadWholeFile(recent).find(private_files), std::string::npos) << ReadWholeFile(recent);
         ForgetRecentFile(uri);
+        ForgetRecentFile(other);
     }
 }
 
