@@ -139,39 +139,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// Answers Replace to the question the toolkit's printer dialog asks before
-// its file printer writes over a file that is there, as the user does; the
-// question is looked for every 50 ms while the object lives.
-class GtkReplaceAnswer : public wxTimer {
-public:
-    GtkReplaceAnswer() { Start(50); }
-    ~GtkReplaceAnswer() override { Stop(); }
-    void Notify() override
-    {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
-        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
-        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
-        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
-        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
-            return;
-        List* windows = toplevels();
-        for (List* w = windows; w; w = w->next)
-            if (is_a(w->data, question_type()) && visible(w->data)) {
-                constexpr int kResponseAccept = -3;
-                respond(w->data, kResponseAccept);
-                break;
-            }
-        free_list(windows);
-    }
-};
-
 // The settings the text window reads, set for a test and put back after.
 struct TextSettings {
     PlotFont font = text_font_settings;
