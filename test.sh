@@ -42,7 +42,8 @@ read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 export NO_AT_BRIDGE=1
 # Tests never see the user's real configuration, and what they make in
-# temporary folders goes with the run.
+# temporary folders goes with the run. This home is ctest's: each test
+# process gets one of its own inside TMPDIR (tests/support/own_home.sh).
 queltan_make_private_folder tests
 mkdir -m 700 "$queltan_private_folder/home"
 export HOME="$queltan_private_folder/home"
