@@ -181,6 +181,17 @@ marked() {  # <mark>: the processes alive that carry it
         running "$pid" && echo "$pid"
     done
 }
+# Starts the script of a case's folder in the background with the case's
+# mark, as a session of its own, with Ctrl+C taken or ignored as it starts
+# (ignored: with & from a script or a CI job); its output in <folder>/out,
+# its process id in started_run.
+start_run() {  # <folder> <script> [ignored]
+    local signals=(--default-signal=INT,TERM,HUP)
+    [ -n "${3:-}" ] && signals=(--default-signal=TERM,HUP --ignore-signal=INT)
+    (cd / && exec setsid env -i "${signals[@]}" PATH="$1/bin" TMPDIR="$1/tmp" DISPLAY=:5 \
+        QUELTAN_RUN="$1" "$BASH" "$1/$2" reader) > "$1/out" 2>&1 &
+    started_run=$!
+}
 # What builds, tests or fuzzes: a process in the background and one under
 # another, each writing down its process id. The build runs them in process
 # groups of their own, as ninja runs its commands; the tests and the fuzzer
@@ -230,11 +241,8 @@ for case in "${cases[@]}"; do
         ln -sf tests "$m/bin/ctest"
         ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
     fi
-    start=(--default-signal=INT,TERM,HUP)
-    [ -n "$ignored" ] && start=(--default-signal=TERM,HUP --ignore-signal=INT)
-    (cd / && exec setsid env -i "${start[@]}" PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
-        QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
-    runs[$case]=$!
+    start_run "$m" "$script" "$ignored"
+    runs[$case]=$started_run
 done
 started() {  # <folder of the case> <phase>
     if [ "$2" = packages ]; then [ -e "$1/checking" ]; else [ "$(wc -l < "$1/pids" 2>/dev/null)" = 4 ]; fi
@@ -301,11 +309,8 @@ if [ "\$(wc -l < "$m/checked")" -eq $((try % 10 + 1)) ]; then
 fi
 printf "install ok installed"
 EOF
-    start_signals=(--default-signal=INT,TERM,HUP)
-    [ "$start" = ignored ] && start_signals=(--default-signal=TERM,HUP --ignore-signal=INT)
-    (cd / && exec setsid env -i "${start_signals[@]}" PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
-        QUELTAN_RUN="$m" "$BASH" "$m/${scripts[try % 3]}" reader) > "$m/out" 2>&1 &
-    try_runs[$t]=$!
+    start_run "$m" "${scripts[try % 3]}" "${start#taken}"
+    try_runs[$t]=$started_run
 done
 # Lets go what waits on the pipe (opened for reading and writing, the pipe
 # is open at once whether or not it waits yet; closed, it reads its end).
@@ -412,11 +417,8 @@ exec $(command -v rm) "\$@"
 EOF
         chmod +x "$m/bin/rm"
     fi
-    start_signals=(--default-signal=INT,TERM,HUP)
-    [ -n "$ignored" ] && start_signals=(--default-signal=TERM,HUP --ignore-signal=INT)
-    (cd / && exec setsid env -i "${start_signals[@]}" PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
-        QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
-    second_runs[$case]=$!
+    start_run "$m" "$script" "$ignored"
+    second_runs[$case]=$started_run
 done
 for case in "${second_cases[@]}"; do
     IFS=: read -r script phase first ignored second where <<< "$case"
@@ -453,9 +455,8 @@ for script in test.sh run.sh fuzz.sh; do
         ln -sf leaving "$m/bin/ctest"
         ln -s ../../bin/leaving "$m/build-fuzz/bin/fuzz_reader"
     fi
-    (cd / && exec setsid env -i PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) \
-        > "$m/out" 2>&1 &
-    run=$!
+    start_run "$m" "$script"
+    run=$started_run
     ends "$run"
     ended=$?
     [ "$ended" -eq 0 ] || fail "left by $script: ended with $ended: $(cat "$m/out")"
