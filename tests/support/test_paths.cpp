@@ -1,8 +1,10 @@
 #include "support/test_paths.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,23 @@ std::string ReadWholeFile(const std::string& path)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string OwnTwin(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = path.size();
+    return path.substr(0, dot) + ".partial-" + std::to_string(getpid()) + path.substr(dot);
+}
+
+bool PutInPlace(const std::string& twin, const std::string& path)
+{
+    if (std::rename(twin.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(twin.c_str());
+    return false;
 }
 
 std::vector<std::string> NamesIn(const std::string& folder)
