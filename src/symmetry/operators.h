@@ -64,7 +64,10 @@ int OperatorTextLine(int n);
 // not parse; nothing is stored then.
 bool ParseOperatorLine(int index);
 
-// Derives number, symbols and centrosymmetry from the operator texts.
+// Derives number, symbols, centrosymmetry and the lattice of the group from
+// the operator texts; asks whether to rewrite the texts when the
+// centrosymmetry changed (rewritten, they are marked unparsed; kept, they
+// may write out centring translations, which the lattice then holds too).
 bool DeriveSpaceGroupFromOperators();
 
 // By the first character: P 1, A 2, B 3, C 4, F 5, I 6, R 7, otherwise 1.
