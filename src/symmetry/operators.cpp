@@ -124,15 +124,7 @@ bool SameTranslationInCell(const double a[3], int n, const std::vector<std::arra
 // Centring vectors, in twelfths, of lattice code 1-7 (P A B C F I R), the
 // zero vector first; P's for any other code.
 std::vector<std::array<int, 3>> CentringVectors(int code) {
-  switch (code) {
-    case 2: return {{0, 0, 0}, {0, 6, 6}};
-    case 3: return {{0, 0, 0}, {6, 0, 6}};
-    case 4: return {{0, 0, 0}, {6, 6, 0}};
-    case 5: return {{0, 0, 0}, {0, 6, 6}, {6, 0, 6}, {6, 6, 0}};
-    case 6: return {{0, 0, 0}, {6, 6, 6}};
-    case 7: return {{0, 0, 0}, {8, 4, 4}, {4, 8, 8}};
-    default: return {{0, 0, 0}};
-  }
+  return LatticeVectors(code >= 1 && code <= 7 ? "PABCFIR"[code - 1] : 'P');
 }
 
 // The text line (1-based) of each parsed operator, in the order of the
