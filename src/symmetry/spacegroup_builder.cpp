@@ -143,6 +143,9 @@ void SymmetryStateGuard::Restore() const {
 // ---------------------------------------------------------------------------
 
 bool WriteOperatorTexts(const SgInfo& sg) {
+  // The matrices parsed from the texts before are no longer theirs: the
+  // next user of the matrices parses the new texts.
+  symops_parsed = 0;
   symop_text_count = 0;
   for (const auto& op : sg.list) {
     std::string text = FormatSymmetryOperator(op) + "; ";

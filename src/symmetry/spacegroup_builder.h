@@ -60,8 +60,9 @@ private:
   std::vector<std::string> warnings_;
 };
 
-// Rewrites symop_text from the record's list (each text followed by "; ").
-// False, after "Sginfo - more than 192 symmetry lines", when they do not fit.
+// Rewrites symop_text from the record's list (each text followed by "; ")
+// and marks the texts unparsed (symops_parsed 0). False, after "Sginfo -
+// more than 192 symmetry lines", when they do not fit.
 bool WriteOperatorTexts(const SgInfo& sg);
 
 // Everything a build, a derivation or a symmetry dialog may change: the

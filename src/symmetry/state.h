@@ -161,8 +161,7 @@ std::string KeptSymbolText(const std::string& text);
 // characters and blanks at their ends (the builder's Hall symbol of a
 // group without a centre of inversion starts with a blank where a centric
 // one has its "-"), each operator text as
-// KeptOperatorText (the builder ends them with "; ", the parser turns the
-// ";" into a blank).
+// KeptOperatorText (the builder ends them with "; ").
 void TrimSymmetryTexts();
 
 // Applies operator index n (0-based) to fractional coordinates in[3].

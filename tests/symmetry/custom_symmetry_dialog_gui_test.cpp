@@ -413,20 +413,30 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         const char* name;
         std::vector<std::string> list;
         int lattice;  // index of the Bravais lattice choice
+        bool parsed;  // the list parsed before the dialog opens
+        int opened;   // the lattice shown when it opens
+        int kept;     // the lattice shown once derived, and kept: the crystal of the list's centring
         int off;      // inversion_off_origin
         Press press;
         int number;   // the group derived on OK
         int in_use;   // symop_count
         int invalid;  // times "apparently invalid" is said
     } cases[] = {
-        {"P 21/c, OK", {kP21c.begin(), kP21c.end()}, 0, 0, Press::Ok, 14, 4, 0},
-        {"P 21/c, Get Symbol, then Cancel", {kP21c.begin(), kP21c.end()}, 0, 0, Press::GetSymbolThenCancel, 0, 4, 0},
-        {"F d d d origin 1 on F, OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1, Press::Ok, 70, 8, 0},
-        {"F d d d origin 1 on F, Get Symbol, then OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1,
+        {"P 21/c, OK", {kP21c.begin(), kP21c.end()}, 0, true, 0, 0, 0, Press::Ok, 14, 4, 0},
+        {"P 21/c, Get Symbol, then Cancel", {kP21c.begin(), kP21c.end()}, 0, true, 0, 0, 0,
+         Press::GetSymbolThenCancel, 0, 4, 0},
+        {"F d d d origin 1 on F, OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, true, 4, 4, 1, Press::Ok, 70, 8,
+         0},
+        {"F d d d origin 1 on F, Get Symbol, then OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, true, 4, 4, 1,
          Press::GetSymbolThenOk, 70, 8, 0},
-        {"F d d d origin 1 written out on P, OK", WrittenOut(kFdddOrigin1), 0, 1, Press::Ok, 70, 32, 1},
-        {"F d d d origin 1 written out on P, Get Symbol, then OK", WrittenOut(kFdddOrigin1), 0, 1,
-         Press::GetSymbolThenOk, 70, 32, 2},
+        // A valid whole list, its centring written out: nothing to say, and
+        // the crystal of the centring its translations hold, once derived or
+        // parsed.
+        {"F d d d origin 1 written out on P, OK", WrittenOut(kFdddOrigin1), 0, false, 0, 4, 1, Press::Ok, 70, 32, 0},
+        {"F d d d origin 1 written out on P, Get Symbol, then OK", WrittenOut(kFdddOrigin1), 0, false, 0, 4, 1,
+         Press::GetSymbolThenOk, 70, 32, 0},
+        {"F d d d origin 1 written out on P and parsed, OK", WrittenOut(kFdddOrigin1), 0, true, 4, 4, 1, Press::Ok,
+         70, 32, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,15 +450,19 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         SetText(lattice_letter, sizeof lattice_letter, letters[c.lattice]);
         acentric_group = 0;
         inversion_off_origin = c.off;
-        ASSERT_TRUE(ParseSymmetryOperators());
-        const int lattice = c.lattice;
+        symops_parsed = 0;
+        if (c.parsed) {
+            ASSERT_TRUE(ParseSymmetryOperators());
+        }
+        const int opened = c.opened, kept = c.kept;
         const Press press = c.press;
-        EXPECT_EQ(Run([lattice, press](wxDialog& d) {
+        EXPECT_EQ(Run([opened, kept, press](wxDialog& d) {
                       SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
-                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
-                      if (press != Press::Ok)
+                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), opened);
+                      if (press != Press::Ok) {
                           ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
-                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
+                          EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), kept);
+                      }
                       ClickButton(&d, press == Press::GetSymbolThenCancel ? static_cast<int>(wxID_CANCEL)
                                                                           : static_cast<int>(wxID_OK));
                   }),
@@ -459,8 +473,8 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         ASSERT_TRUE(ParseSymmetryOperators()) << rec_.All();
         EXPECT_EQ(symop_text_count, static_cast<int>(c.list.size()));
         EXPECT_EQ(symop_count, c.in_use);
-        EXPECT_EQ(lattice_centring, c.lattice + 1);
-        EXPECT_STREQ(lattice_letter, letters[c.lattice]);
+        EXPECT_EQ(lattice_centring, c.kept + 1);
+        EXPECT_STREQ(lattice_letter, letters[c.kept]);
         EXPECT_EQ(acentric_group, 0);
         EXPECT_EQ(inversion_off_origin, c.off);
         EXPECT_EQ(space_group_number, c.number);
