@@ -5,9 +5,9 @@
 # A crash, hang or leak leaves its input in build-fuzz/findings/<target>:
 # fix it and commit the input under tests/fuzz/seeds/<target>/.
 set -euo pipefail
+. "$(dirname "$(readlink -f "$0")")/scripts_common.sh"
+queltan_set_traps "$@"
 cd "$(dirname "$(readlink -f "$0")")"
-. ./scripts_common.sh
-queltan_set_traps
 QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES clang"
 queltan_install_missing
 target="${1:?name of a target, e.g. model_builder}"

@@ -2,10 +2,10 @@
 # Installs what is missing of what building and running need (no test
 # tools), builds, and starts QUELTAN (optionally with a file).
 set -euo pipefail
+. "$(dirname "$(readlink -f "$0")")/scripts_common.sh"
+queltan_set_traps "$@"
 caller="$PWD"
 cd "$(dirname "$(readlink -f "$0")")"
-. ./scripts_common.sh
-queltan_set_traps
 queltan_check_display
 queltan_install_missing
 # The program alone, also where test.sh has configured the folder with

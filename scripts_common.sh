@@ -186,9 +186,9 @@ queltan_build() {  # [target ...]
 # run), can be ended with it: a run ended by Ctrl+C, SIGTERM or SIGHUP (a
 # closed terminal, a CI timeout) ends them at once, first with the signal it
 # got and then with SIGTERM and SIGKILL for what lingers, and the script
-# then ends as by that signal (its EXIT trap runs first). However else the
-# script ends, its EXIT trap ends the command too: bash cannot trap a signal
-# ignored as the script started (see queltan_set_traps).
+# then ends as by that signal (its EXIT trap runs first). What the command
+# leaves in the background when it returns goes the same way, and however
+# else the script ends, its EXIT trap ends the command too.
 queltan_group=""
 queltan_run_group() {  # <command> [argument ...]
     local status=0
@@ -200,58 +200,63 @@ queltan_run_group() {  # <command> [argument ...]
     queltan_group=$!
     queltan_release_signals
     wait "$queltan_group" || status=$?
-    queltan_group=""
+    queltan_end_group TERM
     return "$status"
 }
 
-# Set as the script starts (queltan_set_traps), before anything it starts
-# or waits for: Ctrl+C, SIGTERM and SIGHUP end the script in every phase,
-# with the command running under it, and the EXIT trap ends that command
-# and then calls queltan_cleanup (which a script may define anew) however
-# the script ends. The traps stay for the whole run.
+# Set as the script starts (queltan_set_traps "$@", from the folder it was
+# started in), before anything it starts or waits for: Ctrl+C, SIGTERM and
+# SIGHUP end the script in every phase, with the command running under it
+# (a foreground step, such as the package manager, is let finish first), and
+# the EXIT trap ends that command and then calls queltan_cleanup (which a
+# script may define anew) however the script ends. The traps stay for the
+# whole run.
 queltan_cleanup() { queltan_remove_private_folder; }
-queltan_set_traps() {
+queltan_set_traps() {  # [argument of the script ...]
     local s
+    # bash can neither trap nor reset a signal ignored as it started: the
+    # script started with Ctrl+C ignored (with & from another script or a
+    # CI job) starts itself again with Ctrl+C taken back, so that its trap
+    # ends it as from a terminal. SIGHUP ignored (nohup) stays ignored.
+    if [ -n "$(trap -p INT)" ]; then exec env --default-signal=INT "$BASH" "$0" "$@"; fi
     # First: a signal trap reset to end the script as by the signal then
     # runs the EXIT trap, as bash runs it only where it was set first.
     trap queltan_on_exit EXIT
-    # Ctrl+C ignored as the script started (a script started with & from
-    # another script or a CI job) cannot be trapped, but reset it ends the
-    # script as from a terminal, through the EXIT trap, as it ends the
-    # commands the script starts. SIGHUP ignored (nohup) stays ignored.
-    trap - INT
     for s in INT TERM HUP; do trap "queltan_end_on_signal $s" "$s"; done
 }
 queltan_on_exit() {
     local status=$?
+    # A signal now would end the script before its clean-up is whole; the
+    # script still ends as by the signal that ended it, if one did.
+    trap '' INT TERM HUP
     # Ended between starting a command and noting its id.
-    if [ -n "$queltan_held" ] && [ -z "$queltan_group" ]; then queltan_group="$!"; fi
+    if [ "$queltan_holds" -gt 0 ] && [ -z "$queltan_group" ]; then queltan_group="${!:-}"; fi
     # The signal that ends the script, if one does, ends the command too.
     local signal=TERM
     if [ "$status" -gt 128 ]; then signal="$(kill -l "$status" 2>/dev/null)" || signal=TERM; fi
     queltan_end_group "$signal"
     queltan_cleanup
 }
-# Between holding and releasing, a signal is only noted (the one that came
-# last); releasing acts on it.
+# Between holding and releasing (which may nest), a signal is only noted
+# (the first one); the release that ends the hold acts on it. Each step is
+# one command, between which bash runs a trap: none is lost.
+queltan_holds=0
 queltan_held=""
-queltan_hold_signals() { queltan_held=hold; }
+queltan_hold_signals() { queltan_holds=$((queltan_holds + 1)); }
 queltan_release_signals() {
-    local signal="$queltan_held"
-    queltan_held=""
-    if [ -n "$signal" ] && [ "$signal" != hold ]; then queltan_end_on_signal "$signal"; fi
+    queltan_holds=$((queltan_holds - 1))
+    if [ "$queltan_holds" -eq 0 ] && [ -n "$queltan_held" ]; then queltan_end_on_signal "$queltan_held"; fi
 }
 queltan_end_on_signal() {  # <signal>
-    if [ -n "$queltan_held" ]; then
-        queltan_held="$1"
+    if [ "$queltan_holds" -gt 0 ]; then
+        [ -n "$queltan_held" ] || queltan_held="$1"
         return 0
     fi
     trap '' INT TERM HUP
     queltan_end_group "$1"
+    # The EXIT trap runs, then the script ends by the signal.
     trap - "$1"
     kill -s "$1" "$$"
-    # Still here: the signal was ignored as the script started.
-    exit $((128 + $(kill -l "$1")))
 }
 queltan_end_group() {  # <signal>
     [ -n "$queltan_group" ] || return 0

@@ -5,9 +5,9 @@
 #   QUELTAN_ASAN=1 ./test.sh   builds in build-asan with AddressSanitizer
 #   ./test.sh -R Pattern       passes the arguments on to ctest
 set -euo pipefail
+. "$(dirname "$(readlink -f "$0")")/scripts_common.sh"
+queltan_set_traps "$@"
 cd "$(dirname "$(readlink -f "$0")")"
-. ./scripts_common.sh
-queltan_set_traps
 QUELTAN_PACKAGES="$QUELTAN_PACKAGES $QUELTAN_TEST_PACKAGES"
 export QUELTAN_WITH_TESTS=1
 queltan_install_missing
@@ -23,7 +23,7 @@ xvfb_pid=""
 # TMPDIR), however the run ends (from the EXIT trap).
 queltan_cleanup() {
     # Ended between starting the server and reading its id: it is told.
-    if [ -z "$xvfb_pid" ] && [ -n "$queltan_held" ] && read -r -t 5 line <&3 2>/dev/null; then xvfb_pid="${line#pid }"; fi
+    if [ -z "$xvfb_pid" ] && [ "$queltan_holds" -gt 0 ] && read -r -t 5 line <&3 2>/dev/null; then xvfb_pid="${line#pid }"; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     queltan_remove_private_folder
 }
@@ -42,7 +42,8 @@ read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 export NO_AT_BRIDGE=1
 # Tests never see the user's real configuration, and what they make in
-# temporary folders goes with the run.
+# temporary folders goes with the run. This home is ctest's: each test
+# process gets one of its own inside TMPDIR (tests/support/own_home.sh).
 queltan_make_private_folder tests
 mkdir -m 700 "$queltan_private_folder/home"
 export HOME="$queltan_private_folder/home"

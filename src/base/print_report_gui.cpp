@@ -17,15 +17,14 @@
 namespace {
 
 // Puts the print the toolkit wrote into printed (a private file) at named,
-// as every file of the user's is written; says why where it cannot.
-bool PlacePrintedFile(const std::string& printed, const std::string& named)
+// as every file of the user's is written; the message that says why it
+// cannot, empty when it is there.
+std::string PlacePrintedFile(const std::string& printed, const std::string& named)
 {
     FileReplacement replacement(named);
     std::FILE* out = replacement.Stream();
-    if (!out) {
-        ShowError(replacement.Failure("File open failed: " + named));
-        return false;
-    }
+    if (!out)
+        return replacement.Failure("File open failed: " + named);
     // A print the toolkit called done and did not write is missing here.
     std::FILE* in = std::fopen(printed.c_str(), "rbe");
     int read_error = in ? 0 : errno;
@@ -46,16 +45,13 @@ bool PlacePrintedFile(const std::string& printed, const std::string& named)
         std::fclose(in);
     if (!in || read_error != 0) {
         replacement.Abandon();
-        ShowError(WithSystemReason("There was a problem printing to " + named + ": the printed file " + printed +
-                                       " cannot be read",
-                                   read_error));
-        return false;
+        return WithSystemReason("There was a problem printing to " + named + ": the printed file " + printed +
+                                    " cannot be read",
+                                read_error);
     }
-    if (!replacement.Place()) {
-        ShowError(replacement.Failure("File write failed: " + named));
-        return false;
-    }
-    return true;
+    if (!replacement.Place())
+        return replacement.Failure("File write failed: " + named);
+    return std::string();
 }
 
 } // namespace
@@ -72,31 +68,33 @@ bool PrintReportingFailure(wxPrinter& printer, wxWindow* parent, wxPrintout& pri
     const std::string private_file = RunFilePath("print-" + std::to_string(++prints));
     bool printed;
     std::string named;
-    bool recorded;
+    // Why the print is not at the file named; empty once it is.
+    std::string failure;
     {
-        PrintToFileDiversion diversion(private_file);
+        // A print to a file is put in place as its job ends, before the
+        // toolkit records the file among the user's recent files: only a
+        // file put there is recorded.
+        PrintToFileDiversion diversion(private_file, [&](const std::string& to) {
+            failure = PlacePrintedFile(private_file, to);
+            return failure.empty();
+        });
         // The toolkit logs its own box for a failed print; ours below is the
         // one message the user gets.
         wxLogNull one_message;
         printed = printer.Print(parent, &printout, true);
         named = diversion.Named();
-        recorded = diversion.Recorded();
+        if (!named.empty() && printed && !diversion.Ended())
+            failure = PlacePrintedFile(private_file, named);
     }
-    // A print to a file that the toolkit calls done is put in place, or the
+    std::remove(private_file.c_str());
+    // A print to a file that the toolkit calls done is in place, or the
     // reason it is not is told.
     if (!named.empty() && printed) {
-        printed = PlacePrintedFile(private_file, named);
-        std::remove(private_file.c_str());
-        // The toolkit records the named file as its job ends: only a file
-        // put there is among the recent files.
-        if (!printed && recorded)
-            KeepOutOfRecentFiles(named);
-        return printed;
+        if (failure.empty())
+            return true;
+        ShowError(failure);
+        return false;
     }
-    if (!named.empty() && recorded)
-        KeepOutOfRecentFiles(named);
-    if (!private_file.empty())
-        std::remove(private_file.c_str());
     // Print answers false also when the user cancels the printer's dialog,
     // which is a choice, not a failure.
     if (!printed && wxPrinter::GetLastError() != wxPRINTER_CANCELLED)

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
+#include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/scrolbar.h>
@@ -269,6 +270,41 @@ void PressDefaultOnEnterInTextBlock(wxDialog* dialog, wxKeyEvent& event)
     event.Skip();
 }
 
+// Whether focus is in the editor a grid opened in one of its cells.
+bool InOpenCellEditor(wxWindow* focus)
+{
+    for (wxWindow* w = focus; w && !w->IsTopLevel(); w = w->GetParent()) {
+        auto* grid = wxDynamicCast(w, wxGrid);
+        if (!grid)
+            continue;
+        if (!grid->IsCellEditControlShown())
+            return false;
+        wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+        wxWindow* control = editor ? editor->GetControl() : nullptr;
+        if (editor)
+            editor->DecRef();
+        return control && (control == focus || control->IsDescendant(focus));
+    }
+    return false;
+}
+
+// The keys the dialog sees before the focused control. Esc in a cell
+// being edited ends that edit only, the cell keeping its value: the key
+// goes to the editor as if the dialog had not seen it (the grid's own
+// habit), and the dialog takes the next Esc. (The toolkit lets no key
+// handled here on to the control.)
+void OnDialogKey(wxDialog* dialog, wxKeyEvent& event)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (event.GetKeyCode() == WXK_ESCAPE && InOpenCellEditor(focus)) {
+        wxKeyEvent key(event);
+        key.SetEventType(wxEVT_KEY_DOWN);
+        focus->GetEventHandler()->ProcessEvent(key);
+        return;
+    }
+    PressDefaultOnEnterInTextBlock(dialog, event);
+}
+
 // The first field of window that takes typed text, in the order of the
 // controls (inside static boxes and scrolled panels too); null for none.
 wxWindow* FirstField(wxWindow* window)
@@ -303,7 +339,7 @@ bool Validialog::Create(wxWindow* parent, const wxString& title, const std::stri
     Bind(wxEVT_BUTTON, &Validialog::OnHelp, this, kHelpButtonId);
     Bind(wxEVT_INIT_DIALOG, &Validialog::OnInitDialog, this);
     Bind(wxEVT_CHILD_FOCUS, &Validialog::OnChildFocus, this);
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) { PressDefaultOnEnterInTextBlock(this, event); });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) { OnDialogKey(this, event); });
     return true;
 }
 

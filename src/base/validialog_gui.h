@@ -28,8 +28,10 @@
 // until each control has the room its content needs (GTK's controls are
 // larger than the layouts' pixel sizes); OK validates every
 // bound control (those inside static boxes too) and reads them back, and
-// the dialog stays open while one refuses; Cancel transfers nothing. Bound
-// variables must outlive the window: make them members of the dialog.
+// the dialog stays open while one refuses; Cancel transfers nothing. Esc is
+// Cancel, but in a grid's cell being edited it ends that edit only (the
+// cell keeps its value). Bound variables must outlive the window: make them
+// members of the dialog.
 #pragma once
 
 #include <wx/dialog.h>

@@ -195,8 +195,12 @@ void CopyText(char* destination, std::size_t size, const std::string& text)
     std::snprintf(destination, size, "%s", text.c_str());
 }
 
-// The writer gives an empty symbol as "*".
-std::string StarAsBlank(const std::string& text) { return text == "*" ? std::string() : text; }
+// The writer gives an empty symbol as "*", and a symbol made of stars alone
+// with one star more.
+std::string StarAsBlank(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of('*') == std::string::npos ? text.substr(1) : text;
+}
 
 // The text of line after its first `words` words (the keyword one of
 // them), without the blanks at its ends: a last field that may hold blanks.
@@ -427,7 +431,7 @@ bool ReadRecord(LoadState& s)
         if (!need(got, 2)) return false;
         // The symbol is kept or not by the option the file ends with (the
         // saved file writes "SYM1" before "SSTR"); "*" is how an empty text
-        // is written.
+        // is written, a text of stars alone with one star more.
         s.schoenflies_read = true;
         s.schoenflies = StarAsBlank(first);
         // The group's text is the rest of the line: it may hold blanks ("P 1"

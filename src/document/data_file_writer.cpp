@@ -36,10 +36,18 @@ void BlankToStar(std::string& destination, const std::string& text)
 
 namespace {
 
+// A field of the "SSTR" record: "*" for an empty or blank text, and a text
+// made of stars alone (a file's "*" for a group it does not name) with one
+// star more, which the reader takes away again. Files that know no such
+// star read as before: "*" is an empty text.
 std::string Star(const char* text)
 {
     std::string out;
     BlankToStar(out, text);
+    std::string trimmed = text;
+    TrimBlanks(trimmed, true, true);
+    if (!trimmed.empty() && trimmed.find_first_not_of('*') == std::string::npos)
+        out = trimmed + "*";
     return out;
 }
 

@@ -485,7 +485,7 @@ void BuildSymmetryCoordinates(const SymmetryListing& listing) {
         // full, the others serving to read the partners off their terms.
         if (usable && jsymop != 3 && species_unfit_operator == 0 &&
             !RepresentationFits(op, basis, &reps[static_cast<size_t>(op) * nf * nf], cubes[0], cubes[1], cubes[2]))
-            species_unfit_operator = op + 1;
+            species_unfit_operator = OperatorTextLine(op);
     }
 
     // Projection of the unit displacements of every input atom: each row

@@ -38,9 +38,10 @@ extern int cartesian_coordinate_count;  // 3N
 // displacement of atom a along axis c.
 extern std::vector<double> symmetry_block;
 extern int species_coordinate_count;    // rows in use
-// The first operator (1-based) under which the basis functions of a
-// built-in species do not go over into combinations of each other, 0 when
-// all do (and for the species of a symmetry file, not checked).
+// The first operator under which the basis functions of a built-in species
+// do not go over into combinations of each other, by the line of its text
+// (1-based, as the user's list numbers it), 0 when all do (and for the
+// species of a symmetry file, not checked).
 // Such an operator is not a symmetry of the x, y, z frame the species are
 // defined in (for instance after a rotation that turns the symmetry
 // elements away from the axes), and the block built with it is meaningless.

@@ -1,26 +1,20 @@
 #include "platform/file_replacement.h"
 
+#include "platform/kept_copies.h"
 #include "platform/run_folder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/limits.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <dirent.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,14 +22,6 @@ namespace {
 
 // Where the kernel keeps a file's access list beyond its mode.
 constexpr const char* kAccessList = "system.posix_acl_access";
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Whether the kernel's rule for links in shared folders lets the user
 // follow the link of status in folder (empty: the working folder): in a
@@ -214,54 +200,6 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& refu
 // folder's refusal of any change (its permissions, a read-only file system).
 bool RefusedByFolder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// A name in target's folder that no file has yet: the target's name (cut
-// where it would make the name too long) with six letters or digits drawn
-// at random and a "~".
-std::string TemporaryName(const std::string& target)
-{
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::uint64_t drawn = 0;
-    if (::getrandom(&drawn, sizeof drawn, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof drawn)) {
-        // Without the system's randomness the names still differ: one that
-        // is taken is only drawn again.
-        static std::atomic<std::uint64_t> count{0};
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        drawn = (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec)) ^
-                (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++count * 0x9E3779B97F4A7C15u);
-    }
-    std::string suffix = ".";
-    for (int i = 0; i < 6; ++i, drawn /= sizeof kLetters - 1)
-        suffix += kLetters[drawn % (sizeof kLetters - 1)];
-    suffix += '~';
-    const std::size_t slash = target.rfind('/');
-    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t room = NAME_MAX - suffix.size();
-    const std::size_t whole = target.size() - name_start;
-    std::size_t name_length = std::min(whole, room);
-    // A name is cut where a character starts: a UTF-8 name stays one.
-    while (name_length > 0 && name_length < whole &&
-           (static_cast<unsigned char>(target[name_start + name_length]) & 0xC0) == 0x80)
-        --name_length;
-    return target.substr(0, name_start + name_length) + suffix;
-}
-
-// The temporary file beside the target, made new under a name no other
-// file has, with mode as open() gives it there (0600: private to the user
-// until it is given its access): nothing that stands at another name is
-// followed or emptied. Read and written, for a writer that reads back what
-// it wrote.
-int MakeTemporary(const std::string& target, std::string& temporary, mode_t mode)
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        temporary = TemporaryName(target);
-        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // The extended attribute name of the file at path (a link not followed)
 // or, path empty, of the one open at fd, read at once into room for the
 // longest the kernel keeps. False, errno set (ENODATA: it has none), when
@@ -317,36 +255,6 @@ bool HasAccessOf(int fd, const struct stat& status, const std::string& access_li
     return access_list.empty() || (ReadAttribute(std::string(), fd, kAccessList, list) && list == access_list);
 }
 
-// The last name of path.
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Copies the file open at from into the one open at to, from the start of
-// each, over what stands there; copied: how many bytes. False, errno set,
-// when a read or a write fails.
-bool CopyBytes(int from, int to, off_t& copied)
-{
-    std::vector<char> buffer(1 << 16);
-    copied = 0;
-    for (;;) {
-        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), copied);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t wrote = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), copied + put);
-            if (wrote < 0 && errno != EINTR)
-                return false;
-            put += std::max<ssize_t>(wrote, 0);
-        }
-        copied += got;
-    }
-}
-
 // The mode for a file meant to have mode, with an owner or a group it may
 // not have been given. Its owner not the one meant: the group and the
 // others get no more than the meant owner had (the meant owner is one of
@@ -389,148 +297,20 @@ bool ReadList(Get get, std::string& list)
     }
 }
 
-
 // Whether error is a write's that found no room: a full disk or quota.
 bool Full(int error) { return error == ENOSPC || error == EDQUOT; }
-
-// Flushes the folder at path to the disk: what was renamed, made or
-// removed in it stays so after a power cut. Where the file system keeps
-// no such flush, nothing.
-void SyncFolder(const std::string& path)
-{
-    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    if (::fsync(folder) != 0) {
-        // A folder that cannot be flushed (EINVAL) holds its names anyway.
-    }
-    ::close(folder);
-}
 
 // The attributes of the file at path that refuse a change to it (an
 // append-only or immutable file), in words; empty for none or where they
 // cannot be read.
 std::string AttributeRefusalOf(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     int flags = 0;
-    const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
+    const bool read = fd.IsOpen() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0;
     return read ? AttributeRefusal(path, static_cast<unsigned>(flags)) : std::string();
 }
 
-// The record beside a kept copy of old contents: the copy's name and this.
-constexpr const char* kRecordEnd = ".file";
-
-// Whether name ends with end.
-bool EndsWith(const std::string& name, const std::string& end)
-{
-    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-}
-
-// Gives the unfinished copy named copy in the folder open at folder the
-// name the user is told (without its "~"; with a number after it where
-// that is taken), and removes its record: it is told of now. The name it
-// has after; copy itself where none could be given.
-std::string KeepTold(int folder, const std::string& copy)
-{
-    std::string kept = copy;
-    const std::string stem = copy.substr(0, copy.size() - 1);
-    for (int n = 0; n < 100; ++n) {
-        const std::string name = n == 0 ? stem : stem + "." + std::to_string(n);
-        // Where the file system cannot rename without replacing, a second
-        // name that is not taken, and the first goes.
-        if (::renameat2(folder, copy.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0 ||
-            ((errno == EINVAL || errno == ENOSYS) && ::linkat(folder, copy.c_str(), folder, name.c_str(), 0) == 0 &&
-             ::unlinkat(folder, copy.c_str(), 0) == 0)) {
-            kept = name;
-            break;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    ::unlinkat(folder, (copy + kRecordEnd).c_str(), 0);
-    ::fsync(folder);
-    return kept;
-}
-
-// A copy of the old contents of a file written in place, on the disk in
-// the user's kept folder with a record of the file it belongs to, from
-// before the first byte of the file changes until the new contents are
-// whole on the disk. While it stands, the run holds the folder (a shared
-// lock) so that another start, which looks through it, leaves it alone.
-class KeptCopy {
-public:
-    ~KeptCopy()
-    {
-        if (copy_ >= 0)
-            ::close(copy_);
-        if (folder_ >= 0)
-            ::close(folder_);
-    }
-
-    // Copies the file open at from (size: how many bytes) and records it
-    // as target's, all flushed to the disk. False, errno set (where_ the
-    // folder, for a failure of its), with nothing left.
-    bool Make(int from, const std::string& target, off_t& size)
-    {
-        if (!KeptContentsFolder(where_))
-            return false;
-        folder_ = ::open(where_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder_ < 0 || ::flock(folder_, LOCK_SH) != 0)
-            return false;
-        std::string path;
-        copy_ = MakeTemporary(where_ + "/" + NameOf(target), path, 0600);
-        if (copy_ < 0)
-            return false;
-        name_ = NameOf(path);
-        const std::string record = target + '\0';
-        int fd = -1;
-        const bool made =
-            CopyBytes(from, copy_, size) && ::fsync(copy_) == 0 &&
-            (fd = ::openat(folder_, (name_ + kRecordEnd).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           0600)) >= 0 &&
-            ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) && ::fsync(fd) == 0 &&
-            ::fsync(folder_) == 0;
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (!made) {
-            Remove();
-            errno = error;
-        }
-        return made;
-    }
-
-    int Descriptor() const { return copy_; }
-    const std::string& Folder() const { return where_; }
-
-    // The copy and its record go: the file is whole.
-    void Remove()
-    {
-        if (name_.empty())
-            return;
-        ::unlinkat(folder_, (name_ + kRecordEnd).c_str(), 0);
-        ::unlinkat(folder_, name_.c_str(), 0);
-        name_.clear();
-    }
-
-    // The copy stays, the user told now: where it is.
-    std::string Keep()
-    {
-        const std::string kept = where_ + "/" + KeepTold(folder_, name_);
-        name_.clear();
-        return kept;
-    }
-
-private:
-    std::string where_;
-    int folder_ = -1;
-    int copy_ = -1;
-    std::string name_;
-};
 } // namespace
 
 bool ReadAccessList(const std::string& path, std::string& list)
@@ -655,8 +435,8 @@ FileReplacement::FileReplacement(const std::string& path)
     // folder's default access list, applied), which is what it keeps;
     // one that replaces a file is private until it is given that file's
     // access.
-    fd_ = MakeTemporary(target_, temporary_, had_file ? 0600 : 0666);
-    if (fd_ < 0) {
+    fd_.Reset(MakeTemporary(target_, temporary_, had_file ? 0600 : 0666));
+    if (!fd_.IsOpen()) {
         error_ = errno;
         folder_refused_ = RefusedByFolder(error_);
         temporary_.clear();
@@ -665,13 +445,15 @@ FileReplacement::FileReplacement(const std::string& path)
             KeepInPlace();
         return;
     }
+    // A run killed while it writes leaves the file to the next start.
+    beside_.Record(temporary_, fd_.Get());
     if (!had_file)
         return;
     // The file grants what the old one did before it holds a byte: nobody
     // reads more of it than of the old one, during the write or from what
     // a crash leaves.
-    const bool given = (!regular || GiveAttributes(target_, fd_)) &&
-                       GiveAccess(fd_, status.st_uid, status.st_gid, status.st_mode, access_list);
+    const bool given = (!regular || GiveAttributes(target_, fd_.Get())) &&
+                       GiveAccess(fd_.Get(), status.st_uid, status.st_gid, status.st_mode, access_list);
     if (!regular) {
         if (!given)
             Fail(errno);
@@ -680,7 +462,7 @@ FileReplacement::FileReplacement(const std::string& path)
     // Where the new file cannot be all the old one was to its users (its
     // owner, group, mode, access list and attributes: another member of the
     // file's group saves it), the old file is kept and written in place.
-    if (!given || !HasAccessOf(fd_, status, access_list))
+    if (!given || !HasAccessOf(fd_.Get(), status, access_list))
         KeepInPlace();
 }
 
@@ -713,13 +495,11 @@ void FileReplacement::KeepInPlace()
     folder_refused_ = false;
     // Opened now, for reading too: a file the user may not write this way
     // is refused before anything is written.
-    in_place_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    in_place_.Reset(::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    if (in_place_ < 0 || ::fstat(in_place_, &status) != 0) {
+    if (!in_place_.IsOpen() || ::fstat(in_place_.Get(), &status) != 0) {
         NoteWhy(errno, std::string());
-        if (in_place_ >= 0)
-            ::close(in_place_);
-        in_place_ = -1;
+        in_place_.Close();
         return;
     }
     in_place_device_ = status.st_dev;
@@ -731,16 +511,15 @@ void FileReplacement::KeepInPlace()
         error_ = ENOENT;
         reason_ = "no private folder of the program's own takes the new contents: " + RunFolderFailure();
     } else {
-        fd_ = MakeTemporary(folder + "/" + NameOf(target_), temporary_, 0600);
-        if (fd_ < 0)
+        fd_.Reset(MakeTemporary(folder + "/" + NameOf(target_), temporary_, 0600));
+        if (!fd_.IsOpen())
             error_ = errno;
         else
             waiting_folder_ = FolderOf(temporary_);
     }
-    if (fd_ < 0) {
+    if (!fd_.IsOpen()) {
         temporary_.clear();
-        ::close(in_place_);
-        in_place_ = -1;
+        in_place_.Close();
     }
 }
 
@@ -774,10 +553,10 @@ FileReplacement::~FileReplacement() { Abandon(); }
 
 std::FILE* FileReplacement::Stream()
 {
-    if (!stream_ && fd_ >= 0) {
-        stream_ = ::fdopen(fd_, "wb");
+    if (!stream_ && fd_.IsOpen()) {
+        stream_ = ::fdopen(fd_.Get(), "wb");
         if (stream_)
-            fd_ = -1;
+            fd_.Release();
         else
             error_ = errno;
     }
@@ -786,7 +565,7 @@ std::FILE* FileReplacement::Stream()
 
 int FileReplacement::NewDescriptor()
 {
-    const int from = stream_ ? ::fileno(stream_) : fd_;
+    const int from = stream_ ? ::fileno(stream_) : fd_.Get();
     if (from < 0)
         return -1;
     const int fd = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
@@ -810,7 +589,7 @@ bool FileReplacement::Place()
         // A write that failed before left its reason in errno.
         const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
         const int error = errno;
-        fd_ = ::dup(::fileno(stream_));
+        fd_.Reset(::fcntl(::fileno(stream_), F_DUPFD_CLOEXEC, 0));
         const bool closed = std::fclose(stream_) == 0;
         stream_ = nullptr;
         if (!flushed || !closed) {
@@ -822,13 +601,13 @@ bool FileReplacement::Place()
     }
     // The descriptor kept since the file was made (or one of the stream's)
     // flushes it; failing those, the file is opened again.
-    if (fd_ < 0)
-        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0)
+    if (!fd_.IsOpen())
+        fd_.Reset(::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd_.IsOpen())
         return Fail(errno);
-    if (in_place_ >= 0)
+    if (in_place_.IsOpen())
         return WriteInPlace();
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_.Get()) != 0)
         return Fail(errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         // The folder that took the new file may still refuse it the old
@@ -840,50 +619,50 @@ bool FileReplacement::Place()
         placing_ = true;
         return Fail(error);
     }
+    beside_.Forget();
     // The new name on the disk too: a power cut would bring back the old.
     SyncFolder(FolderOf(target_));
     // As it stands in its place: the rename changed it.
-    placed_ = IdentityOfOpenFile(fd_);
-    ::close(fd_);
-    fd_ = -1;
+    placed_ = IdentityOfOpenFile(fd_.Get());
+    fd_.Close();
     temporary_.clear();
     return true;
 }
 
+bool FileReplacement::StillAtTheName() const
+{
+    struct stat now;
+    return ::lstat(target_.c_str(), &now) == 0 && now.st_dev == in_place_device_ && now.st_ino == in_place_inode_;
+}
+
 bool FileReplacement::WriteInPlace()
 {
+    // Held until the write is over: another program that saves the file in
+    // place waits, and neither keeps as old contents the other's half
+    // written ones nor writes between them. A file system that keeps no
+    // locks writes all the same.
+    while (::flock(in_place_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
     // The file decided on, or nothing: another may have put a file of its
-    // own at the name since (a rename during a long calculation).
-    struct stat now;
-    if (::lstat(target_.c_str(), &now) != 0 || now.st_dev != in_place_device_ || now.st_ino != in_place_inode_) {
+    // own at the name since (a rename during a long calculation), and may
+    // do so while the old contents are kept; then, nothing was written.
+    const auto replaced = [&] {
         reason_ = "the file " + target_ + " was replaced by another since the save began: nothing was written";
         return Fail(ESTALE);
-    }
-    struct stat made, old;
-    if (::fstat(fd_, &made) != 0 || ::fstat(in_place_, &old) != 0)
-        return Fail(errno);
-    // Room for the new contents first: a full disk refuses them before a
-    // byte of the file changes. Any step that fails gives the room back.
-    const bool reserved = made.st_size > old.st_size &&
-                          ::fallocate(in_place_, FALLOC_FL_KEEP_SIZE, 0, made.st_size) == 0;
-    if (made.st_size > old.st_size && !reserved && errno != EOPNOTSUPP)
-        return Fail(errno);
-    // A cut to the file's own length frees what lies beyond it on most
-    // file systems; a hole punched there, on the others.
-    auto give_back = [&] {
-        if (reserved && (::ftruncate(in_place_, old.st_size) != 0 ||
-                         ::fallocate(in_place_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old.st_size,
-                                     made.st_size - old.st_size) != 0)) {
-            // The file is whole all the same; only room stays taken.
-        }
     };
-    // The old contents, on the disk where a crash, a logout and the next
-    // start leave them, until the new ones are whole on the disk.
+    if (!StillAtTheName())
+        return replaced();
+    struct stat made, old;
+    if (::fstat(fd_.Get(), &made) != 0 || ::fstat(in_place_.Get(), &old) != 0)
+        return Fail(errno);
+    // The old contents first, on the disk where a crash, a logout and the
+    // next start leave them, until the new ones are whole on the disk: a
+    // data folder that cannot take them refuses the save before anything of
+    // the file changes, its times too.
     KeptCopy kept;
     off_t old_size = 0, new_size = 0;
-    if (!kept.Make(in_place_, target_, old_size)) {
+    if (!kept.Make(in_place_.Get(), target_, old_size)) {
         const int error = errno;
-        give_back();
         NoteWhy(error, kept.Folder());
         if (reason_.empty())
             reason_ = std::string("its old contents cannot be kept in ") +
@@ -891,22 +670,64 @@ bool FileReplacement::WriteInPlace()
                       std::strerror(error);
         return Fail(error);
     }
-    if (!CopyBytes(fd_, in_place_, new_size) || ::ftruncate(in_place_, new_size) != 0 || ::fsync(in_place_) != 0) {
-        const int error = errno;
+    if (!StillAtTheName()) {
+        kept.Remove();
+        return replaced();
+    }
+    // Then room for the new contents: a full disk refuses them before a
+    // byte of the file changes. Any step that fails gives the room back.
+    const bool reserved = made.st_size > old.st_size &&
+                          ::fallocate(in_place_.Get(), FALLOC_FL_KEEP_SIZE, 0, made.st_size) == 0;
+    if (made.st_size > old.st_size && !reserved && errno != EOPNOTSUPP) {
+        kept.Remove();
+        return Fail(errno);
+    }
+    // The old contents written back where the new ones went, the room given
+    // back (a cut to the file's own length frees what lies beyond it on
+    // most file systems; a hole punched there, on the others), and the copy
+    // removed. False, errno set, when they cannot be: the copy stays.
+    const auto write_back = [&] {
         off_t back = 0;
-        if (CopyBytes(kept.Descriptor(), in_place_, back) && ::ftruncate(in_place_, old_size) == 0 &&
-            ::fsync(in_place_) == 0) {
-            give_back();
-            kept.Remove();
-        } else {
+        if (!CopyBytes(kept.Descriptor(), in_place_.Get(), back) || ::ftruncate(in_place_.Get(), old_size) != 0 ||
+            ::fsync(in_place_.Get()) != 0)
+            return false;
+        if (reserved && (::ftruncate(in_place_.Get(), old.st_size) != 0 ||
+                         ::fallocate(in_place_.Get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old.st_size,
+                                     made.st_size - old.st_size) != 0)) {
+            // The file is whole all the same; only room stays taken.
+        }
+        kept.Remove();
+        return true;
+    };
+    if (!CopyBytes(fd_.Get(), in_place_.Get(), new_size) || ::ftruncate(in_place_.Get(), new_size) != 0 ||
+        ::fsync(in_place_.Get()) != 0) {
+        const int error = errno;
+        if (!write_back()) {
             const int back_error = errno;
             reason_ = std::string(std::strerror(error)) + "; the old contents could not be written back (" +
                       std::strerror(back_error) + ") and are kept in " + kept.Keep();
         }
         return Fail(error);
     }
+    // A file put at the name while the new contents were written: they
+    // went into the file that was there (reached by its other names), which
+    // gets its own back.
+    if (!StillAtTheName()) {
+        if (write_back()) {
+            reason_ = "the file " + target_ +
+                      " was replaced by another during the save: nothing was saved, and the file that was there "
+                      "has its old contents back";
+        } else {
+            const int back_error = errno;
+            reason_ = "the file " + target_ +
+                      " was replaced by another during the save; the old contents of the file that was there could "
+                      "not be written back into it (" +
+                      std::string(std::strerror(back_error)) + ") and are kept in " + kept.Keep();
+        }
+        return Fail(ESTALE);
+    }
     kept.Remove();
-    placed_ = IdentityOfOpenFile(in_place_);
+    placed_ = IdentityOfOpenFile(in_place_.Get());
     Abandon();
     return true;
 }
@@ -916,122 +737,12 @@ void FileReplacement::Abandon()
     if (stream_)
         std::fclose(stream_);
     stream_ = nullptr;
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (in_place_ >= 0)
-        ::close(in_place_);
-    in_place_ = -1;
+    fd_.Close();
+    in_place_.Close();
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
-}
-
-namespace {
-
-// Where KeptContentsFolder() is: false where the user has no data folder.
-bool KeptContentsPath(std::string& folder)
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base;
-    if (data && data[0] == '/')
-        base = data;
-    else if (home && home[0] == '/')
-        base = std::string(home) + "/.local/share";
-    folder = base.empty() ? std::string("~/.local/share/queltan/old-contents") : base + "/queltan/old-contents";
-    if (base.empty())
-        errno = ENOENT;
-    return !base.empty();
-}
-
-} // namespace
-
-bool KeptContentsFolder(std::string& folder)
-{
-    if (!KeptContentsPath(folder))
-        return false;
-    // Each folder that is not there is made, private to the user.
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat status;
-    if (::lstat(folder.c_str(), &status) != 0)
-        return false;
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
-        errno = S_ISDIR(status.st_mode) ? EACCES : ENOTDIR;
-        return false;
-    }
-    return (status.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
-}
-
-std::vector<UnfinishedSave> TakeUnfinishedSaves()
-{
-    std::vector<UnfinishedSave> saves;
-    std::string where;
-    // A user who never saved in place has no such folder: none is made.
-    struct stat there;
-    if (!KeptContentsPath(where) || ::lstat(where.c_str(), &there) != 0 || !KeptContentsFolder(where))
-        return saves;
-    const int folder = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return saves;
-    // A run that is saving in place now holds the folder: its copy is not
-    // one of a save that did not finish.
-    DIR* listing = nullptr;
-    if (::flock(folder, LOCK_EX | LOCK_NB) != 0 || !(listing = ::fdopendir(::dup(folder)))) {
-        ::close(folder);
-        return saves;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(listing))
-        names.emplace_back(entry->d_name);
-    ::closedir(listing);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (!EndsWith(name, kRecordEnd))
-            continue;
-        const std::string copy = name.substr(0, name.size() - std::strlen(kRecordEnd));
-        std::string record;
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        char buffer[4096];
-        ssize_t got = 0;
-        while (fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
-            record.append(buffer, static_cast<std::size_t>(got));
-        if (fd >= 0)
-            ::close(fd);
-        struct stat status;
-        const std::size_t end = record.find('\0');
-        if (end != std::string::npos && end > 0 && EndsWith(copy, "~") &&
-            ::fstatat(folder, copy.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
-            saves.push_back({record.substr(0, end), where + "/" + KeepTold(folder, copy)});
-        } else {
-            // Recorded before its copy was whole: the file was not touched.
-            if (EndsWith(copy, "~"))
-                ::unlinkat(folder, copy.c_str(), 0);
-            ::unlinkat(folder, name.c_str(), 0);
-        }
-    }
-    // A copy without a record was not whole yet when its save ended, and
-    // the file is as it was: it goes.
-    for (const std::string& name : names)
-        if (EndsWith(name, "~") && std::find(names.begin(), names.end(), name + kRecordEnd) == names.end())
-            ::unlinkat(folder, name.c_str(), 0);
-    ::close(folder);
-    return saves;
-}
-
-std::string UnfinishedSavesText(const std::vector<UnfinishedSave>& saves)
-{
-    std::string text;
-    for (const UnfinishedSave& save : saves)
-        text += (text.empty() ? "" : "\n") + std::string("The save of ") + save.file +
-                " did not finish when the program ended: its old contents are kept in " + save.kept + ".";
-    return text;
+    beside_.Forget();
 }
 
 std::string AttributeRefusal(const std::string& path, unsigned flags)

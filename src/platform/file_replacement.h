@@ -6,10 +6,11 @@
 #pragma once
 
 #include "platform/file_identity.h"
+#include "platform/file_steps.h"
+#include "platform/run_folder.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 // Replaces the file at path. A symbolic link is followed to the file it
 // ends at, which is the one replaced (the link stays), where the kernel
@@ -34,25 +35,32 @@
 // group, access list and mode (GiveAccess); a new file's is made as
 // open(path, O_CREAT, 0666) makes a file there (the umask applied, or the
 // folder's default access list where it has one), and keeps that. Place()
-// renames it over the old file.
+// renames it over the old file. While it stands it is recorded in the
+// run's folder (RunFileRecord): a run killed in the middle leaves it to
+// the next start, which removes it.
 //
 // A file is kept and written in place, as the kernel lets the user write
 // it, where the temporary file beside it cannot be given all of the old
 // one's owner, group, mode, access list and attributes (another member of
 // the file's group saves it), where the file has other names (hard links),
 // and where its folder takes no new file: the temporary file is made in
-// the run's private folder (RunFolder()), private to the user, and Place()
-// refuses a file that another has taken the name of since (it writes
-// nothing then), reserves room for the new contents in the file, keeps a
-// copy of its old contents on the disk in a folder of the user's own that
-// outlives the program (KeptContentsFolder(): a crash, a lost power or a
-// logout in the middle leaves them there, and the next start tells of
-// them, TakeUnfinishedSaves), writes the new ones over them, cuts the file
-// to their length and flushes it to the disk, and only then removes the
-// copy; where a step fails, it writes the old contents back and gives back
-// the room it reserved. Such a file keeps its owner, group, mode, access
-// list, attributes and other names; the kernel takes the set-id bits from
-// a file another user writes.
+// the run's private folder (RunFolder()), private to the user. Place()
+// holds a lock on the file (flock) until it is done, so that two saves in
+// place of one file take turns; refuses a file that another has taken the
+// name of since (it writes nothing then); keeps a copy of its old contents
+// on the disk in a folder of the user's own that outlives the program
+// (KeptCopy, kept_copies.h: a crash, a lost power or a logout in the middle
+// leaves them there, and the next start tells of them), so that a folder
+// that cannot take them refuses the save before anything of the file
+// changes, its times too; looks at the name again (a file renamed over it
+// meanwhile is refused, nothing written); reserves room for the new
+// contents in the file; writes them over the old ones, cuts the file to
+// their length and flushes it to the disk; and only then, the file still
+// at the name, removes the copy. Where a step fails, or another file was
+// put at the name while the new contents were written, it writes the old
+// contents back and gives back the room it reserved. Such a file keeps its
+// owner, group, mode, access list, attributes and other names; the kernel
+// takes the set-id bits from a file another user writes.
 //
 // A replacement that is not placed removes its temporary file, so a failed
 // write leaves the old file whole and nothing beside it; what a crash
@@ -65,7 +73,7 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // False when the file is refused or no temporary file could be made.
-    bool Ready() const { return fd_ >= 0 || stream_; }
+    bool Ready() const { return fd_.IsOpen() || stream_; }
     // The errno value of the last failure; 0 when none is known.
     int Error() const { return error_; }
     // text followed by why the replacement failed, in parentheses: the
@@ -77,7 +85,8 @@ public:
     // Operation not permitted)"), or the file's own attribute where that is
     // what refuses it ("the file /d/a.qnr may only be appended to: ..."); a
     // full folder the new or the old contents were written to, that folder;
-    // a file written in place that another took the name of since, that;
+    // a file written in place that another took the name of since, that,
+    // and whether its old contents were written back into it;
     // for a link not followed, the link and why; where the old contents
     // could not be written back into a file written in place, that too and
     // where they are kept. text alone when no reason is known.
@@ -126,6 +135,8 @@ private:
     // Takes the road that writes the file in place.
     void KeepInPlace();
     bool WriteInPlace();
+    // Whether the file open to be written in place still stands at the name.
+    bool StillAtTheName() const;
     // Keeps error, and the reason for it where the system's words alone do
     // not say what refused the write: a full folder (folder, where the
     // write went), an attribute of the file.
@@ -133,7 +144,10 @@ private:
 
     std::string target_;
     std::string temporary_;
-    int fd_ = -1;
+    FileDescriptor fd_;
+    // The temporary file beside the target, recorded in the run's folder
+    // while it stands.
+    RunFileRecord beside_;
     std::FILE* stream_ = nullptr;
     int error_ = 0;
     // The folder refused the temporary file (or, placing_, its rename).
@@ -141,8 +155,8 @@ private:
     bool placing_ = false;
     // The link not followed.
     std::string refused_link_;
-    // The target, open to be written in place; -1 on the road that renames.
-    int in_place_ = -1;
+    // The target, open to be written in place; none on the road that renames.
+    FileDescriptor in_place_;
     // The file open there, as it was when opened: Place() writes only into
     // the file that still stands at the name.
     dev_t in_place_device_ = 0;
@@ -186,32 +200,6 @@ bool ReadAccessList(const std::string& path, std::string& list);
 // the list names, who without it are of that class. False, errno set, when
 // the file cannot be looked at.
 bool ModeWithinAccessList(int fd, unsigned& mode);
-
-// The folder where a file written in place keeps its old contents until
-// the new ones are whole on the disk: "queltan/old-contents" in the user's
-// data folder (XDG_DATA_HOME, else ~/.local/share), made private (0700)
-// where it is not there. False, errno set and folder the one meant, when it
-// cannot be made or is not a folder of the user's own that nobody else
-// may enter.
-bool KeptContentsFolder(std::string& folder);
-
-// A save in place that did not finish (the program ended in its middle):
-// the file it wrote, and where its old contents are kept.
-struct UnfinishedSave {
-    std::string file;
-    std::string kept;
-};
-
-// The saves in place that the programs of the user ended in the middle
-// of, since last asked: their copies stay where they are (a "~" less at
-// the end of their names), told once; what a save left before it had a
-// whole copy goes, the file untouched. Nothing while another run of the
-// user's is saving in place.
-std::vector<UnfinishedSave> TakeUnfinishedSaves();
-
-// The words that tell the user of saves: one line each, naming the file
-// and where its old contents are ("" for none).
-std::string UnfinishedSavesText(const std::vector<UnfinishedSave>& saves);
 
 // Why the kernel refuses a change to the file at path, by its attribute
 // flags (FS_IOC_GETFLAGS): the words for an append-only or

@@ -1,6 +1,9 @@
 #include "platform/run_folder.h"
 
+#include "platform/file_steps.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +125,48 @@ pid_t RecordedProcessHere(int parent, const char* name)
     return static_cast<pid_t>(pid);
 }
 
+// The start of the name of a record of a file of the run's outside its
+// folder (RunFileRecord); the most such a record holds: a path the system
+// opens, its end, the device and inode numbers.
+const char kRecordStart[] = "outside-";
+constexpr off_t kLongestRecord = PATH_MAX + 64;
+
+// Removes the files that the records in the run folder at folder name,
+// each only where the file at its name is still the one recorded. A record
+// is read only where it is a short file of its own: a FIFO would hold the
+// start.
+void RemoveRecordedFiles(const std::string& folder)
+{
+    const FileDescriptor at(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!at.IsOpen() || !NamesInFolder(at.Get(), names)) return;
+    for (const std::string& name : names) {
+        std::string record;
+        if (name.compare(0, sizeof kRecordStart - 1, kRecordStart) != 0 ||
+            !ReadShortFile(at.Get(), name, kLongestRecord, record))
+            continue;
+        // The path, its end, then "device inode".
+        const std::size_t end = record.find('\0');
+        if (end == std::string::npos || end == 0) continue;
+        char* after = nullptr;
+        const unsigned long long device = std::strtoull(record.c_str() + end + 1, &after, 10);
+        const unsigned long long inode = std::strtoull(after, nullptr, 10);
+        const std::string path = record.substr(0, end);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode)
+            unlink(path.c_str());
+    }
+}
+
+// Removes the run folder at folder, with the files recorded in it. A
+// symbolic link inside is removed, never what it points to.
+void RemoveFolder(const std::string& folder)
+{
+    RemoveRecordedFiles(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // Removes from parent the run folders of the user's programs that are gone
 // (ended by SIGKILL or a crash, which leave their folder behind). Only
 // real folders of the user's own with mode 0700 whose recorded process, of
@@ -148,11 +193,7 @@ void RemoveFoldersOfEndedRuns(const std::string& parent)
         ended.push_back(parent + "/" + name);
     }
     closedir(listing);
-    for (const std::string& folder : ended) {
-        // remove_all removes a symbolic link inside, never what it points to.
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    for (const std::string& folder : ended) RemoveFolder(folder);
 }
 
 // Writes the run's record into the new folder, for the start of a later
@@ -228,9 +269,41 @@ void RemoveRunFolder()
     // A child made by fork inherits the exit handler: it leaves its
     // parent's folder alone.
     if (s.folder.empty() || s.owner != getpid()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(s.folder, ignored);
+    RemoveFolder(s.folder);
     s.folder.clear();
+}
+
+void RunFileRecord::Record(const std::string& path, int fd)
+{
+    Forget();
+    struct stat info {};
+    const std::string& folder = RunFolder();
+    if (folder.empty() || path.empty() || fstat(fd, &info) != 0) return;
+    // Another start reads it from a working folder of its own.
+    std::string whole = path;
+    if (path[0] != '/') {
+        char* working = getcwd(nullptr, 0);
+        if (!working) return;
+        whole = std::string(working) + "/" + path;
+        std::free(working);
+    }
+    std::string name = folder + "/" + kRecordStart + "XXXXXX";
+    const FileDescriptor file(mkostemp(name.data(), O_CLOEXEC));
+    if (!file.IsOpen()) return;
+    const std::string text = whole + '\0' + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + "\n";
+    if (write(file.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+        record_ = name;
+    else
+        unlink(name.c_str());
+}
+
+void RunFileRecord::Forget()
+{
+    if (record_.empty()) return;
+    const int error = errno;
+    unlink(record_.c_str());
+    errno = error;
+    record_.clear();
 }
 
 void SetRunFolderForTests(const std::string& folder) { TheState().for_tests = folder; }

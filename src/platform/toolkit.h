@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,16 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder);
 // File" printer, naming a file on this machine, is written by the toolkit
 // into private_file instead (a file of the run's private folder), and the
 // file the user named is Named(): the toolkit makes its file readable by
-// others before it narrows it, so the program puts it in place itself.
-// The file the toolkit records among the user's recent files as its print
-// ends is the one named, as without the diversion (KeepOutOfRecentFiles
-// takes it out again where the print is not put there). One at a time.
-// Takes path out of the user's recent files: now if it is there, else as
-// the toolkit records it (it records a print's file some moments after the
-// print ends).
-void KeepOutOfRecentFiles(const std::string& path);
-
+// others before it narrows it, so the program puts it in place itself. As
+// the print's job ends written, place(Named()) puts it there, and says
+// whether it did. The toolkit records the job's file among the user's
+// recent files as the job ends, written or not: the file named once the
+// print is there; else the private file, which is taken out again as soon
+// as the toolkit has recorded it (its entry cannot be the user's), so that
+// an entry the named file had stays as it was. One at a time.
 class PrintToFileDiversion {
 public:
-    explicit PrintToFileDiversion(const std::string& private_file);
+    PrintToFileDiversion(const std::string& private_file, std::function<bool(const std::string& named)> place);
     ~PrintToFileDiversion();
     PrintToFileDiversion(const PrintToFileDiversion&) = delete;
     PrintToFileDiversion& operator=(const PrintToFileDiversion&) = delete;
@@ -46,19 +45,20 @@ public:
     // diverted (another printer, a file elsewhere than on this machine, the
     // dialog's preview, or no print at all).
     const std::string& Named() const { return named_; }
-    // Whether the toolkit records Named() among the recent files: its job
-    // ended, written or not.
-    bool Recorded() const { return recorded_; }
+    // Whether the job of a print to Named() has ended (and place was asked
+    // when it ended written).
+    bool Ended() const { return ended_; }
 
 private:
     friend struct PrintToFileHook;
 
     std::string private_file_;
+    std::function<bool(const std::string&)> place_;
     std::string named_;
     // The two addresses of a diverted print: the user's and the private one.
     std::string named_uri_;
     std::string diverted_uri_;
-    bool recorded_ = false;
+    bool ended_ = false;
     struct Hook {
         unsigned signal = 0;
         unsigned long id = 0;

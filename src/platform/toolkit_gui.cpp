@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <set>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 bool CloseInnermostModalWindow()
@@ -50,42 +51,72 @@ void ProposePrintToFileFolder(wxPrintData& data, const std::string& folder)
 
 namespace {
 
-// A file to take out of the recent files once the toolkit has recorded it.
-struct UnwrittenRecentFile {
-    std::string uri;
+// Whether uri is among the recent files the toolkit holds. Asked by a
+// lookup: while the toolkit reads the list anew (as it does whenever
+// another program writes it) it holds none, and its other questions warn.
+bool InRecentFiles(GtkRecentManager* manager, const char* uri)
+{
+    GError* error = nullptr;
+    GtkRecentInfo* info = gtk_recent_manager_lookup_item(manager, uri, &error);
+    if (error)
+        g_error_free(error);
+    if (!info)
+        return false;
+    gtk_recent_info_unref(info);
+    return true;
+}
+
+// The private files of prints that the toolkit records among the recent
+// files, each taken out as soon as the toolkit has recorded it (the
+// manager tells each change it took), and the handler that waits for them
+// while there are any.
+struct UnwantedRecords {
+    std::set<std::string> uris;
     gulong handler = 0;
 };
 
-void ForgetOnceRecorded(GtkRecentManager* manager, gpointer data)
+UnwantedRecords& Unwanted()
 {
-    auto* unwritten = static_cast<UnwrittenRecentFile*>(data);
-    if (!gtk_recent_manager_has_item(manager, unwritten->uri.c_str()))
+    static UnwantedRecords unwanted;
+    return unwanted;
+}
+
+void ForgetThoseRecorded(GtkRecentManager* manager, gpointer)
+{
+    UnwantedRecords& unwanted = Unwanted();
+    for (auto uri = unwanted.uris.begin(); uri != unwanted.uris.end();) {
+        if (InRecentFiles(manager, uri->c_str())) {
+            gtk_recent_manager_remove_item(manager, uri->c_str(), nullptr);
+            uri = unwanted.uris.erase(uri);
+        } else {
+            ++uri;
+        }
+    }
+    if (unwanted.uris.empty() && unwanted.handler != 0) {
+        g_signal_handler_disconnect(manager, unwanted.handler);
+        unwanted.handler = 0;
+    }
+}
+
+// Takes uri, a private file of the run, out of the recent files once the
+// toolkit has recorded it, as it does a print's file as the print's job
+// ends. A user who keeps no recent files has nothing recorded.
+void ForgetOnceRecorded(const std::string& uri)
+{
+    gboolean enabled = TRUE;
+    gint max_age = -1;
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_get(settings, "gtk-recent-files-enabled", &enabled, "gtk-recent-files-max-age", &max_age, nullptr);
+    if (!enabled || max_age == 0)
         return;
-    gtk_recent_manager_remove_item(manager, unwritten->uri.c_str(), nullptr);
-    g_signal_handler_disconnect(manager, unwritten->handler);   // deletes unwritten
+    UnwantedRecords& unwanted = Unwanted();
+    unwanted.uris.insert(uri);
+    if (unwanted.handler == 0)
+        unwanted.handler = g_signal_connect(gtk_recent_manager_get_default(), "changed",
+                                            G_CALLBACK(ForgetThoseRecorded), nullptr);
 }
 
 } // namespace
-
-void KeepOutOfRecentFiles(const std::string& path)
-{
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    if (!uri)
-        return;
-    GtkRecentManager* manager = gtk_recent_manager_get_default();
-    if (gtk_recent_manager_has_item(manager, uri)) {
-        gtk_recent_manager_remove_item(manager, uri, nullptr);
-        g_free(uri);
-        return;
-    }
-    // The manager tells each change it took; it took the record once the
-    // file is among its items.
-    auto* unwritten = new UnwrittenRecentFile{uri};
-    g_free(uri);
-    unwritten->handler = g_signal_connect_data(
-        manager, "changed", G_CALLBACK(ForgetOnceRecorded), unwritten,
-        [](gpointer data, GClosure*) { delete static_cast<UnwrittenRecentFile*>(data); }, GConnectFlags(0));
-}
 
 // The toolkit's calls on a print's way: the print dialog's choice applied,
 // the dialog's preview, the print job's status.
@@ -107,7 +138,7 @@ struct PrintToFileHook {
         diversion->named_.clear();
         diversion->named_uri_.clear();
         diversion->diverted_uri_.clear();
-        diversion->recorded_ = false;
+        diversion->ended_ = false;
         if (!uri || diversion->private_file_.empty())
             return TRUE;
         gchar* named = g_filename_from_uri(uri, nullptr, nullptr);
@@ -130,10 +161,11 @@ struct PrintToFileHook {
         return TRUE;
     }
 
-    // As its print job ends the file printer records the file it wrote
-    // among the user's recent files (whether the job succeeded or not), by
-    // the job's address: the private file, which the program removes at
-    // once. The address the user named is given back to the job first.
+    // As its print job ends the file printer records the job's file among
+    // the user's recent files (whether the job succeeded or not), by the
+    // job's address. A print written is put at the file named first, and
+    // the address named is given back to the job; otherwise the private
+    // file is recorded, and taken out again once it is.
     static gboolean OnJobStatus(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
     {
         auto* diversion = static_cast<PrintToFileDiversion*>(data);
@@ -146,10 +178,14 @@ struct PrintToFileHook {
             return TRUE;
         GtkPrintSettings* settings = gtk_print_job_get_settings(job);
         const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
-        if (uri && diversion->diverted_uri_ == uri) {
+        if (!uri || diversion->diverted_uri_ != uri)
+            return TRUE;
+        diversion->ended_ = true;
+        if (status == GTK_PRINT_STATUS_FINISHED && !diversion->named_.empty() &&
+            diversion->place_(diversion->named_))
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, diversion->named_uri_.c_str());
-            diversion->recorded_ = true;
-        }
+        else
+            ForgetOnceRecorded(diversion->diverted_uri_);
         return TRUE;
     }
 
@@ -173,7 +209,9 @@ struct PrintToFileHook {
     }
 };
 
-PrintToFileDiversion::PrintToFileDiversion(const std::string& private_file) : private_file_(private_file)
+PrintToFileDiversion::PrintToFileDiversion(const std::string& private_file,
+                                           std::function<bool(const std::string& named)> place)
+    : private_file_(private_file), place_(std::move(place))
 {
     // The dialog's choice reaches the print job through the operation's
     // settings, which are the operation's own when it tells its custom

@@ -15,9 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -42,39 +40,6 @@ wxButton* LabelWideButton(wxWindow* parent, int id, const wxString& label)
     return new wxButton(parent, id, label, wxDefaultPosition, wxSize(-1, 20), wxBU_EXACTFIT);
 }
 
-// What the dialog changes of the model while it is open (the lines are
-// edited in place, Get Symbol derives), kept from its opening: Cancel and
-// the close box put it all back.
-class KeptSymmetry {
-public:
-    KeptSymmetry()
-        : option_(jsymop), parsed_(symops_parsed), parsed_count_(parsed_symop_count), count_(symop_count),
-          system_(crystal_system), rhombohedral_(rhombohedral_axes), rotations_(symop_rotation, symop_rotation + kMaxSymops)
-    {
-        for (int r = 0; r < 3; ++r)
-            translations_[r].assign(symop_translation[r], symop_translation[r] + kMaxSymops);
-    }
-    void Restore() const
-    {
-        state_.Restore();
-        jsymop = option_;
-        symops_parsed = parsed_;
-        parsed_symop_count = parsed_count_;
-        symop_count = count_;
-        crystal_system = system_;
-        rhombohedral_axes = rhombohedral_;
-        std::copy(rotations_.begin(), rotations_.end(), symop_rotation);
-        for (int r = 0; r < 3; ++r)
-            std::copy(translations_[r].begin(), translations_[r].end(), symop_translation[r]);
-    }
-
-private:
-    SymmetryStateGuard state_;
-    int option_, parsed_, parsed_count_, count_, system_, rhombohedral_;
-    std::vector<SymmetryMatrix> rotations_;
-    std::vector<double> translations_[3];
-};
-
 } // namespace
 
 std::string Csymcu::OperatorLine(int index)
@@ -95,7 +60,9 @@ void Csymcu::TakeModel()
 
 bool Csymcu::Run(wxWindow* parent)
 {
-    const KeptSymmetry kept;
+    // The lines are edited in place and Get Symbol derives: Cancel, Esc and
+    // the close box put the model back as it was at the opening.
+    const SymmetryStateGuard kept;
     if (lattice_centring < 1)
         SetLattice(0);
     TakeModel();
@@ -239,6 +206,15 @@ bool Csymcu::FillOperatorList()
     return true;
 }
 
+void Csymcu::ShowOperatorList()
+{
+    // The list first: it moves a selection past its end to line 1.
+    FillOperatorList();
+    edit_text_ = OperatorLine(symmetry_list_line);
+    // The edit field's change event writes the same text back into the line.
+    TransferDataToWindow();
+}
+
 void Csymcu::OnSelectLine(wxCommandEvent&)
 {
     const int selected = list_ ? list_->GetSelection() : wxNOT_FOUND;
@@ -278,11 +254,7 @@ void Csymcu::OnAddLine(wxCommandEvent&)
     ++symop_text_count;
     symmetry_list_line = symop_text_count - 1;
     symop_text[symmetry_list_line].text[0] = '\0';
-    edit_text_.clear();
-    FillOperatorList();
-    TransferDataToWindow();
-    if (list_)
-        list_->SetSelection(symmetry_list_line);
+    ShowOperatorList();
     Refresh();
 }
 
@@ -300,9 +272,7 @@ void Csymcu::OnDeleteLine(wxCommandEvent&)
         symop_text[i] = symop_text[i + 1];
     if (symop_text_count > 0)
         --symop_text_count;
-    FillOperatorList();
-    edit_text_ = OperatorLine(symmetry_list_line);
-    TransferDataToWindow();
+    ShowOperatorList();
     Refresh();
 }
 
@@ -314,11 +284,8 @@ void Csymcu::OnGetSymbol(wxCommandEvent&)
     SetLattice(lattice_index_);
     DeriveSpaceGroupFromOperators();
     TakeModel();
-    // The lines may have been rewritten: the edit field shows the new one
-    // (its change event writes it back into the line).
-    edit_text_ = OperatorLine(symmetry_list_line);
-    TransferDataToWindow();
-    FillOperatorList();
+    // The lines may have been rewritten, and fewer.
+    ShowOperatorList();
     Refresh();
 }
 

@@ -43,6 +43,9 @@ public:
 private:
     // The symbol, flags, lattice and axis of the model into the members.
     void TakeModel();
+    // Refills the list and shows the members in the controls, the line
+    // selected in the edit field: what every change of the list ends with.
+    void ShowOperatorList();
     // The operator line index of the model ("" past the table).
     static std::string OperatorLine(int index);
 

@@ -6,6 +6,7 @@
 #include "symmetry/state.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -92,21 +93,106 @@ bool OppositeRotations(const SymmetryMatrix& a, const SymmetryMatrix& b) {
   return true;
 }
 
-bool SameTranslationInCell(const double a[3], int n) {
-  for (int r = 0; r < 3; ++r) {
-    const double d = a[r] - symop_translation[r][n];
-    if (std::fabs(d - std::round(d)) > 1e-6) return false;
-  }
+bool SameRotation(const SymmetryMatrix& a, const SymmetryMatrix& b) {
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < 3; ++r)
+      if (std::fabs(a.m[k][r] - b.m[k][r]) > 1e-6) return false;
   return true;
+}
+
+bool IsIdentity(const SymmetryMatrix& a) {
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < 3; ++r)
+      if (std::fabs(a.m[k][r] - (k == r ? 1.0 : 0.0)) > 1e-6) return false;
+  return true;
+}
+
+// Whether translation a, moved by a centring vector of the list (zero
+// first), is operator n's, modulo whole cells.
+bool SameTranslationInCell(const double a[3], int n, const std::vector<std::array<int, 3>>& centring) {
+  for (const auto& c : centring) {
+    bool same = true;
+    for (int r = 0; r < 3 && same; ++r) {
+      const double d = a[r] + c[static_cast<size_t>(r)] / 12.0 - symop_translation[r][n];
+      same = std::fabs(d - std::round(d)) <= 1e-6;
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// Centring vectors, in twelfths, of lattice code 1-7 (P A B C F I R), the
+// zero vector first; P's for any other code.
+std::vector<std::array<int, 3>> CentringVectors(int code) {
+  return LatticeVectors(code >= 1 && code <= 7 ? "PABCFIR"[code - 1] : 'P');
+}
+
+// The text line (1-based) of each parsed operator, in the order of the
+// matrices: what the messages that name an operator count by.
+int operator_lines[kMaxSymops] = {};
+
+// The lattice of the model's centring and of the pure translations among
+// the parsed operators together: a list that writes its centring out is the
+// crystal of that centring, whose translations the atom generation takes
+// as the lattice's. The model's lattice stays where they make none of the
+// lettered lattices.
+void TakeListedCentring() {
+  const int model = lattice_centring >= 1 && lattice_centring <= 7 ? lattice_centring : 1;
+  std::vector<std::array<int, 3>> held = CentringVectors(model);
+  for (int n = 0; n < symop_count; ++n) {
+    if (!IsIdentity(symop_rotation[n])) continue;
+    std::array<int, 3> t;
+    for (int r = 0; r < 3; ++r) {
+      const double twelfths = symop_translation[r][n] * 12.0;
+      t[static_cast<size_t>(r)] = ((static_cast<int>(std::lround(twelfths)) % 12) + 12) % 12;
+    }
+    if (std::find(held.begin(), held.end(), t) == held.end()) held.push_back(t);
+  }
+  if (held.size() == CentringVectors(model).size()) return;
+  // The smallest lettered lattice that holds them all.
+  for (int code : {2, 3, 4, 6, 7, 5}) {
+    const std::vector<std::array<int, 3>> vectors = CentringVectors(code);
+    if (std::all_of(held.begin(), held.end(), [&](const std::array<int, 3>& t) {
+          return std::find(vectors.begin(), vectors.end(), t) != vectors.end();
+        })) {
+      const char letter[2] = {"PABCFIR"[code - 1], '\0'};
+      lattice_centring = code;
+      CopyStateText(lattice_letter, sizeof lattice_letter, letter);
+      return;
+    }
+  }
+}
+
+// Takes out a parsed operator that an earlier one of the list repeats (the
+// same rotation and translation, modulo whole cells), as the derivation
+// does: one operator given twice is the same operator.
+void RemoveRepeatedOperators() {
+  const std::vector<std::array<int, 3>> zero = {{0, 0, 0}};
+  int kept = 0;
+  for (int n = 0; n < symop_count; ++n) {
+    double t[3] = {symop_translation[0][n], symop_translation[1][n], symop_translation[2][n]};
+    bool repeated = false;
+    for (int m = 0; m < kept && !repeated; ++m)
+      repeated = SameRotation(symop_rotation[m], symop_rotation[n]) && SameTranslationInCell(t, m, zero);
+    if (repeated) continue;
+    symop_rotation[kept] = symop_rotation[n];
+    for (int r = 0; r < 3; ++r) symop_translation[r][kept] = t[r];
+    operator_lines[kept] = operator_lines[n];
+    ++kept;
+  }
+  symop_count = parsed_symop_count = kept;
 }
 
 // Puts the parsed operators of a whole list in the layout of a half list
 // with its inverted copies: the proper operators first, in their order,
 // then each one's inverted partner (the operator after the list's
 // inversion) as many places after it. The atom generation, the coordination
-// and the symmetry coordinates then read every list alike. False when the
-// improper operators do not pair with the proper ones (no group).
-bool PairInvertedPartners() {
+// and the symmetry coordinates then read every list alike. Every operator
+// takes its exact partner first; a partner whose translation differs by a
+// centring vector of the model only then (a list of one operator per
+// centring coset). Returns the index of the first operator, in the list's
+// order, left without a partner (no group), -1 when all pair.
+int PairInvertedPartners() {
   const int count = symop_count;
   int inversion = -1;
   std::vector<int> proper, improper;
@@ -116,42 +202,55 @@ bool PairInvertedPartners() {
     if (inversion < 0 && OppositeRotations(symop_rotation[n], identity)) inversion = n;
     (RotationDeterminant(symop_rotation[n]) > 0 ? proper : improper).push_back(n);
   }
-  if (inversion < 0 || proper.size() != improper.size()) return false;
-  std::vector<int> order = proper;
+  if (inversion < 0) return 0;
+  std::vector<int> partner(proper.size(), -1);
   std::vector<char> used(static_cast<size_t>(count), 0);
-  for (int p : proper) {
-    // x -> R (-x + t_i) + t_p: rotation -R, translation R t_i + t_p.
-    double t[3];
-    for (int r = 0; r < 3; ++r) {
-      t[r] = symop_translation[r][p];
-      for (int k = 0; k < 3; ++k) t[r] += symop_rotation[p].m[k][r] * symop_translation[k][inversion];
-    }
-    int partner = -1;
-    // The partner itself, or (one operator per centring coset) the one of
-    // its rotation.
-    for (int pass = 0; pass < 2 && partner < 0; ++pass)
+  const std::vector<std::array<int, 3>> exact = {{0, 0, 0}};
+  const std::vector<std::array<int, 3>> centring = CentringVectors(lattice_centring);
+  for (const std::vector<std::array<int, 3>>* vectors : {&exact, &centring}) {
+    for (size_t i = 0; i < proper.size(); ++i) {
+      if (partner[i] >= 0) continue;
+      const int p = proper[i];
+      // x -> R (-x + t_i) + t_p: rotation -R, translation R t_i + t_p.
+      double t[3];
+      for (int r = 0; r < 3; ++r) {
+        t[r] = symop_translation[r][p];
+        for (int k = 0; k < 3; ++k) t[r] += symop_rotation[p].m[k][r] * symop_translation[k][inversion];
+      }
       for (int j : improper)
         if (!used[static_cast<size_t>(j)] && OppositeRotations(symop_rotation[p], symop_rotation[j]) &&
-            (pass == 1 || SameTranslationInCell(t, j))) {
-          partner = j;
+            SameTranslationInCell(t, j, *vectors)) {
+          partner[i] = j;
+          used[static_cast<size_t>(j)] = 1;
           break;
         }
-    if (partner < 0) return false;
-    used[static_cast<size_t>(partner)] = 1;
-    order.push_back(partner);
+    }
   }
+  // The first operator of the list that stays alone: a proper one without
+  // its partner, or an improper one that is no proper one's.
+  int alone = -1;
+  for (size_t i = 0; i < proper.size(); ++i)
+    if (partner[i] < 0) alone = alone < 0 ? proper[i] : std::min(alone, proper[i]);
+  for (int j : improper)
+    if (!used[static_cast<size_t>(j)]) alone = alone < 0 ? j : std::min(alone, j);
+  if (alone >= 0) return alone;
+  std::vector<int> order = proper;
+  order.insert(order.end(), partner.begin(), partner.end());
   std::vector<SymmetryMatrix> rotations(static_cast<size_t>(count));
   std::vector<double> translations(static_cast<size_t>(3 * count));
+  std::vector<int> lines(static_cast<size_t>(count));
   for (int n = 0; n < count; ++n) {
-    rotations[static_cast<size_t>(n)] = symop_rotation[order[static_cast<size_t>(n)]];
-    for (int r = 0; r < 3; ++r)
-      translations[static_cast<size_t>(3 * n + r)] = symop_translation[r][order[static_cast<size_t>(n)]];
+    const int from = order[static_cast<size_t>(n)];
+    rotations[static_cast<size_t>(n)] = symop_rotation[from];
+    for (int r = 0; r < 3; ++r) translations[static_cast<size_t>(3 * n + r)] = symop_translation[r][from];
+    lines[static_cast<size_t>(n)] = operator_lines[from];
   }
   for (int n = 0; n < count; ++n) {
     symop_rotation[n] = rotations[static_cast<size_t>(n)];
     for (int r = 0; r < 3; ++r) symop_translation[r][n] = translations[static_cast<size_t>(3 * n + r)];
+    operator_lines[n] = lines[static_cast<size_t>(n)];
   }
-  return true;
+  return -1;
 }
 
 }  // namespace
@@ -160,23 +259,28 @@ bool ParseSymmetryOperators() {
   parsed_symop_count = 0;
   const int capacity = std::min(symop_capacity, kMaxSymops);
   const int count = std::min(symop_text_count, kMaxSymops);
+  std::fill(std::begin(operator_lines), std::end(operator_lines), 0);
   for (int i = 0; i < count; ++i) {
     if (parsed_symop_count + 1 > capacity) {
       WarnLimitReached(parsed_symop_count, "symmetry matrices");
       return false;
     }
     ++parsed_symop_count;
-    for (int k = 0; k < kSymopTextWidth && symop_text[i].text[k]; ++k)
-      if (symop_text[i].text[k] == ';') symop_text[i].text[k] = ' ';
+    // The text stays as the user and the file have it: its ";" are read
+    // as blanks.
     if (!ParseOperatorLine(i)) {
       char message[80];
       std::snprintf(message, sizeof message, "Failed to parse symmetry operator number %d", i + 1);
       ShowMessage(message, "Error");
       // Left out: no undefined matrix is ever applied.
       --parsed_symop_count;
+      continue;
     }
+    operator_lines[parsed_symop_count - 1] = i + 1;
   }
   symop_count = parsed_symop_count;
+  RemoveRepeatedOperators();
+  TakeListedCentring();
   if (InvertedCopiesAdded()) {
     if (2 * symop_count > capacity) {
       // The inverted copies would not fit: nothing is put in use.
@@ -194,16 +298,29 @@ bool ParseSymmetryOperators() {
         if (t < 0) t += 1.0;
         symop_translation[r][m] = t;
       }
+      operator_lines[m] = operator_lines[n];
     }
     symop_count *= 2;
-  } else if (OperatorListWhole() && !PairInvertedPartners()) {
-    // The atoms are made as the list says; no coordinates can be.
-    symops_parsed = 1;
-    ShowMessage("The improper operators of the symmetry list do not pair with its proper ones", "Error");
-    return false;
+  } else if (OperatorListWhole()) {
+    const int alone = PairInvertedPartners();
+    if (alone >= 0) {
+      // The atoms are made as the list says; no coordinates can be.
+      symops_parsed = 1;
+      const int line = OperatorTextLine(alone);
+      ShowMessage(FormatString("The improper operators of the symmetry list do not pair with its proper ones: "
+                               "symmetry operator %d (%s) has no partner",
+                               line, KeptOperatorText(StateText(symop_text[line - 1].text, kSymopTextWidth)).c_str()),
+                  "Error");
+      return false;
+    }
   }
   symops_parsed = 1;
   return true;
+}
+
+int OperatorTextLine(int n) {
+  if (n < 0 || n >= kMaxSymops || operator_lines[n] < 1) return n + 1;
+  return operator_lines[n];
 }
 
 int LatticeCodeFromLetter(const char* text) {
@@ -287,10 +404,15 @@ bool DeriveSpaceGroupFromOperators() {
     ShowMessage("Incorrect centric/non-centric detected - will be changed", "Message");
     changed = true;
   }
-  // The completed list keeps the proper operators of a group centred at
-  // the origin: a whole list gives twice as many texts.
-  const size_t listed = sg.list.size() * (whole && sg.centric ? 2 : 1);
-  if (!changed && static_cast<int>(listed) != symop_text_count)
+  // The completed list keeps one operator per centring coset and, of a
+  // group centred at the origin, the proper ones: a whole list gives twice
+  // as many texts, and a list may write out the centring translations that
+  // the model's lattice does not give (the derivation takes them into the
+  // lattice), or every one.
+  const int listed = static_cast<int>(sg.list.size()) * (whole && sg.centric ? 2 : 1);
+  const int centrings = static_cast<int>(sg.lattice_vectors.size());
+  const int given = static_cast<int>(CentringVectors(lattice_centring).size());
+  if (!changed && symop_text_count != listed * centrings / given && symop_text_count != listed * centrings)
     ShowMessage("Space-group symmetry operations apparently invalid", "Message");
 
   // Symbols from the table entry.
@@ -316,17 +438,18 @@ bool DeriveSpaceGroupFromOperators() {
   }
   std::snprintf(space_group_hm, sizeof space_group_hm, "%s", hm.c_str());
   std::snprintf(space_group_number_text, sizeof space_group_number_text, "%s", number.c_str());
+  // The model is the crystal of the group's lattice, which its Hall symbol
+  // names: rewritten, the texts leave the centring translations to it; kept,
+  // they may write them out, and the lattice takes them as translations.
+  const char letter[2] = {HallLatticeLetter(entry->hall), '\0'};
+  lattice_centring = LatticeCodeFromLetter(letter);
+  CopyStateText(lattice_letter, sizeof lattice_letter, lattice_centring == 1 ? "P" : letter);
 
   if (changed && AskQuestion("Change symmetry operators as just noted?", "", wxOK | wxCANCEL) == wxOK) {
     if (!WriteOperatorTexts(sg)) {
       guard.Restore();
       return false;
     }
-    // The texts now leave the lattice translations to the centring, which
-    // the group's Hall symbol names.
-    const char letter[2] = {HallLatticeLetter(entry->hall), '\0'};
-    lattice_centring = LatticeCodeFromLetter(letter);
-    CopyStateText(lattice_letter, sizeof lattice_letter, lattice_centring == 1 ? "P" : letter);
     if (space_group_error != nullptr) {
       ShowMessage(space_group_error, "Error");
       guard.Restore();

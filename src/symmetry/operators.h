@@ -38,23 +38,36 @@ bool InvertedCopiesAdded();
 // use in another. The parsed list of a whole list is in that layout too.
 int ProperOperatorCount();
 
-// Parses every operator text into symop_rotation / symop_translation, adds
-// the inverted copies of a group whose list is not whole, puts the proper
-// operators of a whole list first and each one's inverted partner as many
-// places after it, and sets symop_count and symops_parsed. A text that does
-// not parse is reported ("Failed to parse symmetry operator number %d") and
-// left out. Returns false when the tables cannot hold the operators (nothing
-// is then in use), or, with a message, when the improper operators of a
-// whole list do not pair with its proper ones (the list is in use as given,
-// for the atoms; no symmetry coordinates can be built from it).
+// Parses every operator text into symop_rotation / symop_translation (the
+// texts stay as they are; their ";" read as blanks), takes out an operator
+// the list repeats, takes the lattice the model's centring and the pure
+// translations of the list make together (a list that writes its centring
+// out is the crystal of that centring), adds the inverted copies of a group
+// whose list is not whole, puts the proper operators of a whole list first
+// and each one's inverted partner as many places after it, and sets
+// symop_count and symops_parsed. A text that does not parse is reported
+// ("Failed to parse symmetry operator number %d") and left out. Returns
+// false when the tables cannot hold the operators (nothing is then in use),
+// or, with a message naming the operator by its line, when an operator of a
+// whole list has no inverted partner in it, exact or off by a centring
+// vector of the model (the list is in use as given, for the atoms; no
+// symmetry coordinates can be built from it).
 bool ParseSymmetryOperators();
+
+// The line (1-based) of the operator text that parsed operator n (0-based,
+// in the order of the matrices) comes from, an inverted copy's that of its
+// operator: how the user's list numbers the operator.
+int OperatorTextLine(int n);
 
 // Parses text index (0-based) into operator number parsed_symop_count
 // (1-based, that is slot parsed_symop_count - 1). False when the text does
 // not parse; nothing is stored then.
 bool ParseOperatorLine(int index);
 
-// Derives number, symbols and centrosymmetry from the operator texts.
+// Derives number, symbols, centrosymmetry and the lattice of the group from
+// the operator texts; asks whether to rewrite the texts when the
+// centrosymmetry changed (rewritten, they are marked unparsed; kept, they
+// may write out centring translations, which the lattice then holds too).
 bool DeriveSpaceGroupFromOperators();
 
 // By the first character: P 1, A 2, B 3, C 4, F 5, I 6, R 7, otherwise 1.

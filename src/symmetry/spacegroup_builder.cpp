@@ -127,75 +127,25 @@ void HeldCellNotes::ShowWarnings() {
 
 // ---------------------------------------------------------------------------
 
-struct SymmetryStateGuard::Impl {
-  int number, acentric, off_origin, unique_axis, centring, point_group, text_count;
-  int symbol_kind, convention;
-  char number_text[kSpaceGroupNumberTextWidth];
-  char hm[kSpaceGroupSymbolWidth], hall[kSpaceGroupSymbolWidth], letter[2];
-  char schoenflies[sizeof point_group_schoenflies], point_hm[sizeof point_group_hm];
-  double alpha, beta, gamma;
-  std::vector<SymmetryOperatorText> texts;
-  std::vector<std::array<double, 3>> atoms;
-};
-
-SymmetryStateGuard::SymmetryStateGuard() : impl_(new Impl) {
-  Impl& s = *impl_;
-  s.number = space_group_number;
-  s.acentric = acentric_group;
-  s.off_origin = inversion_off_origin;
-  s.unique_axis = monoclinic_unique_axis;
-  s.centring = lattice_centring;
-  s.point_group = point_group_number;
-  s.text_count = symop_text_count;
-  s.symbol_kind = space_group_symbol_kind;
-  s.convention = volume_i_convention;
-  std::memcpy(s.schoenflies, point_group_schoenflies, sizeof s.schoenflies);
-  std::memcpy(s.point_hm, point_group_hm, sizeof s.point_hm);
-  std::memcpy(s.number_text, space_group_number_text, sizeof s.number_text);
-  std::memcpy(s.hm, space_group_hm, sizeof s.hm);
-  std::memcpy(s.hall, space_group_hall, sizeof s.hall);
-  std::memcpy(s.letter, lattice_letter, sizeof s.letter);
-  s.alpha = cell_alpha;
-  s.beta = cell_beta;
-  s.gamma = cell_gamma;
-  s.texts.assign(symop_text, symop_text + kMaxSymops);
-  for (int i = 0; i < input_atom_count; ++i)
-    s.atoms.push_back({input_atoms[i].x, input_atoms[i].y, input_atoms[i].z});
+SymmetryStateGuard::SymmetryStateGuard() {
+  for (int i = 0; i < input_atom_count; ++i) atoms_.push_back({input_atoms[i].x, input_atoms[i].y, input_atoms[i].z});
 }
 
-SymmetryStateGuard::~SymmetryStateGuard() = default;
-
 void SymmetryStateGuard::Restore() const {
-  const Impl& s = *impl_;
-  space_group_number = s.number;
-  acentric_group = s.acentric;
-  inversion_off_origin = s.off_origin;
-  monoclinic_unique_axis = s.unique_axis;
-  lattice_centring = s.centring;
-  point_group_number = s.point_group;
-  symop_text_count = s.text_count;
-  space_group_symbol_kind = s.symbol_kind;
-  volume_i_convention = s.convention;
-  std::memcpy(point_group_schoenflies, s.schoenflies, sizeof s.schoenflies);
-  std::memcpy(point_group_hm, s.point_hm, sizeof s.point_hm);
-  std::memcpy(space_group_number_text, s.number_text, sizeof s.number_text);
-  std::memcpy(space_group_hm, s.hm, sizeof s.hm);
-  std::memcpy(space_group_hall, s.hall, sizeof s.hall);
-  std::memcpy(lattice_letter, s.letter, sizeof s.letter);
-  cell_alpha = s.alpha;
-  cell_beta = s.beta;
-  cell_gamma = s.gamma;
-  std::copy(s.texts.begin(), s.texts.end(), symop_text);
-  for (int i = 0; i < input_atom_count && i < static_cast<int>(s.atoms.size()); ++i) {
-    input_atoms[i].x = s.atoms[i][0];
-    input_atoms[i].y = s.atoms[i][1];
-    input_atoms[i].z = s.atoms[i][2];
+  symmetry_.Restore();
+  for (int i = 0; i < input_atom_count && i < static_cast<int>(atoms_.size()); ++i) {
+    input_atoms[i].x = atoms_[i][0];
+    input_atoms[i].y = atoms_[i][1];
+    input_atoms[i].z = atoms_[i][2];
   }
 }
 
 // ---------------------------------------------------------------------------
 
 bool WriteOperatorTexts(const SgInfo& sg) {
+  // The matrices parsed from the texts before are no longer theirs: the
+  // next user of the matrices parses the new texts.
+  symops_parsed = 0;
   symop_text_count = 0;
   for (const auto& op : sg.list) {
     std::string text = FormatSymmetryOperator(op) + "; ";

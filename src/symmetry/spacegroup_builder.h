@@ -6,8 +6,8 @@
 #include "symmetry/spacegroup_kit.h"
 #include "symmetry/state.h"
 
+#include <array>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,23 +60,23 @@ private:
   std::vector<std::string> warnings_;
 };
 
-// Rewrites symop_text from the record's list (each text followed by "; ").
-// False, after "Sginfo - more than 192 symmetry lines", when they do not fit.
+// Rewrites symop_text from the record's list (each text followed by "; ")
+// and marks the texts unparsed (symops_parsed 0). False, after "Sginfo -
+// more than 192 symmetry lines", when they do not fit.
 bool WriteOperatorTexts(const SgInfo& sg);
 
-// Everything a build or a derivation may change, and what the dialogs set
-// before they build (the symbols, the symbol kind, the table convention, the
-// point-group symbols), so that a refused build can put the model back as it
-// was.
+// Everything a build, a derivation or a symmetry dialog may change: the
+// whole symmetry state and the atoms' fractional coordinates (which the
+// conversion to origin choice 2 moves), so that a refused build or a
+// cancelled dialog can put the model back as it was.
 class SymmetryStateGuard {
 public:
   SymmetryStateGuard();
-  ~SymmetryStateGuard();
   SymmetryStateGuard(const SymmetryStateGuard&) = delete;
   SymmetryStateGuard& operator=(const SymmetryStateGuard&) = delete;
   void Restore() const;
 
 private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  SymmetryStateCopy symmetry_;
+  std::vector<std::array<double, 3>> atoms_;
 };

@@ -85,6 +85,8 @@ int RotationOrder(const int* r) {
   return 0;
 }
 
+}  // namespace
+
 std::vector<std::array<int, 3>> LatticeVectors(char code) {
   switch (code) {
     case 'P': return {{0, 0, 0}};
@@ -99,6 +101,8 @@ std::vector<std::array<int, 3>> LatticeVectors(char code) {
     default: return {};
   }
 }
+
+namespace {
 
 int LatticeCentringCode(char letter) {
   const char* letters = "PABCFIRST";

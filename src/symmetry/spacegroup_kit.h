@@ -75,6 +75,10 @@ const char* RTMx2XYZ(const SeitzMx* smx, int r_base, int t_base, int decimal, in
                      int low, const char* separator, char* buffer, int size_buffer);
 std::string FormatFraction(int numerator, int denominator);
 
+// The centring vectors of a lattice letter (P A B C I R S T F), in twelfths,
+// the zero vector first; none for another letter.
+std::vector<std::array<int, 3>> LatticeVectors(char code);
+
 int SetSgError(const char* message);
 void ClearSgError();
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 std::string StateText(const char* field, std::size_t width) { return std::string(field, strnlen(field, width)); }
 
@@ -46,6 +47,22 @@ SymmetryMatrix symop_rotation[kMaxSymops] = {};
 double symop_translation[3][kMaxSymops] = {};
 int symops_parsed = 0;
 const char* space_group_error = nullptr;
+
+SymmetryStateCopy::SymmetryStateCopy() {
+  ForEachSymmetryVariable([this](const char*, const auto& variable) {
+    static_assert(std::is_trivially_copyable_v<std::remove_reference_t<decltype(variable)>>);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&variable);
+    bytes_.insert(bytes_.end(), bytes, bytes + sizeof variable);
+  });
+}
+
+void SymmetryStateCopy::Restore() const {
+  std::size_t at = 0;
+  ForEachSymmetryVariable([this, &at](const char*, auto& variable) {
+    std::memcpy(&variable, bytes_.data() + at, sizeof variable);
+    at += sizeof variable;
+  });
+}
 
 void ResetSymmetryState() {
   jsymop = 0;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr int kMaxSymops = 192;            // room in the operator tables
 constexpr int kSymopTextWidth = 32;        // one operator text incl. terminator
@@ -48,7 +49,10 @@ extern char point_group_hm[6];
 
 // ---- group properties ----
 extern int acentric_group;         // 1 no centre of inversion, 0 centrosymmetric
-extern int inversion_off_origin;   // 1 centre away from the origin (list is full)
+// 1 the group's centre of inversion lies away from the origin, as its build
+// or derivation found it; the data file keeps it. Whether the operator list
+// is whole is told by its texts, whatever this says.
+extern int inversion_off_origin;
 // 1 P, 2 A, 3 B, 4 C, 5 F, 6 I, 7 R; Hall lattices S and T give 8 and 9.
 extern int lattice_centring;
 extern char lattice_letter[2];
@@ -79,6 +83,60 @@ extern int symops_parsed;    // 1 matrices agree with the texts and flags
 // null when none.
 extern const char* space_group_error;
 
+// ---- the whole state at once ----
+// Calls visit(name, variable) for each variable above, in their order, but
+// space_group_error: the message of the last routine, which a caller that
+// puts the state back still has to show.
+template <class Visit>
+void ForEachSymmetryVariable(Visit&& visit) {
+  visit("jsymop", jsymop);
+  visit("space_group_symbol_kind", space_group_symbol_kind);
+  visit("volume_i_convention", volume_i_convention);
+  visit("space_group_number", space_group_number);
+  visit("space_group_number_text", space_group_number_text);
+  visit("space_group_hm", space_group_hm);
+  visit("space_group_hall", space_group_hall);
+  visit("point_group_number", point_group_number);
+  visit("point_group_schoenflies", point_group_schoenflies);
+  visit("point_group_hm", point_group_hm);
+  visit("acentric_group", acentric_group);
+  visit("inversion_off_origin", inversion_off_origin);
+  visit("lattice_centring", lattice_centring);
+  visit("lattice_letter", lattice_letter);
+  visit("crystal_system", crystal_system);
+  visit("rhombohedral_axes", rhombohedral_axes);
+  visit("monoclinic_unique_axis", monoclinic_unique_axis);
+  visit("cell_a", cell_a);
+  visit("cell_b", cell_b);
+  visit("cell_c", cell_c);
+  visit("cell_alpha", cell_alpha);
+  visit("cell_beta", cell_beta);
+  visit("cell_gamma", cell_gamma);
+  visit("no_translation_a", no_translation_a);
+  visit("no_translation_b", no_translation_b);
+  visit("no_translation_c", no_translation_c);
+  visit("symop_capacity", symop_capacity);
+  visit("symop_text", symop_text);
+  visit("symop_text_count", symop_text_count);
+  visit("parsed_symop_count", parsed_symop_count);
+  visit("symop_count", symop_count);
+  visit("symop_rotation", symop_rotation);
+  visit("symop_translation", symop_translation);
+  visit("symops_parsed", symops_parsed);
+}
+
+// The whole symmetry state, every variable ForEachSymmetryVariable visits,
+// as it stood when the copy was made; Restore puts it back byte for byte
+// (past the ends of the texts too), as often as asked.
+class SymmetryStateCopy {
+public:
+  SymmetryStateCopy();
+  void Restore() const;
+
+private:
+  std::vector<unsigned char> bytes_;
+};
+
 // The text of a character field of the state, and a copy of text into one,
 // cut to width - 1 characters and terminated.
 std::string StateText(const char* field, std::size_t width);
@@ -103,8 +161,7 @@ std::string KeptSymbolText(const std::string& text);
 // characters and blanks at their ends (the builder's Hall symbol of a
 // group without a centre of inversion starts with a blank where a centric
 // one has its "-"), each operator text as
-// KeptOperatorText (the builder ends them with "; ", the parser turns the
-// ";" into a blank).
+// KeptOperatorText (the builder ends them with "; ").
 void TrimSymmetryTexts();
 
 // Applies operator index n (0-based) to fractional coordinates in[3].

@@ -114,9 +114,11 @@ bool AssignPointGroupFromTable()
     SetBusyState(1);
     const int failed = BuildSpaceGroup(space_group_hall, 2, 1, sizeof space_group_hall);
     SetBusyState(0);
+    if (failed)
+        kept.Restore();
+    // Refused or not, the texts are parsed again before their next use.
     symops_parsed = 0;
     if (failed) {
-        kept.Restore();
         ShowMessage("Point-group assignment failed", "Error");
         return false;
     }

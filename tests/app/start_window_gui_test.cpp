@@ -526,8 +526,8 @@ TEST_F(ProgramRun, TheNextStartTellsOfASaveInPlaceCutShort)
     messages.SetDefaultAnswer(wxNO);
     ASSERT_TRUE(StartUp({ProgramDir() + "/app_gui_tests"}, config_file_));
     const std::string kept = data.path() + "/queltan/old-contents/a.qnr.";
-    EXPECT_TRUE(messages.Saw("The save of " + std::filesystem::canonical(path).string() +
-                             " did not finish when the program ended: its old contents are kept in " + kept))
+    EXPECT_TRUE(messages.Saw("The save of \"" + std::filesystem::canonical(path).string() +
+                             "\" did not finish when the program ended: its old contents are kept in \"" + kept))
         << messages.All();
     const std::vector<std::string> names = NamesIn(data.path() + "/queltan/old-contents");
     ASSERT_EQ(names.size(), 1u);

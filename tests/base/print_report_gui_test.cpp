@@ -16,10 +16,16 @@
 #include <wx/dc.h>
 #include <wx/print.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,8 +142,87 @@ void ForgetRecentFile(const std::string& uri)
 bool InRecentFiles(const std::string& uri)
 {
     void* manager = GtkFunction<void* (*)()>("gtk_recent_manager_get_default")();
-    return GtkFunction<int (*)(void*, const char*)>("gtk_recent_manager_has_item")(manager, uri.c_str()) != 0;
+    void* error = nullptr;
+    void* info = GtkFunction<void* (*)(void*, const char*, void**)>("gtk_recent_manager_lookup_item")(
+        manager, uri.c_str(), &error);
+    if (error)
+        GtkFunction<void (*)(void*)>("g_error_free")(error);
+    if (info)
+        GtkFunction<void (*)(void*)>("gtk_recent_info_unref")(info);
+    return info != nullptr;
 }
+
+// Whether the toolkit holds no list of recent files: it read the file
+// anew and could not (another program is writing it).
+bool RecentFilesUnread()
+{
+    void* manager = GtkFunction<void* (*)()>("gtk_recent_manager_get_default")();
+    void* items = GtkFunction<void* (*)(void*)>("gtk_recent_manager_get_items")(manager);
+    if (!items)
+        return true;
+    GtkFunction<void (*)(void*, void (*)(void*))>("g_list_free_full")(
+        items, GtkFunction<void (*)(void*)>("gtk_recent_info_unref"));
+    return false;
+}
+
+// The entry of uri in the recent files' file list, as written there; empty
+// when there is none.
+std::string EntryOf(const std::string& list, const std::string& uri)
+{
+    const std::size_t start = list.find("<bookmark href=\"" + uri + "\"");
+    const std::size_t end = list.find("</bookmark>", start);
+    return start == std::string::npos || end == std::string::npos ? std::string() : list.substr(start, end - start);
+}
+
+// Another program writes the file anew, as one that truncates it first
+// does: for a moment it is empty.
+void EmptiedByAnotherProgram(const std::string& file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(file.c_str(), O_WRONLY | O_TRUNC);
+        _exit(fd < 0 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// While it lives, notes whether the recent files' file, as the toolkit
+// writes it and tells of a change, ever held what seen looks for.
+class RecentFilesWatch {
+public:
+    RecentFilesWatch(std::string file, std::function<bool(const std::string&)> seen)
+        : file_(std::move(file)), seen_(std::move(seen))
+    {
+        manager_ = GtkFunction<void* (*)()>("gtk_recent_manager_get_default")();
+        handler_ = GtkFunction<unsigned long (*)(void*, const char*, void (*)(void*, void*), void*, void*, int)>(
+            "g_signal_connect_data")(manager_, "changed", &OnChanged, this, nullptr, 0);
+    }
+    ~RecentFilesWatch()
+    {
+        if (handler_ != 0)
+            GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect")(manager_, handler_);
+    }
+    RecentFilesWatch(const RecentFilesWatch&) = delete;
+    RecentFilesWatch& operator=(const RecentFilesWatch&) = delete;
+    bool seen() const { return was_seen_; }
+
+private:
+    static void OnChanged(void*, void* data)
+    {
+        auto* watch = static_cast<RecentFilesWatch*>(data);
+        if (watch->seen_(ReadWholeFile(watch->file_)))
+            watch->was_seen_ = true;
+    }
+
+    std::string file_;
+    std::function<bool(const std::string&)> seen_;
+    void* manager_ = nullptr;
+    unsigned long handler_ = 0;
+    bool was_seen_ = false;
+};
 
 // Records uri as the toolkit records a print's file, some moments later.
 void RecordRecentFile(const std::string& uri)
@@ -146,24 +231,30 @@ void RecordRecentFile(const std::string& uri)
     GtkFunction<int (*)(void*, const char*)>("gtk_recent_manager_add_item")(manager, uri.c_str());
 }
 
-// A print to file.pdf through the dialog: printed, previewed, or printed
-// and its file gone from the private folder before it is put in place.
+// A print to named.pdf through the dialog: printed, previewed, or printed
+// and its file gone from the private folder before it is put in place;
+// the named file may be in the recent files from an earlier print, and
+// the list may be in another program's hands (empty for a moment) as the
+// print starts.
 struct PrintToFileCase {
     const char* name;
     bool preview;
     bool file_gone;
     bool written;
+    bool earlier_entry;
+    bool list_being_written;
 };
 void PrintTo(const PrintToFileCase& c, std::ostream* os) { *os << c.name; }
 
 class APrintToAFile : public ::testing::TestWithParam<PrintToFileCase> {};
 
 // A print put in place is a PDF file at the name, and the recent files
-// name it, not the private file (the toolkit records the file a print
-// wrote, and the program removes the private one at once). A preview
-// writes nothing and says nothing. A print whose file is gone says why,
-// naming the file, and is not done, and the recent files name neither
-// file.
+// name it, never the private file. A preview writes nothing and says
+// nothing. A print whose file is gone says why, naming the file, and is
+// not done; the toolkit's record of it (of the private file) is taken out
+// of the recent files once it is there, and an entry the named file had
+// from an earlier print stays as it was. The program's own questions to
+// the list raise no warning while the toolkit holds none.
 TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
 {
     const PrintToFileCase& c = GetParam();
@@ -172,6 +263,31 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
     QuietPreviewer previewer;
     const std::string named = dir.File("named.pdf");
     const std::string uri = "file://" + named;
+    const std::string private_files = "file://" + run.path() + "/";
+    const std::string recent = RecentFilesFile();
+    ASSERT_FALSE(recent.empty());
+    std::string earlier;
+    if (c.earlier_entry) {
+        dir.Write("named.pdf", "earlier print");
+        RecordRecentFile(uri);
+        ASSERT_TRUE(WaitFor([&] { return !(earlier = EntryOf(ReadWholeFile(recent), uri)).empty(); }, 120000,
+                            PumpEvents))
+            << ReadWholeFile(recent);
+    }
+    const std::string other = "file://" + dir.File("other.txt");
+    if (c.list_being_written) {
+        dir.Write("other.txt", "other");
+        RecordRecentFile(other);
+        ASSERT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(other + "\"") != std::string::npos; }, 120000,
+                            PumpEvents));
+        EmptiedByAnotherProgram(recent);
+        ASSERT_TRUE(WaitFor(RecentFilesUnread, 120000, PumpEvents));
+    }
+    // The toolkit's record of the print: the private file, or a change of
+    // the named file's entry.
+    RecentFilesWatch record(recent, [&](const std::string& list) {
+        return list.find(private_files) != std::string::npos || EntryOf(list, uri) != earlier;
+    });
     ReportRecorder rec;
     bool printed = false;
     {
@@ -183,6 +299,9 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
         ModalScript script(&rec);
         script.On("Print");   // GTK's dialog, answered by the user below
         GtkPrinterDialogAnswer answer(true, "Print to File", uri);
+        std::unique_ptr<GtkReplaceAnswer> replace;
+        if (c.earlier_entry)
+            replace = std::make_unique<GtkReplaceAnswer>();
         if (c.preview)
             answer.PressPreview();
         wxPrintData data;
@@ -192,9 +311,15 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
         printed = PrintReportingFailure(printer, nullptr, page);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(answer.printer(), "Print to File");
+        if (replace) {
+            EXPECT_TRUE(replace->asked());
+        }
     }
     EXPECT_EQ(printed, !c.file_gone);
     EXPECT_EQ(ReadWholeFile(named).rfind("%PDF", 0) == 0, c.written);
+    if (c.earlier_entry) {
+        EXPECT_EQ(ReadWholeFile(named), "earlier print");
+    }
     if (c.file_gone) {
         const std::vector<std::string> shown = rec.Shown();
         ASSERT_EQ(shown.size(), 1u) << rec.All();
@@ -210,37 +335,32 @@ TEST_P(APrintToAFile, StandsAtTheNameOrSaysWhyAndTheRecentFilesNameIt)
     }
     EXPECT_EQ(NamesIn(run.path()), std::vector<std::string>{});
     if (!c.preview) {
-        const std::string recent = RecentFilesFile();
-        ASSERT_FALSE(recent.empty());
         if (c.written) {
             EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") != std::string::npos; }, 120000,
                                 PumpEvents))
                 << ReadWholeFile(recent);
         } else {
-            // A file recorded after the print ends shows that the
-            // toolkit's record of the print has come too.
-            const std::string after = "file://" + dir.Write("after.txt", "after");
-            RecordRecentFile(after);
-            EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(after + "\"") != std::string::npos; }, 120000,
-                                PumpEvents))
-                << ReadWholeFile(recent);
-            EXPECT_FALSE(InRecentFiles(uri));
-            EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(recent).find(uri + "\"") == std::string::npos; }, 120000,
-                                PumpEvents))
-                << ReadWholeFile(recent);
-            ForgetRecentFile(after);
+            EXPECT_TRUE(WaitFor([&] { return record.seen(); }, 120000, PumpEvents)) << ReadWholeFile(recent);
+            std::string list;
+            EXPECT_TRUE(WaitFor([&] { return (list = ReadWholeFile(recent)).find(private_files) == std::string::npos; },
+                                120000, PumpEvents))
+                << list;
+            EXPECT_EQ(EntryOf(list, uri), earlier) << list;
+            EXPECT_EQ(InRecentFiles(uri), c.earlier_entry);
         }
-        EXPECT_EQ(ReadWholeFile(recent).find("file://" + run.path()), std::string::npos) << ReadWholeFile(recent);
+        EXPECT_EQ(ReadWholeFile(recent).find(private_files), std::string::npos) << ReadWholeFile(recent);
         ForgetRecentFile(uri);
+        ForgetRecentFile(other);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintersDialog, APrintToAFile,
-                         ::testing::Values(PrintToFileCase{"printed", false, false, true},
-                                           PrintToFileCase{"previewed", true, false, false},
-                                           PrintToFileCase{"file_gone", false, true, false}),
-                         [](const ::testing::TestParamInfo<PrintToFileCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PrintersDialog, APrintToAFile,
+    ::testing::Values(PrintToFileCase{"printed", false, false, true, false, false},
+                      PrintToFileCase{"previewed", true, false, false, false, false},
+                      PrintToFileCase{"file_gone", false, true, false, false, false},
+                      PrintToFileCase{"reprint_file_gone", false, true, false, true, false},
+                      PrintToFileCase{"file_gone_list_being_written", false, true, false, false, true}),
+    [](const ::testing::TestParamInfo<PrintToFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

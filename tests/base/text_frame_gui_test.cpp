@@ -141,39 +141,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// Answers Replace to the question the toolkit's printer dialog asks before
-// its file printer writes over a file that is there, as the user does; the
-// question is looked for every 50 ms while the object lives.
-class GtkReplaceAnswer : public wxTimer {
-public:
-    GtkReplaceAnswer() { Start(50); }
-    ~GtkReplaceAnswer() override { Stop(); }
-    void Notify() override
-    {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
-        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
-        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
-        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
-        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
-            return;
-        List* windows = toplevels();
-        for (List* w = windows; w; w = w->next)
-            if (is_a(w->data, question_type()) && visible(w->data)) {
-                constexpr int kResponseAccept = -3;
-                respond(w->data, kResponseAccept);
-                break;
-            }
-        free_list(windows);
-    }
-};
-
 // The settings the text window reads, set for a test and put back after.
 struct TextSettings {
     PlotFont font = text_font_settings;
@@ -986,6 +953,83 @@ TEST_P(WindowOnAListingRenamedOrGivenAnotherMode, SavesWhatItShows)
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingRenamedOrGivenAnotherMode, ::testing::ValuesIn(kKeptBytes),
                          [](const ::testing::TestParamInfo<KeptBytes>& info) { return std::string(info.param.name); });
+
+// A listing of another user's that the user may write (0666), in a folder
+// that takes no new file of the user's, is saved in place, its old contents
+// kept in the user's data folder first. With typing at its start, a Save
+// that the data folder cannot keep the old contents for (the user may not
+// write it) is refused naming that folder, and leaves the listing as it
+// was, its times too: the window still holds the listing's text, and once
+// the folder has room, Save writes the window's whole text.
+TEST(TextFrame, ASaveRefusedBeforeAByteLeavesTheListingAndSavesOnceTheDataFolderHasRoom)
+{
+    if (::geteuid() != 0)
+        return;   // only root keeps a folder and a listing from the user
+    TextSettings settings;
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ScopedRunFolder run;
+    ASSERT_EQ(::chown(run.path().c_str(), 65534, 65534), 0);
+    std::filesystem::create_directories(dir.File("theirs"));
+    ASSERT_EQ(::chmod(dir.File("theirs").c_str(), 0755), 0);
+    std::string listing;
+    for (int i = 0; i < 40000; ++i)
+        listing += "line " + std::to_string(i) + " of the listing\n";
+    const std::string path = dir.Write("theirs/water.qnd", listing);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // Written an hour ago: a write now changes its time, however coarse
+    // the file system's clock.
+    struct timespec earlier = StatusOf(path).st_mtim;
+    earlier.tv_sec -= 3600;
+    SetModified(path, earlier);
+    const std::string data = dir.File("data");
+    std::filesystem::create_directories(data);
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0500), 0);
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    PumpEvents();
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("X");
+    const struct stat before = StatusOf(path);
+    {
+        ActingAsUser user;
+        ScopedVariable data_home("XDG_DATA_HOME", data);
+        {
+            ReportRecorder rec;
+            wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+            frame->GetEventHandler()->ProcessEvent(save);
+            EXPECT_EQ(rec.Shown(), (Lines{"[Error] Cannot write the file " + path +
+                                          " (its old contents cannot be kept in " + data +
+                                          "/queltan/old-contents: Permission denied)"}));
+        }
+        const struct stat after = StatusOf(path);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_TRUE(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+            << "its time of writing changed";
+        EXPECT_TRUE(after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+            << "its time of change changed";
+        EXPECT_TRUE(ReadWholeFile(path) == listing) << "the listing's bytes changed";
+        EXPECT_TRUE(frame->TextField()->IsModified());
+
+        ASSERT_EQ(::chmod(data.c_str(), 0700), 0);
+        {
+            ReportRecorder rec;
+            wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+            frame->GetEventHandler()->ProcessEvent(save);
+            EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        }
+    }
+    EXPECT_TRUE(ReadWholeFile(path) == "X" + listing) << "the window's text was not saved whole";
+    EXPECT_FALSE(frame->TextField()->IsModified());
+    {
+        ReportRecorder rec;
+        rec.Answer(wxNO);
+        CloseAndFinish(frame);
+    }
+    EXPECT_FALSE(open);
+}
 
 // Typing kept at an end that asks nothing (a signal) goes beside its
 // listing; where the user may not write the listing's folder, into the

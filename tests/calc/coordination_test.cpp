@@ -5,6 +5,12 @@
 #include "support/calc_fixture.h"
 
 #include "calc/coordination.h"
+#include "import/import_dispatch.h"
+#include "import/import_formats.h"
+#include "import/import_model.h"
+#include "import/import_state.h"
+#include "model/elements.h"
+#include "support/gemmi_oracle.h"
 #include "symmetry/symmetry_options.h"
 
 #include <spglib.h>
@@ -702,6 +708,90 @@ TEST_F(CoordinationEdges, GrowthFailureOfTheBondListIsReportedAndTheListingGoesO
     EXPECT_TRUE(l.bonds.empty());
     EXPECT_EQ(l.bond_total, 0);
 }
+
+// ---- right after an import that rewrote the operator texts ------------------------------------------
+
+// A CIF that lists the operators of a group in origin choice 1 (gemmi's
+// list) and names no group: the import derives the group, and the answers
+// rewrite the texts, convert the origin, or keep them. The listing right
+// after the import is the listing after a Calculate: the operators it
+// applies are those of the texts the model holds.
+struct ImportedList {
+    const char* name;
+    const char* symbol;   // gemmi's
+    double a, c;
+    std::vector<Atom> atoms;
+    std::vector<int> answers;   // to the rewrite, to the conversion of the origin
+    double limit;
+    double bond;                // the one bond length within the limit, 0 where not checked
+};
+
+void PrintTo(const ImportedList& c, std::ostream* os) { *os << c.name; }
+
+class ImportThenCalculate : public CoordinationTest, public ::testing::WithParamInterface<ImportedList> {
+protected:
+    void SetUp() override
+    {
+        CoordinationTest::SetUp();
+        kept_.Keep(program_folder, import_symmetry_from_symbol, import_as_molecule, import_types_from_label,
+                   import_data_set_limit, import_file_name);
+        InitImportTablesAndConstants();
+        program_folder = ProgramDir();
+        ASSERT_TRUE(LoadElementTable());
+        program_folder = dir.path();
+        import_symmetry_from_symbol = 0;
+        import_as_molecule = 0;
+        import_types_from_label = 0;
+        import_data_set_limit = 100;
+    }
+    SavedGlobals kept_;
+};
+
+TEST_P(ImportThenCalculate, ListsWhatACalculateLeaves)
+{
+    const ImportedList& c = GetParam();
+    std::ostringstream cif;
+    cif << "data_listed\n_cell_length_a " << c.a << "\n_cell_length_b " << c.a << "\n_cell_length_c " << c.c
+        << "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+        << RunGemmi(std::string("for op in gemmi.SpaceGroup('") + c.symbol + "').operations():\n    print(op.triplet())\n")
+        << "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (const Atom& a : c.atoms)
+        cif << a.label << " " << a.position[0] << " " << a.position[1] << " " << a.position[2] << "\n";
+    const std::string path = dir.Write("listed.cif", cif.str());
+    for (int answer : c.answers) recorder.Answer(answer);
+    ASSERT_TRUE(ImportFileByExtension(".CIF", path)) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("Change symmetry operators as just noted?")) << recorder.All();
+    EXPECT_TRUE(recorder.Saw("origin off-center - do you want to convert?")) << recorder.All();
+    for (int t = 0; t < atom_type_count; ++t) atom_types[t].mass = 10.0;
+    CoordinationParams.central_ligand_limit = c.limit;
+    const Listing imported = List(-1);
+    recorder.Clear();
+    std::string listing;
+    ASSERT_TRUE(RunCalculation(listing)) << recorder.All();
+    const Listing calculated = List(-1);
+    EXPECT_EQ(imported.text, calculated.text);
+    if (c.bond > 0) {
+        ASSERT_EQ(imported.bonds.size(), 1u) << imported.text;
+        EXPECT_NEAR(imported.bonds[0].distance, c.bond, 1e-4) << imported.text;
+    }
+}
+
+// Silicon: each atom has its four neighbours at a sqrt(3) / 4, the next at
+// a / sqrt(2), beyond the limit.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ImportThenCalculate,
+    ::testing::Values(
+        ImportedList{"P4n_rewritten_and_converted", "P 4/n :1", 6, 6, {{"C1", 6, {0.1, 0.2, 0.3}}}, {wxOK, wxOK}, 2.0, 0},
+        ImportedList{"P4n_kept_and_converted", "P 4/n :1", 6, 6, {{"C1", 6, {0.1, 0.2, 0.3}}}, {wxCANCEL, wxOK}, 2.0, 0},
+        ImportedList{"Si_rewritten_and_converted", "F d -3 m :1", 5.431, 5.431, {{"Si1", 14, {0, 0, 0}}}, {wxOK, wxOK},
+                     3.0, 5.431 * std::sqrt(3.0) / 4},
+        ImportedList{"Si_rewritten_origin_kept", "F d -3 m :1", 5.431, 5.431, {{"Si1", 14, {0, 0, 0}}},
+                     {wxOK, wxCANCEL}, 3.0, 5.431 * std::sqrt(3.0) / 4},
+        ImportedList{"Si_kept_and_converted", "F d -3 m :1", 5.431, 5.431, {{"Si1", 14, {0, 0, 0}}},
+                     {wxCANCEL, wxOK}, 3.0, 5.431 * std::sqrt(3.0) / 4},
+        ImportedList{"Si_kept_whole", "F d -3 m :1", 5.431, 5.431, {{"Si1", 14, {0, 0, 0}}}, {wxCANCEL, wxCANCEL},
+                     3.0, 5.431 * std::sqrt(3.0) / 4}),
+    [](const ::testing::TestParamInfo<ImportedList>& info) { return std::string(info.param.name); });
 
 TEST(CellMetric, DistancesOfAMonoclinicCell)
 {

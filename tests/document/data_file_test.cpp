@@ -186,6 +186,19 @@ TEST_F(DataFileTest, TextsThatNeedCare)
     // "*" is how the file writes an empty text: it reads back empty.
     EXPECT_STREQ(space_group_number_text, "");
     EXPECT_EQ(input_atoms[0].label, "");
+    // A group text of stars alone (PLEXO's "*") takes one star more, which
+    // the reader takes away.
+    std::strcpy(space_group_number_text, "*");
+    ASSERT_TRUE(WriteDataFile(Path("star.qnr")));
+    const std::string star = ReadWholeFile(Path("star.qnr"));
+    const std::size_t record = star.find("\nSSTR ");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_EQ(star.substr(star.find('\n', record + 1) - 3, 4), " **\n") << star.substr(record, 40);
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("star.qnr")));
+    EXPECT_STREQ(space_group_number_text, "*");
+    ClearModelForLoad();
+    ASSERT_TRUE(ReadDataFile(Path("t.qnr")));
     EXPECT_EQ(observed_file_names[0][2][0], "my_nrvs_data.dat");
     EXPECT_EQ(cartesian_force_file, "my forces/model 1.car");
     // A cell angle of 90 degrees comes back with six decimals.

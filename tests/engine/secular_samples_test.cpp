@@ -99,4 +99,30 @@ TEST_F(SampleTest, EverySampleMatchesTheDenseSpectrum)
     }
 }
 
+// Every sample calculated and saved opens as the model that was saved (its
+// operator texts as the calculation left them), and saved again gives the
+// same bytes.
+TEST_F(SampleTest, EverySampleCalculatedSavesTheFileItReopensAs)
+{
+    for (const char* name : {"water", "carbon_dioxide", "methane", "rock_salt", "iron_tetrachloride"}) {
+        SCOPED_TRACE(name);
+        Calculate(name);
+        const auto texts = [] {
+            std::vector<std::string> out;
+            for (int n = 0; n < symop_text_count; ++n) out.push_back(symop_text[n].text);
+            return out;
+        };
+        const std::vector<std::string> calculated = texts();
+        ASSERT_FALSE(calculated.empty());
+        const std::string first = dir.File(std::string(name) + "_first.qnr");
+        ASSERT_TRUE(WriteDataFile(first)) << recorder.All();
+        ClearModelForLoad();
+        ASSERT_TRUE(ReadDataFile(first)) << recorder.All();
+        EXPECT_EQ(texts(), calculated);
+        const std::string second = dir.File(std::string(name) + "_second.qnr");
+        ASSERT_TRUE(WriteDataFile(second)) << recorder.All();
+        EXPECT_EQ(hand::ReadText(second), hand::ReadText(first));
+    }
+}
+
 }  // namespace

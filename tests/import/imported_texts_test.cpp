@@ -177,6 +177,10 @@ const TextCase kTextCases[] = {
     // is named by: the text stays as the file gives it.
     {"PLEXO group text with a blank", 16,
      "PXUNIV2\nSYMXYZ-X,Y,1/2-Z\nPXBAS11 6 1 0 0\nPXBAS20\nCPTGPS C 2v\nCPTGPI m m 2\nCNSPG  P 1\n", "", Texts{}},
+    // PLEXO's "*" for a group it does not name: the data file's sign of an
+    // empty text, which the text is not.
+    {"PLEXO group text a star", 16,
+     "PXUNIV2\nSYMXYZ-X,Y,1/2-Z\nPXBAS11 6 1 0 0\nPXBAS20\nCPTGPS C 2v\nCPTGPI m m 2\nCNSPG  *\n", "", Texts{}},
     {"GAUSSIAN checkpoint title", 23,
      " wa\fter \nFreq      RB3LYP       STO-3G\nNumber of atoms                         I                1\n"
      "Atomic numbers                          I   N=           1\n           8\n"

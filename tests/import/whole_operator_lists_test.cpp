@@ -453,3 +453,69 @@ INSTANTIATE_TEST_SUITE_P(Groups, CentredOriginOneTest, ::testing::ValuesIn(kCent
                          [](const ::testing::TestParamInfo<CentredCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// A CIF's whole list, with or without a group name: an operator given twice
+// is the same operator; a list whose improper operators are not its proper
+// ones after its inversion, exactly or off by a centring vector of the
+// lattice, is no group and is refused, naming the operator by its line.
+struct PairingCase {
+    const char* name;
+    const char* symbol;   // the file's group name, "" for none
+    std::vector<const char*> texts;
+    const char* refusal;  // what the message says of the operator, "" when imported
+    int operators;        // in use, when imported
+};
+
+void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.name; }
+
+const PairingCase kPairingCases[] = {
+    {"P21c_with_its_identity_twice", "", {"x,y,z", "-x,1/2+y,1/2-z", "x,y,z", "-x,-y,-z", "x,1/2-y,1/2+z"}, "", 4},
+    {"inversion_first_and_a_partner_off_by_half_c",
+     "",
+     {"-x,-y,-z", "x,y,z", "-x,1/2+y,1/2-z", "x,1/2-y,z"},
+     "symmetry operator 3 (-x,1/2+y,1/2-z) has no partner",
+     0},
+    {"C2c_one_operator_a_coset_off_by_the_centring",
+     "C 1 2/c 1",
+     {"x,y,z", "-x,y,1/2-z", "1/2-x,1/2-y,-z", "x,-y,1/2+z"},
+     "",
+     4},
+};
+
+class PairingTest : public ImportTest, public ::testing::WithParamInterface<PairingCase> {};
+
+} // namespace
+
+TEST_P(PairingTest, PairsAGroupAndRefusesTheRestByTheLine)
+{
+    const PairingCase& c = GetParam();
+    std::ostringstream cif;
+    cif << "data_pairs\n_cell_length_a 9\n_cell_length_b 8\n_cell_length_c 6\n_cell_angle_alpha 90\n"
+           "_cell_angle_beta 105\n_cell_angle_gamma 90\n";
+    if (*c.symbol)
+        cif << "_symmetry_space_group_name_H-M '" << c.symbol << "'\n";
+    cif << "loop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (const char* text : c.texts)
+        cif << text << "\n";
+    cif << "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.06 0.09 0.07\n";
+    recorder.SetDefaultAnswer(wxCANCEL);
+    const bool imported = ImportWithReader(3, cif.str(), "pairs.cif");
+    const std::string message =
+        std::string("The improper operators of the symmetry list do not pair with its proper ones: ") + c.refusal;
+    if (*c.refusal) {
+        EXPECT_FALSE(imported);
+        EXPECT_TRUE(recorder.Saw(message)) << recorder.All();
+        return;
+    }
+    ASSERT_TRUE(imported) << recorder.All();
+    EXPECT_FALSE(recorder.Saw("do not pair")) << recorder.All();
+    EXPECT_EQ(symop_text_count, static_cast<int>(c.texts.size()));
+    SetupSpeciesList();
+    EXPECT_TRUE(ParseSymmetryOperators()) << recorder.All();
+    EXPECT_EQ(symop_count, c.operators);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PairingTest, ::testing::ValuesIn(kPairingCases),
+                         [](const ::testing::TestParamInfo<PairingCase>& info) { return std::string(info.param.name); });

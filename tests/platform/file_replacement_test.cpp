@@ -3,12 +3,14 @@
 // the new file has before it holds a byte, refused when the user may not
 // write it, and whole or not at all.
 #include "platform/file_replacement.h"
+#include "platform/kept_copies.h"
 
 #include "support/failing_disk.h"
 #include "support/other_user.h"
 #include "support/scoped_run_folder.h"
 #include "support/scoped_variable.h"
 #include "support/test_paths.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -353,31 +358,44 @@ bool WholeCharacters(const std::string& name)
 }
 
 // A file whose name is as long as the system allows is replaced all the
-// same: the temporary file's name is cut to fit, where a character starts,
-// so that a UTF-8 name stays one.
+// same, by rename or (with another name) in place: the temporary file's
+// name, and those of the copy of the old contents and its record, are cut
+// to fit, where a character starts, so that a UTF-8 name stays one.
 TEST(FileReplacement, AFileWithTheLongestNameIsReplaced)
 {
     const struct {
         const char* name;
         std::string character;
     } cases[] = {{"ASCII", "n"}, {"two bytes", "\u00e9"}, {"three bytes", "\u20ac"}, {"four bytes", "\U0001d11e"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        std::string name;
-        while (name.size() + c.character.size() <= NAME_MAX - 4) name += c.character;
-        name = std::string(NAME_MAX - 4 - name.size(), 'n') + name + ".qnr";
-        ASSERT_EQ(name.size(), std::size_t{NAME_MAX});
-        const std::string path = dir.Write(name, "old\n");
-        FileReplacement replacement(path);
-        ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
-        const std::string temporary = fs::path(replacement.TemporaryPath()).filename().string();
-        EXPECT_LE(temporary.size(), std::size_t{NAME_MAX});
-        EXPECT_TRUE(WholeCharacters(temporary)) << temporary;
-        std::fputs("new\n", replacement.Stream());
-        ASSERT_TRUE(replacement.Place()) << std::strerror(replacement.Error());
-        EXPECT_EQ(ReadWholeFile(path), "new\n");
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+    for (bool two_names : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(two_names ? "in place" : "renamed over");
+            TempDir dir, data;
+            ScopedVariable data_home("XDG_DATA_HOME", data.path());
+            ScopedRunFolder run;
+            std::string name;
+            while (name.size() + c.character.size() <= NAME_MAX - 4) name += c.character;
+            name = std::string(NAME_MAX - 4 - name.size(), 'n') + name + ".qnr";
+            ASSERT_EQ(name.size(), std::size_t{NAME_MAX});
+            const std::string path = dir.Write(name, "old\n");
+            if (two_names) {
+                ASSERT_EQ(::link(path.c_str(), dir.File("other.qnr").c_str()), 0);
+            }
+            FileReplacement replacement(path);
+            ASSERT_TRUE(replacement.Ready()) << std::strerror(replacement.Error());
+            const std::string temporary = fs::path(replacement.TemporaryPath()).filename().string();
+            EXPECT_LE(temporary.size(), std::size_t{NAME_MAX});
+            EXPECT_TRUE(WholeCharacters(temporary)) << temporary;
+            std::fputs("new\n", replacement.Stream());
+            ASSERT_TRUE(replacement.Place()) << replacement.Failure("Cannot write the file");
+            EXPECT_EQ(ReadWholeFile(path), "new\n");
+            std::vector<std::string> names{name};
+            if (two_names) names.push_back("other.qnr");
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(Names(dir.path()), names);
+            EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+        }
     }
 }
 
@@ -470,8 +488,12 @@ TEST(FileReplacement, TheNewFileGrantsNoMoreThanTheOldOneWhileWrittenAndAfterACr
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // The new file it left (the run's record of it, in the run's folder,
+        // which is the test's here, aside).
         std::vector<std::string> left = Names(dir.path());
-        left.erase(std::remove(left.begin(), left.end(), "big.qnd"), left.end());
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [](const std::string& name) { return name == "big.qnd" || name.back() != '~'; }),
+                   left.end());
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(ReadWholeFile(dir.File(left[0])), "half a listing");
         expect_granted(dir.File(left[0]));
@@ -766,6 +788,30 @@ std::string Model(const std::string& whose)
     return text;
 }
 
+// Waits for the process made by fork to end; its wait status.
+int WaitForChild(pid_t child)
+{
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return status;
+}
+
+// A save in place of path (with another name) killed as its second 64 KiB
+// go into the file, writing text.
+void KillASaveInPlace(const std::string& path, const std::string& text)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DiskFailsMidway killed(path, 100000, 0);
+        int error = 0;
+        Replace(path, text, error);
+        ::_exit(3);
+    }
+    const int status = WaitForChild(child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
 // A save in place (of a file with two names) that the program is killed in
 // the middle of, between its first and its last write into the file, leaves
 // the old contents on the disk in the user's data folder; the next start
@@ -779,18 +825,7 @@ TEST(FileReplacement, ASaveInPlaceCutShortKeepsTheOldContentsAndTheNextStartTell
     const std::string old = Model("A's");
     const std::string path = dir.Write("a.qnr", old);
     ASSERT_EQ(::link(path.c_str(), dir.File("b.qnr").c_str()), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Killed as its second 64 KiB go into the file.
-        DiskFailsMidway killed(path, 100000, 0);
-        int error = 0;
-        Replace(path, std::string(300000, 'B'), error);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_NO_FATAL_FAILURE(KillASaveInPlace(path, std::string(300000, 'B')));
     const std::string cut = ReadWholeFile(path);
     ASSERT_EQ(cut.size(), old.size());
     EXPECT_EQ(cut.substr(0, 65536), std::string(65536, 'B'));
@@ -803,9 +838,10 @@ TEST(FileReplacement, ASaveInPlaceCutShortKeepsTheOldContentsAndTheNextStartTell
     const std::string folder = data.path() + "/queltan/old-contents";
     EXPECT_EQ(saves[0].kept.substr(0, folder.size() + 1), folder + "/");
     EXPECT_TRUE(ReadWholeFile(saves[0].kept) == old) << "the old contents are not whole";
-    EXPECT_EQ(UnfinishedSavesText(saves), "The save of " + saves[0].file +
-                                              " did not finish when the program ended: its old contents are kept in " +
-                                              saves[0].kept + ".");
+    EXPECT_EQ(UnfinishedSavesText(saves), "The save of \"" + saves[0].file +
+                                              "\" did not finish when the program ended: its old contents are kept "
+                                              "in \"" +
+                                              saves[0].kept + "\".");
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_TRUE(TakeUnfinishedSaves().empty());
     EXPECT_TRUE(ReadWholeFile(saves[0].kept) == old);
@@ -1246,6 +1282,479 @@ TEST(KernelWalk, FarLinksEndAsTheKernelLeavesThem)
         EXPECT_EQ(Names(deep), (std::vector<std::string>{"f", "up"}));
         fs::remove(deep + "/f");
     }
+}
+
+// The status of path, its links followed.
+struct stat StatusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Where a save in place keeps the old contents of a file, in the data
+// folder data.
+std::string KeptFolderIn(const std::string& data) { return data + "/queltan/old-contents"; }
+
+// A data folder that cannot keep the old contents of a file saved in place:
+// made under the test's folder dir (root's, as root) by make, which gives
+// the user (nobody) what is meant to be the user's; the data folder's path.
+struct UnkeepingCase {
+    const char* name;
+    std::string (*make)(const TempDir& dir);
+    bool full;   // the kept folder is full; else it cannot be made or used
+};
+void PrintTo(const UnkeepingCase& c, std::ostream* out) { *out << c.name; }
+
+void GiveToNobody(const std::string& path) { ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path; }
+
+const UnkeepingCase kUnkeepingCases[] = {
+    {"AFolderTheUserMayNotWrite",
+     [](const TempDir& dir) {
+         fs::create_directories(dir.File("data"));
+         GiveToNobody(dir.File("data"));
+         ::chmod(dir.File("data").c_str(), 0500);
+         return dir.File("data");
+     },
+     false},
+    {"AFolderThatIsNotThereAndCannotBeMade",
+     [](const TempDir& dir) {
+         fs::create_directories(dir.File("roots"));
+         ::chmod(dir.File("roots").c_str(), 0755);
+         return dir.File("roots/data");
+     },
+     false},
+    {"AnotherUsersFolder",
+     [](const TempDir& dir) {
+         fs::create_directories(KeptFolderIn(dir.File("data")));
+         for (const std::string& folder : {dir.File("data"), dir.File("data/queltan")}) {
+             GiveToNobody(folder);
+             ::chmod(folder.c_str(), 0700);
+         }
+         ::chmod(KeptFolderIn(dir.File("data")).c_str(), 0700);
+         return dir.File("data");
+     },
+     false},
+    {"AFullFolder",
+     [](const TempDir& dir) {
+         fs::create_directories(KeptFolderIn(dir.File("data")));
+         for (const std::string& folder :
+              {dir.File("data"), dir.File("data/queltan"), KeptFolderIn(dir.File("data"))}) {
+             GiveToNobody(folder);
+             ::chmod(folder.c_str(), 0700);
+         }
+         return dir.File("data");
+     },
+     true},
+};
+
+class DataFolderThatCannotKeepTheOldContents : public ::testing::TestWithParam<UnkeepingCase> {};
+
+// Another user's file the user may write (0666) in a folder that takes no
+// new file of the user's (755) is saved in place, its old contents kept in
+// the user's data folder first: where that folder cannot take them (the
+// user may not write it, it is not there and cannot be made, it is another
+// user's, it is full), the save is refused naming that folder, before a
+// byte of the file changes: the file keeps its bytes, its size and its
+// times of writing and of change, and nothing is left in the run's folder.
+TEST_P(DataFolderThatCannotKeepTheOldContents, RefusesTheSaveAndLeavesTheFileAsItWas)
+{
+    if (::geteuid() != 0) return;   // only root keeps a folder and a file from the user
+    const UnkeepingCase& c = GetParam();
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ScopedRunFolder run;
+    GiveToNobody(run.path());
+    fs::create_directories(dir.File("theirs"));
+    ASSERT_EQ(::chmod(dir.File("theirs").c_str(), 0755), 0);
+    const std::string old = Model("A's");
+    const std::string path = dir.Write("theirs/listing.qnd", old);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // Written an hour ago: a write now changes its time, however coarse the
+    // file system's clock.
+    struct timespec earlier = StatusOf(path).st_mtim;
+    earlier.tv_sec -= 3600;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, earlier};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const std::string data = c.make(dir);
+    const struct stat before = StatusOf(path);
+    std::string failure, target;
+    bool placed = true;
+    {
+        ActingAsUser user;
+        ScopedVariable data_home("XDG_DATA_HOME", data);
+        std::unique_ptr<FolderFullFor> full;
+        if (c.full) full = std::make_unique<FolderFullFor>(KeptFolderIn(data));
+        FileReplacement replacement(path);
+        std::FILE* out = replacement.Stream();
+        ASSERT_TRUE(out) << std::strerror(replacement.Error());
+        std::fputs(("X" + old).c_str(), out);
+        placed = replacement.Place();
+        failure = replacement.Failure("Cannot write the file " + path);
+        target = replacement.Target();
+    }
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(failure, "Cannot write the file " + path + " (" +
+                           (c.full ? "the folder " + KeptFolderIn(data) + " is full: No space left on device"
+                                   : "its old contents cannot be kept in " + KeptFolderIn(data) +
+                                         ": Permission denied") +
+                           ")");
+    const struct stat after = StatusOf(path);
+    EXPECT_TRUE(ReadWholeFile(path) == old) << "the file's bytes changed";
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(SameTime(after.st_mtim, before.st_mtim)) << "its time of writing changed";
+    EXPECT_TRUE(SameTime(after.st_ctim, before.st_ctim)) << "its time of change changed";
+    EXPECT_EQ(Names(dir.File("theirs")), std::vector<std::string>{"listing.qnd"});
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataFolderThatCannotKeepTheOldContents, ::testing::ValuesIn(kUnkeepingCases),
+                         [](const ::testing::TestParamInfo<UnkeepingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The moment another program renames its file over the one a save writes
+// in place (as it saves by rename), after that save has checked the name.
+struct RenamedOverCase {
+    const char* name;
+    AtDiskStep::Step step;
+    bool at_kept_folder;   // the step is the kept folder's, else the file's
+    const char* reason;    // after "the file <target> "
+};
+void PrintTo(const RenamedOverCase& c, std::ostream* out) { *out << c.name; }
+
+class RenamedOverDuringASaveInPlace : public ::testing::TestWithParam<RenamedOverCase> {};
+
+// A file written in place that another program renames its own file over
+// while the save goes on: once the old contents are kept (before a byte of
+// the file is written), and as the first new bytes go into the file. The
+// save is refused, saying so; the other program's file stays at the name
+// with its bytes, and the file renamed away (still reached by its other
+// name) keeps its own, written back where they were written over. Nothing
+// is left in the kept folder or the run's.
+TEST_P(RenamedOverDuringASaveInPlace, IsRefusedAndTheFileRenamedAwayKeepsItsBytes)
+{
+    const RenamedOverCase& c = GetParam();
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string old = Model("A's");
+    const std::string path = dir.Write("listing.qnd", old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("second.qnd").c_str()), 0);
+    const std::string other = dir.Write("other", "another program's bytes\n");
+    std::string kept;
+    ASSERT_TRUE(KeptContentsFolder(kept)) << std::strerror(errno);
+    FileReplacement replacement(path);
+    std::FILE* out = replacement.Stream();
+    ASSERT_TRUE(out);
+    std::fputs(std::string(300000, 'B').c_str(), out);
+    int renamed = -1;
+    {
+        AtDiskStep step(c.step, c.at_kept_folder ? kept : path,
+                        [&] { renamed = ::rename(other.c_str(), path.c_str()); });
+        EXPECT_FALSE(replacement.Place());
+    }
+    ASSERT_EQ(renamed, 0) << "the other program's file was not renamed over it then";
+    EXPECT_EQ(replacement.Error(), ESTALE);
+    EXPECT_EQ(replacement.Failure("Cannot write the file " + path),
+              "Cannot write the file " + path + " (the file " + replacement.Target() + " " + c.reason + ")");
+    EXPECT_EQ(ReadWholeFile(path), "another program's bytes\n");
+    EXPECT_TRUE(ReadWholeFile(dir.File("second.qnd")) == old) << "the file renamed away lost its bytes";
+    EXPECT_EQ(Names(kept), std::vector<std::string>{});
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RenamedOverDuringASaveInPlace,
+    ::testing::Values(
+        RenamedOverCase{"OnceTheOldContentsAreKept", AtDiskStep::AfterFlush, true,
+                        "was replaced by another since the save began: nothing was written"},
+        RenamedOverCase{"AsTheFirstBytesGoIn", AtDiskStep::BeforeWrite, false,
+                        "was replaced by another during the save: nothing was saved, and the file that was there "
+                        "has its old contents back"}),
+    [](const ::testing::TestParamInfo<RenamedOverCase>& info) { return std::string(info.param.name); });
+
+// The names in folder that start with start.
+std::vector<std::string> NamesStarting(const std::string& folder, const std::string& start)
+{
+    std::vector<std::string> names = Names(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const std::string& name) { return name.compare(0, start.size(), start) != 0; }),
+                names.end());
+    return names;
+}
+
+// A save by rename that the program is killed in the middle of leaves its
+// new file beside the old one; the next start (which clears away what the
+// runs that are gone left) removes it, the old file untouched, and leaves
+// the new file of a save that goes on in a running program. A program
+// that ends in the middle of a save takes its new file away as it ends.
+TEST(FileReplacement, ASaveByRenameKilledLeavesNoTemporaryAfterTheNextStart)
+{
+    TempDir dir, runtime;
+    ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime.path());
+    const std::string path = dir.Write("a.qnr", "old\n");
+    FileReplacement running(dir.File("b.qnr"));
+    ASSERT_TRUE(running.Ready()) << std::strerror(running.Error());
+    const std::string running_name = fs::path(running.TemporaryPath()).filename().string();
+    // A save of path half written, then the program's end by end.
+    const auto save_half_and = [&](void (*end)()) {
+        FileReplacement replacement(path);
+        std::FILE* out = replacement.Stream();
+        if (!out) ::_exit(2);
+        std::fputs(std::string(1 << 20, 'n').c_str(), out);
+        std::fflush(out);
+        if (::access(replacement.TemporaryPath().c_str(), F_OK) != 0) ::_exit(2);
+        end();
+        ::_exit(1);
+    };
+
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) save_half_and([] { ::raise(SIGKILL); });
+    const int status = WaitForChild(killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(NamesStarting(dir.path(), "a.qnr.").size(), 1u) << "the killed save left nothing to clear away";
+
+    // The next start.
+    const pid_t next = ::fork();
+    ASSERT_GE(next, 0);
+    if (next == 0) ::_exit(RunFolder().empty() ? 1 : 0);
+    EXPECT_EQ(WaitForChild(next), 0);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.qnr", running_name}));
+    EXPECT_EQ(ReadWholeFile(path), "old\n");
+
+    // A program that ends (its run's folder removed) in the middle of a save.
+    const pid_t ending = ::fork();
+    ASSERT_GE(ending, 0);
+    if (ending == 0) save_half_and([] {
+        RemoveRunFolder();
+        ::_exit(0);
+    });
+    EXPECT_EQ(WaitForChild(ending), 0);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.qnr", running_name}));
+
+    std::fputs("new\n", running.Stream());
+    ASSERT_TRUE(running.Place()) << std::strerror(running.Error());
+    EXPECT_EQ(ReadWholeFile(dir.File("b.qnr")), "new\n");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.qnr", "b.qnr"}));
+}
+
+// text as the words of a warning show a name: a line feed by its name.
+std::string ShownName(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("<LF>") : std::string(1, c);
+    return shown;
+}
+
+// A kept copy whose told name (and each name with a number after it) is
+// taken keeps its "~" name and its record: each start tells of it again,
+// and it stays, until a name is free; then it takes that name, told once
+// more, and is told no more. A file name with a line feed in it is quoted
+// in the words, the line feed shown by its name: it starts no line.
+TEST(FileReplacement, AKeptCopyWhoseToldNameCannotBeGivenSurvivesTwoStarts)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string old = Model("A's");
+    const std::string path = dir.Write("two\nlines.qnr", old);
+    ASSERT_EQ(::link(path.c_str(), dir.File("other.qnr").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(KillASaveInPlace(path, std::string(300000, 'B')));
+    const std::string kept = KeptFolderIn(data.path());
+    std::vector<std::string> copies = Names(kept);
+    copies.erase(std::remove_if(copies.begin(), copies.end(), [](const std::string& n) { return n.back() != '~'; }),
+                 copies.end());
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string copy = kept + "/" + copies[0];
+    const std::string told = copy.substr(0, copy.size() - 1);
+    dir.Write("taken", "taken\n");
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = n == 0 ? told : told + "." + std::to_string(n);
+        ASSERT_EQ(::link(dir.File("taken").c_str(), name.c_str()), 0) << name;
+    }
+    const std::string file = fs::canonical(path).string();
+    for (const char* start : {"first", "second"}) {
+        SCOPED_TRACE(start);
+        const std::vector<UnfinishedSave> saves = TakeUnfinishedSaves();
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(saves[0].file, file);
+        EXPECT_EQ(saves[0].kept, copy);
+        EXPECT_TRUE(ReadWholeFile(copy) == old) << "the old contents are not kept whole";
+        EXPECT_EQ(UnfinishedSavesText(saves), "The save of \"" + ShownName(file) +
+                                                  "\" did not finish when the program ended: its old contents are "
+                                                  "kept in \"" +
+                                                  ShownName(copy) + "\".");
+    }
+    ASSERT_EQ(std::remove(told.c_str()), 0);
+    const std::vector<UnfinishedSave> saves = TakeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].kept, told);
+    EXPECT_TRUE(ReadWholeFile(told) == old);
+    EXPECT_TRUE(TakeUnfinishedSaves().empty());
+    EXPECT_TRUE(ReadWholeFile(told) == old);
+}
+
+// What stands at the record of a kept copy ("<copy>.file") that is not a
+// short file of the user's read to its end.
+struct RecordCase {
+    const char* name;
+    void (*make)(const std::string& record, const std::string& file);
+};
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+const RecordCase kRecordCases[] = {
+    {"Unreadable",
+     [](const std::string& record, const std::string& file) {
+         std::ofstream(record, std::ios::binary) << file << '\0';
+         ::chmod(record.c_str(), 0);
+     }},
+    {"AFifo", [](const std::string& record, const std::string&) { ::mkfifo(record.c_str(), 0600); }},
+    {"ALink",
+     [](const std::string& record, const std::string& file) {
+         std::ofstream(record + "-linked", std::ios::binary) << file << '\0';
+         ::symlink((record + "-linked").c_str(), record.c_str());
+     }},
+    {"Oversized",
+     [](const std::string& record, const std::string& file) {
+         std::ofstream(record, std::ios::binary) << file << '\0';
+         fs::resize_file(record, 64 << 20);
+     }},
+};
+
+class RecordOfAKeptCopy : public ::testing::TestWithParam<RecordCase> {};
+
+// A start that cannot read the record of a kept copy whole (the user may
+// not read it; a FIFO, which holds nothing; a link; one far longer than
+// any record) takes it neither for a record cut short nor for one of its
+// own: the copy and what stands at the record stay, told of by no one, and
+// the start goes on (a FIFO does not hold it).
+TEST_P(RecordOfAKeptCopy, ThatCannotBeReadWholeLeavesTheCopy)
+{
+    TempDir data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    std::string kept;
+    ASSERT_TRUE(KeptContentsFolder(kept)) << std::strerror(errno);
+    const std::string copy = kept + "/a.qnr.AbCdEf~";
+    std::ofstream(copy, std::ios::binary) << "old\n";
+    GetParam().make(copy + ".file", "/d/a.qnr");
+    // A start that a FIFO held is woken (the open fails with EINTR).
+    struct sigaction wake {}, before {};
+    wake.sa_handler = [](int) {};
+    sigemptyset(&wake.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &wake, &before), 0);
+    ::alarm(20);
+    std::vector<UnfinishedSave> saves;
+    {
+        ActingAsUser user({data.path()});
+        ScopedVariable user_data_home("XDG_DATA_HOME", data.path());
+        saves = TakeUnfinishedSaves();
+    }
+    ::alarm(0);
+    ::sigaction(SIGALRM, &before, nullptr);
+    EXPECT_TRUE(saves.empty()) << saves[0].file;
+    EXPECT_EQ(ReadWholeFile(copy), "old\n");
+    struct stat record {};
+    EXPECT_EQ(::lstat((copy + ".file").c_str(), &record), 0) << "the record went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordOfAKeptCopy, ::testing::ValuesIn(kRecordCases),
+                         [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+// Whether the process pid waits for a lock on a file (as /proc/locks shows
+// a lock asked for and not given: "->").
+bool WaitsForALock(pid_t pid)
+{
+    std::istringstream locks(ReadWholeFile("/proc/locks"));
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> word{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        const auto arrow = std::find(word.begin(), word.end(), "->");
+        if (arrow != word.end() && word.end() - arrow > 4 && arrow[4] == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
+// Two programs that save one file in place at once take turns: the second
+// waits while the first writes (its old contents kept, its first new bytes
+// about to go in), and copies the first one's whole new contents as the
+// old ones it keeps, never half of them.
+TEST(FileReplacement, TwoSavesInPlaceOfOneFileAtOnceTakeTurns)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.path());
+    ScopedRunFolder run;
+    const std::string path = dir.Write("shared.qnr", Model("the old"));
+    ASSERT_EQ(::link(path.c_str(), dir.File("also.qnr").c_str()), 0);
+    const std::string first = Model("the first program's");
+    int to_test[2], to_first[2];
+    ASSERT_EQ(::pipe(to_test), 0);
+    ASSERT_EQ(::pipe(to_first), 0);
+    const pid_t saving = ::fork();
+    ASSERT_GE(saving, 0);
+    if (saving == 0) {
+        AtDiskStep paused(AtDiskStep::BeforeWrite, path, [&] {
+            char go = 'w';
+            if (::write(to_test[1], &go, 1) != 1 || ::read(to_first[0], &go, 1) != 1) ::_exit(4);
+        });
+        int error = 0;
+        ::_exit(Replace(path, first, error) ? 0 : 1);
+    }
+    char at = 0;
+    ASSERT_EQ(::read(to_test[0], &at, 1), 1) << "the first save did not come to its first write";
+    // The second, killed as its first byte goes into the file.
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        DiskFailsMidway killed(path, 0, 0);
+        int error = 0;
+        Replace(path, "the second program's model\n", error);
+        ::_exit(3);
+    }
+    EXPECT_TRUE(WaitFor([&] { return WaitsForALock(second); }, 20000)) << "the second save did not wait";
+    ASSERT_EQ(::write(to_first[1], "g", 1), 1);
+    const int first_status = WaitForChild(saving);
+    EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << first_status;
+    const int second_status = WaitForChild(second);
+    EXPECT_TRUE(WIFSIGNALED(second_status) && WTERMSIG(second_status) == SIGKILL) << second_status;
+    for (int fd : {to_test[0], to_test[1], to_first[0], to_first[1]}) ::close(fd);
+    EXPECT_TRUE(ReadWholeFile(path) == first) << "the first save is not whole";
+    const std::vector<UnfinishedSave> saves = TakeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(ReadWholeFile(saves[0].kept) == first) << "the second save kept other old contents";
+}
+
+// The folders the kept copies need are flushed to the disk into the folder
+// above each once made; where the file system keeps no flush of a folder
+// (EINVAL), a save in place goes through all the same.
+TEST(FileReplacement, TheFoldersOfKeptCopiesAreFlushedWhereTheFileSystemCan)
+{
+    TempDir dir, data;
+    ScopedVariable data_home("XDG_DATA_HOME", data.File("new"));
+    ScopedRunFolder run;
+    {
+        FolderFlushes flushes(false);
+        std::string kept;
+        ASSERT_TRUE(KeptContentsFolder(kept)) << std::strerror(errno);
+        const std::vector<std::string> asked = flushes.Asked();
+        for (const std::string& folder : {data.path(), data.File("new"), data.File("new/queltan")})
+            EXPECT_NE(std::find(asked.begin(), asked.end(), fs::canonical(folder).string()), asked.end()) << folder;
+    }
+    const std::string path = dir.Write("a.qnr", "old\n");
+    ASSERT_EQ(::link(path.c_str(), dir.File("b.qnr").c_str()), 0);
+    int error = 0;
+    {
+        FolderFlushes refused(true);
+        EXPECT_TRUE(Replace(path, "new\n", error)) << std::strerror(error);
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("b.qnr")), "new\n");
 }
 
 }  // namespace

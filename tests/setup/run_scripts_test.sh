@@ -181,6 +181,17 @@ marked() {  # <mark>: the processes alive that carry it
         running "$pid" && echo "$pid"
     done
 }
+# Starts the script of a case's folder in the background with the case's
+# mark, as a session of its own, with Ctrl+C taken or ignored as it starts
+# (ignored: with & from a script or a CI job); its output in <folder>/out,
+# its process id in started_run.
+start_run() {  # <folder> <script> [ignored]
+    local signals=(--default-signal=INT,TERM,HUP)
+    [ -n "${3:-}" ] && signals=(--default-signal=TERM,HUP --ignore-signal=INT)
+    (cd / && exec setsid env -i "${signals[@]}" PATH="$1/bin" TMPDIR="$1/tmp" DISPLAY=:5 \
+        QUELTAN_RUN="$1" "$BASH" "$1/$2" reader) > "$1/out" 2>&1 &
+    started_run=$!
+}
 # What builds, tests or fuzzes: a process in the background and one under
 # another, each writing down its process id. The build runs them in process
 # groups of their own, as ninja runs its commands; the tests and the fuzzer
@@ -230,11 +241,8 @@ for case in "${cases[@]}"; do
         ln -sf tests "$m/bin/ctest"
         ln -s ../../bin/tests "$m/build-fuzz/bin/fuzz_reader"
     fi
-    start=(--default-signal=INT,TERM,HUP)
-    [ -n "$ignored" ] && start=(--default-signal=TERM,HUP --ignore-signal=INT)
-    (cd / && exec setsid env -i "${start[@]}" PATH="$m/bin" TMPDIR="$m/tmp" DISPLAY=:5 \
-        QUELTAN_RUN="$m" "$BASH" "$m/$script" reader) > "$m/out" 2>&1 &
-    runs[$case]=$!
+    start_run "$m" "$script" "$ignored"
+    runs[$case]=$started_run
 done
 started() {  # <folder of the case> <phase>
     if [ "$2" = packages ]; then [ -e "$1/checking" ]; else [ "$(wc -l < "$1/pids" 2>/dev/null)" = 4 ]; fi
@@ -273,6 +281,186 @@ for case in "${cases[@]}"; do
         [ -e "$m/calls" ] && fail "$case: went on: $(calls_of "$m")"
         [ "$(wc -l < "$m/checking")" = 1 ] || fail "$case: went on checking packages"
     fi
+done
+
+# Ctrl+C sent to the script alone while it checks the packages ends it with
+# 130 every time, wherever in the check it comes, and the script goes no
+# further; also a script started with Ctrl+C ignored. Twenty tries each,
+# side by side, each holding the check of another package until the signal
+# has been sent.
+tries=()
+for ((try = 0; try < 20; ++try)); do
+    for start in taken ignored; do tries+=("$try:$start"); done
+done
+scripts=(test.sh run.sh fuzz.sh)
+declare -A try_runs
+for t in "${tries[@]}"; do
+    IFS=: read -r try start <<< "$t"
+    m="$work/check-$try-$start"; make_copy "$m"
+    mkdir "$m/tmp"
+    # It waits on a pipe, not in a loop: forty such runs load no machine.
+    mkfifo "$m/sent"
+    cat > "$m/bin/dpkg-query" <<EOF
+#!$BASH
+echo >> "$m/checked"
+if [ "\$(wc -l < "$m/checked")" -eq $((try % 10 + 1)) ]; then
+    echo > "$m/checking"
+    read -r < "$m/sent"
+fi
+printf "install ok installed"
+EOF
+    start_run "$m" "${scripts[try % 3]}" "${start#taken}"
+    try_runs[$t]=$started_run
+done
+# Lets go what waits on the pipe (opened for reading and writing, the pipe
+# is open at once whether or not it waits yet; closed, it reads its end).
+let_go() {  # <pipe>
+    local pipe
+    exec {pipe}<>"$1"
+    exec {pipe}>&-
+}
+# Waits for a file to appear, a minute at most.
+appears() {  # <file>
+    local waited
+    for ((waited = 0; waited < 600; ++waited)); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Waits for the run to end, twenty seconds at most, and gives its exit status.
+ends() {  # <pid>
+    local waited
+    for ((waited = 0; waited < 200; ++waited)); do
+        running "$1" || break
+        sleep 0.1
+    done
+    running "$1" && kill -KILL -- "-$1"
+    # Quiet: the shell would say that its job ended by a signal.
+    wait "$1" 2>/dev/null
+}
+# Nothing of the run still running, nothing left in its TMPDIR.
+left_nothing() {  # <case> <folder of the case>
+    local pid left
+    for pid in $(marked "$2"); do
+        fail "$1: left running: $(tr '\0' ' ' < "/proc/$pid/cmdline")"
+        kill -KILL "$pid"
+    done
+    left="$(find "$2/tmp" -mindepth 1)"
+    [ -z "$left" ] || fail "$1: left behind: $left"
+}
+for t in "${tries[@]}"; do
+    IFS=: read -r try start <<< "$t"
+    m="$work/check-$try-$start"
+    what="package check, INT ${start}, try $try (${scripts[try % 3]})"
+    appears "$m/checking" || fail "$what: did not start: $(cat "$m/out")"
+    kill -INT "${try_runs[$t]}"
+    let_go "$m/sent"
+    ends "${try_runs[$t]}"
+    ended=$?
+    [ "$ended" -eq 130 ] || fail "$what: ended with $ended: $(cat "$m/out")"
+    [ -e "$m/calls" ] && fail "$what: went on: $(calls_of "$m")"
+    [ "$(wc -l < "$m/checked")" -eq $((try % 10 + 1)) ] || fail "$what: went on checking packages"
+    left_nothing "$what" "$m"
+done
+
+# A second signal while the script ends what it started, or while its
+# clean-up runs, cuts neither short: the script ends as by the first signal
+# (or with its own status when it ended by itself) and leaves no process and
+# no folder behind (test.sh's X server and its run's folder), also when it
+# was started with Ctrl+C ignored. Where it waits for the second signal: in
+# the build or the tests, which take a moment to end (until the second
+# signal has been sent), or in removing the run's folder, which a program
+# still writing there holds up once.
+#   <script>:<phase>:<first signal>:<ignored>:<second signal>:<where>
+second_cases=("test.sh:build:INT:ignored:TERM:ending" "test.sh:tests:INT:ignored:TERM:ending"
+    "fuzz.sh:tests:TERM::TERM:ending" "test.sh:tests:TERM::TERM:clean-up" "test.sh:tests:INT::HUP:clean-up"
+    "test.sh:passed:::TERM:clean-up" "fuzz.sh:passed:::INT:clean-up")
+declare -A second_runs
+for case in "${second_cases[@]}"; do
+    IFS=: read -r script phase first ignored second where <<< "$case"
+    m="$work/second-$script-$phase-$first-$ignored-$second-$where"; make_copy "$m"
+    mkdir "$m/tmp"
+    mkfifo "$m/sent2"
+    mkdir -p "$m/build-fuzz/bin"
+    touch "$m/build-fuzz/build.ninja"
+    # What builds or tests: ended by a signal, it takes until the second
+    # one has been sent.
+    {
+        echo "#!$BASH"
+        [ "$where" = ending ] && echo "trap 'echo > \"$m/ending\"; read -r < \"$m/sent2\"; exit 1' INT TERM HUP"
+        if [ "$phase" = passed ]; then echo "exit 0"; fi
+        [ "$phase" = tests ] && echo 'folder="$(mktemp -d "${TMPDIR:-/tmp}/queltan-test-XXXXXX")"'
+        printf '%s\n' "echo > \"$m/started\"" 'sleep 1000 &' 'wait $!'
+    } > "$m/bin/work"
+    chmod +x "$m/bin/work"
+    if [ "$phase" = build ]; then
+        printf '#!%s\n[ "$1" = --build ] && exec work\necho "cmake $*" >> "%s/calls"\n' "$BASH" "$m" > "$m/bin/cmake"
+    else
+        ln -sf work "$m/bin/ctest"
+        ln -s ../../bin/work "$m/build-fuzz/bin/fuzz_reader"
+    fi
+    if [ "$where" = clean-up ]; then
+        # The run's folder stays at the first try to remove it, until the
+        # second signal has been sent.
+        rm "$m/bin/rm"
+        cat > "$m/bin/rm" <<EOF
+#!$BASH
+for name in "\$@"; do
+    if [[ "\$name" == "$m"/tmp/queltan-* ]] && [ ! -e "$m/ending" ]; then
+        echo > "$m/ending"
+        read -r < "$m/sent2"
+        exit 1
+    fi
+done
+exec $(command -v rm) "\$@"
+EOF
+        chmod +x "$m/bin/rm"
+    fi
+    start_run "$m" "$script" "$ignored"
+    second_runs[$case]=$started_run
+done
+for case in "${second_cases[@]}"; do
+    IFS=: read -r script phase first ignored second where <<< "$case"
+    m="$work/second-$script-$phase-$first-$ignored-$second-$where"
+    run="${second_runs[$case]}"
+    expected=0
+    if [ -n "$first" ]; then
+        appears "$m/started" || fail "$case: did not start: $(cat "$m/out")"
+        kill -s "$first" "$run"
+        expected=$((128 + $(kill -l "$first")))
+    fi
+    appears "$m/ending" || fail "$case: did not come to its end: $(cat "$m/out")"
+    kill -s "$second" "$run"
+    let_go "$m/sent2"
+    ends "$run"
+    ended=$?
+    [ "$ended" -eq "$expected" ] || fail "$case: ended with $ended: $(cat "$m/out")"
+    left_nothing "$case" "$m"
+done
+
+# What a command leaves running in the background (a build step, a test
+# or the fuzzer that starts a process and returns) goes with it when it
+# returns, also when the script goes on and ends by itself.
+for script in test.sh run.sh fuzz.sh; do
+    m="$work/left-$script"; make_copy "$m"
+    mkdir "$m/tmp"
+    mkdir -p "$m/build-fuzz/bin"
+    touch "$m/build-fuzz/build.ninja"
+    printf '#!%s\nsleep 1000 > /dev/null 2>&1 &\necho "$*" >> "%s/calls"\n' "$BASH" "$m" > "$m/bin/leaving"
+    chmod +x "$m/bin/leaving"
+    if [ "$script" = run.sh ]; then
+        printf '#!%s\n[ "$1" = --build ] && exec leaving "$@"\necho "cmake $*" >> "%s/calls"\n' "$BASH" "$m" > "$m/bin/cmake"
+    else
+        ln -sf leaving "$m/bin/ctest"
+        ln -s ../../bin/leaving "$m/build-fuzz/bin/fuzz_reader"
+    fi
+    start_run "$m" "$script"
+    run=$started_run
+    ends "$run"
+    ended=$?
+    [ "$ended" -eq 0 ] || fail "left by $script: ended with $ended: $(cat "$m/out")"
+    left_nothing "left by $script" "$m"
 done
 
 # Packages missing where the user is not root and has no sudo: what to

@@ -5,13 +5,17 @@
 // and given its access as always, so a test sees what a failure leaves
 // there. While a DiskFailsMidway stands, a write into the file itself, on
 // the road that writes it in place, fails once partway. The test program's
-// own fdopen(), write() and pwrite() stand in for the system's to do it (a
-// stream of the new file writes to /dev/full): nothing of the program's
-// knows.
+// own fdopen(), write(), pwrite() and fsync() stand in for the system's to
+// do it (a stream of the new file writes to /dev/full): nothing of the
+// program's knows. The same stand-ins let a test act at a step of a save,
+// as another program would at that moment (AtDiskStep), and see or refuse
+// the flushes of folders (FolderFlushes).
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <vector>
 
 class DiskFullFor {
 public:
@@ -21,6 +25,18 @@ public:
     ~DiskFullFor();
     DiskFullFor(const DiskFullFor&) = delete;
     DiskFullFor& operator=(const DiskFullFor&) = delete;
+};
+
+// While one stands, every file written anew in folder (its links followed)
+// under a temporary file's name (a name, a dot, six letters or digits and a
+// "~") finds the disk full from its first byte: a full folder that a save
+// keeps the old contents of a file in.
+class FolderFullFor {
+public:
+    explicit FolderFullFor(const std::string& folder);
+    ~FolderFullFor();
+    FolderFullFor(const FolderFullFor&) = delete;
+    FolderFullFor& operator=(const FolderFullFor&) = delete;
 };
 
 class DiskFailsMidway {
@@ -34,4 +50,31 @@ public:
     ~DiskFailsMidway();
     DiskFailsMidway(const DiskFailsMidway&) = delete;
     DiskFailsMidway& operator=(const DiskFailsMidway&) = delete;
+};
+
+// While one stands, action runs once, in the thread that writes, at a step
+// of the writing of the file or folder at path (the one that stands there
+// now, whatever name it is reached by later): once its first flush
+// (fsync) to the disk is done (AfterFlush), or before the first write into
+// it (BeforeWrite).
+class AtDiskStep {
+public:
+    enum Step { AfterFlush, BeforeWrite };
+    AtDiskStep(Step step, const std::string& path, std::function<void()> action);
+    ~AtDiskStep();
+    AtDiskStep(const AtDiskStep&) = delete;
+    AtDiskStep& operator=(const AtDiskStep&) = delete;
+};
+
+// The flushes (fsync) of folders while one stands: refused as a file system
+// that keeps no such flush refuses them (EINVAL) where refuse is set, and
+// each folder asked to be flushed noted (its path).
+class FolderFlushes {
+public:
+    explicit FolderFlushes(bool refuse);
+    ~FolderFlushes();
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    std::vector<std::string> Asked() const;
 };

@@ -49,12 +49,14 @@ inline bool MarkedBox(const std::string& path, double box[4], std::string& messa
 // when Ghostscript fails.
 inline wxImage RenderCropped(const std::string& path, const std::string& png, int dpi, std::string& messages)
 {
+    const std::string twin = OwnTwin(png);
     const GhostscriptRun run =
-        RunGhostscript("-dEPSCrop -sDEVICE=png16m -r" + std::to_string(dpi) + " -sOutputFile=" + png + " " + path);
+        RunGhostscript("-dEPSCrop -sDEVICE=png16m -r" + std::to_string(dpi) + " -sOutputFile=" + twin + " " + path);
     messages = run.messages;
     wxImage image;
     if (run.ok)
-        image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
+        image.LoadFile(wxString::FromUTF8(twin), wxBITMAP_TYPE_PNG);
+    PutInPlace(twin, png);
     return image;
 }
 
@@ -62,12 +64,14 @@ inline wxImage RenderCropped(const std::string& path, const std::string& png, in
 // an invalid image when Ghostscript fails.
 inline wxImage RenderLetterPage(const std::string& path, const std::string& png, int dpi, std::string& messages)
 {
+    const std::string twin = OwnTwin(png);
     const GhostscriptRun run = RunGhostscript("-sDEVICE=png16m -sPAPERSIZE=letter -r" + std::to_string(dpi) +
-                                              " -sOutputFile=" + png + " " + path);
+                                              " -sOutputFile=" + twin + " " + path);
     messages = run.messages;
     wxImage image;
     if (run.ok)
-        image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
+        image.LoadFile(wxString::FromUTF8(twin), wxBITMAP_TYPE_PNG);
+    PutInPlace(twin, png);
     return image;
 }
 
@@ -102,7 +106,8 @@ inline bool RenderWithGhostscript(const std::string& page, const std::string& pn
 {
     TempDir dir;
     const std::string ps = dir.Write("page.ps", page);
-    const GhostscriptRun run = RunGhostscript("-sDEVICE=png16m -sPAPERSIZE=letter -r72 -sOutputFile=" + png + " " + ps);
+    const std::string twin = OwnTwin(png);
+    const GhostscriptRun run = RunGhostscript("-sDEVICE=png16m -sPAPERSIZE=letter -r72 -sOutputFile=" + twin + " " + ps);
     messages = run.messages;
-    return run.ok;
+    return PutInPlace(twin, png) && run.ok;
 }

@@ -3,6 +3,7 @@
 #include "base/validators.h"
 
 #include "support/modal_script.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 
 #include <wx/app.h>
@@ -64,6 +65,7 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
     wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
+    const wxString twin = wxString::FromUTF8(OwnTwin(path.utf8_string()));
     wxRect r = window->GetScreenRect();
     if (r.width < 1 || r.height < 1)
         r.SetSize(wxSize(1, 1));
@@ -74,12 +76,13 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
         wxGetEnv("DISPLAY", &display);
         wxString geometry = wxString::Format("%dx%d+%d+%d", r.width, r.height, r.x, r.y);
         const wxString argv_strings[] = {"/usr/bin/import", "-display", display, "-window", "root",
-                                         "-crop", geometry, "+repage", path};
+                                         "-crop", geometry, "+repage", twin};
         const wxChar* argv[10];
         for (int i = 0; i < 9; ++i)
             argv[i] = argv_strings[i].wc_str();
         argv[9] = nullptr;
-        if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0 && wxFileName::FileExists(path))
+        if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0 && wxFileName::FileExists(twin) &&
+            PutInPlace(twin.utf8_string(), path.utf8_string()))
             return path.utf8_string();
     }
     wxScreenDC sdc;
@@ -88,7 +91,8 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
         wxMemoryDC mdc(bmp);
         mdc.Blit(0, 0, r.width, r.height, &sdc, r.x, r.y);
     }
-    bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
+    bmp.SaveFile(twin, wxBITMAP_TYPE_PNG);
+    PutInPlace(twin.utf8_string(), path.utf8_string());
     return path.utf8_string();
 }
 
@@ -113,12 +117,11 @@ std::string SaveWholeScreen(const std::string& name)
     wxString dir = wxString::FromUTF8(QUELTAN_BIN_DIR) + "/../screenshots";
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxString path = dir + "/" + wxString::FromUTF8(name) + ".png";
+    const std::string twin = OwnTwin(path.utf8_string());
     // ImageMagick's import: a screen device context of this program may show
     // another program's window as it was earlier.
     if (wxFileName::FileExists("/usr/bin/import")) {
-        const char* argv[] = {"/usr/bin/import", "-window", "root", nullptr, nullptr};
-        std::string target = path.utf8_string();
-        argv[3] = target.c_str();
+        const char* argv[] = {"/usr/bin/import", "-window", "root", twin.c_str(), nullptr};
         wxExecute(argv, wxEXEC_SYNC);
     } else {
         wxScreenDC screen;
@@ -128,8 +131,9 @@ std::string SaveWholeScreen(const std::string& name)
             wxMemoryDC mem(bmp);
             mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
         }
-        bmp.SaveFile(path, wxBITMAP_TYPE_PNG);
+        bmp.SaveFile(wxString::FromUTF8(twin), wxBITMAP_TYPE_PNG);
     }
+    PutInPlace(twin, path.utf8_string());
     return path.utf8_string();
 }
 
@@ -143,6 +147,8 @@ std::string ScreenshotFolder()
 std::string SaveBitmapPicture(const wxBitmap& bitmap, const std::string& name)
 {
     const std::string path = ScreenshotFolder() + "/" + name + ".png";
-    bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    const std::string twin = OwnTwin(path);
+    bitmap.SaveFile(wxString::FromUTF8(twin), wxBITMAP_TYPE_PNG);
+    PutInPlace(twin, path);
     return path;
 }

@@ -242,6 +242,48 @@ private:
     std::string proposed_file_;
 };
 
+// Answers Replace to the question the toolkit's printer dialog asks before
+// its file printer writes over a file that is there, as the user does; the
+// question is looked for every 50 ms while the object lives, and asked()
+// tells whether it came.
+class GtkReplaceAnswer : public wxTimer {
+public:
+    GtkReplaceAnswer() { Start(50); }
+    ~GtkReplaceAnswer() override { Stop(); }
+    GtkReplaceAnswer(const GtkReplaceAnswer&) = delete;
+    GtkReplaceAnswer& operator=(const GtkReplaceAnswer&) = delete;
+    bool asked() const { return asked_; }
+
+    void Notify() override
+    {
+        struct List {
+            void* data;
+            List* next;
+            List* prev;
+        };
+        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
+        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
+        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
+        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
+        static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
+        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
+            return;
+        List* windows = toplevels();
+        for (List* w = windows; w; w = w->next)
+            if (is_a(w->data, question_type()) && visible(w->data)) {
+                constexpr int kResponseAccept = -3;
+                respond(w->data, kResponseAccept);
+                asked_ = true;
+                break;
+            }
+        free_list(windows);
+    }
+
+private:
+    bool asked_ = false;
+};
+
 // A print of a window through the toolkit's own printer dialog, to its file
 // printer writing file (in the test's folder): printed, cancelled, or
 // printed and not put in place because the file's folder is missing. Only

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,23 @@ void RewriteKeepingTimes(const std::string& path, const std::string& bytes)
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     if (!written || ::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
         throw std::runtime_error("cannot write " + path + " anew");
+}
+
+std::string OwnTwin(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = path.size();
+    return path.substr(0, dot) + ".partial-" + std::to_string(getpid()) + path.substr(dot);
+}
+
+bool PutInPlace(const std::string& twin, const std::string& path)
+{
+    if (std::rename(twin.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(twin.c_str());
+    return false;
 }
 
 std::vector<std::string> NamesIn(const std::string& folder)

@@ -36,6 +36,15 @@ void WaitPastChangeTime(const std::string& path);
 // its bytes differ from before.
 void RewriteKeepingTimes(const std::string& path, const std::string& bytes);
 
+// A file that tests running at once may each write (a screenshot, a page
+// rendered into build/screenshots: a test alone and in its program's whole
+// run) is written under the name OwnTwin gives, this process's own beside
+// it with the same extension, and then put at its name at once
+// (PutInPlace): no test reads a file that another is writing.
+std::string OwnTwin(const std::string& path);
+// Renames twin to path; false when that fails (twin is then removed).
+bool PutInPlace(const std::string& twin, const std::string& path);
+
 // The names of what stands in folder (files, folders, links), sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
 

@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -270,6 +271,103 @@ TEST_F(CustomDialog, OkKeepsTheCentreOffTheOriginThatGetSymbolFound)
     EXPECT_EQ(symop_count, 8);
 }
 
+namespace {
+
+// A road by which the list is rewritten while the dialog is open: the lines
+// it starts from, the line selected, what the user does and the answers to
+// the questions on the way.
+struct ListRoad {
+    const char* name;
+    std::vector<const char*> lines;
+    int selected;  // before the road
+    std::vector<int> answers;
+    std::function<void(wxDialog&)> take;
+    int listed;         // lines after the road
+    int selected_after;
+};
+
+void PrintTo(const ListRoad& road, std::ostream* os) { *os << road.name; }
+
+class CustomDialogRoad : public CustomDialog, public ::testing::WithParamInterface<ListRoad> {};
+
+// The derivation of the list as it stands, its centre flag given Acentric.
+void GetSymbolAcentric(wxDialog& d)
+{
+    SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 1);
+    ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+}
+
+} // namespace
+
+// Whatever rewrites the list, the edit field shows the line selected, and a
+// blank typed there goes to that line alone: OK keeps the identity as
+// operator 1.
+TEST_P(CustomDialogRoad, TheEditFieldShowsTheSelectedLine)
+{
+    const ListRoad& road = GetParam();
+    symop_text_count = 0;
+    for (const char* text : road.lines)
+        SetText(symop_text[symop_text_count++].text, kSymopTextWidth, text);
+    for (int answer : road.answers)
+        rec_.Answer(answer);
+    Lines expected;
+    EXPECT_TRUE(Run([&](wxDialog& d) {
+        SelectListItem(&d, ID_CUSTOM_LIST, road.selected);
+        road.take(d);
+        ASSERT_EQ(EntryCount(&d), road.listed) << rec_.All();
+        const int selected = ControlSelection(&d, ID_CUSTOM_LIST);
+        ASSERT_EQ(selected, road.selected_after);
+        const std::string line = StateText(symop_text[selected].text, kSymopTextWidth);
+        EXPECT_EQ(ControlText(&d, ID_CUSTOM_EDIT), line);
+        expected = Operators();
+        expected[selected] += " ";
+        TypeText(&d, ID_CUSTOM_EDIT, " ");
+        EXPECT_EQ(Operators(), expected);
+        ClickButton(&d, wxID_OK);
+    }));
+    EXPECT_EQ(symop_text_count, road.listed);
+    EXPECT_EQ(rec_.Count("do not pair"), 0) << rec_.All();
+    ASSERT_EQ(symops_parsed, 1) << rec_.All();
+    const double origin[3] = {0.1, 0.2, 0.3};
+    double image[3];
+    ApplySymmetryOperator(0, origin, image);
+    EXPECT_EQ(std::vector<double>(image, image + 3), std::vector<double>(origin, origin + 3)) << "operator 1";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewrites, CustomDialogRoad,
+    ::testing::Values(
+        // C 2 with the inversion added, called acentric: the derived group
+        // (2/m, accepted) keeps two lines, the third (selected) goes.
+        ListRoad{"GetSymbolShortensTheList", {"X,Y,Z;", "-X,-Y,Z;"}, 0, {wxOK},
+                 [](wxDialog& d) {
+                     ClickButton(&d, ID_CUSTOM_ADD);
+                     TypeText(&d, ID_CUSTOM_EDIT, "-X,-Y,-Z");
+                     GetSymbolAcentric(d);
+                 },
+                 2, 0},
+        ListRoad{"GetSymbolRewritesTheSelectedLine", {"X,Y,Z", "-X,-Y,Z", "-X,-Y,-Z", "X,Y,-Z"}, 1, {wxOK},
+                 GetSymbolAcentric, 2, 1},
+        ListRoad{"GetSymbolDeclined", {"X,Y,Z", "-X,-Y,Z", "-X,-Y,-Z", "X,Y,-Z"}, 3, {wxCANCEL}, GetSymbolAcentric,
+                 4, 3},
+        ListRoad{"AddLine", {"X,Y,Z;", "-X,-Y,Z;"}, 0, {}, [](wxDialog& d) { ClickButton(&d, ID_CUSTOM_ADD); }, 3,
+                 2},
+        ListRoad{"DeleteTheLastLine", {"X,Y,Z;", "-X,-Y,Z;", "X,-Y,Z;"}, 2, {wxYES},
+                 [](wxDialog& d) { ClickButton(&d, ID_CUSTOM_DELETE); }, 2, 0},
+        ListRoad{"DeleteDeclined", {"X,Y,Z;", "-X,-Y,Z;", "X,-Y,Z;"}, 1, {wxNO},
+                 [](wxDialog& d) { ClickButton(&d, ID_CUSTOM_DELETE); }, 3, 1},
+        // Refused at Get Symbol and at another line: the list stays, and so
+        // does its selection.
+        ListRoad{"RefusedSymbol", {"X,Y,Z;", "-X,-Y,Z;", "X,-Y,Z;"}, 2, {},
+                 [](wxDialog& d) {
+                     SetFieldUtf8(&d, ID_CUSTOM_SYMBOL, "P 2\u2081/c");
+                     ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
+                     SelectListItem(&d, ID_CUSTOM_LIST, 0);
+                     SetFieldText(&d, ID_CUSTOM_SYMBOL, "");
+                 },
+                 3, 2}),
+    [](const ::testing::TestParamInfo<ListRoad>& info) { return std::string(info.param.name); });
+
 // Whole lists kept as a file gave them: P 21/c with -x,-y,-z (centre at the
 // origin), and F d d d in origin choice 1 (centre off the origin) as the
 // import keeps it, lattice F, or with its centring translations written out
@@ -315,20 +413,30 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         const char* name;
         std::vector<std::string> list;
         int lattice;  // index of the Bravais lattice choice
+        bool parsed;  // the list parsed before the dialog opens
+        int opened;   // the lattice shown when it opens
+        int kept;     // the lattice shown once derived, and kept: the crystal of the list's centring
         int off;      // inversion_off_origin
         Press press;
         int number;   // the group derived on OK
         int in_use;   // symop_count
         int invalid;  // times "apparently invalid" is said
     } cases[] = {
-        {"P 21/c, OK", {kP21c.begin(), kP21c.end()}, 0, 0, Press::Ok, 14, 4, 0},
-        {"P 21/c, Get Symbol, then Cancel", {kP21c.begin(), kP21c.end()}, 0, 0, Press::GetSymbolThenCancel, 0, 4, 0},
-        {"F d d d origin 1 on F, OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1, Press::Ok, 70, 8, 0},
-        {"F d d d origin 1 on F, Get Symbol, then OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, 1,
+        {"P 21/c, OK", {kP21c.begin(), kP21c.end()}, 0, true, 0, 0, 0, Press::Ok, 14, 4, 0},
+        {"P 21/c, Get Symbol, then Cancel", {kP21c.begin(), kP21c.end()}, 0, true, 0, 0, 0,
+         Press::GetSymbolThenCancel, 0, 4, 0},
+        {"F d d d origin 1 on F, OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, true, 4, 4, 1, Press::Ok, 70, 8,
+         0},
+        {"F d d d origin 1 on F, Get Symbol, then OK", {kFdddOrigin1.begin(), kFdddOrigin1.end()}, 4, true, 4, 4, 1,
          Press::GetSymbolThenOk, 70, 8, 0},
-        {"F d d d origin 1 written out on P, OK", WrittenOut(kFdddOrigin1), 0, 1, Press::Ok, 70, 32, 1},
-        {"F d d d origin 1 written out on P, Get Symbol, then OK", WrittenOut(kFdddOrigin1), 0, 1,
-         Press::GetSymbolThenOk, 70, 32, 2},
+        // A valid whole list, its centring written out: nothing to say, and
+        // the crystal of the centring its translations hold, once derived or
+        // parsed.
+        {"F d d d origin 1 written out on P, OK", WrittenOut(kFdddOrigin1), 0, false, 0, 4, 1, Press::Ok, 70, 32, 0},
+        {"F d d d origin 1 written out on P, Get Symbol, then OK", WrittenOut(kFdddOrigin1), 0, false, 0, 4, 1,
+         Press::GetSymbolThenOk, 70, 32, 0},
+        {"F d d d origin 1 written out on P and parsed, OK", WrittenOut(kFdddOrigin1), 0, true, 4, 4, 1, Press::Ok,
+         70, 32, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,15 +450,19 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         SetText(lattice_letter, sizeof lattice_letter, letters[c.lattice]);
         acentric_group = 0;
         inversion_off_origin = c.off;
-        ASSERT_TRUE(ParseSymmetryOperators());
-        const int lattice = c.lattice;
+        symops_parsed = 0;
+        if (c.parsed) {
+            ASSERT_TRUE(ParseSymmetryOperators());
+        }
+        const int opened = c.opened, kept = c.kept;
         const Press press = c.press;
-        EXPECT_EQ(Run([lattice, press](wxDialog& d) {
+        EXPECT_EQ(Run([opened, kept, press](wxDialog& d) {
                       SelectRadioItem(&d, ID_CUSTOM_CENTRIC, 0);
-                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
-                      if (press != Press::Ok)
+                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), opened);
+                      if (press != Press::Ok) {
                           ClickButton(&d, ID_CUSTOM_GET_SYMBOL);
-                      EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), lattice);
+                          EXPECT_EQ(ControlSelection(&d, ID_CUSTOM_LATTICE), kept);
+                      }
                       ClickButton(&d, press == Press::GetSymbolThenCancel ? static_cast<int>(wxID_CANCEL)
                                                                           : static_cast<int>(wxID_OK));
                   }),
@@ -361,8 +473,8 @@ TEST_F(CustomDialog, AWholeListKeepsItsCount)
         ASSERT_TRUE(ParseSymmetryOperators()) << rec_.All();
         EXPECT_EQ(symop_text_count, static_cast<int>(c.list.size()));
         EXPECT_EQ(symop_count, c.in_use);
-        EXPECT_EQ(lattice_centring, c.lattice + 1);
-        EXPECT_STREQ(lattice_letter, letters[c.lattice]);
+        EXPECT_EQ(lattice_centring, c.kept + 1);
+        EXPECT_STREQ(lattice_letter, letters[c.kept]);
         EXPECT_EQ(acentric_group, 0);
         EXPECT_EQ(inversion_off_origin, c.off);
         EXPECT_EQ(space_group_number, c.number);

@@ -127,8 +127,8 @@ TEST_F(OperatorsTest, ParsedMatricesAreStoredTransposed) {
   EXPECT_EQ(parsed_symop_count, 2);
   EXPECT_EQ(symop_count, 2);
   EXPECT_EQ(symops_parsed, 1);
-  // The ";" of the stored texts become blanks.
-  EXPECT_STREQ(symop_text[0].text, "X,Y,Z  ");
+  // The stored texts stay as they are: their ";" read as blanks.
+  EXPECT_STREQ(symop_text[0].text, "X,Y,Z; ");
   // New y = x - y: coefficient of input x (k = 0) in output y (r = 1).
   EXPECT_EQ(symop_rotation[1].m[0][1], 1);
   EXPECT_EQ(symop_rotation[1].m[1][1], -1);
@@ -193,7 +193,10 @@ TEST_F(OperatorsTest, TextsThatFailAreReportedAndLeftOut) {
 
 TEST_F(OperatorsTest, RefusesMoreCentricOperatorsThanTheTablesHold) {
   acentric_group = 0;
-  std::vector<std::string> texts(97, "X,Y,Z");
+  // 97 operators, none the same: translations by twelfths of a and b.
+  std::vector<std::string> texts;
+  for (int n = 0; n < 97; ++n)
+    texts.push_back(std::to_string(n % 12) + "/12+X," + std::to_string(n / 12) + "/12+Y,Z");
   SetTexts(texts);
   EXPECT_FALSE(ParseSymmetryOperators());
   EXPECT_TRUE(recorder.Saw("Limit reached for symmetry matrices: 97"));
@@ -245,10 +248,11 @@ TEST_F(OperatorsTest, DerivationCorrectsTheCentrosymmetryFlag) {
   EXPECT_STREQ(symop_text[0].text, "X,Y,Z; ");
 }
 
-TEST_F(OperatorsTest, TrailingSemicolonsAreBlankedOrCut) {
-  SetTexts({"X,Y,Z; ", "x,y,z;"});
+TEST_F(OperatorsTest, TrailingSemicolonsAreReadAsBlanksOrCut) {
+  SetTexts({"X,Y,Z; ", "-x,-y,z;"});
   ASSERT_TRUE(ParseSymmetryOperators());
   EXPECT_EQ(parsed_symop_count, 2);
+  EXPECT_STREQ(symop_text[1].text, "-x,-y,z;");
   EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
   SetTexts({"X,Y,Z; ", "-X,-Y,Z;"});
   ASSERT_TRUE(DeriveSpaceGroupFromOperators());
@@ -256,16 +260,25 @@ TEST_F(OperatorsTest, TrailingSemicolonsAreBlankedOrCut) {
 }
 
 TEST_F(OperatorsTest, DerivationFindsTheCentredGroupOfExplicitCentring) {
+  // A list that writes its centring out on lattice P is a whole list of
+  // C 2: nothing to say, the texts kept, the lattice the group's.
   SetTexts({"X,Y,Z", "-X,Y,-Z", "1/2+X,1/2+Y,Z", "1/2-X,1/2+Y,-Z"});
   ASSERT_TRUE(DeriveSpaceGroupFromOperators());
-  EXPECT_TRUE(recorder.Saw("Space-group symmetry operations apparently invalid"));
+  EXPECT_TRUE(recorder.entries.empty()) << recorder.All();
   EXPECT_STREQ(space_group_number_text, "5:b1");
   EXPECT_STREQ(space_group_hall, " C 2y");
   EXPECT_STREQ(space_group_hm, "C_1_2_1");
   EXPECT_EQ(symop_text_count, 4);
   EXPECT_STREQ(symop_text[2].text, "1/2+X,1/2+Y,Z");
-  EXPECT_EQ(lattice_centring, 1);
-  EXPECT_STREQ(lattice_letter, "P");
+  EXPECT_EQ(lattice_centring, 4);
+  EXPECT_STREQ(lattice_letter, "C");
+  // A list that misses one of them is no whole list.
+  recorder.Clear();
+  SetTexts({"X,Y,Z", "-X,Y,-Z", "1/2+X,1/2+Y,Z"});
+  lattice_centring = 1;
+  std::strcpy(lattice_letter, "P");
+  ASSERT_TRUE(DeriveSpaceGroupFromOperators());
+  EXPECT_TRUE(recorder.Saw("Space-group symmetry operations apparently invalid")) << recorder.All();
 }
 
 TEST_F(OperatorsTest, DerivationStopsAtTheFirstBadText) {

@@ -4,6 +4,7 @@
 #include "symmetry_fixture.h"
 
 #include "support/foreign_folders.h"
+#include "symmetry/operators.h"
 #include "symmetry/point_group_dialog.h"
 #include "symmetry/species.h"
 #include "symmetry_snapshot.h"
@@ -327,6 +328,7 @@ TEST_F(PointGroupDialog, AGroupThatWouldMakeNoCellLeavesTheGroupInUse)
     cell_alpha = 70 * degree;
     cell_beta = 150 * degree;
     crystal_system = 1;
+    ASSERT_TRUE(ParseSymmetryOperators()) << rec_.All();
     const std::string before = SymmetrySnapshot();
     rec_.Clear();
     int c2h = -1;
@@ -338,6 +340,9 @@ TEST_F(PointGroupDialog, AGroupThatWouldMakeNoCellLeavesTheGroupInUse)
     EXPECT_EQ(rec_.All(), "[Error] Cell angles alpha = 70, beta = 150, gamma = 90 give no real cell in space group "
                           "10:c, which needs alpha = beta = 90 and gamma = 150\n"
                           "[Error] Point-group assignment failed\n");
+    // The texts are parsed again before their next use, as after any choice.
+    EXPECT_EQ(symops_parsed, 0);
+    symops_parsed = 1;
     EXPECT_EQ(SymmetrySnapshot(), before);
     EXPECT_EQ(point_group_choice, 0);
     EXPECT_EQ(shown_symmetry_option, 2);

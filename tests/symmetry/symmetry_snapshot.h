@@ -9,31 +9,54 @@
 #include "symmetry/state.h"
 
 #include <cmath>
-
+#include <cstddef>
+#include <ostream>
 #include <sstream>
 #include <string>
 
+namespace symmetry_snapshot {
+
+inline void Put(std::ostream& out, const char* name, int value) { out << name << " = " << value << "\n"; }
+inline void Put(std::ostream& out, const char* name, double value) { out << name << " = " << value << "\n"; }
+template <std::size_t N>
+void Put(std::ostream& out, const char* name, const char (&text)[N])
+{
+    out << name << " = " << StateText(text, N) << "\n";
+}
+template <std::size_t N>
+void Put(std::ostream& out, const char* name, const SymmetryOperatorText (&texts)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        out << name << " " << i + 1 << " = " << StateText(texts[i].text, kSymopTextWidth) << "\n";
+}
+template <std::size_t N>
+void Put(std::ostream& out, const char* name, const SymmetryMatrix (&matrices)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        out << name << " " << i + 1 << " =";
+        for (const auto& row : matrices[i].m)
+            for (double value : row)
+                out << " " << value;
+        out << "\n";
+    }
+}
+template <std::size_t N>
+void Put(std::ostream& out, const char* name, const double (&columns)[3][N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        out << name << " " << i + 1 << " = " << columns[0][i] << " " << columns[1][i] << " " << columns[2][i] << "\n";
+}
+
+} // namespace symmetry_snapshot
+
+// A line per variable, and per entry of a table, as ForEachSymmetryVariable
+// lists them.
 inline std::string SymmetrySnapshot()
 {
     std::ostringstream out;
     out.precision(17);
-    out << "jsymop = " << jsymop << "\nspace_group_symbol_kind = " << space_group_symbol_kind
-        << "\nvolume_i_convention = " << volume_i_convention << "\nspace_group_number = " << space_group_number
-        << "\nspace_group_number_text = " << StateText(space_group_number_text, sizeof space_group_number_text)
-        << "\nspace_group_hm = " << StateText(space_group_hm, sizeof space_group_hm)
-        << "\nspace_group_hall = " << StateText(space_group_hall, sizeof space_group_hall)
-        << "\npoint_group_number = " << point_group_number
-        << "\npoint_group_schoenflies = " << StateText(point_group_schoenflies, sizeof point_group_schoenflies)
-        << "\npoint_group_hm = " << StateText(point_group_hm, sizeof point_group_hm)
-        << "\nacentric_group = " << acentric_group << "\ninversion_off_origin = " << inversion_off_origin
-        << "\nlattice_centring = " << lattice_centring
-        << "\nlattice_letter = " << StateText(lattice_letter, sizeof lattice_letter)
-        << "\ncrystal_system = " << crystal_system << "\nrhombohedral_axes = " << rhombohedral_axes
-        << "\nmonoclinic_unique_axis = " << monoclinic_unique_axis << "\ncell = " << cell_a << " " << cell_b << " "
-        << cell_c << " " << cell_alpha << " " << cell_beta << " " << cell_gamma
-        << "\nsymops_parsed = " << symops_parsed << "\nsymop_text_count = " << symop_text_count << "\n";
-    for (int i = 0; i < symop_text_count && i < kMaxSymops; ++i)
-        out << "symop_text " << i + 1 << " = " << StateText(symop_text[i].text, kSymopTextWidth) << "\n";
+    ForEachSymmetryVariable(
+        [&out](const char* name, const auto& variable) { symmetry_snapshot::Put(out, name, variable); });
     return out.str();
 }
 

@@ -28,6 +28,7 @@
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <array>
@@ -505,6 +506,132 @@ const CellEdit kCellEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellEditor, ::testing::ValuesIn(kCellEdits),
                          [](const ::testing::TestParamInfo<CellEdit>& info) { return std::string(info.param.name); });
+
+// The roads to the editor, and how the user leaves it after an Esc that
+// ended a cell's edit.
+enum class EditorRoad { InputObserved, SpeciesObserved };
+enum class LeaveBy { SecondEsc, Ok };
+
+struct EscCase {
+    const char* name;
+    EditorRoad road;
+    LeaveBy leave;
+};
+
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
+
+class EscInACell : public ObservedEditor, public ::testing::WithParamInterface<EscCase> {};
+
+// The text of the editor open in grid's cursor cell; empty when none is.
+wxString OpenEditorText(wxGrid* grid)
+{
+    if (!grid->IsCellEditControlShown())
+        return wxString();
+    wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    auto* text = wxDynamicCast(editor->GetControl(), wxTextCtrl);
+    editor->DecRef();
+    return text ? text->GetValue() : wxString();
+}
+
+// Row 2: F2, 1600, Enter; row 1: F2, "3400x", Esc, all as the keyboard
+// gives them. The Esc ends row 1's edit only: the dialog (and the species
+// dialog below it) stays open, row 1 keeps its value and row 2 its 1600. A
+// second Esc then ends the dialog as Cancel does, 1600 unstored; OK stores
+// 1600 for row 2, and the editor opened again shows it.
+TEST_P(EscInACell, EndsThatEditOnlyAndTheDialogTakesTheNextEsc)
+{
+    const EscCase& c = GetParam();
+    SetObservedList(1, 0, {{3657.0, 1}, {1595.0, 1}});
+    observed_frequency_count = 2;
+    rec_.Answer(wxYES);
+    bool open_after_esc = false, editor_after_esc = true, cancelled_by_second_esc = false;
+    std::string row1_after_esc, row2_after_enter, row2_after_esc;
+    int end = 0;
+    {
+        ModalScript script(&rec_);
+        if (c.road == EditorRoad::SpeciesObserved)
+            script.On("Species Data", [&](wxDialog& d) {
+                ClickButton(&d, 8709);   // Observed, at the first species
+                end = d.IsModal() ? 1 : -1;
+                ClickButton(&d, wxID_CANCEL);
+            });
+        script.On(kTitle, As<Cfobs2>([&](Cfobs2& d) {
+            wxGrid* grid = d.Grid();
+            wxUIActionSimulator keyboard;
+            d.Raise();
+            grid->GetGridWindow()->SetFocus();
+            PumpEvents();
+            auto edit = [&](int row, const char* text) {
+                grid->SetGridCursor(row, 1);
+                grid->MakeCellVisible(row, 1);
+                keyboard.Char(WXK_F2);
+                EXPECT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }, 5000, PumpEvents));
+                keyboard.Text(text);
+                EXPECT_TRUE(WaitFor([&] { return OpenEditorText(grid).Trim(false) == text; }, 5000, PumpEvents))
+                    << OpenEditorText(grid);
+            };
+            edit(1, "1600");
+            keyboard.Char(WXK_RETURN);
+            EXPECT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }, 5000, PumpEvents));
+            row2_after_enter = Rows(d)[1];
+            edit(0, "3400x");
+            keyboard.Char(WXK_ESCAPE);
+            WaitFor([&] { return !grid->IsCellEditControlShown() || !d.IsModal(); }, 5000, PumpEvents);
+            PumpEvents();
+            open_after_esc = d.IsModal();
+            editor_after_esc = grid->IsCellEditControlShown();
+            row1_after_esc = Rows(d)[0];
+            row2_after_esc = Rows(d)[1];
+            if (!open_after_esc)
+                return;
+            if (c.leave == LeaveBy::Ok) {
+                ClickButton(&d, wxID_OK);
+                return;
+            }
+            keyboard.Char(WXK_ESCAPE);
+            WaitFor([&] { return !d.IsModal(); }, 5000, PumpEvents);
+            cancelled_by_second_esc = !d.IsModal() && d.GetReturnCode() == wxID_CANCEL;
+        }));
+        if (c.road == EditorRoad::SpeciesObserved) {
+            Cspecies species;
+            species.Run(nullptr);
+        } else {
+            RunObservedWavenumbers(nullptr);
+        }
+    }
+    EXPECT_EQ(row2_after_enter, "1600/Yes");
+    EXPECT_TRUE(open_after_esc) << "Esc in the cell closed the dialog";
+    EXPECT_FALSE(editor_after_esc);
+    EXPECT_EQ(row1_after_esc, "3657.0/Yes");
+    EXPECT_EQ(row2_after_esc, "1600/Yes");
+    if (c.road == EditorRoad::SpeciesObserved) {
+        EXPECT_EQ(end, 1) << "the species dialog stays open below";
+    }
+    if (c.leave == LeaveBy::Ok) {
+        EXPECT_EQ(rec_.Shown(), (std::vector<std::string>{"[] Save new values"}));
+        EXPECT_EQ(CountedObservedValues(1, 0), (Values{{3657.0, 1}, {1600.0, 1}}));
+        std::string reopened;
+        Drive(0, [&](Cfobs2& d) {
+            reopened = Rows(d)[1];
+            ClickButton(&d, wxID_CANCEL);
+        });
+        EXPECT_EQ(reopened, "1600.0/Yes");
+    } else {
+        EXPECT_TRUE(cancelled_by_second_esc);
+        EXPECT_TRUE(rec_.entries.empty()) << rec_.All();
+        EXPECT_EQ(CountedObservedValues(1, 0), (Values{{3657.0, 1}, {1595.0, 1}}));
+    }
+}
+
+const EscCase kEscCases[] = {
+    {"InputObservedSecondEsc", EditorRoad::InputObserved, LeaveBy::SecondEsc},
+    {"InputObservedOk", EditorRoad::InputObserved, LeaveBy::Ok},
+    {"SpeciesObservedSecondEsc", EditorRoad::SpeciesObserved, LeaveBy::SecondEsc},
+    {"SpeciesObservedOk", EditorRoad::SpeciesObserved, LeaveBy::Ok},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, EscInACell, ::testing::ValuesIn(kEscCases),
+                         [](const ::testing::TestParamInfo<EscCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ObservedEditor, CellsLeftAloneKeepTheirStoredValues)
 {
