@@ -45,8 +45,9 @@ bool MainFrame::SaveDataFile()
     if (current_file_path.empty() || document_untitled)
         return SaveDataFileAs();
     // Another program may have put another file there, or written over the
-    // one read: it is not written over unseen. The chooser offers the name
-    // again, with its own question before it replaces the file.
+    // one read: it is not written over unseen. A new mode or another name
+    // of the file read leaves its bytes, and it is saved. The chooser offers
+    // the name again, with its own question before it replaces the file.
     if (OtherFileAt(current_file_path, current_file_identity)) {
         ShowError("The file " + current_file_path +
                   " is not the one the model was read from or saved to: the model is not saved over it - "

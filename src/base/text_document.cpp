@@ -18,11 +18,13 @@ using Offset = TextDocument::Offset;
 // at most this far from one.
 constexpr Offset kCheckpointLines = 64;
 constexpr Offset kCheckpointBytes = 64 * 1024;
-// The file is read in blocks of this size, a few of them kept.
-constexpr std::size_t kBlockSize = 64 * 1024;
+// The file is read in blocks of this size, a few of them kept; the bytes
+// of each are judged by its digest.
+constexpr std::size_t kBlockSize = kDigestBlockSize;
 constexpr std::size_t kCacheBlocks = 4;
-// The first reading of a file goes in steps of this size.
+// The first reading of a file goes in steps of this size, whole blocks.
 constexpr std::size_t kScanStep = 1 << 20;
+static_assert(kScanStep % kBlockSize == 0, "a step ends where a block ends");
 
 static_assert(sizeof(wchar_t) == 4, "wide characters hold any code point");
 
@@ -34,15 +36,17 @@ std::string ReadProblemText(const std::string& path, int error)
     return WithSystemReason("Cannot read the file " + path, error);
 }
 
-// Whether the file open as fd is no longer as it was seen when it had
-// links names: written since (its size or its time of writing differ), or
-// changed otherwise (its change time differs). A name given to it or taken
-// from it changes that time too, not its bytes (a new listing renamed over
-// it takes its last name): the change time counts while it has as many
-// names. A program that saves a file in place (truncates and rewrites it,
-// as GIO, Vim and Emacs save) keeps the file and changes its bytes: those
-// read from it then are not those read before.
-bool ChangedSince(int fd, const FileIdentity& seen, nlink_t links)
+// Whether the file open as fd tells by its size or its time of writing
+// that it was written since it was seen. A program that saves a file in
+// place (truncates and rewrites it, as GIO, Vim and Emacs save) keeps the
+// file and changes its bytes: those read from it then are not those read
+// before. Its names and its mode are not its bytes: a rename, a hard link
+// and a chmod change its change time alone, which therefore counts for
+// nothing here. Where the times cannot tell (the same size, the time of
+// writing put back as touch -r and rsync -t put it back), the bytes do:
+// each block read again is checked against the digest the first reading
+// took of it (AsFirstRead).
+bool TimesTellWritten(int fd, const FileIdentity& seen)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -50,8 +54,17 @@ bool ChangedSince(int fd, const FileIdentity& seen, nlink_t links)
     const auto same = [](const struct timespec& a, const struct timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
-    return st.st_size != seen.size || !same(st.st_mtim, seen.modified) ||
-           (st.st_nlink == links && !same(st.st_ctim, seen.changed));
+    return st.st_size != seen.size || !same(st.st_mtim, seen.modified);
+}
+
+// Whether the n bytes at p, read as the block numbered index of a file
+// that the first reading found size bytes long, are those it read there.
+bool AsFirstRead(const std::vector<std::uint64_t>& digests, Offset size, Offset index, const char* p, std::size_t n)
+{
+    if (index >= digests.size())
+        return false;
+    const std::size_t expected = static_cast<std::size_t>(std::min<Offset>(kBlockSize, size - index * kBlockSize));
+    return n >= expected && BlockDigest(p, expected) == digests[index];
 }
 
 // Why bytes of path, open as fd and changed since seen, are not given: it
@@ -236,12 +249,37 @@ private:
 struct TextExtract::File {
     int fd = -1;
     std::string path;
-    // The file as the document read it: bytes read once it changed are
-    // not those taken.
+    // The file as the document read it, and the digests of its blocks:
+    // bytes that differ from them are not those taken.
     FileIdentity seen;
-    nlink_t links = 0;
-    bool Changed() const { return ChangedSince(fd, seen, links); }
-    std::string Problem() const { return ChangedFileProblem(fd, path, seen); }
+    Offset size = 0;
+    std::shared_ptr<const std::vector<std::uint64_t>> digests;
+    // Puts count blocks from the block numbered first (fewer at the end of
+    // the file) into out, each checked against its digest; false when the
+    // file no longer gives them as the document read them (problem says
+    // why).
+    bool ReadBlocks(Offset first, Offset count, std::vector<char>* out, std::string* problem) const
+    {
+        const Offset from = first * kBlockSize;
+        out->resize(static_cast<std::size_t>(std::min(size, (first + count) * kBlockSize) - from));
+        if (TimesTellWritten(fd, seen)) {
+            *problem = ChangedFileProblem(fd, path, seen);
+            return false;
+        }
+        int error = 0;
+        const std::size_t got = ReadFileAt(fd, out->data(), out->size(), static_cast<off_t>(from), &error);
+        if (error != 0 || got < out->size()) {
+            *problem = ReadProblemText(path, error);
+            return false;
+        }
+        bool same = !TimesTellWritten(fd, seen);
+        for (std::size_t at = 0; same && at < got; at += kBlockSize)
+            same = AsFirstRead(*digests, size, first + at / kBlockSize, out->data() + at,
+                               std::min(kBlockSize, got - at));
+        if (!same)
+            *problem = ChangedFileProblem(fd, path, seen);
+        return same;
+    }
     ~File()
     {
         if (fd >= 0)
@@ -259,27 +297,14 @@ bool TextExtract::Read(Visit visit) const
             visit(typed_.data() + part.start, static_cast<std::size_t>(part.length));
             continue;
         }
-        step.resize(static_cast<std::size_t>(std::min<Offset>(part.length, kScanStep)));
-        for (Offset done = 0; done < part.length;) {
-            if (file_->Changed()) {
-                read_problem_ = file_->Problem();
+        // Whole blocks, a step at a time, of which the part takes its bytes.
+        const Offset end = part.start + part.length;
+        for (Offset block = part.start / kBlockSize; block * kBlockSize < end; block += kScanStep / kBlockSize) {
+            if (!file_->ReadBlocks(block, kScanStep / kBlockSize, &step, &read_problem_))
                 return false;
-            }
-            const ssize_t got = ::pread(file_->fd, step.data(),
-                                        static_cast<std::size_t>(std::min<Offset>(part.length - done, step.size())),
-                                        static_cast<off_t>(part.start + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                read_problem_ = ReadProblemText(file_->path, got < 0 ? errno : 0);
-                return false;
-            }
-            if (file_->Changed()) {
-                read_problem_ = file_->Problem();
-                return false;
-            }
-            visit(step.data(), static_cast<std::size_t>(got));
-            done += static_cast<Offset>(got);
+            const Offset from = std::max(part.start, block * kBlockSize);
+            const Offset to = std::min(end, block * kBlockSize + step.size());
+            visit(step.data() + (from - block * kBlockSize), static_cast<std::size_t>(to - from));
         }
     }
     return true;
@@ -339,23 +364,23 @@ bool TextExtract::Utf8Pieces::Next(std::size_t max, std::string* out)
         if (part.added)
             writer_->Add(extract_->typed_.data() + part.start + at_, n);
         else {
-            step_.resize(n);
+            // From the block that holds them, read whole and checked; read
+            // again once the file tells it was written (which it refuses).
             const TextExtract::File& file = *extract_->file_;
-            if (file.Changed()) {
-                read_problem_ = file.Problem();
-                writer_->AppendTo(nullptr);
-                return false;
+            const Offset at = part.start + at_;
+            const Offset block = at / kBlockSize;
+            if (block != step_block_ || TimesTellWritten(file.fd, file.seen)) {
+                step_block_ = ~Offset(0);
+                if (!file.ReadBlocks(block, 1, &step_, &read_problem_)) {
+                    writer_->AppendTo(nullptr);
+                    return false;
+                }
+                step_block_ = block;
             }
-            const ssize_t got = ::pread(file.fd, step_.data(), n, static_cast<off_t>(part.start + at_));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0 || file.Changed()) {
-                read_problem_ = got <= 0 ? ReadProblemText(file.path, got < 0 ? errno : 0) : file.Problem();
-                writer_->AppendTo(nullptr);
-                return false;
-            }
-            writer_->Add(step_.data(), static_cast<std::size_t>(got));
-            at_ += static_cast<Offset>(got);
+            const std::size_t in_block = static_cast<std::size_t>(at - block * kBlockSize);
+            const std::size_t take = std::min(n, step_.size() - in_block);
+            writer_->Add(step_.data() + in_block, take);
+            at_ += take;
         }
         if (part.added)
             at_ += n;
@@ -422,6 +447,7 @@ void TextDocument::CloseFile()
     file_index_ = SourceIndex();
     cache_.clear();
     cache_.shrink_to_fit();
+    digests_.reset();
     read_failed_ = false;
 }
 
@@ -444,7 +470,6 @@ bool TextDocument::Load(const std::string& path)
     fd_ = fd;
     path_ = path;
     loaded_ = IdentityOf(st);
-    loaded_links_ = st.st_nlink;
     if (!ScanFile()) {
         const int error = errno;
         SetText(std::string());
@@ -475,31 +500,46 @@ const char* NonTextFileKind(const std::string& path)
 
 bool TextDocument::OtherFileAt(const std::string& path) const
 {
-    return fd_ >= 0 && ::OtherFileAt(path, loaded_);
+    // Judged on the file the text is read from: path names it still, and
+    // its bytes are those read (whatever its mode and its names now).
+    struct stat st {};
+    if (fd_ < 0 || ::stat(path.c_str(), &st) != 0)
+        return false;
+    return st.st_dev != loaded_.device || st.st_ino != loaded_.inode || WrittenSince(fd_, loaded_);
 }
 
 bool TextDocument::ScanFile()
 {
     std::vector<char> step(kScanStep);
+    auto digests = std::make_shared<std::vector<std::uint64_t>>();
     Offset at = 0;
     Offset line_start = 0;
     Offset longest = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd_, step.data(), step.size(), static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        int error = 0;
+        const std::size_t got = ReadFileAt(fd_, step.data(), step.size(), static_cast<off_t>(at), &error);
+        if (error != 0) {
+            errno = error;
             return false;
-        if (got == 0)
-            break;
-        IndexBytes(step.data(), at, static_cast<std::size_t>(got), file_index_.offsets, file_index_.counts,
-                   file_index_.line_ends, &line_start, &longest);
+        }
+        IndexBytes(step.data(), at, got, file_index_.offsets, file_index_.counts, file_index_.line_ends,
+                   &line_start, &longest);
+        // The digest of each block as it is read: read again, a block is
+        // checked against it.
+        for (std::size_t b = 0; b < got; b += kBlockSize)
+            digests->push_back(BlockDigest(step.data() + b, std::min(kBlockSize, got - b)));
         at += static_cast<Offset>(got);
+        if (got < step.size())
+            break;
     }
     file_index_.offsets.shrink_to_fit();
     file_index_.counts.shrink_to_fit();
+    digests->shrink_to_fit();
     file_size_ = at;
     base_longest_ = std::max(longest, at - line_start);
+    loaded_.digest = FileDigest(*digests);
+    loaded_.digest_known = true;
+    digests_ = std::move(digests);
     return true;
 }
 
@@ -568,24 +608,18 @@ const TextDocument::CacheBlock& TextDocument::FileBlock(Offset index) const
     block.stamp = clock_;
     block.length = 0;
     // Read while the file is as it was when its text was taken, or else
-    // not the bytes the window read before: checked before and after.
-    block.changed = ChangedSince(fd_, loaded_, loaded_links_);
-    const Offset at = index * kBlockSize;
-    while (block.length < kBlockSize) {
-        const ssize_t got = ::pread(fd_, block.data.data() + block.length, kBlockSize - block.length,
-                                    static_cast<off_t>(at + block.length));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            read_failed_ = true;
-            read_error_ = errno;
-            block.index = ~Offset(0); // read again next time
-        }
-        if (got <= 0)
-            break;
-        block.length += static_cast<std::size_t>(got);
+    // not the bytes the window read before: checked before and after, and
+    // by the digest the first reading took of the block.
+    block.changed = TimesTellWritten(fd_, loaded_);
+    int error = 0;
+    block.length = ReadFileAt(fd_, block.data.data(), kBlockSize, static_cast<off_t>(index * kBlockSize), &error);
+    if (error != 0) {
+        read_failed_ = true;
+        read_error_ = error;
+        block.index = ~Offset(0); // read again next time
     }
-    block.changed = block.changed || ChangedSince(fd_, loaded_, loaded_links_);
+    block.changed = block.changed || TimesTellWritten(fd_, loaded_) ||
+                    (error == 0 && !AsFirstRead(*digests_, file_size_, index, block.data.data(), block.length));
     read_changed_ = read_changed_ || block.changed;
     return block;
 }
@@ -1023,7 +1057,7 @@ bool TextDocument::WriteTo(std::FILE* out) const
     // Once the file was written anew, the text has of it only the bytes
     // read before: refused at once unless it holds them all, and without a
     // read, which would put the new bytes where the window shows the old.
-    if (fd_ >= 0 && ChangedSince(fd_, loaded_, loaded_links_) && !FileBytesHeld()) {
+    if (fd_ >= 0 && TimesTellWritten(fd_, loaded_) && !FileBytesHeld()) {
         read_problem_ = ChangedFileProblem(fd_, path_, loaded_);
         return false;
     }
@@ -1085,7 +1119,7 @@ bool TextDocument::Extract(Offset from, Offset to, TextExtract* extract) const
             return false;
         }
         // Written anew, the file no longer gives the bytes shown.
-        if (ChangedSince(fd_, loaded_, loaded_links_)) {
+        if (TimesTellWritten(fd_, loaded_)) {
             read_problem_ = ChangedFileProblem(fd_, path_, loaded_);
             *extract = TextExtract();
             return false;
@@ -1094,7 +1128,8 @@ bool TextDocument::Extract(Offset from, Offset to, TextExtract* extract) const
         file->fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
         file->path = path_;
         file->seen = loaded_;
-        file->links = loaded_links_;
+        file->size = file_size_;
+        file->digests = digests_;
         if (file->fd < 0) {
             read_problem_ = FileReadProblem(errno);
             *extract = TextExtract();
@@ -1113,5 +1148,7 @@ std::size_t TextDocument::HeldBytes() const
         bytes += (index->offsets.capacity() + index->counts.capacity()) * sizeof(Offset);
     for (const CacheBlock& block : cache_)
         bytes += block.data.capacity();
+    if (digests_)
+        bytes += digests_->capacity() * sizeof(std::uint64_t);
     return bytes;
 }

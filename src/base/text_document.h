@@ -97,7 +97,8 @@ private:
     std::size_t part_ = 0;
     Offset at_ = 0; // in the part
     bool finished_ = false;
-    std::vector<char> step_;
+    std::vector<char> step_;               // a block of the file, checked
+    Offset step_block_ = ~Offset(0);       // its number
     std::string read_problem_;
 };
 
@@ -116,17 +117,23 @@ public:
 
     // The text becomes the bytes of the file at path, read as they are
     // needed: the file stays open until another text is taken (a file
-    // replaced meanwhile under its name is still read as it was; one
-    // written anew in place gives other bytes, which may be shown but are
-    // never written nor copied as the text's). False, with errno set, when
+    // replaced meanwhile under its name is still read as it was, and so is
+    // one renamed or given another mode or another name; one written anew
+    // in place gives other bytes, which may be shown but are never written
+    // nor copied as the text's: its size or its time of writing tells, or
+    // else the digest of each block, taken at the first reading and
+    // compared whenever the block is read again). False, with errno set, when
     // the file cannot be read, and with errno 0 when it is no regular file
     // (a named pipe, a device, a folder: none is opened as text): the text
     // is then empty.
     bool Load(const std::string& path);
     // Whether path now names another file than the one the text is read
-    // from (one put in its place, or one written or changed there since,
-    // whatever its size): false when there is none, or the text is not
-    // read from a file.
+    // from (one put in its place), or that one written since, whatever its
+    // size: its size or its time of writing differ, or its change time and
+    // its bytes (read from the file the text is read from and compared
+    // with the digest of those first read). A mode, a name or a hard link
+    // given or taken is no write. False when nothing is at path, or the
+    // text is not read from a file.
     bool OtherFileAt(const std::string& path) const;
     // The text becomes bytes, held in memory.
     void SetText(const std::string& bytes);
@@ -214,7 +221,9 @@ private:
         std::vector<char> data;
         std::size_t length = 0;
         unsigned stamp = 0;
-        bool changed = false; // read once the file was no longer as loaded
+        // Read once the file's size or time of writing had changed, or
+        // other bytes than the first reading read there.
+        bool changed = false;
     };
 
     void CloseFile();
@@ -253,8 +262,9 @@ private:
     int fd_ = -1;
     std::string path_; // of the file read
     Offset file_size_ = 0;
-    FileIdentity loaded_; // the file as it was read
-    nlink_t loaded_links_ = 0;
+    FileIdentity loaded_; // the file as it was read, with the digest of its bytes
+    // The digest of each block of the file as the first reading read it.
+    std::shared_ptr<const std::vector<std::uint64_t>> digests_;
     SourceIndex file_index_;
     mutable std::vector<CacheBlock> cache_;
     mutable unsigned clock_ = 0;

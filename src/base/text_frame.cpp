@@ -469,7 +469,9 @@ bool TextFrame::SaveText()
 {
     // Writing over the file is refused when the window does not hold its
     // text: the file could not be read, or another file was put in its
-    // place since (a run's new listing) or it changed there.
+    // place since (a run's new listing), or its bytes were written anew
+    // there. A file renamed away leaves nothing at the name, where the text
+    // is saved; one given another mode or name is saved over.
     if (file_unread_) {
         ShowError("The file " + path_ + " could not be read: the window's text is not saved over it - use Save As");
         return false;

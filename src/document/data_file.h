@@ -15,7 +15,7 @@
 // that holds a number the reader would refuse (not finite, or larger in
 // size than kLargestFileNumber) is not written, so that no line is longer
 // than the reader takes. written, when given, receives the file as it was
-// put in its place.
+// put in its place, with the digest of its bytes.
 bool WriteDataFile(const std::string& path, FileIdentity* written = nullptr);
 
 // The records WriteDataFile would write for the model as it stands, as one
@@ -42,7 +42,8 @@ std::string DataFileRefusal();
 // announces, refuse the file with one message naming the line; a record
 // that gives fewer fields keeps the defaults of the others. A refused cell is told with its reason and no setting rotation is
 // offered for it; the rest of the model is completed all the same. read,
-// when given, receives the file as it was opened.
+// when given, receives the file as it was opened, with the digest of its
+// bytes.
 bool ReadDataFile(const std::string& path, FileIdentity* read = nullptr);
 
 // The presets every model load starts from (the data file and a legacy

@@ -1082,7 +1082,9 @@ bool ReadDataFile(const std::string& path, FileIdentity* read)
         ShowError(WithSystemReason("File open failed: " + path, errno));
         return false;
     }
-    if (read) *read = IdentityOfOpenFile(fileno(file));
+    // The file as it is read, and a digest of its bytes: a later change of
+    // its mode or its names is not taken for a write.
+    if (read) *read = IdentityAndDigestOfOpenFile(fileno(file));
     FileCloser closer{file};
     s.file = file;
     s.path = path;

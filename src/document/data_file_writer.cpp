@@ -304,7 +304,9 @@ bool WriteDataFile(const std::string& path, FileIdentity* written)
         ShowError(replacement.Failure("Failed to write data file " + path));
         return false;
     }
-    if (written) *written = replacement.Placed();
+    // The file placed, with a digest of its bytes read back while it is
+    // still that file.
+    if (written) *written = WithDigestOfFileAt(path, replacement.Placed());
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "support/file_dialog_answer.h"
 #include "support/gui_harness.h"
 #include "support/legacy_decks.h"
+#include "support/modal_script.h"
 #include "support/recorder.h"
 #include "support/test_paths.h"
 
@@ -562,6 +563,104 @@ TEST_P(SaveOverAnUnseenFile, IsRefusedWithTheChooser)
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveOverAnUnseenFile, ::testing::ValuesIn(kUnseenFiles),
                          [](const ::testing::TestParamInfo<UnseenFile>& info) { return std::string(info.param.name); });
+
+struct stat StatusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// What another program does to the data file of an open model after the
+// model was read from it or saved to it, and whether Save then writes the
+// model there.
+struct DataFileChange {
+    const char* name;
+    bool after_save;   // else after the model was read
+    // Done to the file at path.
+    void (*change)(const std::string& path);
+    bool saved;        // else refused, with the chooser
+};
+void PrintTo(const DataFileChange& c, std::ostream* out) { *out << c.name; }
+
+const DataFileChange kDataFileChanges[] = {
+    {"GivenAnotherModeAfterItWasRead", false,
+     [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }, true},
+    {"GivenAnotherModeAfterItWasSaved", true,
+     [](const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }, true},
+    {"GivenASecondNameAfterItWasRead", false,
+     [](const std::string& path) { ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0); }, true},
+    // Written over at the same size, its time of writing put back (touch -r,
+    // rsync --inplace -t): its bytes alone tell.
+    {"RewrittenWithItsTimesPutBackAfterItWasRead", false,
+     [](const std::string& path) {
+         std::string bytes = ReadWholeFile(path);
+         bytes[bytes.find_last_not_of('\n')] ^= 1;
+         RewriteKeepingTimes(path, bytes);
+     },
+     false},
+    {"RewrittenWithItsTimesPutBackAfterItWasSaved", true,
+     [](const std::string& path) {
+         ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+         std::string bytes = ReadWholeFile(path);
+         bytes[bytes.find_last_not_of('\n')] ^= 1;
+         RewriteKeepingTimes(path, bytes);
+     },
+     false},
+};
+
+class SaveOfAChangedDataFile : public MainWindowRun, public ::testing::WithParamInterface<DataFileChange> {};
+
+// A data file is judged by its bytes: a new mode or a second name of the
+// file the model was read from or saved to changes its change time alone,
+// and Save writes the model there without a word (the file keeps its mode
+// and its names); a file written over by another program at the same size,
+// its times put back, is refused with the chooser, as any file the user has
+// not seen.
+TEST_P(SaveOfAChangedDataFile, WritesOnlyOverTheBytesSeen)
+{
+    const DataFileChange& c = GetParam();
+    ReportRecorder rec;
+    OpenFromStartWindow(sample_);
+    ASSERT_NE(main_frame, nullptr) << rec.All();
+    ASSERT_EQ(current_file_path, sample_);
+    if (c.after_save) {
+        data_modified = true;
+        SendMenu(main_frame, ID_MAIN_SAVE);
+        ASSERT_TRUE(rec.entries.empty()) << rec.All();
+        ASSERT_FALSE(data_modified);
+    }
+    WaitPastChangeTime(sample_);
+    c.change(sample_);
+    const std::string changed = ReadWholeFile(sample_);
+    const mode_t mode = StatusOf(sample_).st_mode & 07777;
+    rec.Clear();
+
+    data_modified = true;
+    if (c.saved) {
+        {
+            ModalScript no_chooser(&rec);   // a chooser fails the test
+            SendMenu(main_frame, ID_MAIN_SAVE);
+        }
+        EXPECT_TRUE(rec.entries.empty()) << rec.All();
+        EXPECT_FALSE(data_modified);
+        EXPECT_EQ(StatusOf(sample_).st_mode & 07777, mode) << "the file keeps its mode";
+        EXPECT_NE(ReadWholeFile(sample_).find("VERS"), std::string::npos);
+        if (std::filesystem::exists(sample_ + ".second")) {
+            EXPECT_EQ(StatusOf(sample_).st_ino, StatusOf(sample_ + ".second").st_ino) << "and its names";
+        }
+    } else {
+        wxTEST_DIALOG(SendMenu(main_frame, ID_MAIN_SAVE), FileDialogAnswer("", {}, wxID_CANCEL));
+        EXPECT_EQ(rec.Shown(), (std::vector<std::string>{"[Error] The file " + sample_ +
+                                                         " is not the one the model was read from or saved to: the "
+                                                         "model is not saved over it - choose where to save it"}));
+        EXPECT_TRUE(data_modified);
+        EXPECT_TRUE(ReadWholeFile(sample_) == changed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveOfAChangedDataFile, ::testing::ValuesIn(kDataFileChanges),
+                         [](const ::testing::TestParamInfo<DataFileChange>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowRun, NewWalksThroughTheEditorsAndStaysUntitled)
 {

@@ -494,14 +494,48 @@ void BackdateWriting(const std::string& path)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// Another program saves the listing in place while the window shows its
-// start (truncates the same file and writes it anew, as GIO, Vim and Emacs
-// save): other bytes, as many. The text of the window is the old file's
-// with the typing; the file gives the new bytes past what the window read,
-// so neither the whole text nor a stretch of it goes out (as a save, as
-// the typing kept at an end, to the clipboard, pasted), whether it was
-// taken before or after: the failure names the file.
-TEST(TextDocument, AFileWrittenAnewInPlaceIsNeitherWrittenNorCopied)
+// How another program saves the listing in place while the window shows
+// its start (truncates the same file and writes it anew, as GIO, Vim and
+// Emacs save): other bytes, as many.
+struct InPlaceWrite {
+    const char* name;
+    // Whether its size or its time of writing tell it (else only its
+    // bytes do).
+    bool times_tell;
+    void (*write)(const std::string& path, const std::string& bytes);
+};
+void PrintTo(const InPlaceWrite& w, std::ostream* out) { *out << w.name; }
+
+void WriteNow(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+const InPlaceWrite kInPlaceWrites[] = {
+    // Written now, an hour after its time of writing as the window read it.
+    {"ItsTimeOfWritingChanges", true, [](const std::string& path, const std::string& bytes) { WriteNow(path, bytes); }},
+    // Its time of writing put back (touch -r, rsync --inplace -t).
+    {"ItsTimesPutBack", false, [](const std::string& path, const std::string& bytes) { RewriteKeepingTimes(path, bytes); }},
+    // The same, once it was given a second name since the window read it.
+    {"ItsTimesPutBackWithASecondName", false,
+     [](const std::string& path, const std::string& bytes) {
+         ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+         RewriteKeepingTimes(path, bytes);
+     }},
+};
+
+class TextDocumentWrittenInPlace : public ::testing::TestWithParam<InPlaceWrite> {};
+
+// The text of the window is the old file's with the typing; the file gives
+// the new bytes past what the window read, so neither the whole text nor a
+// stretch of it goes out (as a save, as the typing kept at an end, to the
+// clipboard, pasted), whether it was taken before or after, and none of the
+// new bytes: the failure names the file. Where the times do not tell, the
+// bytes of each block read again do.
+TEST_P(TextDocumentWrittenInPlace, IsNeitherWrittenNorCopied)
 {
     TempDir dir;
     const std::string text = NumberedLines(20000, "\n"); // some 500 KB, read 64 KB at a time
@@ -514,34 +548,51 @@ TEST(TextDocument, AFileWrittenAnewInPlaceIsNeitherWrittenNorCopied)
     TextExtract before;
     ASSERT_TRUE(doc.Extract(0, doc.Size(), &before));
     TextExtract::Utf8Pieces pieces(std::make_shared<TextExtract>(before));
-    std::string piece;
-    ASSERT_TRUE(pieces.Next(256, &piece));
+    std::string served;
+    ASSERT_TRUE(pieces.Next(256, &served));
 
     std::string other = text;
     std::replace(other.begin(), other.end(), 'l', 'L');
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
-    ::close(fd);
+    GetParam().write(path, other);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     ASSERT_EQ(after.st_ino, status.st_ino) << "the same file";
+    ASSERT_EQ(after.st_size, status.st_size);
+    ASSERT_EQ(!(after.st_mtim.tv_sec == status.st_mtim.tv_sec && after.st_mtim.tv_nsec == status.st_mtim.tv_nsec),
+              GetParam().times_tell);
     const std::string problem = "Cannot read the file " + path + " (it was written anew since the window read it)";
 
+    EXPECT_TRUE(doc.OtherFileAt(path));
     EXPECT_FALSE(WriteWhole(doc, dir.File("saved.qnd")));
     EXPECT_EQ(doc.ReadProblem(), problem);
     EXPECT_EQ(ReadWholeFile(dir.File("saved.qnd")).find('L'), std::string::npos) << "none of the new bytes";
     TextExtract now;
-    EXPECT_FALSE(doc.Extract(0, doc.Size(), &now));
-    EXPECT_EQ(doc.ReadProblem(), problem);
     bool whole = true;
+    if (GetParam().times_tell) {
+        EXPECT_FALSE(doc.Extract(0, doc.Size(), &now));
+        EXPECT_EQ(doc.ReadProblem(), problem);
+    } else {
+        // Taken as the times say nothing, the stretch says it when read.
+        ASSERT_TRUE(doc.Extract(0, doc.Size(), &now));
+        EXPECT_EQ(Copied(now, &whole), "");
+        EXPECT_FALSE(whole);
+        EXPECT_EQ(now.ReadProblem(), problem);
+    }
+    whole = true;
     EXPECT_EQ(Copied(before, &whole), "");
     EXPECT_FALSE(whole);
     EXPECT_EQ(before.ReadProblem(), problem);
-    EXPECT_FALSE(pieces.Next(256, &piece));
+    // Read in pieces, the reading stops, with none of the new bytes.
+    bool read = true;
+    for (std::size_t size = std::string::npos; read && served.size() != size;) {
+        size = served.size();
+        read = pieces.Next(4096, &served);
+    }
+    EXPECT_FALSE(read);
     EXPECT_EQ(pieces.ReadProblem(), problem);
+    EXPECT_EQ(served.find('L'), std::string::npos) << "none of the new bytes";
     TextDocument pasted;
     pasted.SetText("kept\n");
     Offset inserted = 0;
@@ -554,6 +605,92 @@ TEST(TextDocument, AFileWrittenAnewInPlaceIsNeitherWrittenNorCopied)
     EXPECT_EQ(Copied(now, &whole), "typed\n");
     EXPECT_TRUE(whole);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, TextDocumentWrittenInPlace, ::testing::ValuesIn(kInPlaceWrites),
+                         [](const ::testing::TestParamInfo<InPlaceWrite>& info) { return std::string(info.param.name); });
+
+// What another program does to the file a window shows that leaves its
+// bytes as they were: only the file's change time tells.
+struct BytesKept {
+    const char* name;
+    // Done to the file at path; the name it is then reached by.
+    std::string (*change)(const std::string& path);
+};
+void PrintTo(const BytesKept& c, std::ostream* out) { *out << c.name; }
+
+const BytesKept kBytesKept[] = {
+    {"Renamed",
+     [](const std::string& path) {
+         const std::string moved = path + ".moved";
+         EXPECT_EQ(std::rename(path.c_str(), moved.c_str()), 0);
+         return moved;
+     }},
+    {"GivenAnotherMode",
+     [](const std::string& path) {
+         EXPECT_EQ(::chmod(path.c_str(), 0640), 0);
+         return path;
+     }},
+    {"GivenASecondName",
+     [](const std::string& path) {
+         EXPECT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+         return path;
+     }},
+};
+
+class TextDocumentBytesKept : public ::testing::TestWithParam<BytesKept> {};
+
+// The window's text, the file's bytes with the typing, is written and
+// copied whole, from the file the window holds open: its name and its mode
+// are no part of its bytes. The name the window read it by names no other
+// file.
+TEST_P(TextDocumentBytesKept, TheTextIsWrittenAndCopiedWhole)
+{
+    TempDir dir;
+    const std::string text = NumberedLines(20000, "\n"); // some 500 KB, read 64 KB at a time
+    const std::string path = dir.Write("listing.qnd", text);
+    TextDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_EQ(doc.Bytes(0, 20), text.substr(0, 20)) << "the window shows the start";
+    doc.Insert(0, "typed\n");
+    const std::string expected = "typed\n" + text;
+    TextExtract before;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &before));
+    WaitPastChangeTime(path);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const std::string now_at = GetParam().change(path);
+    struct stat after {};
+    ASSERT_EQ(::stat(now_at.c_str(), &after), 0);
+    ASSERT_FALSE(after.st_ctim.tv_sec == status.st_ctim.tv_sec && after.st_ctim.tv_nsec == status.st_ctim.tv_nsec)
+        << "the change time tells of the change";
+
+    EXPECT_FALSE(doc.OtherFileAt(path));
+    const std::string saved = dir.File("saved.qnd");
+    EXPECT_TRUE(WriteWhole(doc, saved)) << doc.ReadProblem();
+    EXPECT_TRUE(ReadWholeFile(saved) == expected);
+    bool whole = false;
+    EXPECT_TRUE(Copied(before, &whole) == expected);
+    EXPECT_TRUE(whole) << before.ReadProblem();
+    TextExtract now;
+    ASSERT_TRUE(doc.Extract(0, doc.Size(), &now)) << doc.ReadProblem();
+    EXPECT_TRUE(Copied(now, &whole) == expected);
+    EXPECT_TRUE(whole) << now.ReadProblem();
+    TextExtract::Utf8Pieces pieces(std::make_shared<TextExtract>(now));
+    std::string served;
+    std::size_t size = 0;
+    do
+        size = served.size();
+    while (pieces.Next(4096, &served) && served.size() != size);
+    EXPECT_EQ(pieces.ReadProblem(), "");
+    EXPECT_TRUE(served == expected);
+    Offset inserted = 0;
+    ASSERT_TRUE(doc.InsertExtract(doc.Size(), before, &inserted)) << doc.ReadProblem();
+    EXPECT_TRUE(doc.Bytes(0, doc.Size()) == expected + expected);
+    EXPECT_TRUE(ReadWholeFile(now_at) == text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TextDocumentBytesKept, ::testing::ValuesIn(kBytesKept),
+                         [](const ::testing::TestParamInfo<BytesKept>& info) { return std::string(info.param.name); });
 
 struct ExtractCase {
     const char* name;

@@ -17,6 +17,7 @@
 #include "support/scoped_work_area.h"
 #include "support/test_paths.h"
 #include "support/wait_for.h"
+#include "support/x_clipboard.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcsvg.h>
@@ -680,18 +681,9 @@ const WrittenAnew kWrittenAnew[] = {
     // Written over and given back the very time of its last write: only
     // the change time tells.
     {"WrittenOverKeepingItsTimeOfWriting",
-     [](const TempDir& dir, const std::string& path) {
+     [](const TempDir&, const std::string& path) {
          const struct stat before = StatusOf(path);
-         // The file system's clock (coarser than its nanoseconds) steps past
-         // the listing's change time first.
-         const std::string probe = dir.File("clock");
-         for (int wait = 0; wait < 1000; ++wait) {
-             std::ofstream(probe) << wait;
-             const struct timespec now = StatusOf(probe).st_ctim;
-             if (now.tv_sec != before.st_ctim.tv_sec || now.tv_nsec != before.st_ctim.tv_nsec) break;
-             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-         }
-         std::filesystem::remove(probe);
+         WaitPastChangeTime(path);
          WriteInPlace(path, "new listing\n");
          SetModified(path, before.st_mtim);
          const struct stat after = StatusOf(path);
@@ -700,6 +692,13 @@ const WrittenAnew kWrittenAnew[] = {
          ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
      }},
 };
+
+// What Save says of a window whose file was written anew under it.
+std::string SaveRefusal(const std::string& path)
+{
+    return "[Error] The file " + path +
+           " was written anew since the window read it: the window's text is not saved over it - use Save As";
+}
 
 class WindowOnAListingWrittenAnew : public ::testing::TestWithParam<WrittenAnew> {};
 
@@ -721,9 +720,7 @@ TEST_P(WindowOnAListingWrittenAnew, SaveNeverWritesTheOldTextOverIt)
     ReportRecorder rec;
     wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
     frame->GetEventHandler()->ProcessEvent(save);
-    EXPECT_EQ(rec.Shown(), (Lines{"[Error] The file " + path +
-                                  " was written anew since the window read it: the window's text is not saved "
-                                  "over it - use Save As"}));
+    EXPECT_EQ(rec.Shown(), (Lines{SaveRefusal(path)}));
     EXPECT_EQ(ReadWholeFile(path), "new listing\n");
     EXPECT_TRUE(frame->TextField()->IsModified());
 
@@ -741,54 +738,95 @@ TEST_P(WindowOnAListingWrittenAnew, SaveNeverWritesTheOldTextOverIt)
 INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingWrittenAnew, ::testing::ValuesIn(kWrittenAnew),
                          [](const ::testing::TestParamInfo<WrittenAnew>& info) { return std::string(info.param.name); });
 
+// How another program saves the listing a window shows in place
+// (truncates the same file and writes it anew, as GIO, Vim and Emacs
+// save): other bytes, as many.
+struct InPlaceSave {
+    const char* name;
+    void (*write)(const std::string& path, const std::string& bytes);
+};
+void PrintTo(const InPlaceSave& w, std::ostream* out) { *out << w.name; }
+
+const InPlaceSave kInPlaceSaves[] = {
+    // Its time of writing is now, an hour after the window read it.
+    {"ItsTimeOfWritingChanges", [](const std::string& path, const std::string& bytes) { WriteInPlace(path, bytes); }},
+    // Given a second name first, and its time of writing put back (touch
+    // -r, rsync --inplace -t): only its bytes tell.
+    {"ItsTimesPutBackWithASecondName",
+     [](const std::string& path, const std::string& bytes) {
+         ASSERT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+         RewriteKeepingTimes(path, bytes);
+     }},
+};
+
+class WindowOnAListingSavedInPlace : public ::testing::TestWithParam<InPlaceSave> {};
+
 // The window shows the start of a listing larger than it has read, with
-// typing, and another program saves the listing in place (truncates the
-// same file and writes it anew, as GIO, Vim and Emacs save): other bytes,
-// as many. Neither Save As nor the typing kept at an end writes the mix of
-// the two files: Save As says why, naming the listing, and the window keeps
-// its path, its text as it showed it and its typing; nothing is kept
-// beside the listing nor at home.
-TEST(TextFrame, AListingWrittenAnewInPlaceUnderTheWindowIsNeverWrittenMixed)
+// typing, and another program saves the listing in place. None of Save,
+// Save As, a paste of a stretch copied before and the typing kept at an
+// end writes the mix of the two files: each says why, naming the listing,
+// and the window keeps its path, its text as it showed it and its typing;
+// nothing is kept beside the listing nor at home.
+TEST_P(WindowOnAListingSavedInPlace, NeverWritesAMix)
 {
     TextSettings settings;
+    ClipboardTurn turn;
     TempDir dir;
     std::string listing;
     for (int i = 0; i < 40000; ++i)
         listing += "line " + std::to_string(i) + " of the listing\n";
     const std::string path = dir.Write("water.qnd", listing);
-    // Written an hour ago: the new write changes its time, however coarse
+    // Written an hour ago: a new write changes its time, however coarse
     // the file system's clock.
     struct timespec earlier = StatusOf(path).st_mtim;
     earlier.tv_sec -= 3600;
     SetModified(path, earlier);
     std::filesystem::create_directories(dir.File("home"));
-    wxString home;
-    const bool had_home = wxGetEnv("HOME", &home);
-    wxSetEnv("HOME", FromPath(dir.File("home")));
+    ScopedVariable home("HOME", dir.File("home"));
     int geometry[5] = {10, 10, 600, 300, 0};
     bool open = false;
     auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
     PumpEvents();
     frame->TextField()->SetInsertionPoint(0);
     frame->TextField()->WriteText("typed\n");
+    // A stretch far from what the window showed, copied.
+    const long middle = static_cast<long>(listing.size() / 2);
+    frame->TextField()->SetSelection(middle, middle + 100);
+    frame->TextField()->Copy();
+    frame->TextField()->SetInsertionPoint(0);
     std::string other = listing;
     std::replace(other.begin(), other.end(), 'l', 'L');
     const ino_t inode = StatusOf(path).st_ino;
-    WriteInPlace(path, other);
+    // After a step of the file system's clock: the change time tells of
+    // the save, for the question of Save.
+    WaitPastChangeTime(path);
+    GetParam().write(path, other);
     ASSERT_EQ(StatusOf(path).st_ino, inode) << "the same file";
+    const std::string unread = "[Error] Cannot read the file " + path + " (it was written anew since the window read it)";
 
+    {
+        ReportRecorder rec;
+        wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+        frame->GetEventHandler()->ProcessEvent(save);
+        EXPECT_EQ(rec.Shown(), (Lines{SaveRefusal(path)}));
+    }
+    {
+        ReportRecorder rec;
+        frame->TextField()->Paste();
+        EXPECT_EQ(rec.Shown(), (Lines{unread}));
+    }
     const std::string chosen = dir.File("kept.txt");
     SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return FromPath(chosen); });
     {
         ReportRecorder rec;
         wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
         frame->GetEventHandler()->ProcessEvent(save_as);
-        EXPECT_EQ(rec.Shown(), (Lines{"[Error] Cannot read the file " + path +
-                                      " (it was written anew since the window read it)"}));
+        EXPECT_EQ(rec.Shown(), (Lines{unread}));
     }
     EXPECT_FALSE(std::filesystem::exists(chosen));
     EXPECT_EQ(frame->Path(), path);
     EXPECT_TRUE(frame->TextField()->IsModified());
+    EXPECT_EQ(frame->TextField()->Document().Size(), listing.size() + 6) << "nothing pasted";
     EXPECT_EQ(frame->TextField()->GetLineText(0), "typed");
     EXPECT_EQ(frame->TextField()->GetLineText(1), "line 0 of the listing");
 
@@ -799,14 +837,122 @@ TEST(TextFrame, AListingWrittenAnewInPlaceUnderTheWindowIsNeverWrittenMixed)
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
     EXPECT_FALSE(std::filesystem::exists(dir.File("home/water.qnd.unsaved")));
-    EXPECT_EQ(ReadWholeFile(path), other);
-    if (had_home)
-        wxSetEnv("HOME", home);
-    else
-        wxUnsetEnv("HOME");
+    EXPECT_TRUE(ReadWholeFile(path) == other);
     CloseAndFinish(frame);
     EXPECT_FALSE(open);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingSavedInPlace, ::testing::ValuesIn(kInPlaceSaves),
+                         [](const ::testing::TestParamInfo<InPlaceSave>& info) { return std::string(info.param.name); });
+
+// What the user does with a window whose listing another program renamed
+// or gave another mode, its bytes left as they were.
+enum class KeptBytesStep { kSave, kSaveAs, kKeepTyping };
+
+struct KeptBytes {
+    const char* name;
+    bool renamed;   // else given the mode 640
+    KeptBytesStep step;
+};
+void PrintTo(const KeptBytes& c, std::ostream* out) { *out << c.name; }
+
+const KeptBytes kKeptBytes[] = {
+    {"RenamedThenSaved", true, KeptBytesStep::kSave},
+    {"RenamedThenSavedAs", true, KeptBytesStep::kSaveAs},
+    {"RenamedThenTypingKeptAtAnEnd", true, KeptBytesStep::kKeepTyping},
+    {"GivenAnotherModeThenSaved", false, KeptBytesStep::kSave},
+    {"GivenAnotherModeThenSavedAs", false, KeptBytesStep::kSaveAs},
+    {"GivenAnotherModeThenTypingKeptAtAnEnd", false, KeptBytesStep::kKeepTyping},
+};
+
+class WindowOnAListingRenamedOrGivenAnotherMode : public ::testing::TestWithParam<KeptBytes> {};
+
+// A 5 MB listing shown, typed into and with a stretch copied and pasted; then
+// it is renamed (mv) or given another mode (chmod 640), its bytes as they
+// were. The window still holds the listing's text: Save writes it at the
+// window's own name (a new file there after a rename, over the file after
+// a mode change, which keeps its mode), Save As where chosen, the typing
+// kept at an end beside the listing: each file holds the window's text,
+// and nothing is said.
+TEST_P(WindowOnAListingRenamedOrGivenAnotherMode, SavesWhatItShows)
+{
+    const KeptBytes& c = GetParam();
+    TextSettings settings;
+    ClipboardTurn turn;
+    TempDir dir;
+    std::string listing;
+    for (int i = 0; listing.size() < 5 * 1024 * 1024; ++i)
+        listing += "  " + std::to_string(i) + "   0.123456  -1.234567   mode " + std::to_string(i % 97) + "\n";
+    const std::string path = dir.Write("water.qnd", listing);
+    std::filesystem::create_directories(dir.File("home"));
+    ScopedVariable home("HOME", dir.File("home"));
+    int geometry[5] = {10, 10, 600, 300, 0};
+    bool open = false;
+    auto* frame = new TextFrame(geometry, &open, path, nullptr, wxID_ANY, "Queltan Output");
+    PumpEvents();
+    frame->TextField()->SetInsertionPoint(0);
+    frame->TextField()->WriteText("X");
+    const long middle = static_cast<long>(listing.size() / 2);
+    frame->TextField()->SetSelection(middle, middle + 1000);
+    frame->TextField()->Copy();
+    const std::string copied = listing.substr(static_cast<std::size_t>(middle - 1), 1000);
+    const std::string expected = "X" + listing + copied;
+
+    WaitPastChangeTime(path);
+    const struct stat before = StatusOf(path);
+    const std::string moved = dir.File("water.qnd.old");
+    if (c.renamed)
+        ASSERT_EQ(std::rename(path.c_str(), moved.c_str()), 0);
+    else
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const struct stat after = StatusOf(c.renamed ? moved : path);
+    ASSERT_FALSE(after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+        << "the change time tells of the change";
+
+    ReportRecorder rec;
+    frame->TextField()->SetInsertionPointEnd();
+    frame->TextField()->Paste();
+    EXPECT_EQ(frame->TextField()->Document().Size(), expected.size());
+    const std::string chosen = dir.File("kept.txt");
+    std::string written;
+    switch (c.step) {
+    case KeptBytesStep::kSave: {
+        wxCommandEvent save(wxEVT_MENU, ID_TEXT_SAVE);
+        frame->GetEventHandler()->ProcessEvent(save);
+        written = path;
+        EXPECT_FALSE(frame->TextField()->IsModified());
+        if (!c.renamed) {
+            EXPECT_EQ(StatusOf(path).st_mode & 07777, 0640u) << "the file keeps its mode";
+        }
+        break;
+    }
+    case KeptBytesStep::kSaveAs: {
+        SetTextSaveSelector([&](const SaveFileRequest&, wxWindow*) { return FromPath(chosen); });
+        wxCommandEvent save_as(wxEVT_MENU, ID_TEXT_SAVE_AS);
+        frame->GetEventHandler()->ProcessEvent(save_as);
+        written = chosen;
+        EXPECT_EQ(frame->Path(), chosen);
+        EXPECT_FALSE(frame->TextField()->IsModified());
+        break;
+    }
+    case KeptBytesStep::kKeepTyping:
+        EXPECT_TRUE(frame->KeepEdits());
+        written = path + ".unsaved";
+        break;
+    }
+    EXPECT_TRUE(rec.entries.empty()) << rec.All();
+    EXPECT_TRUE(ReadWholeFile(written) == expected) << written;
+    if (c.renamed) {
+        EXPECT_TRUE(ReadWholeFile(moved) == listing) << "the renamed file keeps its bytes";
+    }
+    if (c.step != KeptBytesStep::kSave) {
+        EXPECT_TRUE(ReadWholeFile(c.renamed ? moved : path) == listing);
+    }
+    CloseAndFinish(frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowOnAListingRenamedOrGivenAnotherMode, ::testing::ValuesIn(kKeptBytes),
+                         [](const ::testing::TestParamInfo<KeptBytes>& info) { return std::string(info.param.name); });
 
 // A listing of another user's that the user may write (0666), in a folder
 // that takes no new file of the user's, is saved in place, its old contents

@@ -25,6 +25,17 @@ private:
 
 std::string ReadWholeFile(const std::string& path);
 
+// Waits until the file system's clock (coarser than its nanoseconds) has
+// stepped past the change time of the file at path: a change of the file
+// from then on (its mode, its names, its bytes) gives it another.
+void WaitPastChangeTime(const std::string& path);
+
+// Writes bytes over the file at path in place (the same file, truncated and
+// written anew, as another program's "> path" does) and gives it back its
+// time of writing, as touch -r and rsync -t do: only its change time and
+// its bytes differ from before.
+void RewriteKeepingTimes(const std::string& path, const std::string& bytes);
+
 // A file that tests running at once may each write (a screenshot, a page
 // rendered into build/screenshots: a test alone and in its program's whole
 // run) is written under the name OwnTwin gives, this process's own beside
