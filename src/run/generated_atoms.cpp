@@ -74,6 +74,9 @@ const int kCandidates[9] = {0, 1, -1, 2, -2, 3, -3, 4, -4};
 
 constexpr double kMergeTolerance = 0.0002;
 constexpr double kWrapHigh = 0.99999;
+// An image on the near face of the primitive cell can come out a rounding
+// below it, and then at 1 exactly one cell on: it lies on the near face.
+constexpr double kFaceRounding = 1e-12;
 constexpr double kMatrixZero = 0.00001;
 // Records set aside for primary and for secondary atoms at most, before the
 // tables grow on demand.
@@ -389,7 +392,7 @@ bool GenerateAtoms(int listing, double lattice[3][3], FILE* out, FILE* motion)
                         }
                         inside = true;
                         for (int j = 0; j < 3; ++j)
-                            if (translated[j] && (z[j] < 0.0 || z[j] >= 1.0)) inside = false;
+                            if (translated[j] && (z[j] < -kFaceRounding || z[j] >= 1.0)) inside = false;
                     }
             if (!inside) {
                 if (list) std::fprintf(list, "\n *** Atom %d - Sym. elem. %d not in cell", n + 1, s + 1);

@@ -197,6 +197,38 @@ TEST_F(AtomGenerationTest, BodyCentredAtomStaysInThePrimitiveCell)
     EXPECT_NEAR(genat[0].coordinates[0], -0.15, 1e-12);
 }
 
+// A list that writes its centring out (I 41/a in origin choice 1, as
+// listed in the tables) maps this atom onto a face of the primitive cell,
+// where the primitive coordinate is -1e-17 or 1 by rounding: the image is
+// in the cell, once.
+TEST_F(AtomGenerationTest, AnImageOnAFaceOfThePrimitiveCellUpToRoundingIsInTheCell)
+{
+    const char* texts[] = {"x,y,z", "-y,x+1/2,z+1/4", "-x+1/2,-y+1/2,z+1/2", "y+1/2,-x,z+3/4",
+                           "-x,-y+1/2,-z+1/4", "y,-x,-z", "x+1/2,y,-z+3/4", "-y+1/2,x+1/2,-z+1/2",
+                           "x+1/2,y+1/2,z+1/2", "-y+1/2,x,z+3/4", "-x,-y,z", "y,-x+1/2,z+1/4",
+                           "-x+1/2,-y,-z+3/4", "y+1/2,-x+1/2,-z+1/2", "x,y+1/2,-z+1/4", "-y,x,-z"};
+    symop_text_count = 0;
+    for (const char* text : texts)
+        std::snprintf(symop_text[symop_text_count++].text, sizeof symop_text[0].text, "%s", text);
+    SetCell(5.2, 5.2, 11.4, 90, 90, 90);
+    AddType(8, 15.999);
+    AddAtom("O", 8, 0.2, 0.37, 0.2);
+    ASSERT_TRUE(ParseSymmetryOperators()) << recorder.All();
+    ASSERT_EQ(lattice_centring, 6);
+    Mat l;
+    ASSERT_TRUE(Generate(l)) << recorder.All();
+    EXPECT_EQ(recorder.Count("Atom not in cell"), 0) << recorder.All();
+    EXPECT_EQ(primary_atom_count, 16 / 2);
+    for (int i = 0; i < primary_atom_count; ++i) {
+        double z[3];
+        PrimitiveCoordinates(i, z);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_GE(z[j], -1e-5) << "atom " << i + 1;
+            EXPECT_LT(z[j], 1.0) << "atom " << i + 1;
+        }
+    }
+}
+
 struct Site {
     const char* label;
     int type;
