@@ -15,7 +15,20 @@ bool Generate(Mat lattice) { return GenerateAtoms(0, lattice); }
 
 }  // namespace
 
-class AtomGenerationTest : public CalcTest {};
+class AtomGenerationTest : public CalcTest {
+protected:
+    static void ExpectEveryAtomInThePrimitiveCell()
+    {
+        for (int i = 0; i < primary_atom_count; ++i) {
+            double z[3];
+            PrimitiveCoordinates(i, z);
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_GE(z[j], -1e-5) << "atom " << i + 1;
+                EXPECT_LT(z[j], 1.0) << "atom " << i + 1;
+            }
+        }
+    }
+};
 
 TEST_F(AtomGenerationTest, LatticeRowsHaveTheCellLengthsAndAngles)
 {
@@ -219,14 +232,7 @@ TEST_F(AtomGenerationTest, AnImageOnAFaceOfThePrimitiveCellUpToRoundingIsInTheCe
     ASSERT_TRUE(Generate(l)) << recorder.All();
     EXPECT_EQ(recorder.Count("Atom not in cell"), 0) << recorder.All();
     EXPECT_EQ(primary_atom_count, 16 / 2);
-    for (int i = 0; i < primary_atom_count; ++i) {
-        double z[3];
-        PrimitiveCoordinates(i, z);
-        for (int j = 0; j < 3; ++j) {
-            EXPECT_GE(z[j], -1e-5) << "atom " << i + 1;
-            EXPECT_LT(z[j], 1.0) << "atom " << i + 1;
-        }
-    }
+    ExpectEveryAtomInThePrimitiveCell();
 }
 
 struct Site {
@@ -283,14 +289,7 @@ TEST_F(AtomGenerationTest, RealStructuresGiveTheirWyckoffMultiplicities)
         ASSERT_TRUE(Generate(l));
         EXPECT_EQ(primary_atom_count, expected);
         // Every atom lies in the primitive cell, and no two coincide.
-        for (int i = 0; i < primary_atom_count; ++i) {
-            double z[3];
-            PrimitiveCoordinates(i, z);
-            for (int j = 0; j < 3; ++j) {
-                EXPECT_GE(z[j], -1e-5) << "atom " << i + 1;
-                EXPECT_LT(z[j], 1.0) << "atom " << i + 1;
-            }
-        }
+        ExpectEveryAtomInThePrimitiveCell();
         EXPECT_EQ(recorder.Count("Redundant"), 0);
     }
 }
