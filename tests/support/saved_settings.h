@@ -64,11 +64,8 @@ inline void KeepProgramSettings(SavedGlobals& saved)
 // change.
 inline void KeepSymmetry(SavedGlobals& saved)
 {
-    saved.Keep(jsymop, space_group_symbol_kind, volume_i_convention, space_group_number, space_group_number_text,
-               space_group_hm, space_group_hall, point_group_number, point_group_schoenflies, point_group_hm,
-               acentric_group, inversion_off_origin, lattice_centring, lattice_letter, crystal_system,
-               rhombohedral_axes, monoclinic_unique_axis, symop_capacity, symop_text, symop_text_count,
-               parsed_symop_count, symop_count, symop_rotation, symop_translation, symops_parsed, space_group_error);
+    ForEachSymmetryVariable([&](const char*, auto& variable) { saved.Keep(variable); });
+    saved.Keep(space_group_error);
     saved.Keep(species_table, species_table_group, species_per_pass, species_count, parity_pass,
                species_parity_suffix);
     saved.Keep(symmetry_file_name, point_group_choice, selected_point_group, cartesian_symop_matrices,
