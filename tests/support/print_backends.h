@@ -53,6 +53,31 @@ Function GtkFunction(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }
 
+// The toolkit's visible top-level windows of the GTK type whose type
+// function is named type_function (say "gtk_message_dialog_get_type").
+inline std::vector<void*> VisibleGtkWindowsOfType(const char* type_function)
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
+    static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
+    static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
+    const auto type = GtkFunction<unsigned long (*)()>(type_function);
+    std::vector<void*> found;
+    if (!toplevels || !free_list || !is_a || !visible || !type)
+        return found;
+    List* windows = toplevels();
+    for (List* w = windows; w; w = w->next)
+        if (is_a(w->data, type()) && visible(w->data))
+            found.push_back(w->data);
+    free_list(windows);
+    return found;
+}
+
 // Print data of the toolkit's own printing for its "Print to File" printer,
 // writing path as format ("pdf" or "ps"); the printer's dialog shows them.
 // The two settings that name the file have no counterpart in the print
@@ -93,41 +118,26 @@ public:
 
     void Notify() override
     {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
-        static const auto dialog_type = GtkFunction<unsigned long (*)()>("gtk_print_unix_dialog_get_type");
-        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
         static const auto selected = GtkFunction<void* (*)(void*)>("gtk_print_unix_dialog_get_selected_printer");
         static const auto name_of = GtkFunction<const char* (*)(void*)>("gtk_printer_get_name");
-        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
         static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
-        if (answered_ || !toplevels || !free_list || !dialog_type || !is_a || !selected || !name_of || !visible ||
-            !respond)
+        if (answered_ || !selected || !name_of || !respond)
             return;
-        List* windows = toplevels();
-        for (List* w = windows; w; w = w->next) {
-            if (!is_a(w->data, dialog_type()) || !visible(w->data))
-                continue;
-            void* printer = selected(w->data);
+        for (void* dialog : VisibleGtkWindowsOfType("gtk_print_unix_dialog_get_type")) {
+            void* printer = selected(dialog);
             if (!pick_.empty() && (!printer || pick_ != name_of(printer))) {
-                Pick(w->data);
+                Pick(dialog);
                 continue;   // chosen once the dialog has found the printer
             }
             if (!printer)
                 continue;   // the printers are still being found
             printer_ = name_of(printer);
-            proposed_file_ = ProposedFile(w->data);
+            proposed_file_ = ProposedFile(dialog);
             constexpr int kResponseOk = -5, kResponseCancel = -6, kResponsePreview = -10;
-            respond(w->data, preview_ ? kResponsePreview : print_ ? kResponseOk : kResponseCancel);
+            respond(dialog, preview_ ? kResponsePreview : print_ ? kResponseOk : kResponseCancel);
             answered_ = true;
             break;
         }
-        free_list(windows);
     }
 
 private:
@@ -256,28 +266,15 @@ public:
 
     void Notify() override
     {
-        struct List {
-            void* data;
-            List* next;
-            List* prev;
-        };
-        static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-        static const auto free_list = GtkFunction<void (*)(List*)>("g_list_free");
-        static const auto question_type = GtkFunction<unsigned long (*)()>("gtk_message_dialog_get_type");
-        static const auto is_a = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-        static const auto visible = GtkFunction<int (*)(void*)>("gtk_widget_get_visible");
         static const auto respond = GtkFunction<void (*)(void*, int)>("gtk_dialog_response");
-        if (!toplevels || !free_list || !question_type || !is_a || !visible || !respond)
+        if (!respond)
             return;
-        List* windows = toplevels();
-        for (List* w = windows; w; w = w->next)
-            if (is_a(w->data, question_type()) && visible(w->data)) {
-                constexpr int kResponseAccept = -3;
-                respond(w->data, kResponseAccept);
-                asked_ = true;
-                break;
-            }
-        free_list(windows);
+        for (void* question : VisibleGtkWindowsOfType("gtk_message_dialog_get_type")) {
+            constexpr int kResponseAccept = -3;
+            respond(question, kResponseAccept);
+            asked_ = true;
+            break;
+        }
     }
 
 private:
